@@ -1,0 +1,70 @@
+# Every dependency of the stack is found here, up front. A missing one stops
+# configuration and names the Debian package that provides it.
+
+function(zorvath_missing what debian_package)
+    message(FATAL_ERROR "${what} was not found. Install it with: apt-get install ${debian_package}")
+endfunction()
+
+set(_zorvath_qt_components
+    "Core:qt6-base-dev"
+    "Gui:qt6-base-dev"
+    "Widgets:qt6-base-dev"
+    "Network:qt6-base-dev"
+    "DBus:qt6-base-dev"
+    "Concurrent:qt6-base-dev"
+    "Test:qt6-base-dev"
+    "Qml:qt6-declarative-dev"
+    "Quick:qt6-declarative-dev"
+    "QuickControls2:qt6-declarative-dev"
+    "QuickTest:qt6-declarative-dev"
+    "WebSockets:qt6-websockets-dev"
+    "Svg:qt6-svg-dev")
+
+find_package(Qt6 6.4 QUIET COMPONENTS Core)
+if(NOT Qt6_FOUND)
+    zorvath_missing("Qt 6" "qt6-base-dev")
+endif()
+foreach(entry IN LISTS _zorvath_qt_components)
+    string(REPLACE ":" ";" parts "${entry}")
+    list(GET parts 0 component)
+    list(GET parts 1 package)
+    find_package(Qt6${component} QUIET)
+    if(NOT Qt6${component}_FOUND)
+        zorvath_missing("Qt 6 ${component}" "${package}")
+    endif()
+endforeach()
+
+# Optional until the features that need them land.
+foreach(component WebEngineQuick Multimedia Pdf)
+    find_package(Qt6${component} QUIET)
+endforeach()
+
+find_package(QCoro6 QUIET COMPONENTS Core Network WebSockets Qml)
+if(NOT QCoro6_FOUND)
+    zorvath_missing("QCoro for Qt 6" "qcoro-qt6-dev")
+endif()
+
+find_package(OpenSSL 3 QUIET)
+if(NOT OpenSSL_FOUND)
+    zorvath_missing("OpenSSL 3" "libssl-dev")
+endif()
+
+find_package(Qt6Keychain QUIET)
+if(NOT Qt6Keychain_FOUND)
+    zorvath_missing("QtKeychain for Qt 6" "qtkeychain-qt6-dev")
+endif()
+
+find_package(PkgConfig QUIET)
+if(NOT PkgConfig_FOUND)
+    zorvath_missing("pkg-config" "pkg-config")
+endif()
+pkg_check_modules(CMARK_GFM QUIET IMPORTED_TARGET libcmark-gfm)
+if(NOT CMARK_GFM_FOUND OR NOT EXISTS "/usr/include/cmark-gfm-core-extensions.h")
+    zorvath_missing("cmark-gfm with extensions" "libcmark-gfm-dev libcmark-gfm-extensions-dev")
+endif()
+pkg_check_modules(VTERM QUIET IMPORTED_TARGET vterm)
+if(NOT VTERM_FOUND)
+    zorvath_missing("libvterm" "libvterm-dev")
+endif()
+
+qt_standard_project_setup()

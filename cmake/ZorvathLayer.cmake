@@ -1,0 +1,68 @@
+# One static library and one QML module per layer or feature folder.
+#
+#   zorvath_add_layer(core_command URI Zorvath.Core.Command
+#                     DEPENDS zorvath_platform Qt6::Network QCoro6::Core)
+#
+# Sources are the .cpp/.h files below the folder and QML files are the .qml
+# files below it, so adding a file needs no CMake edit (re-run configure is
+# automatic). The library is `zorvath_<name>`; its QML plugin is linked into
+# everything that links `zorvath_all`.
+
+set_property(GLOBAL PROPERTY ZORVATH_QML_PLUGIN_CLASSES "")
+set_property(GLOBAL PROPERTY ZORVATH_LAYER_TARGETS "")
+
+function(zorvath_add_layer name)
+    cmake_parse_arguments(LAYER "" "URI" "DEPENDS;EXCLUDE" ${ARGN})
+    set(target zorvath_${name})
+
+    file(GLOB_RECURSE cpp_files CONFIGURE_DEPENDS
+        "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+    file(GLOB_RECURSE qml_files RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" CONFIGURE_DEPENDS
+        "${CMAKE_CURRENT_SOURCE_DIR}/*.qml" "${CMAKE_CURRENT_SOURCE_DIR}/*.js")
+    foreach(pattern IN LISTS LAYER_EXCLUDE)
+        list(FILTER cpp_files EXCLUDE REGEX "${pattern}")
+    endforeach()
+
+    set(header_dirs "${CMAKE_CURRENT_SOURCE_DIR}")
+    foreach(file IN LISTS cpp_files)
+        get_filename_component(dir "${file}" DIRECTORY)
+        list(APPEND header_dirs "${dir}")
+    endforeach()
+    list(REMOVE_DUPLICATES header_dirs)
+
+    add_library(${target} STATIC ${cpp_files})
+    target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src" PRIVATE ${header_dirs})
+    target_link_libraries(${target} PUBLIC Qt6::Core Qt6::Qml ${LAYER_DEPENDS})
+
+    string(REPLACE "." "/" uri_path "${LAYER_URI}")
+    string(REPLACE "." "" class_stem "${LAYER_URI}")
+    set(plugin_class "${class_stem}Plugin")
+    qt_add_qml_module(${target}
+        URI ${LAYER_URI}
+        VERSION 1.0
+        RESOURCE_PREFIX /qt/qml
+        OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/qml/${uri_path}"
+        PLUGIN_TARGET ${target}_plugin
+        CLASS_NAME ${plugin_class}
+        QML_FILES ${qml_files})
+
+    set_property(GLOBAL APPEND PROPERTY ZORVATH_QML_PLUGIN_CLASSES "${plugin_class}")
+    set_property(GLOBAL APPEND PROPERTY ZORVATH_LAYER_TARGETS "${target};${target}_plugin")
+endfunction()
+
+# Writes the one source that imports every static QML plugin, and the
+# `zorvath_all` target that the executable and view tests link.
+function(zorvath_write_qml_plugin_imports)
+    get_property(classes GLOBAL PROPERTY ZORVATH_QML_PLUGIN_CLASSES)
+    get_property(targets GLOBAL PROPERTY ZORVATH_LAYER_TARGETS)
+    set(content "// Generated: imports the static QML plugin of every layer.\n#include <QtQml/qqmlextensionplugin.h>\n")
+    foreach(class IN LISTS classes)
+        string(APPEND content "Q_IMPORT_QML_PLUGIN(${class})\n")
+    endforeach()
+    set(output "${CMAKE_BINARY_DIR}/generated/QmlPluginImports.cpp")
+    file(CONFIGURE OUTPUT "${output}" CONTENT "${content}")
+
+    add_library(zorvath_all INTERFACE)
+    target_sources(zorvath_all INTERFACE "${output}")
+    target_link_libraries(zorvath_all INTERFACE ${targets})
+endfunction()

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, starts the local stand-ins and opens the app.
+# By default the app gets a private home folder inside the checkout
+# (.run-home/) so nothing outside the checkout changes; --real-home uses yours.
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+use_real_home=0
+for argument in "$@"; do
+    case "$argument" in
+        --real-home) use_real_home=1 ;;
+        *) echo "usage: scripts/run.sh [--real-home]" >&2; exit 2 ;;
+    esac
+done
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "No display found. Run it under a virtual display instead:" >&2
+    echo "  xvfb-run -a -s '-screen 0 1440x900x24' scripts/run.sh" >&2
+    exit 1
+fi
+
+install_debian_packages
+install_tool_modules
+configure_and_build
+
+if [ "$use_real_home" -eq 0 ]; then
+    export HOME="$ROOT/.run-home"
+    mkdir -p "$HOME"
+fi
+
+exec "$BUILD_DIR/bin/zorvath"

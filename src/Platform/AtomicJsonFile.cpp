@@ -1,0 +1,95 @@
+#include "AtomicJsonFile.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace AtomicJsonFile {
+
+namespace {
+constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions ownerOnlyFolder = ownerOnly | QFileDevice::ExeOwner;
+
+std::expected<void, QString> ensureParentFolder(const QString &path, Mode mode)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (QFileInfo(folder).isDir())
+        return {};
+    if (!QDir().mkpath(folder))
+        return std::unexpected(QStringLiteral("Could not create folder %1").arg(folder));
+    if (mode == Mode::OwnerOnly)
+        QFile::setPermissions(folder, ownerOnlyFolder);
+    return {};
+}
+}
+
+std::expected<void, QString> writeBytes(const QString &path, const QByteArray &bytes, Mode mode)
+{
+    if (auto folder = ensureParentFolder(path, mode); !folder)
+        return folder;
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return std::unexpected(QStringLiteral("Could not open %1 for writing: %2").arg(path, file.errorString()));
+    // Restrict before any secret byte reaches the disk.
+    if (mode == Mode::OwnerOnly && !file.setPermissions(ownerOnly)) {
+        file.cancelWriting();
+        return std::unexpected(QStringLiteral("Could not restrict permissions of %1").arg(path));
+    }
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return std::unexpected(QStringLiteral("Could not write %1: %2").arg(path, reason));
+    }
+    if (!file.commit())
+        return std::unexpected(QStringLiteral("Could not save %1: %2").arg(path, file.errorString()));
+    return {};
+}
+
+std::expected<void, QString> write(const QString &path, const QJsonDocument &document, Mode mode)
+{
+    return writeBytes(path, document.toJson(QJsonDocument::Indented), mode);
+}
+
+std::expected<void, QString> write(const QString &path, const QJsonObject &object, Mode mode)
+{
+    return write(path, QJsonDocument(object), mode);
+}
+
+ReadResult read(const QString &path)
+{
+    ReadResult result;
+    QFile file(path);
+    if (!file.exists())
+        return result;
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.status = ReadStatus::Corrupt;
+        result.error = file.errorString();
+        return result;
+    }
+    QJsonParseError parseError;
+    result.document = QJsonDocument::fromJson(file.readAll(), &parseError);
+    if (parseError.error != QJsonParseError::NoError || result.document.isNull()) {
+        result.status = ReadStatus::Corrupt;
+        result.error = parseError.errorString();
+        result.document = {};
+        return result;
+    }
+    result.status = ReadStatus::Ok;
+    return result;
+}
+
+std::expected<QString, QString> moveAside(const QString &path, const QString &suffixStem)
+{
+    const qint64 epoch = QDateTime::currentSecsSinceEpoch();
+    QString target = QStringLiteral("%1.%2-%3").arg(path, suffixStem).arg(epoch);
+    for (int attempt = 1; QFile::exists(target); ++attempt)
+        target = QStringLiteral("%1.%2-%3-%4").arg(path, suffixStem).arg(epoch).arg(attempt);
+    if (!QFile::rename(path, target))
+        return std::unexpected(QStringLiteral("Could not move %1 aside").arg(path));
+    return target;
+}
+
+} // namespace AtomicJsonFile

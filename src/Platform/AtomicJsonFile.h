@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QString>
+#include <expected>
+
+// Reading and writing our JSON files: pretty-printed, sorted keys (QJsonObject
+// keeps them sorted), written atomically through QSaveFile so a failed write
+// leaves the old file whole.
+namespace AtomicJsonFile {
+
+enum class Mode {
+    Default,
+    OwnerOnly, // 0600, for files holding keys or tokens; a created parent folder is 0700
+};
+
+enum class ReadStatus { Ok, Missing, Corrupt };
+
+struct ReadResult
+{
+    ReadStatus status = ReadStatus::Missing;
+    QJsonDocument document;
+    QString error;
+
+    bool ok() const { return status == ReadStatus::Ok; }
+    QJsonObject object() const { return document.object(); }
+};
+
+std::expected<void, QString> writeBytes(const QString &path, const QByteArray &bytes, Mode mode = Mode::Default);
+std::expected<void, QString> write(const QString &path, const QJsonDocument &document, Mode mode = Mode::Default);
+std::expected<void, QString> write(const QString &path, const QJsonObject &object, Mode mode = Mode::Default);
+
+ReadResult read(const QString &path);
+
+// Moves a corrupt file out of the way ("<path>.corrupt-<epoch s>") so the next
+// write cannot destroy what was in it. Returns the new path, or an error.
+std::expected<QString, QString> moveAside(const QString &path, const QString &suffixStem = QStringLiteral("corrupt"));
+
+} // namespace AtomicJsonFile

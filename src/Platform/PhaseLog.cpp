@@ -1,0 +1,84 @@
+#include "PhaseLog.h"
+
+#include <QLoggingCategory>
+#include <QMutex>
+#include <map>
+#include <memory>
+
+namespace {
+QString quotedIfNeeded(const QString &value)
+{
+    if (!value.isEmpty() && !value.contains(QLatin1Char(' ')) && !value.contains(QLatin1Char('"')))
+        return value;
+    QString escaped = value;
+    escaped.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+}
+
+PhaseLog::PhaseLog(const char *component)
+    : m_category(&categoryFor(component))
+{
+    m_clock.start();
+}
+
+const QLoggingCategory &PhaseLog::categoryFor(const char *component)
+{
+    // QLoggingCategory keeps the name pointer; map nodes never move, so the names live here.
+    struct Entry
+    {
+        QByteArray name;
+        std::unique_ptr<QLoggingCategory> category;
+    };
+    static QMutex mutex;
+    static std::map<QByteArray, Entry> categories;
+    QMutexLocker lock(&mutex);
+    auto [it, inserted] = categories.try_emplace(QByteArray(component));
+    if (inserted) {
+        it->second.name = QByteArrayLiteral("com.orvane.installer.") + it->first;
+        it->second.category = std::make_unique<QLoggingCategory>(it->second.name.constData());
+    }
+    return *it->second.category;
+}
+
+bool PhaseLog::isSecretKey(const QString &key)
+{
+    const QString lower = key.toLower();
+    static const char *const markers[] = {"token", "signature", "secret", "password", "apikey", "api_key", "privatekey"};
+    for (const char *marker : markers) {
+        if (lower.contains(QLatin1String(marker)))
+            return true;
+    }
+    return false;
+}
+
+QString PhaseLog::formatLine(const QString &phase, const QList<LogField> &fields, qint64 elapsedMs)
+{
+    QString line = QStringLiteral("phase=") + phase;
+    for (const LogField &field : fields) {
+        const QString value = isSecretKey(field.key) ? QStringLiteral("<redacted>") : quotedIfNeeded(field.value);
+        line += QLatin1Char(' ') + field.key + QLatin1Char('=') + value;
+    }
+    line += QStringLiteral(" elapsed_ms=") + QString::number(elapsedMs);
+    return line;
+}
+
+void PhaseLog::info(const QString &phase, const QList<LogField> &fields) const
+{
+    qCInfo(category()).noquote() << formatLine(phase, fields, elapsedMs());
+}
+
+void PhaseLog::warning(const QString &phase, const QList<LogField> &fields) const
+{
+    qCWarning(category()).noquote() << formatLine(phase, fields, elapsedMs());
+}
+
+void PhaseLog::restartClock()
+{
+    m_clock.restart();
+}
+
+qint64 PhaseLog::elapsedMs() const
+{
+    return m_clock.elapsed();
+}

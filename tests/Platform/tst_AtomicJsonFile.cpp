@@ -1,0 +1,137 @@
+#include "Platform/AtomicJsonFile.h"
+#include "Platform/HomeDirectory.h"
+#include "TestHome.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace {
+// Limits how large a file this process may write, so a write fails even as root.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_previous;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+
+private:
+    rlimit m_previous{};
+    void (*m_previousHandler)(int) = nullptr;
+};
+
+int unixMode(const QString &path)
+{
+    struct stat info{};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+}
+
+QJsonObject largeObject()
+{
+    QJsonArray items;
+    for (int i = 0; i < 2000; ++i)
+        items.append(QStringLiteral("item-%1").arg(i));
+    return QJsonObject{{QStringLiteral("items"), items}};
+}
+}
+
+class tst_AtomicJsonFile : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void writesPrettySortedJson()
+    {
+        TestHome home;
+        const QString path = HomeDirectory::filePath(QStringLiteral("nested/folder/state.json"));
+        QVERIFY(AtomicJsonFile::write(path, QJsonObject{{QStringLiteral("zeta"), 1}, {QStringLiteral("alpha"), 2}}));
+        const QByteArray written = home.readFile(QStringLiteral("nested/folder/state.json"));
+        QVERIFY(written.indexOf("alpha") < written.indexOf("zeta"));
+        QVERIFY(written.contains('\n'));
+        QCOMPARE(AtomicJsonFile::read(path).object().value(QStringLiteral("zeta")).toInt(), 1);
+    }
+
+    void ownerOnlyModeRestrictsFileAndNewFolder()
+    {
+        TestHome home;
+        const QString path = HomeDirectory::filePath(QStringLiteral("secrets/keys.json"));
+        QVERIFY(AtomicJsonFile::write(path, QJsonObject{{QStringLiteral("token"), QStringLiteral("x")}},
+                                      AtomicJsonFile::Mode::OwnerOnly));
+        QCOMPARE(unixMode(path), 0600);
+        QCOMPARE(unixMode(QFileInfo(path).absolutePath()), 0700);
+    }
+
+    void failedWriteKeepsTheOldFile()
+    {
+        TestHome home;
+        const QString path = HomeDirectory::filePath(QStringLiteral("state.json"));
+        const QJsonObject original{{QStringLiteral("kept"), true}};
+        QVERIFY(AtomicJsonFile::write(path, original));
+        {
+            FileSizeLimit limit(512);
+            const auto result = AtomicJsonFile::write(path, largeObject());
+            QVERIFY(!result);
+            QVERIFY(!result.error().isEmpty());
+        }
+        QCOMPARE(AtomicJsonFile::read(path).object(), original);
+    }
+
+    void readReportsMissingCorruptAndOk_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("create");
+        QTest::addColumn<int>("status");
+        QTest::newRow("missing") << QByteArray() << false << int(AtomicJsonFile::ReadStatus::Missing);
+        QTest::newRow("empty file") << QByteArray() << true << int(AtomicJsonFile::ReadStatus::Corrupt);
+        QTest::newRow("truncated") << QByteArray("{\"a\": ") << true << int(AtomicJsonFile::ReadStatus::Corrupt);
+        QTest::newRow("object") << QByteArray("{\"a\": 1}") << true << int(AtomicJsonFile::ReadStatus::Ok);
+        QTest::newRow("array") << QByteArray("[1, 2]") << true << int(AtomicJsonFile::ReadStatus::Ok);
+    }
+
+    void readReportsMissingCorruptAndOk()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, create);
+        QFETCH(int, status);
+        TestHome home;
+        if (create)
+            home.writeFile(QStringLiteral("file.json"), content);
+        QCOMPARE(int(AtomicJsonFile::read(home.filePath(QStringLiteral("file.json"))).status), status);
+    }
+
+    void moveAsideKeepsTheCorruptBytes()
+    {
+        TestHome home;
+        const QString path = home.writeFile(QStringLiteral("broken.json"), "{not json");
+        const auto first = AtomicJsonFile::moveAside(path);
+        QVERIFY(first);
+        QVERIFY(!QFile::exists(path));
+        QFile moved(*first);
+        QVERIFY(moved.open(QIODevice::ReadOnly));
+        QCOMPARE(moved.readAll(), QByteArray("{not json"));
+
+        home.writeFile(QStringLiteral("broken.json"), "again");
+        const auto second = AtomicJsonFile::moveAside(path);
+        QVERIFY(second);
+        QVERIFY(*second != *first);
+        QVERIFY(QFile::exists(*first));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_AtomicJsonFile)
+#include "tst_AtomicJsonFile.moc"

@@ -1,0 +1,56 @@
+#include "Platform/PhaseLog.h"
+#include "Platform/HomeDirectory.h"
+#include "TestHome.h"
+
+#include <QLoggingCategory>
+#include <QTest>
+
+class tst_PhaseLog : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void formatsPhaseFieldsAndElapsed()
+    {
+        const QString line = PhaseLog::formatLine(QStringLiteral("connect_start"),
+                                                  {{QStringLiteral("port"), QStringLiteral("18789")},
+                                                   {QStringLiteral("reason"), QStringLiteral("two words")}},
+                                                  42);
+        QCOMPARE(line, QStringLiteral("phase=connect_start port=18789 reason=\"two words\" elapsed_ms=42"));
+    }
+
+    void neverWritesSecretValues_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("token") << "token";
+        QTest::newRow("device token") << "deviceToken";
+        QTest::newRow("signature") << "signature";
+        QTest::newRow("api key") << "apiKey";
+        QTest::newRow("refresh token") << "refresh_token";
+    }
+
+    void neverWritesSecretValues()
+    {
+        QFETCH(QString, key);
+        const QString line = PhaseLog::formatLine(QStringLiteral("x"), {{key, QStringLiteral("s3cr3t")}}, 0);
+        QVERIFY(!line.contains(QStringLiteral("s3cr3t")));
+        QVERIFY(line.contains(key + QStringLiteral("=<redacted>")));
+    }
+
+    void categoryNameCarriesTheComponent()
+    {
+        const PhaseLog log("GatewayClient");
+        QCOMPARE(QLatin1String(log.category().categoryName()), QLatin1String("com.orvane.installer.GatewayClient"));
+        QCOMPARE(&PhaseLog::categoryFor("GatewayClient"), &log.category());
+    }
+
+    void homeOverrideSteersEveryPath()
+    {
+        TestHome home;
+        QCOMPARE(HomeDirectory::path(), home.path());
+        QCOMPARE(HomeDirectory::orvaneFilePath(QStringLiteral("orvane.json")), home.filePath(QStringLiteral(".orvane/orvane.json")));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_PhaseLog)
+#include "tst_PhaseLog.moc"

@@ -1,0 +1,48 @@
+#include "TestHome.h"
+
+#include "Platform/HomeDirectory.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+TestHome::TestHome()
+    : m_previousHome(qgetenv("HOME"))
+{
+    if (!m_dir.isValid())
+        qFatal("TestHome: could not create a temporary folder");
+    HomeDirectory::setOverride(m_dir.path());
+    qputenv("HOME", QFile::encodeName(m_dir.path()));
+}
+
+TestHome::~TestHome()
+{
+    HomeDirectory::clearOverride();
+    qputenv("HOME", m_previousHome);
+}
+
+QString TestHome::path() const
+{
+    return m_dir.path();
+}
+
+QString TestHome::filePath(const QString &relativePath) const
+{
+    return QDir(m_dir.path()).filePath(relativePath);
+}
+
+QString TestHome::writeFile(const QString &relativePath, const QByteArray &content) const
+{
+    const QString target = filePath(relativePath);
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    QFile file(target);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        qFatal("TestHome: could not write %s", qPrintable(target));
+    return target;
+}
+
+QByteArray TestHome::readFile(const QString &relativePath) const
+{
+    QFile file(filePath(relativePath));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+// Points HomeDirectory (and $HOME for child processes) at a fresh temporary
+// folder for as long as it lives. Create one per test function, or in init().
+class TestHome
+{
+public:
+    TestHome();
+    ~TestHome();
+    TestHome(const TestHome &) = delete;
+    TestHome &operator=(const TestHome &) = delete;
+
+    QString path() const;
+    QString filePath(const QString &relativePath) const;
+
+    // Writes a file below the home folder, creating folders; returns its path.
+    QString writeFile(const QString &relativePath, const QByteArray &content) const;
+    QByteArray readFile(const QString &relativePath) const;
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_previousHome;
+};

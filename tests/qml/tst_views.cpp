@@ -1,0 +1,31 @@
+#include "TestHome.h"
+
+#include <QQmlEngine>
+#include <QQuickStyle>
+#include <QtQuickTest>
+#include <memory>
+
+class ViewTestSetup : public QObject
+{
+    Q_OBJECT
+
+public Q_SLOTS:
+    void applicationAvailable()
+    {
+        QQuickStyle::setStyle(QStringLiteral("Basic"));
+        m_home = std::make_unique<TestHome>();
+    }
+
+    void qmlEngineAvailable(QQmlEngine *engine)
+    {
+        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    }
+
+    void cleanupTestCase() { m_home.reset(); }
+
+private:
+    std::unique_ptr<TestHome> m_home;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(zorvath_views, ViewTestSetup)
+#include "tst_views.moc"
