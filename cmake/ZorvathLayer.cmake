@@ -30,6 +30,12 @@ function(zorvath_add_layer name)
     endforeach()
     list(REMOVE_DUPLICATES header_dirs)
 
+    if(NOT cpp_files)
+        # A layer whose first files have not landed yet still links.
+        set(placeholder "${CMAKE_CURRENT_BINARY_DIR}/${target}_empty.cpp")
+        file(CONFIGURE OUTPUT "${placeholder}" CONTENT "// No sources in this layer yet.\n")
+        set(cpp_files "${placeholder}")
+    endif()
     add_library(${target} STATIC ${cpp_files})
     target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src" PRIVATE ${header_dirs})
     target_link_libraries(${target} PUBLIC Qt6::Core Qt6::Qml ${LAYER_DEPENDS})
