@@ -1,0 +1,121 @@
+#pragma once
+
+#include "Core/Auth/AuthState.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+#include <QCoroTask>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QJsonObject;
+class QTimer;
+class QUrl;
+class SecretStore;
+
+// Whether the user is signed in to the hosted Quorvex service: device-code
+// sign-in, the tokens in the secret store, their refresh, and sign-out.
+class AuthManager : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("AuthManager is created by the application")
+    Q_PROPERTY(AuthState state READ state NOTIFY stateChanged)
+    Q_PROPERTY(bool isLoggedIn READ isLoggedIn NOTIFY stateChanged)
+    Q_PROPERTY(qint64 loginAttempts READ loginAttempts NOTIFY loginAttemptsChanged)
+    // Read from the secret store; they change with the sign-in state.
+    Q_PROPERTY(QString userId READ userIdText NOTIFY stateChanged)
+    Q_PROPERTY(QString userEmail READ userEmailText NOTIFY stateChanged)
+
+public:
+    // Waits of the sign-in; tests shrink them.
+    struct Timing
+    {
+        int pollIntervalMs = 5'000;
+        qint64 longestPollingMs = 600'000;
+        int registerTimeoutMs = 10'000;
+        int refreshTimeoutMs = 8'000;
+        int launchRefreshBudgetMs = 8'000;
+    };
+
+    static constexpr qint64 maxLoginAttempts = 5;
+
+    explicit AuthManager(QObject *parent = nullptr);
+    ~AuthManager() override;
+
+    AuthState state() const { return m_state; }
+    bool isLoggedIn() const { return m_state.kind() == AuthState::Kind::LoggedIn; }
+    qint64 loginAttempts() const { return m_loginAttempts; }
+
+    std::optional<QString> accessToken() const;
+    std::optional<QString> userId() const;
+    std::optional<QString> userEmail() const;
+
+    Q_INVOKABLE void checkOnLaunch();
+    Q_INVOKABLE void login();
+    Q_INVOKABLE void retry();
+    Q_INVOKABLE void logout();
+
+    // Exchanges the stored refresh token for new tokens; true when they were
+    // stored. Concurrent callers share one request: the refresh token rotates.
+    QCoro::Task<bool> refreshTokenIfNeeded();
+
+    // Counts sign-outs; work started for one sign-in checks it before
+    // publishing so nothing of a signed-out account comes back.
+    quint64 signInGeneration() const { return m_signInGeneration; }
+
+    void setTiming(const Timing &timing) { m_timing = timing; }
+    void setSecretStore(std::shared_ptr<SecretStore> store);
+    void setUrlOpener(std::function<void(const QUrl &)> opener);
+
+Q_SIGNALS:
+    void stateChanged();
+    void loginAttemptsChanged();
+    // Sends the access token at every successful sign-in or restore.
+    void loginSubject(const QString &accessToken);
+    // Sends once at every logout.
+    void logoutSubject();
+
+    void refreshFinished(bool refreshed);
+
+private:
+    QCoro::Task<> performLogin();
+    void startPolling(const QString &deviceCode);
+    void stopPolling();
+    QCoro::Task<> pollDeviceStatus(QString deviceCode, quint64 pollSession);
+    QCoro::Task<> refreshAtLaunch();
+    QCoro::Task<bool> performRefresh();
+    bool storeTokens(const QJsonObject &answer);
+    void completeLogin(const QJsonObject &answer);
+
+    void setState(const AuthState &state);
+    void setLoginAttempts(qint64 attempts);
+    QString storedNickname() const;
+    QString userIdText() const { return userId().value_or(QString()); }
+    QString userEmailText() const { return userEmail().value_or(QString()); }
+
+    void saveKeychain(const QString &key, const QString &value);
+    std::optional<QString> readKeychain(const QString &key) const;
+    void deleteKeychain(const QString &key);
+    SecretStore &secretStore() const;
+
+    static QString appVersion();
+    static QString osVersion();
+    static QString deviceModel();
+
+    AuthState m_state = AuthState::checking();
+    QTimer *m_pollingTimer = nullptr;
+    std::optional<qint64> m_pollingStartTime;
+    qint64 m_loginAttempts = 0;
+
+    Timing m_timing;
+    mutable std::shared_ptr<SecretStore> m_secretStore;
+    std::function<void(const QUrl &)> m_urlOpener;
+    quint64 m_signInGeneration = 0;
+    quint64 m_pollSession = 0;
+    bool m_pollInFlight = false;
+    bool m_refreshRunning = false;
+};
