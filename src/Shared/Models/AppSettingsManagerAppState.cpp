@@ -1,0 +1,174 @@
+// The app-state file and the hosted-service provider entry.
+#include "AppSettingsManager.h"
+
+#include "Platform/AtomicJsonFile.h"
+#include "Platform/HomeDirectory.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+const QString legacyAppStateKey = QStringLiteral("quorvexApp");
+const QString sourceKey = QStringLiteral("activeServiceSource");
+const QString selectedKey = QStringLiteral("selectedCustomProviderKey");
+const QString staleProvidersKey = QStringLiteral("customProviders");
+
+// ~/.orvane holds keys and tokens: a folder we create is owner-only.
+void ensureOrvaneDirectory()
+{
+    const QString folder = HomeDirectory::orvaneDirectory();
+    if (QFileInfo(folder).isDir())
+        return;
+    if (QDir().mkpath(folder))
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+QJsonObject readAppStateFile()
+{
+    const AtomicJsonFile::ReadResult result = AtomicJsonFile::read(AppSettingsManager::appStatePath());
+    return result.ok() && result.document.isObject() ? result.object() : QJsonObject{};
+}
+
+std::optional<QJsonObject> nonEmpty(const QJsonObject &record)
+{
+    return record.isEmpty() ? std::nullopt : std::optional<QJsonObject>(record);
+}
+
+std::optional<QString> firstCustomProviderKey(const QJsonObject &providers)
+{
+    for (const QString &key : providers.keys()) {
+        if (key != AppSettingsManager::hostedProviderKey)
+            return key;
+    }
+    return std::nullopt;
+}
+}
+
+QString AppSettingsManager::appStatePath()
+{
+    return HomeDirectory::orvaneFilePath(QStringLiteral("quorvex-app-state.json"));
+}
+
+QJsonObject AppSettingsManager::mergeAppState(const QJsonObject &fileState, const QJsonObject &legacyState)
+{
+    QJsonObject merged = legacyState;
+    for (auto it = fileState.begin(); it != fileState.end(); ++it)
+        merged.insert(it.key(), it.value());
+    merged.remove(staleProvidersKey);
+    return merged;
+}
+
+std::optional<QJsonObject> AppSettingsManager::readAppStateDict(const std::optional<QJsonObject> &legacyConfig)
+{
+    QJsonObject record = readAppStateFile();
+    if (legacyConfig && legacyConfig->value(legacyAppStateKey).isObject()) {
+        const QJsonObject merged = mergeAppState(record, legacyConfig->value(legacyAppStateKey).toObject());
+        writeAppStateDict(merged);
+        return nonEmpty(merged);
+    }
+    if (record.contains(staleProvidersKey)) {
+        record.remove(staleProvidersKey);
+        if (record.isEmpty())
+            QFile::remove(appStatePath());
+        else
+            writeAppStateDict(record);
+    }
+    return nonEmpty(record);
+}
+
+void AppSettingsManager::writeAppStateDict(const QJsonObject &record)
+{
+    ensureOrvaneDirectory();
+    (void)AtomicJsonFile::write(appStatePath(), record);
+}
+
+void AppSettingsManager::updateAppState(const std::optional<QString> &activeServiceSource,
+                                        const std::optional<QString> &selectedCustomProviderKey)
+{
+    QJsonObject record = readAppStateDict(std::nullopt).value_or(QJsonObject{});
+    record.remove(staleProvidersKey);
+    if (activeServiceSource)
+        record.insert(sourceKey, *activeServiceSource);
+    if (selectedCustomProviderKey && *selectedCustomProviderKey != hostedProviderKey)
+        record.insert(selectedKey, *selectedCustomProviderKey);
+    else
+        record.remove(selectedKey);
+
+    if (!record.isEmpty())
+        writeAppStateDict(record);
+    else if (QFile::exists(appStatePath()))
+        QFile::remove(appStatePath());
+}
+
+std::expected<void, ConfigFileError> AppSettingsManager::writeQuorvexProvider(const QString &apiKey,
+                                                                              const QList<PresetModel> &models,
+                                                                              const QString &baseUrl, bool activate)
+{
+    const QString path = defaultConfigPath();
+    ensureOrvaneDirectory();
+    auto existing = readConfigForWrite(path);
+    if (!existing)
+        return std::unexpected(existing.error());
+    QJsonObject config = sanitizedProviderMetadata(existing->value_or(QJsonObject{})).dict;
+
+    const QJsonObject appState = readAppStateDict(config).value_or(QJsonObject{});
+    config.remove(legacyAppStateKey);
+    const std::optional<QString> previousActiveKey = activeProviderKey(config);
+
+    QJsonArray modelEntries;
+    for (const PresetModel &model : models)
+        modelEntries.append(modelDictionary(model));
+    const QJsonObject hostedEntry{
+        {QStringLiteral("baseUrl"), baseUrl},
+        {QStringLiteral("apiKey"), apiKey},
+        {QStringLiteral("api"), defaultProviderApi},
+        {QStringLiteral("models"), modelEntries},
+    };
+
+    QJsonObject modelsObject = config.value(QStringLiteral("models")).toObject();
+    modelsObject.insert(QStringLiteral("mode"), QStringLiteral("merge"));
+    QJsonObject providers = modelsObject.value(QStringLiteral("providers")).toObject();
+    providers.insert(hostedProviderKey, hostedEntry);
+    modelsObject.insert(QStringLiteral("providers"), providers);
+    config.insert(QStringLiteral("models"), modelsObject);
+
+    const QJsonValue rememberedKey = appState.value(selectedKey);
+    const std::optional<QString> customKey = rememberedKey.isString() ? std::optional(rememberedKey.toString())
+                                                                      : firstCustomProviderKey(providers);
+
+    if (activate) {
+        DefaultModelInputs inputs{hostedProviderKey, providerModelIds(hostedEntry), providerImageModelIds(hostedEntry), providers};
+        applyDefaultModel(config, inputs, previousActiveKey, DefaultModelWriter::HostedWrite);
+    }
+
+    if (auto written = writeConfigFile(path, config); !written)
+        return written;
+    // Only a configuration that now has the hosted entry may be recorded as using it.
+    updateAppState(activate ? std::optional(hostedProviderKey) : std::nullopt, customKey);
+    return {};
+}
+
+bool AppSettingsManager::shouldAutoApplyQuorvexProvider()
+{
+    const QString path = defaultConfigPath();
+    const std::optional<QJsonObject> read = readConfigDict(path);
+    if (!read)
+        return true;
+    const QJsonObject appState = readAppStateDict(read).value_or(QJsonObject{});
+    const Sanitized sanitized = sanitizedProviderMetadata(removeLegacyAppState(path, *read));
+    if (sanitized.changed)
+        (void)writeConfigFile(path, sanitized.dict);
+    const QJsonObject &config = sanitized.dict;
+
+    const QJsonValue source = appState.value(sourceKey);
+    if (source.isString())
+        return source.toString() == hostedProviderKey;
+
+    const QJsonValue providers = config.value(QStringLiteral("models")).toObject().value(QStringLiteral("providers"));
+    if (!providers.isObject() || providers.toObject().isEmpty())
+        return true;
+    if (const auto active = activeProviderKey(config))
+        return *active == hostedProviderKey;
+    return !firstCustomProviderKey(providers.toObject()).has_value();
+}
