@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+#include <expected>
+#include <optional>
+
+// One line of a reply's work summary ("Read 3 files"), aggregated per kind.
+struct ChatActivityEvent
+{
+    enum class Kind {
+        loadedTools,
+        searchedCode,
+        readFiles,
+        ranCommands,
+        editedFiles,
+        createdFiles,
+        selectedModel,
+        agentUsed,
+        agentRecruited,
+        toolFailed,
+        progressUpdate,
+    };
+
+    static QString rawValue(Kind kind);
+    static std::optional<Kind> kindFromRawValue(const QString &raw);
+    static QString systemImage(Kind kind);
+    static QString title(Kind kind, qint64 count);
+
+    ChatActivityEvent() = default;
+    // Details are trimmed and empty ones dropped; counts below 2 become 1.
+    ChatActivityEvent(Kind kind, qint64 count, const QStringList &details, qint64 ordinal);
+
+    QString id;
+    Kind kind = Kind::progressUpdate;
+    qint64 count = 1;
+    std::optional<QString> detail;
+    QStringList details;
+
+    QString title() const { return title(kind, count); }
+
+    QJsonObject toJson() const;
+    static std::expected<ChatActivityEvent, QString> fromJson(const QJsonValue &value);
+
+    friend bool operator==(const ChatActivityEvent &, const ChatActivityEvent &) = default;
+};

@@ -1,0 +1,298 @@
+#include "Features/Chat/Models/ChatMessage.h"
+
+#include <QJsonArray>
+
+namespace {
+
+using Error = std::unexpected<QString>;
+
+Error keyError(const char *key, const char *what)
+{
+    return Error(QStringLiteral("message key \"%1\" %2").arg(QLatin1String(key), QLatin1String(what)));
+}
+
+bool isAbsent(const QJsonValue &value)
+{
+    return value.isUndefined() || value.isNull();
+}
+
+// A present key of the wrong type makes the message unreadable.
+std::expected<std::optional<QString>, QString> optionalString(const QJsonObject &object, const char *key)
+{
+    const QJsonValue value = object.value(QLatin1String(key));
+    if (isAbsent(value))
+        return std::optional<QString>();
+    if (!value.isString())
+        return keyError(key, "is not a string");
+    return std::optional<QString>(value.toString());
+}
+
+std::expected<QString, QString> requiredString(const QJsonObject &object, const char *key)
+{
+    auto value = optionalString(object, key);
+    if (!value)
+        return Error(value.error());
+    if (!*value)
+        return keyError(key, "is missing");
+    return **value;
+}
+
+std::expected<std::optional<QUuid>, QString> optionalUuid(const QJsonObject &object, const char *key)
+{
+    auto text = optionalString(object, key);
+    if (!text)
+        return Error(text.error());
+    if (!*text)
+        return std::optional<QUuid>();
+    const QUuid uuid = QUuid::fromString(**text);
+    if (uuid.isNull() || (*text)->size() != 36)
+        return keyError(key, "is not a UUID");
+    return std::optional<QUuid>(uuid);
+}
+
+std::expected<std::optional<QDateTime>, QString> optionalDate(const QJsonObject &object, const char *key)
+{
+    auto text = optionalString(object, key);
+    if (!text)
+        return Error(text.error());
+    if (!*text)
+        return std::optional<QDateTime>();
+    auto date = ChatMessage::dateFromText(**text);
+    if (!date)
+        return keyError(key, "is not a date");
+    return date;
+}
+
+std::expected<QList<QUrl>, QString> attachmentList(const QJsonObject &object)
+{
+    const QJsonValue value = object.value(QStringLiteral("attachments"));
+    QList<QUrl> urls;
+    if (isAbsent(value))
+        return urls;
+    if (!value.isArray())
+        return keyError("attachments", "is not an array");
+    for (const QJsonValue &item : value.toArray()) {
+        const QUrl url(item.toString(), QUrl::StrictMode);
+        if (!item.isString() || !url.isValid() || url.isRelative())
+            return keyError("attachments", "holds a value that is not an absolute URL");
+        urls.append(url);
+    }
+    return urls;
+}
+
+std::expected<QList<ChatActivityEvent>, QString> eventList(const QJsonObject &object)
+{
+    const QJsonValue value = object.value(QStringLiteral("activityEvents"));
+    QList<ChatActivityEvent> events;
+    if (isAbsent(value))
+        return events;
+    if (!value.isArray())
+        return keyError("activityEvents", "is not an array");
+    for (const QJsonValue &item : value.toArray()) {
+        auto event = ChatActivityEvent::fromJson(item);
+        if (!event)
+            return Error(event.error());
+        events.append(*event);
+    }
+    return events;
+}
+
+template <typename T>
+void insertIfPresent(QJsonObject &object, const char *key, const std::optional<T> &value)
+{
+    if (value)
+        object.insert(QLatin1String(key), *value);
+}
+
+} // namespace
+
+ChatMessage ChatMessage::withTaskStatus(TaskStatus status, const std::optional<QString> &newContent) const
+{
+    ChatMessage copy = *this;
+    copy.taskStatus = status;
+    if (newContent)
+        copy.content = *newContent;
+    copy.gatewayEntryId = normalizedIdentity(gatewayEntryId);
+    copy.idempotencyKey = normalizedIdentity(idempotencyKey);
+    return copy;
+}
+
+ChatMessage ChatMessage::withGatewayIdentity(const std::optional<QString> &entryId,
+                                             const std::optional<QString> &key) const
+{
+    const auto resolvedEntryId = gatewayEntryId ? gatewayEntryId : normalizedIdentity(entryId);
+    const auto resolvedKey = idempotencyKey ? idempotencyKey : normalizedIdentity(key);
+    if (resolvedEntryId == gatewayEntryId && resolvedKey == idempotencyKey)
+        return *this;
+    ChatMessage copy = *this;
+    copy.gatewayEntryId = normalizedIdentity(resolvedEntryId);
+    copy.idempotencyKey = normalizedIdentity(resolvedKey);
+    return copy;
+}
+
+std::optional<QString> ChatMessage::normalizedIdentity(const std::optional<QString> &value)
+{
+    if (!value)
+        return std::nullopt;
+    const QString trimmed = value->trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    return trimmed;
+}
+
+QString ChatMessage::roleRawValue(ChatRole role)
+{
+    return role == ChatRole::user ? QStringLiteral("user") : QStringLiteral("assistant");
+}
+
+std::optional<ChatMessage::ChatRole> ChatMessage::roleFromRawValue(const QString &raw)
+{
+    if (raw == QLatin1String("user"))
+        return ChatRole::user;
+    if (raw == QLatin1String("assistant"))
+        return ChatRole::assistant;
+    return std::nullopt;
+}
+
+QString ChatMessage::statusRawValue(TaskStatus status)
+{
+    switch (status) {
+    case TaskStatus::loading: return QStringLiteral("loading");
+    case TaskStatus::background: return QStringLiteral("background");
+    case TaskStatus::completed: return QStringLiteral("completed");
+    case TaskStatus::timedOut: return QStringLiteral("timedOut");
+    case TaskStatus::cancelled: return QStringLiteral("cancelled");
+    }
+    return {};
+}
+
+std::optional<ChatMessage::TaskStatus> ChatMessage::statusFromRawValue(const QString &raw)
+{
+    for (TaskStatus status : {TaskStatus::loading, TaskStatus::background, TaskStatus::completed,
+                              TaskStatus::timedOut, TaskStatus::cancelled}) {
+        if (raw == statusRawValue(status))
+            return status;
+    }
+    return std::nullopt;
+}
+
+QString ChatMessage::uuidText(const QUuid &uuid)
+{
+    return uuid.toString(QUuid::WithoutBraces).toUpper();
+}
+
+QString ChatMessage::dateText(const QDateTime &date)
+{
+    return date.toUTC().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'"));
+}
+
+std::optional<QDateTime> ChatMessage::dateFromText(const QString &text)
+{
+    const QDateTime date = QDateTime::fromString(text, Qt::ISODate);
+    if (!date.isValid())
+        return std::nullopt;
+    return date.toUTC();
+}
+
+QJsonObject ChatMessage::toJson() const
+{
+    QJsonArray attachmentArray;
+    for (const QUrl &url : attachments)
+        attachmentArray.append(url.toString(QUrl::FullyEncoded));
+    QJsonArray eventArray;
+    for (const ChatActivityEvent &event : activityEvents)
+        eventArray.append(event.toJson());
+
+    QJsonObject object{
+        {QStringLiteral("id"), uuidText(id)},
+        {QStringLiteral("role"), roleRawValue(role)},
+        {QStringLiteral("content"), content},
+        {QStringLiteral("attachments"), attachmentArray},
+        {QStringLiteral("taskStatus"), statusRawValue(taskStatus)},
+        {QStringLiteral("activityEvents"), eventArray},
+    };
+    insertIfPresent(object, "agentId", agentId);
+    insertIfPresent(object, "agentEmoji", agentEmoji);
+    if (scrollTargetId)
+        object.insert(QStringLiteral("scrollTargetId"), uuidText(*scrollTargetId));
+    if (timestamp)
+        object.insert(QStringLiteral("timestamp"), dateText(*timestamp));
+    if (completedAt)
+        object.insert(QStringLiteral("completedAt"), dateText(*completedAt));
+    insertIfPresent(object, "gatewayEntryId", gatewayEntryId);
+    insertIfPresent(object, "idempotencyKey", idempotencyKey);
+    return object;
+}
+
+std::expected<ChatMessage, QString> ChatMessage::fromJson(const QJsonValue &value)
+{
+    if (!value.isObject())
+        return Error(QStringLiteral("message is not an object"));
+    const QJsonObject object = value.toObject();
+    ChatMessage message;
+
+    auto id = optionalUuid(object, "id");
+    if (!id)
+        return Error(id.error());
+    if (!*id)
+        return keyError("id", "is missing");
+    message.id = **id;
+
+    auto role = requiredString(object, "role");
+    if (!role)
+        return Error(role.error());
+    auto parsedRole = roleFromRawValue(*role);
+    if (!parsedRole)
+        return keyError("role", "has an unknown value");
+    message.role = *parsedRole;
+
+    auto content = requiredString(object, "content");
+    if (!content)
+        return Error(content.error());
+    message.content = *content;
+
+    auto agentId = optionalString(object, "agentId");
+    auto agentEmoji = optionalString(object, "agentEmoji");
+    auto status = optionalString(object, "taskStatus");
+    auto entryId = optionalString(object, "gatewayEntryId");
+    auto key = optionalString(object, "idempotencyKey");
+    for (const auto *check : {&agentId, &agentEmoji, &status, &entryId, &key}) {
+        if (!*check)
+            return Error(check->error());
+    }
+    message.agentId = *agentId;
+    message.agentEmoji = *agentEmoji;
+    message.gatewayEntryId = normalizedIdentity(*entryId);
+    message.idempotencyKey = normalizedIdentity(*key);
+    if (*status) {
+        auto parsedStatus = statusFromRawValue(**status);
+        if (!parsedStatus)
+            return keyError("taskStatus", "has an unknown value");
+        message.taskStatus = *parsedStatus;
+    }
+
+    auto attachments = attachmentList(object);
+    if (!attachments)
+        return Error(attachments.error());
+    message.attachments = *attachments;
+
+    auto scrollTarget = optionalUuid(object, "scrollTargetId");
+    if (!scrollTarget)
+        return Error(scrollTarget.error());
+    message.scrollTargetId = *scrollTarget;
+
+    auto timestamp = optionalDate(object, "timestamp");
+    auto completedAt = optionalDate(object, "completedAt");
+    if (!timestamp)
+        return Error(timestamp.error());
+    if (!completedAt)
+        return Error(completedAt.error());
+    message.timestamp = *timestamp;
+    message.completedAt = *completedAt;
+
+    auto events = eventList(object);
+    if (!events)
+        return Error(events.error());
+    message.activityEvents = *events;
+    return message;
+}
