@@ -1,0 +1,40 @@
+#include "CoreCliHelpers.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace CoreCliHelpers {
+
+std::optional<QString> preferredOrvaneInvocationPath(const QString &homeDir)
+{
+    const QDir home(homeDir);
+    const QString entryScript = home.filePath(QStringLiteral(".npm-global/lib/node_modules/orvane/orvane.mjs"));
+    if (QFileInfo(entryScript).isFile())
+        return entryScript;
+    const QString link = home.filePath(QStringLiteral(".npm-global/bin/orvane"));
+    if (isExecutableFile(link))
+        return link;
+    return std::nullopt;
+}
+
+QString extractVersionString(const QString &text)
+{
+    static const QRegularExpression version(QStringLiteral("v?(\\d+(?:\\.\\d+){1,3})"));
+    const QString trimmed = text.trimmed();
+    const QRegularExpressionMatch match = version.match(trimmed);
+    if (!match.hasMatch())
+        return trimmed;
+    QString found = match.captured(0);
+    while (found.startsWith(QLatin1Char('v')) || found.startsWith(QLatin1Char('V')))
+        found.remove(0, 1);
+    return found;
+}
+
+bool isExecutableFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.isExecutable();
+}
+
+} // namespace CoreCliHelpers

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// Small rules about the installed core CLI that the runner needs before the
+// provisioning and upgrade layers are in reach.
+namespace CoreCliHelpers {
+
+// ~/.npm-global/lib/node_modules/orvane/orvane.mjs when that file exists,
+// else ~/.npm-global/bin/orvane when it is an executable file, else none.
+std::optional<QString> preferredOrvaneInvocationPath(const QString &homeDir);
+
+// The first "v?(\d+(?:\.\d+){1,3})" of the trimmed text without its v, or the
+// trimmed text when it holds no version.
+QString extractVersionString(const QString &text);
+
+bool isExecutableFile(const QString &path);
+
+} // namespace CoreCliHelpers

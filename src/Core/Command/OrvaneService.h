@@ -1,0 +1,128 @@
+#pragma once
+
+#include "ServiceError.h"
+#include "ServiceStatus.h"
+#include "ShellResult.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+#include <chrono>
+#include <expected>
+#include <functional>
+#include <optional>
+
+#include <QCoro/QCoroTask>
+
+class CommandExecutor;
+class QTimer;
+class QUrl;
+
+// The gateway controller and the one runner of core CLI lines.
+class OrvaneService : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Created by the app's service container")
+    Q_PROPERTY(ServiceStatusType::Value status READ status NOTIFY statusChanged)
+    Q_PROPERTY(bool isMonitoring READ isMonitoring NOTIFY isMonitoringChanged)
+    Q_PROPERTY(double uptime READ uptime NOTIFY uptimeChanged)
+    Q_PROPERTY(QString version READ version NOTIFY versionChanged)
+    Q_PROPERTY(int port READ port WRITE setPort NOTIFY portChanged)
+    Q_PROPERTY(QString dashboardURL READ dashboardURL NOTIFY dashboardURLChanged)
+    Q_PROPERTY(QString lastError READ lastErrorText NOTIFY lastErrorChanged)
+    Q_PROPERTY(QStringList logs READ logs NOTIFY logsChanged)
+
+public:
+    using ShellFunction = std::function<QCoro::Task<ShellResult>(const QString &line, double timeoutSeconds)>;
+    using UrlOpener = std::function<bool(const QUrl &url)>;
+
+    static constexpr int defaultPort = 18789;
+    static QString initialDashboardURL();
+
+    explicit OrvaneService(CommandExecutor *commandExecutor, QObject *parent = nullptr);
+    ~OrvaneService() override;
+
+    ServiceStatus status() const { return m_status; }
+    bool isMonitoring() const { return m_isMonitoring; }
+    double uptime() const { return m_uptime; }
+    QString version() const { return m_version; }
+    int port() const { return m_port; }
+    void setPort(int port);
+    QString dashboardURL() const { return m_dashboardURL; }
+    std::optional<QString> lastError() const { return m_lastError; }
+    QString lastErrorText() const { return m_lastError.value_or(QString()); }
+    QStringList logs() const { return m_logs; }
+    CommandExecutor *commandExecutor() const { return m_commandExecutor; }
+
+    // Runner of CLI lines: the bare word orvane where a command starts is
+    // replaced by the resolved CLI path. Never fails; ignores exit status.
+    QCoro::Task<std::optional<QString>> runCommand(const QString &command, double timeoutSeconds);
+    // The same, for callers that judge success by exit status or time-out.
+    QCoro::Task<ShellResult> runCommandDetailed(const QString &command, double timeoutSeconds);
+    // Any line in the login shell with the enriched PATH under a time-out.
+    QCoro::Task<std::optional<QString>> runShellQuietly(const QString &command, double timeoutSeconds);
+    QCoro::Task<ShellResult> runShell(const QString &command, double timeoutSeconds);
+
+    QCoro::Task<std::optional<QString>> getOrvanePath();
+    std::optional<QString> resolvedOrvanePath() const { return m_resolvedOrvanePath; }
+    void setResolvedOrvanePath(const std::optional<QString> &path) { m_resolvedOrvanePath = path; }
+
+    static QString buildEnrichedPath();
+    // Where the bare CLI word starts a command outside quotes, or -1.
+    static qsizetype cliWordPosition(const QString &line);
+    static QString rewriteCliWord(const QString &line, const QString &cliPath);
+
+    // Service log, dashboard, gateway logs and version.
+    void addLog(const QString &message);
+    void openDashboard(const std::optional<QString> &authToken);
+    void openLogs();
+    QCoro::Task<QStringList> readGatewayLogs(int lines);
+    QCoro::Task<void> fetchVersion();
+    static QString gatewayLogPath();
+    static QString redactSecrets(const QString &text);
+
+    // Seams for tests.
+    void setShellRunner(ShellFunction runner) { m_shellRunner = std::move(runner); }
+    void setUrlOpener(UrlOpener opener) { m_urlOpener = std::move(opener); }
+    void setTerminationGraces(std::chrono::milliseconds terminateGrace, std::chrono::milliseconds killGrace);
+
+Q_SIGNALS:
+    void statusChanged();
+    void isMonitoringChanged();
+    void uptimeChanged();
+    void versionChanged();
+    void portChanged();
+    void dashboardURLChanged();
+    void lastErrorChanged();
+    void logsChanged();
+
+private:
+    QCoro::Task<ShellResult> runInLoginShell(const QString &command, double timeoutSeconds);
+
+    void setStatus(ServiceStatus status);
+    void setUptime(double uptime);
+    void setVersion(const QString &version);
+    void setDashboardURL(const QString &url);
+    void setLastError(const std::optional<QString> &error);
+
+    ServiceStatus m_status = ServiceStatus::Unknown;
+    bool m_isMonitoring = false;
+    double m_uptime = 0;
+    QString m_version;
+    int m_port = defaultPort;
+    QString m_dashboardURL;
+    std::optional<QString> m_lastError;
+    QStringList m_logs;
+
+    CommandExecutor *m_commandExecutor;
+    std::optional<QString> m_resolvedOrvanePath;
+
+    ShellFunction m_shellRunner;
+    UrlOpener m_urlOpener;
+    std::chrono::milliseconds m_terminateGrace{10'000};
+    std::chrono::milliseconds m_killGrace{2'000};
+};
