@@ -73,6 +73,8 @@ export class HostedService {
     this.devices = new Map();
     this.tokens = emptyTokenState();
     this.requestLog = [];
+    this.inFlight = {};
+    this.maxInFlight = {};
     this.loadState();
   }
 
@@ -99,6 +101,7 @@ export class HostedService {
     this.devices.clear();
     this.tokens = emptyTokenState();
     this.requestLog = [];
+    this.maxInFlight = {};
     this.saveState();
   }
 
@@ -310,6 +313,7 @@ const ROUTES = {
       config: service.config,
       devices: Object.fromEntries(service.devices),
       requests: service.requestLog,
+      maxInFlight: service.maxInFlight,
       accessTokens: Object.keys(service.tokens.accessTokens).length,
       refreshTokens: Object.keys(service.tokens.refreshTokens).length,
     });
@@ -350,7 +354,19 @@ async function parseRequestBody(request, method) {
   }
 }
 
+// Counts requests of a path that are open at once (tests of overlapping polls).
 async function handle(service, request, response) {
+  const path = new URL(request.url, 'http://127.0.0.1').pathname;
+  service.inFlight[path] = (service.inFlight[path] ?? 0) + 1;
+  service.maxInFlight[path] = Math.max(service.maxInFlight[path] ?? 0, service.inFlight[path]);
+  try {
+    await route(service, request, response);
+  } finally {
+    service.inFlight[path] -= 1;
+  }
+}
+
+async function route(service, request, response) {
   const url = new URL(request.url, 'http://127.0.0.1');
   const origin = `http://${request.headers.host ?? '127.0.0.1'}`;
   const handler = ROUTES[`${request.method} ${url.pathname}`];

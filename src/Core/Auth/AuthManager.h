@@ -12,6 +12,7 @@
 #include <optional>
 
 class QJsonObject;
+class QNetworkReply;
 class QTimer;
 class QUrl;
 class SecretStore;
@@ -90,6 +91,8 @@ private:
     QCoro::Task<bool> performRefresh();
     bool storeTokens(const QJsonObject &answer);
     void completeLogin(const QJsonObject &answer);
+    void failRegistration(const QString &message);
+    static QString invalidDataMessage();
 
     void setState(const AuthState &state);
     void setLoginAttempts(qint64 attempts);
@@ -102,6 +105,7 @@ private:
     void deleteKeychain(const QString &key);
     SecretStore &secretStore() const;
 
+    static QString registrationLanguage();
     static QString appVersion();
     static QString osVersion();
     static QString deviceModel();
@@ -118,4 +122,5 @@ private:
     quint64 m_pollSession = 0;
     bool m_pollInFlight = false;
     bool m_refreshRunning = false;
+    QPointer<QNetworkReply> m_refreshReply;
 };

@@ -99,6 +99,7 @@ private:
     QCoro::Task<SyncResult> fetchProfile(QString token);
     void clearOnLogout();
     void autoApplyFirstKey();
+    quint64 signInGeneration() const;
 
     void setMembership(const std::optional<MembershipInfo> &membership);
     void setApiKeys(const QList<ApiKeyInfo> &apiKeys);

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class SecretStore;
+
+// The store of the account's sign-in items: the Secret Service when one
+// answers, else an owner-only file in the app's data folder.
+class AuthSecretStore
+{
+public:
+    static constexpr const char *service = "com.quorvex.auth";
+
+    // Chosen once per process; the fallback is logged once.
+    static std::shared_ptr<SecretStore> shared();
+};

@@ -1,0 +1,309 @@
+#include "DeviceIdentity.h"
+
+#include "Platform/AtomicJsonFile.h"
+#include "Platform/HomeDirectory.h"
+#include "Platform/PhaseLog.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+
+#include <openssl/evp.h>
+
+#include <limits>
+#include <memory>
+
+namespace DeviceIdentityStore {
+
+namespace {
+
+const QLoggingCategory &identityLog()
+{
+    return PhaseLog::categoryFor("DeviceIdentity");
+}
+
+const QByteArray ed25519SpkiPrefix = QByteArray::fromHex("302a300506032b6570032100");
+const QByteArray ed25519Pkcs8PrivatePrefix = QByteArray::fromHex("302e020100300506032b657004220420");
+constexpr int rawKeyLength = 32;
+constexpr int signatureLength = 64;
+// Signed and verified only inside the process, to prove the two keys belong together.
+const QByteArray selfCheckText = QByteArrayLiteral("zorvath device identity self-check.");
+static_assert(sizeof("zorvath device identity self-check.") - 1 == 35);
+
+using PKeyPtr = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
+using MdCtxPtr = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
+
+PKeyPtr privateKeyFromSeed(const QByteArray &seed)
+{
+    return PKeyPtr(EVP_PKEY_new_raw_private_key(EVP_PKEY_ED25519, nullptr,
+                                                reinterpret_cast<const unsigned char *>(seed.constData()),
+                                                size_t(seed.size())),
+                   &EVP_PKEY_free);
+}
+
+std::optional<QByteArray> ed25519Sign(const QByteArray &seed, const QByteArray &message)
+{
+    PKeyPtr key = privateKeyFromSeed(seed);
+    MdCtxPtr ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    if (!key || !ctx || EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1)
+        return std::nullopt;
+    QByteArray signature(signatureLength, Qt::Uninitialized);
+    size_t length = size_t(signature.size());
+    if (EVP_DigestSign(ctx.get(), reinterpret_cast<unsigned char *>(signature.data()), &length,
+                       reinterpret_cast<const unsigned char *>(message.constData()), size_t(message.size()))
+            != 1
+        || length != size_t(signatureLength))
+        return std::nullopt;
+    return signature;
+}
+
+bool ed25519Verify(const QByteArray &rawPublicKey, const QByteArray &message, const QByteArray &signature)
+{
+    PKeyPtr key(EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
+                                            reinterpret_cast<const unsigned char *>(rawPublicKey.constData()),
+                                            size_t(rawPublicKey.size())),
+                &EVP_PKEY_free);
+    MdCtxPtr ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    if (!key || !ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1)
+        return false;
+    return EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char *>(signature.constData()),
+                            size_t(signature.size()),
+                            reinterpret_cast<const unsigned char *>(message.constData()), size_t(message.size()))
+           == 1;
+}
+
+QString sha256Hex(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+QString beginBoundary(const QString &label)
+{
+    return QStringLiteral("-----BEGIN %1-----").arg(label);
+}
+
+QString endBoundary(const QString &label)
+{
+    return QStringLiteral("-----END %1-----").arg(label);
+}
+
+QString pemEncode(const QString &label, const QByteArray &der)
+{
+    const QByteArray body = der.toBase64();
+    QString pem = beginBoundary(label) + QLatin1Char('\n');
+    for (qsizetype offset = 0; offset < body.size(); offset += 64)
+        pem += QString::fromLatin1(body.mid(offset, 64)) + QLatin1Char('\n');
+    return pem + endBoundary(label) + QLatin1Char('\n');
+}
+
+std::optional<QByteArray> pemDecode(const QString &pem, const QString &expectedLabel)
+{
+    const QString begin = beginBoundary(expectedLabel);
+    const qsizetype beginAt = pem.indexOf(begin);
+    const qsizetype endAt = pem.indexOf(endBoundary(expectedLabel));
+    if (beginAt < 0 || endAt < 0 || beginAt + begin.size() > endAt)
+        return std::nullopt;
+    const QString inner = pem.mid(beginAt + begin.size(), endAt - beginAt - begin.size());
+    const QString joined = inner.split(QLatin1Char('\n'), Qt::SkipEmptyParts).join(QString());
+    auto decoded = QByteArray::fromBase64Encoding(joined.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    // toLatin1 would turn characters outside Latin-1 into '?', which the strict decoder refuses anyway.
+    if (!decoded || joined.size() != joined.toLatin1().size())
+        return std::nullopt;
+    return *decoded;
+}
+
+std::optional<QByteArray> privateSigningKey(const QString &pem)
+{
+    const auto der = pemDecode(pem, QStringLiteral("PRIVATE KEY"));
+    if (!der || der->size() != ed25519Pkcs8PrivatePrefix.size() + rawKeyLength
+        || !der->startsWith(ed25519Pkcs8PrivatePrefix))
+        return std::nullopt;
+    return der->right(rawKeyLength);
+}
+
+bool keypairSelfCheck(const DeviceIdentity &identity)
+{
+    const auto seed = privateSigningKey(identity.privateKeyPem);
+    if (!seed)
+        return false;
+    const auto publicKey = rawPublicKeyBytes(identity.publicKeyPem);
+    if (!publicKey)
+        return false;
+    const auto signature = ed25519Sign(*seed, selfCheckText);
+    if (!signature || !ed25519Verify(*publicKey, selfCheckText, *signature))
+        return false;
+    return sha256Hex(*publicKey) == identity.deviceId;
+}
+
+std::optional<qint64> integerValue(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    // toInteger answers its default for fractions and out-of-range values.
+    const qint64 a = value.toInteger(0);
+    const qint64 b = value.toInteger(1);
+    if (a != b)
+        return std::nullopt;
+    return a;
+}
+
+std::optional<DeviceIdentity> decode(const QByteArray &bytes)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    const QJsonObject object = document.object();
+    const auto version = integerValue(object.value(QLatin1String("version")));
+    const auto createdAtMs = integerValue(object.value(QLatin1String("createdAtMs")));
+    const QJsonValue deviceId = object.value(QLatin1String("deviceId"));
+    const QJsonValue publicKeyPem = object.value(QLatin1String("publicKeyPem"));
+    const QJsonValue privateKeyPem = object.value(QLatin1String("privateKeyPem"));
+    if (!version || !createdAtMs || !deviceId.isString() || !publicKeyPem.isString() || !privateKeyPem.isString())
+        return std::nullopt;
+    if (*version < std::numeric_limits<int>::min() || *version > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return DeviceIdentity{int(*version), deviceId.toString(), publicKeyPem.toString(), privateKeyPem.toString(),
+                          *createdAtMs};
+}
+
+std::optional<DeviceIdentity> generate()
+{
+    PKeyPtr key(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"), &EVP_PKEY_free);
+    if (!key)
+        return std::nullopt;
+    QByteArray publicKey(rawKeyLength, Qt::Uninitialized);
+    QByteArray seed(rawKeyLength, Qt::Uninitialized);
+    size_t publicLength = rawKeyLength;
+    size_t seedLength = rawKeyLength;
+    if (EVP_PKEY_get_raw_public_key(key.get(), reinterpret_cast<unsigned char *>(publicKey.data()), &publicLength) != 1
+        || EVP_PKEY_get_raw_private_key(key.get(), reinterpret_cast<unsigned char *>(seed.data()), &seedLength) != 1
+        || publicLength != rawKeyLength || seedLength != rawKeyLength)
+        return std::nullopt;
+    DeviceIdentity identity;
+    identity.version = 1;
+    identity.publicKeyPem = pemEncode(QStringLiteral("PUBLIC KEY"), ed25519SpkiPrefix + publicKey);
+    identity.privateKeyPem = pemEncode(QStringLiteral("PRIVATE KEY"), ed25519Pkcs8PrivatePrefix + seed);
+    identity.deviceId = sha256Hex(publicKey);
+    identity.createdAtMs = QDateTime::currentMSecsSinceEpoch();
+    return identity;
+}
+
+void ensureOwnerOnlyFolder(const QString &folder)
+{
+    QDir().mkpath(folder);
+    // The folder holds a private key and tokens: nobody else may even list it.
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+bool write(const DeviceIdentity &identity, const QString &path)
+{
+    ensureOwnerOnlyFolder(QFileInfo(path).absolutePath());
+    QJsonObject object;
+    object.insert(QLatin1String("version"), identity.version);
+    object.insert(QLatin1String("deviceId"), identity.deviceId);
+    object.insert(QLatin1String("publicKeyPem"), identity.publicKeyPem);
+    object.insert(QLatin1String("privateKeyPem"), identity.privateKeyPem);
+    object.insert(QLatin1String("createdAtMs"), identity.createdAtMs);
+    return AtomicJsonFile::write(path, object, AtomicJsonFile::Mode::OwnerOnly).has_value();
+}
+
+// Moves a file that cannot serve as the identity out of the way before a new
+// one is written over it. Returns false when it stays where it is.
+bool keepAsBackup(const QString &path, const char *reason)
+{
+    QString backup = path + QStringLiteral(".bak");
+    if (QFileInfo::exists(backup))
+        backup += QLatin1Char('-') + QString::number(QDateTime::currentMSecsSinceEpoch());
+    if (!QFile::rename(path, backup)) {
+        qCWarning(identityLog()).noquote()
+            << QStringLiteral("phase=identity_backup_failed reason=%1 path=%2").arg(QLatin1String(reason), path);
+        return false;
+    }
+    qCWarning(identityLog()).noquote()
+        << QStringLiteral("phase=identity_replaced reason=%1 backup=%2").arg(QLatin1String(reason), backup);
+    return true;
+}
+
+// Why the stored identity cannot be used, or null when it can.
+const char *problemWith(const QString &path, DeviceIdentity &identity)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "unreadable";
+    const auto decoded = decode(file.readAll());
+    if (!decoded)
+        return "undecodable";
+    if (!keypairSelfCheck(*decoded))
+        return "self_check_failed";
+    identity = *decoded;
+    return nullptr;
+}
+
+} // namespace
+
+QString identityPath()
+{
+    return HomeDirectory::orvaneFilePath(QStringLiteral("identity/device.json"));
+}
+
+QString base64Url(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+std::optional<QByteArray> rawPublicKeyBytes(const QString &pem)
+{
+    const auto der = pemDecode(pem, QStringLiteral("PUBLIC KEY"));
+    if (!der)
+        return std::nullopt;
+    if (der->size() == ed25519SpkiPrefix.size() + rawKeyLength && der->startsWith(ed25519SpkiPrefix))
+        return der->right(rawKeyLength);
+    if (der->size() == rawKeyLength)
+        return *der;
+    return std::nullopt;
+}
+
+std::optional<QString> sign(const QString &payload, const DeviceIdentity &identity)
+{
+    const auto seed = privateSigningKey(identity.privateKeyPem);
+    if (!seed) {
+        qCCritical(identityLog()) << "sign: failed to load private key or encode payload";
+        return std::nullopt;
+    }
+    const auto signature = ed25519Sign(*seed, payload.toUtf8());
+    if (!signature) {
+        qCCritical(identityLog()).noquote() << QStringLiteral("sign: ed25519 sign threw: %1").arg(QStringLiteral("EVP_DigestSign failed"));
+        return std::nullopt;
+    }
+    return base64Url(*signature);
+}
+
+DeviceIdentity loadOrCreate()
+{
+    const QString path = identityPath();
+    bool mayWrite = true;
+    if (QFileInfo::exists(path)) {
+        DeviceIdentity stored;
+        const char *problem = problemWith(path, stored);
+        if (!problem)
+            return stored;
+        mayWrite = keepAsBackup(path, problem);
+    }
+    auto identity = generate();
+    if (!identity) {
+        qCCritical(identityLog()) << "phase=identity_generate_failed";
+        return {};
+    }
+    if (mayWrite)
+        write(*identity, path);
+    qCInfo(identityLog()).noquote() << QStringLiteral("Generated new device identity: %1…").arg(identity->deviceId.left(12));
+    return *identity;
+}
+
+} // namespace DeviceIdentityStore
