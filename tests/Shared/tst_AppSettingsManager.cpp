@@ -1,0 +1,448 @@
+#include "Shared/Models/AppSettingsManager.h"
+
+#include "TestHome.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+QJsonObject json(const char *text)
+{
+    return QJsonDocument::fromJson(QByteArray(text)).object();
+}
+
+QJsonValue at(const QJsonObject &root, const QString &dottedPath)
+{
+    QJsonValue value = root;
+    for (const QString &key : dottedPath.split(QLatin1Char('.')))
+        value = value.toObject().value(key);
+    return value;
+}
+
+PresetModel model(const QString &id, QStringList input = {QStringLiteral("text")})
+{
+    PresetModel m;
+    m.id = id;
+    m.name = id;
+    m.input = input;
+    m.contextWindow = 128000;
+    m.maxTokens = 8192;
+    return m;
+}
+
+QStringList ids(const QList<PresetModel> &models)
+{
+    QStringList result;
+    for (const PresetModel &m : models)
+        result.append(m.id);
+    return result;
+}
+
+const char *const twoProviders = R"({
+  "models": {"providers": {
+    "acme": {"baseUrl": "https:\/\/acme", "apiKey": "ak", "api": "anthropic-messages", "displayName": "Acme",
+             "models": [{"id": "a1"}, {"id": "a2", "input": ["text", "image"]}]},
+    "quorvex": {"baseUrl": "https:\/\/q", "apiKey": "qk", "models": [{"id": "m1"}]}
+  }}
+})";
+}
+
+class tst_AppSettingsManager : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestHome> home;
+
+    void writeConfig(const QJsonObject &config) { home->writeFile(".orvane/orvane.json", QJsonDocument(config).toJson()); }
+    void writeAppState(const QJsonObject &state)
+    {
+        home->writeFile(".orvane/quorvex-app-state.json", QJsonDocument(state).toJson());
+    }
+    QJsonObject config() const { return QJsonDocument::fromJson(home->readFile(".orvane/orvane.json")).object(); }
+    QJsonObject appState() const
+    {
+        return QJsonDocument::fromJson(home->readFile(".orvane/quorvex-app-state.json")).object();
+    }
+    bool appStateExists() const { return QFile::exists(home->filePath(".orvane/quorvex-app-state.json")); }
+
+private slots:
+    void init() { home = std::make_unique<TestHome>(); }
+    void cleanup() { home.reset(); }
+
+    void startsWithDefaultsWithoutConfiguration()
+    {
+        AppSettingsManager manager;
+        QCOMPARE(manager.settings(), AppSettings{});
+        QCOMPARE(manager.settings().gatewayPort, 18789);
+        QCOMPARE(manager.settings().providerApi, QStringLiteral("openai-completions"));
+        QCOMPARE(manager.settings().activeServiceSource, QStringLiteral("custom"));
+        QVERIFY(!appStateExists());
+    }
+
+    void load_data()
+    {
+        QTest::addColumn<QString>("configText");
+        QTest::addColumn<QString>("appStateText");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("selectedKey");
+        QTest::addColumn<QString>("baseUrl");
+        QTest::addColumn<QString>("api");
+        QTest::addColumn<QStringList>("modelIds");
+
+        const QString hostedOnly = R"({"models": {"providers": {"quorvex": {"baseUrl": "https:\/\/q", "apiKey": "qk", "models": [{"id": "m1"}]}}}})";
+        QTest::newRow("hosted only, no app state") << hostedOnly << "" << "quorvex" << "" << "https://q"
+                                                   << "openai-completions" << QStringList{"m1"};
+        QTest::newRow("stored custom but no custom provider: hosted by rule 4")
+            << hostedOnly << R"({"activeServiceSource": "custom"})" << "quorvex" << "" << "https://q"
+            << "openai-completions" << QStringList{"m1"};
+        QTest::newRow("two providers, no default: custom, first key")
+            << QString(twoProviders) << "" << "custom" << "acme" << "https://acme" << "anthropic-messages"
+            << QStringList{"a1", "a2"};
+        QTest::newRow("stored quorvex source: hosted fields, custom key kept")
+            << QString(twoProviders) << R"({"activeServiceSource": "quorvex"})" << "quorvex" << "acme" << "https://q"
+            << "anthropic-messages" << QStringList{"m1"};
+        QTest::newRow("default model decides when nothing stored")
+            << R"({"agents": {"defaults": {"model": {"primary": "quorvex/m1"}}},
+                  "models": {"providers": {"quorvex": {"baseUrl": "https:\/\/q"}, "zed": {"baseUrl": "https:\/\/z"}}}})"
+            << "" << "quorvex" << "zed" << "https://q" << "openai-completions" << QStringList{};
+        QTest::newRow("stored key naming no object or quorvex is passed over")
+            << R"({"agents": {"defaults": {"model": {"primary": "zed/x"}}},
+                  "models": {"providers": {"acme": {"baseUrl": "https:\/\/acme"}, "bad": 3, "zed": {"baseUrl": "https:\/\/z"}}}})"
+            << R"({"selectedCustomProviderKey": "bad"})" << "custom" << "zed" << "https://z" << "openai-completions"
+            << QStringList{};
+        QTest::newRow("providers not an object: defaults")
+            << R"({"models": {"providers": []}, "gateway": {"port": "80"}})" << "" << "custom" << "" << ""
+            << "openai-completions" << QStringList{};
+    }
+
+    void load()
+    {
+        QFETCH(QString, configText);
+        QFETCH(QString, appStateText);
+        writeConfig(QJsonDocument::fromJson(configText.toUtf8()).object());
+        if (!appStateText.isEmpty())
+            writeAppState(QJsonDocument::fromJson(appStateText.toUtf8()).object());
+
+        AppSettingsManager manager;
+        const AppSettings &s = manager.settings();
+        QTEST(s.activeServiceSource, "source");
+        QTEST(s.selectedProviderKey, "selectedKey");
+        QTEST(s.modelBaseUrl, "baseUrl");
+        QTEST(s.providerApi, "api");
+        QTEST(ids(s.configuredModels), "modelIds");
+        QCOMPARE(s.gatewayPort, 18789);
+    }
+
+    void loadReadsGatewayAndPublishesOnlyChanges()
+    {
+        writeConfig(json(R"({"gateway": {"port": 19001, "auth": {"token": "tok"}}})"));
+        AppSettingsManager manager;
+        QCOMPARE(manager.settings().gatewayPort, 19001);
+        QCOMPARE(manager.settings().gatewayAuthToken, QStringLiteral("tok"));
+        QSignalSpy spy(&manager, &AppSettingsManager::settingsChanged);
+        manager.loadFromFile();
+        QCOMPARE(spy.count(), 0);
+    }
+
+    void loadMigratesLegacyBlockAndStripsDisplayName()
+    {
+        QJsonObject start = json(twoProviders);
+        start.insert("quorvexApp", json(R"({"activeServiceSource": "custom", "customProviders": [1]})"));
+        start.insert("channels", json(R"({"telegram": {"enabled": true}})"));
+        writeConfig(start);
+        writeAppState(json(R"({"activeServiceSource": "quorvex"})"));
+
+        AppSettingsManager manager;
+        QCOMPARE(manager.settings().activeServiceSource, QStringLiteral("quorvex"));
+        QCOMPARE(appState(), json(R"({"activeServiceSource": "quorvex"})"));
+        const QJsonObject written = config();
+        QVERIFY(!written.contains("quorvexApp"));
+        QVERIFY(!at(written, "models.providers.acme").toObject().contains("displayName"));
+        QCOMPARE(at(written, "channels.telegram.enabled"), QJsonValue(true));
+    }
+
+    void parseModelDictDefaults()
+    {
+        const auto parsed = AppSettingsManager::parseModelDict(json(R"({"id": "x", "input": ["text", 3], "contextWindow": 1.5})"));
+        QVERIFY(parsed);
+        QCOMPARE(parsed->name, QStringLiteral("x"));
+        QCOMPARE(parsed->reasoning, false);
+        QCOMPARE(parsed->input, QStringList{"text"});
+        QCOMPARE(parsed->contextWindow, 128000);
+        QCOMPARE(parsed->maxTokens, 8192);
+        QCOMPARE(parsed->cost, PresetModelCost{});
+        QVERIFY(!AppSettingsManager::parseModelDict(json(R"({"name": "no id"})")));
+        QCOMPARE(AppSettingsManager::parseModels(QJsonArray{json(R"({"id": "a"})"), 1}).size(), 0);
+    }
+
+    void activeProviderKey_data()
+    {
+        QTest::addColumn<QString>("primary");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("qualified") << "acme/x" << "acme";
+        QTest::newRow("nested") << "or/anthropic/c" << "or";
+        QTest::newRow("leading slash") << "/x" << "";
+        QTest::newRow("alias") << "x" << "";
+    }
+
+    void activeProviderKey()
+    {
+        QFETCH(QString, primary);
+        QFETCH(QString, expected);
+        const QJsonObject dict{{"agents", QJsonObject{{"defaults", QJsonObject{{"model", QJsonObject{{"primary", primary}}}}}}}};
+        QCOMPARE(AppSettingsManager::activeProviderKey(dict).value_or(QString()), expected);
+    }
+
+    void defaultModelUpdate_data()
+    {
+        QTest::addColumn<QStringList>("modelIds");
+        QTest::addColumn<QStringList>("imageIds");
+        QTest::addColumn<QString>("expectedDefaults");
+
+        QTest::newRow("primary and one fallback, duplicates skipped")
+            << QStringList{"a", "a", "b", "c"} << QStringList{}
+            << R"({"model": {"primary": "P/a", "fallbacks": ["P/b"]}, "models": {"P/a": {}, "P/b": {}, "P/c": {}, "o/z": {}}})";
+        QTest::newRow("no fallback when all ids are the same")
+            << QStringList{"a", "a"} << QStringList{"a"}
+            << R"({"model": {"primary": "P/a"}, "imageModel": {"primary": "P/a"}, "models": {"P/a": {}, "o/z": {}}})";
+        QTest::newRow("an already qualified id is the same model in primary and allowlist")
+            << QStringList{"P/x", "y"} << QStringList{}
+            << R"({"model": {"primary": "P/x", "fallbacks": ["P/y"]}, "models": {"P/x": {}, "P/y": {}, "o/z": {}}})";
+        QTest::newRow("no models: model and image model removed")
+            << QStringList{} << QStringList{} << R"({"models": {"o/z": {}}})";
+    }
+
+    void defaultModelUpdate()
+    {
+        QFETCH(QStringList, modelIds);
+        QFETCH(QStringList, imageIds);
+        QFETCH(QString, expectedDefaults);
+        const QJsonObject providers = json(R"({"P": {"models": [{"id": "ignored"}]}, "o": {"models": [{"id": "z"}]}})");
+        const QJsonObject before = json(R"({"model": {"primary": "old/x"}, "imageModel": {"primary": "old/i"}, "maxConcurrent": 4})");
+        const QJsonObject after = AppSettingsManager::updatedAgentDefaults(
+            before, {"P", modelIds, imageIds, providers}, AppSettingsManager::DefaultModelWriter::SettingsSave);
+        QJsonObject expected = QJsonDocument::fromJson(expectedDefaults.toUtf8()).object();
+        expected.insert("maxConcurrent", 4);
+        QCOMPARE(after, expected);
+        QVERIFY(AppSettingsManager::runtimeModelEntries("P", QStringList{"P/x"}).contains("P/x"));
+    }
+
+    void agentRetargeting()
+    {
+        const QJsonArray list = QJsonDocument::fromJson(R"([
+            {"id": "old-custom", "model": "acme/a1"},
+            {"id": "unknown-provider", "model": "openai/gpt"},
+            {"id": "other-configured", "model": "zed/z"},
+            {"id": "alias", "model": "fast"},
+            {"id": "no-model"}
+        ])").array();
+        const QJsonArray out = AppSettingsManager::retargetedAgents(list, QStringLiteral("quorvex/m1"), QStringLiteral("acme"),
+                                                                    "quorvex", {"quorvex", "acme", "zed"});
+        QStringList models;
+        for (const QJsonValue &agent : out)
+            models.append(agent.toObject().value("model").toString());
+        QCOMPARE(models, (QStringList{"quorvex/m1", "quorvex/m1", "zed/z", "fast", ""}));
+        QCOMPARE(AppSettingsManager::retargetedAgents(list, std::nullopt, "acme", "quorvex", {}), list);
+    }
+
+    void normalizedCustomProviders_data()
+    {
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("selected first") << "Beta" << QStringList{"Beta", "acme"};
+        QTest::newRow("case-insensitive order") << "none" << QStringList{"acme", "Beta"};
+    }
+
+    void normalizedCustomProviders()
+    {
+        QFETCH(QString, selected);
+        const QList<ConfiguredCustomProvider> input{{"Beta", {}, {}, {}, {}}, {"quorvex", {}, {}, {}, {}},
+                                                    {"acme", {}, {}, {}, {}}, {"  ", {}, {}, {}, {}}};
+        QStringList keys;
+        for (const auto &p : AppSettingsManager::normalizedCustomProviders(input, selected, std::nullopt))
+            keys.append(p.key);
+        QTEST(keys, "expected");
+    }
+
+    void saveKeepsUnknownKeysAndRebuildsProviders()
+    {
+        QJsonObject start = json(twoProviders);
+        start.insert("channels", json(R"({"telegram": {"enabled": true}})"));
+        start.insert("futureKey", json(R"({"nested": [1, 2]})"));
+        start.insert("gateway", json(R"({"mode": "remote", "bind": "lan", "auth": {"mode": "password", "token": "t"}})"));
+        start.insert("agents", json(R"({"list": [{"id": "main", "model": "acme/a1"}, {"id": "x", "model": "zed/z"}]})"));
+        writeConfig(start);
+
+        AppSettingsManager manager;
+        AppSettings s = manager.settings();
+        QCOMPARE(s.selectedProviderKey, QStringLiteral("acme"));
+        s.gatewayPort = 19002;
+        s.configuredModels = {model("b1"), model("b2", {"text", "image"})};
+        manager.setSettings(s);
+        QVERIFY(manager.saveToFile());
+
+        const QJsonObject out = config();
+        QCOMPARE(out.value("futureKey"), start.value("futureKey"));
+        QCOMPARE(out.value("channels"), start.value("channels"));
+        QCOMPARE(out.value("gateway"), json(R"({"mode": "remote", "bind": "lan", "port": 19002, "auth": {"mode": "password", "token": "t"}})"));
+        QCOMPARE(at(out, "models.mode"), QJsonValue("merge"));
+        QCOMPARE(at(out, "models.providers.quorvex"), at(start, "models.providers.quorvex"));
+        QCOMPARE(at(out, "models.providers.acme").toObject().keys(), (QStringList{"api", "apiKey", "baseUrl", "models"}));
+        QCOMPARE(at(out, "agents.defaults.model"), QJsonValue(json(R"({"primary": "acme/b1", "fallbacks": ["acme/b2"]})")));
+        QCOMPARE(at(out, "agents.defaults.imageModel"), QJsonValue(json(R"({"primary": "acme/b2"})")));
+        QCOMPARE(at(out, "agents.defaults.models").toObject().keys(), (QStringList{"acme/b1", "acme/b2", "quorvex/m1"}));
+        QCOMPARE(at(out, "agents.list").toArray().at(1).toObject().value("model"), QJsonValue("acme/b1"));
+        QCOMPARE(appState(), json(R"({"activeServiceSource": "custom", "selectedCustomProviderKey": "acme"})"));
+        QVERIFY(QFile::permissions(home->filePath(".orvane/orvane.json")) & QFileDevice::WriteOwner);
+        QVERIFY(!(QFile::permissions(home->filePath(".orvane/orvane.json")) & (QFileDevice::ReadGroup | QFileDevice::ReadOther)));
+    }
+
+    void saveWithHostedSourceKeepsHostedEntry()
+    {
+        writeConfig(json(twoProviders));
+        writeAppState(json(R"({"activeServiceSource": "quorvex"})"));
+        AppSettingsManager manager;
+        QVERIFY(manager.saveToFile());
+        const QJsonObject out = config();
+        QJsonObject hosted = at(json(twoProviders), "models.providers.quorvex").toObject();
+        QCOMPARE(at(out, "models.providers.quorvex"), QJsonValue(hosted));
+        QCOMPARE(at(out, "agents.defaults.model.primary"), QJsonValue("quorvex/m1"));
+        QVERIFY(at(out, "models.providers.acme").isObject());
+    }
+
+    void saveOfNewProviderWithOnlyBaseUrl()
+    {
+        writeConfig(json(R"({"agents": {"defaults": {"model": {"primary": "old/x"}, "imageModel": {"primary": "old/i"}},
+                                        "list": [{"id": "a", "model": "gone/x"}]}})"));
+        AppSettingsManager manager;
+        AppSettings s = manager.settings();
+        s.selectedProviderKey = "fresh";
+        s.modelBaseUrl = "https://fresh";
+        manager.setSettings(s);
+        QVERIFY(manager.saveToFile());
+        const QJsonObject out = config();
+        QCOMPARE(at(out, "models.providers.fresh.baseUrl"), QJsonValue("https://fresh"));
+        QCOMPARE(at(out, "models.providers.fresh.models"), QJsonValue(QJsonArray{}));
+        QVERIFY(!at(out, "agents.defaults").toObject().contains("model"));
+        QVERIFY(!at(out, "agents.defaults").toObject().contains("imageModel"));
+        QVERIFY(!at(out, "agents.defaults").toObject().contains("models"));
+        QCOMPARE(at(out, "agents.list").toArray().at(0).toObject().value("model"), QJsonValue("gone/x"));
+    }
+
+    void saveNeverWritesAnEmptyToken()
+    {
+        writeConfig(json(R"({"gateway": {"auth": {"mode": "token", "token": "keep-me"}}})"));
+        AppSettingsManager manager;
+        AppSettings s = manager.settings();
+        s.gatewayAuthToken.clear();
+        manager.setSettings(s);
+        QVERIFY(manager.saveToFile());
+        QCOMPARE(at(config(), "gateway.auth.token"), QJsonValue("keep-me"));
+
+        writeConfig(json(R"({"gateway": {}})"));
+        QVERIFY(manager.saveToFile());
+        QCOMPARE(at(config(), "gateway.auth.mode"), QJsonValue("token"));
+        QVERIFY(at(config(), "gateway.auth.token").toString().size() >= 32);
+    }
+
+    void corruptConfigurationIsNeverOverwritten()
+    {
+        const QByteArray broken = "{\"gateway\": {\"port\": 18789,";
+        home->writeFile(".orvane/orvane.json", broken);
+        AppSettingsManager manager;
+        QVERIFY(!manager.saveToFile());
+        QVERIFY(manager.lastSaveError().contains("orvane.json"));
+        QVERIFY(!AppSettingsManager::writeQuorvexProvider("k", {model("m1")}, "https://q", true));
+        QCOMPARE(home->readFile(".orvane/orvane.json"), broken);
+        QVERIFY(!appStateExists());
+    }
+
+    void saveFailsWithoutFolderAndRecordsNoAppState()
+    {
+        AppSettingsManager manager;
+        QVERIFY(!manager.saveToFile());
+        QVERIFY(!appStateExists());
+    }
+
+    void hostedWriteWithActivation()
+    {
+        writeConfig(json(R"({"models": {"providers": {"acme": {"models": [{"id": "a1"}]}}},
+                             "agents": {"defaults": {"model": {"primary": "acme/a1"}, "imageModel": {"primary": "acme/a1"}},
+                                        "list": [{"id": "x", "model": "acme/a1"}]}})"));
+        QVERIFY(AppSettingsManager::writeQuorvexProvider("qk", {model("m1"), model("m2", {"text", "image"})}, "https://q", true));
+        const QJsonObject out = config();
+        QCOMPARE(at(out, "agents.defaults.model"), QJsonValue(json(R"({"primary": "quorvex/m1", "fallbacks": ["quorvex/m2"]})")));
+        QCOMPARE(at(out, "agents.defaults.imageModel"), QJsonValue(json(R"({"primary": "quorvex/m2"})")));
+        QCOMPARE(at(out, "agents.defaults.models").toObject().keys(), (QStringList{"acme/a1", "quorvex/m1", "quorvex/m2"}));
+        QCOMPARE(at(out, "agents.list").toArray().at(0).toObject().value("model"), QJsonValue("quorvex/m1"));
+        QCOMPARE(at(out, "models.providers.quorvex.api"), QJsonValue("openai-completions"));
+        QCOMPARE(appState(), json(R"({"activeServiceSource": "quorvex", "selectedCustomProviderKey": "acme"})"));
+    }
+
+    void hostedWriteWithoutActivationTouchesOnlyTheEntry()
+    {
+        const QJsonObject agents = json(R"({"defaults": {"model": {"primary": "acme/a1"}}, "list": [{"id": "x", "model": "acme/a1"}]})");
+        writeConfig(QJsonObject{{"models", json(R"({"providers": {"acme": {}}})")}, {"agents", agents}});
+        QVERIFY(AppSettingsManager::writeQuorvexProvider("qk", {model("m1")}, "https://q", false));
+        QCOMPARE(config().value("agents"), QJsonValue(agents));
+        QCOMPARE(appState(), json(R"({"selectedCustomProviderKey": "acme"})"));
+    }
+
+    void hostedWriteWithEmptyModelListAndNoFolder()
+    {
+        QVERIFY(AppSettingsManager::writeQuorvexProvider("qk", {}, "https://q", true));
+        const QJsonObject out = config();
+        QVERIFY(!at(out, "agents.defaults").toObject().contains("model"));
+        QCOMPARE(at(out, "agents.defaults.models"), QJsonValue(QJsonObject{}));
+        QCOMPARE(QFile::permissions(home->filePath(".orvane")) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                 QFileDevice::Permissions{});
+    }
+
+    void shouldAutoApply_data()
+    {
+        QTest::addColumn<QString>("configText");
+        QTest::addColumn<QString>("appStateText");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("no configuration") << "" << "" << true;
+        QTest::newRow("hosted only") << R"({"models": {"providers": {"quorvex": {}}}})" << "" << true;
+        QTest::newRow("hosted and custom, no default") << R"({"models": {"providers": {"quorvex": {}, "acme": {}}}})" << "" << false;
+        QTest::newRow("stored custom wins") << R"({"models": {"providers": {"quorvex": {}}}})"
+                                            << R"({"activeServiceSource": "custom"})" << false;
+        QTest::newRow("default model on hosted") << R"({"models": {"providers": {"acme": {}}},
+                                                       "agents": {"defaults": {"model": {"primary": "quorvex/m"}}}})"
+                                                 << "" << true;
+        QTest::newRow("no providers") << R"({"gateway": {}})" << "" << true;
+    }
+
+    void shouldAutoApply()
+    {
+        QFETCH(QString, configText);
+        QFETCH(QString, appStateText);
+        if (!configText.isEmpty())
+            writeConfig(QJsonDocument::fromJson(configText.toUtf8()).object());
+        if (!appStateText.isEmpty())
+            writeAppState(QJsonDocument::fromJson(appStateText.toUtf8()).object());
+        QTEST(AppSettingsManager::shouldAutoApplyQuorvexProvider(), "expected");
+    }
+
+    void appStateRecord()
+    {
+        writeAppState(json(R"({"customProviders": []})"));
+        QVERIFY(!AppSettingsManager::readAppStateDict(std::nullopt));
+        QVERIFY(!appStateExists());
+
+        writeAppState(json(R"({"activeServiceSource": "custom", "selectedCustomProviderKey": "acme"})"));
+        AppSettingsManager::updateAppState(std::nullopt, QStringLiteral("quorvex"));
+        QCOMPARE(appState(), json(R"({"activeServiceSource": "custom"})"));
+
+        writeAppState(json(R"({"selectedCustomProviderKey": "acme"})"));
+        AppSettingsManager::updateAppState(std::nullopt, std::nullopt);
+        QVERIFY(!appStateExists());
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_AppSettingsManager)
+#include "tst_AppSettingsManager.moc"
