@@ -1,0 +1,98 @@
+#include "GatewayClient.h"
+
+#include "GatewayChatEventHub.h"
+#include "GatewayJsonReaders.h"
+#include "Platform/PhaseLog.h"
+
+#include <QLoggingCategory>
+
+using namespace GatewayJsonReaders;
+
+namespace {
+
+const QLoggingCategory &gwLog()
+{
+    return PhaseLog::categoryFor("GatewayClient");
+}
+
+std::optional<QString> optionalString(const QJsonValue &value)
+{
+    return value.isString() ? std::optional(value.toString()) : std::nullopt;
+}
+
+} // namespace
+
+QString GatewayClient::chatErrorMessage(const QJsonObject &payload, const QString &hostedSiteAddress)
+{
+    const QJsonValue message = payload.value(QLatin1String("message"));
+    std::optional<QString> text = optionalString(message.toObject().value(QLatin1String("errorMessage")));
+    if (!text)
+        text = optionalString(payload.value(QLatin1String("errorMessage")));
+    if (!text)
+        text = optionalString(message);
+    if (!text)
+        text = optionalString(payload.value(QLatin1String("error")).toObject().value(QLatin1String("message")));
+    const QString found = text.value_or(QString());
+    const QString rendering = textRendering(payload);
+    const auto mentions = [&](const char *phrase) {
+        return found.contains(QLatin1String(phrase)) || rendering.contains(QLatin1String(phrase));
+    };
+    if (mentions("Key is blocked"))
+        return QStringLiteral("Your API key has exceeded its budget. For details, please visit: ") + hostedSiteAddress;
+    if (mentions("Unable to find token") || mentions("Invalid proxy server token"))
+        return QStringLiteral("Your API key may not exist or has been deleted. Please check: ") + hostedSiteAddress;
+    return found.isEmpty() ? rendering : found;
+}
+
+void GatewayClient::handleChatEventPayload(const QJsonObject &payload)
+{
+    const std::optional<QString> state = optionalString(payload.value(QLatin1String("state")));
+    std::optional<QString> runId = optionalString(payload.value(QLatin1String("runId")));
+    const std::optional<QString> idempotencyKey = optionalString(payload.value(QLatin1String("idempotencyKey")));
+    if (!runId)
+        runId = idempotencyKey;
+    const std::optional<QString> sessionKey = optionalString(payload.value(QLatin1String("sessionKey")));
+    if (!state || !runId || !sessionKey) {
+        qCCritical(gwLog) << "chat event missing required fields: state/runId/sessionKey";
+        return;
+    }
+    m_chatSendRequestRegistry->recordDelivery(*runId, sessionKey, idempotencyKey);
+
+    std::optional<GatewayChatEvent> event;
+    if (*state == QLatin1String("delta")) {
+        const QString text = extractTextFromMessage(payload.value(QLatin1String("message")));
+        qCDebug(gwLog).noquote() << QStringLiteral("chat event: state=delta, runId=%1, sessionKey=%2, textLen=%3, subscribers=%4")
+                                        .arg(*runId, *sessionKey)
+                                        .arg(text.size())
+                                        .arg(m_eventHub->subscriberCount());
+        event = GatewayChatEvent::delta(*runId, *sessionKey, text);
+    } else if (*state == QLatin1String("final")) {
+        const QString text = extractTextFromMessage(payload.value(QLatin1String("message")));
+        qCInfo(gwLog).noquote() << QStringLiteral("chat event: state=final, runId=%1, sessionKey=%2, textLen=%3, hasMessage=%4, subscribers=%5")
+                                       .arg(*runId, *sessionKey)
+                                       .arg(text.size())
+                                       .arg(int(payload.contains(QLatin1String("message"))))
+                                       .arg(m_eventHub->subscriberCount());
+        event = GatewayChatEvent::final_(*runId, *sessionKey, text);
+    } else if (*state == QLatin1String("aborted")) {
+        event = GatewayChatEvent::aborted(*runId, *sessionKey);
+    } else if (*state == QLatin1String("error")) {
+        const QString message = chatErrorMessage(payload, m_hostedSiteAddress);
+        qCCritical(gwLog).noquote() << QStringLiteral("chat error event: runId=%1, message=%2").arg(*runId, message);
+        event = GatewayChatEvent::error(*runId, *sessionKey, message);
+    }
+    if (event)
+        m_eventHub->broadcast(*event);
+}
+
+void GatewayClient::handleAgentEventPayload(const QJsonObject &payload)
+{
+    const std::optional<QString> runId = optionalString(payload.value(QLatin1String("runId")));
+    if (!runId)
+        return;
+    const std::optional<QString> sessionKey = optionalString(payload.value(QLatin1String("sessionKey")));
+    m_chatSendRequestRegistry->recordDelivery(*runId, sessionKey,
+                                              optionalString(payload.value(QLatin1String("idempotencyKey"))));
+    if (const auto activity = GatewayActivityEvent::parseGatewayActivity(payload))
+        m_eventHub->broadcast(GatewayChatEvent::activity(*runId, sessionKey, *activity));
+}

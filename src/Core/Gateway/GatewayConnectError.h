@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QJsonValue>
+#include <QMetaType>
+#include <QObject>
+#include <QString>
+#include <optional>
+
+// A rejected connect request, published as the client's `lastConnectError`.
+struct GatewayConnectError
+{
+    Q_GADGET
+    Q_PROPERTY(QString code MEMBER code CONSTANT)
+    Q_PROPERTY(QString message MEMBER message CONSTANT)
+
+public:
+    QString code;
+    std::optional<QString> detailCode;
+    QString message;
+
+    bool operator==(const GatewayConnectError &) const = default;
+
+    // The `error` value of the rejection; anything but an object reads as {}.
+    static GatewayConnectError parseConnectError(const QJsonValue &error);
+    // Whether the rejection concerns the stored device token (its code is not examined).
+    static bool isDeviceTokenAuthFailure(const GatewayConnectError &error);
+};
+
+Q_DECLARE_METATYPE(GatewayConnectError)

@@ -1,0 +1,177 @@
+#include "GatewayJsonReaders.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+
+namespace GatewayJsonReaders {
+
+namespace {
+
+QString numberText(double number)
+{
+    // Integral values print without a fraction or exponent.
+    if (number == double(qint64(number)))
+        return QString::number(qint64(number));
+    return QString::number(number, 'g', 17);
+}
+
+void render(const QJsonValue &value, QString &out)
+{
+    switch (value.type()) {
+    case QJsonValue::String:
+        out += value.toString();
+        break;
+    case QJsonValue::Double:
+        out += numberText(value.toDouble());
+        break;
+    case QJsonValue::Bool:
+        out += value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+        break;
+    case QJsonValue::Array: {
+        out += QLatin1Char('[');
+        bool first = true;
+        for (const QJsonValue &element : value.toArray()) {
+            if (!first)
+                out += QStringLiteral(", ");
+            first = false;
+            render(element, out);
+        }
+        out += QLatin1Char(']');
+        break;
+    }
+    case QJsonValue::Object: {
+        const QJsonObject object = value.toObject();
+        out += QLatin1Char('{');
+        bool first = true;
+        for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+            if (!first)
+                out += QStringLiteral(", ");
+            first = false;
+            out += it.key() + QStringLiteral(": ");
+            render(it.value(), out);
+        }
+        out += QLatin1Char('}');
+        break;
+    }
+    case QJsonValue::Null:
+        out += QStringLiteral("null");
+        break;
+    case QJsonValue::Undefined:
+        break;
+    }
+}
+
+} // namespace
+
+QString textRendering(const QJsonValue &value)
+{
+    QString out;
+    render(value, out);
+    return out;
+}
+
+std::optional<QString> stringValue(const QJsonValue &value)
+{
+    if (!value.isString())
+        return std::nullopt;
+    QString text = value.toString().trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    return text;
+}
+
+std::optional<QString> firstString(const QJsonObject &object, const QStringList &keys)
+{
+    for (const QString &key : keys) {
+        const QJsonValue value = object.value(key);
+        if (value.isUndefined() || value.isNull())
+            continue;
+        if (value.isString()) {
+            if (!value.toString().trimmed().isEmpty())
+                return value.toString();
+            continue;
+        }
+        const QString text = textRendering(value).trimmed();
+        if (!text.isEmpty())
+            return text;
+    }
+    return std::nullopt;
+}
+
+bool boolValue(const QJsonValue &value)
+{
+    if (value.isBool())
+        return value.toBool();
+    if (value.isDouble()) {
+        const double number = value.toDouble();
+        return number == 1;
+    }
+    if (value.isString()) {
+        const QString lower = value.toString().toLower();
+        return lower == QLatin1String("true") || lower == QLatin1String("yes") || lower == QLatin1String("1");
+    }
+    return false;
+}
+
+std::optional<QString> gatewayErrorMessage(const QJsonValue &value)
+{
+    if (value.isUndefined() || value.isNull())
+        return std::nullopt;
+    if (value.isObject())
+        return firstString(value.toObject(), {QStringLiteral("message"), QStringLiteral("errorMessage"), QStringLiteral("code")});
+    const QString text = (value.isString() ? value.toString() : textRendering(value)).trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    return text;
+}
+
+QString extractTextFromMessage(const QJsonValue &message)
+{
+    if (message.isString())
+        return message.toString();
+    if (!message.isObject())
+        return {};
+    const QJsonObject object = message.toObject();
+    const QJsonValue content = object.value(QLatin1String("content"));
+    if (content.isArray()) {
+        const QJsonArray parts = content.toArray();
+        const bool allObjects = std::all_of(parts.begin(), parts.end(), [](const QJsonValue &part) { return part.isObject(); });
+        if (allObjects) {
+            QString text;
+            for (const QJsonValue &part : parts) {
+                const QJsonObject element = part.toObject();
+                const QJsonValue type = element.value(QLatin1String("type"));
+                const QJsonValue partText = element.value(QLatin1String("text"));
+                if (type.isString() && type.toString() == QLatin1String("text") && partText.isString())
+                    text += partText.toString();
+            }
+            return text;
+        }
+    }
+    if (content.isString())
+        return content.toString();
+    const QJsonValue text = object.value(QLatin1String("text"));
+    if (text.isString())
+        return text.toString();
+    return {};
+}
+
+std::optional<QString> clippedDetail(const QString &text)
+{
+    const QString value = text.trimmed();
+    if (value.isEmpty())
+        return std::nullopt;
+    // Count user-perceived characters; surrogate pairs and combining marks stay whole.
+    QList<qsizetype> boundaries;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, value);
+    for (qsizetype at = finder.toNextBoundary(); at != -1; at = finder.toNextBoundary())
+        boundaries.append(at);
+    if (boundaries.size() <= 160)
+        return value;
+    return value.left(boundaries.at(156)) + QStringLiteral("...");
+}
+
+} // namespace GatewayJsonReaders
