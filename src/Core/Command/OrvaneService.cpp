@@ -293,5 +293,3 @@ QString OrvaneService::buildEnrichedPath()
 #endif
     return result.join(QLatin1Char(':'));
 }
-
-OrvaneService::~OrvaneService() = default;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NodeRuntimeHooks.h"
 #include "ServiceError.h"
 #include "ServiceStatus.h"
 #include "ShellResult.h"
@@ -18,6 +19,7 @@
 #include <QCoro/QCoroTask>
 
 class CommandExecutor;
+class QNetworkAccessManager;
 class QTimer;
 class QUrl;
 
@@ -39,6 +41,15 @@ class OrvaneService : public QObject
 public:
     using ShellFunction = std::function<QCoro::Task<ShellResult>(const QString &line, double timeoutSeconds)>;
     using UrlOpener = std::function<bool(const QUrl &url)>;
+    using Clock = std::function<QDateTime()>;
+    using Sleeper = std::function<QCoro::Task<void>(double seconds)>;
+    using GatewayProbe = std::function<QCoro::Task<bool>(int port)>;
+    using Outcome = std::expected<void, ServiceError>;
+
+    // What listens on the gateway port.
+    enum class PortState { Free, Gateway, OtherProgram };
+
+    static constexpr const char *launchAgentLabel = "ai.orvane.gateway";
 
     static constexpr int defaultPort = 18789;
     static QString initialDashboardURL();
@@ -85,7 +96,35 @@ public:
     static QString gatewayLogPath();
     static QString redactSecrets(const QString &text);
 
+    // Gateway service control.
+    QCoro::Task<Outcome> start();
+    QCoro::Task<void> stop();
+    QCoro::Task<Outcome> restart();
+    static QString dedicatedNodePath();
+    static QString gatewayCommandLine(const QString &args, const QString &cli);
+    void setNodeRuntimeHooks(NodeRuntimeHooks hooks) { m_nodeHooks = std::move(hooks); }
+
+    // Status monitoring.
+    void startMonitoring(double intervalSeconds);
+    void stopMonitoring();
+    QCoro::Task<void> checkStatus();
+    QCoro::Task<void> statusTimerTick();
+    QCoro::Task<PortState> probeGatewayPort();
+    static bool isLaunchAgentInstalled();
+    static QString launchAgentPlistPath();
+    static bool listingShowsRunningProcess(const std::optional<QString> &listing);
+    static QStringList gatewayLogCandidates();
+    static QCoro::Task<std::optional<QString>> lastGatewayFailureReason();
+    void parseGatewayDetails(const QString &output);
+    QString portInUseMessage() const;
+    int monitorStableTicks() const { return m_monitorStableTicks; }
+    QDateTime nextStatusCheckAt() const { return m_nextStatusCheckAt; }
+    std::optional<QDateTime> startTime() const { return m_startTime; }
+
     // Seams for tests.
+    void setClock(Clock clock) { m_clock = std::move(clock); }
+    void setSleeper(Sleeper sleeper) { m_sleeper = std::move(sleeper); }
+    void setGatewayProbe(GatewayProbe probe) { m_gatewayProbe = std::move(probe); }
     void setShellRunner(ShellFunction runner) { m_shellRunner = std::move(runner); }
     void setUrlOpener(UrlOpener opener) { m_urlOpener = std::move(opener); }
     void setTerminationGraces(std::chrono::milliseconds terminateGrace, std::chrono::milliseconds killGrace);
@@ -99,9 +138,21 @@ Q_SIGNALS:
     void dashboardURLChanged();
     void lastErrorChanged();
     void logsChanged();
+    void startAttemptFinished();
 
 private:
     QCoro::Task<ShellResult> runInLoginShell(const QString &command, double timeoutSeconds);
+    QCoro::Task<Outcome> performStart();
+    QCoro::Task<void> repairDedicatedNodeIfUnsupported();
+    QCoro::Task<bool> gatewayAnswersHealth(int port);
+    QCoro::Task<void> fetchGatewayDetailsIfDue();
+    QCoro::Task<void> pause(double seconds);
+    void markControlAction();
+    void resetStatusSchedule();
+    void setIsMonitoring(bool monitoring);
+    void markStarted(bool onlyWhenUnset);
+    void clearStartTime();
+    QDateTime now() const;
 
     void setStatus(ServiceStatus status);
     void setUptime(double uptime);
@@ -125,4 +176,21 @@ private:
     UrlOpener m_urlOpener;
     std::chrono::milliseconds m_terminateGrace{10'000};
     std::chrono::milliseconds m_killGrace{2'000};
+
+    QTimer *m_statusTimer = nullptr;
+    int m_monitorStableTicks = 0;
+    QDateTime m_nextStatusCheckAt;
+    QDateTime m_lastDetailFetchAt;
+    std::optional<QDateTime> m_startTime;
+    bool m_isStartInFlight = false;
+    std::optional<Outcome> m_lastStartOutcome;
+    // Bumped by start, stop and restart: a status check that began before
+    // one of them does not publish its stale result.
+    quint64 m_statusEpoch = 0;
+
+    NodeRuntimeHooks m_nodeHooks;
+    Clock m_clock;
+    Sleeper m_sleeper;
+    GatewayProbe m_gatewayProbe;
+    QNetworkAccessManager *m_network = nullptr;
 };

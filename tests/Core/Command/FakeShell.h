@@ -4,54 +4,67 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
+#include <QCoro/QCoroTimer>
+
 // A scripted stand-in for the login shell: each call is recorded and
-// answered by the first rule whose text the line contains.
+// answered by the most recently added rule whose text the line contains.
 class FakeShell
 {
 public:
-    struct Call
+    struct Reply
     {
-        QString line;
-        double timeout;
+        ShellResult result;
+        int delayMs = 0;
     };
+    using Answer = std::function<Reply(const QString &line)>;
 
-    void on(const QString &contains, std::optional<QString> output, int exitStatus = 0)
+    static Reply output(std::optional<QString> text, int exitStatus = 0, int delayMs = 0)
     {
-        m_state->rules.append({contains, [output, exitStatus](const QString &) {
-                                   ShellResult result;
-                                   result.output = output;
-                                   result.exitStatus = exitStatus;
-                                   return result;
-                               }});
+        return Reply{ShellResult{std::move(text), exitStatus, false}, delayMs};
     }
-    void on(const QString &contains, std::function<ShellResult(const QString &line)> answer)
+
+    void on(const QString &contains, std::optional<QString> text, int exitStatus = 0)
     {
-        m_state->rules.prepend({contains, std::move(answer)});
+        on(contains, [text, exitStatus](const QString &) { return output(text, exitStatus); });
     }
+    void on(const QString &contains, Answer answer) { m_state->rules.prepend({contains, std::move(answer)}); }
     void clear() { m_state->rules.clear(); }
 
     OrvaneService::ShellFunction function() const
     {
         return [state = m_state](const QString &line, double timeout) -> QCoro::Task<ShellResult> {
             state->calls.append({line, timeout});
+            Reply reply = output(QString());
             for (const Rule &rule : std::as_const(state->rules)) {
-                if (line.contains(rule.contains))
-                    co_return rule.answer(line);
+                if (line.contains(rule.contains)) {
+                    reply = rule.answer(line);
+                    break;
+                }
             }
-            co_return ShellResult{QString(), 0, false};
+            if (reply.delayMs > 0)
+                co_await QCoro::sleepFor(std::chrono::milliseconds(reply.delayMs));
+            co_return reply.result;
         };
     }
 
-    QList<Call> calls() const { return m_state->calls; }
     QStringList lines() const
     {
         QStringList lines;
         for (const Call &call : m_state->calls)
             lines.append(call.line);
         return lines;
+    }
+    double timeoutOf(const QString &contains) const
+    {
+        for (const Call &call : m_state->calls) {
+            if (call.line.contains(contains))
+                return call.timeout;
+        }
+        return -1;
     }
     qsizetype count(const QString &contains) const
     {
@@ -63,10 +76,15 @@ public:
     void resetCalls() { m_state->calls.clear(); }
 
 private:
+    struct Call
+    {
+        QString line;
+        double timeout;
+    };
     struct Rule
     {
         QString contains;
-        std::function<ShellResult(const QString &)> answer;
+        Answer answer;
     };
     struct State
     {

@@ -183,7 +183,7 @@ void tst_OrvaneServiceRunner::cliLookupOrder()
 {
     TestHome home;
     FakeShell shell;
-    shell.on("which orvane", QStringLiteral("/usr/bin/true"));
+    shell.on("which orvane", std::optional<QString>("/usr/bin/true"));
     OrvaneService service(nullptr);
     service.setShellRunner(shell.function());
 
@@ -284,7 +284,7 @@ void tst_OrvaneServiceRunner::fetchVersion()
     TestHome home;
     writeScript(home, ".npm-global/bin/orvane", "exit 0");
     FakeShell shell;
-    shell.on("--version", QStringLiteral("1.0.0"));
+    shell.on("--version", std::optional<QString>("1.0.0"));
     OrvaneService service(nullptr);
     service.setShellRunner(shell.function());
     QCoro::waitFor(service.fetchVersion());

@@ -1,0 +1,49 @@
+#include "LaunchAgentPlist.h"
+
+#include <QFile>
+#include <QXmlStreamReader>
+
+LaunchAgentPlist LaunchAgentPlist::read(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return parse(file.readAll());
+}
+
+LaunchAgentPlist LaunchAgentPlist::parse(const QByteArray &xml)
+{
+    LaunchAgentPlist plist;
+    QXmlStreamReader reader(xml);
+    int dictDepth = 0;
+    QString pendingKey;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            const auto name = reader.name();
+            if (name == QLatin1String("dict")) {
+                ++dictDepth;
+            } else if (dictDepth == 1 && name == QLatin1String("key")) {
+                pendingKey = reader.readElementText();
+                continue;
+            } else if (dictDepth == 1 && name == QLatin1String("string") && !pendingKey.isEmpty()) {
+                plist.m_strings.insert(pendingKey, reader.readElementText());
+            }
+            if (dictDepth == 1 && name != QLatin1String("key"))
+                pendingKey.clear();
+        } else if (token == QXmlStreamReader::EndElement && reader.name() == QLatin1String("dict")) {
+            --dictDepth;
+        }
+    }
+    if (reader.hasError())
+        return {};
+    return plist;
+}
+
+std::optional<QString> LaunchAgentPlist::string(const QString &key) const
+{
+    const auto it = m_strings.constFind(key);
+    if (it == m_strings.constEnd())
+        return std::nullopt;
+    return *it;
+}

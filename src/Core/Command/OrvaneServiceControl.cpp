@@ -1,0 +1,277 @@
+#include "OrvaneService.h"
+
+#include "CoreCliHelpers.h"
+
+#include "Platform/HomeDirectory.h"
+#include "Platform/ShellQuote.h"
+
+#include <QCoro/QCoroSignal>
+
+#include <array>
+
+namespace {
+
+constexpr std::array launchAgentWaits{2.0, 3.0, 4.0, 5.0};
+constexpr std::array startPollPauses{1.5, 2.0, 2.0, 2.5, 3.0, 3.5, 4.0, 4.5, 5.0};
+constexpr double pauseAfterStop = 2;
+constexpr double pauseAfterRestart = 3;
+
+QString outputOrNoOutput(const std::optional<QString> &output)
+{
+    return output ? *output : QStringLiteral("(no output)");
+}
+
+} // namespace
+
+QString OrvaneService::dedicatedNodePath()
+{
+    return HomeDirectory::orvaneFilePath(QStringLiteral("node/bin/node"));
+}
+
+QString OrvaneService::gatewayCommandLine(const QString &args, const QString &cli)
+{
+    QString line;
+    if (CoreCliHelpers::isExecutableFile(dedicatedNodePath()))
+        line = shellQuote(dedicatedNodePath()) + QLatin1Char(' ');
+    return line + shellQuote(cli) + QLatin1Char(' ') + args + QStringLiteral(" 2>&1");
+}
+
+void OrvaneService::markControlAction()
+{
+    ++m_statusEpoch;
+}
+
+void OrvaneService::resetStatusSchedule()
+{
+    m_monitorStableTicks = 0;
+    m_nextStatusCheckAt = QDateTime();
+}
+
+QCoro::Task<OrvaneService::Outcome> OrvaneService::start()
+{
+    QPointer<OrvaneService> self(this);
+    markControlAction();
+    if (m_isStartInFlight) {
+        addLog(QStringLiteral("Start already in flight; not launching a parallel install"));
+        co_await qCoro(this, &OrvaneService::startAttemptFinished);
+        if (!self || !m_lastStartOutcome)
+            co_return std::unexpected(ServiceError::commandFailed(QStringLiteral("Service did not start")));
+        co_return *m_lastStartOutcome;
+    }
+    m_isStartInFlight = true;
+    const Outcome outcome = co_await performStart();
+    if (!self)
+        co_return outcome;
+    m_isStartInFlight = false;
+    m_lastStartOutcome = outcome;
+    Q_EMIT startAttemptFinished();
+    co_return outcome;
+}
+
+QCoro::Task<OrvaneService::Outcome> OrvaneService::performStart()
+{
+    QPointer<OrvaneService> self(this);
+    const PortState portState = co_await probeGatewayPort();
+    if (!self)
+        co_return Outcome{};
+    if (portState == PortState::Gateway) {
+        setStatus(ServiceStatus::Running);
+        markStarted(true);
+        addLog(QStringLiteral("Gateway already serving; skip reinstall"));
+        co_return Outcome{};
+    }
+    if (portState == PortState::OtherProgram) {
+        // Installing would only fail to bind; say what holds the port instead.
+        const QString message = portInUseMessage();
+        setStatus(ServiceStatus::Error);
+        setLastError(message);
+        addLog(QStringLiteral("Failed to start: ") + message);
+        co_return std::unexpected(ServiceError::commandFailed(message));
+    }
+
+    setStatus(ServiceStatus::Starting);
+    resetStatusSchedule();
+    addLog(QStringLiteral("Starting Orvane service..."));
+
+    const std::optional<QString> cli = co_await getOrvanePath();
+    if (!self)
+        co_return Outcome{};
+    if (!cli) {
+        const QString message = QStringLiteral("orvane command not found at any known location");
+        setStatus(ServiceStatus::Error);
+        setLastError(message);
+        addLog(QStringLiteral("Failed: ") + message);
+        co_return std::unexpected(ServiceError::notInstalled());
+    }
+
+    const std::optional<QString> modeOutput =
+        co_await runShellQuietly(shellQuote(*cli) + QStringLiteral(" config set gateway.mode local 2>&1"), 15);
+    if (!self)
+        co_return Outcome{};
+    addLog(QStringLiteral("Config gateway.mode=local: ")
+           + (modeOutput && !modeOutput->isEmpty() ? *modeOutput : QStringLiteral("ok")));
+
+    co_await repairDedicatedNodeIfUnsupported();
+    if (!self)
+        co_return Outcome{};
+    if (CoreCliHelpers::isExecutableFile(dedicatedNodePath()))
+        addLog(QStringLiteral("Using dedicated node: ") + dedicatedNodePath());
+    else
+        addLog(QStringLiteral("Warning: dedicated node not found at ") + dedicatedNodePath()
+               + QStringLiteral(", using orvane directly"));
+
+    std::optional<QString> commandOutput;
+    if (isLaunchAgentInstalled()) {
+        addLog(QStringLiteral("LaunchAgent present; waiting before kickstart"));
+        for (int attempt = 1; attempt <= int(launchAgentWaits.size()); ++attempt) {
+            co_await pause(launchAgentWaits[attempt - 1]);
+            if (!self)
+                co_return Outcome{};
+            const PortState state = co_await probeGatewayPort();
+            if (!self)
+                co_return Outcome{};
+            if (state == PortState::Gateway) {
+                setStatus(ServiceStatus::Running);
+                markStarted(false);
+                addLog(QStringLiteral("Orvane service started during post-install wait (attempt %1)").arg(attempt));
+                co_return Outcome{};
+            }
+        }
+        const QString line = gatewayCommandLine(QStringLiteral("gateway restart"), *cli);
+        addLog(QStringLiteral("LaunchAgent already loaded but not serving; kickstarting via gateway restart"));
+        commandOutput = co_await runShellQuietly(line, 30);
+        if (!self)
+            co_return Outcome{};
+        addLog(QStringLiteral("Restart output: ") + outputOrNoOutput(commandOutput));
+    } else {
+        const QString line = gatewayCommandLine(QStringLiteral("gateway install --force"), *cli);
+        addLog(QStringLiteral("Running: ") + line);
+        commandOutput = co_await runShellQuietly(line, 30);
+        if (!self)
+            co_return Outcome{};
+        addLog(QStringLiteral("Start output: ") + outputOrNoOutput(commandOutput));
+    }
+
+    for (int attempt = 1; attempt <= int(startPollPauses.size()); ++attempt) {
+        co_await pause(startPollPauses[attempt - 1]);
+        if (!self)
+            co_return Outcome{};
+        co_await checkStatus();
+        if (!self)
+            co_return Outcome{};
+        if (m_status == ServiceStatus::Running) {
+            addLog(QStringLiteral("Orvane service started successfully on attempt %1").arg(attempt));
+            markStarted(false);
+            co_return Outcome{};
+        }
+        addLog(QStringLiteral("Status check attempt %1: ").arg(attempt) + serviceStatusRawValue(m_status));
+    }
+
+    const QString message = QStringLiteral("Service did not start. Output: ") + commandOutput.value_or(QStringLiteral("none"));
+    setStatus(ServiceStatus::Error);
+    setLastError(message);
+    addLog(QStringLiteral("Failed to start: ") + message);
+    co_return std::unexpected(ServiceError::commandFailed(message));
+}
+
+QCoro::Task<void> OrvaneService::repairDedicatedNodeIfUnsupported()
+{
+    QPointer<OrvaneService> self(this);
+    if (!m_nodeHooks.requirement)
+        co_return;
+    const std::optional<NodeRuntimeRequirementCheck> requirement = m_nodeHooks.requirement();
+    if (!requirement)
+        co_return;
+
+    std::optional<QString> version;
+    if (CoreCliHelpers::isExecutableFile(dedicatedNodePath())) {
+        const std::optional<QString> output =
+            co_await runShellQuietly(shellQuote(dedicatedNodePath()) + QStringLiteral(" --version"), 10);
+        if (!self)
+            co_return;
+        if (output)
+            version = output->trimmed();
+    }
+    if (requirement->isSatisfied && requirement->isSatisfied(version))
+        co_return;
+
+    addLog(QStringLiteral("Node ") + version.value_or(QStringLiteral("missing")) + QStringLiteral(" is outside core requirement ")
+           + requirement->displayText + QStringLiteral("; reinstalling bundled Node ") + QLatin1String(bundledNodeVersion));
+    if (!m_nodeHooks.installBundledNode) {
+        addLog(QStringLiteral("Could not reinstall bundled Node: bundled Node tarball missing from app resources"));
+        co_return;
+    }
+    const std::expected<void, QString> installed = co_await m_nodeHooks.installBundledNode();
+    if (!self)
+        co_return;
+    if (installed)
+        addLog(QStringLiteral("Bundled Node reinstalled before gateway start"));
+    else
+        addLog(QStringLiteral("Could not reinstall bundled Node: ") + installed.error());
+}
+
+QCoro::Task<void> OrvaneService::stop()
+{
+    QPointer<OrvaneService> self(this);
+    markControlAction();
+    setStatus(ServiceStatus::Stopping);
+    resetStatusSchedule();
+    addLog(QStringLiteral("Stopping Orvane service..."));
+
+    const std::optional<QString> cli = co_await getOrvanePath();
+    if (!self)
+        co_return;
+    const QString line = cli ? shellQuote(*cli) + QStringLiteral(" gateway stop 2>&1") : QStringLiteral("orvane gateway stop 2>&1");
+    const std::optional<QString> output = co_await runShellQuietly(line, 15);
+    if (!self)
+        co_return;
+    addLog(QStringLiteral("Stop output: ") + outputOrNoOutput(output));
+
+    co_await pause(pauseAfterStop);
+    if (!self)
+        co_return;
+    co_await checkStatus();
+    if (!self)
+        co_return;
+    if (m_status == ServiceStatus::Stopped) {
+        addLog(QStringLiteral("Orvane service stopped"));
+        clearStartTime();
+        setUptime(0);
+    }
+}
+
+QCoro::Task<OrvaneService::Outcome> OrvaneService::restart()
+{
+    QPointer<OrvaneService> self(this);
+    markControlAction();
+    setStatus(ServiceStatus::Starting);
+    resetStatusSchedule();
+    addLog(QStringLiteral("Restarting Orvane service..."));
+
+    const std::optional<QString> cli = co_await getOrvanePath();
+    if (!self)
+        co_return Outcome{};
+    const QString line =
+        cli ? shellQuote(*cli) + QStringLiteral(" gateway restart 2>&1") : QStringLiteral("orvane gateway restart 2>&1");
+    const std::optional<QString> output = co_await runShellQuietly(line, 15);
+    if (!self)
+        co_return Outcome{};
+    addLog(QStringLiteral("Restart output: ") + outputOrNoOutput(output));
+
+    co_await pause(pauseAfterRestart);
+    if (!self)
+        co_return Outcome{};
+    co_await checkStatus();
+    if (!self)
+        co_return Outcome{};
+    if (m_status == ServiceStatus::Running) {
+        addLog(QStringLiteral("Orvane service restarted successfully"));
+        markStarted(false);
+        co_return Outcome{};
+    }
+    const QString message = QStringLiteral("Service did not restart");
+    setStatus(ServiceStatus::Error);
+    setLastError(message);
+    addLog(QStringLiteral("Failed to restart: ") + message);
+    co_return std::unexpected(ServiceError::commandFailed(message));
+}
