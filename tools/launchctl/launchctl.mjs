@@ -215,7 +215,7 @@ class Supervisor {
       });
       if (child.pid) {
         this.log(`spawned pid ${child.pid}`);
-        this.save({ program: identify(child.pid) });
+        this.save({ program: identify(child.pid), spawnCount: (this.record.spawnCount ?? 0) + 1 });
       }
     } catch (error) {
       this.log(`spawn failed: ${error.message}`);
@@ -367,7 +367,7 @@ async function bootstrap(plistPath, failure) {
   const settings = plistSettings(job);
   await waitUntil(() => {
     const record = readJob(hash);
-    return !record || (record.supervisor?.pid === pid && (!settings.runAtLoad || record.program || record.lastExitStatus));
+    return !record || (record.supervisor?.pid === pid && (!settings.runAtLoad || record.spawnCount > 0));
   }, 3000);
 }
 

@@ -1,0 +1,4 @@
+// Request handlers of the gateway, by method name.
+export function createMethods() {
+  return {};
+}
