@@ -1,0 +1,2 @@
+zorvath_add_test(tst_DeviceIdentity SOURCES tst_DeviceIdentity.cpp LIBS zorvath_core_auth)
+zorvath_add_test(tst_DeviceAuthTokenStore SOURCES tst_DeviceAuthTokenStore.cpp LIBS zorvath_core_auth)

@@ -1,0 +1,250 @@
+#include "Core/Auth/DeviceIdentity.h"
+#include "Platform/HomeDirectory.h"
+#include "TestHome.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <sys/stat.h>
+
+#include <openssl/evp.h>
+
+namespace {
+
+int unixMode(const QString &path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+}
+
+// RFC 8032, section 7.1, test 1.
+const QByteArray rfcSeed = QByteArray::fromHex("9d61b19deffd5a60ba844af492ec2cc44449c5697b326919703bac031cae7f60");
+const QByteArray rfcPublic = QByteArray::fromHex("d75a980182b10ab7d54bfed3c964073a0ee172f3daa62325af021a68f707511a");
+const QByteArray rfcEmptySignature = QByteArray::fromHex(
+    "e5564300c360ac729086e2cc806e828a84877f1eb8e5d974d873e065224901555fb8821590a33bacc61e39701cf9b46bd25bf5f0595bbe24655141438e7a100b");
+// RFC 8032, test 2: a public key that does not belong to rfcSeed.
+const QByteArray otherPublic = QByteArray::fromHex("3d4017c3e843895a92b70aa74d1b7ebc9c982ccf2ec4968cc0cd55f12af4660c");
+
+const QByteArray spkiPrefix = QByteArray::fromHex("302a300506032b6570032100");
+const QByteArray pkcs8Prefix = QByteArray::fromHex("302e020100300506032b657004220420");
+
+QString pem(const char *label, const QByteArray &der, const QString &lineEnd = QStringLiteral("\n"))
+{
+    return QStringLiteral("-----BEGIN %1-----").arg(QLatin1String(label)) + lineEnd + QString::fromLatin1(der.toBase64())
+           + lineEnd + QStringLiteral("-----END %1-----").arg(QLatin1String(label)) + lineEnd;
+}
+
+QString hexId(const QByteArray &publicKey)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(publicKey, QCryptographicHash::Sha256).toHex());
+}
+
+QJsonObject rfcIdentityJson()
+{
+    return {{QStringLiteral("version"), 1},
+            {QStringLiteral("deviceId"), hexId(rfcPublic)},
+            {QStringLiteral("publicKeyPem"), pem("PUBLIC KEY", spkiPrefix + rfcPublic)},
+            {QStringLiteral("privateKeyPem"), pem("PRIVATE KEY", pkcs8Prefix + rfcSeed)},
+            {QStringLiteral("createdAtMs"), 1700000000000LL}};
+}
+
+bool opensslVerifies(const QByteArray &publicKey, const QByteArray &message, const QByteArray &signature)
+{
+    EVP_PKEY *key = EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
+                                                reinterpret_cast<const unsigned char *>(publicKey.constData()), 32);
+    EVP_MD_CTX *ctx = EVP_MD_CTX_new();
+    const bool ok = key && ctx && EVP_DigestVerifyInit(ctx, nullptr, nullptr, nullptr, key) == 1
+                    && EVP_DigestVerify(ctx, reinterpret_cast<const unsigned char *>(signature.constData()),
+                                        size_t(signature.size()),
+                                        reinterpret_cast<const unsigned char *>(message.constData()), size_t(message.size()))
+                           == 1;
+    EVP_MD_CTX_free(ctx);
+    EVP_PKEY_free(key);
+    return ok;
+}
+
+QByteArray fromBase64Url(const QString &text)
+{
+    return QByteArray::fromBase64(text.toLatin1(), QByteArray::Base64UrlEncoding);
+}
+
+const QString identityFile = QStringLiteral(".orvane/identity/device.json");
+
+} // namespace
+
+class tst_DeviceIdentity : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void newIdentityIsWrittenOwnerOnly()
+    {
+        TestHome home;
+        const DeviceIdentity identity = DeviceIdentityStore::loadOrCreate();
+
+        QCOMPARE(identity.version, 1);
+        QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{64}$")).match(identity.deviceId).hasMatch());
+        QCOMPARE(identity.publicKeyPem.count(QLatin1Char('\n')), 3);
+        QCOMPARE(identity.privateKeyPem.count(QLatin1Char('\n')), 3);
+        QCOMPARE(identity.publicKeyPem.split(QLatin1Char('\n')).at(1).size(), 60);
+        QCOMPARE(identity.privateKeyPem.split(QLatin1Char('\n')).at(1).size(), 64);
+
+        const QByteArray bytes = home.readFile(identityFile);
+        QVERIFY(bytes.endsWith("}\n"));
+        const QStringList keys = QJsonDocument::fromJson(bytes).object().keys();
+        QCOMPARE(keys, (QStringList{"createdAtMs", "deviceId", "privateKeyPem", "publicKeyPem", "version"}));
+        QCOMPARE(unixMode(home.filePath(identityFile)), 0600);
+        QCOMPARE(unixMode(home.filePath(QStringLiteral(".orvane/identity"))), 0700);
+
+        // The next launch finds the same device.
+        QCOMPARE(DeviceIdentityStore::loadOrCreate(), identity);
+    }
+
+    void acceptedFilesAreReturnedUnchanged_data()
+    {
+        QTest::addColumn<QJsonObject>("stored");
+        QJsonObject plain = rfcIdentityJson();
+        plain.insert(QStringLiteral("note"), QStringLiteral("kept"));
+        QTest::newRow("extra key") << plain;
+        QJsonObject version = rfcIdentityJson();
+        version.insert(QStringLiteral("version"), 7);
+        version.insert(QStringLiteral("createdAtMs"), -5);
+        QTest::newRow("other version and time") << version;
+        QJsonObject bare = rfcIdentityJson();
+        bare.insert(QStringLiteral("publicKeyPem"), pem("PUBLIC KEY", rfcPublic));
+        QTest::newRow("bare public key") << bare;
+        QJsonObject surrounded = rfcIdentityJson();
+        surrounded.insert(QStringLiteral("privateKeyPem"), QStringLiteral("junk before\n") + pem("PRIVATE KEY", pkcs8Prefix + rfcSeed) + QStringLiteral("after"));
+        QTest::newRow("text around the boundaries") << surrounded;
+    }
+
+    void acceptedFilesAreReturnedUnchanged()
+    {
+        QFETCH(QJsonObject, stored);
+        TestHome home;
+        const QByteArray original = QJsonDocument(stored).toJson();
+        home.writeFile(identityFile, original);
+
+        const DeviceIdentity identity = DeviceIdentityStore::loadOrCreate();
+        QCOMPARE(identity.deviceId, hexId(rfcPublic));
+        QCOMPARE(identity.version, stored.value(QStringLiteral("version")).toInt());
+        QCOMPARE(home.readFile(identityFile), original);
+    }
+
+    void damagedFilesAreKeptAsBackupAndReplaced_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        const auto with = [](const char *key, const QJsonValue &value) {
+            QJsonObject object = rfcIdentityJson();
+            object.insert(QLatin1String(key), value);
+            return QJsonDocument(object).toJson();
+        };
+        QTest::newRow("not json") << QByteArray("{ nope");
+        QJsonObject missing = rfcIdentityJson();
+        missing.remove(QStringLiteral("createdAtMs"));
+        QTest::newRow("missing key") << QJsonDocument(missing).toJson();
+        QTest::newRow("fractional version") << with("version", 1.5);
+        QTest::newRow("upper-case device id") << with("deviceId", hexId(rfcPublic).toUpper());
+        QTest::newRow("CRLF pem") << with("publicKeyPem", pem("PUBLIC KEY", spkiPrefix + rfcPublic, QStringLiteral("\r\n")));
+        QTest::newRow("bare private key") << with("privateKeyPem", pem("PRIVATE KEY", rfcSeed));
+        QTest::newRow("keys of two devices") << with("publicKeyPem", pem("PUBLIC KEY", spkiPrefix + otherPublic));
+        QTest::newRow("wrong label") << with("publicKeyPem", pem("EC PUBLIC KEY", spkiPrefix + rfcPublic));
+    }
+
+    void damagedFilesAreKeptAsBackupAndReplaced()
+    {
+        QFETCH(QByteArray, content);
+        TestHome home;
+        home.writeFile(identityFile, content);
+
+        const DeviceIdentity identity = DeviceIdentityStore::loadOrCreate();
+        QVERIFY(identity.deviceId != hexId(rfcPublic));
+        QCOMPARE(home.readFile(identityFile + QStringLiteral(".bak")), content);
+        QCOMPARE(DeviceIdentityStore::loadOrCreate(), identity);
+    }
+
+    void unreadableFileIsNeverOverwritten()
+    {
+        TestHome home;
+        // A folder in the file's place cannot be read as a file whatever the user's rights.
+        QVERIFY(QDir().mkpath(home.filePath(identityFile)));
+        home.writeFile(identityFile + QStringLiteral("/inside"), "pairing");
+
+        const DeviceIdentity identity = DeviceIdentityStore::loadOrCreate();
+        QVERIFY(!identity.deviceId.isEmpty());
+        QCOMPARE(home.readFile(identityFile + QStringLiteral(".bak/inside")), QByteArray("pairing"));
+        QCOMPARE(DeviceIdentityStore::loadOrCreate(), identity);
+    }
+
+    void knownAnswerSignature()
+    {
+        TestHome home;
+        home.writeFile(identityFile, QJsonDocument(rfcIdentityJson()).toJson());
+        const DeviceIdentity identity = DeviceIdentityStore::loadOrCreate();
+
+        QCOMPARE(DeviceIdentityStore::sign(QString(), identity), DeviceIdentityStore::base64Url(rfcEmptySignature));
+
+        const QString payload = QStringLiteral("v3|%1|orvane-macos|ui|operator|operator.admin|1767261000123||bm9uY2U|darwin|")
+                                    .arg(identity.deviceId);
+        const auto signature = DeviceIdentityStore::sign(payload, identity);
+        QVERIFY(signature);
+        QVERIFY(opensslVerifies(rfcPublic, payload.toUtf8(), fromBase64Url(*signature)));
+        QVERIFY(!opensslVerifies(rfcPublic, (payload + QLatin1Char('x')).toUtf8(), fromBase64Url(*signature)));
+    }
+
+    void wireTextsAreUnpaddedBase64Url()
+    {
+        TestHome home;
+        const QRegularExpression alphabet(QStringLiteral("^[A-Za-z0-9_-]+$"));
+        for (int round = 0; round < 8; ++round) {
+            QDir(home.filePath(QStringLiteral(".orvane"))).removeRecursively();
+            const DeviceIdentity identity = DeviceIdentityStore::loadOrCreate();
+            const auto signature = DeviceIdentityStore::sign(QStringLiteral("payload %1").arg(round), identity);
+            const auto key = DeviceIdentityStore::rawPublicKeyBytes(identity.publicKeyPem);
+            QVERIFY(signature && key);
+            const QString keyText = DeviceIdentityStore::base64Url(*key);
+            QCOMPARE(signature->size(), 86);
+            QCOMPARE(keyText.size(), 43);
+            QVERIFY(alphabet.match(*signature).hasMatch());
+            QVERIFY(alphabet.match(keyText).hasMatch());
+        }
+    }
+
+    void signingWithoutAPrivateKeyGivesNothing()
+    {
+        DeviceIdentity broken;
+        broken.privateKeyPem = pem("PRIVATE KEY", rfcSeed);
+        QVERIFY(!DeviceIdentityStore::sign(QStringLiteral("x"), broken));
+    }
+
+    void publicKeyPemDecoding_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("decodes");
+        QTest::newRow("spki") << pem("PUBLIC KEY", spkiPrefix + rfcPublic) << true;
+        QTest::newRow("end before begin") << QStringLiteral("-----END PUBLIC KEY-----\n%1\n-----BEGIN PUBLIC KEY-----\n")
+                                                 .arg(QString::fromLatin1((spkiPrefix + rfcPublic).toBase64()))
+                                          << false;
+        QTest::newRow("stray space") << pem("PUBLIC KEY", spkiPrefix + rfcPublic).replace(QStringLiteral("MCow"), QStringLiteral("MC ow")) << false;
+        QTest::newRow("wrong length") << pem("PUBLIC KEY", spkiPrefix + rfcPublic.left(31)) << false;
+    }
+
+    void publicKeyPemDecoding()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, decodes);
+        const auto key = DeviceIdentityStore::rawPublicKeyBytes(text);
+        QCOMPARE(key.has_value(), decodes);
+        if (decodes)
+            QCOMPARE(*key, rfcPublic);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_DeviceIdentity)
+#include "tst_DeviceIdentity.moc"
