@@ -2,6 +2,9 @@
 
 #include "Core/Auth/AccountApi.h"
 #include "Core/Auth/AuthManager.h"
+#include "Platform/AtomicJsonFile.h"
+#include "Platform/HomeDirectory.h"
+#include "Shared/Models/AppSettingsManager.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -204,7 +207,66 @@ QCoro::Task<MembershipManager::SyncResult> MembershipManager::fetchProfile(QStri
 
 void MembershipManager::autoApplyFirstKey()
 {
+    const bool activate = AppSettingsManager::shouldAutoApplyQuorvexProvider();
+    const auto active = std::find_if(m_apiKeys.crbegin(), m_apiKeys.crend(), [](const ApiKeyInfo &key) { return key.status == 1; });
+    if (active != m_apiKeys.crend()) {
+        if (!activate)
+            qInfo().noquote() << "[MembershipManager] Custom provider is active, syncing Zorvath key without switching models";
+        applyKeyToConfig(*active, activate);
+    }
     Q_EMIT profileSynced();
+}
+
+void MembershipManager::applyKeyToConfig(const ApiKeyInfo &key, bool activate)
+{
+    QStringList keyModels;
+    for (const QString &model : key.models)
+        keyModels.append(model.toLower());
+    if (keyModels.isEmpty()) {
+        qInfo().noquote() << QStringLiteral("[MembershipManager] API key %1 has no allowed models, skipping config update to preserve existing configuration").arg(key.keyId);
+        return;
+    }
+    const std::optional<HostedPreset> preset = m_hostedPresetLookup ? m_hostedPresetLookup() : std::nullopt;
+    const QList<PresetModel> candidates = preset ? preset->models : QList<PresetModel>();
+    QList<PresetModel> kept;
+    if (m_membership) {
+        kept = filterAllowedQuorvexModels(candidates);
+    } else {
+        for (const PresetModel &model : candidates)
+            if (keyModels.contains(model.id.toLower()))
+                kept.append(model);
+    }
+    const QString baseUrl = preset ? preset->baseUrl : AccountApi::endpoint(QStringLiteral("/v1")).value_or(QUrl()).toString();
+    if (const auto written = AppSettingsManager::writeQuorvexProvider(key.fullKey, kept, baseUrl, activate); !written)
+        qWarning().noquote() << "[MembershipManager] hosted provider not written: " + written.error().localizedDescription();
+}
+
+QList<PresetModel> MembershipManager::filterAllowedQuorvexModels(const QList<PresetModel> &models) const
+{
+    QStringList allowed;
+    for (const QString &id : allowedQuorvexModelIDs())
+        allowed.append(id.toLower());
+    QList<PresetModel> kept;
+    for (const PresetModel &model : models)
+        if (allowed.contains(model.id.toLower()))
+            kept.append(model);
+    return kept;
+}
+
+std::optional<MembershipManager::HostedPreset> MembershipManager::readLocalHostedPreset()
+{
+    // The local provider presets: a list of providers, each with its key.
+    const AtomicJsonFile::ReadResult file = AtomicJsonFile::read(HomeDirectory::orvaneFilePath(QStringLiteral("providers_preset.json")));
+    if (!file.ok() || !file.document.isArray())
+        return std::nullopt;
+    for (const QJsonValue &entry : file.document.array()) {
+        const QJsonObject preset = entry.toObject();
+        if (preset.value(QStringLiteral("key")).toString() != AppSettingsManager::hostedProviderKey)
+            continue;
+        return HostedPreset{preset.value(QStringLiteral("baseUrl")).toString(),
+                            AppSettingsManager::parseModels(preset.value(QStringLiteral("models")))};
+    }
+    return std::nullopt;
 }
 
 QCoro::Task<> MembershipManager::fetchKeysBilling()

@@ -4,12 +4,14 @@
 #include "Core/Auth/KeyBillingInfo.h"
 #include "Core/Auth/MembershipInfo.h"
 #include "Core/Auth/SyncState.h"
+#include "Shared/Models/PresetModel.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <QCoroTask>
+#include <functional>
 #include <optional>
 
 class AuthManager;
@@ -82,6 +84,22 @@ public:
     static QList<KeyBillingInfo> parseBillingArray(const QByteArray &body);
     static std::optional<QDateTime> parseDate(const QJsonValue &value);
 
+    // The hosted provider among the provider presets: its model endpoint and models.
+    struct HostedPreset
+    {
+        QString baseUrl;
+        QList<PresetModel> models;
+    };
+
+    // The given models that the plan allows, in their order.
+    QList<PresetModel> filterAllowedQuorvexModels(const QList<PresetModel> &models) const;
+    // Writes the account's active key (the last with status 1) and the allowed
+    // hosted models into the core's configuration.
+    void autoApplyFirstKey();
+    void applyKeyToConfig(const ApiKeyInfo &key, bool activate);
+
+    static std::optional<HostedPreset> readLocalHostedPreset();
+    void setHostedPresetLookup(std::function<std::optional<HostedPreset>()> lookup) { m_hostedPresetLookup = std::move(lookup); }
     void setTiming(const Timing &timing) { m_timing = timing; }
 
 Q_SIGNALS:
@@ -91,14 +109,12 @@ Q_SIGNALS:
     void keysBillingChanged();
     void isBillingLoadingChanged();
     void hasLoadedKeysBillingChanged();
-    // After every successful profile read, once plan and keys are published:
-    // the hosted provider write of the core's configuration hooks in here.
+    // After every successful profile read, once the hosted provider was written.
     void profileSynced();
 
 private:
     QCoro::Task<SyncResult> fetchProfile(QString token);
     void clearOnLogout();
-    void autoApplyFirstKey();
     quint64 signInGeneration() const;
 
     void setMembership(const std::optional<MembershipInfo> &membership);
@@ -121,4 +137,5 @@ private:
     bool m_hasLoadedKeysBilling = false;
     QPointer<AuthManager> m_authManager;
     Timing m_timing;
+    std::function<std::optional<HostedPreset>()> m_hostedPresetLookup = readLocalHostedPreset;
 };

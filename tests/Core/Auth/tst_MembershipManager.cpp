@@ -359,6 +359,58 @@ private Q_SLOTS:
         QCOMPARE(m_service->requestCount(u"/api/user/keys-billing"_s), loaded ? 2 : 1);
     }
 
+    void hostedProviderWrite_data()
+    {
+        QTest::addColumn<QJsonValue>("membership");
+        QTest::addColumn<QJsonArray>("keys");
+        QTest::addColumn<QString>("writtenKey");
+        QTest::addColumn<QStringList>("writtenModels");
+        const auto key = [](const QString &id, int status, const QJsonArray &models) {
+            return QJsonObject{{u"key_id"_s, id}, {u"key_name"_s, id}, {u"key"_s, u"sk-qvx-"_s + id}, {u"status"_s, status}, {u"models"_s, models}};
+        };
+        const QJsonArray qwenOnly{u"qwen3.6-plus"_s};
+        QTest::newRow("pro") << QJsonValue(QJsonObject{{u"level"_s, u"pro"_s}}) << QJsonArray{key(u"a"_s, 1, qwenOnly)} << u"sk-qvx-a"_s
+                             << QStringList{u"deepseek-v4-pro"_s, u"qwen3.6-plus"_s};
+        QTest::newRow("max") << QJsonValue(QJsonObject{{u"level"_s, u"max"_s}}) << QJsonArray{key(u"a"_s, 1, qwenOnly)} << u"sk-qvx-a"_s
+                             << QStringList{u"deepseek-v4-pro"_s, u"qwen3.6-plus"_s, u"kimi-k3"_s};
+        QTest::newRow("no plan: the key's models") << QJsonValue(QJsonValue::Null) << QJsonArray{key(u"a"_s, 1, {u"QWEN3.6-PLUS"_s})}
+                                                   << u"sk-qvx-a"_s << QStringList{u"qwen3.6-plus"_s};
+        QTest::newRow("last active key wins") << QJsonValue(QJsonObject{{u"level"_s, u"pro"_s}})
+                                              << QJsonArray{key(u"a"_s, 1, qwenOnly), key(u"b"_s, 1, qwenOnly), key(u"c"_s, 0, qwenOnly)}
+                                              << u"sk-qvx-b"_s << QStringList{u"deepseek-v4-pro"_s, u"qwen3.6-plus"_s};
+        QTest::newRow("no active key") << QJsonValue(QJsonObject{{u"level"_s, u"pro"_s}}) << QJsonArray{key(u"a"_s, 0, qwenOnly)} << QString()
+                                       << QStringList{};
+        QTest::newRow("active key without models") << QJsonValue(QJsonObject{{u"level"_s, u"pro"_s}})
+                                                   << QJsonArray{key(u"a"_s, 1, qwenOnly), key(u"b"_s, 1, {})} << QString() << QStringList{};
+    }
+
+    void hostedProviderWrite()
+    {
+        QFETCH(QJsonValue, membership);
+        QFETCH(QJsonArray, keys);
+        QFETCH(QString, writtenKey);
+        QFETCH(QStringList, writtenModels);
+        QJsonArray presetModels;
+        for (const QString &id : {u"deepseek-v4-pro"_s, u"qwen3.6-plus"_s, u"kimi-k3"_s, u"other-model"_s})
+            presetModels.append(QJsonObject{{u"id"_s, id}, {u"name"_s, id}});
+        const QJsonArray presets{QJsonObject{{u"key"_s, u"quorvex"_s}, {u"baseUrl"_s, u"http://127.0.0.1:9/v1"_s}, {u"models"_s, presetModels}}};
+        m_home->writeFile(u".orvane/providers_preset.json"_s, QJsonDocument(presets).toJson());
+        m_service->configure({{u"membership"_s, membership}, {u"keys"_s, keys}});
+        signInWith(m_service->signIn());
+        m_auth->checkOnLaunch();
+        QTRY_COMPARE(m_membership->syncState(), SyncState::synced());
+
+        const QJsonObject config = QJsonDocument::fromJson(m_home->readFile(u".orvane/orvane.json"_s)).object();
+        const QJsonObject hosted = config[u"models"_s][u"providers"_s][u"quorvex"_s].toObject();
+        QCOMPARE(hosted.value(u"apiKey"_s).toString(), writtenKey);
+        QStringList models;
+        for (const QJsonValue &model : hosted.value(u"models"_s).toArray())
+            models.append(model[u"id"_s].toString());
+        QCOMPARE(models, writtenModels);
+        if (!writtenKey.isEmpty())
+            QCOMPARE(hosted.value(u"baseUrl"_s).toString(), u"http://127.0.0.1:9/v1"_s);
+    }
+
     void logoutClearsEverythingAndDropsLateAnswers()
     {
         signInWith(m_service->signIn());
