@@ -1,0 +1,171 @@
+#include "Features/Sessions/Models/ChatSession.h"
+
+#include "Features/Sessions/Models/ChatSessionCoding.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QTextBoundaryFinder>
+
+using namespace ChatSessionCoding;
+
+namespace {
+using Error = std::unexpected<QString>;
+
+bool isHorizontalBlank(QChar ch)
+{
+    return ch == QLatin1Char('\t') || ch.category() == QChar::Separator_Space;
+}
+
+QString trimmedHorizontally(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isHorizontalBlank(text.at(begin)))
+        ++begin;
+    while (end > begin && isHorizontalBlank(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+// Offset just past the first `count` user-perceived characters, or -1 when the text has no more than that.
+qsizetype offsetAfterCharacters(const QString &text, int count)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int seen = 0;
+    while (finder.toNextBoundary() != -1) {
+        if (++seen == count)
+            return finder.position() < text.size() ? finder.position() : -1;
+    }
+    return -1;
+}
+
+void insertIfPresent(QJsonObject &object, const char *key, const std::optional<QString> &value)
+{
+    if (value)
+        object.insert(QLatin1String(key), *value);
+}
+
+std::expected<QList<ChatMessage>, QString> messageList(const QJsonObject &object)
+{
+    const QJsonValue value = object.value(QStringLiteral("messages"));
+    if (value.isUndefined() || value.isNull())
+        return Error(QStringLiteral("key \"messages\" is missing"));
+    if (!value.isArray())
+        return Error(QStringLiteral("key \"messages\" is not an array"));
+    const QJsonArray array = value.toArray();
+    QList<ChatMessage> messages;
+    messages.reserve(array.size());
+    for (const QJsonValue &item : array) {
+        auto message = ChatMessage::fromJson(item);
+        if (!message)
+            return Error(QStringLiteral("message %1: %2").arg(messages.size()).arg(message.error()));
+        messages.append(std::move(*message));
+    }
+    return messages;
+}
+}
+
+QString ChatSession::defaultTitle()
+{
+    return QStringLiteral("新会话");
+}
+
+QString ChatSession::deriveTitle(const QList<ChatMessage> &messages, int maxLength)
+{
+    const auto firstUser = std::find_if(messages.cbegin(), messages.cend(), [](const ChatMessage &message) {
+        return message.role == ChatMessage::ChatRole::user;
+    });
+    if (firstUser == messages.cend() || firstUser->content.isEmpty())
+        return defaultTitle();
+    QString text = firstUser->content;
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text = trimmedHorizontally(text);
+    if (text.isEmpty())
+        return defaultTitle();
+    const qsizetype cut = offsetAfterCharacters(text, maxLength);
+    if (cut < 0)
+        return text;
+    return text.left(cut) + QChar(0x2026);
+}
+
+QJsonObject ChatSession::toJson() const
+{
+    QJsonArray messageArray;
+    for (const ChatMessage &message : messages)
+        messageArray.append(message.toJson());
+    QJsonObject object{
+        {QStringLiteral("id"), uuidText(id)},
+        {QStringLiteral("agentId"), agentId},
+        {QStringLiteral("title"), title},
+        {QStringLiteral("createdAt"), dateText(createdAt)},
+        {QStringLiteral("updatedAt"), dateText(updatedAt)},
+        {QStringLiteral("messages"), messageArray},
+        {QStringLiteral("isPinned"), isPinned},
+        {QStringLiteral("isArchived"), isArchived},
+    };
+    insertIfPresent(object, "projectId", projectId);
+    insertIfPresent(object, "projectRoot", projectRoot);
+    insertIfPresent(object, "projectDisplayName", projectDisplayName);
+    insertIfPresent(object, "gatewaySessionId", gatewaySessionId);
+    return object;
+}
+
+std::expected<ChatSession, QString> ChatSession::fromJson(const QJsonValue &value)
+{
+    if (!value.isObject())
+        return Error(QStringLiteral("session is not an object"));
+    const QJsonObject object = value.toObject();
+
+    ChatSession session;
+    auto id = requiredUuid(object, "id");
+    if (!id)
+        return Error(id.error());
+    session.id = *id;
+
+    auto agentId = requiredString(object, "agentId");
+    auto title = requiredString(object, "title");
+    for (const auto *text : {&agentId, &title}) {
+        if (!*text)
+            return Error(text->error());
+    }
+    session.agentId = *agentId;
+    session.title = *title;
+
+    auto createdAt = requiredDate(object, "createdAt");
+    auto updatedAt = requiredDate(object, "updatedAt");
+    for (const auto *date : {&createdAt, &updatedAt}) {
+        if (!*date)
+            return Error(date->error());
+    }
+    session.createdAt = *createdAt;
+    session.updatedAt = *updatedAt;
+
+    auto isPinned = requiredBool(object, "isPinned");
+    auto isArchived = requiredBool(object, "isArchived");
+    for (const auto *flag : {&isPinned, &isArchived}) {
+        if (!*flag)
+            return Error(flag->error());
+    }
+    session.isPinned = *isPinned;
+    session.isArchived = *isArchived;
+
+    auto projectId = optionalString(object, "projectId");
+    auto projectRoot = optionalString(object, "projectRoot");
+    auto projectDisplayName = optionalString(object, "projectDisplayName");
+    auto gatewaySessionId = optionalString(object, "gatewaySessionId");
+    for (const auto *text : {&projectId, &projectRoot, &projectDisplayName, &gatewaySessionId}) {
+        if (!*text)
+            return Error(text->error());
+    }
+    session.projectId = *projectId;
+    session.projectRoot = *projectRoot;
+    session.projectDisplayName = *projectDisplayName;
+    session.gatewaySessionId = *gatewaySessionId;
+
+    auto messages = messageList(object);
+    if (!messages)
+        return Error(messages.error());
+    session.messages = std::move(*messages);
+    return session;
+}

@@ -1,0 +1,133 @@
+#include "Features/Sessions/Models/ChatSessionCoding.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace ChatSessionCoding {
+
+namespace {
+using Error = std::unexpected<QString>;
+
+Error keyError(const char *key, const char *what)
+{
+    return Error(QStringLiteral("key \"%1\" %2").arg(QLatin1String(key), QLatin1String(what)));
+}
+
+std::expected<QJsonValue, QString> requiredValue(const QJsonObject &object, const char *key)
+{
+    const QJsonValue value = object.value(QLatin1String(key));
+    if (value.isUndefined() || value.isNull())
+        return keyError(key, "is missing");
+    return value;
+}
+}
+
+QString uuidText(const QUuid &uuid)
+{
+    return uuid.toString(QUuid::WithoutBraces).toUpper();
+}
+
+QString dateText(const QDateTime &date)
+{
+    return date.toUTC().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'"));
+}
+
+QByteArray encode(const QJsonValue &value)
+{
+    QByteArray bytes = value.isArray() ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
+                                       : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+    // Outside strings compact JSON never contains "/", so this only touches string contents.
+    bytes.replace('/', QByteArrayLiteral("\\/"));
+    return bytes;
+}
+
+std::expected<QString, QString> requiredString(const QJsonObject &object, const char *key)
+{
+    auto value = requiredValue(object, key);
+    if (!value)
+        return Error(value.error());
+    if (!value->isString())
+        return keyError(key, "is not a string");
+    return value->toString();
+}
+
+std::expected<std::optional<QString>, QString> optionalString(const QJsonObject &object, const char *key)
+{
+    const QJsonValue value = object.value(QLatin1String(key));
+    if (value.isUndefined() || value.isNull())
+        return std::optional<QString>();
+    if (!value.isString())
+        return keyError(key, "is not a string");
+    return std::optional<QString>(value.toString());
+}
+
+std::expected<bool, QString> requiredBool(const QJsonObject &object, const char *key)
+{
+    auto value = requiredValue(object, key);
+    if (!value)
+        return Error(value.error());
+    if (!value->isBool())
+        return keyError(key, "is not a boolean");
+    return value->toBool();
+}
+
+std::expected<qint64, QString> requiredInteger(const QJsonObject &object, const char *key)
+{
+    auto value = requiredValue(object, key);
+    if (!value)
+        return Error(value.error());
+    if (!value->isDouble())
+        return keyError(key, "is not an integer");
+    const double number = value->toDouble();
+    if (std::trunc(number) != number || std::abs(number) > 9.0e15)
+        return keyError(key, "is not an integer");
+    return static_cast<qint64>(number);
+}
+
+std::expected<QUuid, QString> requiredUuid(const QJsonObject &object, const char *key)
+{
+    auto text = requiredString(object, key);
+    if (!text)
+        return Error(text.error());
+    auto uuid = uuidFromText(*text);
+    if (!uuid)
+        return keyError(key, "is not a UUID");
+    return *uuid;
+}
+
+std::expected<QDateTime, QString> requiredDate(const QJsonObject &object, const char *key)
+{
+    auto text = requiredString(object, key);
+    if (!text)
+        return Error(text.error());
+    auto date = dateFromText(*text);
+    if (!date)
+        return keyError(key, "is not an ISO-8601 date in whole seconds");
+    return *date;
+}
+
+std::optional<QUuid> uuidFromText(const QString &text)
+{
+    static const QRegularExpression canonical(
+        QStringLiteral("^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
+    if (!canonical.match(text).hasMatch())
+        return std::nullopt;
+    return QUuid::fromString(text);
+}
+
+std::optional<QDateTime> dateFromText(const QString &text)
+{
+    static const QRegularExpression wholeSeconds(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}Z$"));
+    if (!wholeSeconds.match(text).hasMatch())
+        return std::nullopt;
+    const QDateTime date = QDateTime::fromString(text, Qt::ISODate);
+    if (!date.isValid())
+        return std::nullopt;
+    return date.toUTC();
+}
+
+} // namespace ChatSessionCoding

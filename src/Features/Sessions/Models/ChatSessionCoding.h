@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QJsonObject>
+#include <QString>
+#include <QUuid>
+
+#include <expected>
+#include <optional>
+
+class QJsonValue;
+
+// The JSON form shared by the chat session files: one line, sorted keys,
+// "/" escaped, dates as "yyyy-MM-ddTHH:mm:ssZ", UUIDs upper case.
+namespace ChatSessionCoding {
+
+QString uuidText(const QUuid &uuid);
+QString dateText(const QDateTime &date);
+QByteArray encode(const QJsonValue &value);
+
+// Readers: a present key of the wrong type is an error, like a missing required one.
+std::expected<QString, QString> requiredString(const QJsonObject &object, const char *key);
+std::expected<std::optional<QString>, QString> optionalString(const QJsonObject &object, const char *key);
+std::expected<bool, QString> requiredBool(const QJsonObject &object, const char *key);
+std::expected<qint64, QString> requiredInteger(const QJsonObject &object, const char *key);
+// Canonical 8-4-4-4-12 text in either case.
+std::expected<QUuid, QString> requiredUuid(const QJsonObject &object, const char *key);
+// Whole seconds in UTC with the suffix Z, nothing else.
+std::expected<QDateTime, QString> requiredDate(const QJsonObject &object, const char *key);
+
+std::optional<QUuid> uuidFromText(const QString &text);
+std::optional<QDateTime> dateFromText(const QString &text);
+
+} // namespace ChatSessionCoding

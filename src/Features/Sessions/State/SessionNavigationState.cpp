@@ -1,0 +1,76 @@
+#include "Features/Sessions/State/SessionNavigationState.h"
+
+#include <QSettings>
+
+SessionNavigationState::SessionNavigationState(QObject *parent)
+    : QObject(parent)
+    , m_sessionListFilter(ChatSessionListFilters::fromRawValue(QSettings().value(QLatin1String(sessionListFilterKey)).toString())
+                              .value_or(ChatSessionListFilter::active))
+    , m_availableAgents{AgentOption{QStringLiteral("main"), QStringLiteral("main"), {}, {}, {}, {}}}
+{
+}
+
+template<typename T>
+void SessionNavigationState::assign(T &field, const T &value, void (SessionNavigationState::*notify)())
+{
+    if (field == value)
+        return;
+    field = value;
+    emit(this->*notify)();
+    emit changed();
+}
+
+void SessionNavigationState::setSessionsByAgent(const SessionsByAgent &value)
+{
+    assign(m_sessionsByAgent, value, &SessionNavigationState::sessionsByAgentChanged);
+}
+
+void SessionNavigationState::setPinnedSessions(const ChatSessionMetadataList &value)
+{
+    assign(m_pinnedSessions, value, &SessionNavigationState::pinnedSessionsChanged);
+}
+
+void SessionNavigationState::setProjectBindingsByAgent(const ProjectBindingsByAgent &value)
+{
+    assign(m_projectBindingsByAgent, value, &SessionNavigationState::projectBindingsByAgentChanged);
+}
+
+void SessionNavigationState::setProjectSessionsByAgent(const ProjectSessionsByAgent &value)
+{
+    assign(m_projectSessionsByAgent, value, &SessionNavigationState::projectSessionsByAgentChanged);
+}
+
+void SessionNavigationState::setGeneralSessionsByAgent(const SessionsByAgent &value)
+{
+    assign(m_generalSessionsByAgent, value, &SessionNavigationState::generalSessionsByAgentChanged);
+}
+
+void SessionNavigationState::setProjectsById(const ProjectsById &value)
+{
+    assign(m_projectsById, value, &SessionNavigationState::projectsByIdChanged);
+}
+
+void SessionNavigationState::setSelectedSessionIdByAgent(const SelectedSessionIdByAgent &value)
+{
+    assign(m_selectedSessionIdByAgent, value, &SessionNavigationState::selectedSessionIdByAgentChanged);
+}
+
+void SessionNavigationState::setSelectedAgentId(const QString &value)
+{
+    assign(m_selectedAgentId, value, &SessionNavigationState::selectedAgentIdChanged);
+}
+
+void SessionNavigationState::setUnreadSessionIds(const SessionIdSet &value)
+{
+    assign(m_unreadSessionIds, value, &SessionNavigationState::unreadSessionIdsChanged);
+}
+
+void SessionNavigationState::setSessionListFilter(ChatSessionListFilter value)
+{
+    assign(m_sessionListFilter, value, &SessionNavigationState::sessionListFilterChanged);
+}
+
+void SessionNavigationState::setAvailableAgents(const AgentOptionList &value)
+{
+    assign(m_availableAgents, value, &SessionNavigationState::availableAgentsChanged);
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "Features/Sessions/Models/AgentOption.h"
+#include "Features/Sessions/Models/AgentProjectBinding.h"
+#include "Features/Sessions/Models/ChatSessionListFilter.h"
+#include "Features/Sessions/Models/ChatSessionMetadata.h"
+#include "Features/Sessions/Models/ProjectRecord.h"
+#include "Features/Sessions/Models/ProjectSessionGroup.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+#include <QtQml/qqmlregistration.h>
+
+using SessionsByAgent = QHash<QString, QList<ChatSessionMetadata>>;
+using ProjectBindingsByAgent = QHash<QString, QList<AgentProjectBinding>>;
+using ProjectSessionsByAgent = QHash<QString, QList<ProjectSessionGroup>>;
+using ProjectsById = QHash<QString, ProjectRecord>;
+using SelectedSessionIdByAgent = QHash<QString, QUuid>;
+using SessionIdSet = QSet<QUuid>;
+using AgentOptionList = QList<AgentOption>;
+using ChatSessionMetadataList = QList<ChatSessionMetadata>;
+
+// Where the user is among agents and chats, and the lists the sidebar shows.
+// Data only: the dashboard's operations write it, views read it.
+class SessionNavigationState : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the session navigation view model")
+    Q_PROPERTY(SessionsByAgent sessionsByAgent READ sessionsByAgent WRITE setSessionsByAgent NOTIFY sessionsByAgentChanged)
+    Q_PROPERTY(ChatSessionMetadataList pinnedSessions READ pinnedSessions WRITE setPinnedSessions NOTIFY pinnedSessionsChanged)
+    Q_PROPERTY(ProjectBindingsByAgent projectBindingsByAgent READ projectBindingsByAgent WRITE setProjectBindingsByAgent
+                   NOTIFY projectBindingsByAgentChanged)
+    Q_PROPERTY(ProjectSessionsByAgent projectSessionsByAgent READ projectSessionsByAgent WRITE setProjectSessionsByAgent
+                   NOTIFY projectSessionsByAgentChanged)
+    Q_PROPERTY(SessionsByAgent generalSessionsByAgent READ generalSessionsByAgent WRITE setGeneralSessionsByAgent
+                   NOTIFY generalSessionsByAgentChanged)
+    Q_PROPERTY(ProjectsById projectsById READ projectsById WRITE setProjectsById NOTIFY projectsByIdChanged)
+    Q_PROPERTY(SelectedSessionIdByAgent selectedSessionIdByAgent READ selectedSessionIdByAgent WRITE
+                   setSelectedSessionIdByAgent NOTIFY selectedSessionIdByAgentChanged)
+    Q_PROPERTY(QString selectedAgentId READ selectedAgentId WRITE setSelectedAgentId NOTIFY selectedAgentIdChanged)
+    Q_PROPERTY(SessionIdSet unreadSessionIds READ unreadSessionIds WRITE setUnreadSessionIds NOTIFY unreadSessionIdsChanged)
+    Q_PROPERTY(ChatSessionListFilter sessionListFilter READ sessionListFilter WRITE setSessionListFilter
+                   NOTIFY sessionListFilterChanged)
+    Q_PROPERTY(AgentOptionList availableAgents READ availableAgents WRITE setAvailableAgents NOTIFY availableAgentsChanged)
+
+public:
+    static constexpr const char *sessionListFilterKey = "dashboard.sessionListFilter";
+
+    explicit SessionNavigationState(QObject *parent = nullptr);
+
+    SessionsByAgent sessionsByAgent() const { return m_sessionsByAgent; }
+    void setSessionsByAgent(const SessionsByAgent &value);
+    ChatSessionMetadataList pinnedSessions() const { return m_pinnedSessions; }
+    void setPinnedSessions(const ChatSessionMetadataList &value);
+    ProjectBindingsByAgent projectBindingsByAgent() const { return m_projectBindingsByAgent; }
+    void setProjectBindingsByAgent(const ProjectBindingsByAgent &value);
+    ProjectSessionsByAgent projectSessionsByAgent() const { return m_projectSessionsByAgent; }
+    void setProjectSessionsByAgent(const ProjectSessionsByAgent &value);
+    SessionsByAgent generalSessionsByAgent() const { return m_generalSessionsByAgent; }
+    void setGeneralSessionsByAgent(const SessionsByAgent &value);
+    ProjectsById projectsById() const { return m_projectsById; }
+    void setProjectsById(const ProjectsById &value);
+    SelectedSessionIdByAgent selectedSessionIdByAgent() const { return m_selectedSessionIdByAgent; }
+    void setSelectedSessionIdByAgent(const SelectedSessionIdByAgent &value);
+    QString selectedAgentId() const { return m_selectedAgentId; }
+    void setSelectedAgentId(const QString &value);
+    SessionIdSet unreadSessionIds() const { return m_unreadSessionIds; }
+    void setUnreadSessionIds(const SessionIdSet &value);
+    ChatSessionListFilter sessionListFilter() const { return m_sessionListFilter; }
+    void setSessionListFilter(ChatSessionListFilter value);
+    AgentOptionList availableAgents() const { return m_availableAgents; }
+    void setAvailableAgents(const AgentOptionList &value);
+
+signals:
+    void sessionsByAgentChanged();
+    void pinnedSessionsChanged();
+    void projectBindingsByAgentChanged();
+    void projectSessionsByAgentChanged();
+    void generalSessionsByAgentChanged();
+    void projectsByIdChanged();
+    void selectedSessionIdByAgentChanged();
+    void selectedAgentIdChanged();
+    void unreadSessionIdsChanged();
+    void sessionListFilterChanged();
+    void availableAgentsChanged();
+    // After any field above changed.
+    void changed();
+
+private:
+    template<typename T>
+    void assign(T &field, const T &value, void (SessionNavigationState::*notify)());
+
+    SessionsByAgent m_sessionsByAgent;
+    ChatSessionMetadataList m_pinnedSessions;
+    ProjectBindingsByAgent m_projectBindingsByAgent;
+    ProjectSessionsByAgent m_projectSessionsByAgent;
+    SessionsByAgent m_generalSessionsByAgent;
+    ProjectsById m_projectsById;
+    SelectedSessionIdByAgent m_selectedSessionIdByAgent;
+    QString m_selectedAgentId = QStringLiteral("main");
+    SessionIdSet m_unreadSessionIds;
+    ChatSessionListFilter m_sessionListFilter = ChatSessionListFilter::active;
+    AgentOptionList m_availableAgents;
+};
