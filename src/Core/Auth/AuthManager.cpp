@@ -37,6 +37,8 @@ const QString userEmail = QStringLiteral("user_email");
 const QString userId = QStringLiteral("user_id");
 } // namespace Item
 
+constexpr int pollRequestTimeoutMs = 60'000;
+
 // Longest piece of a failed registration's body that goes into the log.
 constexpr qsizetype loggedBodyLimit = 200;
 
@@ -286,7 +288,10 @@ QCoro::Task<> AuthManager::pollDeviceStatus(QString deviceCode, quint64 pollSess
 
     QPointer<AuthManager> self(this);
     m_pollInFlight = true;
-    const AccountApi::Reply reply = co_await AccountApi::send(QNetworkRequest(*url), "GET");
+    QNetworkRequest request(*url);
+    // Polls take turns, so a request that never ends must not hold up the rest.
+    request.setTransferTimeout(pollRequestTimeoutMs);
+    const AccountApi::Reply reply = co_await AccountApi::send(request, "GET");
     if (!self || pollSession != m_pollSession)
         co_return;
     m_pollInFlight = false;
