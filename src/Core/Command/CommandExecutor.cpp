@@ -38,6 +38,13 @@ QList<qint64> versionNumbers(const QString &version)
     return numbers;
 }
 
+QString whichScript(const QString &shell, const QString &command)
+{
+    const QString profile = shell == QLatin1String("/bin/zsh") ? QStringLiteral(".zshrc") : QStringLiteral(".bashrc");
+    return QStringLiteral("[ -f \"$HOME/") + profile + QStringLiteral("\" ] && . \"$HOME/") + profile
+        + QStringLiteral("\" 2>/dev/null; which ") + shellQuote(command);
+}
+
 QString lastLine(const QString &text)
 {
     const QStringList lines = text.trimmed().split(QLatin1Char('\n'));
@@ -118,10 +125,7 @@ QCoro::Task<std::optional<QString>> CommandExecutor::getCommandPath(const QStrin
         co_return knownCandidate;
 
     for (const QString &shell : {QStringLiteral("/bin/zsh"), QStringLiteral("/bin/bash")}) {
-        const QString profile = shell == QLatin1String("/bin/zsh") ? QStringLiteral(".zshrc") : QStringLiteral(".bashrc");
-        const QString script = QStringLiteral("[ -f \"$HOME/") + profile + QStringLiteral("\" ] && . \"$HOME/") + profile
-            + QStringLiteral("\" 2>/dev/null; which ") + shellQuote(command);
-        const std::optional<QString> answer = co_await lastLineOfShellRun(shell, script);
+        const std::optional<QString> answer = co_await lastLineOfShellRun(shell, whichScript(shell, command));
         if (!self)
             co_return std::nullopt;
         if (answer && answer->startsWith(QLatin1Char('/')) && CoreCliHelpers::isExecutableFile(*answer))

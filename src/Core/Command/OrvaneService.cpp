@@ -213,8 +213,11 @@ QString OrvaneService::rewriteCliWord(const QString &line, const QString &cliPat
 
 QCoro::Task<std::optional<QString>> OrvaneService::getOrvanePath()
 {
-    if (m_resolvedOrvanePath)
-        co_return m_resolvedOrvanePath;
+    if (m_resolvedOrvanePath) {
+        // A copy: g++ 12 moves from a member named in co_return.
+        const std::optional<QString> cached = m_resolvedOrvanePath;
+        co_return cached;
+    }
     QPointer<OrvaneService> self(this);
     const QString home = HomeDirectory::path();
     if (const auto preferred = CoreCliHelpers::preferredOrvaneInvocationPath(home)) {

@@ -21,6 +21,19 @@ QString outputOrNoOutput(const std::optional<QString> &output)
     return output ? *output : QStringLiteral("(no output)");
 }
 
+QString outputOrOk(const std::optional<QString> &output)
+{
+    return output && !output->isEmpty() ? *output : QStringLiteral("ok");
+}
+
+// The quoted CLI and a subcommand, or the bare word when no CLI was found.
+QString cliLine(const std::optional<QString> &cli, const QString &args)
+{
+    if (!cli)
+        return QStringLiteral("orvane ") + args;
+    return shellQuote(*cli) + QLatin1Char(' ') + args;
+}
+
 } // namespace
 
 QString OrvaneService::dedicatedNodePath()
@@ -56,7 +69,8 @@ QCoro::Task<OrvaneService::Outcome> OrvaneService::start()
         co_await qCoro(this, &OrvaneService::startAttemptFinished);
         if (!self || !m_lastStartOutcome)
             co_return std::unexpected(ServiceError::commandFailed(QStringLiteral("Service did not start")));
-        co_return *m_lastStartOutcome;
+        const Outcome sameOutcome = *m_lastStartOutcome;
+        co_return sameOutcome;
     }
     m_isStartInFlight = true;
     const Outcome outcome = co_await performStart();
@@ -108,8 +122,7 @@ QCoro::Task<OrvaneService::Outcome> OrvaneService::performStart()
         co_await runShellQuietly(shellQuote(*cli) + QStringLiteral(" config set gateway.mode local 2>&1"), 15);
     if (!self)
         co_return Outcome{};
-    addLog(QStringLiteral("Config gateway.mode=local: ")
-           + (modeOutput && !modeOutput->isEmpty() ? *modeOutput : QStringLiteral("ok")));
+    addLog(QStringLiteral("Config gateway.mode=local: ") + outputOrOk(modeOutput));
 
     co_await repairDedicatedNodeIfUnsupported();
     if (!self)
@@ -221,7 +234,7 @@ QCoro::Task<void> OrvaneService::stop()
     const std::optional<QString> cli = co_await getOrvanePath();
     if (!self)
         co_return;
-    const QString line = cli ? shellQuote(*cli) + QStringLiteral(" gateway stop 2>&1") : QStringLiteral("orvane gateway stop 2>&1");
+    const QString line = cliLine(cli, QStringLiteral("gateway stop 2>&1"));
     const std::optional<QString> output = co_await runShellQuietly(line, 15);
     if (!self)
         co_return;
@@ -251,8 +264,7 @@ QCoro::Task<OrvaneService::Outcome> OrvaneService::restart()
     const std::optional<QString> cli = co_await getOrvanePath();
     if (!self)
         co_return Outcome{};
-    const QString line =
-        cli ? shellQuote(*cli) + QStringLiteral(" gateway restart 2>&1") : QStringLiteral("orvane gateway restart 2>&1");
+    const QString line = cliLine(cli, QStringLiteral("gateway restart 2>&1"));
     const std::optional<QString> output = co_await runShellQuietly(line, 15);
     if (!self)
         co_return Outcome{};

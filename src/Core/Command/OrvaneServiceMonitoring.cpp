@@ -53,6 +53,15 @@ std::optional<QString> firstCauseInLogs(const QStringList &paths)
     return std::nullopt;
 }
 
+int listenerCount(const std::optional<QString> &output)
+{
+    if (!output || output->isEmpty())
+        return 0;
+    bool ok = false;
+    const int count = output->toInt(&ok);
+    return ok ? count : 0;
+}
+
 QString homeCliPath()
 {
     return HomeDirectory::filePath(QStringLiteral(".npm-global/bin/orvane"));
@@ -229,13 +238,17 @@ QCoro::Task<OrvaneService::PortState> OrvaneService::probeGatewayPort()
         QStringLiteral("lsof -i :%1 -sTCP:LISTEN 2>/dev/null | grep -c LISTEN").arg(port), 5);
     if (!self)
         co_return PortState::Free;
-    bool ok = false;
-    const QString text = count && !count->isEmpty() ? *count : QStringLiteral("0");
-    if (text.toInt(&ok) <= 0 || !ok)
+    if (listenerCount(count) <= 0)
         co_return PortState::Free;
     // Something listens; only the gateway answers its health address.
-    const bool isGateway = m_gatewayProbe ? co_await m_gatewayProbe(port) : co_await gatewayAnswersHealth(port);
-    co_return isGateway ? PortState::Gateway : PortState::OtherProgram;
+    bool isGateway = false;
+    if (m_gatewayProbe)
+        isGateway = co_await m_gatewayProbe(port);
+    else
+        isGateway = co_await gatewayAnswersHealth(port);
+    if (isGateway)
+        co_return PortState::Gateway;
+    co_return PortState::OtherProgram;
 }
 
 QCoro::Task<bool> OrvaneService::gatewayAnswersHealth(int port)

@@ -210,7 +210,8 @@ void tst_OrvaneServiceRunner::failedLookupIsNotCached()
     const QString installed = writeScript(home, ".npm-global/bin/orvane", "exit 0");
     QCOMPARE(QCoro::waitFor(service.getOrvanePath()), std::optional<QString>(installed));
     QFile::remove(installed);
-    QCOMPARE(QCoro::waitFor(service.getOrvanePath()), std::optional<QString>(installed));
+    for (int served = 0; served < 3; ++served)
+        QCOMPARE(QCoro::waitFor(service.getOrvanePath()), std::optional<QString>(installed));
 }
 
 void tst_OrvaneServiceRunner::serviceLogKeepsTheNewest100()

@@ -220,6 +220,8 @@ void tst_OrvaneServiceStatus::controlActionsMakeTheNextTickCheck()
     });
     QCoro::waitFor(h.service.stop());
     QVERIFY(dueDuringStop);
+    QVERIFY2(h.shell.lines().contains("'" + h.home.filePath(".npm-global/bin/orvane") + "' gateway stop 2>&1"),
+             qPrintable(h.shell.lines().join('\n')));
     QCOMPARE(h.service.status(), ServiceStatus::Stopped);
     QVERIFY(h.service.logs().last().endsWith("Orvane service stopped"));
 }
