@@ -102,20 +102,20 @@ int main(int argc, char **argv)
 
     report("loadSession (cold, decoded)", medianMs([&] {
                ChatSessionStore store;
-               require(store.loadSession(session.id));
+               require(store.loadSession(session.id).has_value());
            }) - medianMs([] { ChatSessionStore store; }),
            baseline);
 
     report("switch: loadSessionAsync (cold)", medianMs([&] {
                ChatSessionStore store;
-               require(QCoro::waitFor(store.loadSessionAsync(session.id)));
+               require(QCoro::waitFor(store.loadSessionAsync(session.id)).has_value());
            }) - medianMs([] { ChatSessionStore store; }),
            baseline);
 
     ChatSessionStore warm;
     warm.loadSession(session.id);
     report("switch back: loadSessionAsync (cached)",
-           medianMs([&] { require(QCoro::waitFor(warm.loadSessionAsync(session.id))); }), baseline);
+           medianMs([&] { require(QCoro::waitFor(warm.loadSessionAsync(session.id)).has_value()); }), baseline);
 
     report("saveSession (whole file and index)", medianMs([&] { warm.saveSession(session); }), baseline);
     HomeDirectory::clearOverride();
