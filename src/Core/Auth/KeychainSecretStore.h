@@ -2,8 +2,6 @@
 
 #include "Core/Auth/SecretStore.h"
 
-#include <QHash>
-
 // Generic passwords of one service in the desktop's Secret Service. Each call
 // waits for its job, so callers see the store as synchronous.
 class KeychainSecretStore : public SecretStore
