@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
@@ -165,6 +166,16 @@ private Q_SLOTS:
         manager->login();
         QTRY_COMPARE(manager->state(), AuthState::error(message));
         QVERIFY(m_opened.isEmpty());
+    }
+
+    void failedRegistrationBodyIsShortenedInTheLog()
+    {
+        const QString longBody = QString(1'000, u'x');
+        m_service->configure({{u"failNext"_s, QJsonArray{QJsonObject{{u"path"_s, u"/api/auth/device-register"_s}, {u"status"_s, 502}, {u"body"_s, longBody}}}}});
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^\\[AuthManager\\] device-register HTTP 502: x{200}…$"_s));
+        auto manager = makeManager();
+        manager->login();
+        QTRY_COMPARE(manager->state(), AuthState::error(u"Login service error (HTTP 502), please try again later"_s));
     }
 
     void unreachableServiceGivesTheConnectMessage()
