@@ -48,8 +48,13 @@ public:
     // Never reads the disk and does not count as a use.
     std::optional<ChatSession> cachedSession(const QUuid &id) const;
 
+    // Writes at once into the agent's workspace. A pending debounced copy of
+    // the same chat is dropped, keeping only the fields that it changed and
+    // this save left alone, so an older copy never undoes this one.
     void saveSession(const ChatSession &session);
+    // Writes the last copy handed in once `delaySeconds` pass without another.
     void saveSessionDebounced(const ChatSession &session, double delaySeconds);
+    // Drops the pending debounced copy, then writes `current` when given.
     void flush(const QUuid &id, const std::optional<ChatSession> &current);
 
     void deleteSession(const QUuid &id);
