@@ -212,6 +212,21 @@ private slots:
         QCOMPARE(f.clock->live(), 0);
     }
 
+    void debouncedSaveOnTheRealTimer()
+    {
+        TestHome home;
+        auto store = std::make_unique<ChatSessionStore>();
+        const ChatSession chat = session("main");
+        store->saveSessionDebounced(chat, 0.01);
+        QVERIFY(store->index().isEmpty());
+        QTRY_COMPARE(store->index().size(), 1);
+        // A pending save dies with its store.
+        store->saveSessionDebounced(session("main"), 0.01);
+        store.reset();
+        QTest::qWait(30);
+        QCOMPARE(ChatSessionStore().index().size(), 1);
+    }
+
     void flushWithoutChatDropsPendingSave()
     {
         Fixture f;
