@@ -64,3 +64,16 @@ std::optional<QString> GatewayChatEvent::sessionKey() const
         return std::nullopt;
     return m_sessionKey;
 }
+
+GatewayChatEvent GatewayChatEvent::withIdempotencyKey(const std::optional<QString> &key) const
+{
+    GatewayChatEvent event = *this;
+    event.m_idempotencyKey = key;
+    return event;
+}
+
+bool GatewayChatEvent::operator==(const GatewayChatEvent &other) const
+{
+    return m_kind == other.m_kind && m_runId == other.m_runId && m_sessionKey == other.m_sessionKey
+           && m_text == other.m_text && m_activity == other.m_activity && m_transport == other.m_transport;
+}

@@ -33,7 +33,12 @@ public:
 
     bool isTerminal() const { return m_kind == Kind::final_ || m_kind == Kind::aborted || m_kind == Kind::error; }
 
-    bool operator==(const GatewayChatEvent &) const = default;
+    // The `chat.send` idempotency key the gateway echoed with the event, for routing.
+    std::optional<QString> idempotencyKey() const { return m_idempotencyKey; }
+    GatewayChatEvent withIdempotencyKey(const std::optional<QString> &key) const;
+
+    // Equal when what a listener sees is equal; the routing key is not compared.
+    bool operator==(const GatewayChatEvent &other) const;
 
 private:
     GatewayChatEvent() = default;
@@ -44,4 +49,5 @@ private:
     QString m_text;
     GatewayActivityEvent m_activity;
     GatewayConnectionState m_transport;
+    std::optional<QString> m_idempotencyKey;
 };

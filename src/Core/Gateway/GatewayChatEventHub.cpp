@@ -73,7 +73,7 @@ std::optional<GatewayChatEventHub::RoutedEvent> GatewayChatEventHub::routedEvent
 {
     if (event.kind() == GatewayChatEvent::Kind::transport)
         return std::nullopt;
-    return RoutedEvent{*event.runId(), event.sessionKey(), event.isTerminal()};
+    return RoutedEvent{*event.runId(), event.idempotencyKey(), event.sessionKey(), event.isTerminal()};
 }
 
 void GatewayChatEventHub::broadcast(const GatewayChatEvent &event)
@@ -91,6 +91,12 @@ void GatewayChatEventHub::broadcast(const GatewayChatEvent &event)
                 if (routed->sessionKey && subscription.sessionKey.compare(*routed->sessionKey, Qt::CaseInsensitive) != 0)
                     matches = false;
                 else if (subscription.hasConfirmedGatewayRun && !subscription.runIds.contains(routed->runId))
+                    matches = false;
+                // Before its run is confirmed a turn hears its session, but only its own
+                // run may end it: another run's final text must never become its reply.
+                else if (!subscription.hasConfirmedGatewayRun && routed->isTerminal
+                         && !subscription.runIds.contains(routed->runId)
+                         && !(routed->idempotencyKey && subscription.runIds.contains(*routed->idempotencyKey)))
                     matches = false;
             }
             if (!matches) {

@@ -44,6 +44,7 @@ private:
     struct RoutedEvent
     {
         QString runId;
+        std::optional<QString> idempotencyKey;
         std::optional<QString> sessionKey;
         bool isTerminal = false;
     };

@@ -29,15 +29,17 @@ void GatewayChatSendRequestRegistry::recordDelivery(const QString &runId, const 
         ++waitingPerSession[request.identity.sessionKey.toLower()];
     for (auto it = m_requests.cbegin(); it != m_requests.cend(); ++it) {
         const GatewayChatSendPendingIdentity &identity = it->identity;
+        const bool namesThisTurn = identity.expectedRunId == runId
+                                   || (idempotencyKey && identity.expectedRunId == *idempotencyKey);
         // A session match is trusted only while it cannot be another request's run.
-        const bool matches = identity.expectedRunId == runId
-                             || (idempotencyKey && identity.expectedRunId == *idempotencyKey)
-                             || (waitingPerSession.value(identity.sessionKey.toLower()) == 1 && sessionKey
-                                 && identity.sessionKey.compare(*sessionKey, Qt::CaseInsensitive) == 0);
-        if (!matches)
+        const bool sameSession = waitingPerSession.value(identity.sessionKey.toLower()) == 1 && sessionKey
+                                 && identity.sessionKey.compare(*sessionKey, Qt::CaseInsensitive) == 0;
+        if (!namesThisTurn && !sameSession)
             continue;
         m_observedRequestIds.insert(it.key());
-        if (!m_observedRunIds.contains(it.key()) && !runId.isEmpty())
+        // Only an event that names this turn may tell which run it is: a session
+        // match may be an earlier run of the session, whose id the turn must not adopt.
+        if (namesThisTurn && !m_observedRunIds.contains(it.key()) && !runId.isEmpty())
             m_observedRunIds.insert(it.key(), runId);
     }
 }

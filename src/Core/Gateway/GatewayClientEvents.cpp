@@ -82,7 +82,7 @@ void GatewayClient::handleChatEventPayload(const QJsonObject &payload)
         event = GatewayChatEvent::error(*runId, *sessionKey, message);
     }
     if (event)
-        m_eventHub->broadcast(*event);
+        m_eventHub->broadcast(event->withIdempotencyKey(idempotencyKey));
 }
 
 void GatewayClient::handleAgentEventPayload(const QJsonObject &payload)
@@ -91,8 +91,8 @@ void GatewayClient::handleAgentEventPayload(const QJsonObject &payload)
     if (!runId)
         return;
     const std::optional<QString> sessionKey = optionalString(payload.value(QLatin1String("sessionKey")));
-    m_chatSendRequestRegistry->recordDelivery(*runId, sessionKey,
-                                              optionalString(payload.value(QLatin1String("idempotencyKey"))));
+    const std::optional<QString> idempotencyKey = optionalString(payload.value(QLatin1String("idempotencyKey")));
+    m_chatSendRequestRegistry->recordDelivery(*runId, sessionKey, idempotencyKey);
     if (const auto activity = GatewayActivityEvent::parseGatewayActivity(payload))
-        m_eventHub->broadcast(GatewayChatEvent::activity(*runId, sessionKey, *activity));
+        m_eventHub->broadcast(GatewayChatEvent::activity(*runId, sessionKey, *activity).withIdempotencyKey(idempotencyKey));
 }
