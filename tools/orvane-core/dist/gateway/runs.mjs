@@ -103,7 +103,7 @@ export class RunManager {
     if (!isKnownAgent(config, agentId)) throw invalidRequest(`unknown agent: ${agentId}`);
     if (thinking !== undefined && !THINKING_LEVELS.includes(thinking)) throw invalidRequest(`invalid thinking level "${thinking}"`);
 
-    const session = lookupSession(sessionKey);
+    const session = this.peekSession(sessionKey);
     const model = turnModel(config, session?.entry, agentEntry(config, agentId));
     let chosen;
     try {
@@ -127,6 +127,15 @@ export class RunManager {
     const reply = { runId: idempotencyKey, status: waiting ? 'queued' : 'started' };
     this.acknowledge(run, connection, requestId, reply);
     return undefined;
+  }
+
+  // An unreadable index fails the run itself, once it starts.
+  peekSession(sessionKey) {
+    try {
+      return lookupSession(sessionKey);
+    } catch {
+      return null;
+    }
   }
 
   acknowledge(run, connection, requestId, reply) {
