@@ -1,0 +1,151 @@
+#include "DesignSystem/AppAppearance/AppAppearance.h"
+
+#include "DesignSystem/AppAppearance/AppAccentPalette.h"
+#include "DesignSystem/AppAppearance/AppAppearanceMode.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+#include <QQmlEngine>
+#include <QSettings>
+
+namespace {
+const auto appearanceKey = QStringLiteral("appAppearance");
+const auto accentKey = QStringLiteral("appAccent");
+}
+
+AppAppearance::AppAppearance(QObject *parent)
+    : QObject(parent)
+{
+    QSettings settings;
+    m_appearance = settings.value(appearanceKey, QStringLiteral("system")).toString();
+    m_accent = settings.value(accentKey, QStringLiteral("green")).toString();
+    m_systemIsDark = desktopPaletteIsDark();
+}
+
+AppAppearance *AppAppearance::shared()
+{
+    static AppAppearance *instance = new AppAppearance(qApp);
+    return instance;
+}
+
+AppAppearance *AppAppearance::create(QQmlEngine *, QJSEngine *)
+{
+    AppAppearance *instance = shared();
+    QQmlEngine::setObjectOwnership(instance, QQmlEngine::CppOwnership);
+    return instance;
+}
+
+void AppAppearance::setAppearance(const QString &appearance)
+{
+    if (m_appearance == appearance)
+        return;
+    const bool wasDark = isDark();
+    m_appearance = appearance;
+    QSettings().setValue(appearanceKey, appearance);
+    emit appearanceChanged();
+    if (wasDark != isDark())
+        emit isDarkChanged();
+}
+
+void AppAppearance::setAccent(const QString &accent)
+{
+    if (m_accent == accent)
+        return;
+    m_accent = accent;
+    QSettings().setValue(accentKey, accent);
+    emit accentChanged();
+}
+
+QColor AppAppearance::accentColor() const { return accentColor(m_accent); }
+
+QString AppAppearance::preferredColorScheme() const { return preferredColorScheme(m_appearance); }
+
+void AppAppearance::setSystemIsDark(bool dark)
+{
+    if (m_systemIsDark == dark)
+        return;
+    const bool wasDark = isDark();
+    m_systemIsDark = dark;
+    emit systemIsDarkChanged();
+    if (wasDark != isDark())
+        emit isDarkChanged();
+}
+
+bool AppAppearance::isDark() const { return effectiveDarkness(m_appearance, m_systemIsDark); }
+
+QColor AppAppearance::labelColor() const
+{
+    return isDark() ? QColor::fromRgbF(1, 1, 1, 0.85f) : QColor::fromRgbF(0, 0, 0, 0.85f);
+}
+
+QColor AppAppearance::secondaryLabelColor() const
+{
+    return isDark() ? QColor::fromRgbF(1, 1, 1, 0.55f) : QColor::fromRgbF(0, 0, 0, 0.5f);
+}
+
+QColor AppAppearance::windowBackgroundColor() const
+{
+    return isDark() ? QColor(0x1e, 0x1e, 0x1e) : QColor(0xec, 0xec, 0xec);
+}
+
+QColor AppAppearance::controlBackgroundColor() const
+{
+    return isDark() ? QColor(0x28, 0x28, 0x28) : QColor(0xff, 0xff, 0xff);
+}
+
+QColor AppAppearance::primary(qreal opacity) const
+{
+    return isDark() ? QColor::fromRgbF(1, 1, 1, float(opacity)) : QColor::fromRgbF(0, 0, 0, float(opacity));
+}
+
+QVariantList AppAppearance::modes() const
+{
+    QVariantList list;
+    for (const AppAppearanceMode mode : allAppAppearanceModes()) {
+        list.append(QVariantMap{{QStringLiteral("rawValue"), rawValue(mode)},
+                                {QStringLiteral("label"), label(mode)},
+                                {QStringLiteral("symbol"), symbolName(mode)}});
+    }
+    return list;
+}
+
+QVariantList AppAppearance::accents() const
+{
+    QVariantList list;
+    for (const AppAccentPalette accent : allAppAccentPalettes()) {
+        list.append(QVariantMap{{QStringLiteral("rawValue"), rawValue(accent)},
+                                {QStringLiteral("label"), label(accent)},
+                                {QStringLiteral("color"), color(accent)}});
+    }
+    return list;
+}
+
+QString AppAppearance::preferredColorScheme(const QString &storedAppearance)
+{
+    switch (appAppearanceModeFromRawValue(storedAppearance).value_or(AppAppearanceMode::System)) {
+    case AppAppearanceMode::Light: return QStringLiteral("light");
+    case AppAppearanceMode::Dark: return QStringLiteral("dark");
+    case AppAppearanceMode::System: break;
+    }
+    return QString();
+}
+
+QColor AppAppearance::accentColor(const QString &storedAccent)
+{
+    return color(appAccentPaletteFromRawValue(storedAccent).value_or(AppAccentPalette::Green));
+}
+
+bool AppAppearance::effectiveDarkness(const QString &storedAppearance, bool environmentIsDark)
+{
+    const QString scheme = preferredColorScheme(storedAppearance);
+    if (scheme.isEmpty())
+        return environmentIsDark;
+    return scheme == QLatin1String("dark");
+}
+
+bool AppAppearance::desktopPaletteIsDark()
+{
+    if (!qGuiApp)
+        return false;
+    return QGuiApplication::palette().color(QPalette::Window).lightnessF() < 0.5;
+}

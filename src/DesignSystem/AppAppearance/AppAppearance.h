@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+class QQmlEngine;
+class QJSEngine;
+
+// The user's appearance and accent choice ("appAppearance", "appAccent" in the
+// user defaults) and the colours that follow from it. One instance per process,
+// shared by C++ and QML.
+class AppAppearance : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QString appearance READ appearance WRITE setAppearance NOTIFY appearanceChanged)
+    Q_PROPERTY(QString accent READ accent WRITE setAccent NOTIFY accentChanged)
+    Q_PROPERTY(QColor accentColor READ accentColor NOTIFY accentChanged)
+    Q_PROPERTY(QString preferredColorScheme READ preferredColorScheme NOTIFY appearanceChanged)
+    Q_PROPERTY(bool systemIsDark READ systemIsDark WRITE setSystemIsDark NOTIFY systemIsDarkChanged)
+    Q_PROPERTY(bool isDark READ isDark NOTIFY isDarkChanged)
+    Q_PROPERTY(QColor labelColor READ labelColor NOTIFY isDarkChanged)
+    Q_PROPERTY(QColor secondaryLabelColor READ secondaryLabelColor NOTIFY isDarkChanged)
+    Q_PROPERTY(QColor windowBackgroundColor READ windowBackgroundColor NOTIFY isDarkChanged)
+    Q_PROPERTY(QColor controlBackgroundColor READ controlBackgroundColor NOTIFY isDarkChanged)
+    Q_PROPERTY(QVariantList modes READ modes CONSTANT)
+    Q_PROPERTY(QVariantList accents READ accents CONSTANT)
+
+public:
+    static AppAppearance *shared();
+    static AppAppearance *create(QQmlEngine *, QJSEngine *);
+
+    QString appearance() const { return m_appearance; }
+    void setAppearance(const QString &appearance);
+    QString accent() const { return m_accent; }
+    void setAccent(const QString &accent);
+    QColor accentColor() const;
+    QString preferredColorScheme() const;
+    bool systemIsDark() const { return m_systemIsDark; }
+    void setSystemIsDark(bool dark);
+    bool isDark() const;
+
+    QColor labelColor() const;
+    QColor secondaryLabelColor() const;
+    QColor windowBackgroundColor() const;
+    QColor controlBackgroundColor() const;
+    QVariantList modes() const;
+    // The primary label colour (white in dark, black in light) at an opacity.
+    Q_INVOKABLE QColor primary(qreal opacity) const;
+    QVariantList accents() const;
+
+    // "light" or "dark" for a forced mode; empty when the window follows the
+    // desktop (also for any string that names no mode).
+    static QString preferredColorScheme(const QString &storedAppearance);
+    // Unknown accent strings tint with green.
+    static QColor accentColor(const QString &storedAccent);
+    static bool effectiveDarkness(const QString &storedAppearance, bool environmentIsDark);
+
+Q_SIGNALS:
+    void appearanceChanged();
+    void accentChanged();
+    void systemIsDarkChanged();
+    void isDarkChanged();
+
+private:
+    explicit AppAppearance(QObject *parent = nullptr);
+    static bool desktopPaletteIsDark();
+
+    QString m_appearance;
+    QString m_accent;
+    bool m_systemIsDark = false;
+};

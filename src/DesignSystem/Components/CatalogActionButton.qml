@@ -1,0 +1,71 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Zorvath.DesignSystem
+
+// The pill action button of catalog detail panels. The caller moves it
+// between states; only the normal state reacts to clicks.
+Button {
+    id: root
+
+    property string title
+    property string loadingTitle
+    property string completedTitle
+    property string systemImage
+    property string completedSystemImage
+    property int tone: CatalogActionButtonStyle.Install
+    property int buttonState: CatalogActionButtonStyle.Normal
+
+    readonly property bool isDisabled: CatalogActionButtonStyle.isDisabled(buttonState)
+    readonly property string shownTitle: buttonState === CatalogActionButtonStyle.Completed ? completedTitle
+                                         : buttonState === CatalogActionButtonStyle.Loading ? loadingTitle : title
+    readonly property string shownImage: buttonState === CatalogActionButtonStyle.Completed ? completedSystemImage
+                                         : buttonState === CatalogActionButtonStyle.Loading ? "" : systemImage
+    readonly property color foreground: CatalogActionButtonStyle.foregroundColor(tone, AppAppearance.isDark)
+
+    implicitWidth: 100
+    implicitHeight: 30
+    enabled: !isDisabled
+    opacity: CatalogActionButtonStyle.opacity(buttonState)
+    padding: 0
+    font.pixelSize: 13
+    font.weight: Font.Medium
+
+    contentItem: Item {
+        Row {
+            anchors.centerIn: parent
+            spacing: 6
+
+            BusyIndicator {
+                visible: root.buttonState === CatalogActionButtonStyle.Loading
+                running: visible
+                width: 14
+                height: 14
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            SymbolIcon {
+                visible: root.shownImage !== ""
+                name: root.shownImage
+                color: root.foreground
+                width: 13
+                height: 13
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            Text {
+                text: root.shownTitle
+                font: root.font
+                color: root.foreground
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
+    }
+
+    background: Rectangle {
+        radius: height / 2
+        color: CatalogActionButtonStyle.backgroundColor(root.tone, AppAppearance.isDark, root.down)
+        border.width: CatalogActionButtonStyle.borderWidth(root.tone)
+        border.color: CatalogActionButtonStyle.borderColor(root.tone, AppAppearance.isDark, root.down)
+
+        Behavior on color { ColorAnimation { duration: 140; easing.type: Easing.InOutQuad } }
+        Behavior on border.color { ColorAnimation { duration: 140; easing.type: Easing.InOutQuad } }
+    }
+}

@@ -1,0 +1,62 @@
+import QtQuick
+import Zorvath.DesignSystem
+
+// The pages' scroll container: no system scroll bars, a slim indicator on the
+// trailing edge that shows while the content moves and fades 0.9 s later.
+Item {
+    id: root
+
+    default property alias contentData: flick.flickableData
+    property alias flickable: flick
+    property int hideDelay: 900
+    property bool showIndicator: false
+
+    readonly property real offsetY: SmoothScrollGeometry.offset(flick.contentY - flick.originY)
+    readonly property real contentHeight: Math.max(flick.contentHeight, 1)
+    readonly property real viewportHeight: Math.max(flick.height, 1)
+    readonly property bool overflows: SmoothScrollGeometry.overflows(contentHeight, viewportHeight)
+
+    function showTransientIndicator() {
+        if (!overflows)
+            return
+        showIndicator = true
+        hideTimer.restart()
+    }
+
+    clip: true
+
+    Flickable {
+        id: flick
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: Array.prototype.reduce.call(contentItem.children, (bottom, child) => Math.max(bottom, child.y + child.height), 0)
+        boundsBehavior: Flickable.DragAndOvershootBounds
+        onContentYChanged: root.showTransientIndicator()
+        onContentHeightChanged: root.showTransientIndicator()
+    }
+
+    Timer {
+        id: hideTimer
+        interval: root.hideDelay
+        onTriggered: root.showIndicator = false
+    }
+
+    Rectangle {
+        id: indicator
+        objectName: "scrollIndicator"
+        width: 3
+        height: 38
+        radius: 1.5
+        x: root.width - 8 - width / 2
+        y: SmoothScrollGeometry.indicatorCenterY(root.offsetY, root.contentHeight, root.viewportHeight,
+                                                 root.height) - height / 2
+        color: AppAppearance.primary(AppAppearance.isDark ? 0.30 : 0.22)
+        opacity: root.showIndicator && root.overflows ? 1 : 0
+        enabled: false
+
+        Behavior on opacity { NumberAnimation { duration: 160; easing.type: Easing.InOutQuad } }
+        Behavior on y { NumberAnimation { duration: 80; easing.type: Easing.OutQuad } }
+    }
+
+    Component.onDestruction: hideTimer.stop()
+}

@@ -1,0 +1,52 @@
+import QtQuick
+import QtQuick.Layouts
+
+// The tooltip body: title, optional detail line and shortcut badge, on white
+// in both appearances.
+Rectangle {
+    id: bubble
+
+    property var content: ({ "title": "" })
+    readonly property bool hasDetail: content.detail !== undefined && content.detail !== null
+    readonly property bool showsDetail: hasDetail && content.detail !== ""
+    readonly property bool showsShortcut: content.shortcut !== undefined && content.shortcut !== null
+                                          && content.shortcut !== ""
+    readonly property real verticalPadding: hasDetail ? 7 : 5
+
+    implicitWidth: row.implicitWidth + 18
+    implicitHeight: row.implicitHeight + 2 * verticalPadding
+    radius: 10
+    color: "white"
+    border.color: Qt.rgba(0, 0, 0, 0.08)
+    border.width: 0.8
+    enabled: false
+
+    RowLayout {
+        id: row
+        x: 9
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 6
+
+        ColumnLayout {
+            spacing: 2
+            Text {
+                text: bubble.content.title ?? ""
+                font.pixelSize: 13
+                color: Qt.rgba(0, 0, 0, 0.86)
+                wrapMode: Text.NoWrap
+            }
+            Text {
+                visible: bubble.showsDetail
+                text: bubble.showsDetail ? bubble.content.detail : ""
+                font.pixelSize: 11
+                color: Qt.rgba(0, 0, 0, 0.58)
+                wrapMode: Text.NoWrap
+            }
+        }
+
+        KeyboardShortcutBadge {
+            visible: bubble.showsShortcut
+            shortcut: bubble.showsShortcut ? bubble.content.shortcut : ""
+        }
+    }
+}

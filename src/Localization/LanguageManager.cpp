@@ -1,0 +1,166 @@
+#include "Localization/LanguageManager.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLocale>
+#include <QQmlEngine>
+#include <QSet>
+#include <QSettings>
+#include <QTranslator>
+
+namespace {
+const auto languageKey = QStringLiteral("appLanguage");
+const auto systemId = QStringLiteral("system");
+}
+
+LanguageManager::LanguageManager(QObject *parent)
+    : QObject(parent)
+    , m_selectedLanguage(QSettings().value(languageKey, systemId).toString())
+    , m_preferredLanguages([] { return QLocale::system().uiLanguages(); })
+{
+}
+
+LanguageManager::~LanguageManager() = default;
+
+LanguageManager *LanguageManager::shared()
+{
+    static LanguageManager *instance = new LanguageManager(QCoreApplication::instance());
+    return instance;
+}
+
+LanguageManager *LanguageManager::create(QQmlEngine *, QJSEngine *)
+{
+    LanguageManager *instance = shared();
+    QQmlEngine::setObjectOwnership(instance, QQmlEngine::CppOwnership);
+    return instance;
+}
+
+QString LanguageManager::selectedLanguage() const
+{
+    QReadLocker locker(&m_lock);
+    return m_selectedLanguage;
+}
+
+void LanguageManager::setSelectedLanguage(const QString &language)
+{
+    {
+        QWriteLocker locker(&m_lock);
+        if (m_selectedLanguage == language)
+            return;
+        m_selectedLanguage = language;
+    }
+    QSettings().setValue(languageKey, language);
+    applyTranslator();
+    emit selectedLanguageChanged();
+}
+
+QString LanguageManager::effectiveLanguage() const
+{
+    const QString selected = selectedLanguage();
+    return selected == systemId ? resolvedSystemLanguage() : selected;
+}
+
+QString LanguageManager::resolvedSystemLanguage() const
+{
+    std::function<QStringList()> provider;
+    {
+        QReadLocker locker(&m_lock);
+        provider = m_preferredLanguages;
+    }
+    return resolveSystemLanguage(provider ? provider() : QStringList());
+}
+
+const QList<LanguageManager::Language> &LanguageManager::supportedLanguages()
+{
+    static const QList<Language> languages = {
+        {QStringLiteral("system"), QStringLiteral("System")},
+        {QStringLiteral("en"), QStringLiteral("English")},
+        {QStringLiteral("ar"), QStringLiteral("العربية")},
+        {QStringLiteral("zh-Hans"), QStringLiteral("简体中文")},
+        {QStringLiteral("zh-Hant"), QStringLiteral("繁體中文")},
+        {QStringLiteral("da"), QStringLiteral("Dansk")},
+        {QStringLiteral("nl"), QStringLiteral("Nederlands")},
+        {QStringLiteral("fil"), QStringLiteral("Filipino")},
+        {QStringLiteral("fi"), QStringLiteral("Suomi")},
+        {QStringLiteral("fr"), QStringLiteral("Français")},
+        {QStringLiteral("de"), QStringLiteral("Deutsch")},
+        {QStringLiteral("el"), QStringLiteral("Ελληνικά")},
+        {QStringLiteral("hu"), QStringLiteral("Magyar")},
+        {QStringLiteral("id"), QStringLiteral("Indonesia")},
+        {QStringLiteral("it"), QStringLiteral("Italiano")},
+        {QStringLiteral("ja"), QStringLiteral("日本語")},
+        {QStringLiteral("ko"), QStringLiteral("한국어")},
+        {QStringLiteral("ms"), QStringLiteral("Melayu")},
+        {QStringLiteral("fa"), QStringLiteral("فارسی")},
+        {QStringLiteral("pl"), QStringLiteral("Polski")},
+        {QStringLiteral("pt-BR"), QStringLiteral("Português")},
+        {QStringLiteral("ru"), QStringLiteral("Русский")},
+        {QStringLiteral("es"), QStringLiteral("Español")},
+        {QStringLiteral("sv"), QStringLiteral("Svenska")},
+        {QStringLiteral("th"), QStringLiteral("ไทย")},
+        {QStringLiteral("tr"), QStringLiteral("Türkçe")},
+        {QStringLiteral("vi"), QStringLiteral("Tiếng Việt")},
+    };
+    return languages;
+}
+
+QVariantList LanguageManager::supportedLanguagesForQml() const
+{
+    QVariantList list;
+    for (const Language &language : supportedLanguages())
+        list.append(QVariantMap{{QStringLiteral("id"), language.id}, {QStringLiteral("name"), language.name}});
+    return list;
+}
+
+QString LanguageManager::resolveSystemLanguage(const QStringList &preferredLanguages)
+{
+    QSet<QString> supported;
+    for (const Language &language : supportedLanguages()) {
+        if (language.id != systemId)
+            supported.insert(language.id);
+    }
+    for (const QString &entry : preferredLanguages) {
+        if (supported.contains(entry))
+            return entry;
+        const QStringList pieces = entry.split(QLatin1Char('-'), Qt::SkipEmptyParts);
+        if (pieces.isEmpty())
+            continue;
+        if (pieces.size() >= 2) {
+            const QString pair = pieces.at(0) + QLatin1Char('-') + pieces.at(1);
+            if (supported.contains(pair))
+                return pair;
+        }
+        if (supported.contains(pieces.first()))
+            return pieces.first();
+    }
+    return QStringLiteral("en");
+}
+
+void LanguageManager::setPreferredLanguagesProvider(std::function<QStringList()> provider)
+{
+    QWriteLocker locker(&m_lock);
+    m_preferredLanguages = std::move(provider);
+}
+
+QString LanguageManager::translatorFilePath() const
+{
+    const QString language = effectiveLanguage();
+    if (language == QLatin1String("en"))
+        return QString();
+    const QString path = QStringLiteral(":/i18n/zorvath_%1.qm").arg(language);
+    return QFile::exists(path) ? path : QString();
+}
+
+void LanguageManager::applyTranslator()
+{
+    if (m_translator) {
+        QCoreApplication::removeTranslator(m_translator.get());
+        m_translator.reset();
+    }
+    const QString path = translatorFilePath();
+    if (path.isEmpty())
+        return;
+    auto translator = std::make_unique<QTranslator>();
+    if (translator->load(path) && QCoreApplication::installTranslator(translator.get()))
+        m_translator = std::move(translator);
+}

@@ -1,0 +1,192 @@
+#include "DesignSystem/AppAppearance/AppAccentPalette.h"
+#include "DesignSystem/AppAppearance/AppAppearance.h"
+#include "DesignSystem/AppAppearance/AppAppearanceMode.h"
+#include "DesignSystem/Components/CatalogActionButtonStyle.h"
+#include "DesignSystem/Components/CatalogActionPalette.h"
+#include "DesignSystem/Components/ShimmeringStatusText.h"
+#include "DesignSystem/Components/SmoothScrollGeometry.h"
+#include "DesignSystem/Icons/DrawnIconPaths.h"
+#include "DesignSystem/Icons/SymbolIcon.h"
+
+#include <QPainterPath>
+#include <QTest>
+
+namespace {
+bool nearlyEqual(const QColor &a, const QColor &b)
+{
+    return qAbs(a.redF() - b.redF()) < 0.002 && qAbs(a.greenF() - b.greenF()) < 0.002
+        && qAbs(a.blueF() - b.blueF()) < 0.002 && qAbs(a.alphaF() - b.alphaF()) < 0.002;
+}
+
+QPointF pointAt(const QPainterPath &path, int index)
+{
+    return path.elementAt(index);
+}
+}
+
+class tst_DesignRules : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void storedStringsParseExactly()
+    {
+        QCOMPARE(appAppearanceModeFromRawValue("dark"), std::optional(AppAppearanceMode::Dark));
+        QCOMPARE(appAppearanceModeFromRawValue("Dark"), std::nullopt);
+        QCOMPARE(appAccentPaletteFromRawValue("violet"), std::optional(AppAccentPalette::Violet));
+        QCOMPARE(appAccentPaletteFromRawValue(""), std::nullopt);
+        QCOMPARE(allAppAppearanceModes().size(), 3);
+        QCOMPARE(rawValue(allAppAccentPalettes().last()), QStringLiteral("graphite"));
+    }
+
+    void appearanceEffects_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("environmentDark");
+        QTest::addColumn<QString>("scheme");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("system on light") << "system" << false << "" << false;
+        QTest::newRow("system on dark") << "system" << true << "" << true;
+        QTest::newRow("light on dark desktop") << "light" << true << "light" << false;
+        QTest::newRow("dark on light desktop") << "dark" << false << "dark" << true;
+        QTest::newRow("wrong case follows the desktop") << "DARK" << false << "" << false;
+        QTest::newRow("garbage on dark") << "sepia" << true << "" << true;
+    }
+
+    void appearanceEffects()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, environmentDark);
+        QFETCH(QString, scheme);
+        QFETCH(bool, dark);
+        QCOMPARE(AppAppearance::preferredColorScheme(stored), scheme);
+        QCOMPARE(AppAppearance::effectiveDarkness(stored, environmentDark), dark);
+    }
+
+    void accentTint_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QColor>("color");
+        QTest::newRow("blue") << "blue" << QColor::fromRgbF(0.22f, 0.43f, 0.80f);
+        QTest::newRow("graphite") << "graphite" << QColor::fromRgbF(0.32f, 0.34f, 0.34f);
+        QTest::newRow("unknown is green") << "orange" << QColor::fromRgbF(0.20f, 0.49f, 0.35f);
+        QTest::newRow("empty is green") << "" << QColor::fromRgbF(0.20f, 0.49f, 0.35f);
+    }
+
+    void accentTint()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QColor, color);
+        QVERIFY(nearlyEqual(AppAppearance::accentColor(stored), color));
+    }
+
+    void scrollIndicator_data()
+    {
+        QTest::addColumn<qreal>("offset");
+        QTest::addColumn<qreal>("content");
+        QTest::addColumn<qreal>("viewport");
+        QTest::addColumn<qreal>("track");
+        QTest::addColumn<bool>("overflows");
+        QTest::addColumn<qreal>("centerY");
+        QTest::newRow("exactly 8 taller never shows") << 0.0 << 408.0 << 400.0 << 400.0 << false << 31.0;
+        QTest::newRow("8.5 taller shows") << 0.0 << 408.5 << 400.0 << 400.0 << true << 31.0;
+        QTest::newRow("halfway") << 300.0 << 1000.0 << 400.0 << 400.0 << true << 31.0 + 0.5 * 338.0;
+        QTest::newRow("bottom is capped") << 900.0 << 1000.0 << 400.0 << 400.0 << true << 369.0;
+        QTest::newRow("short viewport has no travel") << 300.0 << 1000.0 << 50.0 << 50.0 << true << 31.0;
+        QTest::newRow("overscroll at top") << -20.0 << 1000.0 << 400.0 << 400.0 << true << 31.0;
+    }
+
+    void scrollIndicator()
+    {
+        QFETCH(qreal, offset);
+        QFETCH(qreal, content);
+        QFETCH(qreal, viewport);
+        QFETCH(qreal, track);
+        QFETCH(bool, overflows);
+        QFETCH(qreal, centerY);
+        QCOMPARE(SmoothScrollGeometry::overflows(content, viewport), overflows);
+        QCOMPARE(SmoothScrollGeometry::indicatorCenterY(offset, content, viewport, track), centerY);
+        QCOMPARE(SmoothScrollGeometry::offset(-12), 0.0);
+    }
+
+    void drawnIconStrokeWidth_data()
+    {
+        QTest::addColumn<qreal>("size");
+        QTest::addColumn<qreal>("width");
+        QTest::newRow("floor") << 12.0 << 1.35;
+        QTest::newRow("20") << 20.0 << 1.6;
+        QTest::newRow("40") << 40.0 << 3.2;
+    }
+
+    void drawnIconStrokeWidth()
+    {
+        QFETCH(qreal, size);
+        QFETCH(qreal, width);
+        QVERIFY(qFuzzyCompare(DrawnIconPaths::lineWidth(size), width));
+    }
+
+    void drawnIconPoints()
+    {
+        const QRectF square(0, 0, 100, 100);
+        const QPainterPath open = DrawnIconPaths::path(DrawnIconPaths::AgentOpenFace, square);
+        QCOMPARE(pointAt(open, 0), QPointF(15.04, 46.64));
+
+        // Closed face: move, quad, move, quad, move, quad (each quad stored as three elements).
+        const QPainterPath closed = DrawnIconPaths::path(DrawnIconPaths::AgentClosedFace, square);
+        QCOMPARE(pointAt(closed, 8), QPointF(35.28, 61.76));
+        QCOMPARE(pointAt(closed, 11), QPointF(64.72, 61.76));
+        QVERIFY(square.contains(closed.boundingRect()));
+
+        const QPainterPath folder = DrawnIconPaths::path(DrawnIconPaths::ClosedWorkspaceFolder, square);
+        const int last = folder.elementCount() - 1;
+        QCOMPARE(pointAt(folder, last - 1), QPointF(13, 43));
+        QCOMPARE(pointAt(folder, last), QPointF(87, 43));
+        QVERIFY(DrawnIconPaths::svgPath(DrawnIconPaths::OpenWorkspaceFolder, 20, 20).startsWith("M3.4 7.2"));
+    }
+
+    void catalogButtonLook()
+    {
+        const QColor amber = CatalogActionPalette::amber();
+        const QColor copper = CatalogActionPalette::copper();
+        auto at = [](QColor c, qreal a) { c.setAlphaF(float(a)); return c; };
+
+        QVERIFY(nearlyEqual(CatalogActionButtonStyle::backgroundColor(CatalogActionButtonStyle::Install, false, true),
+                            at(amber, 0.12 * 0.78)));
+        QVERIFY(nearlyEqual(CatalogActionButtonStyle::borderColor(CatalogActionButtonStyle::Install, false, true),
+                            at(copper, 0.30)));
+        QVERIFY(nearlyEqual(CatalogActionButtonStyle::borderColor(CatalogActionButtonStyle::Install, false, false),
+                            at(copper, 0.30 * 0.82)));
+        QVERIFY(nearlyEqual(CatalogActionButtonStyle::borderColor(CatalogActionButtonStyle::Install, true, true),
+                            at(copper, 0.44)));
+        QCOMPARE(CatalogActionButtonStyle::borderWidth(CatalogActionButtonStyle::Install), 1.0);
+        QCOMPARE(CatalogActionButtonStyle::borderWidth(CatalogActionButtonStyle::Neutral), 0.0);
+        QCOMPARE(CatalogActionButtonStyle::borderColor(CatalogActionButtonStyle::Neutral, true, false).alpha(), 0);
+        QVERIFY(nearlyEqual(CatalogActionButtonStyle::backgroundColor(CatalogActionButtonStyle::Neutral, true, false),
+                            QColor::fromRgbF(1, 1, 1, 0.12f)));
+        QVERIFY(nearlyEqual(CatalogActionButtonStyle::backgroundColor(CatalogActionButtonStyle::Destructive, false, false),
+                            QColor::fromRgbF(1.0f, 0.18f, 0.20f, 0.14f)));
+        for (int state : {CatalogActionButtonStyle::Loading, CatalogActionButtonStyle::Completed,
+                          CatalogActionButtonStyle::Disabled})
+            QCOMPARE(CatalogActionButtonStyle::opacity(state), 0.55);
+        QCOMPARE(CatalogActionButtonStyle::opacity(CatalogActionButtonStyle::Normal), 1.0);
+    }
+
+    void shimmerBand()
+    {
+        QCOMPARE(ShimmeringStatusText::bandWidth(40), 36.0);
+        QCOMPARE(ShimmeringStatusText::bandWidth(100), 72.0);
+        QCOMPARE(ShimmeringStatusText::bandLeadingEdge(0, 100), -72.0);
+        QCOMPARE(ShimmeringStatusText::bandLeadingEdge(1, 100), 100.0);
+    }
+
+    void symbolNamesMapToOurSet()
+    {
+        for (const char *name : {"magnifyingglass", "xmark.circle.fill", "arrow.right", "trash", "terminal",
+                                 "checkmark.circle.fill", "questionmark.circle", "person.crop.circle.badge.exclamationmark"})
+            QVERIFY2(!SymbolIcon::resourcePath(name).isEmpty(), name);
+        QVERIFY(SymbolIcon::resourcePath("no.such.symbol").isEmpty());
+    }
+};
+
+QTEST_MAIN(tst_DesignRules)
+#include "tst_DesignRules.moc"

@@ -1,0 +1,174 @@
+import QtQuick
+import QtTest
+import Zorvath.DesignSystem
+
+Item {
+    id: root
+    width: 800
+    height: 600
+
+    UnifiedTooltipLayer {}
+
+    Component { id: searchComponent; UnifiedSearchField { width: 300; placeholder: "Search" } }
+    Component {
+        id: buttonComponent
+        CatalogActionButton {
+            property int clicks: 0
+            width: 100; height: 30
+            title: "Install"; loadingTitle: "Installing"; completedTitle: "Installed"
+            systemImage: "arrow.down.circle"
+            onClicked: clicks += 1
+        }
+    }
+    Component {
+        id: overlayComponent
+        DashboardModalOverlay {
+            property int dismissals: 0
+            scrimOpacity: 0.001
+            onDismiss: dismissals += 1
+            Rectangle { width: 200; height: 100; color: "white" }
+        }
+    }
+    Component {
+        id: tooltipComponent
+        Rectangle {
+            x: 300; y: 300; width: 80; height: 30
+            property alias tooltip: anchor
+            UnifiedTooltipAnchor { id: anchor; anchors.fill: parent; title: "Start"; detail: "Runs the gateway" }
+        }
+    }
+    Component {
+        id: scrollComponent
+        SmoothScrollView {
+            width: 300; height: 200
+            hideDelay: 50
+            Rectangle { width: 300; height: 1000 }
+        }
+    }
+    Component { id: iconComponent; AgentAvatarImage { size: 20 } }
+    Component { id: cursorComponent; CursorDotTrackingView { width: 400; height: 400; disabledFrames: [Qt.rect(100, 100, 50, 50)] } }
+    Component { id: shimmerComponent; ShimmeringStatusText { text: "Thinking"; duration: 1.8 } }
+
+    TestCase {
+        name: "Components"
+        when: windowShown
+
+        function test_searchFieldClearButton() {
+            const field = createTemporaryObject(searchComponent, root)
+            const clear = findChild(field, "clearButton")
+            verify(!clear.visible)
+            field.text = " "
+            verify(clear.visible, "spaces are not empty")
+            mouseClick(clear)
+            compare(field.text, "")
+            verify(!clear.visible)
+        }
+
+        function test_catalogButtonClicksOnlyWhenNormal_data() {
+            return [
+                { tag: "normal", state: CatalogActionButtonStyle.Normal, clicks: 1, opacity: 1 },
+                { tag: "loading", state: CatalogActionButtonStyle.Loading, clicks: 0, opacity: 0.55 },
+                { tag: "completed", state: CatalogActionButtonStyle.Completed, clicks: 0, opacity: 0.55 },
+                { tag: "disabled", state: CatalogActionButtonStyle.Disabled, clicks: 0, opacity: 0.55 },
+            ]
+        }
+
+        function test_catalogButtonClicksOnlyWhenNormal(data) {
+            const button = createTemporaryObject(buttonComponent, root, { buttonState: data.state })
+            mouseClick(button)
+            compare(button.clicks, data.clicks)
+            fuzzyCompare(button.opacity, data.opacity, 0.001)
+        }
+
+        function test_catalogButtonTitles() {
+            const button = createTemporaryObject(buttonComponent, root)
+            compare(button.shownTitle, "Install")
+            button.buttonState = CatalogActionButtonStyle.Completed
+            compare(button.shownTitle, "Installed")
+            compare(button.shownImage, "", "no completed image: plain text")
+            button.buttonState = CatalogActionButtonStyle.Loading
+            compare(button.shownTitle, "Installing")
+        }
+
+        function test_overlayDismissal() {
+            const overlay = createTemporaryObject(overlayComponent, root)
+            mouseClick(overlay, 5, 5)
+            compare(overlay.dismissals, 1, "a nearly invisible scrim still takes taps")
+            const panel = findChild(overlay, "panelArea")
+            mouseClick(panel, 10, 10) // inside the 28 pt margin
+            mouseClick(panel, panel.width / 2, panel.height / 2)
+            compare(overlay.dismissals, 1)
+            overlay.isDismissDisabled = true
+            mouseClick(overlay, 5, 5)
+            compare(overlay.dismissals, 1)
+        }
+
+        function test_overlayOffsetMovesOnlyTheContent() {
+            const overlay = createTemporaryObject(overlayComponent, root, { verticalOffset: -40 })
+            const panel = findChild(overlay, "panelArea")
+            const scrim = findChild(overlay, "scrim")
+            compare(panel.y, (overlay.height - panel.height) / 2 - 40)
+            compare(scrim.y, 0)
+        }
+
+        function test_tooltipFollowsHover() {
+            const view = createTemporaryObject(tooltipComponent, root)
+            mouseMove(view, 10, 10)
+            tryCompare(UnifiedTooltipPresenter, "isPresented", true)
+            compare(UnifiedTooltipPresenter.activeId, view.tooltip.anchorId)
+            const frame = UnifiedTooltipPresenter.visibleFrame
+            verify(frame.y + frame.height <= 300 - 6 + 0.5, "above the source")
+            mouseMove(root, 700, 50)
+            tryCompare(UnifiedTooltipPresenter, "isPresented", false)
+        }
+
+        function test_tooltipHiddenWhenAnchorGoes() {
+            const view = createTemporaryObject(tooltipComponent, root)
+            mouseMove(view, 10, 10)
+            tryCompare(UnifiedTooltipPresenter, "isPresented", true)
+            view.destroy()
+            tryCompare(UnifiedTooltipPresenter, "isPresented", false)
+            mouseMove(root, 700, 50)
+        }
+
+        function test_scrollIndicatorFlashesOnScroll() {
+            const scroll = createTemporaryObject(scrollComponent, root)
+            const indicator = findChild(scroll, "scrollIndicator")
+            scroll.showIndicator = false
+            scroll.flickable.contentY = 400
+            verify(scroll.showIndicator)
+            tryCompare(scroll, "showIndicator", false)
+            scroll.height = 150 // resizing does not flash it
+            verify(!scroll.showIndicator)
+            tryCompare(indicator, "opacity", 0)
+        }
+
+        function test_drawnIconSwapsShape() {
+            const icon = createTemporaryObject(iconComponent, root)
+            const closed = icon.pathData
+            icon.isExpanded = true
+            verify(icon.pathData !== closed)
+            compare(icon.width, 20)
+        }
+
+        function test_cursorDotRingTrails() {
+            const view = createTemporaryObject(cursorComponent, root)
+            view.pointerMoved(Qt.point(10, 10))
+            verify(view.isOverlayShown)
+            view.pointerMoved(Qt.point(110, 10))
+            compare(view.targetPointerLocation.x, 110)
+            view.advanceRing()
+            fuzzyCompare(view.ringLocation.x, 28, 0.001)
+            view.pointerMoved(Qt.point(99, 120)) // 1 pt outside a disabled frame still counts as inside
+            verify(!view.isOverlayShown)
+        }
+
+        function test_shimmerStartsWhenShown() {
+            const shimmer = createTemporaryObject(shimmerComponent, root)
+            verify(shimmer.sweepCount >= 1)
+            const count = shimmer.sweepCount
+            shimmer.text = "Still thinking"
+            compare(shimmer.sweepCount, count, "a new text does not restart the sweep")
+        }
+    }
+}
