@@ -114,12 +114,9 @@ function ruleMatches(match, turn) {
   return true;
 }
 
-// Rules with `times` count down in a state file beside the rules, under a lock.
-function consumeRule(index, rule) {
-  if (rule.times === undefined) return true;
-  const stateFile = hookFile('rules.state.json');
-  const lock = `${stateFile}.lock`;
-  fs.mkdirSync(path.dirname(stateFile), { recursive: true });
+function withRulesLock(action) {
+  const lock = `${hookFile('rules.state.json')}.lock`;
+  fs.mkdirSync(path.dirname(lock), { recursive: true });
   for (let attempt = 0; ; attempt++) {
     try {
       fs.closeSync(fs.openSync(lock, 'wx'));
@@ -130,37 +127,50 @@ function consumeRule(index, rule) {
     }
   }
   try {
-    const state = readJsonFile(stateFile) ?? {};
-    const used = state[index] ?? 0;
-    if (used >= rule.times) return false;
-    state[index] = used + 1;
-    writeJsonAtomic(stateFile, state);
-    return true;
+    return action();
   } finally {
     fs.rmSync(lock, { force: true });
   }
+}
+
+function ruleUses(index) {
+  return (readJsonFile(hookFile('rules.state.json')) ?? {})[index] ?? 0;
+}
+
+// Rules with `times` count down in a state file beside the rules, under a
+// lock; a use is counted only once the turn is accepted.
+function countRuleUse(index) {
+  withRulesLock(() => {
+    const stateFile = hookFile('rules.state.json');
+    const state = readJsonFile(stateFile) ?? {};
+    state[index] = (state[index] ?? 0) + 1;
+    writeJsonAtomic(stateFile, state);
+  });
 }
 
 function ruleScript(turn) {
   const rules = readJsonFile(hookFile('rules.json'))?.rules;
   if (!Array.isArray(rules)) return null;
   for (const [index, rule] of rules.entries()) {
-    if (!rule || !ruleMatches(rule.match, turn) || !consumeRule(index, rule)) continue;
+    if (!rule || !ruleMatches(rule.match, turn)) continue;
+    if (rule.times !== undefined && ruleUses(index) >= rule.times) continue;
+    const accept = rule.times !== undefined ? () => countRuleUse(index) : () => {};
     if (typeof rule.reply === 'string') {
       const directive = readDirective(rule.reply);
-      return directive ? directive.script : { steps: [{ say: rule.reply }] };
+      return { script: directive ? directive.script : { steps: [{ say: rule.reply }] }, accept };
     }
-    return normaliseScript(rule.reply);
+    return { script: normaliseScript(rule.reply), accept };
   }
   return null;
 }
 
-// turn: {message, agent, sessionKey, sessionId, via}
+// turn: {message, agent, sessionKey, sessionId, via}. `accept()` is called
+// once the turn really runs with the script.
 export function chooseScript(turn) {
   const directive = readDirective(turn.message);
-  if (directive) return { script: directive.script, text: directive.text };
-  const text = turn.message.trim();
-  return { script: ruleScript(turn) ?? defaultScript(), text };
+  if (directive) return { script: directive.script, text: directive.text, accept: () => {} };
+  const rule = ruleScript(turn);
+  return { script: rule?.script ?? defaultScript(), text: turn.message.trim(), accept: rule?.accept ?? (() => {}) };
 }
 
 export function expand(template, context) {

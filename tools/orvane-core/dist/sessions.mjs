@@ -105,12 +105,13 @@ export function updateSession(key, change = () => {}) {
     const index = readIndex(agentId);
     const found = findKey(index, storedKey) ?? storedKey;
     let entry = index[found];
-    if (!entry || typeof entry !== 'object' || typeof entry.sessionId !== 'string') {
+    const isNew = !entry || typeof entry !== 'object' || typeof entry.sessionId !== 'string';
+    if (isNew) {
       const sessionId = randomUUID();
       const now = Date.now();
       entry = { sessionId, sessionFile: path.join(dir, `${sessionId}.jsonl`), createdAt: now, updatedAt: now };
     }
-    change(entry);
+    change(entry, isNew);
     for (const [name, value] of Object.entries(entry)) {
       if (value === null || value === undefined) delete entry[name];
     }
@@ -118,6 +119,13 @@ export function updateSession(key, change = () => {}) {
     writeJsonAtomic(indexPath(agentId), index);
     return { agentId, storedKey: found, entry, transcript: transcriptPathOf(agentId, entry) };
   });
+}
+
+// A fresh transcript for an existing entry; the old file stays where it is.
+export function renewSession(agentId, entry) {
+  const sessionId = randomUUID();
+  entry.sessionId = sessionId;
+  entry.sessionFile = path.join(sessionsDirOf(agentId), `${sessionId}.jsonl`);
 }
 
 export function ensureTranscript(file, sessionId, cwd) {

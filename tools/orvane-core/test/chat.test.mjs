@@ -398,3 +398,36 @@ test('rules in the hook folder script turns the app builds, counting down their 
   assert.equal(await reply('deploy now'), 'error: Key is blocked');
   await waitFor(() => fs.existsSync(path.join(home, '.orvane', 'standin', 'rules.state.json')));
 });
+
+test('an idle reset policy starts a new transcript for a session unused too long', async (t) => {
+  const { home, client } = await gatewayWithClient(t, { session: { reset: { mode: 'idle', idleMinutes: 30 } } });
+  const key = sessionKey();
+  const turn = async () => {
+    const runId = runKey();
+    await send(client, { sessionKey: key, idempotencyKey: runId, message: 'standin: echo text="{{turn}}"' });
+    return (await client.chatEnd(runId)).payload.message.content[0].text;
+  };
+  assert.equal(await turn(), '1');
+  assert.equal(await turn(), '2');
+  const index = readIndex(home);
+  const oldId = index[key].sessionId;
+  index[key].updatedAt -= 31 * 60000;
+  fs.writeFileSync(path.join(sessionsDir(home), 'sessions.json'), JSON.stringify(index));
+  assert.equal(await turn(), '1');
+  assert.notEqual(readIndex(home)[key].sessionId, oldId);
+  assert.ok(fs.existsSync(path.join(sessionsDir(home), `${oldId}.jsonl`)));
+});
+
+test('a rule counts a use only for a turn it really runs', async (t) => {
+  const { home, client } = await gatewayWithClient(t);
+  fs.mkdirSync(path.join(home, '.orvane', 'standin'), { recursive: true });
+  fs.writeFileSync(path.join(home, '.orvane', 'standin', 'rules.json'), JSON.stringify({
+    rules: [{ match: { contains: 'think' }, reply: { steps: [{ say: 'scripted' }], rejectThinking: true }, times: 1 }],
+  }));
+  const key = sessionKey();
+  const runId = runKey();
+  const refused = await send(client, { sessionKey: key, idempotencyKey: runId, message: 'think hard', thinking: 'high' });
+  assert.match(refused.error.message, /thinking level "high" is not supported/);
+  await send(client, { sessionKey: key, idempotencyKey: runId, message: 'think hard' });
+  assert.equal((await client.chatEnd(runId)).payload.message.content[0].text, 'scripted');
+});

@@ -4,7 +4,7 @@ import { valueAt } from '../config.mjs';
 import { ScriptError, chooseScript, playScript, stripDirectives, templateContext, expand } from '../engine.mjs';
 import { keyProblem, turnModel } from '../models.mjs';
 import {
-  activeBranch, appendMessage, ensureTranscript, lookupSession, parseSessionKey, readTranscript, updateSession,
+  activeBranch, appendMessage, ensureTranscript, lookupSession, parseSessionKey, readTranscript, renewSession, updateSession,
 } from '../sessions.mjs';
 import { agentEntry, ensureWorkspace, isKnownAgent, workspaceOf } from '../workspace.mjs';
 import { invalidRequest } from './errors.mjs';
@@ -14,6 +14,25 @@ const REMEMBERED_RUNS = 1000;
 
 function tokens(text) {
   return Math.ceil(Buffer.byteLength(text, 'utf8') / 4);
+}
+
+// session.reset: `idle` renews a session unused for idleMinutes, `daily` the
+// first turn after 04:00 local time.
+function resetDue(config, entry, now) {
+  const mode = valueAt(config, 'session.reset.mode');
+  const last = Number.isFinite(entry.lastInteractionAt) ? entry.lastInteractionAt : entry.updatedAt;
+  if (!Number.isFinite(last)) return false;
+  if (mode === 'idle') {
+    const minutes = valueAt(config, 'session.reset.idleMinutes');
+    return Number.isFinite(minutes) && minutes > 0 && now - last > minutes * 60000;
+  }
+  if (mode === 'daily') {
+    const boundary = new Date(now);
+    boundary.setHours(4, 0, 0, 0);
+    if (boundary.getTime() > now) boundary.setDate(boundary.getDate() - 1);
+    return last < boundary.getTime();
+  }
+  return false;
 }
 
 function messageText(content) {
@@ -117,6 +136,7 @@ export class RunManager {
       throw invalidRequest(`thinking level "${thinking}" is not supported by model ${model.key}`);
     }
     if (typeof script.reject === 'string') throw invalidRequest(script.reject);
+    chosen.accept();
 
     const run = new Run({
       runId: idempotencyKey, sessionKey, storedKey, agentId, message, text: '', script, scriptText: chosen.text,
@@ -211,7 +231,8 @@ export class RunManager {
 
   // Session entry, transcript and the user message, all before any event.
   prepare(run, config) {
-    const session = updateSession(run.sessionKey, (entry) => {
+    const session = updateSession(run.sessionKey, (entry, isNew) => {
+      if (!isNew && resetDue(config, entry, run.startedAt)) renewSession(run.agentId, entry);
       entry.updatedAt = run.startedAt;
     });
     run.storedKey = session.storedKey;

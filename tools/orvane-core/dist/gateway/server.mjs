@@ -41,16 +41,18 @@ class Gateway {
     process.stdout.write(`${logLine(tag, level, message)}\n`);
   }
 
+  // Read at every use, so a changed token or provider applies to the very
+  // next connect or run; a file that turned invalid keeps the last good one.
   config() {
-    return this.cachedConfig;
+    const config = loadConfig();
+    if (config.parseError || validateConfig(config).length > 0) return this.cachedConfig;
+    this.cachedConfig = config.value;
+    return config.value;
   }
 
-  refreshConfig() {
-    const config = loadConfig();
-    if (config.parseError || validateConfig(config).length > 0) return;
+  watchPort() {
     const before = gatewayPort(this.cachedConfig);
-    this.cachedConfig = config.value;
-    const after = gatewayPort(config.value);
+    const after = gatewayPort(this.config());
     if (after !== before && after !== this.port) this.log('info', `gateway.port changed to ${after}; restart to apply`);
   }
 
@@ -89,7 +91,7 @@ class Gateway {
     writeJsonAtomic(runtimeFile(), { pid: process.pid, port: this.port, startedAt: new Date(this.startedAt).toISOString(), version: this.version });
     this.log('info', `listening on ws://127.0.0.1:${this.port}`);
     this.pingTimer = setInterval(() => this.heartbeat(), PING_INTERVAL_MS);
-    this.configTimer = setInterval(() => this.refreshConfig(), 1000);
+    this.configTimer = setInterval(() => this.watchPort(), 1000);
     for (const signal of ['SIGTERM', 'SIGINT']) process.on(signal, () => this.shutdown(0));
   }
 
