@@ -166,7 +166,6 @@ void GatewayClient::establishConnection()
 
     m_socket = socket;
     QNetworkRequest request(url);
-    request.setTransferTimeout(60000);
     socket->open(request);
     m_pendingHandshakeGeneration = generation;
     scheduleHandshakeTimeout(generation);
