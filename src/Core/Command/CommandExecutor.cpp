@@ -108,7 +108,7 @@ void CommandExecutor::appendOutput(const QString &text, const OutputHandler &han
         handler(text);
 }
 
-QCoro::Task<std::optional<QString>> CommandExecutor::getCommandPath(const QString &command)
+QCoro::Task<std::optional<QString>> CommandExecutor::getCommandPath(QString command)
 {
     QPointer<CommandExecutor> self(this);
     const QString home = HomeDirectory::path();
@@ -148,8 +148,7 @@ QCoro::Task<std::optional<QString>> CommandExecutor::getCommandPath(const QStrin
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<QString>> CommandExecutor::getCommandVersion(const QString &command,
-                                                                       const QString &versionArgument)
+QCoro::Task<std::optional<QString>> CommandExecutor::getCommandVersion(QString command, QString versionArgument)
 {
     QPointer<CommandExecutor> self(this);
     const std::optional<QString> path = co_await getCommandPath(command);

@@ -40,8 +40,8 @@ public:
     QCoro::Task<Result> executeNormal(const QString &executablePath, const QStringList &arguments,
                                       OutputHandler outputHandler = {});
 
-    QCoro::Task<std::optional<QString>> getCommandPath(const QString &command);
-    QCoro::Task<std::optional<QString>> getCommandVersion(const QString &command, const QString &versionArgument);
+    QCoro::Task<std::optional<QString>> getCommandPath(QString command);
+    QCoro::Task<std::optional<QString>> getCommandVersion(QString command, QString versionArgument);
 
     static std::optional<QString> findLatestNvmBin(const QString &homeDir, const QString &command);
     static bool compareNodeVersions(const QString &first, const QString &second);

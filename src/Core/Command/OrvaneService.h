@@ -1,6 +1,8 @@
 #pragma once
 
+#include "ForceRepairReport.h"
 #include "NodeRuntimeHooks.h"
+#include "SafeGatewayRepairOutcome.h"
 #include "ServiceError.h"
 #include "ServiceStatus.h"
 #include "ShellResult.h"
@@ -121,7 +123,24 @@ public:
     QDateTime nextStatusCheckAt() const { return m_nextStatusCheckAt; }
     std::optional<QDateTime> startTime() const { return m_startTime; }
 
+    // Safe repair and session isolation: the gateway is only asked for a
+    // safe restart.
+    QCoro::Task<std::optional<QString>> gatewayListenerPID();
+    QCoro::Task<bool> waitForSafeRestartRecovery(std::optional<QString> previousPID);
+    QCoro::Task<SafeGatewayRepairOutcome> safeRepairGateway();
+    QCoro::Task<void> applySessionIsolationIfNeeded();
+
+    // Emergency force repair: acts on files and processes directly.
+    QCoro::Task<ForceRepairReport> forceRepairGateway();
+    void repairConfigFile(ForceRepairReport &report);
+    void truncateOversizedLogs(ForceRepairReport &report);
+    QCoro::Task<void> repairRequiredGatewaySettings(ForceRepairReport &report);
+    QCoro::Task<void> forceKillGatewayProcesses(ForceRepairReport &report);
+    QCoro::Task<void> reportNodeRuntimeSupport(ForceRepairReport &report);
+    static constexpr qint64 gatewayLogSizeLimit = 536870912;
+
     // Seams for tests.
+    void setGatewayKillGrace(std::chrono::milliseconds grace) { m_gatewayKillGrace = grace; }
     void setClock(Clock clock) { m_clock = std::move(clock); }
     void setSleeper(Sleeper sleeper) { m_sleeper = std::move(sleeper); }
     void setGatewayProbe(GatewayProbe probe) { m_gatewayProbe = std::move(probe); }
@@ -147,6 +166,7 @@ private:
     QCoro::Task<bool> gatewayAnswersHealth(int port);
     QCoro::Task<void> fetchGatewayDetailsIfDue();
     QCoro::Task<void> pause(double seconds);
+    QCoro::Task<bool> runWrappedStep(const QString &command);
     void markControlAction();
     void resetStatusSchedule();
     void setIsMonitoring(bool monitoring);
@@ -193,4 +213,5 @@ private:
     Sleeper m_sleeper;
     GatewayProbe m_gatewayProbe;
     QNetworkAccessManager *m_network = nullptr;
+    std::chrono::milliseconds m_gatewayKillGrace{3'000};
 };

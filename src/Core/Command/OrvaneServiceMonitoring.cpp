@@ -283,9 +283,11 @@ QCoro::Task<std::optional<QString>> OrvaneService::lastGatewayFailureReason()
     const std::optional<QString> fromLogs = co_await QtConcurrent::run(firstCauseInLogs, candidates);
     if (fromLogs)
         co_return fromLogs;
-    if (auto runtime = co_await unsupportedRuntimeComplaint())
+    const std::optional<QString> runtime = co_await unsupportedRuntimeComplaint();
+    if (runtime)
         co_return runtime;
-    co_return co_await configValidationComplaint();
+    const std::optional<QString> validation = co_await configValidationComplaint();
+    co_return validation;
 }
 
 void OrvaneService::parseGatewayDetails(const QString &output)

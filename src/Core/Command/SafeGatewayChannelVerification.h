@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// Reads the DingTalk line of "orvane channels status".
+class SafeGatewayChannelVerification
+{
+public:
+    static bool isDingTalkReady(const std::optional<QString> &output);
+};
