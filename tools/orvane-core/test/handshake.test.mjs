@@ -149,3 +149,23 @@ test('sockets from a foreign origin are refused', async (t) => {
   const local = await TestClient.open(gateway.port, { wsOptions: { headers: { Origin: `http://localhost:${gateway.port}` } } });
   local.close();
 });
+
+test('malformed frames are dropped or refused and the socket keeps working', async (t) => {
+  const home = tempHome(t);
+  const gateway = await startGateway(t, home);
+  const client = await TestClient.open(gateway.port);
+  t.after(() => client.close());
+  for (const junk of ['not json', '[1,2]', '"text"', '{"type":"event"}', '{"type":"req","id":"x"}']) client.socket.send(junk);
+  client.socket.send(Buffer.from([0xff, 0xfe, 0x00]), { binary: true });
+  const nullParams = await client.request('connect', null);
+  assert.equal(nullParams.error.code, 'PROTOCOL_MISMATCH');
+  const binary = new Promise((resolve) => client.next((frame) => frame.id === 'BIN').then(resolve));
+  client.socket.send(Buffer.from(JSON.stringify({ type: 'req', id: 'BIN', method: 'connect', params: connectParams({ device: makeDevice(), nonce: client.nonce }) })), { binary: true });
+  assert.equal((await binary).payload.type, 'hello-ok');
+  for (const params of [null, 'text', { sessionKey: 5 }]) {
+    const res = await client.request('chat.send', params);
+    assert.equal(res.error.code, 'INVALID_REQUEST');
+  }
+  assert.equal((await (await fetch(`http://127.0.0.1:${gateway.port}/health`)).json()).ok, true);
+  assert.equal(gateway.child.exitCode, null);
+});

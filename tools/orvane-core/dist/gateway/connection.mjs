@@ -98,10 +98,19 @@ export class Connection {
       this.releaseHeld();
       return;
     }
+    let hello;
+    try {
+      hello = this.hello(frame.params, hooks);
+    } catch (error) {
+      this.connectFailed = true;
+      this.fail(frame.id, new GatewayError('UNAVAILABLE', `cannot complete the connect: ${error.message}`));
+      this.releaseHeld();
+      return;
+    }
     this.connected = true;
     this.connectFailed = false;
     clearTimeout(this.connectTimer);
-    this.answer(frame.id, this.hello(frame.params, hooks));
+    this.answer(frame.id, hello);
     this.gateway.log('info', `client connected (${this.gateway.connectionCount()} open)`);
     this.releaseHeld();
     if (firstConnect && hooks.doubleChallenge === true) this.challenge();
@@ -111,7 +120,11 @@ export class Connection {
     const reject = hooks.rejectConnect;
     if (!reject || !(reject.times > 0)) return;
     reject.times -= 1;
-    writeJsonAtomic(hookFile('gateway.json'), hooks);
+    try {
+      writeJsonAtomic(hookFile('gateway.json'), hooks);
+    } catch {
+      // the count cannot go down; the rejection still applies this time
+    }
     const error = reject.error ?? {};
     throw new GatewayError(error.code ?? 'UNAUTHORIZED', error.message ?? 'connect rejected', error.details?.code);
   }

@@ -93,6 +93,9 @@ class Gateway {
     this.pingTimer = setInterval(() => this.heartbeat(), PING_INTERVAL_MS);
     this.configTimer = setInterval(() => this.watchPort(), 1000);
     for (const signal of ['SIGTERM', 'SIGINT']) process.on(signal, () => this.shutdown(0));
+    // One bad request or file must not take the gateway down for every client.
+    process.on('uncaughtException', (error) => this.log('warn', `unexpected problem: ${error?.stack ?? error}`));
+    process.on('unhandledRejection', (error) => this.log('warn', `unexpected problem: ${error?.stack ?? error}`));
   }
 
   heartbeat() {
