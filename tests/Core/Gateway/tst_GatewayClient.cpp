@@ -72,7 +72,7 @@ private:
     std::unique_ptr<GatewayClient> connectedClient(const QString &token = {})
     {
         auto client = std::make_unique<GatewayClient>(m_gateway->port(), token);
-        client->setClockScale(0.01);
+        client->setClockScale(0.05);
         client->connect();
         if (!QTest::qWaitFor([&] { return client->isConnected(); }, 5000))
             qWarning("client never connected");
@@ -90,6 +90,17 @@ private Q_SLOTS:
     {
         m_gateway.reset();
         m_home.reset();
+    }
+
+    void credentialsComeFromTheCoreConfiguration()
+    {
+        const GatewayClient::Credentials defaults = GatewayClient::configuredCredentials();
+        QCOMPARE(defaults.port, 18789);
+        QCOMPARE(defaults.token, QString());
+        m_home->writeFile(".orvane/orvane.json", R"({"gateway":{"port":19001,"auth":{"token":"t0k"}}})");
+        const GatewayClient::Credentials configured = GatewayClient::configuredCredentials();
+        QCOMPARE(configured.port, 19001);
+        QCOMPARE(configured.token, QStringLiteral("t0k"));
     }
 
     void signedHandshakeIsAcceptedAndItsDeviceTokenStored()
