@@ -1,0 +1,43 @@
+#include "Features/Chat/Markdown/MarkdownRenderPolicy.h"
+
+#include <QRegularExpression>
+
+namespace MarkdownRenderPolicy {
+
+bool containsMathSyntax(const QString &text)
+{
+    for (const char *marker : {"$$", "\\(", "\\[", "\\begin{"}) {
+        if (text.contains(QLatin1String(marker)))
+            return true;
+    }
+    if (!text.contains(QLatin1Char('$')))
+        return false;
+    static const QRegularExpression inlineMath(QStringLiteral(R"((?<![A-Za-z0-9])\$[^\n$]{1,160}\$(?![A-Za-z0-9]))"));
+    return inlineMath.isValid() && inlineMath.match(text).hasMatch();
+}
+
+bool containsHtmlBlockTag(const QString &text)
+{
+    if (!text.contains(QLatin1Char('<')))
+        return false;
+    static const QRegularExpression blockTag(
+        QStringLiteral(R"(<\s*(table|thead|tbody|tr|td|th|div|details|summary|img|video|audio|iframe|style|script|br|hr)\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return blockTag.isValid() && blockTag.match(text).hasMatch();
+}
+
+QSet<QUuid> recentRichMessageIds(const QList<ChatMessage> &messages)
+{
+    QSet<QUuid> ids;
+    for (auto it = messages.crbegin(); it != messages.crend(); ++it) {
+        if (ids.size() >= maxRichMessages)
+            break;
+        if (it->role != ChatMessage::ChatRole::assistant || it->taskStatus != ChatMessage::TaskStatus::completed)
+            continue;
+        if (containsMathSyntax(it->content) || containsHtmlBlockTag(it->content))
+            ids.insert(it->id);
+    }
+    return ids;
+}
+
+} // namespace MarkdownRenderPolicy

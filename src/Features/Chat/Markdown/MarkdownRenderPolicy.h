@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Features/Chat/Models/ChatMessage.h"
+
+#include <QSet>
+
+// Which answers may use the rich (web) renderer: math or HTML block tags, and
+// only the six newest of them, so a long chat never starts many web views.
+namespace MarkdownRenderPolicy {
+
+inline constexpr qsizetype maxRichMessages = 6;
+
+bool containsMathSyntax(const QString &text);
+bool containsHtmlBlockTag(const QString &text);
+QSet<QUuid> recentRichMessageIds(const QList<ChatMessage> &messages);
+
+} // namespace MarkdownRenderPolicy
