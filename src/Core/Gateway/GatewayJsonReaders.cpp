@@ -5,6 +5,7 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <cmath>
 
 namespace GatewayJsonReaders {
 
@@ -13,7 +14,7 @@ namespace {
 QString numberText(double number)
 {
     // Integral values print without a fraction or exponent.
-    if (number == double(qint64(number)))
+    if (std::abs(number) < 9e15 && number == std::trunc(number))
         return QString::number(qint64(number));
     return QString::number(number, 'g', 17);
 }

@@ -19,7 +19,8 @@ std::optional<double> uptimeNumber(const QJsonValue &value)
     } else {
         return std::nullopt;
     }
-    if (!std::isfinite(number) || number < 0)
+    // Beyond what a date can hold, no start time can be estimated from it.
+    if (!std::isfinite(number) || number < 0 || number > 9e15)
         return std::nullopt;
     return number;
 }

@@ -9,6 +9,8 @@ namespace GatewayProtocolTimestamp {
 
 namespace {
 
+constexpr double maxMilliseconds = 9e15;
+
 std::optional<QDateTime> fromIso(const QString &text)
 {
     // Internet date-time: dashes, "T", colons, and "Z" or an offset with a colon.
@@ -45,6 +47,9 @@ std::optional<QDateTime> date(const QJsonValue &value)
         if (!std::isfinite(number))
             return std::nullopt;
         const double ms = std::abs(number) >= 1e11 ? number : number * 1000.0;
+        // Beyond what a date can hold (about 285,000 years) nothing is meant.
+        if (std::abs(ms) > maxMilliseconds)
+            return std::nullopt;
         return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(ms)), Qt::UTC);
     }
     if (!value.isString())

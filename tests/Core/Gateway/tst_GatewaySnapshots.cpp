@@ -91,6 +91,7 @@ private Q_SLOTS:
         QTest::newRow("digits as text") << QJsonValue("1714557600") << QDateTime();
         QTest::newRow("no zone") << QJsonValue("2024-05-01T10:00:00") << QDateTime();
         QTest::newRow("boolean") << QJsonValue(true) << QDateTime();
+        QTest::newRow("beyond any date") << QJsonValue(1e300) << QDateTime();
         QTest::newRow("null") << QJsonValue(QJsonValue::Null) << QDateTime();
     }
 
