@@ -291,8 +291,12 @@ DeviceIdentity loadOrCreate()
     if (QFileInfo::exists(path)) {
         DeviceIdentity stored;
         const char *problem = problemWith(path, stored);
-        if (!problem)
+        if (!problem) {
+            // A private key left readable by others (an older copy, a restore) is closed off.
+            ensureOwnerOnlyFolder(QFileInfo(path).absolutePath());
+            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
             return stored;
+        }
         mayWrite = keepAsBackup(path, problem);
     }
     auto identity = generate();

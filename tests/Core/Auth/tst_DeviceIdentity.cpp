@@ -135,6 +135,8 @@ private Q_SLOTS:
         QCOMPARE(identity.deviceId, hexId(rfcPublic));
         QCOMPARE(identity.version, stored.value(QStringLiteral("version")).toInt());
         QCOMPARE(home.readFile(identityFile), original);
+        QCOMPARE(unixMode(home.filePath(identityFile)), 0600);
+        QCOMPARE(unixMode(home.filePath(QStringLiteral(".orvane/identity"))), 0700);
     }
 
     void damagedFilesAreKeptAsBackupAndReplaced_data()
