@@ -94,7 +94,19 @@ bool isAlive(qint64 pid)
     return close < 0 || text.mid(close + 2, 1) != "Z";
 }
 
-QList<qint64> running()
+bool runsUnderHome(qint64 pid, const QString &home)
+{
+    QFile file(procPath(pid, "environ"));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &entry : file.readAll().split('\0')) {
+        if (entry.startsWith("HOME="))
+            return QDir::cleanPath(QFile::decodeName(entry.mid(5))) == QDir::cleanPath(home);
+    }
+    return false;
+}
+
+QList<qint64> running(const QString &home)
 {
     QList<qint64> pids;
     const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -103,7 +115,7 @@ QList<qint64> running()
         const qint64 pid = entry.toLongLong(&numeric);
         if (!numeric || isProtected(pid) || !belongsToThisUser(pid))
             continue;
-        if (isGatewayCommandLine(commandLineOf(pid)))
+        if (isGatewayCommandLine(commandLineOf(pid)) && runsUnderHome(pid, home))
             pids.append(pid);
     }
     return pids;

@@ -20,8 +20,12 @@ bool belongsToThisUser(qint64 pid);
 bool isProtected(qint64 pid);
 bool isAlive(qint64 pid);
 
-// This user's gateway processes, by command line.
-QList<qint64> running();
+// Whether the process runs with HOME set to the given folder.
+bool runsUnderHome(qint64 pid, const QString &home);
+
+// This user's gateway processes for this home folder, by command line; a
+// gateway of another home (another account's test run, say) is not ours.
+QList<qint64> running(const QString &home);
 
 // SIGTERM, then SIGKILL for those still alive after the grace period.
 QCoro::Task<void> terminate(QList<qint64> pids, std::chrono::milliseconds grace);

@@ -198,7 +198,7 @@ QCoro::Task<void> OrvaneService::forceKillGatewayProcesses(ForceRepairReport &re
     // Only this user's gateway: the listener when it is one, and every
     // process whose command line runs the gateway. Never a program that
     // merely mentions it, nor this app or the shell that runs our lines.
-    QList<qint64> targets = GatewayProcesses::running();
+    QList<qint64> targets = GatewayProcesses::running(HomeDirectory::path());
     const std::optional<QString> listeners = co_await runShellQuietly(listenerLine, killTimeout);
     if (!self)
         co_return;
