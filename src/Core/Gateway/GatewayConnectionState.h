@@ -28,8 +28,6 @@ public:
     static GatewayConnectionState recoveryExhausted(int attempts) { return {Kind::recoveryExhausted, attempts, 0}; }
 
     bool operator==(const GatewayConnectionState &) const = default;
-
-    QString debugText() const;
 };
 
 Q_DECLARE_METATYPE(GatewayConnectionState)
