@@ -2,6 +2,7 @@
 
 #include "GatewayJsonReaders.h"
 #include "GatewayProtocolTimestamp.h"
+#include "GatewaySnapshotJson.h"
 
 #include <QJsonArray>
 
@@ -87,4 +88,121 @@ std::optional<GatewayAssistantMessageSnapshot> GatewayChatRecoverySnapshot::late
             latest = message;
     }
     return latest;
+}
+
+using namespace GatewaySnapshotJson;
+
+namespace {
+
+template<typename Record>
+QJsonArray toJsonArray(const QList<Record> &records)
+{
+    QJsonArray array;
+    for (const Record &record : records)
+        array.append(record.toJson());
+    return array;
+}
+
+template<typename Record>
+std::optional<QList<Record>> fromJsonArray(const QJsonValue &value)
+{
+    if (!value.isArray())
+        return std::nullopt;
+    QList<Record> records;
+    for (const QJsonValue &element : value.toArray()) {
+        const auto record = element.isObject() ? Record::fromJson(element.toObject()) : std::nullopt;
+        if (!record)
+            return std::nullopt;
+        records.append(*record);
+    }
+    return records;
+}
+
+} // namespace
+
+QJsonObject GatewayHistoryMessageSnapshot::toJson() const
+{
+    QJsonObject object{{QLatin1String("role"), role}, {QLatin1String("text"), text}};
+    insertDate(object, "timestamp", timestamp);
+    insertText(object, "entryId", entryId);
+    insertText(object, "idempotencyKey", idempotencyKey);
+    return object;
+}
+
+std::optional<GatewayHistoryMessageSnapshot> GatewayHistoryMessageSnapshot::fromJson(const QJsonObject &object)
+{
+    const QJsonValue role = object.value(QLatin1String("role"));
+    const QJsonValue text = object.value(QLatin1String("text"));
+    if (!role.isString() || !text.isString())
+        return std::nullopt;
+    GatewayHistoryMessageSnapshot message{role.toString(), text.toString(), {}, {}, {}};
+    if (!readOptional(object, "timestamp", message.timestamp) || !readOptional(object, "entryId", message.entryId)
+        || !readOptional(object, "idempotencyKey", message.idempotencyKey))
+        return std::nullopt;
+    return message;
+}
+
+QJsonObject GatewayAssistantMessageSnapshot::toJson() const
+{
+    QJsonObject object{{QLatin1String("text"), text}};
+    insertDate(object, "timestamp", timestamp);
+    insertText(object, "entryId", entryId);
+    insertText(object, "idempotencyKey", idempotencyKey);
+    return object;
+}
+
+std::optional<GatewayAssistantMessageSnapshot> GatewayAssistantMessageSnapshot::fromJson(const QJsonObject &object)
+{
+    const QJsonValue text = object.value(QLatin1String("text"));
+    if (!text.isString())
+        return std::nullopt;
+    GatewayAssistantMessageSnapshot message{text.toString(), {}, {}, {}};
+    if (!readOptional(object, "timestamp", message.timestamp) || !readOptional(object, "entryId", message.entryId)
+        || !readOptional(object, "idempotencyKey", message.idempotencyKey))
+        return std::nullopt;
+    return message;
+}
+
+QJsonObject GatewayInFlightRunSnapshot::toJson() const
+{
+    QJsonObject object{{QLatin1String("runId"), runId}};
+    insertText(object, "text", text);
+    return object;
+}
+
+std::optional<GatewayInFlightRunSnapshot> GatewayInFlightRunSnapshot::fromJson(const QJsonObject &object)
+{
+    const QJsonValue runId = object.value(QLatin1String("runId"));
+    if (!runId.isString())
+        return std::nullopt;
+    GatewayInFlightRunSnapshot run{runId.toString(), {}};
+    if (!readOptional(object, "text", run.text))
+        return std::nullopt;
+    return run;
+}
+
+QJsonObject GatewayChatRecoverySnapshot::toJson() const
+{
+    QJsonObject object{{QLatin1String("assistantMessages"), toJsonArray(assistantMessages)},
+                       {QLatin1String("hasActiveRun"), hasActiveRun},
+                       {QLatin1String("historyMessages"), toJsonArray(historyMessages)}};
+    if (inFlightRun)
+        object.insert(QLatin1String("inFlightRun"), inFlightRun->toJson());
+    return object;
+}
+
+std::optional<GatewayChatRecoverySnapshot> GatewayChatRecoverySnapshot::fromJson(const QJsonObject &object)
+{
+    const auto assistant = fromJsonArray<GatewayAssistantMessageSnapshot>(object.value(QLatin1String("assistantMessages")));
+    const auto history = fromJsonArray<GatewayHistoryMessageSnapshot>(object.value(QLatin1String("historyMessages")));
+    const QJsonValue hasActiveRun = object.value(QLatin1String("hasActiveRun"));
+    if (!assistant || !history || !hasActiveRun.isBool())
+        return std::nullopt;
+    GatewayChatRecoverySnapshot snapshot{*assistant, std::nullopt, hasActiveRun.toBool(), *history};
+    if (const QJsonValue run = object.value(QLatin1String("inFlightRun")); !run.isUndefined()) {
+        snapshot.inFlightRun = run.isObject() ? GatewayInFlightRunSnapshot::fromJson(run.toObject()) : std::nullopt;
+        if (!snapshot.inFlightRun)
+            return std::nullopt;
+    }
+    return snapshot;
 }

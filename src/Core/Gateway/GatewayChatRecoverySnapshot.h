@@ -16,6 +16,9 @@ struct GatewayHistoryMessageSnapshot
     std::optional<QString> idempotencyKey;
 
     bool operator==(const GatewayHistoryMessageSnapshot &) const = default;
+
+    QJsonObject toJson() const;
+    static std::optional<GatewayHistoryMessageSnapshot> fromJson(const QJsonObject &object);
 };
 
 // One entry of `payload.messages`: the message itself or an envelope around it.
@@ -29,6 +32,9 @@ struct GatewayAssistantMessageSnapshot
     std::optional<QString> idempotencyKey;
 
     bool operator==(const GatewayAssistantMessageSnapshot &) const = default;
+
+    QJsonObject toJson() const;
+    static std::optional<GatewayAssistantMessageSnapshot> fromJson(const QJsonObject &object);
 };
 
 // The run the gateway still streams for the session.
@@ -38,6 +44,9 @@ struct GatewayInFlightRunSnapshot
     std::optional<QString> text;
 
     bool operator==(const GatewayInFlightRunSnapshot &) const = default;
+
+    QJsonObject toJson() const;
+    static std::optional<GatewayInFlightRunSnapshot> fromJson(const QJsonObject &object);
 };
 
 // A `chat.history` answer, read for recovering runs.
@@ -56,6 +65,10 @@ struct GatewayChatRecoverySnapshot
     // The newest assistant message with text stamped within [from, through].
     std::optional<GatewayAssistantMessageSnapshot> latestAssistantMessage(const QDateTime &from,
                                                                           const QDateTime &through) const;
+
+    // The record's own JSON form: field names as keys, absent optionals left out.
+    QJsonObject toJson() const;
+    static std::optional<GatewayChatRecoverySnapshot> fromJson(const QJsonObject &object);
 };
 
 // The verdict reconciliation draws from the gateway's answers about a run.

@@ -2,6 +2,7 @@
 
 #include "GatewayJsonReaders.h"
 #include "GatewayProtocolTimestamp.h"
+#include "GatewaySnapshotJson.h"
 
 #include <QStringList>
 
@@ -64,6 +65,17 @@ QString gatewayChatRunStateRawValue(GatewayChatRunState state)
         return QStringLiteral("unknown");
     }
     return {};
+}
+
+std::optional<GatewayChatRunState> gatewayChatRunStateFromRawValue(const QString &raw)
+{
+    for (const GatewayChatRunState state : {GatewayChatRunState::running, GatewayChatRunState::completed,
+                                            GatewayChatRunState::failed, GatewayChatRunState::cancelled,
+                                            GatewayChatRunState::unknown}) {
+        if (gatewayChatRunStateRawValue(state) == raw)
+            return state;
+    }
+    return std::nullopt;
 }
 
 std::optional<QString> GatewayChatRunStatusSnapshot::nonEmpty(const std::optional<QString> &text)
@@ -148,5 +160,52 @@ std::optional<GatewayChatRunStatusSnapshot> GatewayChatRunStatusSnapshot::parse(
         s.state = GatewayChatRunState::running;
     else
         s.state = GatewayChatRunState::unknown;
+    return s;
+}
+
+using namespace GatewaySnapshotJson;
+
+QJsonObject GatewayChatRunStatusSnapshot::toJson() const
+{
+    QJsonObject object{{QLatin1String("runId"), runId},
+                       {QLatin1String("state"), gatewayChatRunStateRawValue(state)},
+                       {QLatin1String("yielded"), yielded},
+                       {QLatin1String("pendingError"), pendingError},
+                       {QLatin1String("aborted"), aborted}};
+    insertDate(object, "startedAt", startedAt);
+    insertDate(object, "endedAt", endedAt);
+    insertText(object, "errorMessage", errorMessage);
+    insertText(object, "stopReason", stopReason);
+    insertText(object, "timeoutPhase", timeoutPhase);
+    insertText(object, "livenessState", livenessState);
+    if (providerStarted)
+        object.insert(QLatin1String("providerStarted"), *providerStarted);
+    return object;
+}
+
+std::optional<GatewayChatRunStatusSnapshot> GatewayChatRunStatusSnapshot::fromJson(const QJsonObject &object)
+{
+    const QJsonValue runId = object.value(QLatin1String("runId"));
+    const auto state = gatewayChatRunStateFromRawValue(object.value(QLatin1String("state")).toString());
+    const QJsonValue yielded = object.value(QLatin1String("yielded"));
+    const QJsonValue pendingError = object.value(QLatin1String("pendingError"));
+    const QJsonValue aborted = object.value(QLatin1String("aborted"));
+    if (!runId.isString() || !object.value(QLatin1String("state")).isString() || !state || !yielded.isBool()
+        || !pendingError.isBool() || !aborted.isBool())
+        return std::nullopt;
+    GatewayChatRunStatusSnapshot s;
+    s.runId = runId.toString();
+    s.state = *state;
+    s.yielded = yielded.toBool();
+    s.pendingError = pendingError.toBool();
+    s.aborted = aborted.toBool();
+    const bool readable = readOptional(object, "startedAt", s.startedAt) && readOptional(object, "endedAt", s.endedAt)
+                          && readOptional(object, "errorMessage", s.errorMessage)
+                          && readOptional(object, "stopReason", s.stopReason)
+                          && readOptional(object, "timeoutPhase", s.timeoutPhase)
+                          && readOptional(object, "livenessState", s.livenessState)
+                          && readOptional(object, "providerStarted", s.providerStarted);
+    if (!readable)
+        return std::nullopt;
     return s;
 }

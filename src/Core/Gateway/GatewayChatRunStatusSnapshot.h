@@ -8,6 +8,7 @@
 enum class GatewayChatRunState { running, completed, failed, cancelled, unknown };
 
 QString gatewayChatRunStateRawValue(GatewayChatRunState state);
+std::optional<GatewayChatRunState> gatewayChatRunStateFromRawValue(const QString &raw);
 
 // One run's status as `agent.wait` reported it.
 struct GatewayChatRunStatusSnapshot
@@ -35,4 +36,8 @@ struct GatewayChatRunStatusSnapshot
     static bool isCancellation(const std::optional<QString> &gatewayStatus, const std::optional<QString> &stopReason,
                                bool aborted);
     static std::optional<QString> nonEmpty(const std::optional<QString> &text);
+
+    // The record's own JSON form: field names as keys, absent optionals left out.
+    QJsonObject toJson() const;
+    static std::optional<GatewayChatRunStatusSnapshot> fromJson(const QJsonObject &object);
 };

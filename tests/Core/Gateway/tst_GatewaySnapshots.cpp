@@ -169,6 +169,35 @@ private Q_SLOTS:
         QCOMPARE(history->latestAssistantMessage(at, at)->text, QStringLiteral("two"));
     }
 
+    void recordsRoundTripThroughTheirJsonForm()
+    {
+        const auto status = GatewayChatRunStatusSnapshot::parse(frame(
+            R"({"runId":"r","status":"timeout","startedAt":1714557600123,"errorMessage":"e","timeoutPhase":"queue","providerStarted":false,"yielded":1})"));
+        QCOMPARE(GatewayChatRunStatusSnapshot::fromJson(status->toJson()), status);
+        const QJsonObject minimal = GatewayChatRunStatusSnapshot{}.toJson();
+        QCOMPARE(minimal.keys(), (QStringList{"aborted", "pendingError", "runId", "state", "yielded"}));
+
+        const auto history = GatewayChatRecoverySnapshot::parse(frame(R"({"messages":[
+            {"id":"e1","message":{"role":"user","content":"q","timestamp":1714557600}},
+            {"id":"e2","message":{"role":"assistant","content":"a","idempotencyKey":"K"}}],
+            "inFlightRun":{"runId":"R","text":"part"}})"));
+        QCOMPARE(GatewayChatRecoverySnapshot::fromJson(history->toJson()), history);
+    }
+
+    void jsonFormRefusesMistypedRecords_data()
+    {
+        QTest::addColumn<QByteArray>("status");
+        QTest::newRow("state outside the cases") << QByteArray(R"({"runId":"r","state":"done","yielded":false,"pendingError":false,"aborted":false})");
+        QTest::newRow("required flag missing") << QByteArray(R"({"runId":"r","state":"failed","yielded":false,"pendingError":false})");
+        QTest::newRow("optional of the wrong type") << QByteArray(R"({"runId":"r","state":"failed","yielded":false,"pendingError":false,"aborted":false,"stopReason":3})");
+    }
+
+    void jsonFormRefusesMistypedRecords()
+    {
+        QFETCH(QByteArray, status);
+        QVERIFY(!GatewayChatRunStatusSnapshot::fromJson(QJsonDocument::fromJson(status).object()));
+    }
+
     void processIdentity_data()
     {
         QTest::addColumn<QByteArray>("payload");
