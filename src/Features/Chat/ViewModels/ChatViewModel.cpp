@@ -1,0 +1,233 @@
+#include "Features/Chat/ViewModels/ChatViewModel.h"
+
+#include "Core/Gateway/GatewayClient.h"
+#include "Core/Gateway/GatewayConnectionState.h"
+#include "Features/Chat/Services/ChatGatewayPort.h"
+#include "Features/Chat/Services/GatewayClientChatPort.h"
+#include "Features/Chat/Services/InFlightRunStore.h"
+#include "Features/Chat/State/ChatRunClock.h"
+#include "Features/Chat/State/ChatRunLifecycleCoordinator.h"
+#include "Features/Chat/State/ChatRuntimeState.h"
+#include "Features/Chat/State/TaskActivityState.h"
+#include "Features/Chat/ViewModels/ChatDashboardLink.h"
+
+#include <QCoreApplication>
+#include <QSettings>
+
+namespace {
+
+template <typename T>
+T *adopt(T *object, QObject *owner)
+{
+    if (!object)
+        return new T(owner);
+    if (!object->parent())
+        object->setParent(owner);
+    return object;
+}
+
+} // namespace
+
+ChatViewModel::ChatViewModel(ChatRuntimeState *runtimeState, TaskActivityState *taskState,
+                             ChatRunLifecycleCoordinator *coordinator, InFlightRunStore *inFlightRuns, QObject *parent)
+    : QObject(parent)
+    , m_runtimeState(adopt(runtimeState, this))
+    , m_taskState(adopt(taskState, this))
+    , m_coordinator(adopt(coordinator, this))
+    , m_inFlightRuns(adopt(inFlightRuns, this))
+{
+}
+
+ChatViewModel::~ChatViewModel() = default;
+
+void ChatViewModel::setInjectedGateway(GatewayClient *client)
+{
+    m_injectedGateway = client;
+    m_gateway = std::make_shared<GatewayClientChatPort>(client);
+}
+
+GatewayClient *ChatViewModel::injectedGateway() const
+{
+    return m_injectedGateway;
+}
+
+void ChatViewModel::handleGatewayConnectionState(const GatewayConnectionState &state)
+{
+    using Kind = GatewayConnectionState::Kind;
+    switch (state.kind) {
+    case Kind::connecting:
+        return;
+    case Kind::reconnecting:
+        m_taskState->applyRunEventToActiveRuns(ChatRunEvent::transportReconnecting(state.attempt, state.maxAttempts));
+        return;
+    case Kind::recoveryExhausted:
+        m_taskState->applyRunEventToActiveRuns(ChatRunEvent::recoveryExhausted(state.attempt));
+        return;
+    case Kind::disconnected:
+        if (!m_taskState->inflightSessionIds().isEmpty())
+            m_taskState->applyRunEventToActiveRuns(ChatRunEvent::recoveryExhausted(0));
+        return;
+    case Kind::connected:
+        break;
+    }
+
+    m_taskState->applyRunEventToActiveRuns(ChatRunEvent::of(ChatRunEvent::Case::transportReconnected));
+    // A turn still subscribed settles the reconnection in its own event loop;
+    // the others (restored at launch, their stream gone) need reconciling.
+    QList<QUuid> orphaned;
+    for (const ChatRunState &run : m_taskState->runsByMessageId()) {
+        if (run.phase.isTerminal() || run.executionKind != ChatRunExecutionKind::conversation)
+            continue;
+        if (!m_gateway || !m_gateway->hasEventSubscription(ChatMessage::uuidText(run.identity.messageId)))
+            orphaned.append(run.identity.messageId);
+    }
+    for (const QUuid &messageId : orphaned)
+        scheduleChatRunReconciliation(messageId);
+}
+
+void ChatViewModel::recomputeIsSendingMessage()
+{
+    if (!m_dashboard) {
+        m_taskState->setIsSendingMessage(false);
+        return;
+    }
+    const auto sessionId = m_dashboard->selectedSessionId(m_dashboard->selectedAgentId());
+    const bool sending = sessionId && m_taskState->hasForegroundTask(*sessionId);
+    // Observers hear every recomputation, also when the flag stays.
+    if (m_taskState->isSendingMessage() == sending)
+        Q_EMIT m_taskState->isSendingMessageChanged();
+    else
+        m_taskState->setIsSendingMessage(sending);
+}
+
+void ChatViewModel::clearTaskTracking(const QUuid &messageId)
+{
+    m_coordinator->finish(messageId);
+    m_runtimeState->removeActiveStreamState(messageId);
+    m_taskState->removeRun(messageId);
+    recomputeIsSendingMessage();
+}
+
+std::optional<int> ChatViewModel::autoBackgroundAfterSeconds()
+{
+    const QVariant stored = QSettings().value(QLatin1String(autoBackgroundKey));
+    if (!stored.isValid())
+        return std::nullopt;
+    bool ok = false;
+    const int seconds = stored.toInt(&ok);
+    if (!ok || seconds < 1)
+        return std::nullopt;
+    return seconds;
+}
+
+void ChatViewModel::scheduleAutomaticBackground(const QUuid &messageId)
+{
+    const auto run = m_taskState->run(messageId);
+    const auto seconds = autoBackgroundAfterSeconds();
+    if (!run || !seconds) {
+        m_coordinator->scheduleAutomaticBackground(messageId, std::nullopt, {});
+        return;
+    }
+    QPointer<ChatViewModel> self(this);
+    m_coordinator->scheduleAutomaticBackground(messageId, run->startedAt.addSecs(*seconds), [self, messageId] {
+        if (self)
+            self->moveTaskToBackground(messageId);
+    });
+}
+
+void ChatViewModel::retryChatConnection(const QUuid &messageId)
+{
+    const auto run = m_taskState->run(messageId);
+    if (!run)
+        return;
+    if (run->phase.kind == ChatRunPhase::Case::connectionLost) {
+        if (m_taskState->requestTransportRecoveryRetry() > 0 && m_gateway)
+            m_gateway->connect();
+    } else if (run->phase.kind == ChatRunPhase::Case::recoveryUnavailable) {
+        if (m_taskState->requestRunReconciliationRetry(messageId))
+            scheduleChatRunReconciliation(messageId);
+    }
+}
+
+void ChatViewModel::retryChatConnection(const QString &messageId)
+{
+    retryChatConnection(QUuid::fromString(messageId));
+}
+
+std::optional<ChatMessage> ChatViewModel::findMessage(const QUuid &messageId) const
+{
+    for (const auto &messages : m_runtimeState->chatMessagesByAgent()) {
+        for (const ChatMessage &message : messages) {
+            if (message.id == messageId)
+                return message;
+        }
+    }
+    const auto run = m_taskState->run(messageId);
+    if (!run)
+        return std::nullopt;
+    for (const ChatMessage &message : m_runtimeState->chatMessagesByInactiveSession().value(run->identity.sessionId)) {
+        if (message.id == messageId)
+            return message;
+    }
+    return std::nullopt;
+}
+
+void ChatViewModel::updateActiveStreamState(const QUuid &messageId, const QString &visibleDraftText,
+                                            const QList<ChatActivityEvent> &activityEvents)
+{
+    m_runtimeState->updateActiveStreamState(messageId, visibleDraftText, activityEvents);
+}
+
+QString ChatViewModel::selectedAgentId() const
+{
+    return m_dashboard ? m_dashboard->selectedAgentId() : QString();
+}
+
+void ChatViewModel::setSelectedAgentId(const QString &agentId)
+{
+    if (m_dashboard)
+        m_dashboard->setSelectedAgentId(agentId);
+}
+
+QList<ChatMessage> ChatViewModel::chatMessages() const
+{
+    return m_runtimeState->messages(selectedAgentId());
+}
+
+void ChatViewModel::setChatMessages(const QList<ChatMessage> &messages)
+{
+    m_runtimeState->setMessages(selectedAgentId(), messages);
+}
+
+void ChatViewModel::logChat(const QString &line) const
+{
+    if (m_dashboard)
+        m_dashboard->logChat(line);
+}
+
+void ChatViewModel::showErrorMessage(const QString &message) const
+{
+    if (m_dashboard)
+        m_dashboard->showErrorMessage(message);
+}
+
+void ChatViewModel::showSuccessMessage(const QString &message) const
+{
+    if (m_dashboard)
+        m_dashboard->showSuccessMessage(message);
+}
+
+QString ChatViewModel::notice(const char *englishText)
+{
+    return QCoreApplication::translate("ChatViewModel", englishText);
+}
+
+QDateTime ChatViewModel::now() const
+{
+    return m_coordinator->clock().now();
+}
+
+QCoro::Task<bool> ChatViewModel::sleep(double seconds, const ChatRunCancellationToken &token)
+{
+    return m_coordinator->sleep(seconds, token);
+}

@@ -1,0 +1,144 @@
+#pragma once
+
+#include "Features/Chat/Models/ChatMessage.h"
+#include "Features/Chat/Models/ChatRunState.h"
+#include "Features/Chat/Models/ChatRunTerminalOutcome.h"
+#include "Features/Chat/Models/PersistedInFlightRun.h"
+#include "Features/Chat/State/ChatRunCancellation.h"
+#include "Features/Chat/State/ChatRunReconciliation.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <optional>
+
+class ChatDashboardLink;
+class ChatGatewayPort;
+class ChatRunLifecycleCoordinator;
+class ChatRuntimeState;
+class GatewayClient;
+class InFlightRunStore;
+class TaskActivityState;
+struct GatewayConnectionState;
+struct GatewayHistoryMessageSnapshot;
+
+// The chat controller between the chat screen and the gateway: it owns the
+// live chat state and the run registry, maps connection changes onto runs,
+// ends runs exactly once, settles runs whose events were lost and takes up
+// the runs of the previous launch. Main thread only.
+class ChatViewModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the dashboard")
+    Q_PROPERTY(ChatRuntimeState *runtimeState READ runtimeState CONSTANT)
+    Q_PROPERTY(TaskActivityState *taskState READ taskState CONSTANT)
+
+public:
+    static constexpr int backgroundRunLifetimeSeconds = 3600;
+    static constexpr int unacknowledgedSendGraceSeconds = 60;
+    static constexpr const char *autoBackgroundKey = "chat.autoBackgroundAfterSeconds";
+
+    // Absent objects are created empty; the controller owns what it creates.
+    explicit ChatViewModel(ChatRuntimeState *runtimeState = nullptr, TaskActivityState *taskState = nullptr,
+                           ChatRunLifecycleCoordinator *coordinator = nullptr, InFlightRunStore *inFlightRuns = nullptr,
+                           QObject *parent = nullptr);
+    ~ChatViewModel() override;
+
+    ChatRuntimeState *runtimeState() const { return m_runtimeState; }
+    TaskActivityState *taskState() const { return m_taskState; }
+    ChatRunLifecycleCoordinator *chatRunLifecycleCoordinator() const { return m_coordinator; }
+    InFlightRunStore *inFlightRuns() const { return m_inFlightRuns; }
+
+    // Wiring done by the dashboard at the end of its construction.
+    void setDashboard(ChatDashboardLink *dashboard) { m_dashboard = dashboard; }
+    ChatDashboardLink *dashboard() const { return m_dashboard; }
+    void setInjectedGateway(GatewayClient *client);
+    GatewayClient *injectedGateway() const;
+    void setGatewayPort(std::shared_ptr<ChatGatewayPort> port) { m_gateway = std::move(port); }
+    ChatGatewayPort *gateway() const { return m_gateway.get(); }
+
+    // Controller core.
+    void handleGatewayConnectionState(const GatewayConnectionState &state);
+    void recomputeIsSendingMessage();
+    void clearTaskTracking(const QUuid &messageId);
+    void scheduleAutomaticBackground(const QUuid &messageId);
+    static std::optional<int> autoBackgroundAfterSeconds();
+    void retryChatConnection(const QUuid &messageId);
+    Q_INVOKABLE void retryChatConnection(const QString &messageId);
+    std::optional<ChatMessage> findMessage(const QUuid &messageId) const;
+    void updateActiveStreamState(const QUuid &messageId, const QString &visibleDraftText,
+                                 const QList<ChatActivityEvent> &activityEvents);
+
+    QString selectedAgentId() const;
+    void setSelectedAgentId(const QString &agentId);
+    QList<ChatMessage> chatMessages() const;
+    void setChatMessages(const QList<ChatMessage> &messages);
+    void logChat(const QString &line) const;
+    void showErrorMessage(const QString &message) const;
+    void showSuccessMessage(const QString &message) const;
+
+    // Message updates the turn engine and run finishing share.
+    void updateMessage(const QUuid &messageId, const QString &content, ChatMessage::TaskStatus status,
+                       const std::optional<QString> &agentId, const std::optional<QString> &agentEmoji,
+                       const QList<ChatActivityEvent> &activityEvents);
+    void appendBackgroundNotification(const QString &agentId, const std::optional<QString> &agentEmoji, bool completed,
+                                      const QUuid &messageId);
+    void moveTaskToBackground(const QUuid &messageId);
+
+    // Run finishing.
+    void finishChatRun(const QUuid &messageId, const ChatRunTerminalOutcome &outcome,
+                       const std::optional<QList<ChatActivityEvent>> &activityEvents = std::nullopt);
+    static QString terminalChatContent(const std::optional<QString> &draft, const QString &notice);
+    void scheduleBackgroundRunHardDeadline(const QUuid &messageId);
+    void applyGatewayIdentityBackfill(const QUuid &sessionId, const QString &agentId,
+                                      const QList<GatewayHistoryMessageSnapshot> &history);
+
+    // Reconciliation.
+    void scheduleChatRunReconciliation(const QUuid &messageId);
+    QCoro::Task<> reconcileChatRun(QUuid messageId, ChatRunCancellationToken token);
+    QCoro::Task<ChatRunReconciliationResult> reconcileChatRunOutcome(QUuid messageId,
+                                                                     ChatRunCancellationToken token = {});
+    QCoro::Task<std::optional<ChatRunReconciliationObservation>> fetchChatRunReconciliationObservation(ChatRunState run);
+    void applyRecoveredChatDraft(const QUuid &messageId, const std::optional<QString> &bufferedText);
+
+    // In-flight runs.
+    void registerInFlightRun(const ChatRunState &run, const std::optional<QString> &agentEmoji);
+    void recoverInFlightRunsOnLaunch();
+    void rehydratePersistedRun(const PersistedInFlightRun &record);
+
+    // Run notices, in the app's language.
+    static QString notice(const char *englishText);
+
+Q_SIGNALS:
+    // The launch recovery has worked through every record.
+    void inFlightRecoveryFinished();
+
+private:
+    QCoro::Task<> expireBackgroundChatRun(QUuid messageId, ChatRunCancellationToken token);
+    void updatePersistedChatRunMessage(const ChatRunState &run, const QString &content, ChatMessage::TaskStatus status,
+                                       const QList<ChatActivityEvent> &activityEvents);
+    bool replaceInLiveLists(const ChatMessage &message, const QString &agentId);
+    std::optional<ChatRunState> sameLiveRun(const QUuid &messageId, const QString &lookupId,
+                                            const QString &sessionKey) const;
+    QDateTime now() const;
+    QCoro::Task<bool> sleep(double seconds, const ChatRunCancellationToken &token);
+
+    QCoro::Task<> recoverInFlightRuns(QList<PersistedInFlightRun> stale, QList<PersistedInFlightRun> recoverable);
+    void markEntryTimedOut(const PersistedInFlightRun &record);
+    void recoverSingleInFlightRun(const PersistedInFlightRun &record);
+    std::optional<ChatMessage> restoredPlaceholder(const PersistedInFlightRun &record, QList<ChatMessage> &messages);
+
+    ChatRuntimeState *m_runtimeState;
+    TaskActivityState *m_taskState;
+    ChatRunLifecycleCoordinator *m_coordinator;
+    InFlightRunStore *m_inFlightRuns;
+    ChatDashboardLink *m_dashboard = nullptr;
+    QPointer<GatewayClient> m_injectedGateway;
+    std::shared_ptr<ChatGatewayPort> m_gateway;
+    QSet<QUuid> m_finishing; // a run being finished cannot be finished again from inside
+};

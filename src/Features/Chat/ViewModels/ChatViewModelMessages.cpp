@@ -1,0 +1,140 @@
+// Message updates shared by the turn engine and run finishing.
+#include "Features/Chat/ViewModels/ChatViewModel.h"
+
+#include "Features/Chat/State/ChatRunLifecycleCoordinator.h"
+#include "Features/Chat/State/ChatRuntimeState.h"
+#include "Features/Chat/State/TaskActivityState.h"
+#include "Features/Chat/ViewModels/ChatDashboardLink.h"
+
+namespace {
+
+bool isFinished(ChatMessage::TaskStatus status)
+{
+    return status == ChatMessage::TaskStatus::completed || status == ChatMessage::TaskStatus::timedOut
+        || status == ChatMessage::TaskStatus::cancelled;
+}
+
+ChatMessage updated(const ChatMessage &message, const QString &content, ChatMessage::TaskStatus status,
+                    const std::optional<QString> &agentId, const std::optional<QString> &agentEmoji,
+                    const QList<ChatActivityEvent> &activityEvents, const QDateTime &now)
+{
+    ChatMessage next = message;
+    next.content = content;
+    next.taskStatus = status;
+    next.agentId = agentId;
+    next.agentEmoji = agentEmoji;
+    next.activityEvents = activityEvents;
+    if (isFinished(status) && !next.completedAt)
+        next.completedAt = now;
+    return next;
+}
+
+// Index of the message in the list, or -1.
+qsizetype indexOf(const QList<ChatMessage> &messages, const QUuid &messageId)
+{
+    for (qsizetype i = 0; i < messages.size(); ++i) {
+        if (messages[i].id == messageId)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+void ChatViewModel::updateMessage(const QUuid &messageId, const QString &content, ChatMessage::TaskStatus status,
+                                  const std::optional<QString> &agentId, const std::optional<QString> &agentEmoji,
+                                  const QList<ChatActivityEvent> &activityEvents)
+{
+    const QString agentKey = agentId.value_or(QString());
+    QList<ChatMessage> live = m_runtimeState->messages(agentKey);
+    if (const qsizetype i = indexOf(live, messageId); i >= 0) {
+        const ChatMessage next = updated(live[i], content, status, agentId, agentEmoji, activityEvents, now());
+        if (next == live[i]) {
+            logChat(QStringLiteral("UPDATE_MSG_SKIPPED (active): agent=%1 msg=%2").arg(agentKey, ChatMessage::uuidText(messageId)));
+            return;
+        }
+        live[i] = next;
+        m_runtimeState->setMessages(agentKey, live);
+        return;
+    }
+
+    const auto &stashes = m_runtimeState->chatMessagesByInactiveSession();
+    for (auto it = stashes.cbegin(); it != stashes.cend(); ++it) {
+        QList<ChatMessage> stashed = it.value();
+        const qsizetype i = indexOf(stashed, messageId);
+        if (i < 0)
+            continue;
+        const ChatMessage next = updated(stashed[i], content, status, agentId, agentEmoji, activityEvents, now());
+        if (next == stashed[i]) {
+            logChat(QStringLiteral("UPDATE_MSG_SKIPPED (inactive): session=%1 msg=%2")
+                        .arg(ChatMessage::uuidText(it.key()), ChatMessage::uuidText(messageId)));
+            return;
+        }
+        stashed[i] = next;
+        m_runtimeState->setInactiveSessionMessages(it.key(), stashed);
+        return;
+    }
+    logChat(QStringLiteral("UPDATE_FAILED: agent=%1 msg=%2 NOT FOUND in active or inactive!")
+                .arg(agentKey, ChatMessage::uuidText(messageId)));
+}
+
+void ChatViewModel::appendBackgroundNotification(const QString &agentId, const std::optional<QString> &agentEmoji,
+                                                 bool completed, const QUuid &messageId)
+{
+    const QString name = m_dashboard ? m_dashboard->agentDisplayName(agentId) : agentId;
+    const QString text = completed ? notice("✅ Background task from **%1** completed").arg(name)
+                                   : notice("⚠️ Background task from **%1** timed out").arg(name);
+    ChatMessage notification;
+    notification.id = QUuid::createUuid();
+    notification.role = ChatMessage::ChatRole::assistant;
+    notification.content = text;
+    notification.agentId = agentId;
+    notification.agentEmoji = agentEmoji;
+    notification.taskStatus = ChatMessage::TaskStatus::completed;
+    notification.scrollTargetId = messageId;
+    notification.timestamp = now();
+    QList<ChatMessage> live = m_runtimeState->messages(agentId);
+    live.append(notification);
+    m_runtimeState->setMessages(agentId, live);
+}
+
+void ChatViewModel::moveTaskToBackground(const QUuid &messageId)
+{
+    const auto run = m_taskState->run(messageId);
+    if (!run || run->phase.isTerminal() || run->placement == ChatRunPlacement::background)
+        return;
+    m_taskState->applyRunEvent(messageId, ChatRunEvent::of(ChatRunEvent::Case::movedToBackground));
+    m_coordinator->scheduleAutomaticBackground(messageId, std::nullopt, {});
+    scheduleBackgroundRunHardDeadline(messageId);
+    recomputeIsSendingMessage();
+
+    const auto message = findMessage(messageId);
+    if (!message)
+        return;
+    const bool empty = message->content.isEmpty()
+        && m_runtimeState->activeStreamStatesByMessageId().value(messageId).visibleDraftText.isEmpty();
+    const ChatMessage moved = message->withTaskStatus(
+        ChatMessage::TaskStatus::background,
+        empty ? std::optional<QString>(notice("⏳ Task running in background...")) : std::nullopt);
+    replaceInLiveLists(moved, run->identity.agentId);
+}
+
+bool ChatViewModel::replaceInLiveLists(const ChatMessage &message, const QString &agentId)
+{
+    QList<ChatMessage> live = m_runtimeState->messages(agentId);
+    if (const qsizetype i = indexOf(live, message.id); i >= 0) {
+        live[i] = message;
+        m_runtimeState->setMessages(agentId, live);
+        return true;
+    }
+    const auto &stashes = m_runtimeState->chatMessagesByInactiveSession();
+    for (auto it = stashes.cbegin(); it != stashes.cend(); ++it) {
+        QList<ChatMessage> stashed = it.value();
+        if (const qsizetype i = indexOf(stashed, message.id); i >= 0) {
+            stashed[i] = message;
+            m_runtimeState->setInactiveSessionMessages(it.key(), stashed);
+            return true;
+        }
+    }
+    return false;
+}
