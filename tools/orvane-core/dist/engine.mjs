@@ -3,6 +3,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import { hookFile, readJsonFile, writeJsonAtomic } from './common.mjs';
+import { SUBTASK_PRESETS, recognise } from './recognisers.mjs';
 
 const FENCE = /^[ \t]*```standin[ \t]*\r?\n([\s\S]*?)\r?\n[ \t]*```[ \t]*$/m;
 const LINE = /^[ \t]*standin:[ \t]*([\w-]+)(.*)$/m;
@@ -60,6 +61,7 @@ const PRESETS = {
   'silent-abort': () => ({ steps: [{ say: 'Working on it…' }, { hang: true }], abortEvent: false }),
   drop: (args) => ({ steps: [{ say: 'Before the drop.', chunks: 2 }, { sleepMs: numberArg(args, 'ms', 1000) }, { drop: true }, { say: ' After the drop.', chunks: 2 }] }),
   restart: (args) => ({ steps: [{ say: 'Before the restart.', chunks: 2 }, { sleepMs: numberArg(args, 'ms', 1000) }, { restart: true }] }),
+  ...SUBTASK_PRESETS,
 };
 
 export class ScriptError extends Error {}
@@ -164,13 +166,15 @@ function ruleScript(turn) {
   return null;
 }
 
-// turn: {message, agent, sessionKey, sessionId, via}. `accept()` is called
-// once the turn really runs with the script.
+// turn: {message, agent, sessionKey, sessionId, via, cwd}. `accept()` is
+// called once the turn really runs with the script.
 export function chooseScript(turn) {
   const directive = readDirective(turn.message);
   if (directive) return { script: directive.script, text: directive.text, accept: () => {} };
+  const text = turn.message.trim();
   const rule = ruleScript(turn);
-  return { script: rule?.script ?? defaultScript(), text: turn.message.trim(), accept: rule?.accept ?? (() => {}) };
+  if (rule) return { script: rule.script, text, accept: rule.accept };
+  return { script: recognise(turn) ?? defaultScript(), text, accept: () => {} };
 }
 
 export function expand(template, context) {

@@ -126,7 +126,9 @@ export class RunManager {
     const model = turnModel(config, session?.entry, agentEntry(config, agentId));
     let chosen;
     try {
-      chosen = chooseScript({ message, agent: agentId, sessionKey: storedKey, sessionId: session?.entry.sessionId, via: 'gateway' });
+      chosen = chooseScript({
+        message, agent: agentId, sessionKey: storedKey, sessionId: session?.entry.sessionId, via: 'gateway', cwd: workspaceOf(config, agentId),
+      });
     } catch (error) {
       if (error instanceof ScriptError) throw invalidRequest(error.message);
       throw error;
