@@ -1,0 +1,193 @@
+#include "App/AppDelegate.h"
+
+#include "App/ServiceStatusPresentation.h"
+#include "Core/Auth/AuthManager.h"
+#include "Core/Auth/MembershipManager.h"
+#include "Core/Command/OrvaneService.h"
+#include "Core/Update/AppUpdater.h"
+#include "DesignSystem/Icons/SymbolIcon.h"
+#include "Localization/I18n.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QSettings>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QWindow>
+
+namespace {
+std::optional<ServiceStatus> statusOf(const OrvaneService *service)
+{
+    return service ? std::optional(service->status()) : std::nullopt;
+}
+
+QString versionOrUnknown(const QString &value)
+{
+    return value.isEmpty() ? QStringLiteral("?") : value;
+}
+}
+
+AppDelegate::AppDelegate(QObject *parent)
+    : QObject(parent)
+{
+    updateMenuBarIcon();
+}
+
+AppDelegate::~AppDelegate() = default;
+
+OrvaneService *AppDelegate::orvaneService() const { return m_orvaneService; }
+
+void AppDelegate::setAppUpdater(AppUpdater *updater) { m_appUpdater = updater; }
+
+void AppDelegate::setAuthManager(AuthManager *manager) { m_authManager = manager; }
+
+void AppDelegate::setMembershipManager(MembershipManager *manager) { m_membershipManager = manager; }
+
+void AppDelegate::setOrvaneService(OrvaneService *service)
+{
+    if (m_orvaneService == service)
+        return;
+    m_orvaneService = service;
+    emit orvaneServiceChanged();
+}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    setupMenuBar();
+    QSettings settings;
+    if (settings.value(QStringLiteral("hasLaunchedBefore")).toBool())
+        return;
+    settings.setValue(QStringLiteral("hasLaunchedBefore"), true);
+    QMetaObject::invokeMethod(this, &AppDelegate::zoomMainWindowRequested, Qt::QueuedConnection);
+}
+
+void AppDelegate::setupMenuBar()
+{
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        m_statusItem = new QSystemTrayIcon(this);
+        m_statusItem->setIcon(QIcon(SymbolIcon::resourcePath(QStringLiteral("terminal"))));
+        connect(m_statusItem, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::Context)
+                togglePopover();
+        });
+        m_statusItem->show();
+    }
+    m_iconTimer = new QTimer(this);
+    m_iconTimer->setInterval(5000);
+    connect(m_iconTimer, &QTimer::timeout, this, &AppDelegate::updateMenuBarIcon);
+    m_iconTimer->start();
+    updateMenuBarIcon();
+}
+
+void AppDelegate::updateMenuBarIcon()
+{
+    const ServiceStatusPresentation presentation = ServiceStatusPresentation::forStatus(statusOf(m_orvaneService));
+    const QString toolTip = QStringLiteral("Orvane - ") + presentation.word;
+    if (m_statusItem) {
+        m_statusItem->setIcon(QIcon(SymbolIcon::resourcePath(presentation.symbolName)));
+        m_statusItem->setToolTip(toolTip);
+    }
+    if (toolTip == m_trayToolTip && presentation.symbolName == m_traySymbol)
+        return;
+    m_trayToolTip = toolTip;
+    m_traySymbol = presentation.symbolName;
+    emit trayIconChanged();
+}
+
+void AppDelegate::togglePopover()
+{
+    if (!m_statusItem)
+        return;
+    emit popoverToggleRequested();
+}
+
+void AppDelegate::openMainWindow()
+{
+    const auto windows = QGuiApplication::topLevelWindows();
+    for (QWindow *window : windows) {
+        if (window->title().contains(QLatin1String("Orvane")) || window->title().contains(QLatin1String("Zorvath"))) {
+            window->show();
+            window->raise();
+            window->requestActivate();
+            return;
+        }
+    }
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    delete m_statusItem;
+    m_statusItem = nullptr;
+    if (m_orvaneService)
+        m_orvaneService->stopMonitoring();
+}
+
+QString AppDelegate::statusText() const
+{
+    return ServiceStatusPresentation::localizedServiceStatus(statusOf(m_orvaneService));
+}
+
+QString AppDelegate::statusDotColor() const
+{
+    return ServiceStatusPresentation::forStatus(statusOf(m_orvaneService)).dotColor.name();
+}
+
+bool AppDelegate::isRunning() const
+{
+    return m_orvaneService && m_orvaneService->status() == ServiceStatus::Running;
+}
+
+QString AppDelegate::uptimeText() const
+{
+    return m_orvaneService ? ServiceStatusPresentation::formatUptime(m_orvaneService->uptime()) : QString();
+}
+
+QString AppDelegate::helperVersionText() const
+{
+    return I18n::format(QStringLiteral("menu.status.helperVersion"), std::nullopt,
+                        {versionOrUnknown(QCoreApplication::applicationVersion()),
+                         versionOrUnknown(qApp->property("buildNumber").toString())});
+}
+
+QString AppDelegate::serviceVersionText() const
+{
+    if (!m_orvaneService || m_orvaneService->version().isEmpty())
+        return QString();
+    return I18n::format(QStringLiteral("menu.status.serviceVersion"), std::nullopt, {m_orvaneService->version()});
+}
+
+void AppDelegate::startService()
+{
+    if (m_orvaneService)
+        m_orvaneService->start();
+}
+
+void AppDelegate::stopService()
+{
+    if (m_orvaneService)
+        m_orvaneService->stop();
+}
+
+void AppDelegate::restartService()
+{
+    if (m_orvaneService)
+        m_orvaneService->restart();
+}
+
+void AppDelegate::openDashboard()
+{
+    if (m_orvaneService)
+        m_orvaneService->openDashboard(std::nullopt);
+}
+
+void AppDelegate::checkForUpdates()
+{
+    if (m_appUpdater)
+        m_appUpdater->checkForUpdates();
+}
+
+void AppDelegate::quitApp()
+{
+    QCoreApplication::quit();
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+class AppUpdater;
+class AuthManager;
+class MembershipManager;
+class OrvaneService;
+class QSystemTrayIcon;
+class QTimer;
+
+Q_MOC_INCLUDE("Core/Command/OrvaneService.h")
+
+// The tray icon over the gateway service (refreshed every 5 s) and its popup,
+// the first-launch window enlargement, and the quit clean-up. Desktops
+// without a tray get no icon.
+class AppDelegate : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Created by the application")
+    Q_PROPERTY(OrvaneService *orvaneService READ orvaneService NOTIFY orvaneServiceChanged)
+    Q_PROPERTY(QString trayToolTip READ trayToolTip NOTIFY trayIconChanged)
+    Q_PROPERTY(QString traySymbol READ traySymbol NOTIFY trayIconChanged)
+
+public:
+    explicit AppDelegate(QObject *parent = nullptr);
+    ~AppDelegate() override;
+
+    OrvaneService *orvaneService() const;
+    void setOrvaneService(OrvaneService *service);
+    void setAppUpdater(AppUpdater *updater);
+    void setAuthManager(AuthManager *manager);
+    void setMembershipManager(MembershipManager *manager);
+
+    QString trayToolTip() const { return m_trayToolTip; }
+    QString traySymbol() const { return m_traySymbol; }
+    bool hasStatusItem() const { return m_statusItem != nullptr; }
+
+    void applicationDidFinishLaunching();
+    void applicationWillTerminate();
+    Q_INVOKABLE void updateMenuBarIcon();
+    Q_INVOKABLE void togglePopover();
+    Q_INVOKABLE void openMainWindow();
+
+    // Popup data and actions.
+    Q_INVOKABLE QString statusText() const;
+    Q_INVOKABLE QString statusDotColor() const;
+    Q_INVOKABLE bool isRunning() const;
+    Q_INVOKABLE QString uptimeText() const;
+    Q_INVOKABLE QString helperVersionText() const;
+    Q_INVOKABLE QString serviceVersionText() const;
+    Q_INVOKABLE void startService();
+    Q_INVOKABLE void stopService();
+    Q_INVOKABLE void restartService();
+    Q_INVOKABLE void openDashboard();
+    Q_INVOKABLE void checkForUpdates();
+    Q_INVOKABLE void quitApp();
+
+Q_SIGNALS:
+    void orvaneServiceChanged();
+    void trayIconChanged();
+    void popoverToggleRequested();
+    void zoomMainWindowRequested();
+
+private:
+    void setupMenuBar();
+
+    QSystemTrayIcon *m_statusItem = nullptr;
+    QTimer *m_iconTimer = nullptr;
+    QPointer<OrvaneService> m_orvaneService;
+    QPointer<AppUpdater> m_appUpdater;
+    QPointer<AuthManager> m_authManager;
+    QPointer<MembershipManager> m_membershipManager;
+    QString m_trayToolTip;
+    QString m_traySymbol;
+};

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+
+#include <QCoro/QCoroTask>
+
+class AppEnvironmentProbe;
+class AppSettingsManager;
+class CommandExecutor;
+class DashboardViewModel;
+class InstallationState;
+class InstallationViewModel;
+class OrvaneCoreUpgradeCoordinator;
+class OrvaneService;
+
+Q_MOC_INCLUDE("App/AppEnvironmentProbe.h")
+Q_MOC_INCLUDE("Core/Command/CommandExecutor.h")
+Q_MOC_INCLUDE("Core/Command/OrvaneService.h")
+Q_MOC_INCLUDE("Features/Dashboard/DashboardViewModel.h")
+Q_MOC_INCLUDE("Features/Installation/InstallationState.h")
+Q_MOC_INCLUDE("Features/Installation/InstallationViewModel.h")
+Q_MOC_INCLUDE("Shared/Models/AppSettingsManager.h")
+
+// Builds and wires the core services once per process.
+class AppServices : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Created by the application")
+    Q_PROPERTY(InstallationState *installationState READ installationState CONSTANT)
+    Q_PROPERTY(AppSettingsManager *settingsManager READ settingsManager CONSTANT)
+    Q_PROPERTY(CommandExecutor *commandExecutor READ commandExecutor CONSTANT)
+    Q_PROPERTY(AppEnvironmentProbe *systemEnvironment READ systemEnvironment CONSTANT)
+    Q_PROPERTY(OrvaneService *orvaneService READ orvaneService CONSTANT)
+    Q_PROPERTY(InstallationViewModel *installationViewModel READ installationViewModel CONSTANT)
+    Q_PROPERTY(DashboardViewModel *dashboardViewModel READ dashboardViewModel CONSTANT)
+
+public:
+    explicit AppServices(QObject *parent = nullptr);
+    ~AppServices() override;
+
+    InstallationState *installationState() const { return m_installationState; }
+    AppSettingsManager *settingsManager() const { return m_settingsManager; }
+    CommandExecutor *commandExecutor() const { return m_commandExecutor; }
+    AppEnvironmentProbe *systemEnvironment() const { return m_systemEnvironment; }
+    OrvaneService *orvaneService() const { return m_orvaneService; }
+    OrvaneCoreUpgradeCoordinator *coreUpgradeCoordinator() const { return m_coreUpgradeCoordinator; }
+    InstallationViewModel *installationViewModel() const { return m_installationViewModel; }
+    DashboardViewModel *dashboardViewModel() const { return m_dashboardViewModel; }
+
+    // Brings the installed core to the shipped version, then applies the
+    // session-isolation settings.
+    QCoro::Task<void> ensureOrvaneCoreIsCurrent();
+    // The start-up core check: nothing when no core is installed.
+    QCoro::Task<void> ensureBundledCoreForInstalledOrvane();
+    // Removes the core and its runtime, keeping the user's data; then probes again.
+    QCoro::Task<void> uninstallCore();
+
+    // Replaces the uninstall routine (tests).
+    void setUninstaller(std::function<QCoro::Task<void>()> uninstaller) { m_uninstaller = std::move(uninstaller); }
+
+Q_SIGNALS:
+    // Re-announces every change of the environment probe.
+    void changed();
+
+private:
+    InstallationState *m_installationState;
+    AppSettingsManager *m_settingsManager;
+    CommandExecutor *m_commandExecutor;
+    AppEnvironmentProbe *m_systemEnvironment;
+    OrvaneService *m_orvaneService;
+    OrvaneCoreUpgradeCoordinator *m_coreUpgradeCoordinator;
+    InstallationViewModel *m_installationViewModel;
+    DashboardViewModel *m_dashboardViewModel;
+    std::function<QCoro::Task<void>()> m_uninstaller;
+};

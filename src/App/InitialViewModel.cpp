@@ -1,0 +1,44 @@
+#include "App/InitialViewModel.h"
+
+#include "App/AppEnvironmentProbe.h"
+#include "App/AppServices.h"
+
+InitialViewModel::InitialViewModel(QObject *parent)
+    : QObject(parent)
+{
+}
+
+AppServices *InitialViewModel::services() const { return m_services; }
+
+void InitialViewModel::setServices(AppServices *services)
+{
+    if (m_services == services)
+        return;
+    m_services = services;
+    emit servicesChanged();
+}
+
+void InitialViewModel::performUninstall()
+{
+    uninstall();
+}
+
+QCoro::Task<void> InitialViewModel::uninstall()
+{
+    if (!m_services || m_isUninstalling)
+        co_return;
+    QPointer<InitialViewModel> self(this);
+    QPointer<AppServices> services = m_services;
+    m_isUninstalling = true;
+    m_uninstallFailed = false;
+    emit stateChanged();
+    co_await services->uninstallCore();
+    if (!self)
+        co_return;
+    m_isUninstalling = false;
+    // The routine reports nothing; the refreshed probe tells whether the core is gone.
+    const bool coreStillThere = services && services->systemEnvironment()->hasOrvane();
+    m_uninstallFailed = coreStillThere;
+    m_uninstallComplete = !coreStillThere;
+    emit stateChanged();
+}

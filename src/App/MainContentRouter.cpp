@@ -1,0 +1,152 @@
+#include "App/MainContentRouter.h"
+
+#include "App/AppEnvironmentProbe.h"
+#include "App/AppServices.h"
+#include "Core/Auth/AuthManager.h"
+
+MainContentRouter::MainContentRouter(QObject *parent)
+    : QObject(parent)
+{
+}
+
+AppServices *MainContentRouter::services() const { return m_services; }
+
+AuthManager *MainContentRouter::authManager() const { return m_authManager; }
+
+void MainContentRouter::setServices(AppServices *services)
+{
+    if (m_services == services)
+        return;
+    m_services = services;
+    emit servicesChanged();
+}
+
+void MainContentRouter::setAuthManager(AuthManager *authManager)
+{
+    if (m_authManager == authManager)
+        return;
+    if (m_authManager)
+        disconnect(m_authManager, nullptr, this, nullptr);
+    m_authManager = authManager;
+    if (m_authManager) {
+        connect(m_authManager, &AuthManager::stateChanged, this, &MainContentRouter::followAuthState);
+        followAuthState();
+    }
+    emit authManagerChanged();
+}
+
+void MainContentRouter::followAuthState()
+{
+    setSignedIn(m_authManager && m_authManager->isLoggedIn());
+}
+
+void MainContentRouter::setSignedIn(bool signedIn)
+{
+    if (!m_hasSignedInValue) {
+        m_hasSignedInValue = true;
+        if (m_isSignedIn != signedIn) {
+            m_isSignedIn = signedIn;
+            emit isSignedInChanged();
+        }
+        return;
+    }
+    if (m_isSignedIn == signedIn)
+        return;
+    m_isSignedIn = signedIn;
+    emit isSignedInChanged();
+    setViewMode(Checking);
+    if (signedIn) {
+        ++m_startupRouteToken;
+        emit startupRouteTokenChanged();
+        if (m_started)
+            runRouteTask();
+    }
+}
+
+void MainContentRouter::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    runRouteTask();
+}
+
+void MainContentRouter::login()
+{
+    if (m_authManager)
+        m_authManager->login();
+}
+
+void MainContentRouter::retryLogin()
+{
+    if (m_authManager)
+        m_authManager->retry();
+}
+
+void MainContentRouter::reopenLogin()
+{
+    login();
+}
+
+void MainContentRouter::runRouteTask()
+{
+    determineInitialView(m_startupRouteToken);
+}
+
+MainContentRouter::Probes MainContentRouter::probesFromServices() const
+{
+    if (m_probes)
+        return *m_probes;
+    QPointer<AppServices> services = m_services;
+    Probes probes;
+    probes.detectNode = [services]() -> QCoro::Task<void> {
+        if (services)
+            co_await services->systemEnvironment()->detectNode();
+    };
+    probes.detectOrvane = [services]() -> QCoro::Task<void> {
+        if (services)
+            co_await services->systemEnvironment()->detectOrvane();
+    };
+    probes.hasOrvane = [services] { return services && services->systemEnvironment()->hasOrvane(); };
+    probes.ensureOrvaneCoreIsCurrent = [services]() -> QCoro::Task<void> {
+        if (services)
+            co_await services->ensureOrvaneCoreIsCurrent();
+    };
+    return probes;
+}
+
+QCoro::Task<void> MainContentRouter::determineInitialView(int token)
+{
+    QPointer<MainContentRouter> self(this);
+    const auto current = [&self, token] { return self && self->m_startupRouteToken == token && self->m_isSignedIn; };
+    if (!m_isSignedIn)
+        co_return;
+    const Probes probes = probesFromServices();
+    if (!probes.detectNode)
+        co_return;
+    co_await probes.detectNode();
+    if (!current())
+        co_return;
+    co_await probes.detectOrvane();
+    if (!current())
+        co_return;
+    if (probes.hasOrvane()) {
+        co_await probes.ensureOrvaneCoreIsCurrent();
+        if (!current())
+            co_return;
+        co_await probes.detectOrvane();
+        if (!current())
+            co_return;
+        setViewMode(Dashboard);
+    } else {
+        setViewMode(Initial);
+    }
+}
+
+void MainContentRouter::setViewMode(ViewMode mode)
+{
+    if (m_viewMode == mode)
+        return;
+    m_viewMode = mode;
+    emit viewModeChanged();
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+
+#include <QCoro/QCoroTask>
+
+class AppServices;
+class AuthManager;
+
+Q_MOC_INCLUDE("App/AppServices.h")
+Q_MOC_INCLUDE("Core/Auth/AuthManager.h")
+
+// What the window shows: the sign-in gate until the user is signed in, then
+// the start-up check, the initial screen, the installation wizard or the
+// dashboard. One router lives per window content; a rebuilt content starts over.
+class MainContentRouter : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(AppServices *services READ services WRITE setServices NOTIFY servicesChanged)
+    Q_PROPERTY(AuthManager *authManager READ authManager WRITE setAuthManager NOTIFY authManagerChanged)
+    Q_PROPERTY(ViewMode viewMode READ viewMode NOTIFY viewModeChanged)
+    Q_PROPERTY(int startupRouteToken READ startupRouteToken NOTIFY startupRouteTokenChanged)
+    Q_PROPERTY(bool isSignedIn READ isSignedIn NOTIFY isSignedInChanged)
+
+public:
+    enum ViewMode { Checking, Initial, Installation, Dashboard };
+    Q_ENUM(ViewMode)
+
+    // What routing needs from the environment; AppServices supplies the real ones.
+    struct Probes
+    {
+        std::function<QCoro::Task<void>()> detectNode;
+        std::function<QCoro::Task<void>()> detectOrvane;
+        std::function<bool()> hasOrvane;
+        std::function<QCoro::Task<void>()> ensureOrvaneCoreIsCurrent;
+    };
+
+    explicit MainContentRouter(QObject *parent = nullptr);
+
+    AppServices *services() const;
+    void setServices(AppServices *services);
+    AuthManager *authManager() const;
+    void setAuthManager(AuthManager *authManager);
+    void setProbes(Probes probes) { m_probes = std::move(probes); }
+
+    ViewMode viewMode() const { return m_viewMode; }
+    int startupRouteToken() const { return m_startupRouteToken; }
+    bool isSignedIn() const { return m_isSignedIn; }
+
+    // The content came on screen: runs the route task once.
+    Q_INVOKABLE void start();
+    // The sign-in watcher; the first value only initialises it.
+    void setSignedIn(bool signedIn);
+
+    Q_INVOKABLE void login();
+    Q_INVOKABLE void retryLogin();
+    Q_INVOKABLE void reopenLogin();
+    Q_INVOKABLE void startInstallation() { setViewMode(Installation); }
+    Q_INVOKABLE void openDashboard() { setViewMode(Dashboard); }
+    Q_INVOKABLE void finishInstallation() { setViewMode(Dashboard); }
+
+    // The route task's body; a run whose token is no longer current sets nothing.
+    QCoro::Task<void> determineInitialView(int token);
+
+Q_SIGNALS:
+    void servicesChanged();
+    void authManagerChanged();
+    void viewModeChanged();
+    void startupRouteTokenChanged();
+    void isSignedInChanged();
+
+private:
+    void setViewMode(ViewMode mode);
+    void runRouteTask();
+    void followAuthState();
+    Probes probesFromServices() const;
+
+    QPointer<AppServices> m_services;
+    QPointer<AuthManager> m_authManager;
+    std::optional<Probes> m_probes;
+    ViewMode m_viewMode = Checking;
+    int m_startupRouteToken = 0;
+    bool m_isSignedIn = false;
+    bool m_hasSignedInValue = false;
+    bool m_started = false;
+};

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+class AppDelegate;
+class AppServices;
+class AppUpdater;
+class AuthManager;
+class LanguageManager;
+class MembershipManager;
+
+Q_MOC_INCLUDE("App/AppDelegate.h")
+Q_MOC_INCLUDE("App/AppServices.h")
+Q_MOC_INCLUDE("Core/Auth/AuthManager.h")
+Q_MOC_INCLUDE("Core/Auth/MembershipManager.h")
+Q_MOC_INCLUDE("Core/Update/AppUpdater.h")
+
+// The application: its long-lived state objects, created once per process,
+// and the start-up actions run each time the window content comes on screen.
+class OrvaneInstallerApp : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Created by main()")
+    Q_PROPERTY(AppDelegate *appDelegate READ appDelegate CONSTANT)
+    Q_PROPERTY(AppServices *services READ services CONSTANT)
+    Q_PROPERTY(AppUpdater *appUpdater READ appUpdater CONSTANT)
+    Q_PROPERTY(AuthManager *authManager READ authManager CONSTANT)
+    Q_PROPERTY(MembershipManager *membershipManager READ membershipManager CONSTANT)
+
+public:
+    explicit OrvaneInstallerApp(QObject *parent = nullptr);
+    ~OrvaneInstallerApp() override;
+
+    AppDelegate *appDelegate() const { return m_appDelegate; }
+    AppServices *services() const { return m_services; }
+    AppUpdater *appUpdater() const { return m_appUpdater; }
+    LanguageManager *languageManager() const { return m_languageManager; }
+    AuthManager *authManager() const { return m_authManager; }
+    MembershipManager *membershipManager() const { return m_membershipManager; }
+    bool didStartBundledCoreCheck() const { return m_didStartBundledCoreCheck; }
+
+    // Run each time the root content comes on screen (launch, and after each
+    // change of language). Starts its checks without waiting for them.
+    Q_INVOKABLE void appearanceAction();
+
+private:
+    AppDelegate *m_appDelegate;
+    AppServices *m_services;
+    AppUpdater *m_appUpdater;
+    LanguageManager *m_languageManager;
+    AuthManager *m_authManager;
+    MembershipManager *m_membershipManager;
+    bool m_didStartBundledCoreCheck = false;
+};

@@ -1,0 +1,25 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Zorvath.Features.Dashboard
+
+// Shown while the machine is probed after sign-in.
+Item {
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 24
+
+        Item { Layout.fillHeight: true }
+        Image {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.preferredWidth: 160
+            Layout.preferredHeight: 160
+            source: "qrc:/Images/Logo1.svg"
+            sourceSize: Qt.size(320, 320)
+            fillMode: Image.PreserveAspectFit
+        }
+        BrandTextView { Layout.alignment: Qt.AlignHCenter }
+        BusyIndicator { Layout.alignment: Qt.AlignHCenter; running: true; scale: 1.1 }
+        Item { Layout.fillHeight: true }
+    }
+}

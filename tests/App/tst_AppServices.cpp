@@ -1,0 +1,109 @@
+#include "App/AppEnvironmentProbe.h"
+#include "App/AppServices.h"
+#include "App/InitialViewModel.h"
+#include "Core/Update/OrvaneCoreUpgradeCoordinator.h"
+
+#include "TestHome.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <QCoroTask>
+
+class tst_AppServices : public QObject
+{
+    Q_OBJECT
+
+private:
+    // A core command the probe finds under the home folder.
+    static void installFakeCore(TestHome &home)
+    {
+        const QString path = home.writeFile(".npm-global/bin/orvane", "#!/bin/sh\necho 1.2.3\n");
+        QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);
+    }
+
+    template<class Task>
+    static void wait(Task &&task)
+    {
+        bool done = false;
+        [](Task t, bool &flag) -> QCoro::Task<void> {
+            co_await std::move(t);
+            flag = true;
+        }(std::forward<Task>(task), done);
+        QTRY_VERIFY_WITH_TIMEOUT(done, 30000);
+    }
+
+private Q_SLOTS:
+    void environmentChangesAreReannounced()
+    {
+        TestHome home;
+        AppServices services;
+        QSignalSpy changed(&services, &AppServices::changed);
+        wait(services.systemEnvironment()->detectNode());
+        QVERIFY(changed.count() >= 2); // checking on, checking off
+    }
+
+    void startupCoreCheckStopsWithoutCore()
+    {
+        TestHome home;
+        AppServices services;
+        wait(services.ensureBundledCoreForInstalledOrvane());
+        QVERIFY(!services.systemEnvironment()->hasOrvane());
+        QVERIFY(!services.coreUpgradeCoordinator()->hasAttemptedThisLaunch());
+    }
+
+    void upgradeIsAttemptedOncePerLaunch()
+    {
+        TestHome home;
+        AppServices services;
+        OrvaneCoreUpgradeCoordinator *coordinator = services.coreUpgradeCoordinator();
+        wait(coordinator->ensureBundledCoreIsCurrent(false));
+        QVERIFY(coordinator->hasAttemptedThisLaunch());
+        QTest::ignoreMessage(QtInfoMsg, "Skipping core upgrade: already attempted once this launch");
+        wait(coordinator->ensureBundledCoreIsCurrent(false));
+        wait(coordinator->ensureBundledCoreIsCurrent(true)); // forced runs again, no message
+    }
+
+    void uninstallThatRemovesTheCoreCompletes()
+    {
+        TestHome home;
+        installFakeCore(home);
+        AppServices services;
+        wait(services.systemEnvironment()->detectOrvane());
+        QVERIFY(services.systemEnvironment()->hasOrvane());
+        services.setUninstaller([&home]() -> QCoro::Task<void> {
+            QFile::remove(home.filePath(".npm-global/bin/orvane"));
+            co_return;
+        });
+        InitialViewModel model;
+        model.setServices(&services);
+        wait(model.uninstall());
+        QVERIFY(model.uninstallComplete());
+        QVERIFY(!model.uninstallFailed());
+        QVERIFY(!model.isUninstalling());
+    }
+
+    void uninstallThatLeavesTheCoreFails()
+    {
+        TestHome home;
+        installFakeCore(home);
+        AppServices services;
+        int runs = 0;
+        services.setUninstaller([&runs]() -> QCoro::Task<void> {
+            ++runs;
+            co_return;
+        });
+        InitialViewModel model;
+        model.setServices(&services);
+        wait(model.uninstall());
+        QVERIFY(!model.uninstallComplete());
+        QVERIFY(model.uninstallFailed());
+        wait(model.uninstall()); // retry
+        QCOMPARE(runs, 2);
+        QVERIFY(model.uninstallFailed());
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_AppServices)
+#include "tst_AppServices.moc"

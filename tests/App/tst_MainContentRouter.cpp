@@ -1,0 +1,158 @@
+#include "App/MainContentRouter.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <QCoroSignal>
+
+// A probe run that waits until the test opens the gate.
+class Gate : public QObject
+{
+    Q_OBJECT
+public:
+    void open() { emit opened(); }
+Q_SIGNALS:
+    void opened();
+};
+
+class tst_MainContentRouter : public QObject
+{
+    Q_OBJECT
+
+private:
+    struct FakeMachine
+    {
+        bool hasCore = false;
+        QStringList calls;
+        Gate *holdDetectNode = nullptr; // when set, detectNode waits for it
+    };
+
+    static void useProbes(MainContentRouter &router, FakeMachine &machine)
+    {
+        MainContentRouter::Probes probes;
+        probes.detectNode = [&machine]() -> QCoro::Task<void> {
+            machine.calls << "detectNode";
+            if (Gate *gate = machine.holdDetectNode) {
+                machine.holdDetectNode = nullptr;
+                co_await qCoro(gate, &Gate::opened);
+            }
+        };
+        probes.detectOrvane = [&machine]() -> QCoro::Task<void> {
+            machine.calls << "detectOrvane";
+            co_return;
+        };
+        probes.hasOrvane = [&machine] { return machine.hasCore; };
+        probes.ensureOrvaneCoreIsCurrent = [&machine]() -> QCoro::Task<void> {
+            machine.calls << "ensureCore";
+            co_return;
+        };
+        router.setProbes(probes);
+    }
+
+private Q_SLOTS:
+    void notSignedInLeavesTheRouteAlone()
+    {
+        MainContentRouter router;
+        FakeMachine machine;
+        useProbes(router, machine);
+        router.setSignedIn(false);
+        router.start();
+        QCOMPARE(router.viewMode(), MainContentRouter::Checking);
+        QVERIFY(machine.calls.isEmpty());
+    }
+
+    void firstRoute_data()
+    {
+        QTest::addColumn<bool>("hasCore");
+        QTest::addColumn<int>("route");
+        QTest::addColumn<QStringList>("calls");
+        QTest::newRow("no core") << false << int(MainContentRouter::Initial)
+                                 << QStringList{"detectNode", "detectOrvane"};
+        QTest::newRow("core") << true << int(MainContentRouter::Dashboard)
+                              << QStringList{"detectNode", "detectOrvane", "ensureCore", "detectOrvane"};
+    }
+
+    void firstRoute()
+    {
+        QFETCH(bool, hasCore);
+        QFETCH(int, route);
+        QFETCH(QStringList, calls);
+        MainContentRouter router;
+        FakeMachine machine{hasCore};
+        useProbes(router, machine);
+        router.setSignedIn(true);
+        router.start();
+        QCOMPARE(int(router.viewMode()), route);
+        QCOMPARE(machine.calls, calls);
+        QCOMPARE(router.startupRouteToken(), 0);
+    }
+
+    void signInAfterLaunchRoutes()
+    {
+        MainContentRouter router;
+        FakeMachine machine{true};
+        useProbes(router, machine);
+        router.setSignedIn(false);
+        router.start();
+        router.setSignedIn(true);
+        QCOMPARE(router.startupRouteToken(), 1);
+        QCOMPARE(router.viewMode(), MainContentRouter::Dashboard);
+    }
+
+    void signOutReturnsToCheckingAndSignInProbesAgain()
+    {
+        MainContentRouter router;
+        FakeMachine machine{false};
+        useProbes(router, machine);
+        router.setSignedIn(true);
+        router.start();
+        router.startInstallation();
+        QCOMPARE(router.viewMode(), MainContentRouter::Installation);
+        router.finishInstallation();
+        QCOMPARE(router.viewMode(), MainContentRouter::Dashboard);
+
+        router.setSignedIn(false);
+        QCOMPARE(router.viewMode(), MainContentRouter::Checking);
+        QVERIFY(!router.isSignedIn());
+        machine.calls.clear();
+        router.setSignedIn(true);
+        QCOMPARE(machine.calls.first(), QStringLiteral("detectNode"));
+        QCOMPARE(router.viewMode(), MainContentRouter::Initial);
+    }
+
+    void staleRunNeverSetsTheRoute()
+    {
+        MainContentRouter router;
+        FakeMachine machine{false};
+        Gate gate;
+        machine.holdDetectNode = &gate;
+        useProbes(router, machine);
+        router.setSignedIn(true);
+        router.start(); // run for token 0 waits in detectNode
+        router.setSignedIn(false);
+        machine.hasCore = true;
+        router.setSignedIn(true); // run for token 1 finds the core
+        QCOMPARE(router.viewMode(), MainContentRouter::Dashboard);
+        machine.hasCore = false;
+        gate.open(); // the old run ends with no core
+        QCoreApplication::processEvents();
+        QCOMPARE(router.viewMode(), MainContentRouter::Dashboard);
+    }
+
+    void signOutDuringARunKeepsTheGateRoute()
+    {
+        MainContentRouter router;
+        FakeMachine machine{true};
+        Gate gate;
+        machine.holdDetectNode = &gate;
+        useProbes(router, machine);
+        router.setSignedIn(true);
+        router.start();
+        router.setSignedIn(false);
+        gate.open();
+        QCOMPARE(router.viewMode(), MainContentRouter::Checking);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_MainContentRouter)
+#include "tst_MainContentRouter.moc"

@@ -1,0 +1,71 @@
+import QtQuick
+import QtTest
+import Zorvath.App
+import Zorvath.Core.Auth
+
+Item {
+    id: root
+    width: 800
+    height: 700
+
+    Component {
+        id: gateComponent
+        AuthGateView {
+            property int logins: 0
+            property int retries: 0
+            property int reopens: 0
+            anchors.fill: parent
+            onLogin: logins += 1
+            onRetry: retries += 1
+            onReopenLogin: reopens += 1
+        }
+    }
+
+    TestCase {
+        name: "AuthGateView"
+        when: windowShown
+
+        function test_rowPerState_data() {
+            return [
+                { tag: "checking", kind: AuthState.Checking, message: "", spinner: true, icon: false,
+                  text: "Checking sign-in…", button: "", counter: "" },
+                { tag: "notLoggedIn", kind: AuthState.NotLoggedIn, message: "", spinner: false, icon: true,
+                  text: "Sign in to Quorvex to continue", button: "Log In", counter: "logins" },
+                { tag: "polling", kind: AuthState.Polling, message: "", spinner: true, icon: false,
+                  text: "Waiting for sign-in in your browser…", button: "Open Sign-in Page Again", counter: "reopens" },
+                { tag: "error", kind: AuthState.Error, message: "Too many login attempts, please try again later",
+                  spinner: false, icon: true, text: "Too many login attempts, please try again later",
+                  button: "Retry", counter: "retries" },
+                { tag: "timeout", kind: AuthState.Timeout, message: "", spinner: false, icon: true,
+                  text: "Sign-in timed out", button: "Retry", counter: "retries" },
+                { tag: "loggedIn", kind: AuthState.LoggedIn, message: "", spinner: true, icon: false,
+                  text: "Preparing your workspace…", button: "", counter: "" },
+            ]
+        }
+
+        function test_rowPerState(data) {
+            const gate = createTemporaryObject(gateComponent, root,
+                                               { authState: { kind: data.kind, message: data.message } })
+            compare(findChild(gate, "spinner").visible, data.spinner)
+            compare(findChild(gate, "statusIcon").visible, data.icon)
+            compare(findChild(gate, "statusText").text, data.text)
+            const button = findChild(gate, "actionButton")
+            compare(button.visible, data.button !== "")
+            if (data.button === "")
+                return
+            compare(button.text, data.button)
+            mouseClick(button)
+            compare(gate.logins + gate.retries + gate.reopens, 1)
+            compare(gate[data.counter], 1)
+        }
+
+        function test_longErrorIsCutAfterThreeLines() {
+            const gate = createTemporaryObject(gateComponent, root,
+                                               { authState: { kind: AuthState.Error, message: "word ".repeat(200) } })
+            const text = findChild(gate, "statusText")
+            compare(text.maximumLineCount, 3)
+            verify(text.lineCount <= 3)
+            compare(text.horizontalAlignment, Text.AlignHCenter)
+        }
+    }
+}
