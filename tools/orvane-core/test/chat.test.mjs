@@ -382,7 +382,7 @@ test('rules in the hook folder script turns the app builds, counting down their 
   fs.mkdirSync(path.join(home, '.orvane', 'standin'), { recursive: true });
   fs.writeFileSync(path.join(home, '.orvane', 'standin', 'rules.json'), JSON.stringify({
     rules: [
-      { match: { contains: '[Check Intent]', via: 'gateway' }, reply: 'standin: echo text=COLLAB', times: 1 },
+      { match: { contains: '[Check Intent]', via: 'gateway' }, reply: 'standin: echo text=FROM-RULE', times: 1 },
       { match: { regex: '^deploy' }, reply: { steps: [{ say: 'Deploying…' }], end: { error: 'Key is blocked' } } },
     ],
   }));
@@ -393,8 +393,8 @@ test('rules in the hook folder script turns the app builds, counting down their 
     const end = (await client.chatEnd(runId)).payload;
     return end.state === 'final' ? end.message.content[0].text : `error: ${end.errorMessage}`;
   };
-  assert.equal(await reply('[Check Intent]\nbuild me a site'), 'COLLAB');
-  assert.match(await reply('[Check Intent]\nbuild me a site'), /^Hello! I'm the stand-in agent/);
+  assert.equal(await reply('[Check Intent]\nbuild me a site'), 'FROM-RULE');
+  assert.equal(await reply('[Check Intent]\nbuild me a site'), 'COLLAB', 'a used-up rule leaves the built-in reply');
   assert.equal(await reply('deploy now'), 'error: Key is blocked');
   await waitFor(() => fs.existsSync(path.join(home, '.orvane', 'standin', 'rules.state.json')));
 });
