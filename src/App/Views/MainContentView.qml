@@ -23,7 +23,7 @@ Item {
     AuthGateView {
         anchors.fill: parent
         visible: !router.isSignedIn
-        authState: root.app ? root.app.authManager.state : undefined
+        authState: root.app && root.app.authManager ? root.app.authManager.state : undefined
         onLogin: router.login()
         onRetry: router.retryLogin()
         onReopenLogin: router.reopenLogin()
