@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
@@ -254,8 +255,10 @@ QCoro::Task<OrvaneService::PortState> OrvaneService::probeGatewayPort()
 QCoro::Task<bool> OrvaneService::gatewayAnswersHealth(int port)
 {
     QPointer<OrvaneService> self(this);
-    if (!m_network)
+    if (!m_network) {
         m_network = new QNetworkAccessManager(this);
+        m_network->setProxy(QNetworkProxy::NoProxy); // loopback never goes through a proxy
+    }
     QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/health").arg(port)));
     request.setTransferTimeout(healthTimeoutMs);
     std::unique_ptr<QNetworkReply> reply(m_network->get(request));
