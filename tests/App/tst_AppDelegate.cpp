@@ -1,0 +1,71 @@
+#include "App/AppDelegate.h"
+#include "Core/Command/CommandExecutor.h"
+#include "Core/Command/OrvaneService.h"
+
+#include "TestHome.h"
+
+#include <QApplication>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+
+class tst_AppDelegate : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void unknownUntilTheServiceIsHandedOver()
+    {
+        AppDelegate delegate;
+        QCOMPARE(delegate.trayToolTip(), QStringLiteral("Orvane - Unknown"));
+        QCOMPARE(delegate.traySymbol(), QStringLiteral("questionmark.circle"));
+        QVERIFY(!delegate.isRunning());
+        QVERIFY(delegate.uptimeText().isEmpty());
+        QVERIFY(delegate.serviceVersionText().isEmpty());
+        QCOMPARE(delegate.statusText(), QStringLiteral("Unknown"));
+    }
+
+    void helperVersionShowsUnknownParts()
+    {
+        AppDelegate delegate;
+        QCoreApplication::setApplicationVersion(QString());
+        QCOMPARE(delegate.helperVersionText(), QStringLiteral("Zorvath ? (?)"));
+        QCoreApplication::setApplicationVersion(QStringLiteral("0.1.0"));
+        qApp->setProperty("buildNumber", QStringLiteral("7"));
+        QCOMPARE(delegate.helperVersionText(), QStringLiteral("Zorvath 0.1.0 (7)"));
+    }
+
+    void handedOverServiceDrivesTheIcon()
+    {
+        TestHome home;
+        CommandExecutor executor;
+        OrvaneService service(&executor);
+        AppDelegate delegate;
+        delegate.setOrvaneService(&service);
+        delegate.updateMenuBarIcon();
+        QCOMPARE(delegate.trayToolTip(), QStringLiteral("Orvane - Unknown"));
+        QCOMPARE(delegate.orvaneService(), &service);
+    }
+
+    void firstLaunchZoomsOnce()
+    {
+        QSettings().remove(QStringLiteral("hasLaunchedBefore"));
+        {
+            AppDelegate delegate;
+            QSignalSpy zoom(&delegate, &AppDelegate::zoomMainWindowRequested);
+            delegate.applicationDidFinishLaunching();
+            QTRY_COMPARE(zoom.count(), 1);
+            QVERIFY(!delegate.hasStatusItem()); // no tray on this desktop
+            delegate.togglePopover(); // without a tray it does nothing
+        }
+        AppDelegate second;
+        QSignalSpy zoom(&second, &AppDelegate::zoomMainWindowRequested);
+        second.applicationDidFinishLaunching();
+        QTest::qWait(20);
+        QCOMPARE(zoom.count(), 0);
+        QVERIFY(QSettings().value(QStringLiteral("hasLaunchedBefore")).toBool());
+    }
+};
+
+QTEST_MAIN(tst_AppDelegate)
+#include "tst_AppDelegate.moc"
