@@ -166,7 +166,8 @@ QCoro::Task<> ChatRunLifecycleCoordinator::waitForCancellation(const QUuid &mess
     const auto it = m_cancellationOperations.constFind(messageId);
     if (it == m_cancellationOperations.cend())
         co_return;
-    co_await FinishedAwaiter{it->control};
+    FinishedAwaiter finished{it->control};
+    co_await finished;
 }
 
 QCoro::Task<bool> ChatRunLifecycleCoordinator::sleep(double seconds, ChatRunCancellationToken token)
@@ -177,7 +178,9 @@ QCoro::Task<bool> ChatRunLifecycleCoordinator::sleep(double seconds, ChatRunCanc
 QCoro::Task<bool> ChatRunLifecycleCoordinator::sleepUntil(QDateTime deadline, ChatRunCancellationToken token)
 {
     auto context = std::make_unique<QObject>();
-    co_await ClockAwaiter{m_clock, deadline, token, context.get()};
+    // A named awaiter: g++ 12 mishandles non-trivial temporaries inside co_await.
+    ClockAwaiter wake{m_clock, deadline, token, context.get()};
+    co_await wake;
     co_return !token->isCancelled();
 }
 

@@ -127,6 +127,7 @@ private:
                                             const QString &sessionKey) const;
     QDateTime now() const;
     QCoro::Task<bool> sleep(double seconds, const ChatRunCancellationToken &token);
+    static QCoro::Task<bool> pause(QPointer<ChatViewModel> self, double seconds, ChatRunCancellationToken token);
 
     QCoro::Task<> recoverInFlightRuns(QList<PersistedInFlightRun> stale, QList<PersistedInFlightRun> recoverable);
     void markEntryTimedOut(const PersistedInFlightRun &record);

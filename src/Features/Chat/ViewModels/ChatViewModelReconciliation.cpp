@@ -59,6 +59,15 @@ Decision decide(const GatewayChatRunStatusSnapshot &status, const GatewayChatRec
 
 } // namespace
 
+// Sleeps on the run clock; false when the loop should end instead.
+QCoro::Task<bool> ChatViewModel::pause(QPointer<ChatViewModel> self, double seconds, ChatRunCancellationToken token)
+{
+    if (!self)
+        co_return false;
+    const bool slept = co_await self->sleep(seconds, token);
+    co_return slept && self && !token->isCancelled();
+}
+
 void ChatViewModel::scheduleChatRunReconciliation(const QUuid &messageId)
 {
     if (!isLiveConversation(m_taskState->run(messageId)))
@@ -81,11 +90,11 @@ QCoro::Task<> ChatViewModel::reconcileChatRun(QUuid messageId, ChatRunCancellati
 }
 
 QCoro::Task<ChatRunReconciliationResult> ChatViewModel::reconcileChatRunOutcome(QUuid messageId,
-                                                                                ChatRunCancellationToken token)
+                                                                                ChatRunCancellationToken cancellation)
 {
     using Result = ChatRunReconciliationResult;
-    if (!token)
-        token = std::make_shared<ChatRunCancellation>();
+    // Direct callers pass no token; the loop then runs until it settles.
+    const ChatRunCancellationToken token = cancellation ? cancellation : std::make_shared<ChatRunCancellation>();
     const auto start = m_taskState->run(messageId);
     if (!start || start->phase.isTerminal() || token->isCancelled() || !m_gateway)
         co_return Result::noAction();
@@ -100,10 +109,6 @@ QCoro::Task<ChatRunReconciliationResult> ChatViewModel::reconcileChatRunOutcome(
     int authoritativeWaits = 0;
 
     const auto stillOurs = [&]() { return self && !token->isCancelled() && self->sameLiveRun(messageId, lookupId, sessionKey); };
-    const auto wait = [&](double seconds) -> QCoro::Task<bool> {
-        const bool slept = co_await self->sleep(seconds, token);
-        co_return slept && self && !token->isCancelled();
-    };
 
     while (true) {
         if (!stillOurs())
@@ -130,7 +135,7 @@ QCoro::Task<ChatRunReconciliationResult> ChatViewModel::reconcileChatRunOutcome(
             } else if (state.kind == Kind::connecting) {
                 m_taskState->applyRunEvent(messageId, ChatRunEvent::of(ChatRunEvent::Case::retryRequested));
             }
-            if (!co_await wait(kDisconnectedPollSeconds))
+            if (!co_await pause(self, kDisconnectedPollSeconds, token))
                 co_return Result::noAction();
             continue;
         }
@@ -155,7 +160,7 @@ QCoro::Task<ChatRunReconciliationResult> ChatViewModel::reconcileChatRunOutcome(
                 m_taskState->applyRunEvent(messageId, ChatRunEvent::reconciliationUnavailable(kMaxWaits + 1));
                 co_return Result::awaitingRetry();
             }
-            if (!co_await wait(std::pow(2.0, probeFailures)))
+            if (!co_await pause(self, std::pow(2.0, probeFailures), token))
                 co_return Result::noAction();
             ++probeFailures;
             continue;
@@ -178,7 +183,7 @@ QCoro::Task<ChatRunReconciliationResult> ChatViewModel::reconcileChatRunOutcome(
                 notice("Connection was interrupted. The response may be incomplete.")));
         case Decision::Kind::resume:
             applyRecoveredChatDraft(messageId, decision.text);
-            if (!co_await wait(kResumedReprobeSeconds))
+            if (!co_await pause(self, kResumedReprobeSeconds, token))
                 co_return Result::noAction();
             probeFailures = 0;
             continue;
@@ -192,11 +197,11 @@ QCoro::Task<ChatRunReconciliationResult> ChatViewModel::reconcileChatRunOutcome(
                 m_taskState->applyRunEvent(messageId, ChatRunEvent::reconciliationUnavailable(authoritativeWaits));
                 co_return Result::awaitingRetry();
             }
-            if (!co_await wait(std::pow(2.0, authoritativeWaits - 1)))
+            if (!co_await pause(self, std::pow(2.0, authoritativeWaits - 1), token))
                 co_return Result::noAction();
         } else {
             applyRecoveredChatDraft(messageId, std::nullopt);
-            if (!co_await wait(kResumedReprobeSeconds))
+            if (!co_await pause(self, kResumedReprobeSeconds, token))
                 co_return Result::noAction();
         }
         probeFailures = 0;
