@@ -1,0 +1,236 @@
+#include "ChatHarness.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+
+namespace {
+
+using P = ChatRunPhase::Case;
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+ChatRunState runFor(const QUuid &messageId, std::optional<QString> runId)
+{
+    ChatRunState run;
+    run.identity = {messageId, QStringLiteral("main"), QUuid::fromString(QStringLiteral("{6F9619FF-8B86-D011-B42D-00C04FC964FF}"))};
+    run.startedAt = QDateTime::fromString(QStringLiteral("2026-03-01T09:30:00Z"), Qt::ISODate);
+    run.gatewayBinding = {QStringLiteral("agent:main/x"), QStringLiteral("idem-1"), run.startedAt, runId, std::nullopt};
+    return run;
+}
+
+PersistedInFlightRun record(const ChatHarness &h, const QUuid &session, const QUuid &msg, int secondsAgo,
+                            std::optional<bool> acknowledged = true)
+{
+    return {QStringLiteral("run-1"), acknowledged, QStringLiteral("agent:main:s"), msg, session,
+            QStringLiteral("main"), QStringLiteral("🦊"), h.clock.now().addSecs(-secondsAgo)};
+}
+
+ChatMessage reply(const QUuid &id, const QString &content, ChatMessage::TaskStatus status)
+{
+    ChatMessage message;
+    message.id = id;
+    message.role = ChatMessage::ChatRole::assistant;
+    message.content = content;
+    message.taskStatus = status;
+    return message;
+}
+
+} // namespace
+
+class tst_InFlightRuns : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void recordsFollowTheirRun()
+    {
+        TestHome home;
+        InFlightRunStore store;
+        const QUuid first = QUuid::fromString(QStringLiteral("{00000000-0000-4000-8000-00000000000A}"));
+        const QUuid second = QUuid::createUuid();
+        store.registerRun(runFor(first, std::nullopt), std::nullopt);
+        QCOMPARE(readAll(store.filePath()),
+                 QByteArray(R"([{"agentId":"main","deliveryAcknowledged":false,"msgId":"00000000-0000-4000-8000-00000000000A",)"
+                            R"("runId":"idem-1","sessionId":"6F9619FF-8B86-D011-B42D-00C04FC964FF",)"
+                            R"("sessionKey":"agent:main\/x","startedAt":"2026-03-01T09:30:00Z"}])"));
+
+        store.registerRun(runFor(second, QStringLiteral("r2")), QStringLiteral("🦊"));
+        store.registerRun(runFor(first, QStringLiteral("r1")), std::nullopt);
+        const auto records = store.read();
+        QCOMPARE(records.size(), 2);
+        QCOMPARE(records.last().msgId, first);
+        QCOMPARE(records.last().runId, QStringLiteral("r1"));
+        QCOMPARE(records.last().deliveryAcknowledged, std::optional<bool>(true));
+        QVERIFY(!records.last().agentEmoji);
+        QCOMPARE(records.first().agentEmoji, std::optional<QString>(QStringLiteral("🦊")));
+    }
+
+    void oneBadRecordKeepsTheOthers()
+    {
+        TestHome home;
+        InFlightRunStore store;
+        writeAll(store.filePath(), R"([
+            {"agentId":"main","msgId":"00000000-0000-4000-8000-000000000001","runId":"a","sessionId":"00000000-0000-4000-8000-0000000000AA","sessionKey":"k","startedAt":"2026-03-01T09:30:00Z"},
+            {"agentId":"main","msgId":"00000000-0000-4000-8000-000000000002","runId":"b","sessionId":"00000000-0000-4000-8000-0000000000AA","sessionKey":"k","startedAt":"2026-03-01T09:30:00.250Z"},
+            {"agentId":"main","msgId":"00000000-0000-4000-8000-000000000003","sessionId":"00000000-0000-4000-8000-0000000000AA","sessionKey":"k","startedAt":"2026-03-01T09:30:00Z"}
+        ])");
+        auto records = store.read();
+        QCOMPARE(records.size(), 2);
+        QVERIFY(!records.first().deliveryAcknowledged);
+
+        store.registerRun(runFor(QUuid::createUuid(), QStringLiteral("c")), std::nullopt);
+        records = store.read();
+        QCOMPARE(records.size(), 3);
+        QCOMPARE(records[0].runId, QStringLiteral("a"));
+        QCOMPARE(records[1].runId, QStringLiteral("b"));
+    }
+
+    void unreadableFileIsMovedAsideBeforeItIsReplaced()
+    {
+        TestHome home;
+        InFlightRunStore store;
+        writeAll(store.filePath(), "{not json");
+        QVERIFY(store.read().isEmpty());
+        store.removeRuns(QUuid::createUuid());
+        QCOMPARE(readAll(store.filePath()), QByteArray("[]"));
+        const QStringList aside = QDir(QFileInfo(store.filePath()).absolutePath())
+                                      .entryList({QStringLiteral("in-flight-runs.json.corrupt-*")});
+        QCOMPARE(aside.size(), 1);
+    }
+
+    void failedWriteIsLoggedAndRetried()
+    {
+        TestHome home;
+        InFlightRunStore store;
+        store.setRetryDelays({20});
+        const QString folder = QFileInfo(store.filePath()).absolutePath();
+        writeAll(folder, "a file where the folder belongs");
+        QSignalSpy failures(&store, &InFlightRunStore::writeFailed);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("phase=in_flight_runs_write_failed")));
+
+        const QUuid kept = QUuid::createUuid();
+        store.registerRun(runFor(kept, QStringLiteral("r")), std::nullopt);
+        QCOMPARE(failures.count(), 1);
+        QVERIFY(store.hasPendingWrite());
+        QCOMPARE(store.read().size(), 1); // what should be on disk, not what is
+
+        QFile::remove(folder);
+        QTRY_VERIFY(!store.hasPendingWrite());
+        QCOMPARE(InFlightRunStore().read().first().msgId, kept);
+    }
+
+    void launchSplitsRecordsByAge()
+    {
+        ChatHarness h;
+        const QUuid session = QUuid::createUuid();
+        const QUuid young = QUuid::createUuid();
+        const QUuid edge = QUuid::createUuid();
+        const QUuid old = QUuid::createUuid();
+        h.dashboard.sessions[session] = {reply(old, QStringLiteral("partial"), ChatMessage::TaskStatus::loading),
+                                         reply(edge, QString(), ChatMessage::TaskStatus::background),
+                                         reply(young, QString(), ChatMessage::TaskStatus::loading)};
+        h.dashboard.openSessions.insert(QStringLiteral("main"), session);
+        h.runtime().setMessages(QStringLiteral("main"), h.dashboard.sessions[session]);
+        h.store->write({record(h, session, old, 3601), record(h, session, edge, 3600),
+                        record(h, session, young, 3599, false)});
+
+        QTest::ignoreMessage(QtInfoMsg, "In-flight recovery: 2 recoverable, 1 stale");
+        QSignalSpy finished(&h.chat, &ChatViewModel::inFlightRecoveryFinished);
+        h.chat.recoverInFlightRunsOnLaunch();
+        QVERIFY(!h.tasks().run(young)); // runs after the dashboard's construction returns
+        QVERIFY(finished.wait(1000));
+
+        const QString notice = QStringLiteral("Task started over an hour ago and result is no longer recoverable. Please re-send.");
+        const ChatMessage stale = h.dashboard.sessions[session].first();
+        QCOMPARE(stale.taskStatus, ChatMessage::TaskStatus::timedOut);
+        QCOMPARE(stale.content, QStringLiteral("partial\n\n---\n> ⚠️ ") + notice);
+        QCOMPARE(h.runtime().messages(QStringLiteral("main")).first(), stale);
+
+        const auto run = h.tasks().run(young);
+        QVERIFY(run);
+        QCOMPARE(run->placement, ChatRunPlacement::background);
+        QCOMPARE(run->phase, ChatRunPhase::of(P::reconciling));
+        QVERIFY(h.coordinator->isPending(ChatRunLifecycleCoordinator::Kind::hardDeadline, young));
+        QVERIFY(!run->gatewayBinding.runId);
+        QCOMPARE(run->gatewayBinding.idempotencyKey, QStringLiteral("run-1"));
+
+        // exactly an hour old: taken up, then expired by its deadline at once
+        QTRY_VERIFY(!h.tasks().run(edge));
+        const ChatMessage expired = h.runtime().messages(QStringLiteral("main"))[1];
+        QCOMPARE(expired.taskStatus, ChatMessage::TaskStatus::timedOut);
+        QVERIFY(expired.content.startsWith(QStringLiteral("⚠️ The task timed out")));
+
+        QList<QUuid> left;
+        for (const auto &r : h.store->read())
+            left << r.msgId;
+        QCOMPARE(left, QList<QUuid>{young});
+    }
+
+    void replyDroppedWhileEmptyIsRecreated()
+    {
+        ChatHarness h;
+        const QUuid session = QUuid::createUuid();
+        const QUuid missing = QUuid::createUuid();
+        ChatMessage question;
+        question.id = QUuid::createUuid();
+        question.content = QStringLiteral("hi");
+        h.dashboard.sessions[session] = {question};
+        h.dashboard.openSessions.insert(QStringLiteral("main"), session);
+        h.runtime().setMessages(QStringLiteral("main"), {question});
+        h.store->write({record(h, session, missing, 10)});
+
+        QSignalSpy finished(&h.chat, &ChatViewModel::inFlightRecoveryFinished);
+        h.chat.recoverInFlightRunsOnLaunch();
+        QVERIFY(finished.wait(1000));
+        QVERIFY(h.tasks().run(missing));
+        QCOMPARE(h.dashboard.sessions[session].last().id, missing);
+        QCOMPARE(h.runtime().messages(QStringLiteral("main")).last().id, missing);
+        QCOMPARE(h.runtime().messages(QStringLiteral("main")).last().taskStatus, ChatMessage::TaskStatus::background);
+        QCOMPARE(h.store->read().size(), 1);
+    }
+
+    void recordsThatCannotBeTakenUpAreDropped()
+    {
+        ChatHarness h;
+        const QUuid session = QUuid::createUuid();
+        const QUuid done = QUuid::createUuid();
+        const QUuid staleDone = QUuid::createUuid();
+        h.dashboard.sessions[session] = {reply(done, QStringLiteral("answer"), ChatMessage::TaskStatus::completed),
+                                         reply(staleDone, QStringLiteral("old"), ChatMessage::TaskStatus::completed)};
+        h.store->write({record(h, QUuid::createUuid(), QUuid::createUuid(), 5), record(h, session, done, 5),
+                        record(h, session, staleDone, 7200)});
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("recovery: session .* not found, skipping")));
+        QSignalSpy finished(&h.chat, &ChatViewModel::inFlightRecoveryFinished);
+        h.chat.recoverInFlightRunsOnLaunch();
+        QVERIFY(finished.wait(1000));
+        QVERIFY(h.tasks().runsByMessageId().isEmpty());
+        QVERIFY(h.store->read().isEmpty());
+        QCOMPARE(h.dashboard.sessions[session].last().content, QStringLiteral("old"));
+    }
+
+    void emptyFileDoesNothing()
+    {
+        ChatHarness h;
+        QSignalSpy finished(&h.chat, &ChatViewModel::inFlightRecoveryFinished);
+        h.chat.recoverInFlightRunsOnLaunch();
+        QVERIFY(!finished.wait(50));
+        QVERIFY(!QFile::exists(h.store->filePath()));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_InFlightRuns)
+#include "tst_InFlightRuns.moc"
