@@ -18,6 +18,7 @@ ApplicationWindow {
     title: "Zorvath"
     color: AppAppearance.windowBackgroundColor
     palette.highlight: AppAppearance.accentColor
+    locale: Qt.locale(LanguageManager.effectiveLanguage)
 
     // The whole content is rebuilt under a new language; the long-lived state
     // objects of `app` are not.

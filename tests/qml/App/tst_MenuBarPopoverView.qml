@@ -1,0 +1,32 @@
+import QtQuick
+import QtTest
+import Zorvath.App
+
+Item {
+    id: root
+    width: 300
+    height: 500
+
+    Component {
+        id: popoverComponent
+        MenuBarPopoverView {
+            property int closes: 0
+            property int dashboards: 0
+            onClose: closes += 1
+            onOpenDashboard: dashboards += 1
+        }
+    }
+
+    TestCase {
+        name: "MenuBarPopoverView"
+        when: windowShown
+
+        function test_beforeTheServiceIsHandedOver() {
+            const popover = createTemporaryObject(popoverComponent, root, { delegate: null })
+            compare(findChild(popover, "statusLabel").text, "Unknown")
+            verify(findChild(popover, "startButton").visible)
+            verify(!popover.running)
+            compare(popover.serviceVersionText, "")
+        }
+    }
+}
