@@ -168,4 +168,7 @@ test('malformed frames are dropped or refused and the socket keeps working', asy
   }
   assert.equal((await (await fetch(`http://127.0.0.1:${gateway.port}/health`)).json()).ok, true);
   assert.equal(gateway.child.exitCode, null);
+  const pong = new Promise((resolve) => client.socket.once('pong', (data) => resolve(data.toString())));
+  client.socket.ping('are you there');
+  assert.equal(await pong, 'are you there');
 });
