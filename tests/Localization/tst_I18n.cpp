@@ -4,6 +4,7 @@
 
 #include "TestHome.h"
 
+#include <QSettings>
 #include <QTest>
 
 namespace {
@@ -30,6 +31,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_home = std::make_unique<TestHome>();
+        // Language choices made here stay out of the settings other tests read.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_home->filePath("settings"));
         table("en", "common", R"J({"greeting": "Hello", "shared.key": "common text", "menu.status.helperVersion": "Zorvath %@ (%@)"})J");
         table("en", "plugins", R"J({"shared.key": "plugins text", "only.plugins": "from plugins"})J");
         table("de", "common", R"J({"greeting": "   ", "padded": "  Hallo  "})J");

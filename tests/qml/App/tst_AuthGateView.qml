@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Zorvath.App
+import Zorvath.Localization
 import Zorvath.Core.Auth
 
 Item {
@@ -24,6 +25,9 @@ Item {
     TestCase {
         name: "AuthGateView"
         when: windowShown
+
+        function initTestCase() { LanguageManager.selectedLanguage = "en" }
+        function cleanupTestCase() { LanguageManager.selectedLanguage = "system" }
 
         function test_rowPerState_data() {
             return [

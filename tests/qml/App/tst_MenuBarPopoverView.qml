@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Zorvath.App
+import Zorvath.Localization
 
 Item {
     id: root
@@ -20,6 +21,9 @@ Item {
     TestCase {
         name: "MenuBarPopoverView"
         when: windowShown
+
+        function initTestCase() { LanguageManager.selectedLanguage = "en" }
+        function cleanupTestCase() { LanguageManager.selectedLanguage = "system" }
 
         function test_beforeTheServiceIsHandedOver() {
             const popover = createTemporaryObject(popoverComponent, root, { delegate: null })
