@@ -125,6 +125,7 @@ private:
     bool replaceInLiveLists(const ChatMessage &message, const QString &agentId);
     std::optional<ChatRunState> sameLiveRun(const QUuid &messageId, const QString &lookupId,
                                             const QString &sessionKey) const;
+    bool mirrorConnectionState(const QUuid &messageId, const GatewayConnectionState &state);
     QDateTime now() const;
     QCoro::Task<bool> sleep(double seconds, const ChatRunCancellationToken &token);
     static QCoro::Task<bool> pause(QPointer<ChatViewModel> self, double seconds, ChatRunCancellationToken token);

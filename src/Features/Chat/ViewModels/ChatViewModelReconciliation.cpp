@@ -57,7 +57,44 @@ Decision decide(const GatewayChatRunStatusSnapshot &status, const GatewayChatRec
     return Decision::awaitingAuthoritativeState();
 }
 
+// The run's end when the decision settles it.
+std::optional<ChatRunTerminalOutcome> settledOutcome(const Decision &decision)
+{
+    switch (decision.kind) {
+    case Decision::Kind::complete: return ChatRunTerminalOutcome::completed(decision.text.value_or(QString()));
+    case Decision::Kind::failed:
+        return ChatRunTerminalOutcome::failed(decision.text ? *decision.text : ChatViewModel::notice("Failed"));
+    case Decision::Kind::cancelled: return ChatRunTerminalOutcome::cancelled();
+    case Decision::Kind::unrecoverable:
+        return ChatRunTerminalOutcome::failed(
+            ChatViewModel::notice("Connection was interrupted. The response may be incomplete."));
+    case Decision::Kind::resume:
+    case Decision::Kind::awaitingAuthoritativeState: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+// Shows the client's reconnection on the run; false once the client gave up.
+bool ChatViewModel::mirrorConnectionState(const QUuid &messageId, const GatewayConnectionState &state)
+{
+    using Kind = GatewayConnectionState::Kind;
+    switch (state.kind) {
+    case Kind::reconnecting:
+        m_taskState->applyRunEvent(messageId, ChatRunEvent::transportReconnecting(state.attempt, state.maxAttempts));
+        return true;
+    case Kind::recoveryExhausted:
+        m_taskState->applyRunEvent(messageId, ChatRunEvent::recoveryExhausted(state.attempt));
+        return false;
+    case Kind::connecting:
+        m_taskState->applyRunEvent(messageId, ChatRunEvent::of(ChatRunEvent::Case::retryRequested));
+        return true;
+    case Kind::disconnected:
+    case Kind::connected: return true;
+    }
+    return true;
+}
 
 // Sleeps on the run clock; false when the loop should end instead.
 QCoro::Task<bool> ChatViewModel::pause(QPointer<ChatViewModel> self, double seconds, ChatRunCancellationToken token)
@@ -125,16 +162,8 @@ QCoro::Task<ChatRunReconciliationResult> ChatViewModel::reconcileChatRunOutcome(
         }
 
         if (!gateway->isConnected()) {
-            const GatewayConnectionState state = gateway->connectionState();
-            using Kind = GatewayConnectionState::Kind;
-            if (state.kind == Kind::reconnecting) {
-                m_taskState->applyRunEvent(messageId, ChatRunEvent::transportReconnecting(state.attempt, state.maxAttempts));
-            } else if (state.kind == Kind::recoveryExhausted) {
-                m_taskState->applyRunEvent(messageId, ChatRunEvent::recoveryExhausted(state.attempt));
+            if (!mirrorConnectionState(messageId, gateway->connectionState()))
                 co_return Result::awaitingRetry();
-            } else if (state.kind == Kind::connecting) {
-                m_taskState->applyRunEvent(messageId, ChatRunEvent::of(ChatRunEvent::Case::retryRequested));
-            }
             if (!co_await pause(self, kDisconnectedPollSeconds, token))
                 co_return Result::noAction();
             continue;
@@ -171,24 +200,14 @@ QCoro::Task<ChatRunReconciliationResult> ChatViewModel::reconcileChatRunOutcome(
             co_return Result::finish(ChatRunTerminalOutcome::failed(notice("Failed to send message. Please try again.")));
 
         const Decision &decision = observation->decision;
-        switch (decision.kind) {
-        case Decision::Kind::complete:
-            co_return Result::finish(ChatRunTerminalOutcome::completed(decision.text.value_or(QString())));
-        case Decision::Kind::failed:
-            co_return Result::finish(ChatRunTerminalOutcome::failed(decision.text ? *decision.text : notice("Failed")));
-        case Decision::Kind::cancelled:
-            co_return Result::finish(ChatRunTerminalOutcome::cancelled());
-        case Decision::Kind::unrecoverable:
-            co_return Result::finish(ChatRunTerminalOutcome::failed(
-                notice("Connection was interrupted. The response may be incomplete.")));
-        case Decision::Kind::resume:
+        if (const auto outcome = settledOutcome(decision))
+            co_return Result::finish(*outcome);
+        if (decision.kind == Decision::Kind::resume) {
             applyRecoveredChatDraft(messageId, decision.text);
             if (!co_await pause(self, kResumedReprobeSeconds, token))
                 co_return Result::noAction();
             probeFailures = 0;
             continue;
-        case Decision::Kind::awaitingAuthoritativeState:
-            break;
         }
 
         if (observation->status.state == GatewayChatRunState::completed) {
