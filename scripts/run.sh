@@ -27,4 +27,13 @@ if [ "$use_real_home" -eq 0 ]; then
     mkdir -p "$HOME"
 fi
 
-exec "$BUILD_DIR/bin/zorvath"
+# The stand-in hosted account service, on a free loopback port; the app signs in against it.
+# (The app itself installs the stand-in core from its bundled resources.)
+coproc HOSTED { exec node "$ROOT/tools/hosted-service/server.mjs" --port 0 --state "$HOME/.hosted-service-state.json"; }
+hosted_pid=$HOSTED_PID
+trap 'kill "$hosted_pid" 2>/dev/null' EXIT
+read -r hosted_line <&"${HOSTED[0]}"
+export ZORVATH_HOSTED_SERVICE_URL="${hosted_line##* }"
+echo "Stand-in hosted service at $ZORVATH_HOSTED_SERVICE_URL"
+
+"$BUILD_DIR/bin/zorvath"
