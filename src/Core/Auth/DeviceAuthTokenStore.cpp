@@ -2,6 +2,7 @@
 
 #include "Platform/AtomicJsonFile.h"
 #include "Platform/HomeDirectory.h"
+#include "Platform/JsonFieldReaders.h"
 #include "Platform/PhaseLog.h"
 
 #include <QDateTime>
@@ -22,17 +23,6 @@ const QLoggingCategory &storeLog()
     return PhaseLog::categoryFor("DeviceAuthTokenStore");
 }
 
-std::optional<qint64> integerValue(const QJsonValue &value)
-{
-    if (!value.isDouble())
-        return std::nullopt;
-    const qint64 a = value.toInteger(0);
-    const qint64 b = value.toInteger(1);
-    if (a != b)
-        return std::nullopt;
-    return a;
-}
-
 std::optional<StoredDeviceAuthToken> decodeToken(const QJsonValue &value)
 {
     if (!value.isObject())
@@ -40,7 +30,7 @@ std::optional<StoredDeviceAuthToken> decodeToken(const QJsonValue &value)
     const QJsonObject object = value.toObject();
     const QJsonValue token = object.value(QLatin1String("token"));
     const QJsonValue scopes = object.value(QLatin1String("scopes"));
-    const auto updatedAtMs = integerValue(object.value(QLatin1String("updatedAtMs")));
+    const auto updatedAtMs = JsonFieldReaders::integerValue(object.value(QLatin1String("updatedAtMs")));
     if (!token.isString() || !scopes.isArray() || !updatedAtMs)
         return std::nullopt;
     StoredDeviceAuthToken stored{token.toString(), {}, *updatedAtMs};
@@ -78,7 +68,7 @@ std::optional<DeviceAuthTokenStore::Root> DeviceAuthTokenStore::load() const
     if (!read.ok() || !read.document.isObject())
         return std::nullopt;
     const QJsonObject object = read.object();
-    const auto version = integerValue(object.value(QLatin1String("version")));
+    const auto version = JsonFieldReaders::integerValue(object.value(QLatin1String("version")));
     const QJsonValue deviceId = object.value(QLatin1String("deviceId"));
     const QJsonValue tokens = object.value(QLatin1String("tokens"));
     if (!version || *version < std::numeric_limits<int>::min() || *version > std::numeric_limits<int>::max()

@@ -2,6 +2,7 @@
 
 #include "Platform/AtomicJsonFile.h"
 #include "Platform/HomeDirectory.h"
+#include "Platform/JsonFieldReaders.h"
 #include "Platform/PhaseLog.h"
 
 #include <QCryptographicHash>
@@ -140,18 +141,6 @@ bool keypairSelfCheck(const DeviceIdentity &identity)
     return sha256Hex(*publicKey) == identity.deviceId;
 }
 
-std::optional<qint64> integerValue(const QJsonValue &value)
-{
-    if (!value.isDouble())
-        return std::nullopt;
-    // toInteger answers its default for fractions and out-of-range values.
-    const qint64 a = value.toInteger(0);
-    const qint64 b = value.toInteger(1);
-    if (a != b)
-        return std::nullopt;
-    return a;
-}
-
 std::optional<DeviceIdentity> decode(const QByteArray &bytes)
 {
     QJsonParseError error;
@@ -159,8 +148,8 @@ std::optional<DeviceIdentity> decode(const QByteArray &bytes)
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
     const QJsonObject object = document.object();
-    const auto version = integerValue(object.value(QLatin1String("version")));
-    const auto createdAtMs = integerValue(object.value(QLatin1String("createdAtMs")));
+    const auto version = JsonFieldReaders::integerValue(object.value(QLatin1String("version")));
+    const auto createdAtMs = JsonFieldReaders::integerValue(object.value(QLatin1String("createdAtMs")));
     const QJsonValue deviceId = object.value(QLatin1String("deviceId"));
     const QJsonValue publicKeyPem = object.value(QLatin1String("publicKeyPem"));
     const QJsonValue privateKeyPem = object.value(QLatin1String("privateKeyPem"));

@@ -1,5 +1,7 @@
 #include "Features/Chat/Models/ChatActivityEvent.h"
 
+#include "Platform/JsonFieldReaders.h"
+
 #include <QJsonArray>
 
 #include <array>
@@ -148,10 +150,10 @@ std::expected<ChatActivityEvent, QString> ChatActivityEvent::fromJson(const QJso
     const QJsonValue countValue = object.value(QStringLiteral("count"));
     qint64 count = 1;
     if (countValue.isDouble()) {
-        const double number = countValue.toDouble();
-        if (number != double(qint64(number)))
+        const auto number = JsonFieldReaders::integerValue(countValue);
+        if (!number)
             return std::unexpected(QStringLiteral("activity event count is not an integer"));
-        count = qint64(number);
+        count = *number;
     }
 
     std::optional<QString> storedDetail;

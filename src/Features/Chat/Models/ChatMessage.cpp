@@ -1,40 +1,17 @@
 #include "Features/Chat/Models/ChatMessage.h"
 
+#include "Platform/JsonFieldReaders.h"
+
 #include <QJsonArray>
 
 namespace {
 
+using namespace JsonFieldReaders;
 using Error = std::unexpected<QString>;
 
 Error keyError(const char *key, const char *what)
 {
-    return Error(QStringLiteral("message key \"%1\" %2").arg(QLatin1String(key), QLatin1String(what)));
-}
-
-bool isAbsent(const QJsonValue &value)
-{
-    return value.isUndefined() || value.isNull();
-}
-
-// A present key of the wrong type makes the message unreadable.
-std::expected<std::optional<QString>, QString> optionalString(const QJsonObject &object, const char *key)
-{
-    const QJsonValue value = object.value(QLatin1String(key));
-    if (isAbsent(value))
-        return std::optional<QString>();
-    if (!value.isString())
-        return keyError(key, "is not a string");
-    return std::optional<QString>(value.toString());
-}
-
-std::expected<QString, QString> requiredString(const QJsonObject &object, const char *key)
-{
-    auto value = optionalString(object, key);
-    if (!value)
-        return Error(value.error());
-    if (!*value)
-        return keyError(key, "is missing");
-    return **value;
+    return Error(QStringLiteral("key \"%1\" %2").arg(QLatin1String(key), QLatin1String(what)));
 }
 
 std::expected<std::optional<QUuid>, QString> optionalUuid(const QJsonObject &object, const char *key)
@@ -44,10 +21,10 @@ std::expected<std::optional<QUuid>, QString> optionalUuid(const QJsonObject &obj
         return Error(text.error());
     if (!*text)
         return std::optional<QUuid>();
-    const QUuid uuid = QUuid::fromString(**text);
-    if (uuid.isNull() || (*text)->size() != 36)
+    const auto uuid = uuidFromText(**text);
+    if (!uuid)
         return keyError(key, "is not a UUID");
-    return std::optional<QUuid>(uuid);
+    return uuid;
 }
 
 std::expected<std::optional<QDateTime>, QString> optionalDate(const QJsonObject &object, const char *key)

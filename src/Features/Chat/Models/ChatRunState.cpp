@@ -1,8 +1,12 @@
 #include "Features/Chat/Models/ChatRunState.h"
 
+#include "Platform/JsonFieldReaders.h"
+
 #include <array>
 
 namespace {
+
+using namespace JsonFieldReaders;
 
 using Error = std::unexpected<QString>;
 
@@ -14,30 +18,6 @@ constexpr std::array kPhaseNames{
 Error missing(const char *key)
 {
     return Error(QStringLiteral("key \"%1\" is missing or has the wrong type").arg(QLatin1String(key)));
-}
-
-bool isAbsent(const QJsonValue &value)
-{
-    return value.isUndefined() || value.isNull();
-}
-
-std::expected<QString, QString> requiredString(const QJsonObject &object, const char *key)
-{
-    const QJsonValue value = object.value(QLatin1String(key));
-    if (!value.isString())
-        return missing(key);
-    return value.toString();
-}
-
-std::expected<QUuid, QString> requiredUuid(const QJsonObject &object, const char *key)
-{
-    auto text = requiredString(object, key);
-    if (!text)
-        return Error(text.error());
-    const QUuid uuid = QUuid::fromString(*text);
-    if (uuid.isNull() || text->size() != 36)
-        return Error(QStringLiteral("key \"%1\" is not a UUID").arg(QLatin1String(key)));
-    return uuid;
 }
 
 std::expected<QDateTime, QString> requiredDate(const QJsonObject &object, const char *key)
@@ -53,10 +33,10 @@ std::expected<QDateTime, QString> requiredDate(const QJsonObject &object, const 
 
 std::expected<qint64, QString> requiredInteger(const QJsonObject &object, const char *key)
 {
-    const QJsonValue value = object.value(QLatin1String(key));
-    if (!value.isDouble() || value.toDouble() != double(value.toInteger()))
+    const auto value = integerValue(object.value(QLatin1String(key)));
+    if (!value)
         return missing(key);
-    return value.toInteger();
+    return *value;
 }
 
 QString dateText(const QDateTime &date)

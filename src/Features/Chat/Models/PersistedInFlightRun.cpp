@@ -1,6 +1,7 @@
 #include "Features/Chat/Models/PersistedInFlightRun.h"
 
 #include "Features/Chat/Models/ChatMessage.h"
+#include "Platform/JsonFieldReaders.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -9,25 +10,8 @@
 namespace {
 
 using Error = std::unexpected<QString>;
-
-std::expected<QString, QString> requiredString(const QJsonObject &object, const char *key)
-{
-    const QJsonValue value = object.value(QLatin1String(key));
-    if (!value.isString())
-        return Error(QStringLiteral("in-flight record key \"%1\" is missing or not text").arg(QLatin1String(key)));
-    return value.toString();
-}
-
-std::expected<QUuid, QString> requiredUuid(const QJsonObject &object, const char *key)
-{
-    auto text = requiredString(object, key);
-    if (!text)
-        return Error(text.error());
-    const QUuid uuid = QUuid::fromString(*text);
-    if (uuid.isNull() || text->size() != 36)
-        return Error(QStringLiteral("in-flight record key \"%1\" is not a UUID").arg(QLatin1String(key)));
-    return uuid;
-}
+using JsonFieldReaders::requiredString;
+using JsonFieldReaders::requiredUuid;
 
 } // namespace
 

@@ -45,26 +45,6 @@ QByteArray encode(const QJsonValue &value)
     return bytes;
 }
 
-std::expected<QString, QString> requiredString(const QJsonObject &object, const char *key)
-{
-    auto value = requiredValue(object, key);
-    if (!value)
-        return Error(value.error());
-    if (!value->isString())
-        return keyError(key, "is not a string");
-    return value->toString();
-}
-
-std::expected<std::optional<QString>, QString> optionalString(const QJsonObject &object, const char *key)
-{
-    const QJsonValue value = object.value(QLatin1String(key));
-    if (value.isUndefined() || value.isNull())
-        return std::optional<QString>();
-    if (!value.isString())
-        return keyError(key, "is not a string");
-    return std::optional<QString>(value.toString());
-}
-
 std::expected<bool, QString> requiredBool(const QJsonObject &object, const char *key)
 {
     auto value = requiredValue(object, key);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/JsonFieldReaders.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QJsonObject>
@@ -20,8 +22,8 @@ QString dateText(const QDateTime &date);
 QByteArray encode(const QJsonValue &value);
 
 // Readers: a present key of the wrong type is an error, like a missing required one.
-std::expected<QString, QString> requiredString(const QJsonObject &object, const char *key);
-std::expected<std::optional<QString>, QString> optionalString(const QJsonObject &object, const char *key);
+using JsonFieldReaders::optionalString;
+using JsonFieldReaders::requiredString;
 std::expected<bool, QString> requiredBool(const QJsonObject &object, const char *key);
 std::expected<qint64, QString> requiredInteger(const QJsonObject &object, const char *key);
 // Canonical 8-4-4-4-12 text in either case.

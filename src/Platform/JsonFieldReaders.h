@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+#include <QUuid>
+
+#include <expected>
+#include <optional>
+
+class QJsonValue;
+
+// Typed reads of one key of a decoded JSON object. A failure names the key and
+// what is wrong with it, e.g. `key "id" is missing`.
+namespace JsonFieldReaders {
+
+// A key that is not there or holds null.
+bool isAbsent(const QJsonValue &value);
+
+// A number that is a whole qint64 exactly; fractions and out-of-range values read as nothing.
+std::optional<qint64> integerValue(const QJsonValue &value);
+
+// The 36-character 8-4-4-4-12 form in either case; the nil UUID is refused.
+std::optional<QUuid> uuidFromText(const QString &text);
+
+std::expected<QString, QString> requiredString(const QJsonObject &object, const char *key);
+// Absent or null reads as nothing; a present value of another type is an error.
+std::expected<std::optional<QString>, QString> optionalString(const QJsonObject &object, const char *key);
+// Text as uuidFromText reads it.
+std::expected<QUuid, QString> requiredUuid(const QJsonObject &object, const char *key);
+
+} // namespace JsonFieldReaders
