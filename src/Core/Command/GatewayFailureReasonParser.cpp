@@ -1,7 +1,8 @@
 #include "GatewayFailureReasonParser.h"
 
+#include "Platform/TextBoundaries.h"
+
 #include <QStringList>
-#include <QTextBoundaryFinder>
 
 namespace {
 
@@ -36,19 +37,6 @@ QStringList nonEmptyLines(const QString &text)
     return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-// Position after the first `count` user-perceived characters, or -1 when the
-// text has no more than that.
-qsizetype graphemeBoundary(const QString &text, int count)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int seen = 0;
-    while (finder.toNextBoundary() != -1) {
-        if (++seen == count)
-            return finder.position() < text.size() ? finder.position() : -1;
-    }
-    return -1;
-}
-
 constexpr int maximumCharacters = 300;
 
 } // namespace
@@ -80,8 +68,5 @@ QString GatewayFailureReasonParser::present(const QString &line)
         text = text.mid(bracket + 2);
     text.replace(QStringLiteral("\\n"), QStringLiteral(" "));
     text = text.trimmed();
-    const qsizetype cut = graphemeBoundary(text, maximumCharacters);
-    if (cut < 0)
-        return text;
-    return text.left(cut) + QChar(0x2026);
+    return truncatedToCharacters(text, maximumCharacters);
 }

@@ -1,11 +1,11 @@
 #include "Features/Sessions/Models/ChatSession.h"
 
 #include "Features/Sessions/Models/ChatSessionCoding.h"
+#include "Platform/TextBoundaries.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QTextBoundaryFinder>
 
 using namespace ChatSessionCoding;
 
@@ -26,18 +26,6 @@ QString trimmedHorizontally(const QString &text)
     while (end > begin && isHorizontalBlank(text.at(end - 1)))
         --end;
     return text.mid(begin, end - begin);
-}
-
-// Offset just past the first `count` user-perceived characters, or -1 when the text has no more than that.
-qsizetype offsetAfterCharacters(const QString &text, int count)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int seen = 0;
-    while (finder.toNextBoundary() != -1) {
-        if (++seen == count)
-            return finder.position() < text.size() ? finder.position() : -1;
-    }
-    return -1;
 }
 
 void insertIfPresent(QJsonObject &object, const char *key, const std::optional<QString> &value)
@@ -83,10 +71,7 @@ QString ChatSession::deriveTitle(const QList<ChatMessage> &messages, int maxLeng
     text = trimmedHorizontally(text);
     if (text.isEmpty())
         return defaultTitle();
-    const qsizetype cut = offsetAfterCharacters(text, maxLength);
-    if (cut < 0)
-        return text;
-    return text.left(cut) + QChar(0x2026);
+    return truncatedToCharacters(text, maxLength);
 }
 
 QJsonObject ChatSession::toJson() const

@@ -1,0 +1,27 @@
+#include "Platform/TextBoundaries.h"
+
+#include <QTextBoundaryFinder>
+
+namespace {
+
+// Offset just past the first `count` characters, or -1 when the text has no more than that.
+qsizetype offsetAfterCharacters(const QString &text, int count)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int seen = 0;
+    while (finder.toNextBoundary() != -1) {
+        if (++seen == count)
+            return finder.position() < text.size() ? finder.position() : -1;
+    }
+    return -1;
+}
+
+} // namespace
+
+QString truncatedToCharacters(const QString &text, int maxCharacters)
+{
+    const qsizetype cut = offsetAfterCharacters(text, maxCharacters);
+    if (cut < 0)
+        return text;
+    return text.left(cut) + QChar(0x2026);
+}

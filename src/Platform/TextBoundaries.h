@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QString>
+
+// The text cut after its first `maxCharacters` user-perceived characters with
+// "…" appended, or the text unchanged when it is no longer than that. Emoji,
+// surrogate pairs and combining marks are never split.
+QString truncatedToCharacters(const QString &text, int maxCharacters);
