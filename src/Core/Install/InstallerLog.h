@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QString>
+
+// One line of an installer's visible log: "[<time>] <message>\n".
+QString installerLogLine(const QString &message);
