@@ -24,11 +24,6 @@ const QLoggingCategory &gwLog()
     return PhaseLog::categoryFor("GatewayClient");
 }
 
-QString newRequestId()
-{
-    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-}
-
 } // namespace
 
 GatewayClient::GatewayClient(int port, const QString &authToken, CredentialsProvider credentialsProvider,
@@ -78,6 +73,20 @@ QVariant GatewayClient::lastConnectErrorValue() const
 int GatewayClient::scaledMs(double seconds) const
 {
     return int(std::max(0.0, seconds * 1000.0 * m_clockScale));
+}
+
+QString GatewayClient::newRequestId()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
+
+QByteArray GatewayClient::requestFrame(const QString &id, const QString &method, const QJsonObject &params)
+{
+    return QJsonDocument(QJsonObject{{QLatin1String("type"), QStringLiteral("req")},
+                                     {QLatin1String("id"), id},
+                                     {QLatin1String("method"), method},
+                                     {QLatin1String("params"), params}})
+        .toJson(QJsonDocument::Compact);
 }
 
 QString GatewayClient::elapsedMillisecondsText(Clock::time_point since)
@@ -362,11 +371,7 @@ void GatewayClient::sendConnectRequest()
     }
     m_pendingChallengeNonce.reset();
 
-    const QJsonObject frame{{QLatin1String("type"), QStringLiteral("req")},
-                            {QLatin1String("id"), requestId},
-                            {QLatin1String("method"), QStringLiteral("connect")},
-                            {QLatin1String("params"), GatewayHandshake::connectParams(input, device)}};
-    const QByteArray json = QJsonDocument(frame).toJson(QJsonDocument::Compact);
+    const QByteArray json = requestFrame(requestId, QStringLiteral("connect"), GatewayHandshake::connectParams(input, device));
     const quint64 generation = m_connectionGeneration;
     m_pendingConnectRequestId = requestId;
     if (!m_socket) {

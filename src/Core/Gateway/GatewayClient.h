@@ -129,6 +129,10 @@ private:
         QHash<QString, GatewayReply<std::optional<GatewayChatRecoverySnapshot>>> pendingChatHistoryResponses;
     };
 
+    // Fresh id for a request frame (also the connect instance id): an upper-case UUID.
+    static QString newRequestId();
+    // A compact {"type":"req","id","method","params"} frame.
+    static QByteArray requestFrame(const QString &id, const QString &method, const QJsonObject &params);
     QVariant lastConnectErrorValue() const;
     QCoro::Task<bool> sendSessionsPatch(QJsonObject params);
 

@@ -3,10 +3,8 @@
 #include "GatewayJsonReaders.h"
 #include "Platform/PhaseLog.h"
 
-#include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QTimer>
-#include <QUuid>
 #include <QWebSocket>
 
 namespace {
@@ -17,20 +15,6 @@ constexpr double abortTimeout = 5;
 const QLoggingCategory &gwLog()
 {
     return PhaseLog::categoryFor("GatewayClient");
-}
-
-QString newRequestId()
-{
-    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-}
-
-QByteArray requestFrame(const QString &id, const QString &method, const QJsonObject &params)
-{
-    return QJsonDocument(QJsonObject{{QLatin1String("type"), QStringLiteral("req")},
-                                     {QLatin1String("id"), id},
-                                     {QLatin1String("method"), method},
-                                     {QLatin1String("params"), params}})
-        .toJson(QJsonDocument::Compact);
 }
 
 // A time-out that fires even when the client is gone, so every wait ends.
