@@ -1,5 +1,6 @@
 #include "Features/Chat/Models/ChatRunState.h"
 
+#include "Features/Chat/Models/ChatMessage.h"
 #include "Platform/JsonFieldReaders.h"
 
 #include <array>
@@ -78,9 +79,9 @@ std::optional<ChatRunPlacement> chatRunPlacementFromRawValue(const QString &raw)
 QJsonObject ChatRunIdentity::toJson() const
 {
     return {
-        {QStringLiteral("messageId"), messageId.toString(QUuid::WithoutBraces).toUpper()},
+        {QStringLiteral("messageId"), ChatMessage::uuidText(messageId)},
         {QStringLiteral("agentId"), agentId},
-        {QStringLiteral("sessionId"), sessionId.toString(QUuid::WithoutBraces).toUpper()},
+        {QStringLiteral("sessionId"), ChatMessage::uuidText(sessionId)},
     };
 }
 

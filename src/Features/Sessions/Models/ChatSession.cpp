@@ -28,12 +28,6 @@ QString trimmedHorizontally(const QString &text)
     return text.mid(begin, end - begin);
 }
 
-void insertIfPresent(QJsonObject &object, const char *key, const std::optional<QString> &value)
-{
-    if (value)
-        object.insert(QLatin1String(key), *value);
-}
-
 std::expected<QList<ChatMessage>, QString> messageList(const QJsonObject &object)
 {
     const QJsonValue value = object.value(QStringLiteral("messages"));

@@ -1,5 +1,7 @@
 #include "Features/Sessions/Models/ChatSessionCoding.h"
 
+#include "Features/Chat/Models/ChatMessage.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
@@ -26,14 +28,15 @@ std::expected<QJsonValue, QString> requiredValue(const QJsonObject &object, cons
 }
 }
 
+// Sessions embed their messages, so both are written the way messages are.
 QString uuidText(const QUuid &uuid)
 {
-    return uuid.toString(QUuid::WithoutBraces).toUpper();
+    return ChatMessage::uuidText(uuid);
 }
 
 QString dateText(const QDateTime &date)
 {
-    return date.toUTC().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'"));
+    return ChatMessage::dateText(date);
 }
 
 QByteArray encode(const QJsonValue &value)
@@ -43,6 +46,12 @@ QByteArray encode(const QJsonValue &value)
     // Outside strings compact JSON never contains "/", so this only touches string contents.
     bytes.replace('/', QByteArrayLiteral("\\/"));
     return bytes;
+}
+
+void insertIfPresent(QJsonObject &object, const char *key, const std::optional<QString> &value)
+{
+    if (value)
+        object.insert(QLatin1String(key), *value);
 }
 
 std::expected<bool, QString> requiredBool(const QJsonObject &object, const char *key)

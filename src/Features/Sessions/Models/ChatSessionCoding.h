@@ -20,6 +20,8 @@ namespace ChatSessionCoding {
 QString uuidText(const QUuid &uuid);
 QString dateText(const QDateTime &date);
 QByteArray encode(const QJsonValue &value);
+// Optional text is written only when it is there.
+void insertIfPresent(QJsonObject &object, const char *key, const std::optional<QString> &value);
 
 // Readers: a present key of the wrong type is an error, like a missing required one.
 using JsonFieldReaders::optionalString;

@@ -8,14 +8,6 @@
 
 using namespace ChatSessionCoding;
 
-namespace {
-void insertIfPresent(QJsonObject &object, const char *key, const std::optional<QString> &value)
-{
-    if (value)
-        object.insert(QLatin1String(key), *value);
-}
-}
-
 ChatSessionMetadata ChatSessionMetadata::from(const ChatSession &session)
 {
     return {session.id,       session.agentId,    session.title,     session.createdAt,   session.updatedAt,
