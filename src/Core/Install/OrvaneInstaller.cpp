@@ -1,0 +1,371 @@
+#include "OrvaneInstaller.h"
+
+#include "Core/Command/CommandExecutor.h"
+#include "Core/Command/ProcessRunner.h"
+#include "Core/Install/BundledResources.h"
+#include "Core/Install/InstallerLog.h"
+#include "Core/Install/ShellProfile.h"
+#include "Core/Install/TarArchive.h"
+#include "Localization/I18n.h"
+#include "Platform/HomeDirectory.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QSaveFile>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+#include <functional>
+
+#include <QCoro/QCoroFuture>
+#include <QCoro/QCoroTimer>
+
+namespace {
+constexpr auto probeTimeout = std::chrono::seconds(30);
+const QString entryLinkTarget = QStringLiteral("../lib/node_modules/orvane/orvane.mjs");
+
+QString status(const char *key, const QVariantList &arguments = {})
+{
+    return arguments.isEmpty() ? I18n::t(QLatin1String(key)) : I18n::format(QLatin1String(key), std::nullopt, arguments);
+}
+
+QFuture<void> removeTree(const QString &path)
+{
+    return QtConcurrent::run([path] { QDir(path).removeRecursively(); });
+}
+
+QString dedicatedNodeFolder()
+{
+    return HomeDirectory::orvaneFilePath(QStringLiteral("node/bin"));
+}
+
+// The CLI's "#!/usr/bin/env node" must find the app's own runtime first.
+QProcessEnvironment environmentWithDedicatedNode()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString inherited = environment.value(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+    environment.insert(QStringLiteral("PATH"), dedicatedNodeFolder() + QLatin1Char(':') + inherited);
+    environment.insert(QStringLiteral("HOME"), HomeDirectory::path());
+    return environment;
+}
+
+QString lastLine(const QByteArray &output)
+{
+    const QStringList lines = QString::fromUtf8(output).trimmed().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return lines.isEmpty() ? QStringLiteral("unknown") : lines.last().trimmed();
+}
+}
+
+OrvaneInstaller::OrvaneInstaller(CommandExecutor *commandExecutor, QObject *parent)
+    : QObject(parent)
+    , m_commandExecutor(commandExecutor)
+{
+}
+
+QString OrvaneInstaller::installFolder()
+{
+    return HomeDirectory::filePath(QStringLiteral(".npm-global"));
+}
+
+QString OrvaneInstaller::packageFolder()
+{
+    return installFolder() + QStringLiteral("/lib/node_modules/orvane");
+}
+
+void OrvaneInstaller::appendLog(const QString &message)
+{
+    m_installationLog += installerLogLine(message);
+    emit installationLogChanged();
+}
+
+void OrvaneInstaller::setStatus(const QString &text)
+{
+    if (m_installationStatus == text)
+        return;
+    m_installationStatus = text;
+    emit installationStatusChanged();
+}
+
+void OrvaneInstaller::setProgress(double progress)
+{
+    if (qFuzzyCompare(m_installationProgress + 1, progress + 1))
+        return;
+    m_installationProgress = progress;
+    emit installationProgressChanged();
+}
+
+void OrvaneInstaller::setInstalling(bool installing)
+{
+    if (m_isInstalling == installing)
+        return;
+    m_isInstalling = installing;
+    emit isInstallingChanged();
+}
+
+OrvaneInstaller::Result OrvaneInstaller::fail(const OrvaneInstallationError &error)
+{
+    m_error = error;
+    emit errorChanged();
+    setStatus(error.localizedDescription());
+    appendLog(QStringLiteral("\n❌ Error: ") + error.localizedDescription());
+    setInstalling(false);
+    return std::unexpected(error);
+}
+
+void OrvaneInstaller::reset()
+{
+    setProgress(0);
+    setStatus({});
+    m_installationLog.clear();
+    emit installationLogChanged();
+    setInstalling(false);
+    m_error.reset();
+    emit errorChanged();
+}
+
+void OrvaneInstaller::startTicker()
+{
+    stopTicker();
+    m_tickerValue = 0.2;
+    m_ticker = new QTimer(this);
+    m_ticker->setInterval(m_tickerInterval);
+    connect(m_ticker, &QTimer::timeout, this, [this] {
+        m_tickerValue += 0.05;
+        setProgress(m_tickerValue);
+        setStatus(status("install.orvane.status.extractingPercent", {qint64(m_tickerValue * 100)}));
+        if (m_tickerValue >= 0.75)
+            stopTicker();
+    });
+    m_ticker->start();
+}
+
+void OrvaneInstaller::stopTicker()
+{
+    if (!m_ticker)
+        return;
+    m_ticker->stop();
+    m_ticker->deleteLater();
+    m_ticker = nullptr;
+}
+
+QCoro::Task<OrvaneInstaller::Result> OrvaneInstaller::installOrvane()
+{
+    QPointer<OrvaneInstaller> self(this);
+    setInstalling(true);
+    m_error.reset();
+    emit errorChanged();
+    m_installationLog.clear();
+    emit installationLogChanged();
+    setProgress(0);
+
+    const QString archive = BundledResources::filePath(BundledResources::coreBundleName);
+    if (!QFileInfo(archive).isFile())
+        co_return fail(OrvaneInstallationError::bundleNotFound());
+    setStatus(status("install.orvane.status.installingBundled"));
+    appendLog(QStringLiteral("Found bundled Orvane package: ") + QFileInfo(archive).fileName());
+    setProgress(0.1);
+
+    const QString folder = installFolder();
+    appendLog(QStringLiteral("Install directory: ") + folder);
+    if (!QFileInfo(folder).isDir()) {
+        if (!QDir().mkpath(folder))
+            co_return fail(OrvaneInstallationError::installFailed(QStringLiteral("Could not create ") + folder));
+        appendLog(QStringLiteral("Created directory: ") + folder);
+    }
+    setStatus(status("install.orvane.status.extracting"));
+    setProgress(0.2);
+
+    // Unpacked beside the live package, then swapped in, so a failed unpack never leaves half a core.
+    const QString staging = folder + QStringLiteral("/.orvane-staging-") + QString::number(QDateTime::currentSecsSinceEpoch());
+    QFuture<void> clearing = removeTree(staging);
+    co_await clearing;
+    QDir().mkpath(staging);
+    startTicker();
+    appendLog(QStringLiteral("Executing: tar -xzf ... -C ") + folder);
+    const std::function<void(const QByteArray &)> logOutput = [self](const QByteArray &chunk) {
+        if (self)
+            self->appendLog(QString::fromUtf8(chunk));
+    };
+    const auto extracted = co_await TarArchive::extract(archive, staging, 0, logOutput);
+    if (!self)
+        co_return std::unexpected(OrvaneInstallationError::installFailed({}));
+    stopTicker();
+    if (!extracted) {
+        QFuture<void> removing = removeTree(staging);
+        co_await removing;
+        co_return fail(OrvaneInstallationError::installFailed(extracted.error()));
+    }
+    appendLog(QStringLiteral("Extraction complete."));
+    setProgress(0.75);
+
+    const auto swapped = co_await swapPackageIn(staging);
+    if (!self)
+        co_return swapped;
+    if (!swapped)
+        co_return fail(swapped.error());
+
+    setStatus(status("install.orvane.status.settingUpBinary"));
+    setProgress(0.8);
+    if (const auto linked = linkBinary(); !linked)
+        co_return fail(linked.error());
+
+    const auto verified = co_await verifyInstallation();
+    if (!self)
+        co_return verified;
+    if (!verified)
+        co_return fail(verified.error());
+
+    co_await ensureBinInPath();
+    if (!self)
+        co_return {};
+    setProgress(1.0);
+    setInstalling(false);
+    setStatus(status("install.orvane.status.complete"));
+    co_return {};
+}
+
+QCoro::Task<OrvaneInstaller::Result> OrvaneInstaller::swapPackageIn(QString staging)
+{
+    const QString stagedPackage = staging + QStringLiteral("/lib/node_modules/orvane");
+    if (!QFileInfo(stagedPackage + QStringLiteral("/orvane.mjs")).isFile()) {
+        QFuture<void> removing = removeTree(staging);
+        co_await removing;
+        co_return std::unexpected(OrvaneInstallationError::installFailed(QStringLiteral("The bundle has no lib/node_modules/orvane/orvane.mjs")));
+    }
+    const QString target = packageFolder();
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    const QString previous = target + QStringLiteral(".previous-") + QString::number(QDateTime::currentSecsSinceEpoch());
+    const bool hadPrevious = QFileInfo::exists(target);
+    if (hadPrevious && !QDir().rename(target, previous))
+        co_return std::unexpected(OrvaneInstallationError::installFailed(QStringLiteral("Could not move the installed core aside")));
+    if (!QDir().rename(stagedPackage, target)) {
+        if (hadPrevious)
+            QDir().rename(previous, target);
+        co_return std::unexpected(OrvaneInstallationError::installFailed(QStringLiteral("Could not move the new core into place")));
+    }
+
+    // Other members of the bundle (such as bin/skills) replace what has the same name.
+    const QDir stagedBin(staging + QStringLiteral("/bin"));
+    QDir().mkpath(installFolder() + QStringLiteral("/bin"));
+    for (const QFileInfo &entry : stagedBin.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)) {
+        const QString destination = installFolder() + QStringLiteral("/bin/") + entry.fileName();
+        QFile::remove(destination);
+        QFile::rename(entry.filePath(), destination);
+    }
+    QFuture<void> removingStaging = removeTree(staging);
+    co_await removingStaging;
+    if (hadPrevious) {
+        QFuture<void> removingPrevious = removeTree(previous);
+        co_await removingPrevious;
+    }
+    co_return {};
+}
+
+OrvaneInstaller::Result OrvaneInstaller::linkBinary()
+{
+    const QString entry = packageFolder() + QStringLiteral("/orvane.mjs");
+    if (!QFile::setPermissions(entry, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                                          | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther))
+        return std::unexpected(OrvaneInstallationError::installFailed(QStringLiteral("Could not make orvane.mjs executable")));
+    appendLog(QStringLiteral("Set execute permission on orvane.mjs"));
+
+    const QString binFolder = installFolder() + QStringLiteral("/bin");
+    if (!QDir().mkpath(binFolder))
+        return std::unexpected(OrvaneInstallationError::installFailed(QStringLiteral("Could not create ") + binFolder));
+    const QString link = binFolder + QStringLiteral("/orvane");
+    QFile::remove(link);
+    if (!QFile::link(entryLinkTarget, link))
+        return std::unexpected(OrvaneInstallationError::installFailed(QStringLiteral("Could not create ") + link));
+    appendLog(QStringLiteral("Created bin symlink: ") + link);
+    return {};
+}
+
+QCoro::Task<OrvaneInstaller::Result> OrvaneInstaller::verifyInstallation()
+{
+    QPointer<OrvaneInstaller> self(this);
+    setStatus(status("install.orvane.status.verifying"));
+    appendLog(QStringLiteral("Verifying Orvane installation..."));
+    QTimer pause;
+    pause.setSingleShot(true);
+    pause.start(m_verificationPause);
+    co_await pause;
+    if (!self)
+        co_return std::unexpected(OrvaneInstallationError::verificationFailed());
+
+    // Only the CLI installed here counts, never some other orvane on the machine.
+    const QString link = installFolder() + QStringLiteral("/bin/orvane");
+    const QFileInfo entry(packageFolder() + QStringLiteral("/orvane.mjs"));
+    const bool linkIsOurs = QFileInfo(link).canonicalFilePath() == entry.canonicalFilePath();
+    if (!entry.isFile() || !entry.isExecutable() || !linkIsOurs) {
+        appendLog(QStringLiteral("Could not find orvane command in PATH or common locations"));
+        co_return std::unexpected(OrvaneInstallationError::verificationFailed());
+    }
+    m_verifiedOrvanePath = link;
+    appendLog(QStringLiteral("orvane found at: ") + link);
+
+    ProcessRequest request;
+    request.program = link;
+    request.arguments = {QStringLiteral("--version")};
+    request.environment = environmentWithDedicatedNode();
+    request.timeout = probeTimeout;
+    const ProcessOutcome outcome = co_await ProcessRunner::run(std::move(request));
+    if (!self)
+        co_return std::unexpected(OrvaneInstallationError::verificationFailed());
+    if (!outcome.succeeded()) {
+        appendLog(QStringLiteral("orvane --version failed: ") + QString::fromUtf8(outcome.standardError).trimmed());
+        co_return std::unexpected(OrvaneInstallationError::verificationFailed());
+    }
+    const QString version = lastLine(outcome.standardOutput);
+    setStatus(status("install.orvane.status.verifiedAt", {version, link}));
+    appendLog(QStringLiteral("✓ Orvane ") + version + QStringLiteral(" installed at ") + link);
+    co_return {};
+}
+
+QCoro::Task<void> OrvaneInstaller::ensureBinInPath()
+{
+    QPointer<OrvaneInstaller> self(this);
+    if (!m_verifiedOrvanePath) {
+        appendLog(QStringLiteral("No verified orvane path, skipping PATH configuration"));
+        co_return;
+    }
+    const QString cliFolder = QFileInfo(*m_verifiedOrvanePath).absolutePath();
+    appendLog(QStringLiteral("orvane bin directory: ") + cliFolder);
+
+    ProcessRequest request;
+    request.program = QStringLiteral("/bin/bash");
+    request.arguments = {QStringLiteral("-l"), QStringLiteral("-c"), QStringLiteral("echo $PATH")};
+    request.timeout = probeTimeout;
+    const ProcessOutcome outcome = co_await ProcessRunner::run(std::move(request));
+    if (!self)
+        co_return;
+    const QString loginPath = outcome.succeeded() ? QString::fromUtf8(outcome.standardOutput).trimmed() : QString();
+
+    const QStringList systemFolders{QStringLiteral("/usr/local/bin"), QStringLiteral("/usr/bin"), QStringLiteral("/opt/homebrew/bin")};
+    const bool cliNeeded = !systemFolders.contains(cliFolder) && !loginPath.contains(cliFolder);
+    const bool nodePresent = loginPath.contains(dedicatedNodeFolder());
+    if (!cliNeeded && nodePresent) {
+        appendLog(QStringLiteral("Both bin directories already in PATH"));
+        co_return;
+    }
+    QStringList entries;
+    if (!nodePresent)
+        entries.append(QStringLiteral("$HOME/.orvane/node/bin"));
+    if (cliNeeded)
+        entries.append(QStringLiteral("$HOME/.npm-global/bin"));
+
+    const QString profilePath = ShellProfile::profileForShell(qEnvironmentVariable("SHELL"));
+    appendLog(QStringLiteral("Adding to PATH in ") + QFileInfo(profilePath).fileName() + QStringLiteral(": ") + entries.join(QLatin1Char(':')));
+    QFile current(profilePath);
+    const QString text = current.open(QIODevice::ReadOnly) ? QString::fromUtf8(current.readAll()) : QString();
+    current.close();
+    if (const auto updated = ShellProfile::withPathBlock(text, entries.join(QLatin1Char(':')))) {
+        QSaveFile file(ShellProfile::writablePath(profilePath));
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(updated->toUtf8());
+            file.commit();
+        }
+    }
+    appendLog(QStringLiteral("PATH configured in shell profile."));
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "Core/Install/OrvaneInstallationError.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+#include <chrono>
+#include <expected>
+#include <optional>
+
+#include <QCoro/QCoroTask>
+
+class CommandExecutor;
+class QTimer;
+
+// Puts the core shipped with the app into ~/.npm-global: unpacks the bundle
+// into a staging folder, swaps the package in, links bin/orvane, checks the
+// CLI it installed and puts both bin folders on the shell's PATH.
+class OrvaneInstaller : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Created by the installation view model")
+    Q_PROPERTY(double installationProgress READ installationProgress NOTIFY installationProgressChanged)
+    Q_PROPERTY(QString installationStatus READ installationStatus NOTIFY installationStatusChanged)
+    Q_PROPERTY(QString installationLog READ installationLog NOTIFY installationLogChanged)
+    Q_PROPERTY(bool isInstalling READ isInstalling NOTIFY isInstallingChanged)
+    Q_PROPERTY(QString errorDescription READ errorDescription NOTIFY errorChanged)
+
+public:
+    using Result = std::expected<void, OrvaneInstallationError>;
+
+    explicit OrvaneInstaller(CommandExecutor *commandExecutor, QObject *parent = nullptr);
+
+    double installationProgress() const { return m_installationProgress; }
+    QString installationStatus() const { return m_installationStatus; }
+    QString installationLog() const { return m_installationLog; }
+    bool isInstalling() const { return m_isInstalling; }
+    std::optional<OrvaneInstallationError> error() const { return m_error; }
+    QString errorDescription() const { return m_error ? m_error->localizedDescription() : QString(); }
+    std::optional<QString> verifiedOrvanePath() const { return m_verifiedOrvanePath; }
+
+    static QString installFolder();
+    static QString packageFolder();
+
+    QCoro::Task<Result> installOrvane();
+    QCoro::Task<Result> verifyInstallation();
+    Q_INVOKABLE void reset();
+
+    void setVerificationPause(std::chrono::milliseconds pause) { m_verificationPause = pause; }
+    void setTickerInterval(std::chrono::milliseconds interval) { m_tickerInterval = interval; }
+
+signals:
+    void installationProgressChanged();
+    void installationStatusChanged();
+    void installationLogChanged();
+    void isInstallingChanged();
+    void errorChanged();
+
+private:
+    QCoro::Task<Result> swapPackageIn(QString staging);
+    Result linkBinary();
+    QCoro::Task<void> ensureBinInPath();
+    Result fail(const OrvaneInstallationError &error);
+    void appendLog(const QString &message);
+    void setStatus(const QString &status);
+    void setProgress(double progress);
+    void setInstalling(bool installing);
+    void startTicker();
+    void stopTicker();
+
+    double m_installationProgress = 0;
+    QString m_installationStatus;
+    QString m_installationLog;
+    bool m_isInstalling = false;
+    std::optional<OrvaneInstallationError> m_error;
+    std::optional<QString> m_verifiedOrvanePath;
+    QPointer<CommandExecutor> m_commandExecutor;
+    QTimer *m_ticker = nullptr;
+    double m_tickerValue = 0;
+    std::chrono::milliseconds m_verificationPause{1000};
+    std::chrono::milliseconds m_tickerInterval{500};
+};

@@ -1,0 +1,125 @@
+#include "UninstallManager.h"
+
+#include "Core/Command/ProcessRunner.h"
+#include "Core/Install/ShellProfile.h"
+#include "Platform/HomeDirectory.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoro/QCoroFuture>
+
+namespace {
+constexpr auto commandTimeout = std::chrono::seconds(60);
+
+QString servicePropertyList()
+{
+    return HomeDirectory::filePath(QStringLiteral("Library/LaunchAgents/ai.orvane.gateway.plist"));
+}
+
+QString npmPrefix()
+{
+    return HomeDirectory::filePath(QStringLiteral(".npm-global"));
+}
+
+QCoro::Task<void> stopGateway()
+{
+    if (!QFileInfo::exists(servicePropertyList()))
+        co_return;
+    ProcessRequest request;
+    request.program = QStringLiteral("launchctl");
+    request.arguments = {QStringLiteral("unload"), servicePropertyList()};
+    request.timeout = commandTimeout;
+    co_await ProcessRunner::run(std::move(request));
+}
+
+QCoro::Task<void> npmUninstall()
+{
+    const QString npm = HomeDirectory::orvaneFilePath(QStringLiteral("node/bin/npm"));
+    if (!QFileInfo::exists(npm))
+        co_return;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString inherited = environment.value(QStringLiteral("PATH"), QStringLiteral("/usr/bin"));
+    environment.insert(QStringLiteral("PATH"), HomeDirectory::orvaneFilePath(QStringLiteral("node/bin")) + QLatin1Char(':') + inherited);
+    environment.insert(QStringLiteral("npm_config_prefix"), npmPrefix());
+    ProcessRequest request;
+    request.program = npm;
+    request.arguments = {QStringLiteral("rm"), QStringLiteral("-g"), QStringLiteral("orvane")};
+    request.environment = environment;
+    request.timeout = commandTimeout;
+    co_await ProcessRunner::run(std::move(request));
+}
+
+void removeIfExists(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isDir() && !info.isSymLink())
+        QDir(path).removeRecursively();
+    else if (info.exists() || info.isSymLink())
+        QFile::remove(path);
+}
+
+// Only our package and its link; the user's other global packages stay.
+void removeInstalledFiles()
+{
+    const QString prefix = npmPrefix();
+    removeIfExists(prefix + QStringLiteral("/lib/node_modules/orvane"));
+    removeIfExists(prefix + QStringLiteral("/bin/orvane"));
+    const QFileInfo skills(prefix + QStringLiteral("/bin/skills"));
+    if (skills.isSymLink() && skills.symLinkTarget().contains(QLatin1String("/node_modules/orvane/")))
+        removeIfExists(skills.filePath());
+    for (const char *folder : {"/lib/node_modules", "/lib", "/bin", ""})
+        QDir().rmdir(prefix + QLatin1String(folder)); // only when empty
+    removeIfExists(HomeDirectory::orvaneFilePath(QStringLiteral("node")));
+    removeIfExists(HomeDirectory::orvaneFilePath(QStringLiteral("logs")));
+    removeIfExists(HomeDirectory::orvaneFilePath(QStringLiteral("providers_preset.json")));
+    removeIfExists(servicePropertyList());
+}
+
+void revertShellProfile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(file.readAll());
+    file.close();
+    if (decoder.hasError())
+        return;
+    const auto reverted = ShellProfile::withoutPathBlock(text);
+    if (!reverted)
+        return;
+    QSaveFile out(ShellProfile::writablePath(path));
+    if (out.open(QIODevice::WriteOnly)) {
+        out.write(reverted->toUtf8());
+        out.commit();
+    }
+}
+}
+
+namespace UninstallManager {
+
+QStringList shellProfiles()
+{
+    return {HomeDirectory::filePath(QStringLiteral(".zshrc")), HomeDirectory::filePath(QStringLiteral(".bashrc")),
+            HomeDirectory::filePath(QStringLiteral(".bash_profile"))};
+}
+
+QCoro::Task<void> uninstall()
+{
+    co_await stopGateway();
+    co_await npmUninstall();
+    QFuture<void> removing = QtConcurrent::run([] {
+        removeInstalledFiles();
+        for (const QString &profile : shellProfiles())
+            revertShellProfile(profile);
+    });
+    co_await removing;
+}
+
+}

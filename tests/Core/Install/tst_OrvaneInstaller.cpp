@@ -1,0 +1,196 @@
+#include "Core/Install/BundledResources.h"
+#include "Core/Install/OrvaneInstaller.h"
+#include "Core/Install/ShellProfile.h"
+#include "Core/Install/UninstallManager.h"
+
+#include "TestHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <QCoro/QCoroTask>
+
+namespace {
+void writeFile(const QString &path, const QByteArray &content, bool executable = false)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    if (executable)
+        file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+}
+
+// A core bundle laid out as an npm prefix, like the one the build makes.
+void makeCoreBundle(const QString &resources, const QByteArray &entryScript)
+{
+    QTemporaryDir prefix;
+    writeFile(prefix.filePath("lib/node_modules/orvane/orvane.mjs"), entryScript);
+    writeFile(prefix.filePath("lib/node_modules/orvane/package.json"), R"({"name":"orvane","version":"2026.7.2"})");
+    writeFile(prefix.filePath("lib/node_modules/orvane/dist/cli.mjs"), "");
+    QProcess tar;
+    tar.start("tar", {"-czf", resources + "/orvane-bundle.tar.gz", "-C", prefix.path(), "lib"});
+    QVERIFY(tar.waitForFinished() && tar.exitCode() == 0);
+}
+}
+
+class tst_OrvaneInstaller : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestHome> home;
+    std::unique_ptr<QTemporaryDir> resources;
+    QByteArray previousShell;
+
+    std::unique_ptr<OrvaneInstaller> makeInstaller()
+    {
+        auto installer = std::make_unique<OrvaneInstaller>(nullptr);
+        installer->setVerificationPause(std::chrono::milliseconds(0));
+        installer->setTickerInterval(std::chrono::milliseconds(1));
+        return installer;
+    }
+
+    void installForeignPackage()
+    {
+        home->writeFile(".npm-global/lib/node_modules/typescript/package.json", R"({"name":"typescript"})");
+        QFile::link("../lib/node_modules/typescript/bin/tsc", home->filePath(".npm-global/bin/tsc"));
+    }
+
+    void verifyForeignPackageKept()
+    {
+        QVERIFY(QFileInfo::exists(home->filePath(".npm-global/lib/node_modules/typescript/package.json")));
+        QVERIFY(QFileInfo(home->filePath(".npm-global/bin/tsc")).isSymLink());
+    }
+
+private slots:
+    void init()
+    {
+        home = std::make_unique<TestHome>();
+        resources = std::make_unique<QTemporaryDir>();
+        BundledResources::setDirectoryOverride(resources->path());
+        previousShell = qgetenv("SHELL");
+        qputenv("SHELL", "/bin/bash");
+    }
+
+    void cleanup()
+    {
+        qputenv("SHELL", previousShell);
+        BundledResources::clearDirectoryOverride();
+        resources.reset();
+        home.reset();
+    }
+
+    void installsBesideOtherPackagesAndUninstallsOnlyOurs()
+    {
+        makeCoreBundle(resources->path(), "#!/bin/sh\necho 'banner'\necho 2026.7.2\n");
+        home->writeFile(".npm-global/bin/.keep", "");
+        installForeignPackage();
+        home->writeFile(".npm-global/lib/node_modules/orvane/stale-file.js", "old");
+        home->writeFile(".bashrc", "alias ll='ls -l'\n");
+        home->writeFile(".orvane/orvane.json", "{}");
+        home->writeFile(".orvane/logs/gateway.log", "x");
+        auto installer = makeInstaller();
+
+        const auto result = QCoro::waitFor(installer->installOrvane());
+        QVERIFY2(result, qPrintable(installer->installationLog()));
+        QCOMPARE(installer->installationProgress(), 1.0);
+        QCOMPARE(installer->verifiedOrvanePath(), home->filePath(".npm-global/bin/orvane"));
+        QCOMPARE(QFileInfo(home->filePath(".npm-global/bin/orvane")).symLinkTarget(),
+                 home->filePath(".npm-global/lib/node_modules/orvane/orvane.mjs"));
+        QVERIFY(installer->installationLog().contains("✓ Orvane 2026.7.2 installed at"));
+        QVERIFY(!QFileInfo::exists(home->filePath(".npm-global/lib/node_modules/orvane/stale-file.js")));
+        QCOMPARE(QDir(home->filePath(".npm-global")).entryList({".orvane-staging-*"}, QDir::AllEntries | QDir::Hidden), QStringList{});
+        verifyForeignPackageKept();
+        const QByteArray profile = home->readFile(".bashrc");
+        QVERIFY(profile.startsWith("alias ll='ls -l'\n\n# Orvane node & npm global bin paths"));
+
+        QCoro::waitFor(UninstallManager::uninstall());
+        QVERIFY(!QFileInfo::exists(home->filePath(".npm-global/lib/node_modules/orvane")));
+        QVERIFY(!QFileInfo(home->filePath(".npm-global/bin/orvane")).isSymLink());
+        QVERIFY(!QFileInfo::exists(home->filePath(".orvane/logs")));
+        verifyForeignPackageKept();
+        QCOMPARE(home->readFile(".bashrc"), QByteArray("alias ll='ls -l'\n"));
+        QCOMPARE(home->readFile(".orvane/orvane.json"), QByteArray("{}"));
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<bool>("withBundle");
+        QTest::addColumn<QByteArray>("entryScript");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("no bundle") << false << QByteArray() << "Bundled Orvane package not found in app resources";
+        QTest::newRow("CLI does not answer") << true << QByteArray("#!/bin/sh\nexit 3\n") << "Orvane installation could not be verified";
+    }
+
+    void failures()
+    {
+        QFETCH(bool, withBundle);
+        QFETCH(QByteArray, entryScript);
+        if (withBundle)
+            makeCoreBundle(resources->path(), entryScript);
+        auto installer = makeInstaller();
+        const auto result = QCoro::waitFor(installer->installOrvane());
+        QVERIFY(!result);
+        QTEST(result.error().localizedDescription(), "description");
+        QCOMPARE(installer->installationStatus(), result.error().localizedDescription());
+        QVERIFY(!installer->isInstalling());
+        if (!withBundle) {
+            QCOMPARE(installer->installationProgress(), 0.0);
+            QVERIFY(!QFileInfo::exists(home->filePath(".npm-global")));
+        }
+    }
+
+    void corruptBundleLeavesTheLiveCore()
+    {
+        writeFile(resources->filePath("orvane-bundle.tar.gz"), "garbage");
+        home->writeFile(".npm-global/lib/node_modules/orvane/orvane.mjs", "live");
+        auto installer = makeInstaller();
+        const auto result = QCoro::waitFor(installer->installOrvane());
+        QVERIFY(!result);
+        QVERIFY(result.error().localizedDescription().startsWith("Failed to install Orvane: Command execution failed: "));
+        QCOMPARE(home->readFile(".npm-global/lib/node_modules/orvane/orvane.mjs"), QByteArray("live"));
+    }
+
+    void addPathBlock_data()
+    {
+        QTest::addColumn<QString>("profile");
+        QTest::addColumn<QString>("expected"); // "<skip>" when left alone
+        QTest::newRow("empty profile") << "" << "\n" + ShellProfile::markerLine + "\nexport PATH=\"E:$PATH\"\n";
+        QTest::newRow("no final newline") << "a" << "a\n\n" + ShellProfile::markerLine + "\nexport PATH=\"E:$PATH\"\n";
+        QTest::newRow("already mentions the runtime") << "export PATH=~/.orvane/node/bin:$PATH\n" << "<skip>";
+    }
+
+    void addPathBlock()
+    {
+        QFETCH(QString, profile);
+        QTEST(ShellProfile::withPathBlock(profile, "E").value_or("<skip>"), "expected");
+    }
+
+    void revertPathBlock_data()
+    {
+        const QString block = "\n" + ShellProfile::markerLine + "\nexport PATH=\"$HOME/.orvane/node/bin:$PATH\"\n";
+        QTest::addColumn<QString>("profile");
+        QTest::addColumn<QString>("expected"); // "<untouched>" when the file is left alone
+        QTest::newRow("only the block") << block.mid(1).prepend("\n") << "";
+        QTest::newRow("block at the end keeps final newline") << "a\n" + block << "a\n";
+        QTest::newRow("block in the middle") << "a\n" + block + "b\n" << "a\nb\n";
+        QTest::newRow("no block: untouched, trailing blank lines too") << "a\n\n\n" << "<untouched>";
+        QTest::newRow("marker followed by other line keeps it")
+            << "# added by Orvane Installer\nalias x=y\n" << "alias x=y\n";
+    }
+
+    void revertPathBlock()
+    {
+        QFETCH(QString, profile);
+        QTEST(ShellProfile::withoutPathBlock(profile).value_or("<untouched>"), "expected");
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_OrvaneInstaller)
+#include "tst_OrvaneInstaller.moc"
