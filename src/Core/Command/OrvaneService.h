@@ -103,6 +103,8 @@ public:
     QCoro::Task<void> stop();
     QCoro::Task<Outcome> restart();
     static QString dedicatedNodePath();
+    // What the dedicated Node answers to --version, trimmed; none when it is not installed or does not answer.
+    QCoro::Task<std::optional<QString>> dedicatedNodeVersion();
     static QString gatewayCommandLine(const QString &args, const QString &cli);
     void setNodeRuntimeHooks(NodeRuntimeHooks hooks) { m_nodeHooks = std::move(hooks); }
 

@@ -41,6 +41,17 @@ QString OrvaneService::dedicatedNodePath()
     return HomeDirectory::orvaneFilePath(QStringLiteral("node/bin/node"));
 }
 
+QCoro::Task<std::optional<QString>> OrvaneService::dedicatedNodeVersion()
+{
+    if (!CoreCliHelpers::isExecutableFile(dedicatedNodePath()))
+        co_return std::nullopt;
+    const std::optional<QString> output =
+        co_await runShellQuietly(shellQuote(dedicatedNodePath()) + QStringLiteral(" --version"), 10);
+    if (!output)
+        co_return std::nullopt;
+    co_return output->trimmed();
+}
+
 QString OrvaneService::gatewayCommandLine(const QString &args, const QString &cli)
 {
     QString line;
@@ -196,15 +207,9 @@ QCoro::Task<void> OrvaneService::repairDedicatedNodeIfUnsupported()
     if (!requirement)
         co_return;
 
-    std::optional<QString> version;
-    if (CoreCliHelpers::isExecutableFile(dedicatedNodePath())) {
-        const std::optional<QString> output =
-            co_await runShellQuietly(shellQuote(dedicatedNodePath()) + QStringLiteral(" --version"), 10);
-        if (!self)
-            co_return;
-        if (output)
-            version = output->trimmed();
-    }
+    const std::optional<QString> version = co_await dedicatedNodeVersion();
+    if (!self)
+        co_return;
     if (requirement->isSatisfied && requirement->isSatisfied(version))
         co_return;
 

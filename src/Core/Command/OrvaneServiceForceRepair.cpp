@@ -233,15 +233,11 @@ QCoro::Task<void> OrvaneService::reportNodeRuntimeSupport(ForceRepairReport &rep
     const std::optional<NodeRuntimeRequirementCheck> requirement = m_nodeHooks.requirement();
     if (!requirement)
         co_return;
-    const QString node = HomeDirectory::path() + QStringLiteral("/.orvane/node/bin/node");
-    std::optional<QString> version;
-    if (CoreCliHelpers::isExecutableFile(node)) {
-        const std::optional<QString> output = co_await runShellQuietly(shellQuote(node) + QStringLiteral(" --version"), 10);
-        if (!self)
-            co_return;
-        if (output && !output->trimmed().isEmpty())
-            version = output->trimmed();
-    }
+    std::optional<QString> version = co_await dedicatedNodeVersion();
+    if (!self)
+        co_return;
+    if (version && version->isEmpty())
+        version.reset();
     if (version && requirement->isSatisfied && requirement->isSatisfied(version))
         report.append(QStringLiteral("repair.step.nodeOK"), {*version});
     else

@@ -70,10 +70,7 @@ QString homeCliPath()
 
 QString runtimeProbeLine(const QString &args)
 {
-    QString line;
-    if (CoreCliHelpers::isExecutableFile(OrvaneService::dedicatedNodePath()))
-        line = shellQuote(OrvaneService::dedicatedNodePath()) + QLatin1Char(' ');
-    return line + shellQuote(homeCliPath()) + QLatin1Char(' ') + args + QStringLiteral(" 2>&1 || true");
+    return OrvaneService::gatewayCommandLine(args, homeCliPath()) + QStringLiteral(" || true");
 }
 
 // Runs a probe in /bin/sh with both streams joined, bounded in time.
