@@ -253,6 +253,8 @@ private slots:
         QVERIFY(installer->installationLog().contains("Node tarball checksum verified (sha256 " + sha256Of(archive.fileName()).left(12)));
         QVERIFY(QFileInfo(home->filePath(".orvane/node/bin/node")).isExecutable());
         QVERIFY(!QFile::exists(QDir::temp().filePath(archiveName)));
+        QCOMPARE(QFile::permissions(home->filePath(".orvane")) & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+                 QFileDevice::Permissions{});
 
         server.set("/mirror/v30.1.0/SHASUMS256.txt", QByteArray(64, 'b') + "  " + archiveName.toLatin1() + "\n");
         const auto mismatch = await(installer->downloadNodePkg("v30.1.0"));
