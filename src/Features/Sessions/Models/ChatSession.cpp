@@ -73,19 +73,8 @@ QJsonObject ChatSession::toJson() const
     QJsonArray messageArray;
     for (const ChatMessage &message : messages)
         messageArray.append(message.toJson());
-    QJsonObject object{
-        {QStringLiteral("id"), uuidText(id)},
-        {QStringLiteral("agentId"), agentId},
-        {QStringLiteral("title"), title},
-        {QStringLiteral("createdAt"), dateText(createdAt)},
-        {QStringLiteral("updatedAt"), dateText(updatedAt)},
-        {QStringLiteral("messages"), messageArray},
-        {QStringLiteral("isPinned"), isPinned},
-        {QStringLiteral("isArchived"), isArchived},
-    };
-    insertIfPresent(object, "projectId", projectId);
-    insertIfPresent(object, "projectRoot", projectRoot);
-    insertIfPresent(object, "projectDisplayName", projectDisplayName);
+    QJsonObject object = sharedFields(*this);
+    object.insert(QStringLiteral("messages"), messageArray);
     insertIfPresent(object, "gatewaySessionId", gatewaySessionId);
     return object;
 }
@@ -97,49 +86,12 @@ std::expected<ChatSession, QString> ChatSession::fromJson(const QJsonValue &valu
     const QJsonObject object = value.toObject();
 
     ChatSession session;
-    auto id = requiredUuid(object, "id");
-    if (!id)
-        return Error(id.error());
-    session.id = *id;
+    if (auto shared = readSharedFields(object, session); !shared)
+        return Error(shared.error());
 
-    auto agentId = requiredString(object, "agentId");
-    auto title = requiredString(object, "title");
-    for (const auto *text : {&agentId, &title}) {
-        if (!*text)
-            return Error(text->error());
-    }
-    session.agentId = *agentId;
-    session.title = *title;
-
-    auto createdAt = requiredDate(object, "createdAt");
-    auto updatedAt = requiredDate(object, "updatedAt");
-    for (const auto *date : {&createdAt, &updatedAt}) {
-        if (!*date)
-            return Error(date->error());
-    }
-    session.createdAt = *createdAt;
-    session.updatedAt = *updatedAt;
-
-    auto isPinned = requiredBool(object, "isPinned");
-    auto isArchived = requiredBool(object, "isArchived");
-    for (const auto *flag : {&isPinned, &isArchived}) {
-        if (!*flag)
-            return Error(flag->error());
-    }
-    session.isPinned = *isPinned;
-    session.isArchived = *isArchived;
-
-    auto projectId = optionalString(object, "projectId");
-    auto projectRoot = optionalString(object, "projectRoot");
-    auto projectDisplayName = optionalString(object, "projectDisplayName");
     auto gatewaySessionId = optionalString(object, "gatewaySessionId");
-    for (const auto *text : {&projectId, &projectRoot, &projectDisplayName, &gatewaySessionId}) {
-        if (!*text)
-            return Error(text->error());
-    }
-    session.projectId = *projectId;
-    session.projectRoot = *projectRoot;
-    session.projectDisplayName = *projectDisplayName;
+    if (!gatewaySessionId)
+        return Error(gatewaySessionId.error());
     session.gatewaySessionId = *gatewaySessionId;
 
     auto messages = messageList(object);

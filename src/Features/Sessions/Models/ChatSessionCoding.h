@@ -36,4 +36,74 @@ std::expected<QDateTime, QString> requiredDate(const QJsonObject &object, const 
 std::optional<QUuid> uuidFromText(const QString &text);
 std::optional<QDateTime> dateFromText(const QString &text);
 
+// The keys a session file and its index entry both carry (ChatSession and
+// ChatSessionMetadata), written and read the same way for both.
+template <typename Record>
+QJsonObject sharedFields(const Record &record)
+{
+    QJsonObject object{
+        {QStringLiteral("id"), uuidText(record.id)},
+        {QStringLiteral("agentId"), record.agentId},
+        {QStringLiteral("title"), record.title},
+        {QStringLiteral("createdAt"), dateText(record.createdAt)},
+        {QStringLiteral("updatedAt"), dateText(record.updatedAt)},
+        {QStringLiteral("isPinned"), record.isPinned},
+        {QStringLiteral("isArchived"), record.isArchived},
+    };
+    insertIfPresent(object, "projectId", record.projectId);
+    insertIfPresent(object, "projectRoot", record.projectRoot);
+    insertIfPresent(object, "projectDisplayName", record.projectDisplayName);
+    return object;
+}
+
+template <typename Record>
+std::expected<void, QString> readSharedFields(const QJsonObject &object, Record &record)
+{
+    using Error = std::unexpected<QString>;
+    auto id = requiredUuid(object, "id");
+    if (!id)
+        return Error(id.error());
+
+    auto agentId = requiredString(object, "agentId");
+    auto title = requiredString(object, "title");
+    for (const auto *text : {&agentId, &title}) {
+        if (!*text)
+            return Error(text->error());
+    }
+
+    auto createdAt = requiredDate(object, "createdAt");
+    auto updatedAt = requiredDate(object, "updatedAt");
+    for (const auto *date : {&createdAt, &updatedAt}) {
+        if (!*date)
+            return Error(date->error());
+    }
+
+    auto isPinned = requiredBool(object, "isPinned");
+    auto isArchived = requiredBool(object, "isArchived");
+    for (const auto *flag : {&isPinned, &isArchived}) {
+        if (!*flag)
+            return Error(flag->error());
+    }
+
+    auto projectId = optionalString(object, "projectId");
+    auto projectRoot = optionalString(object, "projectRoot");
+    auto projectDisplayName = optionalString(object, "projectDisplayName");
+    for (const auto *text : {&projectId, &projectRoot, &projectDisplayName}) {
+        if (!*text)
+            return Error(text->error());
+    }
+
+    record.id = *id;
+    record.agentId = *agentId;
+    record.title = *title;
+    record.createdAt = *createdAt;
+    record.updatedAt = *updatedAt;
+    record.isPinned = *isPinned;
+    record.isArchived = *isArchived;
+    record.projectId = *projectId;
+    record.projectRoot = *projectRoot;
+    record.projectDisplayName = *projectDisplayName;
+    return {};
+}
+
 } // namespace ChatSessionCoding
