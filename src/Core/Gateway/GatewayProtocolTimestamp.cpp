@@ -60,9 +60,4 @@ std::optional<QDateTime> date(const QJsonValue &value)
     return fromIso(text);
 }
 
-QString isoText(const QDateTime &date)
-{
-    return date.toUTC().toString(Qt::ISODateWithMs);
-}
-
 } // namespace GatewayProtocolTimestamp

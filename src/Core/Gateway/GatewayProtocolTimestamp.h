@@ -8,6 +8,4 @@
 // (1e11 and above are milliseconds), or ISO 8601 date-times with a zone.
 namespace GatewayProtocolTimestamp {
 std::optional<QDateTime> date(const QJsonValue &value);
-// The form the snapshot records are encoded with: UTC, milliseconds, "Z".
-QString isoText(const QDateTime &date);
 }

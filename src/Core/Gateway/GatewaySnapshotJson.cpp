@@ -1,13 +1,15 @@
 #include "GatewaySnapshotJson.h"
 
 #include "GatewayProtocolTimestamp.h"
+#include "Platform/IsoDateText.h"
 
 namespace GatewaySnapshotJson {
 
 void insertDate(QJsonObject &object, const char *key, const std::optional<QDateTime> &date)
 {
+    // Snapshot records keep milliseconds.
     if (date)
-        object.insert(QLatin1String(key), GatewayProtocolTimestamp::isoText(*date));
+        object.insert(QLatin1String(key), IsoDateText::milliseconds(*date));
 }
 
 void insertText(QJsonObject &object, const char *key, const std::optional<QString> &text)

@@ -1,5 +1,6 @@
 #include "Features/Chat/Models/ChatMessage.h"
 
+#include "Platform/IsoDateText.h"
 #include "Platform/JsonFieldReaders.h"
 
 #include <QJsonArray>
@@ -160,7 +161,7 @@ QString ChatMessage::uuidText(const QUuid &uuid)
 
 QString ChatMessage::dateText(const QDateTime &date)
 {
-    return date.toUTC().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'"));
+    return IsoDateText::seconds(date);
 }
 
 std::optional<QDateTime> ChatMessage::dateFromText(const QString &text)

@@ -1,6 +1,7 @@
 #include "Features/Chat/Models/ChatRunState.h"
 
 #include "Features/Chat/Models/ChatMessage.h"
+#include "Platform/IsoDateText.h"
 #include "Platform/JsonFieldReaders.h"
 
 #include <array>
@@ -38,11 +39,6 @@ std::expected<qint64, QString> requiredInteger(const QJsonObject &object, const 
     if (!value)
         return missing(key);
     return *value;
-}
-
-QString dateText(const QDateTime &date)
-{
-    return date.toUTC().toString(Qt::ISODateWithMs);
 }
 
 } // namespace
@@ -107,7 +103,7 @@ QJsonObject ChatGatewayRunBinding::toJson() const
     QJsonObject object{
         {QStringLiteral("sessionKey"), sessionKey},
         {QStringLiteral("idempotencyKey"), idempotencyKey},
-        {QStringLiteral("startedAt"), dateText(startedAt)},
+        {QStringLiteral("startedAt"), IsoDateText::milliseconds(startedAt)},
     };
     if (runId)
         object.insert(QStringLiteral("runId"), *runId);
@@ -295,7 +291,7 @@ QJsonObject ChatRunState::toJson() const
 {
     return {
         {QStringLiteral("identity"), identity.toJson()},
-        {QStringLiteral("startedAt"), dateText(startedAt)},
+        {QStringLiteral("startedAt"), IsoDateText::milliseconds(startedAt)},
         {QStringLiteral("executionKind"), rawValue(executionKind)},
         {QStringLiteral("gatewayBinding"), gatewayBinding.toJson()},
         {QStringLiteral("placement"), rawValue(placement)},
