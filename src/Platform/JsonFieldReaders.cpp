@@ -2,6 +2,8 @@
 
 #include <QJsonValue>
 
+#include <cmath>
+
 namespace JsonFieldReaders {
 
 namespace {
@@ -26,6 +28,16 @@ std::optional<qint64> integerValue(const QJsonValue &value)
     if (a != b)
         return std::nullopt;
     return a;
+}
+
+std::optional<qint64> safeIntegerValue(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double number = value.toDouble();
+    if (!std::isfinite(number) || std::trunc(number) != number || std::abs(number) > 9.0e15)
+        return std::nullopt;
+    return qint64(number);
 }
 
 std::optional<QUuid> uuidFromText(const QString &text)

@@ -18,6 +18,9 @@ bool isAbsent(const QJsonValue &value);
 
 // A number that is a whole qint64 exactly; fractions and out-of-range values read as nothing.
 std::optional<qint64> integerValue(const QJsonValue &value);
+// A whole number no larger than 9e15 either way, the range a JavaScript peer
+// holds exactly; 60.5 and 1e16 read as nothing.
+std::optional<qint64> safeIntegerValue(const QJsonValue &value);
 
 // The 36-character 8-4-4-4-12 form in either case; the nil UUID is refused.
 std::optional<QUuid> uuidFromText(const QString &text);

@@ -37,6 +37,23 @@ private Q_SLOTS:
             QCOMPARE(*read, expected);
     }
 
+    void safeIntegerValueStaysWithinJavaScriptRange_data()
+    {
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("whole") << QJsonValue(60) << true;
+        QTest::newRow("at the bound") << QJsonValue(-9.0e15) << true;
+        QTest::newRow("beyond the bound") << QJsonValue(1.0e16) << false;
+        QTest::newRow("fraction") << QJsonValue(60.5) << false;
+        QTest::newRow("text") << QJsonValue(QStringLiteral("60")) << false;
+    }
+    void safeIntegerValueStaysWithinJavaScriptRange()
+    {
+        QFETCH(QJsonValue, value);
+        QFETCH(bool, readable);
+        QCOMPARE(safeIntegerValue(value).has_value(), readable);
+    }
+
     void stringsTellMissingFromWrongType()
     {
         const QJsonObject object{{"name", "a"}, {"empty", QJsonValue::Null}, {"number", 3}};

@@ -4,6 +4,7 @@
 #include "Core/Auth/AuthManager.h"
 #include "Platform/AtomicJsonFile.h"
 #include "Platform/HomeDirectory.h"
+#include "Platform/JsonFieldReaders.h"
 #include "Shared/Models/AppSettingsManager.h"
 
 #include <QJsonArray>
@@ -14,7 +15,6 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -35,17 +35,6 @@ std::optional<QString> optionalText(const QJsonValue &value)
 std::optional<double> optionalNumber(const QJsonValue &value)
 {
     return value.isDouble() ? std::optional<double>(value.toDouble()) : std::nullopt;
-}
-
-// A JSON number with a whole value; 60.5 is not one.
-std::optional<qint64> optionalInteger(const QJsonValue &value)
-{
-    if (!value.isDouble())
-        return std::nullopt;
-    const double number = value.toDouble();
-    if (!std::isfinite(number) || std::trunc(number) != number || std::abs(number) > 9.0e15)
-        return std::nullopt;
-    return qint64(number);
 }
 
 // An array whose elements are all strings; anything else is not sent.
@@ -356,8 +345,8 @@ MembershipInfo MembershipManager::parseMembership(const QJsonObject &object)
     const QStringList sent = optionalTextList(object.value(QStringLiteral("models"))).value_or(QStringList());
     info.models = keepAllowed(sent.isEmpty() ? allowed : sent, allowed);
     info.maxBudget = optionalNumber(object.value(QStringLiteral("max_budget"))).value_or(0);
-    info.rpmLimit = optionalInteger(object.value(QStringLiteral("rpm_limit"))).value_or(0);
-    info.maxKeys = optionalInteger(object.value(QStringLiteral("max_keys"))).value_or(0);
+    info.rpmLimit = JsonFieldReaders::safeIntegerValue(object.value(QStringLiteral("rpm_limit"))).value_or(0);
+    info.maxKeys = JsonFieldReaders::safeIntegerValue(object.value(QStringLiteral("max_keys"))).value_or(0);
     return info;
 }
 
@@ -374,7 +363,7 @@ std::optional<ApiKeyInfo> MembershipManager::parseApiKey(const QJsonObject &obje
     key.fullKey = *fullKey;
     key.models = optionalTextList(object.value(QStringLiteral("models"))).value_or(QStringList());
     key.label = optionalText(object.value(QStringLiteral("label")));
-    key.status = optionalInteger(object.value(QStringLiteral("status"))).value_or(0);
+    key.status = JsonFieldReaders::safeIntegerValue(object.value(QStringLiteral("status"))).value_or(0);
     return key;
 }
 
@@ -403,9 +392,9 @@ QList<KeyBillingInfo> MembershipManager::parseBillingArray(const QByteArray &bod
         record.spend = optionalNumber(object.value(QStringLiteral("spend"))).value_or(0);
         record.maxBudget = optionalNumber(object.value(QStringLiteral("max_budget")));
         record.budgetDuration = optionalText(object.value(QStringLiteral("budget_duration")));
-        record.rpmLimit = optionalInteger(object.value(QStringLiteral("rpm_limit")));
+        record.rpmLimit = JsonFieldReaders::safeIntegerValue(object.value(QStringLiteral("rpm_limit")));
         record.models = optionalTextList(object.value(QStringLiteral("models"))).value_or(QStringList());
-        record.status = optionalInteger(object.value(QStringLiteral("status"))).value_or(0);
+        record.status = JsonFieldReaders::safeIntegerValue(object.value(QStringLiteral("status"))).value_or(0);
         record.createdAt = parseDate(object.value(QStringLiteral("created_at")));
         record.updatedAt = parseDate(object.value(QStringLiteral("updated_at")));
         record.expires = parseDate(object.value(QStringLiteral("expires")));

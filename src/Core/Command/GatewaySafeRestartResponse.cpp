@@ -1,11 +1,11 @@
 #include "GatewaySafeRestartResponse.h"
 
+#include "Platform/JsonFieldReaders.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
 namespace {
 
@@ -56,10 +56,10 @@ std::expected<std::optional<qint64>, QString> optionalInteger(const QJsonObject 
     const QJsonValue value = object.value(key);
     if (value.isUndefined() || value.isNull())
         return std::optional<qint64>{};
-    const double number = value.toDouble(std::numeric_limits<double>::quiet_NaN());
-    if (!value.isDouble() || std::trunc(number) != number || std::abs(number) > 9.0e15)
+    const auto number = JsonFieldReaders::safeIntegerValue(value);
+    if (!number)
         return Failure(wrongType(key));
-    return std::optional<qint64>{qint64(number)};
+    return number;
 }
 
 std::expected<GatewaySafeRestartDisposition, QString> disposition(const QJsonObject &object)

@@ -7,7 +7,6 @@
 #include <QJsonValue>
 #include <QRegularExpression>
 
-#include <cmath>
 
 namespace ChatSessionCoding {
 
@@ -69,12 +68,10 @@ std::expected<qint64, QString> requiredInteger(const QJsonObject &object, const 
     auto value = requiredValue(object, key);
     if (!value)
         return Error(value.error());
-    if (!value->isDouble())
+    const auto number = JsonFieldReaders::safeIntegerValue(*value);
+    if (!number)
         return keyError(key, "is not an integer");
-    const double number = value->toDouble();
-    if (std::trunc(number) != number || std::abs(number) > 9.0e15)
-        return keyError(key, "is not an integer");
-    return static_cast<qint64>(number);
+    return *number;
 }
 
 std::expected<QUuid, QString> requiredUuid(const QJsonObject &object, const char *key)
