@@ -1,30 +1,81 @@
 #include "App/AppServices.h"
 
-#include "App/AppEnvironmentProbe.h"
 #include "Core/Command/CommandExecutor.h"
+#include "Core/Command/ForceRepairReport.h"
+#include "Core/Command/NodeRuntimeHooks.h"
 #include "Core/Command/OrvaneService.h"
+#include "Core/Install/NodeInstaller.h"
+#include "Core/Install/OrvaneCoreManifest.h"
+#include "Core/Install/SystemEnvironment.h"
+#include "Core/Install/UninstallManager.h"
 #include "Core/Update/OrvaneCoreUpgradeCoordinator.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Installation/InstallationState.h"
 #include "Features/Installation/InstallationViewModel.h"
+#include "Localization/I18n.h"
 #include "Shared/Models/AppSettingsManager.h"
 
 #include <QPointer>
+#include <QVariantList>
+
+namespace {
+std::optional<NodeRuntimeRequirementCheck> bundledNodeRequirement()
+{
+    const auto manifest = OrvaneCoreManifest::loadBundled();
+    const auto requirement = manifest ? manifest->nodeRuntimeRequirement() : std::nullopt;
+    if (!requirement)
+        return std::nullopt;
+    return NodeRuntimeRequirementCheck{requirement->displayText, [requirement = *requirement](const std::optional<QString> &version) {
+                                           return requirement.isSatisfied(version);
+                                       }};
+}
+
+QCoro::Task<std::expected<void, QString>> installBundledNode(QPointer<CommandExecutor> commandExecutor)
+{
+    NodeInstaller installer(commandExecutor);
+    const auto result = co_await installer.installBundledNode();
+    if (!result)
+        co_return std::unexpected(result.error().localizedDescription());
+    co_return {};
+}
+
+// The service layer sits below provisioning and the string tables; hand it
+// what it needs of them.
+void connectServiceToProvisioning(OrvaneService *service, CommandExecutor *commandExecutor)
+{
+    NodeRuntimeHooks hooks;
+    hooks.requirement = &bundledNodeRequirement;
+    hooks.installBundledNode = [commandExecutor = QPointer<CommandExecutor>(commandExecutor)] {
+        return installBundledNode(commandExecutor);
+    };
+    service->setNodeRuntimeHooks(std::move(hooks));
+    ForceRepairReport::setTranslator([](const QString &key, const QStringList &arguments) {
+        QVariantList values;
+        for (const QString &argument : arguments)
+            values.append(argument);
+        return I18n::format(key, std::nullopt, values);
+    });
+}
+}
 
 AppServices::AppServices(QObject *parent)
     : QObject(parent)
     , m_installationState(new InstallationState(this))
     , m_settingsManager(new AppSettingsManager(this))
     , m_commandExecutor(new CommandExecutor(nullptr, this))
-    , m_systemEnvironment(new AppEnvironmentProbe(m_commandExecutor, this))
+    , m_systemEnvironment(new SystemEnvironment(m_commandExecutor, this))
     , m_orvaneService(new OrvaneService(m_commandExecutor, this))
     , m_coreUpgradeCoordinator(new OrvaneCoreUpgradeCoordinator(m_commandExecutor, m_orvaneService, this))
     , m_installationViewModel(new InstallationViewModel(m_installationState, m_systemEnvironment, m_commandExecutor,
                                                         m_orvaneService, this))
     , m_dashboardViewModel(new DashboardViewModel(m_orvaneService, m_settingsManager, m_systemEnvironment,
                                                   m_commandExecutor, this))
+    , m_uninstaller(&UninstallManager::uninstall)
 {
-    connect(m_systemEnvironment, &AppEnvironmentProbe::changed, this, &AppServices::changed);
+    connectServiceToProvisioning(m_orvaneService, m_commandExecutor);
+    connect(m_systemEnvironment, &SystemEnvironment::nodeInfoChanged, this, &AppServices::changed);
+    connect(m_systemEnvironment, &SystemEnvironment::orvaneInfoChanged, this, &AppServices::changed);
+    connect(m_systemEnvironment, &SystemEnvironment::isCheckingChanged, this, &AppServices::changed);
 }
 
 AppServices::~AppServices() = default;

@@ -6,7 +6,6 @@
 
 #include <QCoro/QCoroTask>
 
-class AppEnvironmentProbe;
 class AppSettingsManager;
 class CommandExecutor;
 class DashboardViewModel;
@@ -14,10 +13,11 @@ class InstallationState;
 class InstallationViewModel;
 class OrvaneCoreUpgradeCoordinator;
 class OrvaneService;
+class SystemEnvironment;
 
-Q_MOC_INCLUDE("App/AppEnvironmentProbe.h")
 Q_MOC_INCLUDE("Core/Command/CommandExecutor.h")
 Q_MOC_INCLUDE("Core/Command/OrvaneService.h")
+Q_MOC_INCLUDE("Core/Install/SystemEnvironment.h")
 Q_MOC_INCLUDE("Features/Dashboard/DashboardViewModel.h")
 Q_MOC_INCLUDE("Features/Installation/InstallationState.h")
 Q_MOC_INCLUDE("Features/Installation/InstallationViewModel.h")
@@ -32,7 +32,7 @@ class AppServices : public QObject
     Q_PROPERTY(InstallationState *installationState READ installationState CONSTANT)
     Q_PROPERTY(AppSettingsManager *settingsManager READ settingsManager CONSTANT)
     Q_PROPERTY(CommandExecutor *commandExecutor READ commandExecutor CONSTANT)
-    Q_PROPERTY(AppEnvironmentProbe *systemEnvironment READ systemEnvironment CONSTANT)
+    Q_PROPERTY(SystemEnvironment *systemEnvironment READ systemEnvironment CONSTANT)
     Q_PROPERTY(OrvaneService *orvaneService READ orvaneService CONSTANT)
     Q_PROPERTY(InstallationViewModel *installationViewModel READ installationViewModel CONSTANT)
     Q_PROPERTY(DashboardViewModel *dashboardViewModel READ dashboardViewModel CONSTANT)
@@ -44,7 +44,7 @@ public:
     InstallationState *installationState() const { return m_installationState; }
     AppSettingsManager *settingsManager() const { return m_settingsManager; }
     CommandExecutor *commandExecutor() const { return m_commandExecutor; }
-    AppEnvironmentProbe *systemEnvironment() const { return m_systemEnvironment; }
+    SystemEnvironment *systemEnvironment() const { return m_systemEnvironment; }
     OrvaneService *orvaneService() const { return m_orvaneService; }
     OrvaneCoreUpgradeCoordinator *coreUpgradeCoordinator() const { return m_coreUpgradeCoordinator; }
     InstallationViewModel *installationViewModel() const { return m_installationViewModel; }
@@ -69,7 +69,7 @@ private:
     InstallationState *m_installationState;
     AppSettingsManager *m_settingsManager;
     CommandExecutor *m_commandExecutor;
-    AppEnvironmentProbe *m_systemEnvironment;
+    SystemEnvironment *m_systemEnvironment;
     OrvaneService *m_orvaneService;
     OrvaneCoreUpgradeCoordinator *m_coreUpgradeCoordinator;
     InstallationViewModel *m_installationViewModel;

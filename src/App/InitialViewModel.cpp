@@ -1,6 +1,6 @@
 #include "App/InitialViewModel.h"
 
-#include "App/AppEnvironmentProbe.h"
+#include "Core/Install/SystemEnvironment.h"
 #include "App/AppServices.h"
 
 InitialViewModel::InitialViewModel(QObject *parent)

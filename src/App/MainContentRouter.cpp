@@ -1,6 +1,6 @@
 #include "App/MainContentRouter.h"
 
-#include "App/AppEnvironmentProbe.h"
+#include "Core/Install/SystemEnvironment.h"
 #include "App/AppServices.h"
 #include "Core/Auth/AuthManager.h"
 

@@ -1,4 +1,4 @@
-#include "App/AppEnvironmentProbe.h"
+#include "Core/Install/SystemEnvironment.h"
 #include "App/AppServices.h"
 #include "App/InitialViewModel.h"
 #include "Core/Update/OrvaneCoreUpgradeCoordinator.h"
@@ -16,11 +16,16 @@ class tst_AppServices : public QObject
     Q_OBJECT
 
 private:
-    // A core command the probe finds under the home folder.
+    // A core package the probe finds under the home folder: the command, its
+    // package folder and a configuration file.
     static void installFakeCore(TestHome &home)
     {
         const QString path = home.writeFile(".npm-global/bin/orvane", "#!/bin/sh\necho 1.2.3\n");
         QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);
+        home.writeFile(".npm-global/lib/node_modules/orvane/package.json", "{}");
+        home.writeFile(".npm-global/lib/node_modules/orvane/dist/cli.mjs", "");
+        home.writeFile(".npm-global/lib/node_modules/orvane/node_modules/.keep", "");
+        home.writeFile(".orvane/orvane.json", "{}");
     }
 
     template<class Task>
