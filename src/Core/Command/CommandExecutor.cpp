@@ -132,20 +132,26 @@ QCoro::Task<std::optional<QString>> CommandExecutor::getCommandPath(QString comm
             co_return answer;
     }
 
-    QStringList fallbacks;
-    if (const auto nvm = findLatestNvmBin(home, command))
-        fallbacks.append(*nvm);
-    fallbacks << homeDir.filePath(QStringLiteral(".npm-global/bin/") + command)
-              << QStringLiteral("/opt/homebrew/bin/") + command << QStringLiteral("/usr/local/bin/") + command
-              << homeDir.filePath(QStringLiteral(".volta/bin/") + command)
-              << homeDir.filePath(QStringLiteral("Library/pnpm/") + command)
-              << homeDir.filePath(QStringLiteral(".nvs/default/bin/") + command)
-              << homeDir.filePath(QStringLiteral("tools/nvs/default/bin/") + command);
-    for (const QString &candidate : std::as_const(fallbacks)) {
+    for (const QString &candidate : fallbackCommandPaths(home, command)) {
         if (CoreCliHelpers::isExecutableFile(candidate))
             co_return candidate;
     }
     co_return std::nullopt;
+}
+
+QStringList CommandExecutor::fallbackCommandPaths(const QString &homeDir, const QString &command)
+{
+    const QDir home(homeDir);
+    QStringList paths;
+    if (const auto nvm = findLatestNvmBin(homeDir, command))
+        paths.append(*nvm);
+    paths << home.filePath(QStringLiteral(".npm-global/bin/") + command)
+          << QStringLiteral("/opt/homebrew/bin/") + command << QStringLiteral("/usr/local/bin/") + command
+          << home.filePath(QStringLiteral(".volta/bin/") + command)
+          << home.filePath(QStringLiteral("Library/pnpm/") + command)
+          << home.filePath(QStringLiteral(".nvs/default/bin/") + command)
+          << home.filePath(QStringLiteral("tools/nvs/default/bin/") + command);
+    return paths;
 }
 
 QCoro::Task<std::optional<QString>> CommandExecutor::getCommandVersion(QString command, QString versionArgument)

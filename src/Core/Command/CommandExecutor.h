@@ -44,6 +44,8 @@ public:
     QCoro::Task<std::optional<QString>> getCommandVersion(QString command, QString versionArgument);
 
     static std::optional<QString> findLatestNvmBin(const QString &homeDir, const QString &command);
+    // Where a command is looked for when neither a known path nor the shell finds it, in order.
+    static QStringList fallbackCommandPaths(const QString &homeDir, const QString &command);
     static bool compareNodeVersions(const QString &first, const QString &second);
 
     // A lookup or version probe that hangs must never stall start-up.

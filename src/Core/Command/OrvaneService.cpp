@@ -233,15 +233,7 @@ QCoro::Task<std::optional<QString>> OrvaneService::getOrvanePath()
         co_return which;
     }
 
-    const QDir homeDir(home);
-    QStringList candidates;
-    if (const auto nvm = CommandExecutor::findLatestNvmBin(home, QStringLiteral("orvane")))
-        candidates.append(*nvm);
-    candidates << homeDir.filePath(QStringLiteral(".npm-global/bin/orvane")) << QStringLiteral("/opt/homebrew/bin/orvane")
-               << QStringLiteral("/usr/local/bin/orvane") << homeDir.filePath(QStringLiteral(".volta/bin/orvane"))
-               << home + QStringLiteral("/Library/pnpm/orvane") << homeDir.filePath(QStringLiteral(".nvs/default/bin/orvane"))
-               << home + QStringLiteral("/tools/nvs/default/bin/orvane");
-    for (const QString &candidate : std::as_const(candidates)) {
+    for (const QString &candidate : CommandExecutor::fallbackCommandPaths(home, QStringLiteral("orvane"))) {
         if (CoreCliHelpers::isExecutableFile(candidate)) {
             m_resolvedOrvanePath = candidate;
             co_return candidate;

@@ -138,6 +138,12 @@ void tst_CommandExecutor::newestNvmVersionWithTheTool()
     QCOMPARE(CommandExecutor::findLatestNvmBin(home.path(), "tool"), std::optional<QString>(expected));
     QCOMPARE(CommandExecutor::findLatestNvmBin(home.path(), "absent"), std::nullopt);
     QCOMPARE(CommandExecutor::findLatestNvmBin(home.filePath("nowhere"), "tool"), std::nullopt);
+
+    // The nvm hit is tried before the fixed folders.
+    const QStringList fallbacks = CommandExecutor::fallbackCommandPaths(home.path(), "tool");
+    QCOMPARE(fallbacks.first(), expected);
+    QCOMPARE(fallbacks.at(1), home.filePath(".npm-global/bin/tool"));
+    QCOMPARE(CommandExecutor::fallbackCommandPaths(home.path(), "absent").first(), home.filePath(".npm-global/bin/absent"));
 }
 
 void tst_CommandExecutor::compareNodeVersions_data()
