@@ -118,8 +118,7 @@ QCoro::Task<std::optional<QString>> CommandExecutor::getCommandPath(QString comm
     if (command == QLatin1String("node") || command == QLatin1String("npm") || command == QLatin1String("npx"))
         knownCandidate = homeDir.filePath(QStringLiteral(".orvane/node/bin/") + command);
     else if (command == QLatin1String("orvane"))
-        knownCandidate = CoreCliHelpers::preferredOrvaneInvocationPath(home).value_or(
-            homeDir.filePath(QStringLiteral(".npm-global/bin/orvane")));
+        knownCandidate = CoreCliHelpers::preferredOrvaneInvocationPath(home).value_or(CoreCliHelpers::globalCliLinkPath(home));
     // The core's entry script is not executable but is run through node.
     if (knownCandidate && QFileInfo(*knownCandidate).isFile())
         co_return knownCandidate;

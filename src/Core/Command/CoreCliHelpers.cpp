@@ -6,13 +6,18 @@
 
 namespace CoreCliHelpers {
 
+QString globalCliLinkPath(const QString &homeDir)
+{
+    return QDir(homeDir).filePath(QStringLiteral(".npm-global/bin/orvane"));
+}
+
 std::optional<QString> preferredOrvaneInvocationPath(const QString &homeDir)
 {
     const QDir home(homeDir);
     const QString entryScript = home.filePath(QStringLiteral(".npm-global/lib/node_modules/orvane/orvane.mjs"));
     if (QFileInfo(entryScript).isFile())
         return entryScript;
-    const QString link = home.filePath(QStringLiteral(".npm-global/bin/orvane"));
+    const QString link = globalCliLinkPath(homeDir);
     if (isExecutableFile(link))
         return link;
     return std::nullopt;

@@ -7,8 +7,11 @@
 // provisioning and upgrade layers are in reach.
 namespace CoreCliHelpers {
 
+// ~/.npm-global/bin/orvane, where the global npm install links the CLI.
+QString globalCliLinkPath(const QString &homeDir);
+
 // ~/.npm-global/lib/node_modules/orvane/orvane.mjs when that file exists,
-// else ~/.npm-global/bin/orvane when it is an executable file, else none.
+// else the global CLI link when it is an executable file, else none.
 std::optional<QString> preferredOrvaneInvocationPath(const QString &homeDir);
 
 // The first "v?(\d+(?:\.\d+){1,3})" of the trimmed text without its v, or the

@@ -65,7 +65,7 @@ int listenerCount(const std::optional<QString> &output)
 
 QString homeCliPath()
 {
-    return HomeDirectory::filePath(QStringLiteral(".npm-global/bin/orvane"));
+    return CoreCliHelpers::globalCliLinkPath(HomeDirectory::path());
 }
 
 QString runtimeProbeLine(const QString &args)
