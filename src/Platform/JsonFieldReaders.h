@@ -31,4 +31,17 @@ std::expected<std::optional<QString>, QString> optionalString(const QJsonObject 
 // Text as uuidFromText reads it.
 std::expected<QUuid, QString> requiredUuid(const QJsonObject &object, const char *key);
 
+// The error of the first failed read among several, in the order given; none when all succeeded.
+template <typename... Reads>
+std::optional<QString> firstError(const Reads &...reads)
+{
+    std::optional<QString> error;
+    const auto note = [&error](const auto &read) {
+        if (!error && !read)
+            error = read.error();
+    };
+    (note(reads), ...);
+    return error;
+}
+
 } // namespace JsonFieldReaders

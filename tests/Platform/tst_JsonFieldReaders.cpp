@@ -66,6 +66,17 @@ private Q_SLOTS:
         QVERIFY(!optionalString(object, "number"));
     }
 
+    void firstErrorKeepsTheOrderGiven()
+    {
+        const QJsonObject object{{"name", "a"}, {"number", 3}};
+        const auto name = requiredString(object, "name");
+        const auto number = requiredString(object, "number");
+        const auto absent = requiredUuid(object, "absent");
+        QCOMPARE(firstError(name), std::nullopt);
+        QCOMPARE(firstError(name, absent, number), absent.error());
+        QCOMPARE(firstError(number, absent), number.error());
+    }
+
     void uuidsNeedTheCanonicalForm_data()
     {
         QTest::addColumn<QString>("text");

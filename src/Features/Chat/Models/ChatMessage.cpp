@@ -234,10 +234,8 @@ std::expected<ChatMessage, QString> ChatMessage::fromJson(const QJsonValue &valu
     auto status = optionalString(object, "taskStatus");
     auto entryId = optionalString(object, "gatewayEntryId");
     auto key = optionalString(object, "idempotencyKey");
-    for (const auto *check : {&agentId, &agentEmoji, &status, &entryId, &key}) {
-        if (!*check)
-            return Error(check->error());
-    }
+    if (auto error = firstError(agentId, agentEmoji, status, entryId, key))
+        return Error(*error);
     message.agentId = *agentId;
     message.agentEmoji = *agentEmoji;
     message.gatewayEntryId = normalizedIdentity(*entryId);
@@ -261,10 +259,8 @@ std::expected<ChatMessage, QString> ChatMessage::fromJson(const QJsonValue &valu
 
     auto timestamp = optionalDate(object, "timestamp");
     auto completedAt = optionalDate(object, "completedAt");
-    if (!timestamp)
-        return Error(timestamp.error());
-    if (!completedAt)
-        return Error(completedAt.error());
+    if (auto error = firstError(timestamp, completedAt))
+        return Error(*error);
     message.timestamp = *timestamp;
     message.completedAt = *completedAt;
 

@@ -89,12 +89,8 @@ std::expected<ChatRunIdentity, QString> ChatRunIdentity::fromJson(const QJsonVal
     auto messageId = requiredUuid(object, "messageId");
     auto agentId = requiredString(object, "agentId");
     auto sessionId = requiredUuid(object, "sessionId");
-    if (!messageId)
-        return Error(messageId.error());
-    if (!agentId)
-        return Error(agentId.error());
-    if (!sessionId)
-        return Error(sessionId.error());
+    if (auto error = firstError(messageId, agentId, sessionId))
+        return Error(*error);
     return ChatRunIdentity{*messageId, *agentId, *sessionId};
 }
 
@@ -121,12 +117,8 @@ std::expected<ChatGatewayRunBinding, QString> ChatGatewayRunBinding::fromJson(co
     auto sessionKey = requiredString(object, "sessionKey");
     auto idempotencyKey = requiredString(object, "idempotencyKey");
     auto startedAt = requiredDate(object, "startedAt");
-    if (!sessionKey)
-        return Error(sessionKey.error());
-    if (!idempotencyKey)
-        return Error(idempotencyKey.error());
-    if (!startedAt)
-        return Error(startedAt.error());
+    if (auto error = firstError(sessionKey, idempotencyKey, startedAt))
+        return Error(*error);
     binding.sessionKey = *sessionKey;
     binding.idempotencyKey = *idempotencyKey;
     binding.startedAt = *startedAt;
@@ -189,10 +181,8 @@ std::expected<ChatRunPhase, QString> ChatRunPhase::fromJson(const QJsonValue &va
     if (phase.kind == Case::reconnecting) {
         auto attempt = requiredInteger(payload, "attempt");
         auto maxAttempts = requiredInteger(payload, "maxAttempts");
-        if (!attempt)
-            return Error(attempt.error());
-        if (!maxAttempts)
-            return Error(maxAttempts.error());
+        if (auto error = firstError(attempt, maxAttempts))
+            return Error(*error);
         return reconnecting(*attempt, *maxAttempts);
     }
     if (phase.kind == Case::recoveryUnavailable || phase.kind == Case::connectionLost) {

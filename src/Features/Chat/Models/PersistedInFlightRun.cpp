@@ -10,6 +10,7 @@
 namespace {
 
 using Error = std::unexpected<QString>;
+using JsonFieldReaders::firstError;
 using JsonFieldReaders::requiredString;
 using JsonFieldReaders::requiredUuid;
 
@@ -58,14 +59,8 @@ std::expected<PersistedInFlightRun, QString> PersistedInFlightRun::fromJson(cons
     auto startedText = requiredString(object, "startedAt");
     auto msgId = requiredUuid(object, "msgId");
     auto sessionId = requiredUuid(object, "sessionId");
-    for (const auto *field : {&runId, &sessionKey, &agentId, &startedText}) {
-        if (!*field)
-            return Error(field->error());
-    }
-    if (!msgId)
-        return Error(msgId.error());
-    if (!sessionId)
-        return Error(sessionId.error());
+    if (auto error = firstError(runId, sessionKey, agentId, startedText, msgId, sessionId))
+        return Error(*error);
     // Whole seconds are what we write; a fractional date from elsewhere still reads.
     const auto startedAt = ChatMessage::dateFromText(*startedText);
     if (!startedAt)

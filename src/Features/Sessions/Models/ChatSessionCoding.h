@@ -59,39 +59,19 @@ QJsonObject sharedFields(const Record &record)
 template <typename Record>
 std::expected<void, QString> readSharedFields(const QJsonObject &object, Record &record)
 {
-    using Error = std::unexpected<QString>;
-    auto id = requiredUuid(object, "id");
-    if (!id)
-        return Error(id.error());
-
-    auto agentId = requiredString(object, "agentId");
-    auto title = requiredString(object, "title");
-    for (const auto *text : {&agentId, &title}) {
-        if (!*text)
-            return Error(text->error());
-    }
-
-    auto createdAt = requiredDate(object, "createdAt");
-    auto updatedAt = requiredDate(object, "updatedAt");
-    for (const auto *date : {&createdAt, &updatedAt}) {
-        if (!*date)
-            return Error(date->error());
-    }
-
-    auto isPinned = requiredBool(object, "isPinned");
-    auto isArchived = requiredBool(object, "isArchived");
-    for (const auto *flag : {&isPinned, &isArchived}) {
-        if (!*flag)
-            return Error(flag->error());
-    }
-
-    auto projectId = optionalString(object, "projectId");
-    auto projectRoot = optionalString(object, "projectRoot");
-    auto projectDisplayName = optionalString(object, "projectDisplayName");
-    for (const auto *text : {&projectId, &projectRoot, &projectDisplayName}) {
-        if (!*text)
-            return Error(text->error());
-    }
+    const auto id = requiredUuid(object, "id");
+    const auto agentId = requiredString(object, "agentId");
+    const auto title = requiredString(object, "title");
+    const auto createdAt = requiredDate(object, "createdAt");
+    const auto updatedAt = requiredDate(object, "updatedAt");
+    const auto isPinned = requiredBool(object, "isPinned");
+    const auto isArchived = requiredBool(object, "isArchived");
+    const auto projectId = optionalString(object, "projectId");
+    const auto projectRoot = optionalString(object, "projectRoot");
+    const auto projectDisplayName = optionalString(object, "projectDisplayName");
+    if (auto error = JsonFieldReaders::firstError(id, agentId, title, createdAt, updatedAt, isPinned, isArchived,
+                                                  projectId, projectRoot, projectDisplayName))
+        return std::unexpected(*error);
 
     record.id = *id;
     record.agentId = *agentId;
