@@ -3,6 +3,7 @@
 
 #include "Platform/AtomicJsonFile.h"
 #include "Platform/HomeDirectory.h"
+#include "Platform/JsonFieldReaders.h"
 
 #include <QFileInfo>
 #include <QJsonValue>
@@ -12,17 +13,6 @@ const QString displayNameKey = QStringLiteral("displayName");
 const QString legacyAppStateKey = QStringLiteral("quorvexApp");
 constexpr qint64 defaultContextWindow = 128000;
 constexpr qint64 defaultMaxTokens = 8192;
-
-std::optional<qint64> integerValue(const QJsonValue &value)
-{
-    if (!value.isDouble())
-        return std::nullopt;
-    const double number = value.toDouble();
-    const auto integer = static_cast<qint64>(number);
-    if (static_cast<double>(integer) != number)
-        return std::nullopt;
-    return integer;
-}
 
 double priceValue(const QJsonObject &cost, const QString &key)
 {
@@ -182,8 +172,8 @@ std::optional<PresetModel> AppSettingsManager::parseModelDict(const QJsonObject 
     const QJsonValue reasoning = entry.value(QStringLiteral("reasoning"));
     model.reasoning = reasoning.isBool() && reasoning.toBool();
     model.input = arrayOfStrings(entry.value(QStringLiteral("input"))).value_or(QStringList{QStringLiteral("text")});
-    model.contextWindow = integerValue(entry.value(QStringLiteral("contextWindow"))).value_or(defaultContextWindow);
-    model.maxTokens = integerValue(entry.value(QStringLiteral("maxTokens"))).value_or(defaultMaxTokens);
+    model.contextWindow = JsonFieldReaders::integerValue(entry.value(QStringLiteral("contextWindow"))).value_or(defaultContextWindow);
+    model.maxTokens = JsonFieldReaders::integerValue(entry.value(QStringLiteral("maxTokens"))).value_or(defaultMaxTokens);
     const QJsonObject cost = entry.value(QStringLiteral("cost")).toObject();
     model.cost = {priceValue(cost, QStringLiteral("input")), priceValue(cost, QStringLiteral("output")),
                   priceValue(cost, QStringLiteral("cacheRead")), priceValue(cost, QStringLiteral("cacheWrite"))};

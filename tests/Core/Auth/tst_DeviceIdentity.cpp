@@ -1,5 +1,6 @@
 #include "Core/Auth/DeviceIdentity.h"
 #include "Platform/HomeDirectory.h"
+#include "Ed25519Check.h"
 #include "TestHome.h"
 
 #include <QCryptographicHash>
@@ -13,7 +14,6 @@
 
 #include <sys/stat.h>
 
-#include <openssl/evp.h>
 
 namespace {
 
@@ -52,21 +52,6 @@ QJsonObject rfcIdentityJson()
             {QStringLiteral("publicKeyPem"), pem("PUBLIC KEY", spkiPrefix + rfcPublic)},
             {QStringLiteral("privateKeyPem"), pem("PRIVATE KEY", pkcs8Prefix + rfcSeed)},
             {QStringLiteral("createdAtMs"), 1700000000000LL}};
-}
-
-bool opensslVerifies(const QByteArray &publicKey, const QByteArray &message, const QByteArray &signature)
-{
-    EVP_PKEY *key = EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
-                                                reinterpret_cast<const unsigned char *>(publicKey.constData()), 32);
-    EVP_MD_CTX *ctx = EVP_MD_CTX_new();
-    const bool ok = key && ctx && EVP_DigestVerifyInit(ctx, nullptr, nullptr, nullptr, key) == 1
-                    && EVP_DigestVerify(ctx, reinterpret_cast<const unsigned char *>(signature.constData()),
-                                        size_t(signature.size()),
-                                        reinterpret_cast<const unsigned char *>(message.constData()), size_t(message.size()))
-                           == 1;
-    EVP_MD_CTX_free(ctx);
-    EVP_PKEY_free(key);
-    return ok;
 }
 
 QByteArray fromBase64Url(const QString &text)
@@ -196,8 +181,8 @@ private Q_SLOTS:
                                     .arg(identity.deviceId);
         const auto signature = DeviceIdentityStore::sign(payload, identity);
         QVERIFY(signature);
-        QVERIFY(opensslVerifies(rfcPublic, payload.toUtf8(), fromBase64Url(*signature)));
-        QVERIFY(!opensslVerifies(rfcPublic, (payload + QLatin1Char('x')).toUtf8(), fromBase64Url(*signature)));
+        QVERIFY(opensslVerifiesEd25519(rfcPublic, payload.toUtf8(), fromBase64Url(*signature)));
+        QVERIFY(!opensslVerifiesEd25519(rfcPublic, (payload + QLatin1Char('x')).toUtf8(), fromBase64Url(*signature)));
     }
 
     void wireTextsAreUnpaddedBase64Url()

@@ -3,6 +3,7 @@
 #include "Core/Gateway/GatewayClient.h"
 #include "FakeGateway.h"
 #include "GatewayTestSupport.h"
+#include "Ed25519Check.h"
 #include "TestHome.h"
 
 #include <QJsonArray>
@@ -13,7 +14,6 @@
 
 #include <QCoro/QCoroTask>
 
-#include <openssl/evp.h>
 
 namespace {
 
@@ -21,18 +21,7 @@ using State = GatewayConnectionState;
 
 bool verifies(const QByteArray &publicKey, const QString &payload, const QByteArray &signature)
 {
-    EVP_PKEY *key = EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
-                                                reinterpret_cast<const unsigned char *>(publicKey.constData()), 32);
-    EVP_MD_CTX *ctx = EVP_MD_CTX_new();
-    const QByteArray message = payload.toUtf8();
-    const bool ok = key && ctx && EVP_DigestVerifyInit(ctx, nullptr, nullptr, nullptr, key) == 1
-                    && EVP_DigestVerify(ctx, reinterpret_cast<const unsigned char *>(signature.constData()),
-                                        size_t(signature.size()),
-                                        reinterpret_cast<const unsigned char *>(message.constData()), size_t(message.size()))
-                           == 1;
-    EVP_MD_CTX_free(ctx);
-    EVP_PKEY_free(key);
-    return ok;
+    return opensslVerifiesEd25519(publicKey, payload.toUtf8(), signature);
 }
 
 int unusedPort()
