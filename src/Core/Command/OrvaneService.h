@@ -103,7 +103,7 @@ public:
     QCoro::Task<void> stop();
     QCoro::Task<Outcome> restart();
     static QString dedicatedNodePath();
-    // What the dedicated Node answers to --version, trimmed; none when it is not installed or does not answer.
+    // What the dedicated Node answers to --version, trimmed; none when it is not installed or answers nothing.
     QCoro::Task<std::optional<QString>> dedicatedNodeVersion();
     static QString gatewayCommandLine(const QString &args, const QString &cli);
     void setNodeRuntimeHooks(NodeRuntimeHooks hooks) { m_nodeHooks = std::move(hooks); }
@@ -165,10 +165,12 @@ private:
     QCoro::Task<ShellResult> runInLoginShell(const QString &command, double timeoutSeconds);
     QCoro::Task<Outcome> performStart();
     QCoro::Task<void> repairDedicatedNodeIfUnsupported();
+    std::optional<NodeRuntimeRequirementCheck> nodeRuntimeRequirement() const;
     QCoro::Task<bool> gatewayAnswersHealth(int port);
     QCoro::Task<void> fetchGatewayDetailsIfDue();
     QCoro::Task<void> pause(double seconds);
     QCoro::Task<bool> runWrappedStep(const QString &command);
+    QCoro::Task<bool> runGatewayLifecycleCommand(QString verb, QString outputLabel, double settleSeconds);
     void markControlAction();
     void resetStatusSchedule();
     void setIsMonitoring(bool monitoring);

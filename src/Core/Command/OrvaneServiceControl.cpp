@@ -47,9 +47,16 @@ QCoro::Task<std::optional<QString>> OrvaneService::dedicatedNodeVersion()
         co_return std::nullopt;
     const std::optional<QString> output =
         co_await runShellQuietly(shellQuote(dedicatedNodePath()) + QStringLiteral(" --version"), 10);
-    if (!output)
+    if (!output || output->trimmed().isEmpty())
         co_return std::nullopt;
     co_return output->trimmed();
+}
+
+std::optional<NodeRuntimeRequirementCheck> OrvaneService::nodeRuntimeRequirement() const
+{
+    if (!m_nodeHooks.requirement)
+        return std::nullopt;
+    return m_nodeHooks.requirement();
 }
 
 QString OrvaneService::gatewayCommandLine(const QString &args, const QString &cli)
@@ -201,9 +208,7 @@ QCoro::Task<OrvaneService::Outcome> OrvaneService::performStart()
 QCoro::Task<void> OrvaneService::repairDedicatedNodeIfUnsupported()
 {
     QPointer<OrvaneService> self(this);
-    if (!m_nodeHooks.requirement)
-        co_return;
-    const std::optional<NodeRuntimeRequirementCheck> requirement = m_nodeHooks.requirement();
+    const std::optional<NodeRuntimeRequirementCheck> requirement = nodeRuntimeRequirement();
     if (!requirement)
         co_return;
 
@@ -228,28 +233,37 @@ QCoro::Task<void> OrvaneService::repairDedicatedNodeIfUnsupported()
         addLog(QStringLiteral("Could not reinstall bundled Node: ") + installed.error());
 }
 
-QCoro::Task<void> OrvaneService::stop()
+// Runs `gateway <verb>`, logs its output, waits for the gateway to settle and re-reads the status.
+// False when the service went away meanwhile.
+QCoro::Task<bool> OrvaneService::runGatewayLifecycleCommand(QString verb, QString outputLabel, double settleSeconds)
 {
     QPointer<OrvaneService> self(this);
+    const std::optional<QString> cli = co_await getOrvanePath();
+    if (!self)
+        co_return false;
+    const QString line = cliLine(cli, QStringLiteral("gateway ") + verb + QStringLiteral(" 2>&1"));
+    const std::optional<QString> output = co_await runShellQuietly(line, 15);
+    if (!self)
+        co_return false;
+    addLog(outputLabel + outputOrNoOutput(output));
+
+    co_await pause(settleSeconds);
+    if (!self)
+        co_return false;
+    co_await checkStatus();
+    co_return bool(self);
+}
+
+QCoro::Task<void> OrvaneService::stop()
+{
     markControlAction();
     setStatus(ServiceStatus::Stopping);
     resetStatusSchedule();
     addLog(QStringLiteral("Stopping Orvane service..."));
 
-    const std::optional<QString> cli = co_await getOrvanePath();
-    if (!self)
-        co_return;
-    const QString line = cliLine(cli, QStringLiteral("gateway stop 2>&1"));
-    const std::optional<QString> output = co_await runShellQuietly(line, 15);
-    if (!self)
-        co_return;
-    addLog(QStringLiteral("Stop output: ") + outputOrNoOutput(output));
-
-    co_await pause(pauseAfterStop);
-    if (!self)
-        co_return;
-    co_await checkStatus();
-    if (!self)
+    const bool settled =
+        co_await runGatewayLifecycleCommand(QStringLiteral("stop"), QStringLiteral("Stop output: "), pauseAfterStop);
+    if (!settled)
         co_return;
     if (m_status == ServiceStatus::Stopped) {
         addLog(QStringLiteral("Orvane service stopped"));
@@ -260,26 +274,14 @@ QCoro::Task<void> OrvaneService::stop()
 
 QCoro::Task<OrvaneService::Outcome> OrvaneService::restart()
 {
-    QPointer<OrvaneService> self(this);
     markControlAction();
     setStatus(ServiceStatus::Starting);
     resetStatusSchedule();
     addLog(QStringLiteral("Restarting Orvane service..."));
 
-    const std::optional<QString> cli = co_await getOrvanePath();
-    if (!self)
-        co_return Outcome{};
-    const QString line = cliLine(cli, QStringLiteral("gateway restart 2>&1"));
-    const std::optional<QString> output = co_await runShellQuietly(line, 15);
-    if (!self)
-        co_return Outcome{};
-    addLog(QStringLiteral("Restart output: ") + outputOrNoOutput(output));
-
-    co_await pause(pauseAfterRestart);
-    if (!self)
-        co_return Outcome{};
-    co_await checkStatus();
-    if (!self)
+    const bool settled = co_await runGatewayLifecycleCommand(QStringLiteral("restart"), QStringLiteral("Restart output: "),
+                                                             pauseAfterRestart);
+    if (!settled)
         co_return Outcome{};
     if (m_status == ServiceStatus::Running) {
         addLog(QStringLiteral("Orvane service restarted successfully"));

@@ -228,16 +228,12 @@ QCoro::Task<void> OrvaneService::forceKillGatewayProcesses(ForceRepairReport &re
 QCoro::Task<void> OrvaneService::reportNodeRuntimeSupport(ForceRepairReport &report)
 {
     QPointer<OrvaneService> self(this);
-    if (!m_nodeHooks.requirement)
-        co_return;
-    const std::optional<NodeRuntimeRequirementCheck> requirement = m_nodeHooks.requirement();
+    const std::optional<NodeRuntimeRequirementCheck> requirement = nodeRuntimeRequirement();
     if (!requirement)
         co_return;
-    std::optional<QString> version = co_await dedicatedNodeVersion();
+    const std::optional<QString> version = co_await dedicatedNodeVersion();
     if (!self)
         co_return;
-    if (version && version->isEmpty())
-        version.reset();
     if (version && requirement->isSatisfied && requirement->isSatisfied(version))
         report.append(QStringLiteral("repair.step.nodeOK"), {*version});
     else
