@@ -415,6 +415,11 @@ async function kickstart(label, kill) {
   if (!record) throw new ExitError(113, `Could not find service "${label}" in domain for port`);
   const running = isSameProcess(record.program);
   if (running && !kill) return;
+  // Only the supervisor this manager started may be signalled; without it
+  // nothing can start the program.
+  if (!isSameProcess(record.supervisor)) {
+    throw new ExitError(5, `Kickstart failed: 5: Input/output error (the supervisor of "${label}" could not be started)`);
+  }
   const previous = running ? record.program.pid : null;
   process.kill(record.supervisor.pid, kill ? 'SIGUSR1' : 'SIGUSR2');
   const settings = plistSettings(record.job);

@@ -219,3 +219,33 @@ test('a process the manager did not start is never signalled', { timeout: 30000 
   assert.equal(run(home, 'bootout', `${DOMAIN}/test.job`).status, 0);
   assert.ok(isAlive(stranger.pid));
 });
+
+test('kickstart signals nothing when the supervisor cannot be revived', { timeout: 30000 }, async (t) => {
+  const cases = [
+    ['its pid now names another process', (stranger) => ({ pid: stranger.pid, start: '1' })],
+    ['no supervisor was ever recorded', () => null],
+  ];
+  for (const [name, supervisorOf] of cases) {
+    await t.test(name, async (tt) => {
+      const home = tempHome(tt);
+      assert.equal(run(home, 'bootstrap', DOMAIN, writePlist(home, 'exec sleep 60')).status, 0);
+      const stranger = spawn('sleep', ['60'], { stdio: 'ignore' });
+      tt.after(() => stranger.kill('SIGKILL'));
+      const stateDir = path.join(home, '.local/state/launchctl-standin');
+      const file = path.join(stateDir, fs.readdirSync(stateDir).find((f) => f.endsWith('.json')));
+      const state = JSON.parse(fs.readFileSync(file, 'utf8'));
+      process.kill(state.supervisor.pid, 'SIGKILL');
+      process.kill(state.program.pid, 'SIGKILL');
+      await waitFor(() => !isAlive(state.supervisor.pid) && !isAlive(state.program.pid));
+      // Without its job the revived supervisor cannot load and exits at once.
+      delete state.job;
+      state.supervisor = supervisorOf(stranger);
+      state.program = null;
+      fs.writeFileSync(file, JSON.stringify(state));
+      const result = run(home, 'kickstart', '-k', `${DOMAIN}/test.job`);
+      assert.equal(result.status, 5);
+      assert.equal(result.stderr, 'Kickstart failed: 5: Input/output error (the supervisor of "test.job" could not be started)\n');
+      assert.ok(isAlive(stranger.pid));
+    });
+  }
+});

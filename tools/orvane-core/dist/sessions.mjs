@@ -192,9 +192,16 @@ export function activeBranch(entries) {
 }
 
 // One whole line in one write on an append-mode file, so it interleaves
-// with other writers' lines without tearing.
+// with other writers' lines without tearing. A file moved away meanwhile (a
+// chat reset) is not recreated as a headerless orphan: false, nothing written.
 export function appendEntry(file, entry) {
-  const fd = fs.openSync(file, 'a+');
+  let fd;
+  try {
+    fd = fs.openSync(file, fs.constants.O_RDWR | fs.constants.O_APPEND);
+  } catch (error) {
+    if (error.code === 'ENOENT') return false;
+    throw error;
+  }
   try {
     const size = fs.fstatSync(fd).size;
     let prefix = '';
@@ -207,12 +214,13 @@ export function appendEntry(file, entry) {
   } finally {
     fs.closeSync(fd);
   }
+  return true;
 }
 
-// Appends a message after the current end of the active chain.
+// Appends a message after the current end of the active chain; false when
+// the file is gone.
 export function appendMessage(file, message, timestampMs = message.timestamp ?? Date.now()) {
   const entries = readTranscript(file);
   const entry = { type: 'message', id: entryId(), parentId: lastChainId(entries), timestamp: isoNow(timestampMs), message };
-  appendEntry(file, entry);
-  return entry;
+  return appendEntry(file, entry);
 }

@@ -325,6 +325,37 @@ test('the active branch follows leaf entries and files rewritten by others', asy
   assert.equal(fs.readFileSync(path.join(sessionsDir(home), 'sessions.json'), 'utf8'), '{ not json');
 });
 
+test('a chat reset during a run leaves the renamed transcript alone and no orphan behind', async (t) => {
+  const cases = [
+    ['the final reply', 'standin: stream chunks=4 delay=100', 'final'],
+    ['the abort line', 'standin: hang', 'aborted'],
+  ];
+  for (const [name, message, end] of cases) {
+    await t.test(name, async (tt) => {
+      const { home, gateway, client } = await gatewayWithClient(tt);
+      const key = sessionKey();
+      const runId = runKey();
+      await send(client, { sessionKey: key, idempotencyKey: runId, message });
+      await client.next((frame) => frame.payload?.runId === runId && frame.payload.state === 'delta');
+      const file = readIndex(home)[key].sessionFile;
+      const renamed = `${file}.reset.20260301T093000`;
+      fs.renameSync(file, renamed);
+      const index = readIndex(home);
+      delete index[key];
+      fs.writeFileSync(path.join(sessionsDir(home), 'sessions.json'), JSON.stringify(index));
+      const before = fs.readFileSync(renamed, 'utf8');
+
+      if (end === 'aborted') {
+        assert.deepEqual((await client.request('chat.abort', { sessionKey: key, runId })).payload, { aborted: true, runIds: [runId] });
+      }
+      assert.equal((await client.chatEnd(runId)).payload.state, end);
+      assert.equal(fs.existsSync(file), false);
+      assert.equal(fs.readFileSync(renamed, 'utf8'), before);
+      assert.equal(gateway.child.exitCode, null);
+    });
+  }
+});
+
 test('SIGTERM interrupts running turns, and a restarted gateway knows none of the old runs', async (t) => {
   const home = tempHome(t);
   const gateway = await startGateway(t, home);

@@ -41,6 +41,12 @@ function messageText(content) {
   return content.filter((part) => part && part.type === 'text' && typeof part.text === 'string').map((part) => part.text).join('');
 }
 
+// An ended run is remembered for agent.wait and idempotent re-sends only; its
+// message, attachments and script could pin megabytes each.
+function endedRecord({ runId, storedKey, state, error, queuedAt, startedAt, endedAt }) {
+  return { runId, storedKey, state, error, queuedAt, startedAt, endedAt, active: false };
+}
+
 class Run {
   constructor(fields) {
     Object.assign(this, fields);
@@ -254,7 +260,7 @@ export class RunManager {
     const userKey = `${run.runId}:user`;
     const timestamp = Date.now();
     const userMessage = { role: 'user', content: run.message, timestamp, idempotencyKey: userKey, __orvane: { senderIsOwner: true, idempotencyKey: userKey } };
-    run.userEntry = appendMessage(run.transcript, userMessage, timestamp);
+    appendMessage(run.transcript, userMessage, timestamp);
   }
 
   async play(run) {
@@ -292,14 +298,10 @@ export class RunManager {
       },
       tool: (data) => {
         const timestamp = Date.now();
-        try {
-          appendMessage(run.transcript, {
-            role: 'toolResult', toolName: data.name, toolCallId: data.toolCallId,
-            content: [{ type: 'text', text: data.isError ? data.error : '(done)' }], isError: data.isError === true, timestamp,
-          }, timestamp);
-        } catch (error) {
-          this.gateway.log('warn', `tool result of run ${run.runId} not written: ${error.message}`);
-        }
+        this.appendToTranscript(run, 'tool result', {
+          role: 'toolResult', toolName: data.name, toolCallId: data.toolCallId,
+          content: [{ type: 'text', text: data.isError ? data.error : '(done)' }], isError: data.isError === true, timestamp,
+        }, timestamp);
         this.agentEvent(run, 'tool', data);
       },
       model: () => this.agentEvent(run, 'model', { provider: run.model.provider, model: run.model.id }),
@@ -316,16 +318,23 @@ export class RunManager {
     return { input, output, totalTokens: input + output };
   }
 
+  // A transcript the app moved away during the run (a chat reset) stays gone.
+  appendToTranscript(run, what, message, timestamp) {
+    try {
+      if (!appendMessage(run.transcript, message, timestamp)) {
+        this.gateway.log('info', `${what} of run ${run.runId} not written: ${run.transcript} is gone`);
+      }
+    } catch (error) {
+      this.gateway.log('warn', `${what} of run ${run.runId} not written: ${error.message}`);
+    }
+  }
+
   // The final assistant message goes to the transcript before the event.
   writeAssistant(run, fields) {
     const timestamp = Date.now();
-    try {
-      appendMessage(run.transcript, {
-        role: 'assistant', content: [{ type: 'text', text: run.text }], timestamp, idempotencyKey: run.runId, model: run.model.key, ...fields,
-      }, timestamp);
-    } catch (error) {
-      this.gateway.log('warn', `reply of run ${run.runId} not written: ${error.message}`);
-    }
+    this.appendToTranscript(run, 'reply', {
+      role: 'assistant', content: [{ type: 'text', text: run.text }], timestamp, idempotencyKey: run.runId, model: run.model.key, ...fields,
+    }, timestamp);
     return timestamp;
   }
 
@@ -371,6 +380,7 @@ export class RunManager {
     this.agentEvent(run, 'lifecycle', { phase: 'end', endedAt: run.endedAt });
     const seconds = ((run.endedAt - (run.startedAt ?? run.queuedAt)) / 1000).toFixed(1);
     this.gateway.log('info', `run ${run.runId} ${run.state === 'ok' ? 'finished' : `ended (${run.state})`} in ${seconds}s`);
+    this.runs.set(run.runId, endedRecord(run));
     this.endedIds.push(run.runId);
     while (this.endedIds.length > REMEMBERED_RUNS) this.runs.delete(this.endedIds.shift());
     setImmediate(() => this.pump());
