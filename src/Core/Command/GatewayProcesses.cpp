@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 #include <QCoro/QCoroTimer>
@@ -20,16 +21,30 @@ QString procPath(qint64 pid, const char *entry)
     return QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(entry));
 }
 
-qint64 parentOf(qint64 pid)
+// The fields after "pid (comm) ": state, ppid, …; comm may hold blanks and parentheses.
+QList<QByteArray> statFieldsOf(qint64 pid)
 {
     QFile stat(procPath(pid, "stat"));
     if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    // "pid (comm) state ppid …"; comm may hold blanks and parentheses.
+        return {};
     const QByteArray text = stat.readAll();
     const qsizetype close = text.lastIndexOf(')');
-    const QList<QByteArray> fields = text.mid(close + 2).split(' ');
+    if (close < 0)
+        return {};
+    return text.mid(close + 2).split(' ');
+}
+
+qint64 parentOf(qint64 pid)
+{
+    const QList<QByteArray> fields = statFieldsOf(pid);
     return fields.size() > 1 ? fields.at(1).toLongLong() : 0;
+}
+
+// Clock ticks after boot; tells a reused pid from the process we signalled.
+QByteArray startTimeOf(qint64 pid)
+{
+    const QList<QByteArray> fields = statFieldsOf(pid);
+    return fields.size() > 19 ? fields.at(19) : QByteArray();
 }
 
 const QSet<QString> &entryNames()
@@ -86,12 +101,8 @@ bool isAlive(qint64 pid)
     if (::kill(pid_t(pid), 0) != 0)
         return false;
     // A zombie has exited already.
-    QFile stat(procPath(pid, "stat"));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray text = stat.readAll();
-    const qsizetype close = text.lastIndexOf(')');
-    return close < 0 || text.mid(close + 2, 1) != "Z";
+    const QList<QByteArray> fields = statFieldsOf(pid);
+    return fields.isEmpty() || fields.first() != "Z";
 }
 
 bool runsUnderHome(qint64 pid, const QString &home)
@@ -123,8 +134,11 @@ QList<qint64> running(const QString &home)
 
 QCoro::Task<void> terminate(QList<qint64> pids, std::chrono::milliseconds grace)
 {
-    for (const qint64 pid : std::as_const(pids))
+    QHash<qint64, QByteArray> startTimes;
+    for (const qint64 pid : std::as_const(pids)) {
+        startTimes.insert(pid, startTimeOf(pid));
         ::kill(pid_t(pid), SIGTERM);
+    }
     const auto step = std::chrono::milliseconds(100);
     for (auto waited = std::chrono::milliseconds(0); waited < grace; waited += step) {
         pids.removeIf([](qint64 pid) { return !isAlive(pid); });
@@ -133,7 +147,7 @@ QCoro::Task<void> terminate(QList<qint64> pids, std::chrono::milliseconds grace)
         co_await QCoro::sleepFor(step);
     }
     for (const qint64 pid : std::as_const(pids)) {
-        if (isAlive(pid))
+        if (isAlive(pid) && startTimeOf(pid) == startTimes.value(pid))
             ::kill(pid_t(pid), SIGKILL);
     }
 }

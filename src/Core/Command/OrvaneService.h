@@ -117,6 +117,7 @@ public:
     static bool isLaunchAgentInstalled();
     static QString launchAgentPlistPath();
     static bool listingShowsRunningProcess(const std::optional<QString> &listing);
+    static bool isGatewayHealthAnswer(int httpStatus, const QByteArray &body);
     static QStringList gatewayLogCandidates();
     static QCoro::Task<std::optional<QString>> lastGatewayFailureReason();
     void parseGatewayDetails(const QString &output);
@@ -207,6 +208,7 @@ private:
     QDateTime m_lastDetailFetchAt;
     std::optional<QDateTime> m_startTime;
     bool m_isStartInFlight = false;
+    bool m_isTickCheckInFlight = false;
     std::optional<Outcome> m_lastStartOutcome;
     // Bumped by start, stop and restart: a status check that began before
     // one of them does not publish its stale result.

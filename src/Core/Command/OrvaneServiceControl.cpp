@@ -81,7 +81,6 @@ void OrvaneService::resetStatusSchedule()
 QCoro::Task<OrvaneService::Outcome> OrvaneService::start()
 {
     QPointer<OrvaneService> self(this);
-    markControlAction();
     if (m_isStartInFlight) {
         addLog(QStringLiteral("Start already in flight; not launching a parallel install"));
         co_await qCoro(this, &OrvaneService::startAttemptFinished);
@@ -90,6 +89,7 @@ QCoro::Task<OrvaneService::Outcome> OrvaneService::start()
         const Outcome sameOutcome = *m_lastStartOutcome;
         co_return sameOutcome;
     }
+    markControlAction();
     m_isStartInFlight = true;
     const Outcome outcome = co_await performStart();
     if (!self)

@@ -11,7 +11,6 @@
 #include "Platform/HomeDirectory.h"
 #include "Platform/ShellQuote.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -110,13 +109,12 @@ void OrvaneService::repairConfigFile(ForceRepairReport &report)
         return;
     }
     // Keep the broken file for the user; never delete it.
-    const QString quarantine = path + QStringLiteral(".broken-%1").arg(QDateTime::currentSecsSinceEpoch());
-    QFile broken(path);
-    if (!broken.rename(quarantine)) {
-        report.fail(QStringLiteral("repair.step.configUnreadable"), {broken.errorString()});
+    const std::expected<QString, QString> quarantine = AtomicJsonFile::moveAside(path, QStringLiteral("broken"));
+    if (!quarantine) {
+        report.fail(QStringLiteral("repair.step.configUnreadable"), {quarantine.error()});
         return;
     }
-    report.append(QStringLiteral("repair.step.configQuarantined"), {QFileInfo(quarantine).fileName()});
+    report.append(QStringLiteral("repair.step.configQuarantined"), {QFileInfo(*quarantine).fileName()});
 }
 
 QCoro::Task<bool> OrvaneService::runWrappedStep(const QString &command)

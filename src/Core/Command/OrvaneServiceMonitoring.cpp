@@ -10,6 +10,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -203,9 +205,14 @@ void OrvaneService::stopMonitoring()
 
 QCoro::Task<void> OrvaneService::statusTimerTick()
 {
-    if (m_nextStatusCheckAt.isValid() && now() < m_nextStatusCheckAt)
+    // A slow check (hung CLI, failure-reason probes) must not pile up behind the timer.
+    if (m_isTickCheckInFlight || (m_nextStatusCheckAt.isValid() && now() < m_nextStatusCheckAt))
         co_return;
+    QPointer<OrvaneService> self(this);
+    m_isTickCheckInFlight = true;
     co_await checkStatus();
+    if (self)
+        m_isTickCheckInFlight = false;
 }
 
 bool OrvaneService::listingShowsRunningProcess(const std::optional<QString> &listing)
@@ -260,7 +267,16 @@ QCoro::Task<bool> OrvaneService::gatewayAnswersHealth(int port)
     request.setTransferTimeout(healthTimeoutMs);
     std::unique_ptr<QNetworkReply> reply(m_network->get(request));
     co_await qCoro(reply.get()).waitForFinished();
-    co_return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+    co_return isGatewayHealthAnswer(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll());
+}
+
+// Another web server may answer on the port too; the gateway answers 2xx with a JSON health object.
+bool OrvaneService::isGatewayHealthAnswer(int httpStatus, const QByteArray &body)
+{
+    if (httpStatus < 200 || httpStatus > 299)
+        return false;
+    const QJsonObject health = QJsonDocument::fromJson(body).object();
+    return health.contains(QLatin1String("ok")) || health.contains(QLatin1String("status"));
 }
 
 QStringList OrvaneService::gatewayLogCandidates()
@@ -309,7 +325,7 @@ void OrvaneService::parseGatewayDetails(const QString &output)
         const QRegularExpressionMatch portMatch = portNumber.match(url);
         bool ok = false;
         const int parsed = portMatch.hasMatch() ? portMatch.captured(1).toInt(&ok) : 0;
-        if (ok)
+        if (ok && parsed >= 1 && parsed <= 65535)
             setPort(parsed);
     }
 }

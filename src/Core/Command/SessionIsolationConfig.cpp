@@ -2,6 +2,7 @@
 
 #include <QJsonValue>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -20,8 +21,11 @@ std::optional<qint64> integerValue(const QJsonValue &value)
 {
     if (value.isBool())
         return value.toBool() ? 1 : 0;
-    if (value.isDouble())
-        return qint64(std::trunc(value.toDouble()));
+    if (value.isDouble()) {
+        // Clamped first: converting a double beyond qint64 is undefined.
+        constexpr double limit = 9.0e18;
+        return qint64(std::clamp(std::trunc(value.toDouble()), -limit, limit));
+    }
     return std::nullopt;
 }
 

@@ -68,6 +68,9 @@ private Q_SLOTS:
     void uptimeCountsFromStartTimeOnlyForTheAgentsProcess();
     void checksStretchAfterSixUnchanged();
     void timerTickChecksOnlyWhenDue();
+    void timerTickWaitsForTheCheckInFlight();
+    void healthAnswerIdentifiesTheGateway_data();
+    void healthAnswerIdentifiesTheGateway();
     void controlActionsMakeTheNextTickCheck();
     void staleCheckDoesNotPublishAfterStop();
     void gatewayDetailsSetDashboardAndPort();
@@ -203,6 +206,41 @@ void tst_OrvaneServiceStatus::timerTickChecksOnlyWhenDue()
     h.clock = h.clock.addMSecs(500);
     QCoro::waitFor(h.service.statusTimerTick());
     QCOMPARE(h.shell.count("launchctl list"), 1);
+}
+
+void tst_OrvaneServiceStatus::timerTickWaitsForTheCheckInFlight()
+{
+    Harness h;
+    h.shell.on("launchctl list", [](const QString &) { return FakeShell::output(noProcessListing, 0, 200); });
+    auto slowTick = h.service.statusTimerTick();
+    QCoro::waitFor(h.service.statusTimerTick());
+    QCOMPARE(h.shell.count("launchctl list"), 1);
+    QCoro::waitFor(std::move(slowTick));
+    h.clock = h.clock.addSecs(5);
+    QCoro::waitFor(h.service.statusTimerTick());
+    QCOMPARE(h.shell.count("launchctl list"), 2);
+}
+
+void tst_OrvaneServiceStatus::healthAnswerIdentifiesTheGateway_data()
+{
+    QTest::addColumn<int>("httpStatus");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("isGateway");
+    QTest::newRow("live") << 200 << QByteArray(R"({"ok":true,"status":"live"})") << true;
+    QTest::newRow("status only") << 200 << QByteArray(R"({"status":"starting"})") << true;
+    QTest::newRow("other server's 404") << 404 << QByteArray("Not Found") << false;
+    QTest::newRow("error page") << 500 << QByteArray(R"({"ok":false})") << false;
+    QTest::newRow("html") << 200 << QByteArray("<html>ok</html>") << false;
+    QTest::newRow("unrelated json") << 200 << QByteArray(R"({"name":"x"})") << false;
+    QTest::newRow("no answer") << 0 << QByteArray() << false;
+}
+
+void tst_OrvaneServiceStatus::healthAnswerIdentifiesTheGateway()
+{
+    QFETCH(int, httpStatus);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, isGateway);
+    QCOMPARE(OrvaneService::isGatewayHealthAnswer(httpStatus, body), isGateway);
 }
 
 void tst_OrvaneServiceStatus::controlActionsMakeTheNextTickCheck()

@@ -59,6 +59,8 @@ void tst_SessionIsolation::globalReset_data()
                              << json(R"({"mode": "idle", "idleMinutes": 5256000})");
     QTest::newRow("minutes as digits text") << json(R"({"mode": "idle", "idleMinutes": "6000000"})")
                                             << json(R"({"mode": "idle", "idleMinutes": 5256000})");
+    QTest::newRow("huge minutes count as long") << json(R"({"mode": "idle", "idleMinutes": 1e300})")
+                                                << json(R"({"mode": "idle", "idleMinutes": 1e300})");
     QTest::newRow("daily with long minutes keeps them") << json(R"({"mode": "daily", "idleMinutes": 6000000})")
                                                         << json(R"({"mode": "idle", "idleMinutes": 6000000})");
 }
