@@ -34,6 +34,16 @@ foreach(entry IN LISTS _zorvath_qt_components)
     endif()
 endforeach()
 
+# lrelease compiles the translation catalogues; its CMake package alone is not
+# enough, because that package fails hard when the tool itself is absent.
+if(NOT EXISTS "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS}/lrelease")
+    zorvath_missing("Qt 6 lrelease" "qt6-l10n-tools")
+endif()
+find_package(Qt6LinguistTools QUIET)
+if(NOT Qt6LinguistTools_FOUND)
+    zorvath_missing("Qt 6 LinguistTools" "qt6-tools-dev")
+endif()
+
 # Optional until the features that need them land.
 foreach(component WebEngineQuick Multimedia Pdf)
     find_package(Qt6${component} QUIET)

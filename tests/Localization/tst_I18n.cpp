@@ -4,6 +4,7 @@
 
 #include "TestHome.h"
 
+#include <QCoreApplication>
 #include <QSettings>
 #include <QTest>
 
@@ -147,6 +148,25 @@ private Q_SLOTS:
         QCOMPARE(I18n::t("padded"), QStringLiteral("  Hallo  "));
         manager->setPreferredLanguagesProvider([] { return QStringList{}; });
         QCOMPARE(manager->effectiveLanguage(), QStringLiteral("en"));
+    }
+
+    void englishSourceTexts_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zh-Hans has a catalogue") << "zh-Hans" << "登录服务返回了无效数据";
+        QTest::newRow("en keeps the source") << "en" << "Login service returned invalid data";
+        QTest::newRow("no catalogue keeps the source") << "fr" << "Login service returned invalid data";
+    }
+
+    void englishSourceTexts()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, text);
+        // Start from Chinese so a translator left installed would show.
+        LanguageManager::shared()->setSelectedLanguage("zh-Hans");
+        LanguageManager::shared()->setSelectedLanguage(language);
+        QCOMPARE(QCoreApplication::translate("AuthManager", "Login service returned invalid data"), text);
     }
 
     void printf_data()

@@ -1,0 +1,98 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN" sourcelanguage="en">
+<context>
+    <name>AuthGateView</name>
+    <message>
+        <source>Zorvath</source>
+        <translation>Zorvath</translation>
+    </message>
+</context>
+<context>
+    <name>AuthManager</name>
+    <message>
+        <source>Too many login attempts, please try again later</source>
+        <translation>登录尝试次数过多，请稍后再试</translation>
+    </message>
+    <message>
+        <source>Unable to connect to login service: %1</source>
+        <translation>无法连接到登录服务：%1</translation>
+    </message>
+    <message>
+        <source>Login service error (HTTP %1), please try again later</source>
+        <translation>登录服务出错（HTTP %1），请稍后再试</translation>
+    </message>
+    <message>
+        <source>Login service returned invalid data</source>
+        <translation>登录服务返回了无效数据</translation>
+    </message>
+</context>
+<context>
+    <name>BrandTextView</name>
+    <message>
+        <source>Zor</source>
+        <translation>Zor</translation>
+    </message>
+    <message>
+        <source>Vath</source>
+        <translation>Vath</translation>
+    </message>
+</context>
+<context>
+    <name>ChatViewModel</name>
+    <message>
+        <source>Task started over an hour ago and result is no longer recoverable. Please re-send.</source>
+        <translation>任务开始已超过一小时，结果已无法恢复。请重新发送。</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>失败</translation>
+    </message>
+    <message>
+        <source>Connection was interrupted. The response may be incomplete.</source>
+        <translation>连接已中断，回复可能不完整。</translation>
+    </message>
+    <message>
+        <source>The task timed out and has been terminated. You can try again or switch to another agent.</source>
+        <translation>任务超时，已被终止。你可以重试，或切换到其他智能体。</translation>
+    </message>
+    <message>
+        <source>Failed to send message. Please try again.</source>
+        <translation>消息发送失败，请重试。</translation>
+    </message>
+    <message>
+        <source>✅ Background task from **%1** completed</source>
+        <translation>✅ 来自 **%1** 的后台任务已完成</translation>
+    </message>
+    <message>
+        <source>⚠️ Background task from **%1** timed out</source>
+        <translation>⚠️ 来自 **%1** 的后台任务已超时</translation>
+    </message>
+    <message>
+        <source>⏳ Task running in background...</source>
+        <translation>⏳ 任务正在后台运行...</translation>
+    </message>
+</context>
+<context>
+    <name>ConfigFileError</name>
+    <message>
+        <source>The configuration file %1 could not be read (%2). It was left unchanged; fix or remove it and try again.</source>
+        <translation>无法读取配置文件 %1（%2）。文件未作改动；请修复或删除后重试。</translation>
+    </message>
+    <message>
+        <source>The folder of %1 does not exist.</source>
+        <translation>%1 所在的文件夹不存在。</translation>
+    </message>
+    <message>
+        <source>The configuration file %1 could not be written: %2</source>
+        <translation>无法写入配置文件 %1：%2</translation>
+    </message>
+</context>
+<context>
+    <name>MenuBarPopoverView</name>
+    <message>
+        <source>Orvane</source>
+        <translation>Orvane</translation>
+    </message>
+</context>
+</TS>
