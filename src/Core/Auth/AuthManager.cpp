@@ -187,7 +187,7 @@ QCoro::Task<> AuthManager::performLogin()
 {
     setLoginAttempts(m_loginAttempts + 1);
     if (m_loginAttempts > maxLoginAttempts) {
-        setState(AuthState::error(tr("Too many login attempts, please try again later")));
+        failRegistration(tr("Too many login attempts, please try again later"));
         co_return;
     }
     const std::optional<QUrl> url = AccountApi::endpoint(QStringLiteral("/api/auth/device-register"));

@@ -257,18 +257,31 @@ private Q_SLOTS:
         QCOMPARE(m_service->state().value(u"maxInFlight"_s).toObject().value(u"/api/auth/device-poll"_s).toInt(), 1);
     }
 
+    void failedRegistrationStopsTheEarlierPoll_data()
+    {
+        QTest::addColumn<int>("registrations");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("service error") << 1 << u"Login service error (HTTP 503), please try again later"_s;
+        QTest::newRow("too many attempts") << 5 << u"Too many login attempts, please try again later"_s;
+    }
+
     void failedRegistrationStopsTheEarlierPoll()
     {
+        QFETCH(int, registrations);
+        QFETCH(QString, message);
         m_service->configure({{u"autoApproveAfterMs"_s, -1}});
         auto manager = makeManager();
-        manager->login();
-        QTRY_COMPARE(manager->state().kind(), AuthState::Kind::Polling);
-        const QString firstCode = manager->state().deviceCode();
+        QString lastCode;
+        for (int attempt = 1; attempt <= registrations; ++attempt) {
+            manager->login();
+            QTRY_VERIFY(manager->state().kind() == AuthState::Kind::Polling && manager->state().deviceCode() != lastCode);
+            lastCode = manager->state().deviceCode();
+        }
 
         m_service->configure({{u"failNext"_s, QJsonArray{QJsonObject{{u"path"_s, u"/api/auth/device-register"_s}, {u"status"_s, 503}}}}});
         manager->login();
-        QTRY_COMPARE(manager->state().kind(), AuthState::Kind::Error);
-        m_service->approve(firstCode);
+        QTRY_COMPARE(manager->state(), AuthState::error(message));
+        m_service->approve(lastCode);
         QTest::qWait(150);
         QCOMPARE(manager->state().kind(), AuthState::Kind::Error);
         QVERIFY(!manager->accessToken());
