@@ -8,7 +8,13 @@
 #include "DesignSystem/Icons/DrawnIconPaths.h"
 #include "DesignSystem/Icons/SymbolIcon.h"
 
+#include "TestHome.h"
+
+#include <QGuiApplication>
 #include <QPainterPath>
+#include <QPalette>
+#include <QSettings>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -28,7 +34,17 @@ class tst_DesignRules : public QObject
 {
     Q_OBJECT
 
+private:
+    std::unique_ptr<TestHome> m_home;
+
 private Q_SLOTS:
+    void initTestCase()
+    {
+        m_home = std::make_unique<TestHome>();
+        // Appearance choices made here stay out of the settings other tests read.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_home->filePath("settings"));
+    }
+
     void storedStringsParseExactly()
     {
         QCOMPARE(appAppearanceModeFromRawValue("dark"), std::optional(AppAppearanceMode::Dark));
@@ -61,6 +77,32 @@ private Q_SLOTS:
         QFETCH(bool, dark);
         QCOMPARE(AppAppearance::preferredColorScheme(stored), scheme);
         QCOMPARE(AppAppearance::effectiveDarkness(stored, environmentDark), dark);
+    }
+
+    void systemAppearanceFollowsDesktopPalette_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("darkAfterSwitch");
+        QTest::newRow("system follows") << "system" << true;
+        QTest::newRow("light stays light") << "light" << false;
+    }
+
+    void systemAppearanceFollowsDesktopPalette()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, darkAfterSwitch);
+        AppAppearance *appearance = AppAppearance::shared();
+        appearance->setAppearance(stored);
+        QGuiApplication::setPalette(QPalette(QColor(0xf0, 0xf0, 0xf0)));
+        QVERIFY(!appearance->isDark());
+        const QColor lightLabel = appearance->labelColor();
+        QSignalSpy darknessChanged(appearance, &AppAppearance::isDarkChanged);
+
+        QGuiApplication::setPalette(QPalette(QColor(0x20, 0x20, 0x20)));
+        QVERIFY(appearance->systemIsDark());
+        QCOMPARE(appearance->isDark(), darkAfterSwitch);
+        QCOMPARE(darknessChanged.size(), darkAfterSwitch ? 1 : 0);
+        QCOMPARE(appearance->labelColor() != lightLabel, darkAfterSwitch);
     }
 
     void accentTint_data()

@@ -3,6 +3,7 @@
 #include "DesignSystem/AppAppearance/AppAccentPalette.h"
 #include "DesignSystem/AppAppearance/AppAppearanceMode.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QQmlEngine>
@@ -20,6 +21,9 @@ AppAppearance::AppAppearance(QObject *parent)
     m_appearance = settings.value(appearanceKey, QStringLiteral("system")).toString();
     m_accent = settings.value(accentKey, QStringLiteral("green")).toString();
     m_systemIsDark = desktopPaletteIsDark();
+    // A desktop theme switch reaches the application as a palette change.
+    if (qGuiApp)
+        qGuiApp->installEventFilter(this);
 }
 
 AppAppearance *AppAppearance::shared()
@@ -141,6 +145,13 @@ bool AppAppearance::effectiveDarkness(const QString &storedAppearance, bool envi
     if (scheme.isEmpty())
         return environmentIsDark;
     return scheme == QLatin1String("dark");
+}
+
+bool AppAppearance::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == qGuiApp && event->type() == QEvent::ApplicationPaletteChange)
+        setSystemIsDark(desktopPaletteIsDark());
+    return QObject::eventFilter(watched, event);
 }
 
 bool AppAppearance::desktopPaletteIsDark()

@@ -65,6 +65,9 @@ Q_SIGNALS:
     void systemIsDarkChanged();
     void isDarkChanged();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     explicit AppAppearance(QObject *parent = nullptr);
     static bool desktopPaletteIsDark();
