@@ -253,13 +253,38 @@ private Q_SLOTS:
         QCOMPARE(stored.content, QStringLiteral("kept"));
         QCOMPARE(stored.taskStatus, ChatMessage::TaskStatus::cancelled);
         QCOMPARE(h.dashboard.touched.value(session), 1);
+    }
 
-        // a reply dropped from its chat file comes back with the final text
-        const auto dropped = h.startTurn(ChatRunPhase::of(P::streaming), ChatRunPlacement::background, "main", session, false);
-        h.dashboard.sessions[session].removeLast();
-        h.chat.finishChatRun(dropped.reply.id, ChatRunTerminalOutcome::completed(QStringLiteral("recovered")));
-        QCOMPARE(h.dashboard.sessions[session].last().id, dropped.reply.id);
-        QCOMPARE(h.dashboard.sessions[session].last().content, QStringLiteral("recovered"));
+    void replyGoneFromItsFileStaysGone_data()
+    {
+        QTest::addColumn<bool>("chatFileGone");
+        QTest::newRow("reply deleted from its chat") << false;
+        QTest::newRow("chat file gone") << true;
+    }
+
+    void replyGoneFromItsFileStaysGone()
+    {
+        QFETCH(bool, chatFileGone);
+        ChatHarness h;
+        const auto turn = h.startTurn(ChatRunPhase::of(P::streaming), ChatRunPlacement::background, "main", std::nullopt, false);
+        const QUuid session = turn.run.identity.sessionId;
+        h.chat.registerInFlightRun(turn.run, std::nullopt);
+        if (chatFileGone)
+            h.dashboard.sessions.remove(session);
+        else
+            h.dashboard.sessions[session].removeLast();
+        const auto before = h.dashboard.sessions;
+
+        QTest::ignoreMessage(QtCriticalMsg, QStringLiteral("phase=chat_terminal_message_missing messageId=%1 session=%2")
+                                                .arg(ChatMessage::uuidText(turn.reply.id), ChatMessage::uuidText(session))
+                                                .toUtf8());
+        h.chat.finishChatRun(turn.reply.id, ChatRunTerminalOutcome::completed(QStringLiteral("late answer")));
+        QCOMPARE(h.dashboard.sessions, before);
+        QCOMPARE(h.dashboard.touched.value(session), 0);
+        // the run still ends and lets go of everything it held
+        QVERIFY(!h.tasks().run(turn.reply.id));
+        QVERIFY(h.store->read().isEmpty());
+        QCOMPARE(h.gateway->count("unsubscribe"), 1);
     }
 
     void backgroundRunExpiresAfterAnHour()

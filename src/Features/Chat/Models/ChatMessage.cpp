@@ -118,6 +118,15 @@ std::optional<QString> ChatMessage::normalizedIdentity(const std::optional<QStri
     return trimmed;
 }
 
+qsizetype ChatMessage::indexOf(const QList<ChatMessage> &messages, const QUuid &messageId)
+{
+    for (qsizetype i = 0; i < messages.size(); ++i) {
+        if (messages[i].id == messageId)
+            return i;
+    }
+    return -1;
+}
+
 QString ChatMessage::roleRawValue(ChatRole role)
 {
     return role == ChatRole::user ? QStringLiteral("user") : QStringLiteral("assistant");

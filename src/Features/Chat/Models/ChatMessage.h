@@ -39,6 +39,8 @@ struct ChatMessage
                                     const std::optional<QString> &key) const;
     // Trimmed, or nothing when absent or blank.
     static std::optional<QString> normalizedIdentity(const std::optional<QString> &value);
+    // Position of the message with that id in the list, or -1.
+    static qsizetype indexOf(const QList<ChatMessage> &messages, const QUuid &messageId);
 
     static QString roleRawValue(ChatRole role);
     static std::optional<ChatRole> roleFromRawValue(const QString &raw);

@@ -29,16 +29,6 @@ ChatMessage updated(const ChatMessage &message, const QString &content, ChatMess
     return next;
 }
 
-// Index of the message in the list, or -1.
-qsizetype indexOf(const QList<ChatMessage> &messages, const QUuid &messageId)
-{
-    for (qsizetype i = 0; i < messages.size(); ++i) {
-        if (messages[i].id == messageId)
-            return i;
-    }
-    return -1;
-}
-
 } // namespace
 
 void ChatViewModel::updateMessage(const QUuid &messageId, const QString &content, ChatMessage::TaskStatus status,
@@ -47,7 +37,7 @@ void ChatViewModel::updateMessage(const QUuid &messageId, const QString &content
 {
     const QString agentKey = agentId.value_or(QString());
     QList<ChatMessage> live = m_runtimeState->messages(agentKey);
-    if (const qsizetype i = indexOf(live, messageId); i >= 0) {
+    if (const qsizetype i = ChatMessage::indexOf(live, messageId); i >= 0) {
         const ChatMessage next = updated(live[i], content, status, agentId, agentEmoji, activityEvents, now());
         if (next == live[i]) {
             logChat(QStringLiteral("UPDATE_MSG_SKIPPED (active): agent=%1 msg=%2").arg(agentKey, ChatMessage::uuidText(messageId)));
@@ -61,7 +51,7 @@ void ChatViewModel::updateMessage(const QUuid &messageId, const QString &content
     const auto &stashes = m_runtimeState->chatMessagesByInactiveSession();
     for (auto it = stashes.cbegin(); it != stashes.cend(); ++it) {
         QList<ChatMessage> stashed = it.value();
-        const qsizetype i = indexOf(stashed, messageId);
+        const qsizetype i = ChatMessage::indexOf(stashed, messageId);
         if (i < 0)
             continue;
         const ChatMessage next = updated(stashed[i], content, status, agentId, agentEmoji, activityEvents, now());
@@ -122,7 +112,7 @@ void ChatViewModel::moveTaskToBackground(const QUuid &messageId)
 bool ChatViewModel::replaceInLiveLists(const ChatMessage &message, const QString &agentId)
 {
     QList<ChatMessage> live = m_runtimeState->messages(agentId);
-    if (const qsizetype i = indexOf(live, message.id); i >= 0) {
+    if (const qsizetype i = ChatMessage::indexOf(live, message.id); i >= 0) {
         live[i] = message;
         m_runtimeState->setMessages(agentId, live);
         return true;
@@ -130,7 +120,7 @@ bool ChatViewModel::replaceInLiveLists(const ChatMessage &message, const QString
     const auto &stashes = m_runtimeState->chatMessagesByInactiveSession();
     for (auto it = stashes.cbegin(); it != stashes.cend(); ++it) {
         QList<ChatMessage> stashed = it.value();
-        if (const qsizetype i = indexOf(stashed, message.id); i >= 0) {
+        if (const qsizetype i = ChatMessage::indexOf(stashed, message.id); i >= 0) {
             stashed[i] = message;
             m_runtimeState->setInactiveSessionMessages(it.key(), stashed);
             return true;

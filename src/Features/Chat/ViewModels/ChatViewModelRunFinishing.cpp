@@ -165,32 +165,13 @@ void ChatViewModel::updatePersistedChatRunMessage(const ChatRunState &run, const
                                                   const QList<ChatActivityEvent> &activityEvents)
 {
     auto messages = m_dashboard ? m_dashboard->loadSessionMessages(run.identity.sessionId) : std::nullopt;
-    if (!messages) {
+    const qsizetype index = messages ? ChatMessage::indexOf(*messages, run.identity.messageId) : -1;
+    // A reply the user deleted or rewound away stays gone.
+    if (index < 0) {
         qCCritical(chatLog().category()).noquote()
             << QStringLiteral("phase=chat_terminal_message_missing messageId=%1 session=%2")
                    .arg(ChatMessage::uuidText(run.identity.messageId), ChatMessage::uuidText(run.identity.sessionId));
         return;
-    }
-    qsizetype index = -1;
-    for (qsizetype i = 0; i < messages->size(); ++i) {
-        if ((*messages)[i].id == run.identity.messageId) {
-            index = i;
-            break;
-        }
-    }
-    if (index < 0) {
-        // A reply saved before it had text may have been dropped from its
-        // chat; the run still knows enough to put the final reply back.
-        ChatMessage restored;
-        restored.id = run.identity.messageId;
-        restored.role = ChatMessage::ChatRole::assistant;
-        restored.agentId = run.identity.agentId;
-        restored.timestamp = run.startedAt;
-        messages->append(restored);
-        index = messages->size() - 1;
-        chatLog().info(QStringLiteral("chat_terminal_message_restored"),
-                       {{QStringLiteral("messageId"), ChatMessage::uuidText(run.identity.messageId)},
-                        {QStringLiteral("session"), ChatMessage::uuidText(run.identity.sessionId)}});
     }
 
     const ChatMessage &stored = (*messages)[index];
