@@ -1,5 +1,7 @@
 #include "ChatHarness.h"
 
+#include "Features/Chat/Models/ChatTimelineSnapshot.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -180,26 +182,63 @@ private Q_SLOTS:
         QCOMPARE(left, QList<QUuid>{young});
     }
 
-    void replyDroppedWhileEmptyIsRecreated()
+    void lostEmptyReplyIsRecreatedOnlyAfterItsOwnTurn_data()
     {
+        // "user:<key>" is a user turn sent with that key; the record's key is run-1.
+        QTest::addColumn<QStringList>("chat");
+        QTest::addColumn<int>("slot"); // where the reply comes back, -1 for not at all
+        QTest::newRow("own turn ends the chat") << QStringList{"user:old", "assistant", "user:run-1"} << 3;
+        QTest::newRow("later turn not answered yet") << QStringList{"user:run-1", "user:next"} << 1;
+        QTest::newRow("a later reply follows") << QStringList{"user:run-1", "user:next", "assistant"} << -1;
+        QTest::newRow("own turn rewound away") << QStringList{"user:old", "assistant"} << -1;
+        QTest::newRow("turn without a key") << QStringList{"user:"} << -1;
+    }
+
+    void lostEmptyReplyIsRecreatedOnlyAfterItsOwnTurn()
+    {
+        QFETCH(QStringList, chat);
+        QFETCH(int, slot);
         ChatHarness h;
         const QUuid session = QUuid::createUuid();
-        const QUuid missing = QUuid::createUuid();
-        ChatMessage question;
-        question.id = QUuid::createUuid();
-        question.content = QStringLiteral("hi");
-        h.dashboard.sessions[session] = {question};
+        const QUuid lost = QUuid::createUuid();
+        QList<ChatMessage> messages;
+        for (const QString &entry : chat) {
+            ChatMessage message = reply(QUuid::createUuid(), QStringLiteral("text"), ChatMessage::TaskStatus::completed);
+            if (entry.startsWith(QStringLiteral("user:"))) {
+                message.role = ChatMessage::ChatRole::user;
+                message.idempotencyKey = ChatMessage::normalizedIdentity(entry.mid(5));
+            }
+            messages << message;
+        }
+        h.dashboard.sessions[session] = messages;
         h.dashboard.openSessions.insert(QStringLiteral("main"), session);
-        h.runtime().setMessages(QStringLiteral("main"), {question});
-        h.store->write({record(h, session, missing, 10)});
+        h.runtime().setMessages(QStringLiteral("main"), messages);
+        h.store->write({record(h, session, lost, 10)});
 
+        if (slot < 0)
+            QTest::ignoreMessage(QtCriticalMsg, QStringLiteral("recovery: session %1 or msg %2 not found, skipping")
+                                                    .arg(ChatMessage::uuidText(session), ChatMessage::uuidText(lost))
+                                                    .toUtf8());
         QSignalSpy finished(&h.chat, &ChatViewModel::inFlightRecoveryFinished);
         h.chat.recoverInFlightRunsOnLaunch();
         QVERIFY(finished.wait(1000));
-        QVERIFY(h.tasks().run(missing));
-        QCOMPARE(h.dashboard.sessions[session].last().id, missing);
-        QCOMPARE(h.runtime().messages(QStringLiteral("main")).last().id, missing);
-        QCOMPARE(h.runtime().messages(QStringLiteral("main")).last().taskStatus, ChatMessage::TaskStatus::background);
+
+        if (slot < 0) {
+            QVERIFY(!h.tasks().run(lost));
+            QCOMPARE(h.dashboard.sessions[session], messages);
+            QCOMPARE(h.runtime().messages(QStringLiteral("main")), messages);
+            QVERIFY(h.store->read().isEmpty());
+            return;
+        }
+        const auto run = h.tasks().run(lost);
+        QVERIFY(run);
+        QCOMPARE(run->phase, ChatRunPhase::of(P::reconciling));
+        const ChatMessage placeholder = h.dashboard.sessions[session].value(slot);
+        QCOMPARE(placeholder.id, lost);
+        QCOMPARE(placeholder.idempotencyKey, std::optional<QString>(QStringLiteral("run-1")));
+        // shown as a reply still being worked on, not as an empty message
+        QVERIFY(ChatTimelineSnapshot::isWaitingReply(placeholder));
+        QCOMPARE(h.runtime().messages(QStringLiteral("main")), h.dashboard.sessions[session]);
         QCOMPARE(h.store->read().size(), 1);
     }
 

@@ -133,7 +133,7 @@ private:
     QCoro::Task<> recoverInFlightRuns(QList<PersistedInFlightRun> stale, QList<PersistedInFlightRun> recoverable);
     void markEntryTimedOut(const PersistedInFlightRun &record);
     void recoverSingleInFlightRun(const PersistedInFlightRun &record);
-    std::optional<ChatMessage> restoredPlaceholder(const PersistedInFlightRun &record, QList<ChatMessage> &messages);
+    std::optional<ChatMessage> recreateLostReply(const PersistedInFlightRun &record, QList<ChatMessage> &messages);
 
     ChatRuntimeState *m_runtimeState;
     TaskActivityState *m_taskState;

@@ -26,13 +26,32 @@ bool isFinished(ChatMessage::TaskStatus status)
         || status == ChatMessage::TaskStatus::cancelled;
 }
 
-qsizetype indexOf(const QList<ChatMessage> &messages, const QUuid &messageId)
+// Just after the user turn sent with `turnKey`, when no assistant message
+// follows it; nothing otherwise.
+std::optional<qsizetype> lostReplySlot(const QList<ChatMessage> &messages, const QString &turnKey)
 {
-    for (qsizetype i = 0; i < messages.size(); ++i) {
-        if (messages[i].id == messageId)
-            return i;
+    for (qsizetype i = messages.size() - 1; i >= 0; --i) {
+        if (messages[i].role == ChatMessage::ChatRole::assistant)
+            return std::nullopt;
+        if (ChatMessage::normalizedIdentity(messages[i].idempotencyKey) == turnKey)
+            return i + 1;
     }
-    return -1;
+    return std::nullopt;
+}
+
+// The reply as the turn engine first stores it: empty and waiting, so the
+// timeline shows it as a run in progress.
+ChatMessage lostReplyPlaceholder(const PersistedInFlightRun &record, const QString &turnKey)
+{
+    ChatMessage placeholder;
+    placeholder.id = record.msgId;
+    placeholder.role = ChatMessage::ChatRole::assistant;
+    placeholder.agentId = record.agentId;
+    placeholder.agentEmoji = record.agentEmoji;
+    placeholder.taskStatus = ChatMessage::TaskStatus::loading;
+    placeholder.timestamp = record.startedAt;
+    placeholder.idempotencyKey = turnKey;
+    return placeholder;
 }
 
 const char *const kStaleNotice = "Task started over an hour ago and result is no longer recoverable. Please re-send.";
@@ -81,7 +100,7 @@ void ChatViewModel::markEntryTimedOut(const PersistedInFlightRun &record)
     if (!m_dashboard)
         return;
     auto messages = m_dashboard->loadSessionMessages(record.sessionId);
-    const qsizetype index = messages ? indexOf(*messages, record.msgId) : -1;
+    const qsizetype index = messages ? ChatMessage::indexOf(*messages, record.msgId) : -1;
     if (index < 0 || isFinished((*messages)[index].taskStatus))
         return;
 
@@ -97,7 +116,7 @@ void ChatViewModel::markEntryTimedOut(const PersistedInFlightRun &record)
         || !m_runtimeState->chatMessagesByAgent().contains(record.agentId))
         return;
     QList<ChatMessage> live = m_runtimeState->messages(record.agentId);
-    if (const qsizetype i = indexOf(live, record.msgId); i >= 0) {
+    if (const qsizetype i = ChatMessage::indexOf(live, record.msgId); i >= 0) {
         live[i] = timedOut;
         m_runtimeState->setMessages(record.agentId, live);
     }
@@ -106,19 +125,18 @@ void ChatViewModel::markEntryTimedOut(const PersistedInFlightRun &record)
 void ChatViewModel::recoverSingleInFlightRun(const PersistedInFlightRun &record)
 {
     auto messages = m_dashboard ? m_dashboard->loadSessionMessages(record.sessionId) : std::nullopt;
-    if (!messages) {
+    std::optional<ChatMessage> message;
+    if (messages) {
+        const qsizetype index = ChatMessage::indexOf(*messages, record.msgId);
+        message = index >= 0 ? std::optional((*messages)[index]) : recreateLostReply(record, *messages);
+    }
+    if (!message) {
         qCCritical(chatLog().category()).noquote()
             << QStringLiteral("recovery: session %1 or msg %2 not found, skipping")
                    .arg(ChatMessage::uuidText(record.sessionId), ChatMessage::uuidText(record.msgId));
         m_inFlightRuns->removeRuns(record.msgId);
         return;
     }
-    const qsizetype index = indexOf(*messages, record.msgId);
-    // A reply that had no text yet when the app quit may have been dropped
-    // from its chat; the record says enough to bring its placeholder back.
-    const auto message = index >= 0 ? std::optional((*messages)[index]) : restoredPlaceholder(record, *messages);
-    if (!message)
-        return;
     if (isFinished(message->taskStatus)) {
         m_inFlightRuns->removeRuns(record.msgId);
         return;
@@ -128,28 +146,29 @@ void ChatViewModel::recoverSingleInFlightRun(const PersistedInFlightRun &record)
     scheduleChatRunReconciliation(record.msgId);
 }
 
-std::optional<ChatMessage> ChatViewModel::restoredPlaceholder(const PersistedInFlightRun &record,
-                                                              QList<ChatMessage> &messages)
+// A reply that had no text yet when the app quit can be missing from its
+// chat. It is put back only while the chat still ends with the user turn of
+// the record's run; otherwise the user removed it and it stays removed.
+std::optional<ChatMessage> ChatViewModel::recreateLostReply(const PersistedInFlightRun &record,
+                                                            QList<ChatMessage> &messages)
 {
-    ChatMessage placeholder;
-    placeholder.id = record.msgId;
-    placeholder.role = ChatMessage::ChatRole::assistant;
-    placeholder.agentId = record.agentId;
-    placeholder.agentEmoji = record.agentEmoji;
-    placeholder.taskStatus = ChatMessage::TaskStatus::background;
-    placeholder.timestamp = record.startedAt;
-    messages.append(placeholder);
+    const QString turnKey = record.runId.trimmed();
+    const auto slot = lostReplySlot(messages, turnKey);
+    if (!slot)
+        return std::nullopt;
+    const ChatMessage placeholder = lostReplyPlaceholder(record, turnKey);
+    messages.insert(*slot, placeholder);
     m_dashboard->saveSessionMessages(record.sessionId, messages, false);
     chatLog().info(QStringLiteral("in_flight_placeholder_restored"),
                    {{QStringLiteral("messageId"), ChatMessage::uuidText(record.msgId)},
                     {QStringLiteral("session"), ChatMessage::uuidText(record.sessionId)}});
 
-    if (m_dashboard->selectedSessionId(record.agentId) == record.sessionId) {
-        QList<ChatMessage> live = m_runtimeState->messages(record.agentId);
-        if (indexOf(live, record.msgId) < 0) {
-            live.append(placeholder);
-            m_runtimeState->setMessages(record.agentId, live);
-        }
+    if (m_dashboard->selectedSessionId(record.agentId) != record.sessionId)
+        return placeholder;
+    QList<ChatMessage> live = m_runtimeState->messages(record.agentId);
+    if (const auto liveSlot = lostReplySlot(live, turnKey)) {
+        live.insert(*liveSlot, placeholder);
+        m_runtimeState->setMessages(record.agentId, live);
     }
     return placeholder;
 }
