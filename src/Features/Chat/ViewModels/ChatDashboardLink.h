@@ -10,6 +10,7 @@
 
 #include <optional>
 
+class ChatSessionStore;
 class QObject;
 
 // What the chat controller uses of the dashboard that owns it: navigation,
@@ -38,6 +39,7 @@ public:
     virtual QString agentDisplayName(const QString &agentId) const { return agentId; }
 
     // Used by the turn engine.
+    virtual ChatSessionStore *chatSessionStore() const { return nullptr; }
     virtual QObject *collabViewModel() const { return nullptr; }
     virtual QHash<QString, QString> *appliedSessionModels() { return nullptr; }
     virtual QHash<QString, ThinkingEffort> *appliedSessionThinking() { return nullptr; }

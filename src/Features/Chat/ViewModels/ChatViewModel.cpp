@@ -189,6 +189,26 @@ void ChatViewModel::setSelectedAgentId(const QString &agentId)
         m_dashboard->setSelectedAgentId(agentId);
 }
 
+ChatSessionStore *ChatViewModel::chatSessionStore() const
+{
+    return m_dashboard ? m_dashboard->chatSessionStore() : nullptr;
+}
+
+void ChatViewModel::setIsSendingMessage(bool value)
+{
+    m_taskState->setIsSendingMessage(value);
+}
+
+const QHash<QString, QList<ChatMessage>> &ChatViewModel::chatMessagesByAgent() const
+{
+    return m_runtimeState->chatMessagesByAgent();
+}
+
+void ChatViewModel::setChatMessagesByAgent(const QHash<QString, QList<ChatMessage>> &value)
+{
+    m_runtimeState->setChatMessagesByAgent(value);
+}
+
 QList<ChatMessage> ChatViewModel::chatMessages() const
 {
     return m_runtimeState->messages(selectedAgentId());
@@ -197,6 +217,52 @@ QList<ChatMessage> ChatViewModel::chatMessages() const
 void ChatViewModel::setChatMessages(const QList<ChatMessage> &messages)
 {
     m_runtimeState->setMessages(selectedAgentId(), messages);
+}
+
+QHash<QString, QString> ChatViewModel::appliedSessionModels() const
+{
+    const auto *models = m_dashboard ? m_dashboard->appliedSessionModels() : nullptr;
+    return models ? *models : QHash<QString, QString>();
+}
+
+void ChatViewModel::setAppliedSessionModels(const QHash<QString, QString> &value)
+{
+    if (auto *models = m_dashboard ? m_dashboard->appliedSessionModels() : nullptr)
+        *models = value;
+}
+
+QHash<QString, ThinkingEffort> ChatViewModel::appliedSessionThinking() const
+{
+    const auto *thinking = m_dashboard ? m_dashboard->appliedSessionThinking() : nullptr;
+    return thinking ? *thinking : QHash<QString, ThinkingEffort>();
+}
+
+void ChatViewModel::setAppliedSessionThinking(const QHash<QString, ThinkingEffort> &value)
+{
+    if (auto *thinking = m_dashboard ? m_dashboard->appliedSessionThinking() : nullptr)
+        *thinking = value;
+}
+
+QString ChatViewModel::activeComposerModel() const
+{
+    return m_dashboard ? m_dashboard->activeComposerModel() : QString();
+}
+
+ThinkingEffort ChatViewModel::activeComposerEffort() const
+{
+    return m_dashboard ? m_dashboard->activeComposerEffort() : ThinkingEffort::auto_;
+}
+
+void ChatViewModel::setActiveComposerEffort(ThinkingEffort effort)
+{
+    if (m_dashboard)
+        m_dashboard->setActiveComposerEffort(effort);
+}
+
+std::optional<QUuid> ChatViewModel::ensureActiveSessionId(const QString &agentId,
+                                                          const QList<ChatMessage> &seedMessages)
+{
+    return m_dashboard ? m_dashboard->ensureActiveSessionId(agentId, seedMessages) : std::nullopt;
 }
 
 void ChatViewModel::logChat(const QString &line) const

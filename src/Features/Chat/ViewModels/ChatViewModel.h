@@ -4,10 +4,12 @@
 #include "Features/Chat/Models/ChatRunState.h"
 #include "Features/Chat/Models/ChatRunTerminalOutcome.h"
 #include "Features/Chat/Models/PersistedInFlightRun.h"
+#include "Features/Chat/Models/ThinkingEffort.h"
 #include "Features/Chat/State/ChatRunCancellation.h"
 #include "Features/Chat/State/ChatRunReconciliation.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -20,6 +22,7 @@ class ChatDashboardLink;
 class ChatGatewayPort;
 class ChatRunLifecycleCoordinator;
 class ChatRuntimeState;
+class ChatSessionStore;
 class GatewayClient;
 class InFlightRunStore;
 class TaskActivityState;
@@ -74,13 +77,26 @@ public:
     void updateActiveStreamState(const QUuid &messageId, const QString &visibleDraftText,
                                  const QList<ChatActivityEvent> &activityEvents);
 
+    // What the turn engine reaches through the controller.
     QString selectedAgentId() const;
     void setSelectedAgentId(const QString &agentId);
+    ChatSessionStore *chatSessionStore() const;
+    void setIsSendingMessage(bool value);
+    const QHash<QString, QList<ChatMessage>> &chatMessagesByAgent() const;
+    void setChatMessagesByAgent(const QHash<QString, QList<ChatMessage>> &value);
     QList<ChatMessage> chatMessages() const;
     void setChatMessages(const QList<ChatMessage> &messages);
+    QHash<QString, QString> appliedSessionModels() const;
+    void setAppliedSessionModels(const QHash<QString, QString> &value);
+    QHash<QString, ThinkingEffort> appliedSessionThinking() const;
+    void setAppliedSessionThinking(const QHash<QString, ThinkingEffort> &value);
+    QString activeComposerModel() const;
+    ThinkingEffort activeComposerEffort() const;
+    void setActiveComposerEffort(ThinkingEffort effort);
     void logChat(const QString &line) const;
     void showErrorMessage(const QString &message) const;
     void showSuccessMessage(const QString &message) const;
+    std::optional<QUuid> ensureActiveSessionId(const QString &agentId, const QList<ChatMessage> &seedMessages);
 
     // Message updates the turn engine and run finishing share.
     void updateMessage(const QUuid &messageId, const QString &content, ChatMessage::TaskStatus status,
