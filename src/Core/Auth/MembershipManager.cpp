@@ -138,21 +138,20 @@ QCoro::Task<> MembershipManager::syncProfile()
     setSyncState(SyncState::syncing());
 
     QPointer<MembershipManager> self(this);
+    const quint64 generation = signInGeneration();
     SyncResult result = co_await fetchProfile(*token);
     if (!self || result.kind != SyncResultKind::Unauthorized)
         co_return;
 
-    if (m_authManager && co_await m_authManager->refreshTokenIfNeeded()) {
-        if (!self)
-            co_return;
-        if (const std::optional<QString> renewed = m_authManager ? m_authManager->accessToken() : std::nullopt) {
-            result = co_await fetchProfile(*renewed);
-            if (!self || result.kind != SyncResultKind::Unauthorized)
-                co_return;
-        }
-    }
-    if (!self)
+    const bool refreshed = m_authManager && co_await m_authManager->refreshTokenIfNeeded();
+    // A sync of a signed-out account must not sign out the one after it.
+    if (!self || generation != signInGeneration())
         co_return;
+    if (const std::optional<QString> renewed = refreshed && m_authManager ? m_authManager->accessToken() : std::nullopt) {
+        result = co_await fetchProfile(*renewed);
+        if (!self || result.kind != SyncResultKind::Unauthorized)
+            co_return;
+    }
     setSyncState(SyncState::error(QStringLiteral("Session expired, please log in again")));
     if (m_authManager)
         m_authManager->logout();

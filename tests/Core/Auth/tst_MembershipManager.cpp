@@ -277,6 +277,30 @@ private Q_SLOTS:
         }
     }
 
+    void staleSessionExpiryLeavesANewerSignInAlone()
+    {
+        signInWith(m_service->signIn());
+        m_auth->checkOnLaunch();
+        QTRY_COMPARE(m_membership->syncState(), SyncState::synced());
+
+        m_service->configure({{u"failNext"_s, failNext(u"/api/user/profile"_s, 401)},
+                              {u"delayMs"_s, QJsonObject{{u"/api/auth/refresh"_s, 150}}}});
+        m_membership->startSyncProfile();
+        QTRY_COMPARE(m_service->requestCount(u"/api/auth/refresh"_s), 1);
+        m_auth->logout();
+        const QJsonObject next = m_service->signIn();
+        signInWith(next);
+        m_auth->checkOnLaunch();
+        QSignalSpy logouts(m_auth.get(), &AuthManager::logoutSubject);
+
+        // The old sync's refresh fails once it answers; the newer sign-in must stay.
+        QTest::qWait(300);
+        QCOMPARE(logouts.size(), 0);
+        QVERIFY(m_auth->isLoggedIn());
+        QCOMPARE(m_auth->accessToken(), next.value(u"access_token"_s).toString());
+        QCOMPARE(m_membership->syncState(), SyncState::synced());
+    }
+
     void failuresKeepWhatWasPublished_data()
     {
         QTest::addColumn<QJsonObject>("failure");
