@@ -220,11 +220,30 @@ private slots:
         store->saveSessionDebounced(chat, 0.01);
         QVERIFY(store->index().isEmpty());
         QTRY_COMPARE(store->index().size(), 1);
-        // A pending save dies with its store.
-        store->saveSessionDebounced(session("main"), 0.01);
+        // A pending save is written when its store goes.
+        store->saveSessionDebounced(session("main"), 10);
         store.reset();
-        QTest::qWait(30);
-        QCOMPARE(ChatSessionStore().index().size(), 1);
+        QCOMPARE(ChatSessionStore().index().size(), 2);
+    }
+
+    // Quitting within the delay keeps the last copy, such as a just-finished reply.
+    void pendingSavesAreWrittenWhenTheStoreGoes()
+    {
+        Fixture f;
+        f.open();
+        ChatSession chat = session("main");
+        chat.messages.last() = chat.messages.last().withTaskStatus(ChatMessage::TaskStatus::loading);
+        f.store->saveSessionDebounced(chat, 0.5);
+        chat.messages.last() = chat.messages.last().withTaskStatus(ChatMessage::TaskStatus::completed, "finished");
+        f.store->saveSessionDebounced(chat, 0.5);
+        const ChatSession flushed = session("writer");
+        f.store->saveSessionDebounced(flushed, 0.5);
+        f.store->flush(flushed.id, std::nullopt);
+
+        f.store.reset();
+        ChatSessionStore reopened;
+        QCOMPARE(ids(reopened.index()), QList<QUuid>{chat.id});
+        QCOMPARE(reopened.loadSession(chat.id).value(), chat);
     }
 
     void flushWithoutChatDropsPendingSave()

@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QSignalBlocker>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoro/QCoroFuture>
@@ -118,7 +119,18 @@ ChatSessionStore::ChatSessionStore(std::unique_ptr<SaveDebounceScheduler> schedu
     loadIndex();
 }
 
-ChatSessionStore::~ChatSessionStore() = default;
+// Quitting must not lose the last half second of changes, often a just-finished reply.
+ChatSessionStore::~ChatSessionStore()
+{
+    // Nobody should react to a store that is going away.
+    const QSignalBlocker quiet(this);
+    while (!m_saveDebouncers.empty()) {
+        auto pending = m_saveDebouncers.begin();
+        ChatSession session = std::move(pending->second.session);
+        m_saveDebouncers.erase(pending);
+        writeSession(std::move(session));
+    }
+}
 
 bool ChatSessionStore::isSafeAgentId(const QString &agentId)
 {

@@ -37,6 +37,7 @@ public:
 
     explicit ChatSessionStore(QObject *parent = nullptr);
     explicit ChatSessionStore(std::unique_ptr<SaveDebounceScheduler> scheduler, QObject *parent = nullptr);
+    // Writes every pending debounced copy first.
     ~ChatSessionStore() override;
 
     const QList<ChatSessionMetadata> &index() const { return m_index; }
