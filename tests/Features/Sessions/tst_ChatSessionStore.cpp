@@ -1,11 +1,13 @@
 #include "Features/Sessions/Models/ChatSessionCoding.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
 #include "ManualDebounceClock.h"
+#include "Platform/HomeDirectory.h"
 #include "SessionFixtures.h"
 #include "TestHome.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -428,6 +430,36 @@ private slots:
         QCOMPARE(files.filter("index.json.corrupt-").size(), 1);
         QCOMPARE(f.home.readFile(".orvane/workspace-writer/.sessions/" + files.filter("corrupt").first()),
                  QByteArray("[{\"id\": broken"));
+    }
+
+    void damagedIndexThatCannotBeMovedAsideIsNeverOverwritten()
+    {
+        Fixture f;
+        // The index path is 4083 characters long: it and the atomic write's temporary file (+7) fit
+        // in a Linux path, its copy aside (".corrupt-" and ten digits) does not, so the move fails even as root.
+        const QString indexPath = QStringLiteral("/.orvane/workspace/.sessions/index.json");
+        const qsizetype homeLength = 4083 - indexPath.size();
+        QString deepHome = f.home.path();
+        while (homeLength - deepHome.size() > 250)
+            deepHome += QLatin1Char('/') + QString(200, 'd');
+        deepHome += QLatin1Char('/') + QString(homeLength - deepHome.size() - 1, 'd');
+        HomeDirectory::setOverride(deepHome);
+
+        const ChatSession first = session("main");
+        const ChatSession second = session("main");
+        QJsonArray entries{ChatSessionMetadata::from(first).toJson(), ChatSessionMetadata::from(second).toJson(), QJsonObject{}};
+        const QByteArray damaged = ChatSessionCoding::encode(entries);
+        QFile file(deepHome + indexPath);
+        QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()) && file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+        file.close();
+
+        f.open();
+        QCOMPARE(idSet(f.store->index()), (QSet<QUuid>{first.id, second.id}));
+        f.store->deleteSession(first.id);
+        f.store->deleteSession(second.id);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), damaged);
     }
 
     void corruptChatFileIsMovedAsideBeforeItIsOverwritten()

@@ -235,6 +235,7 @@ QList<ChatSessionMetadata> ChatSessionStore::readRepairedIndex(const QString &fo
     if (auto moved = AtomicJsonFile::moveAside(path); !moved) {
         // Without a copy aside the damaged file is left as it is, never overwritten.
         qCCritical(storeLog(), "Failed to move damaged index aside at %s: %s", qPrintable(path), qPrintable(moved.error()));
+        m_corruptFiles.insert(path);
         return read.entries;
     }
     QSet<QUuid> known;
@@ -273,11 +274,12 @@ QSet<QString> ChatSessionStore::discoverAgentIdsFromWorkspaces() const
 std::optional<QString> ChatSessionStore::writeFile(const QString &path, const QByteArray &bytes)
 {
     if (m_corruptFiles.contains(path)) {
-        m_corruptFiles.remove(path);
+        // Stays marked until it is safely aside, so a failed move never lets a later write through.
         if (QFile::exists(path)) {
             if (auto moved = AtomicJsonFile::moveAside(path); !moved)
                 return moved.error();
         }
+        m_corruptFiles.remove(path);
     }
     if (auto written = AtomicJsonFile::writeBytes(path, bytes); !written)
         return written.error();
