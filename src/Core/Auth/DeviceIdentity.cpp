@@ -219,19 +219,41 @@ bool keepAsBackup(const QString &path, const char *reason)
     return true;
 }
 
-// Why the stored identity cannot be used, or null when it can.
-const char *problemWith(const QString &path, DeviceIdentity &identity)
+// The file's bytes, or nothing when it exists but cannot be read (permissions, I/O).
+std::optional<QByteArray> readIdentityFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return "unreadable";
-    const auto decoded = decode(file.readAll());
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+// Why the stored identity cannot be used, or null when it can.
+const char *problemWith(const QByteArray &bytes, DeviceIdentity &identity)
+{
+    const auto decoded = decode(bytes);
     if (!decoded)
         return "undecodable";
     if (!keypairSelfCheck(*decoded))
         return "self_check_failed";
     identity = *decoded;
     return nullptr;
+}
+
+DeviceIdentity createIdentity(const QString &path, bool store)
+{
+    auto identity = generate();
+    if (!identity) {
+        qCCritical(identityLog()) << "phase=identity_generate_failed";
+        return {};
+    }
+    if (store)
+        write(*identity, path);
+    qCInfo(identityLog()).noquote() << QStringLiteral("Generated new device identity: %1…").arg(identity->deviceId.left(12));
+    return *identity;
 }
 
 } // namespace
@@ -276,27 +298,21 @@ std::optional<QString> sign(const QString &payload, const DeviceIdentity &identi
 DeviceIdentity loadOrCreate()
 {
     const QString path = identityPath();
-    bool mayWrite = true;
-    if (QFileInfo::exists(path)) {
-        DeviceIdentity stored;
-        const char *problem = problemWith(path, stored);
-        if (!problem) {
-            // A private key left readable by others (an older copy, a restore) is closed off.
-            ensureOwnerOnlyFolder(QFileInfo(path).absolutePath());
-            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-            return stored;
-        }
-        mayWrite = keepAsBackup(path, problem);
+    if (!QFileInfo::exists(path))
+        return createIdentity(path, true);
+    const std::optional<QByteArray> bytes = readIdentityFile(path);
+    if (!bytes) {
+        // It may still hold the pairing: a later launch that can read it gets it back.
+        qCWarning(identityLog()).noquote() << QStringLiteral("phase=identity_unreadable path=%1 identity=this_run_only").arg(path);
+        return createIdentity(path, false);
     }
-    auto identity = generate();
-    if (!identity) {
-        qCCritical(identityLog()) << "phase=identity_generate_failed";
-        return {};
-    }
-    if (mayWrite)
-        write(*identity, path);
-    qCInfo(identityLog()).noquote() << QStringLiteral("Generated new device identity: %1…").arg(identity->deviceId.left(12));
-    return *identity;
+    DeviceIdentity stored;
+    if (const char *problem = problemWith(*bytes, stored))
+        return createIdentity(path, keepAsBackup(path, problem));
+    // A private key left readable by others (an older copy, a restore) is closed off.
+    ensureOwnerOnlyFolder(QFileInfo(path).absolutePath());
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return stored;
 }
 
 } // namespace DeviceIdentityStore

@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 
 namespace {
@@ -156,17 +157,42 @@ private Q_SLOTS:
         QCOMPARE(DeviceIdentityStore::loadOrCreate(), identity);
     }
 
-    void unreadableFileIsNeverOverwritten()
+    void unreadableFileIsLeftInPlace_data()
     {
-        TestHome home;
-        // A folder in the file's place cannot be read as a file whatever the user's rights.
-        QVERIFY(QDir().mkpath(home.filePath(identityFile)));
-        home.writeFile(identityFile + QStringLiteral("/inside"), "pairing");
+        QTest::addColumn<bool>("folderInItsPlace");
+        QTest::newRow("no read permission") << false;
+        // A folder cannot be read as a file whatever the user's rights.
+        QTest::newRow("folder in its place") << true;
+    }
 
+    void unreadableFileIsLeftInPlace()
+    {
+        QFETCH(bool, folderInItsPlace);
+        if (!folderInItsPlace && ::geteuid() == 0)
+            QSKIP("permissions do not stop root from reading");
+        TestHome home;
+        const QString path = home.filePath(identityFile);
+        if (folderInItsPlace) {
+            home.writeFile(identityFile + QStringLiteral("/inside"), "pairing");
+        } else {
+            home.writeFile(identityFile, QJsonDocument(rfcIdentityJson()).toJson());
+            QVERIFY(QFile::setPermissions(path, {}));
+        }
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^phase=identity_unreadable ")));
         const DeviceIdentity identity = DeviceIdentityStore::loadOrCreate();
-        QVERIFY(!identity.deviceId.isEmpty());
-        QCOMPARE(home.readFile(identityFile + QStringLiteral(".bak/inside")), QByteArray("pairing"));
-        QCOMPARE(DeviceIdentityStore::loadOrCreate(), identity);
+        QVERIFY(DeviceIdentityStore::sign(QStringLiteral("payload"), identity));
+        QVERIFY(identity.deviceId != hexId(rfcPublic));
+        const QDir folder(home.filePath(QStringLiteral(".orvane/identity")));
+        QCOMPARE(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{QStringLiteral("device.json")});
+        if (folderInItsPlace) {
+            QCOMPARE(home.readFile(identityFile + QStringLiteral("/inside")), QByteArray("pairing"));
+            return;
+        }
+
+        // Once it can be read again, the paired device is back.
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QCOMPARE(DeviceIdentityStore::loadOrCreate().deviceId, hexId(rfcPublic));
     }
 
     void knownAnswerSignature()
