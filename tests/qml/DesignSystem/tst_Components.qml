@@ -1,4 +1,6 @@
 import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import QtTest
 import Zorvath.DesignSystem
 
@@ -35,6 +37,19 @@ Item {
             x: 300; y: 300; width: 80; height: 30
             property alias tooltip: anchor
             UnifiedTooltipAnchor { id: anchor; anchors.fill: parent; title: "Start"; detail: "Runs the gateway" }
+        }
+    }
+    Component {
+        id: popupTooltipComponent
+        Popup {
+            x: 200; y: 200; width: 200; height: 100
+            modal: true
+            z: 50
+            property alias tooltip: popupAnchor
+            Rectangle {
+                anchors.fill: parent
+                UnifiedTooltipAnchor { id: popupAnchor; anchors.fill: parent; title: "Inside a dialog" }
+            }
         }
     }
     Component {
@@ -129,6 +144,22 @@ Item {
             view.destroy()
             tryCompare(UnifiedTooltipPresenter, "isPresented", false)
             mouseMove(root, 700, 50)
+        }
+
+        function test_tooltipDrawnAbovePopups() {
+            const popup = createTemporaryObject(popupTooltipComponent, root)
+            popup.open()
+            tryCompare(popup, "opened", true)
+            mouseMove(popup.contentItem, 20, 20)
+            tryCompare(UnifiedTooltipPresenter, "isPresented", true)
+            compare(UnifiedTooltipPresenter.activeId, popup.tooltip.anchorId)
+            const surface = findChild(root.T.Overlay.overlay, "tooltipSurface")
+            verify(surface !== null, "the tooltip surface shares the popups' overlay")
+            verify(Array.prototype.some.call(surface.children, bubble => bubble.visible), "the shown bubble is in it")
+            verify(surface.z > popup.z)
+            popup.close()
+            mouseMove(root, 700, 50)
+            tryCompare(UnifiedTooltipPresenter, "isPresented", false)
         }
 
         function test_scrollIndicatorFlashesOnScroll() {
