@@ -221,6 +221,20 @@ private Q_SLOTS:
         QCOMPARE(ShimmeringStatusText::bandLeadingEdge(1, 100), 100.0);
     }
 
+    void shimmerHighlightFollowsAppearance()
+    {
+        AppAppearance *appearance = AppAppearance::shared();
+        appearance->setAppearance("light");
+        ShimmeringStatusText shimmer;
+        QCOMPARE(shimmer.highlightColor(), appearance->labelColor());
+        QVERIFY(shimmer.highlightColor().lightnessF() < 0.5);
+
+        QSignalSpy restyled(&shimmer, &ShimmeringStatusText::styleChanged);
+        appearance->setAppearance("dark");
+        QCOMPARE(restyled.size(), 1);
+        QVERIFY(shimmer.highlightColor().lightnessF() > 0.5);
+    }
+
     void symbolNamesMapToOurSet()
     {
         for (const char *name : {"magnifyingglass", "xmark.circle.fill", "arrow.right", "trash", "terminal",

@@ -1,5 +1,7 @@
 #include "DesignSystem/Components/ShimmeringStatusText.h"
 
+#include "DesignSystem/AppAppearance/AppAppearance.h"
+
 #include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
@@ -19,6 +21,10 @@ ShimmeringStatusText::ShimmeringStatusText(QQuickItem *parent)
         m_phase = value.toReal();
         update();
         emit phaseChanged();
+    });
+    connect(AppAppearance::shared(), &AppAppearance::isDarkChanged, this, [this] {
+        update();
+        emit styleChanged();
     });
     updateImplicitSize();
 }
@@ -54,13 +60,9 @@ void ShimmeringStatusText::setForegroundStyle(const QColor &color)
     emit styleChanged();
 }
 
-void ShimmeringStatusText::setHighlightColor(const QColor &color)
+QColor ShimmeringStatusText::highlightColor() const
 {
-    if (m_highlight == color)
-        return;
-    m_highlight = color;
-    update();
-    emit styleChanged();
+    return AppAppearance::shared()->labelColor();
 }
 
 void ShimmeringStatusText::setHighlightOpacity(qreal opacity)
@@ -104,9 +106,10 @@ void ShimmeringStatusText::paint(QPainter *painter)
     const qreal band = bandWidth(width());
     const qreal leading = bandLeadingEdge(m_phase, width());
     QLinearGradient gradient(leading, 0, leading + band, 0);
-    const auto tint = [this](qreal opacity) {
-        QColor color = m_highlight;
-        color.setAlphaF(float(m_highlight.alphaF() * opacity));
+    const QColor highlight = highlightColor();
+    const auto tint = [&highlight](qreal opacity) {
+        QColor color = highlight;
+        color.setAlphaF(float(highlight.alphaF() * opacity));
         return color;
     };
     gradient.setColorAt(0, tint(0));

@@ -16,7 +16,8 @@ class ShimmeringStatusText : public QQuickPaintedItem
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
     Q_PROPERTY(QFont font READ font WRITE setFont NOTIFY fontChanged)
     Q_PROPERTY(QColor foregroundStyle READ foregroundStyle WRITE setForegroundStyle NOTIFY styleChanged)
-    Q_PROPERTY(QColor highlightColor READ highlightColor WRITE setHighlightColor NOTIFY styleChanged)
+    // The band is a tint of the primary label colour of the current appearance.
+    Q_PROPERTY(QColor highlightColor READ highlightColor NOTIFY styleChanged)
     Q_PROPERTY(qreal highlightOpacity READ highlightOpacity WRITE setHighlightOpacity NOTIFY styleChanged)
     Q_PROPERTY(qreal duration READ duration WRITE setDuration NOTIFY durationChanged)
     Q_PROPERTY(qreal phase READ phase NOTIFY phaseChanged)
@@ -32,8 +33,7 @@ public:
     void setFont(const QFont &font);
     QColor foregroundStyle() const { return m_foreground; }
     void setForegroundStyle(const QColor &color);
-    QColor highlightColor() const { return m_highlight; }
-    void setHighlightColor(const QColor &color);
+    QColor highlightColor() const;
     qreal highlightOpacity() const { return m_highlightOpacity; }
     void setHighlightOpacity(qreal opacity);
     qreal duration() const { return m_duration; }
@@ -67,7 +67,6 @@ private:
     QString m_text;
     QFont m_font;
     QColor m_foreground = Qt::gray;
-    QColor m_highlight = Qt::black;
     qreal m_highlightOpacity = 0.7;
     qreal m_duration = 1.8;
     qreal m_phase = 0;
