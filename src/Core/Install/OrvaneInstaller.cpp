@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
-#include <QSaveFile>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <functional>
@@ -356,15 +355,18 @@ QCoro::Task<void> OrvaneInstaller::ensureBinInPath()
         entries.append(QStringLiteral("$HOME/.npm-global/bin"));
 
     const QString profilePath = ShellProfile::profileForShell(qEnvironmentVariable("SHELL"));
-    appendLog(QStringLiteral("Adding to PATH in ") + QFileInfo(profilePath).fileName() + QStringLiteral(": ") + entries.join(QLatin1Char(':')));
-    QFile current(profilePath);
-    const QString text = current.open(QIODevice::ReadOnly) ? QString::fromUtf8(current.readAll()) : QString();
-    current.close();
-    if (const auto updated = ShellProfile::withPathBlock(text, entries.join(QLatin1Char(':')))) {
-        QSaveFile file(ShellProfile::writablePath(profilePath));
-        if (file.open(QIODevice::WriteOnly)) {
-            file.write(updated->toUtf8());
-            file.commit();
+    const QString profileName = QFileInfo(profilePath).fileName();
+    appendLog(QStringLiteral("Adding to PATH in ") + profileName + QStringLiteral(": ") + entries.join(QLatin1Char(':')));
+    const auto text = ShellProfile::readText(profilePath);
+    if (!text) {
+        appendLog(QStringLiteral("Could not read ") + profileName + QStringLiteral(" (") + text.error()
+                  + QStringLiteral("), leaving it unchanged; PATH not configured."));
+        co_return;
+    }
+    if (const auto updated = ShellProfile::withPathBlock(*text, entries.join(QLatin1Char(':')))) {
+        if (const auto written = ShellProfile::writeText(profilePath, *updated); !written) {
+            appendLog(QStringLiteral("Could not write ") + profileName + QStringLiteral(": ") + written.error());
+            co_return;
         }
     }
     appendLog(QStringLiteral("PATH configured in shell profile."));

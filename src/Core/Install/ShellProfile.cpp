@@ -2,7 +2,10 @@
 
 #include "Platform/HomeDirectory.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
 #include <QStringList>
 
 namespace {
@@ -15,6 +18,12 @@ bool isPathLine(const QString &line)
 {
     return line.contains(QLatin1String(".orvane/node/bin")) || line.contains(QLatin1String(".npm-global/bin"));
 }
+
+QString writablePath(const QString &profilePath)
+{
+    const QString target = QFileInfo(profilePath).canonicalFilePath();
+    return target.isEmpty() ? profilePath : target;
+}
 }
 
 namespace ShellProfile {
@@ -25,10 +34,28 @@ QString profileForShell(const QString &shellPath)
     return HomeDirectory::filePath(zsh ? QStringLiteral(".zshrc") : QStringLiteral(".bashrc"));
 }
 
-QString writablePath(const QString &profilePath)
+std::expected<QString, QString> readText(const QString &profilePath)
 {
-    const QString target = QFileInfo(profilePath).canonicalFilePath();
-    return target.isEmpty() ? profilePath : target;
+    const QFileInfo info(profilePath);
+    // A dangling link is a profile too: its target may come back.
+    if (!info.exists() && !info.isSymLink())
+        return QString();
+    QFile file(profilePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::unexpected(file.errorString());
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(file.readAll());
+    if (decoder.hasError())
+        return std::unexpected(QStringLiteral("not UTF-8 text"));
+    return text;
+}
+
+std::expected<void, QString> writeText(const QString &profilePath, const QString &text)
+{
+    QSaveFile file(writablePath(profilePath));
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
+        return std::unexpected(file.errorString());
+    return {};
 }
 
 std::optional<QString> withPathBlock(const QString &profile, const QString &joinedEntries)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <expected>
 #include <optional>
 
 // The PATH block the core installer adds to the user's shell profile, and
@@ -12,9 +13,13 @@ inline const QString markerLine = QStringLiteral("# Orvane node & npm global bin
 // ~/.zshrc for zsh users, ~/.bashrc otherwise: the file an interactive shell reads.
 QString profileForShell(const QString &shellPath);
 
-// Where to write the profile: a linked profile (dotfile managers) is written
-// through its link, not replaced by a plain file.
-QString writablePath(const QString &profilePath);
+// The profile's text, empty when there is none. An existing profile that
+// cannot be read or is not UTF-8 is an error: rewriting it would destroy it.
+std::expected<QString, QString> readText(const QString &profilePath);
+
+// Writes atomically; a linked profile (dotfile managers) is written through
+// its link, not replaced by a plain file.
+std::expected<void, QString> writeText(const QString &profilePath, const QString &text);
 
 // The text with the block appended, or none when the profile already has one.
 std::optional<QString> withPathBlock(const QString &profile, const QString &joinedEntries);

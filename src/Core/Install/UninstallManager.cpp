@@ -8,8 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
-#include <QSaveFile>
-#include <QStringDecoder>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoro/QCoroFuture>
@@ -83,22 +81,11 @@ void removeInstalledFiles()
 
 void revertShellProfile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const auto text = ShellProfile::readText(path);
+    if (!text)
         return;
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder.decode(file.readAll());
-    file.close();
-    if (decoder.hasError())
-        return;
-    const auto reverted = ShellProfile::withoutPathBlock(text);
-    if (!reverted)
-        return;
-    QSaveFile out(ShellProfile::writablePath(path));
-    if (out.open(QIODevice::WriteOnly)) {
-        out.write(reverted->toUtf8());
-        out.commit();
-    }
+    if (const auto reverted = ShellProfile::withoutPathBlock(*text))
+        ShellProfile::writeText(path, *reverted);
 }
 }
 

@@ -14,6 +14,8 @@
 
 #include <QCoro/QCoroTask>
 
+#include <unistd.h>
+
 namespace {
 void writeFile(const QString &path, const QByteArray &content, bool executable = false)
 {
@@ -117,6 +119,46 @@ private slots:
         verifyForeignPackageKept();
         QCOMPARE(home->readFile(".bashrc"), QByteArray("alias ll='ls -l'\n"));
         QCOMPARE(home->readFile(".orvane/orvane.json"), QByteArray("{}"));
+    }
+
+    // Rewriting a profile that cannot be read as UTF-8 text would destroy it: install and uninstall leave it alone.
+    void unreadableProfileIsLeftAlone_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("not UTF-8") << "latin1";
+        QTest::newRow("dangling link") << "link";
+        QTest::newRow("no read permission") << "unreadable";
+    }
+
+    void unreadableProfileIsLeftAlone()
+    {
+        QFETCH(QString, kind);
+        if (kind == "unreadable" && ::geteuid() == 0)
+            QSKIP("root reads every file");
+        const QString profile = home->filePath(".bashrc");
+        if (kind == "link") {
+            QVERIFY(QFile::link("dotfiles/bashrc", profile));
+        } else {
+            // A block uninstall would strip, without the marker that makes install skip the profile.
+            home->writeFile(".bashrc", "alias caf\xe9=ls\n# added by Orvane Installer\nexport PATH=\"/h/.npm-global/bin:$PATH\"\n");
+            if (kind == "unreadable")
+                QFile::setPermissions(profile, QFileDevice::WriteOwner);
+        }
+        auto state = [&] {
+            const QFileInfo info(profile);
+            return info.isSymLink() ? "link to " + info.symLinkTarget() : QString::number(info.size()) + home->readFile(".bashrc").toHex();
+        };
+        const QString before = state();
+        makeCoreBundle(resources->path(), "#!/bin/sh\necho 2026.7.2\n");
+        auto installer = makeInstaller();
+
+        const auto result = QCoro::waitFor(installer->installOrvane());
+        QVERIFY2(result, qPrintable(installer->installationLog()));
+        QVERIFY(installer->installationLog().contains("Could not read .bashrc ("));
+        QVERIFY(!installer->installationLog().contains("PATH configured in shell profile."));
+        QCOMPARE(state(), before);
+        QCoro::waitFor(UninstallManager::uninstall());
+        QCOMPARE(state(), before);
     }
 
     void failures_data()
