@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoro/QCoroFuture>
@@ -62,6 +63,18 @@ void removeIfExists(const QString &path)
         QFile::remove(path);
 }
 
+// The Node installer's kept backup and unfinished stagings, matched by the names it gives them.
+void removeRuntimeBackups()
+{
+    static const QRegularExpression ours(QStringLiteral("^node\\.(bak|staging)-\\d+$"));
+    const QDir orvane(HomeDirectory::orvaneDirectory());
+    const QStringList names = orvane.entryList({QStringLiteral("node.*")}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &name : names) {
+        if (ours.match(name).hasMatch())
+            removeIfExists(orvane.filePath(name));
+    }
+}
+
 // Only our package and its link; the user's other global packages stay.
 void removeInstalledFiles()
 {
@@ -74,6 +87,7 @@ void removeInstalledFiles()
     for (const char *folder : {"/lib/node_modules", "/lib", "/bin", ""})
         QDir().rmdir(prefix + QLatin1String(folder)); // only when empty
     removeIfExists(HomeDirectory::orvaneFilePath(QStringLiteral("node")));
+    removeRuntimeBackups();
     removeIfExists(HomeDirectory::orvaneFilePath(QStringLiteral("logs")));
     removeIfExists(HomeDirectory::orvaneFilePath(QStringLiteral("providers_preset.json")));
     removeIfExists(servicePropertyList());

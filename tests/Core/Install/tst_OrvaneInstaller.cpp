@@ -97,6 +97,9 @@ private slots:
         home->writeFile(".bashrc", "alias ll='ls -l'\n");
         home->writeFile(".orvane/orvane.json", "{}");
         home->writeFile(".orvane/logs/gateway.log", "x");
+        home->writeFile(".orvane/node.bak-1750000000/bin/node", "");
+        home->writeFile(".orvane/node.staging-1750000001/bin/node", "");
+        home->writeFile(".orvane/node.bak-mine/notes", "the user's");
         auto installer = makeInstaller();
 
         const auto result = QCoro::waitFor(installer->installOrvane());
@@ -116,6 +119,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(home->filePath(".npm-global/lib/node_modules/orvane")));
         QVERIFY(!QFileInfo(home->filePath(".npm-global/bin/orvane")).isSymLink());
         QVERIFY(!QFileInfo::exists(home->filePath(".orvane/logs")));
+        QCOMPARE(QDir(home->filePath(".orvane")).entryList({"node*"}, QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"node.bak-mine"});
         verifyForeignPackageKept();
         QCOMPARE(home->readFile(".bashrc"), QByteArray("alias ll='ls -l'\n"));
         QCOMPARE(home->readFile(".orvane/orvane.json"), QByteArray("{}"));
