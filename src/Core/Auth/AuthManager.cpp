@@ -176,11 +176,16 @@ void AuthManager::logout()
     stopPolling();
     setLoginAttempts(0);
     ++m_signInGeneration;
+    deleteSignInItems();
+    setState(AuthState::notLoggedIn());
+    Q_EMIT logoutSubject();
+}
+
+void AuthManager::deleteSignInItems()
+{
     for (const QString &item : {Item::accessToken, Item::refreshToken, Item::tokenExpiresAt, Item::userNickname,
                                 Item::userEmail, Item::userId})
         deleteKeychain(item);
-    setState(AuthState::notLoggedIn());
-    Q_EMIT logoutSubject();
 }
 
 QCoro::Task<> AuthManager::performLogin()
@@ -301,22 +306,42 @@ QCoro::Task<> AuthManager::pollDeviceStatus(QString deviceCode, quint64 pollSess
     if (answer.value(QStringLiteral("status")).toString() != QLatin1String("completed"))
         co_return;
     stopPolling();
+    const quint64 generation = m_signInGeneration;
+    co_await secretWritesIdle();
+    if (!self || generation != m_signInGeneration)
+        co_return;
     completeLogin(answer);
 }
 
 void AuthManager::completeLogin(const QJsonObject &answer)
 {
-    if (!storeTokens(answer)) {
+    const std::optional<Tokens> tokens = readTokens(answer);
+    if (!tokens) {
         setState(AuthState::error(invalidDataMessage()));
         return;
     }
+    // Replies still under way for the previous tokens are stale from here on.
+    ++m_signInGeneration;
+    QString nickname;
+    const bool current = writeSecrets([&] {
+        storeTokens(*tokens);
+        nickname = storeUser(answer.value(QStringLiteral("user")));
+    });
+    if (!current)
+        return;
+    setLoginAttempts(0);
+    setState(AuthState::loggedIn(nickname));
+    Q_EMIT loginSubject(tokens->access);
+}
+
+QString AuthManager::storeUser(const QJsonValue &user)
+{
     // Nothing of an earlier account may stay beside the new tokens.
     deleteKeychain(Item::userId);
     deleteKeychain(Item::userEmail);
     deleteKeychain(Item::userNickname);
 
     QString nickname = defaultNickname;
-    const QJsonValue user = answer.value(QStringLiteral("user"));
     const QJsonValue nicknameValue = user.toObject().value(QStringLiteral("nickname"));
     if (user.isObject() && nicknameValue.isString()) {
         nickname = nicknameValue.toString();
@@ -328,22 +353,44 @@ void AuthManager::completeLogin(const QJsonObject &answer)
             saveKeychain(Item::userEmail, email);
     }
     saveKeychain(Item::userNickname, nickname);
-    setLoginAttempts(0);
-    setState(AuthState::loggedIn(nickname));
-    Q_EMIT loginSubject(answer.value(QStringLiteral("access_token")).toString());
+    return nickname;
 }
 
-bool AuthManager::storeTokens(const QJsonObject &answer)
+std::optional<AuthManager::Tokens> AuthManager::readTokens(const QJsonObject &answer)
 {
     const QJsonValue access = answer.value(QStringLiteral("access_token"));
     const QJsonValue refresh = answer.value(QStringLiteral("refresh_token"));
     const QJsonValue expiresIn = answer.value(QStringLiteral("expires_in"));
     if (!access.isString() || !refresh.isString() || !expiresIn.isDouble())
-        return false;
-    saveKeychain(Item::accessToken, access.toString());
-    saveKeychain(Item::refreshToken, refresh.toString());
-    saveKeychain(Item::tokenExpiresAt, expiryText(nowInSeconds() + expiresIn.toDouble()));
-    return true;
+        return std::nullopt;
+    return Tokens{access.toString(), refresh.toString(), expiresIn.toDouble()};
+}
+
+void AuthManager::storeTokens(const Tokens &tokens)
+{
+    saveKeychain(Item::accessToken, tokens.access);
+    saveKeychain(Item::refreshToken, tokens.refresh);
+    saveKeychain(Item::tokenExpiresAt, expiryText(nowInSeconds() + tokens.expiresIn));
+}
+
+bool AuthManager::writeSecrets(const std::function<void()> &writes)
+{
+    const quint64 generation = m_signInGeneration;
+    ++m_secretWriteDepth;
+    writes();
+    const bool current = generation == m_signInGeneration;
+    // A sign-out ran inside the writes: what they stored after its deletes goes too.
+    if (!current)
+        deleteSignInItems();
+    if (--m_secretWriteDepth == 0)
+        QMetaObject::invokeMethod(this, [this] { Q_EMIT secretWritesFinished(); }, Qt::QueuedConnection);
+    return current;
+}
+
+QCoro::Task<> AuthManager::secretWritesIdle()
+{
+    while (m_secretWriteDepth > 0)
+        co_await qCoro(this, &AuthManager::secretWritesFinished);
 }
 
 QCoro::Task<bool> AuthManager::refreshTokenIfNeeded()
@@ -385,7 +432,13 @@ QCoro::Task<bool> AuthManager::performRefresh()
     if (!self || generation != m_signInGeneration || reply.status != 200)
         co_return false;
     const QJsonDocument answer = QJsonDocument::fromJson(reply.body);
-    co_return answer.isObject() && storeTokens(answer.object());
+    const std::optional<Tokens> tokens = answer.isObject() ? readTokens(answer.object()) : std::nullopt;
+    if (!tokens)
+        co_return false;
+    co_await secretWritesIdle();
+    if (!self || generation != m_signInGeneration)
+        co_return false;
+    co_return writeSecrets([&] { storeTokens(*tokens); });
 }
 
 void AuthManager::setState(const AuthState &state)

@@ -12,6 +12,7 @@
 #include <optional>
 
 class QJsonObject;
+class QJsonValue;
 class QNetworkReply;
 class QTimer;
 class QUrl;
@@ -64,8 +65,8 @@ public:
     // stored. Concurrent callers share one request: the refresh token rotates.
     QCoro::Task<bool> refreshTokenIfNeeded();
 
-    // Counts sign-outs; work started for one sign-in checks it before
-    // publishing so nothing of a signed-out account comes back.
+    // Counts sign-ins and sign-outs; work started for one sign-in checks it
+    // before publishing so nothing of another account comes in.
     quint64 signInGeneration() const { return m_signInGeneration; }
 
     void setTiming(const Timing &timing) { m_timing = timing; }
@@ -81,15 +82,32 @@ Q_SIGNALS:
     void logoutSubject();
 
     void refreshFinished(bool refreshed);
+    // The last batch of token writes ended; writers waiting their turn go on.
+    void secretWritesFinished();
 
 private:
+    struct Tokens
+    {
+        QString access;
+        QString refresh;
+        double expiresIn = 0;
+    };
+
     QCoro::Task<> performLogin();
     void startPolling(const QString &deviceCode);
     void stopPolling();
     QCoro::Task<> pollDeviceStatus(QString deviceCode, quint64 pollSession);
     QCoro::Task<> refreshAtLaunch();
     QCoro::Task<bool> performRefresh();
-    bool storeTokens(const QJsonObject &answer);
+    static std::optional<Tokens> readTokens(const QJsonObject &answer);
+    void storeTokens(const Tokens &tokens);
+    QString storeUser(const QJsonValue &user);
+    void deleteSignInItems();
+    // The secret store may run a nested event loop, so a reply can resume in
+    // the middle of a batch of writes. Writers wait for the running batch to
+    // end; false when a sign-out came in between.
+    bool writeSecrets(const std::function<void()> &writes);
+    QCoro::Task<> secretWritesIdle();
     void completeLogin(const QJsonObject &answer);
     void failRegistration(const QString &message);
     static QString invalidDataMessage();
@@ -122,5 +140,6 @@ private:
     quint64 m_pollSession = 0;
     bool m_pollInFlight = false;
     bool m_refreshRunning = false;
+    int m_secretWriteDepth = 0;
     QPointer<QNetworkReply> m_refreshReply;
 };

@@ -11,7 +11,9 @@
 #include <QTest>
 #include <QUrlQuery>
 #include <QCoroTask>
+#include <functional>
 #include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -45,6 +47,28 @@ T awaitTask(QCoro::Task<T> task)
         qFatal("task did not finish");
     return result;
 }
+
+// Runs other work in the middle of a save, as the Secret Service's nested
+// event loop lets network replies do.
+class InterruptedStore : public SecretStore
+{
+public:
+    explicit InterruptedStore(std::shared_ptr<SecretStore> inner) : m_inner(std::move(inner)) {}
+
+    std::function<void()> duringNextSave;
+
+    std::optional<QString> read(const QString &account) override { return m_inner->read(account); }
+    void remove(const QString &account) override { m_inner->remove(account); }
+    void save(const QString &account, const QString &value) override
+    {
+        m_inner->save(account, value);
+        if (auto interruption = std::exchange(duringNextSave, nullptr))
+            interruption();
+    }
+
+private:
+    std::shared_ptr<SecretStore> m_inner;
+};
 
 QString nowPlus(double seconds)
 {
@@ -461,6 +485,61 @@ private Q_SLOTS:
         QVERIFY(!*refreshed);
         for (const QString &item : allItems)
             QVERIFY2(!m_store->read(item), qPrintable(item));
+    }
+
+    void signOutDuringTokenWritesLeavesNothing_data()
+    {
+        QTest::addColumn<bool>("duringRefresh");
+        QTest::newRow("sign-in completing") << false;
+        QTest::newRow("refresh") << true;
+    }
+
+    void signOutDuringTokenWritesLeavesNothing()
+    {
+        QFETCH(bool, duringRefresh);
+        auto manager = makeManager();
+        auto store = std::make_shared<InterruptedStore>(m_store);
+        manager->setSecretStore(store);
+        store->duringNextSave = [&] { manager->logout(); };
+        QSignalSpy announced(manager.get(), &AuthManager::loginSubject);
+        QSignalSpy loggedOut(manager.get(), &AuthManager::logoutSubject);
+        if (duringRefresh) {
+            storeSignIn(m_service->signIn(), nowPlus(3600));
+            QVERIFY(!awaitTask(manager->refreshTokenIfNeeded()));
+        } else {
+            m_service->configure({{u"autoApproveAfterMs"_s, 0}});
+            manager->login();
+            QTRY_COMPARE(loggedOut.size(), 1);
+        }
+        QCOMPARE(manager->state(), AuthState::notLoggedIn());
+        QCOMPARE(announced.size(), 0);
+        for (const QString &item : allItems)
+            QVERIFY2(!m_store->read(item), qPrintable(item));
+    }
+
+    void signInCompletingDuringARefreshKeepsItsOwnTokens()
+    {
+        storeSignIn(m_service->signIn(), nowPlus(3600));
+        m_service->configure({{u"autoApproveAfterMs"_s, -1}});
+        auto manager = makeManager();
+        auto store = std::make_shared<InterruptedStore>(m_store);
+        manager->setSecretStore(store);
+        manager->login();
+        QTRY_COMPARE(manager->state().kind(), AuthState::Kind::Polling);
+
+        const QString completed = u"{\"status\":\"completed\",\"access_token\":\"at_login\",\"refresh_token\":\"rt_login\",\"expires_in\":60}"_s;
+        bool answered = false;
+        store->duringNextSave = [&] {
+            m_service->configure({{u"failNext"_s, QJsonArray{QJsonObject{{u"path"_s, u"/api/auth/device-poll"_s}, {u"status"_s, 200}, {u"body"_s, completed}}}}});
+            // The completion answer arrives while the refresh is still writing.
+            answered = QTest::qWaitFor([&] { return m_service->state()[u"config"_s][u"failNext"_s].toArray().isEmpty(); });
+            QTest::qWait(100);
+        };
+        QVERIFY(awaitTask(manager->refreshTokenIfNeeded()));
+        QVERIFY(answered);
+        QTRY_COMPARE(manager->state(), AuthState::loggedIn(u"User"_s));
+        QCOMPARE(m_store->read(u"access_token"_s), u"at_login"_s);
+        QCOMPARE(m_store->read(u"refresh_token"_s), u"rt_login"_s);
     }
 
     void checkOnLaunchWhilePollingKeepsThePoll()
