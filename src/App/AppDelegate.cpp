@@ -11,10 +11,12 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QScreen>
 #include <QSettings>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 
 namespace {
 std::optional<ServiceStatus> statusOf(const OrvaneService *service)
@@ -107,12 +109,40 @@ void AppDelegate::openMainWindow()
     const auto windows = QGuiApplication::topLevelWindows();
     for (QWindow *window : windows) {
         if (window->title().contains(QLatin1String("Orvane")) || window->title().contains(QLatin1String("Zorvath"))) {
+            // Restoring keeps a maximized window maximized.
+            window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
             window->show();
             window->raise();
             window->requestActivate();
             return;
         }
     }
+}
+
+QVariant AppDelegate::trayPopupPosition(QSize popupSize) const
+{
+    const QRect icon = m_statusItem ? m_statusItem->geometry() : QRect();
+    if (icon.isEmpty())
+        return {};
+    QScreen *screen = QGuiApplication::screenAt(icon.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return {};
+    return popupPosition(icon, popupSize, screen->availableGeometry());
+}
+
+QPoint AppDelegate::popupPosition(QRect iconGeometry, QSize popupSize, QRect availableGeometry)
+{
+    const int width = popupSize.width();
+    const int height = popupSize.height();
+    const int lowestX = availableGeometry.x() + availableGeometry.width() - width;
+    const int centre = iconGeometry.x() + iconGeometry.width() / 2;
+    const int x = std::max(std::min(centre - width / 2, lowestX), availableGeometry.x());
+    const int below = iconGeometry.y() + iconGeometry.height();
+    const bool fitsBelow = below + height <= availableGeometry.y() + availableGeometry.height();
+    const int y = fitsBelow ? below : std::max(iconGeometry.y() - height, availableGeometry.y());
+    return {x, y};
 }
 
 void AppDelegate::applicationWillTerminate()

@@ -2,7 +2,9 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QString>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 class AppUpdater;
@@ -45,6 +47,13 @@ public:
     Q_INVOKABLE void updateMenuBarIcon();
     Q_INVOKABLE void togglePopover();
     Q_INVOKABLE void openMainWindow();
+
+    // Where the tray popup of `popupSize` opens: beside the tray icon on its
+    // screen; no value when the desktop does not tell where the icon is.
+    Q_INVOKABLE QVariant trayPopupPosition(QSize popupSize) const;
+    // Centred under the icon, or above it when the screen ends below; kept
+    // inside the screen's free area.
+    static QPoint popupPosition(QRect iconGeometry, QSize popupSize, QRect availableGeometry);
 
     // Popup data and actions.
     Q_INVOKABLE QString statusText() const;

@@ -47,6 +47,30 @@ private Q_SLOTS:
         QCOMPARE(delegate.orvaneService(), &service);
     }
 
+    void trayPopupPlacement_data()
+    {
+        QTest::addColumn<QRect>("icon");
+        QTest::addColumn<QPoint>("position");
+        // 1920 × 1080 screen; the popup is 250 × 300.
+        QTest::newRow("top panel: centred below") << QRect(900, 0, 24, 24) << QPoint(787, 24);
+        QTest::newRow("top-right corner: kept on screen") << QRect(1896, 0, 24, 24) << QPoint(1670, 24);
+        QTest::newRow("bottom panel: above") << QRect(900, 1056, 24, 24) << QPoint(787, 756);
+        QTest::newRow("bottom-left corner: above, kept on screen") << QRect(0, 1056, 24, 24) << QPoint(0, 756);
+    }
+
+    void trayPopupPlacement()
+    {
+        QFETCH(QRect, icon);
+        QFETCH(QPoint, position);
+        QCOMPARE(AppDelegate::popupPosition(icon, QSize(250, 300), QRect(0, 0, 1920, 1080)), position);
+    }
+
+    void trayPopupKeepsTheDefaultPlaceWithoutAnIcon()
+    {
+        AppDelegate delegate;
+        QVERIFY(!delegate.trayPopupPosition(QSize(250, 300)).isValid());
+    }
+
     void firstLaunchZoomsOnce()
     {
         QSettings().remove(QStringLiteral("hasLaunchedBefore"));

@@ -16,8 +16,18 @@ Window {
         }
         loader.active = false
         loader.active = true
+        placeBesideTrayIcon()
         show()
         requestActivate()
+    }
+
+    // Without a known icon place the window manager's default stays.
+    function placeBesideTrayIcon() {
+        const position = delegate ? delegate.trayPopupPosition(Qt.size(width, height)) : undefined
+        if (!position)
+            return
+        x = position.x
+        y = position.y
     }
 
     flags: Qt.Popup | Qt.FramelessWindowHint
