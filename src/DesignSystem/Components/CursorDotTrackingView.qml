@@ -75,7 +75,8 @@ Item {
 
     HoverHandler {
         id: hover
-        cursorShape: root.hasTarget ? Qt.BlankCursor : Qt.ArrowCursor
+        // Unset while the dot is hidden, so the views below choose the pointer.
+        cursorShape: root.hasTarget ? Qt.BlankCursor : undefined
         onPointChanged: if (hovered) root.pointerMoved(point.position)
         onHoveredChanged: if (!hovered) root.hideOverlay()
     }
