@@ -2,10 +2,12 @@ import QtQuick
 
 // A panel shown above the whole window on a dimming scrim. A tap on the scrim
 // emits dismiss() unless dismissal is locked; taps on the panel and its 28 pt
-// margin stay there. The caller decides when the overlay exists.
+// margin stay there. The caller decides when the overlay is there, through
+// isPresented, so that its removal can still be seen.
 Item {
     id: overlay
 
+    property bool isPresented: true
     property bool isDismissDisabled: false
     property real scrimOpacity: 0.35
     property real verticalOffset: 0
@@ -14,6 +16,20 @@ Item {
     signal dismiss()
 
     anchors.fill: parent
+    visible: isPresented || removal.running
+    // A tap while it fades out no longer dismisses.
+    enabled: isPresented
+
+    onIsPresentedChanged: {
+        if (isPresented) {
+            removal.stop()
+            insertion.restart()
+        } else {
+            insertion.stop()
+            removal.restart()
+        }
+    }
+    Component.onCompleted: if (isPresented) insertion.start()
 
     Rectangle {
         id: scrim
@@ -50,8 +66,15 @@ Item {
     }
 
     ParallelAnimation {
-        running: true
+        id: insertion
         NumberAnimation { target: overlay; property: "scale"; from: 0.965; to: 1; duration: 180; easing.type: Easing.OutQuad }
         NumberAnimation { target: overlay; property: "opacity"; from: 0; to: 1; duration: 180; easing.type: Easing.OutQuad }
+    }
+
+    // From wherever an interrupted insertion left it.
+    ParallelAnimation {
+        id: removal
+        NumberAnimation { target: overlay; property: "scale"; to: 0.985; duration: 180; easing.type: Easing.OutQuad }
+        NumberAnimation { target: overlay; property: "opacity"; to: 0; duration: 180; easing.type: Easing.OutQuad }
     }
 }

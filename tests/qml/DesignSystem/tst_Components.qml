@@ -126,6 +126,23 @@ Item {
             compare(scrim.y, 0)
         }
 
+        function test_overlayRemovalFadesOut() {
+            const overlay = createTemporaryObject(overlayComponent, root)
+            tryCompare(overlay, "opacity", 1)
+            compare(overlay.scale, 1)
+            overlay.isPresented = false
+            verify(overlay.visible, "still seen while it fades out")
+            mouseClick(overlay, 5, 5)
+            compare(overlay.dismissals, 0, "a fading overlay takes no taps")
+            tryCompare(overlay, "visible", false)
+            compare(overlay.opacity, 0)
+            fuzzyCompare(overlay.scale, 0.985, 0.0001)
+            overlay.isPresented = true
+            verify(overlay.visible)
+            tryCompare(overlay, "opacity", 1)
+            compare(overlay.scale, 1)
+        }
+
         function test_tooltipFollowsHover() {
             const view = createTemporaryObject(tooltipComponent, root)
             mouseMove(view, 10, 10)
