@@ -80,10 +80,21 @@ QCoro::Task<std::optional<QString>> runVersion(QString program)
     co_return version;
 }
 
-// A reply that carries an HTTP status arrived; only a failed transfer counts as an error.
+bool isHttpStatusError(QNetworkReply::NetworkError error)
+{
+    return (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError)
+        || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
+}
+
+// An HTTP error page is still a body and goes on to the checksum check. A transfer that
+// broke, timed out or was cancelled fails even after its headers came, or its truncated
+// file would end as a checksum mismatch.
 bool transferFailed(const QNetworkReply *reply)
 {
-    return reply->error() != QNetworkReply::NoError && !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+    const QNetworkReply::NetworkError error = reply->error();
+    if (error == QNetworkReply::NoError)
+        return false;
+    return !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() || !isHttpStatusError(error);
 }
 }
 
@@ -372,11 +383,13 @@ QCoro::Task<NodeInstaller::Result<QString>> NodeInstaller::downloadNodePkg(QStri
     });
     co_await reply;
     reply->deleteLater();
-    received->write(reply->readAll());
+    const bool failed = transferFailed(reply);
+    if (!failed)
+        received->write(reply->readAll());
     received->close();
     if (!self)
         co_return std::unexpected(NodeInstallationError::downloadFailed({}));
-    if (transferFailed(reply)) {
+    if (failed) {
         QFile::remove(partialFile);
         co_return std::unexpected(NodeInstallationError::downloadFailed(reply->errorString()));
     }

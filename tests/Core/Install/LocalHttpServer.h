@@ -26,7 +26,12 @@ public:
     {
         return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path);
     }
-    void set(const QString &path, const QByteArray &body) { m_routes.insert(path, body); }
+    void set(const QString &path, const QByteArray &body) { m_routes.insert(path, {body, body.size(), true}); }
+    // Announces `declaredSize` bytes but sends only `head`, then hangs up or keeps the line open.
+    void setTruncated(const QString &path, const QByteArray &head, qint64 declaredSize, bool hangUp)
+    {
+        m_routes.insert(path, {head, declaredSize, hangUp});
+    }
     QStringList requests;
 
 private:
@@ -40,15 +45,24 @@ private:
             m_buffers.remove(socket);
             requests.append(path);
             const bool known = m_routes.contains(path);
-            const QByteArray body = known ? m_routes.value(path) : QByteArray("<html>not found</html>");
+            const QByteArray missing("<html>not found</html>");
+            const Route route = m_routes.value(path, {missing, missing.size(), true});
             socket->write((known ? "HTTP/1.0 200 OK\r\n" : "HTTP/1.0 404 Not Found\r\n") + QByteArray("Content-Length: ")
-                          + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-            socket->disconnectFromHost();
+                          + QByteArray::number(route.declaredSize) + "\r\nConnection: close\r\n\r\n" + route.body);
+            if (route.hangUp)
+                socket->disconnectFromHost();
         });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     }
 
+    struct Route
+    {
+        QByteArray body;
+        qint64 declaredSize = 0;
+        bool hangUp = true;
+    };
+
     QTcpServer m_server;
-    QHash<QString, QByteArray> m_routes;
+    QHash<QString, Route> m_routes;
     QHash<QTcpSocket *, QByteArray> m_buffers;
 };

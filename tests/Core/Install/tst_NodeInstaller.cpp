@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <QCoro/QCoroTask>
 
@@ -263,6 +264,47 @@ private slots:
                  "Failed to download Node.js: Checksum mismatch for " + archiveName + ": expected bbbbbbbbbbbb\u2026, got "
                      + sha256Of(archive.fileName()).left(12) + "\u2026");
         QVERIFY(!QFile::exists(QDir::temp().filePath(archiveName)));
+    }
+
+    // Only a body that arrived whole goes on to the checksum: a broken or cancelled transfer says so.
+    void downloadEndings_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<QString>("description"); // its start
+        QTest::newRow("error page") << "404" << "Failed to download Node.js: Checksum mismatch for ";
+        QTest::newRow("connection lost after the headers") << "hang up" << "Failed to download Node.js: ";
+        QTest::newRow("cancelled after the headers") << "cancel" << "Failed to download Node.js: Operation canceled";
+    }
+
+    void downloadEndings()
+    {
+        QFETCH(QString, ending);
+        QFETCH(QString, description);
+        LocalHttpServer server;
+        const QString archiveName = BundledResources::nodeArchiveName("v30.1.0", "x64");
+        const QString shasums = "/dist/v30.1.0/SHASUMS256.txt";
+        server.set(shasums, QByteArray(64, 'b') + "  " + archiveName.toLatin1() + "\n");
+        if (ending != "404")
+            server.setTruncated("/dist/v30.1.0/" + archiveName, QByteArray(64 * 1024, 'x'), 1024 * 1024, ending == "hang up");
+        auto installer = makeInstaller();
+        installer->setEndpoints({server.url("/dist"), server.url("/mirror"), {}});
+        // Cancelled once body bytes reached the partial file, so the headers surely came first.
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, installer.get(), [&] {
+            if (QFileInfo(QDir::temp().filePath(archiveName + ".part")).size() > 0) {
+                watch.stop();
+                installer->cancelDownload();
+            }
+        });
+        if (ending == "cancel")
+            watch.start(5);
+
+        const auto result = await(installer->downloadNodePkg("v30.1.0"));
+        QVERIFY(!result);
+        QVERIFY2(result.error().localizedDescription().startsWith(description), qPrintable(result.error().localizedDescription()));
+        QCOMPARE(server.requests.contains(shasums), ending == "404");
+        QVERIFY(!QFile::exists(QDir::temp().filePath(archiveName)));
+        QVERIFY(!QFile::exists(QDir::temp().filePath(archiveName + ".part")));
     }
 
     void indexWithoutLtsIsANetworkError()
