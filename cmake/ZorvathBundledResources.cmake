@@ -11,7 +11,8 @@
 # Packed npm packages and the assembled archive are cached outside the build
 # folder (ZORVATH_BUILD_CACHE_DIR) so rebuilds do not fetch them again. When a
 # package cannot be fetched the resource is skipped with a message and the
-# app reports it missing at run time; the build goes on.
+# app reports it missing at run time; the build goes on, and the next build
+# tries again because a missing resource is a missing output of the step.
 #
 # Included from src/Core/Install/CMakeLists.txt; the same file runs in script
 # mode (cmake -P) as the build step.
@@ -39,8 +40,14 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
         "${PROJECT_SOURCE_DIR}/tools/orvane-core/*.json")
     list(FILTER core_sources EXCLUDE REGEX "/(node_modules|test)/")
 
+    set(resource_files
+        "${ZORVATH_BUNDLED_RESOURCES_DIR}/node-v${ZORVATH_BUNDLED_NODE_VERSION}-linux-${node_arch}.tar.gz"
+        "${ZORVATH_BUNDLED_RESOURCES_DIR}/SHASUMS256.txt"
+        "${ZORVATH_BUNDLED_RESOURCES_DIR}/orvane-bundle.tar.gz"
+        "${ZORVATH_BUNDLED_RESOURCES_DIR}/orvane-core-version.json")
+
     add_custom_command(
-        OUTPUT "${header}"
+        OUTPUT "${header}" ${resource_files}
         COMMAND "${CMAKE_COMMAND}"
             -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
             -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/bundled-resources
@@ -52,7 +59,7 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
         DEPENDS "${PROJECT_SOURCE_DIR}/cmake/ZorvathBundledResources.cmake" ${core_sources}
         COMMENT "Assembling the bundled Node.js archive, core bundle and manifest"
         VERBATIM)
-    add_custom_target(zorvath_bundled_resources ALL DEPENDS "${header}")
+    add_custom_target(zorvath_bundled_resources ALL DEPENDS "${header}" ${resource_files})
     add_dependencies(zorvath_core_install zorvath_bundled_resources)
     target_include_directories(zorvath_core_install PUBLIC "${generated_dir}")
     return()
