@@ -3,6 +3,7 @@
 #include "Core/Command/CommandExecutor.h"
 #include "Core/Command/ProcessRunner.h"
 #include "Core/Install/BundledResources.h"
+#include "Core/Install/InstallerFiles.h"
 #include "Core/Install/InstallerLog.h"
 #include "Core/Install/NodeVersion.h"
 #include "Core/Install/TarArchive.h"
@@ -35,11 +36,6 @@ constexpr auto versionProbeTimeout = std::chrono::seconds(30);
 constexpr auto requestTimeout = std::chrono::seconds(60);
 const QString ellipsis = QStringLiteral("\u2026");
 
-QString status(const char *key, const QVariantList &arguments = {})
-{
-    return arguments.isEmpty() ? I18n::t(QLatin1String(key)) : I18n::format(QLatin1String(key), std::nullopt, arguments);
-}
-
 QString seconds()
 {
     return QString::number(QDateTime::currentSecsSinceEpoch());
@@ -49,16 +45,6 @@ bool isExecutableFile(const QString &path)
 {
     const QFileInfo info(path);
     return info.isFile() && info.isExecutable();
-}
-
-QFuture<void> removeTree(const QString &path)
-{
-    return QtConcurrent::run([path] {
-        if (QFileInfo(path).isDir())
-            QDir(path).removeRecursively();
-        else
-            QFile::remove(path);
-    });
 }
 
 QString lastLine(const QByteArray &output)
@@ -179,7 +165,7 @@ void NodeInstaller::cancelDownload()
     if (m_downloadTask)
         m_downloadTask->abort();
     m_downloadTask = nullptr;
-    setStatus(status("install.node.status.cancelled"));
+    setStatus(installerStatusText("install.node.status.cancelled"));
     setInstalling(false);
 }
 
@@ -211,7 +197,7 @@ QCoro::Task<NodeInstaller::Result<void>> NodeInstaller::installNodeJS()
 
     const std::optional<QString> bundled = getBundledNodePath();
     if (bundled) {
-        setStatus(status("install.node.status.usingBundled", {bundledNodeVersion()}));
+        setStatus(installerStatusText("install.node.status.usingBundled", {bundledNodeVersion()}));
         appendLog(QStringLiteral("Found bundled Node.js ") + bundledNodeVersion());
         setProgress(0.1);
         const auto installed = co_await installNodeFromTarGz(*bundled);
@@ -220,7 +206,7 @@ QCoro::Task<NodeInstaller::Result<void>> NodeInstaller::installNodeJS()
         if (!installed)
             co_return fail(installed.error());
     } else {
-        setStatus(status("install.node.status.bundledMissing"));
+        setStatus(installerStatusText("install.node.status.bundledMissing"));
         appendLog(QStringLiteral("Bundled Node.js not found, will download from network..."));
         const auto version = co_await getLatestNodeVersion();
         if (!self)
@@ -249,7 +235,7 @@ QCoro::Task<NodeInstaller::Result<void>> NodeInstaller::installNodeJS()
     if (!verified)
         co_return fail(verified.error());
     setInstalling(false);
-    setStatus(status("install.node.status.success"));
+    setStatus(installerStatusText("install.node.status.success"));
     appendLog(QStringLiteral("Node.js installation successful!"));
     co_return {};
 }
@@ -317,13 +303,13 @@ QCoro::Task<bool> NodeInstaller::detectRegion()
 QCoro::Task<NodeInstaller::Result<QString>> NodeInstaller::getLatestNodeVersion()
 {
     QPointer<NodeInstaller> self(this);
-    setStatus(status("install.node.status.detectingRegion"));
+    setStatus(installerStatusText("install.node.status.detectingRegion"));
     const bool china = co_await detectRegion();
     if (!self)
         co_return std::unexpected(NodeInstallationError::networkError({}));
     m_isChinaRegion = china;
     const QString region = I18n::t(china ? QStringLiteral("install.node.region.china") : QStringLiteral("install.node.region.international"));
-    setStatus(status("install.node.status.regionDetected", {region}));
+    setStatus(installerStatusText("install.node.status.regionDetected", {region}));
 
     QString transferError;
     const QString indexAddress = distributionBase() + QStringLiteral("/index.json");
@@ -337,7 +323,7 @@ QCoro::Task<NodeInstaller::Result<QString>> NodeInstaller::getLatestNodeVersion(
         co_return std::unexpected(NodeInstallationError::networkError(QStringLiteral("The release index could not be read.")));
     for (const NodeVersion &entry : *index) {
         if (entry.lts) {
-            setStatus(status("install.node.status.latestLTS", {entry.version}));
+            setStatus(installerStatusText("install.node.status.latestLTS", {entry.version}));
             co_return entry.version;
         }
     }
@@ -350,7 +336,7 @@ QCoro::Task<NodeInstaller::Result<QString>> NodeInstaller::downloadNodePkg(QStri
 {
     QPointer<NodeInstaller> self(this);
     const QString source = I18n::t(m_isChinaRegion ? QStringLiteral("install.node.mirror.china") : QStringLiteral("install.node.mirror.official"));
-    setStatus(status("install.node.status.downloadingFrom", {version, source}));
+    setStatus(installerStatusText("install.node.status.downloadingFrom", {version, source}));
     setProgress(0);
 
     const QString archiveName = BundledResources::nodeArchiveName(version, m_machineKind);
@@ -379,7 +365,7 @@ QCoro::Task<NodeInstaller::Result<QString>> NodeInstaller::downloadNodePkg(QStri
             return;
         const double fraction = double(done) / double(total);
         setProgress(fraction);
-        setStatus(status("install.node.status.downloadingPercent", {qint64(fraction * 100)}));
+        setStatus(installerStatusText("install.node.status.downloadingPercent", {qint64(fraction * 100)}));
     });
     co_await reply;
     reply->deleteLater();
@@ -397,7 +383,7 @@ QCoro::Task<NodeInstaller::Result<QString>> NodeInstaller::downloadNodePkg(QStri
         QFile::remove(partialFile);
         co_return std::unexpected(NodeInstallationError::downloadFailed(QStringLiteral("Could not move the download into place")));
     }
-    setStatus(status("install.node.status.downloadComplete"));
+    setStatus(installerStatusText("install.node.status.downloadComplete"));
     setProgress(1.0);
 
     const auto verified = co_await verifyNodeTarball(downloadFile, version, m_machineKind);
@@ -441,7 +427,7 @@ std::optional<QString> NodeInstaller::expectedDigestFromShasums(const QByteArray
 QCoro::Task<NodeInstaller::Result<void>> NodeInstaller::verifyNodeTarball(QString path, QString version, QString machine)
 {
     QPointer<NodeInstaller> self(this);
-    setStatus(status("install.node.status.verifyingDownload"));
+    setStatus(installerStatusText("install.node.status.verifyingDownload"));
     QFuture<std::optional<QString>> hashing = QtConcurrent::run([path] { return sha256Hex(path); });
     const std::optional<QString> digest = co_await hashing;
     if (!self)
@@ -480,44 +466,19 @@ QCoro::Task<NodeInstaller::Result<void>> NodeInstaller::verifyNodeTarball(QStrin
 
 // --- Unpacking ---------------------------------------------------------------------------
 
-void NodeInstaller::startTicker()
-{
-    stopTicker();
-    m_tickerValue = 0.2;
-    m_ticker = new QTimer(this);
-    m_ticker->setInterval(m_tickerInterval);
-    connect(m_ticker, &QTimer::timeout, this, [this] {
-        m_tickerValue += 0.05;
-        setProgress(m_tickerValue);
-        setStatus(status("install.node.status.extractingPercent", {qint64(m_tickerValue * 100)}));
-        if (m_tickerValue >= 0.65)
-            stopTicker();
-    });
-    m_ticker->start();
-}
-
-void NodeInstaller::stopTicker()
-{
-    if (!m_ticker)
-        return;
-    m_ticker->stop();
-    m_ticker->deleteLater();
-    m_ticker = nullptr;
-}
-
 QCoro::Task<NodeInstaller::Result<void>> NodeInstaller::installNodeFromTarGz(QString archivePath)
 {
     QPointer<NodeInstaller> self(this);
     const QString target = nodeInstallDir();
-    setStatus(status("install.node.status.preparingExtract"));
+    setStatus(installerStatusText("install.node.status.preparingExtract"));
     appendLog(QStringLiteral("Preparing to extract Node.js from ") + QFileInfo(archivePath).fileName() + QStringLiteral("..."));
     setProgress(0.1);
-    setStatus(status("install.node.status.extracting"));
+    setStatus(installerStatusText("install.node.status.extracting"));
     appendLog(QStringLiteral("Extracting Node.js to ") + target + QStringLiteral("..."));
     setProgress(0.2);
 
     const QString staging = target + QStringLiteral(".staging-") + seconds();
-    QFuture<void> clearing = removeTree(staging);
+    QFuture<void> clearing = InstallerFiles::removePathInBackground(staging);
     co_await clearing;
     if (!self)
         co_return std::unexpected(NodeInstallationError::installationFailed({}));
@@ -526,7 +487,7 @@ QCoro::Task<NodeInstaller::Result<void>> NodeInstaller::installNodeFromTarGz(QSt
         QFile::setPermissions(HomeDirectory::orvaneDirectory(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QDir().mkpath(staging);
 
-    startTicker();
+    m_extractionTicker.start();
     // Named, not a temporary: temporaries inside co_await are not safe with this compiler.
     const std::function<void(const QByteArray &)> logOutput = [self](const QByteArray &chunk) {
         if (self)
@@ -535,16 +496,16 @@ QCoro::Task<NodeInstaller::Result<void>> NodeInstaller::installNodeFromTarGz(QSt
     const auto extracted = co_await TarArchive::extract(archivePath, staging, 1, logOutput);
     if (!self)
         co_return std::unexpected(NodeInstallationError::installationFailed({}));
-    stopTicker();
+    m_extractionTicker.stop();
     if (!extracted) {
         appendLog(QStringLiteral("Error: ") + extracted.error());
-        QFuture<void> removing = removeTree(staging);
+        QFuture<void> removing = InstallerFiles::removePathInBackground(staging);
         co_await removing;
         co_return std::unexpected(NodeInstallationError::installationFailed(extracted.error()));
     }
 
     appendLog(QStringLiteral("Extraction complete."));
-    setStatus(status("install.node.status.verifyingBinaries"));
+    setStatus(installerStatusText("install.node.status.verifyingBinaries"));
     appendLog(QStringLiteral("Verifying extracted binaries..."));
     setProgress(0.75);
     const QString stagedNode = staging + QStringLiteral("/bin/node");
@@ -569,7 +530,7 @@ QCoro::Task<NodeInstaller::Result<void>> NodeInstaller::installNodeFromTarGz(QSt
         co_return std::unexpected(NodeInstallationError::installationFailed({}));
     if (stagedError) {
         appendLog(QStringLiteral("Error: ") + stagedError->localizedDescription());
-        QFuture<void> removing = removeTree(staging);
+        QFuture<void> removing = InstallerFiles::removePathInBackground(staging);
         co_await removing;
         co_return std::unexpected(*stagedError);
     }
@@ -581,7 +542,7 @@ QCoro::Task<NodeInstaller::Result<void>> NodeInstaller::installNodeFromTarGz(QSt
         appendLog(QStringLiteral("Error: ") + swapped.error().localizedDescription());
         co_return swapped;
     }
-    setStatus(status("install.node.status.complete"));
+    setStatus(installerStatusText("install.node.status.complete"));
     setProgress(1.0);
     co_return {};
 }
@@ -592,10 +553,10 @@ QCoro::Task<NodeInstaller::Result<void>> NodeInstaller::swapIntoPlace(QString st
     QString backup;
     if (QFileInfo::exists(target)) {
         backup = target + QStringLiteral(".bak-") + seconds();
-        QFuture<void> clearing = removeTree(backup);
+        QFuture<void> clearing = InstallerFiles::removePathInBackground(backup);
         co_await clearing;
         if (!QDir().rename(target, backup)) {
-            QFuture<void> removing = removeTree(staging);
+            QFuture<void> removing = InstallerFiles::removePathInBackground(staging);
             co_await removing;
             co_return std::unexpected(NodeInstallationError::installationFailed(QStringLiteral("Could not move the previous runtime aside")));
         }
@@ -603,7 +564,7 @@ QCoro::Task<NodeInstaller::Result<void>> NodeInstaller::swapIntoPlace(QString st
     if (!QDir().rename(staging, target)) {
         if (!backup.isEmpty())
             QDir().rename(backup, target);
-        QFuture<void> removing = removeTree(staging);
+        QFuture<void> removing = InstallerFiles::removePathInBackground(staging);
         co_await removing;
         co_return std::unexpected(NodeInstallationError::installationFailed(QStringLiteral("Could not move the new runtime into place")));
     }
@@ -616,7 +577,7 @@ QCoro::Task<NodeInstaller::Result<void>> NodeInstaller::swapIntoPlace(QString st
         const QString path = targetInfo.dir().filePath(name);
         if (path == backup)
             continue;
-        QFuture<void> removing = removeTree(path);
+        QFuture<void> removing = InstallerFiles::removePathInBackground(path);
         co_await removing;
     }
     co_return {};
@@ -627,7 +588,7 @@ QCoro::Task<NodeInstaller::Result<void>> NodeInstaller::swapIntoPlace(QString st
 QCoro::Task<NodeInstaller::Result<bool>> NodeInstaller::verifyInstallation()
 {
     QPointer<NodeInstaller> self(this);
-    setStatus(status("install.node.status.verifyingInstallation"));
+    setStatus(installerStatusText("install.node.status.verifyingInstallation"));
     appendLog(QStringLiteral("Verifying Node.js installation..."));
     QTimer pause;
     pause.setSingleShot(true);
@@ -663,7 +624,7 @@ QCoro::Task<NodeInstaller::Result<bool>> NodeInstaller::verifyInstallation()
     if (!self)
         co_return std::unexpected(NodeInstallationError::verificationFailed());
     const QString versionText = version.value_or(QStringLiteral("unknown"));
-    setStatus(status("install.node.status.installedAt", {versionText, *found}));
+    setStatus(installerStatusText("install.node.status.installedAt", {versionText, *found}));
     appendLog(QStringLiteral("Node.js ") + versionText + QStringLiteral(" installed at ") + *found);
     co_return true;
 }

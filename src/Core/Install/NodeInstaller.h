@@ -2,6 +2,9 @@
 
 #include "Core/Install/NodeInstallationError.h"
 
+#include "Core/Install/ExtractionProgressTicker.h"
+#include "Core/Install/InstallerLog.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -77,7 +80,7 @@ public:
     void setEndpoints(const Endpoints &endpoints) { m_endpoints = endpoints; }
     void setNetworkAccessManager(QNetworkAccessManager *manager);
     void setVerificationPause(std::chrono::milliseconds pause) { m_verificationPause = pause; }
-    void setTickerInterval(std::chrono::milliseconds interval) { m_tickerInterval = interval; }
+    void setTickerInterval(std::chrono::milliseconds interval) { m_extractionTicker.setInterval(interval); }
     void setMachineKind(const QString &machine) { m_machineKind = machine; }
     void setKnownNodeLocations(const QStringList &paths) { m_knownNodeLocations = paths; }
 
@@ -100,8 +103,6 @@ private:
     void setProgress(double progress);
     void setInstalling(bool installing);
     void setError(const std::optional<NodeInstallationError> &error);
-    void startTicker();
-    void stopTicker();
     QString distributionBase() const;
 
     double m_downloadProgress = 0;
@@ -112,12 +113,13 @@ private:
     QPointer<CommandExecutor> m_commandExecutor;
     QPointer<QNetworkReply> m_downloadTask;
     QPointer<QNetworkAccessManager> m_network;
-    QTimer *m_ticker = nullptr;
-    double m_tickerValue = 0;
     bool m_isChinaRegion = false;
     Endpoints m_endpoints;
     QString m_machineKind;
     QStringList m_knownNodeLocations;
     std::chrono::milliseconds m_verificationPause{2000};
-    std::chrono::milliseconds m_tickerInterval{500};
+    ExtractionProgressTicker m_extractionTicker{0.65, [this](double progress) {
+        setProgress(progress);
+        setStatus(installerStatusText("install.node.status.extractingPercent", {qint64(progress * 100)}));
+    }};
 };

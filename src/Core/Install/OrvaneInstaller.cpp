@@ -3,10 +3,10 @@
 #include "Core/Command/CommandExecutor.h"
 #include "Core/Command/ProcessRunner.h"
 #include "Core/Install/BundledResources.h"
+#include "Core/Install/InstallerFiles.h"
 #include "Core/Install/InstallerLog.h"
 #include "Core/Install/ShellProfile.h"
 #include "Core/Install/TarArchive.h"
-#include "Localization/I18n.h"
 #include "Platform/HomeDirectory.h"
 
 #include <QDateTime>
@@ -15,7 +15,6 @@
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 #include <functional>
 
 #include <QCoro/QCoroFuture>
@@ -24,16 +23,6 @@
 namespace {
 constexpr auto probeTimeout = std::chrono::seconds(30);
 const QString entryLinkTarget = QStringLiteral("../lib/node_modules/orvane/orvane.mjs");
-
-QString status(const char *key, const QVariantList &arguments = {})
-{
-    return arguments.isEmpty() ? I18n::t(QLatin1String(key)) : I18n::format(QLatin1String(key), std::nullopt, arguments);
-}
-
-QFuture<void> removeTree(const QString &path)
-{
-    return QtConcurrent::run([path] { QDir(path).removeRecursively(); });
-}
 
 QString dedicatedNodeFolder()
 {
@@ -124,31 +113,6 @@ void OrvaneInstaller::reset()
     emit errorChanged();
 }
 
-void OrvaneInstaller::startTicker()
-{
-    stopTicker();
-    m_tickerValue = 0.2;
-    m_ticker = new QTimer(this);
-    m_ticker->setInterval(m_tickerInterval);
-    connect(m_ticker, &QTimer::timeout, this, [this] {
-        m_tickerValue += 0.05;
-        setProgress(m_tickerValue);
-        setStatus(status("install.orvane.status.extractingPercent", {qint64(m_tickerValue * 100)}));
-        if (m_tickerValue >= 0.75)
-            stopTicker();
-    });
-    m_ticker->start();
-}
-
-void OrvaneInstaller::stopTicker()
-{
-    if (!m_ticker)
-        return;
-    m_ticker->stop();
-    m_ticker->deleteLater();
-    m_ticker = nullptr;
-}
-
 QCoro::Task<OrvaneInstaller::Result> OrvaneInstaller::installOrvane()
 {
     QPointer<OrvaneInstaller> self(this);
@@ -162,7 +126,7 @@ QCoro::Task<OrvaneInstaller::Result> OrvaneInstaller::installOrvane()
     const QString archive = BundledResources::filePath(BundledResources::coreBundleName);
     if (!QFileInfo(archive).isFile())
         co_return fail(OrvaneInstallationError::bundleNotFound());
-    setStatus(status("install.orvane.status.installingBundled"));
+    setStatus(installerStatusText("install.orvane.status.installingBundled"));
     appendLog(QStringLiteral("Found bundled Orvane package: ") + QFileInfo(archive).fileName());
     setProgress(0.1);
 
@@ -173,15 +137,15 @@ QCoro::Task<OrvaneInstaller::Result> OrvaneInstaller::installOrvane()
             co_return fail(OrvaneInstallationError::installFailed(QStringLiteral("Could not create ") + folder));
         appendLog(QStringLiteral("Created directory: ") + folder);
     }
-    setStatus(status("install.orvane.status.extracting"));
+    setStatus(installerStatusText("install.orvane.status.extracting"));
     setProgress(0.2);
 
     // Unpacked beside the live package, then swapped in, so a failed unpack never leaves half a core.
     const QString staging = folder + QStringLiteral("/.orvane-staging-") + QString::number(QDateTime::currentSecsSinceEpoch());
-    QFuture<void> clearing = removeTree(staging);
+    QFuture<void> clearing = InstallerFiles::removePathInBackground(staging);
     co_await clearing;
     QDir().mkpath(staging);
-    startTicker();
+    m_extractionTicker.start();
     appendLog(QStringLiteral("Executing: tar -xzf ... -C ") + folder);
     const std::function<void(const QByteArray &)> logOutput = [self](const QByteArray &chunk) {
         if (self)
@@ -190,9 +154,9 @@ QCoro::Task<OrvaneInstaller::Result> OrvaneInstaller::installOrvane()
     const auto extracted = co_await TarArchive::extract(archive, staging, 0, logOutput);
     if (!self)
         co_return std::unexpected(OrvaneInstallationError::installFailed({}));
-    stopTicker();
+    m_extractionTicker.stop();
     if (!extracted) {
-        QFuture<void> removing = removeTree(staging);
+        QFuture<void> removing = InstallerFiles::removePathInBackground(staging);
         co_await removing;
         co_return fail(OrvaneInstallationError::installFailed(extracted.error()));
     }
@@ -205,7 +169,7 @@ QCoro::Task<OrvaneInstaller::Result> OrvaneInstaller::installOrvane()
     if (!swapped)
         co_return fail(swapped.error());
 
-    setStatus(status("install.orvane.status.settingUpBinary"));
+    setStatus(installerStatusText("install.orvane.status.settingUpBinary"));
     setProgress(0.8);
     if (const auto linked = linkBinary(); !linked)
         co_return fail(linked.error());
@@ -221,7 +185,7 @@ QCoro::Task<OrvaneInstaller::Result> OrvaneInstaller::installOrvane()
         co_return {};
     setProgress(1.0);
     setInstalling(false);
-    setStatus(status("install.orvane.status.complete"));
+    setStatus(installerStatusText("install.orvane.status.complete"));
     co_return {};
 }
 
@@ -229,7 +193,7 @@ QCoro::Task<OrvaneInstaller::Result> OrvaneInstaller::swapPackageIn(QString stag
 {
     const QString stagedPackage = staging + QStringLiteral("/lib/node_modules/orvane");
     if (!QFileInfo(stagedPackage + QStringLiteral("/orvane.mjs")).isFile()) {
-        QFuture<void> removing = removeTree(staging);
+        QFuture<void> removing = InstallerFiles::removePathInBackground(staging);
         co_await removing;
         co_return std::unexpected(OrvaneInstallationError::installFailed(QStringLiteral("The bundle has no lib/node_modules/orvane/orvane.mjs")));
     }
@@ -253,10 +217,10 @@ QCoro::Task<OrvaneInstaller::Result> OrvaneInstaller::swapPackageIn(QString stag
         QFile::remove(destination);
         QFile::rename(entry.filePath(), destination);
     }
-    QFuture<void> removingStaging = removeTree(staging);
+    QFuture<void> removingStaging = InstallerFiles::removePathInBackground(staging);
     co_await removingStaging;
     if (hadPrevious) {
-        QFuture<void> removingPrevious = removeTree(previous);
+        QFuture<void> removingPrevious = InstallerFiles::removePathInBackground(previous);
         co_await removingPrevious;
     }
     co_return {};
@@ -284,7 +248,7 @@ OrvaneInstaller::Result OrvaneInstaller::linkBinary()
 QCoro::Task<OrvaneInstaller::Result> OrvaneInstaller::verifyInstallation()
 {
     QPointer<OrvaneInstaller> self(this);
-    setStatus(status("install.orvane.status.verifying"));
+    setStatus(installerStatusText("install.orvane.status.verifying"));
     appendLog(QStringLiteral("Verifying Orvane installation..."));
     QTimer pause;
     pause.setSingleShot(true);
@@ -317,7 +281,7 @@ QCoro::Task<OrvaneInstaller::Result> OrvaneInstaller::verifyInstallation()
         co_return std::unexpected(OrvaneInstallationError::verificationFailed());
     }
     const QString version = lastLine(outcome.standardOutput);
-    setStatus(status("install.orvane.status.verifiedAt", {version, link}));
+    setStatus(installerStatusText("install.orvane.status.verifiedAt", {version, link}));
     appendLog(QStringLiteral("✓ Orvane ") + version + QStringLiteral(" installed at ") + link);
     co_return {};
 }

@@ -2,6 +2,9 @@
 
 #include "Core/Install/OrvaneInstallationError.h"
 
+#include "Core/Install/ExtractionProgressTicker.h"
+#include "Core/Install/InstallerLog.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -50,7 +53,7 @@ public:
     Q_INVOKABLE void reset();
 
     void setVerificationPause(std::chrono::milliseconds pause) { m_verificationPause = pause; }
-    void setTickerInterval(std::chrono::milliseconds interval) { m_tickerInterval = interval; }
+    void setTickerInterval(std::chrono::milliseconds interval) { m_extractionTicker.setInterval(interval); }
 
 signals:
     void installationProgressChanged();
@@ -68,8 +71,6 @@ private:
     void setStatus(const QString &status);
     void setProgress(double progress);
     void setInstalling(bool installing);
-    void startTicker();
-    void stopTicker();
 
     double m_installationProgress = 0;
     QString m_installationStatus;
@@ -78,8 +79,9 @@ private:
     std::optional<OrvaneInstallationError> m_error;
     std::optional<QString> m_verifiedOrvanePath;
     QPointer<CommandExecutor> m_commandExecutor;
-    QTimer *m_ticker = nullptr;
-    double m_tickerValue = 0;
     std::chrono::milliseconds m_verificationPause{1000};
-    std::chrono::milliseconds m_tickerInterval{500};
+    ExtractionProgressTicker m_extractionTicker{0.75, [this](double progress) {
+        setProgress(progress);
+        setStatus(installerStatusText("install.orvane.status.extractingPercent", {qint64(progress * 100)}));
+    }};
 };

@@ -1,11 +1,11 @@
 #include "UninstallManager.h"
 
 #include "Core/Command/ProcessRunner.h"
+#include "Core/Install/InstallerFiles.h"
 #include "Core/Install/ShellProfile.h"
 #include "Platform/HomeDirectory.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -54,15 +54,6 @@ QCoro::Task<void> npmUninstall()
     co_await ProcessRunner::run(std::move(request));
 }
 
-void removeIfExists(const QString &path)
-{
-    const QFileInfo info(path);
-    if (info.isDir() && !info.isSymLink())
-        QDir(path).removeRecursively();
-    else if (info.exists() || info.isSymLink())
-        QFile::remove(path);
-}
-
 // The Node installer's kept backup and unfinished stagings, matched by the names it gives them.
 void removeRuntimeBackups()
 {
@@ -71,7 +62,7 @@ void removeRuntimeBackups()
     const QStringList names = orvane.entryList({QStringLiteral("node.*")}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString &name : names) {
         if (ours.match(name).hasMatch())
-            removeIfExists(orvane.filePath(name));
+            InstallerFiles::removePath(orvane.filePath(name));
     }
 }
 
@@ -79,18 +70,18 @@ void removeRuntimeBackups()
 void removeInstalledFiles()
 {
     const QString prefix = npmPrefix();
-    removeIfExists(prefix + QStringLiteral("/lib/node_modules/orvane"));
-    removeIfExists(prefix + QStringLiteral("/bin/orvane"));
+    InstallerFiles::removePath(prefix + QStringLiteral("/lib/node_modules/orvane"));
+    InstallerFiles::removePath(prefix + QStringLiteral("/bin/orvane"));
     const QFileInfo skills(prefix + QStringLiteral("/bin/skills"));
     if (skills.isSymLink() && skills.symLinkTarget().contains(QLatin1String("/node_modules/orvane/")))
-        removeIfExists(skills.filePath());
+        InstallerFiles::removePath(skills.filePath());
     for (const char *folder : {"/lib/node_modules", "/lib", "/bin", ""})
         QDir().rmdir(prefix + QLatin1String(folder)); // only when empty
-    removeIfExists(HomeDirectory::orvaneFilePath(QStringLiteral("node")));
+    InstallerFiles::removePath(HomeDirectory::orvaneFilePath(QStringLiteral("node")));
     removeRuntimeBackups();
-    removeIfExists(HomeDirectory::orvaneFilePath(QStringLiteral("logs")));
-    removeIfExists(HomeDirectory::orvaneFilePath(QStringLiteral("providers_preset.json")));
-    removeIfExists(servicePropertyList());
+    InstallerFiles::removePath(HomeDirectory::orvaneFilePath(QStringLiteral("logs")));
+    InstallerFiles::removePath(HomeDirectory::orvaneFilePath(QStringLiteral("providers_preset.json")));
+    InstallerFiles::removePath(servicePropertyList());
 }
 
 void revertShellProfile(const QString &path)

@@ -231,6 +231,22 @@ private slots:
             << "# added by Orvane Installer\nalias x=y\n" << "alias x=y\n";
     }
 
+    void uninstallRemovesLinksNotWhatTheyPointAt()
+    {
+        QTemporaryDir elsewhere;
+        const QString kept = elsewhere.filePath("node/bin/node");
+        QVERIFY(QDir().mkpath(QFileInfo(kept).path()));
+        QFile file(kept);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QVERIFY(QDir().mkpath(home->filePath(".orvane")));
+        QVERIFY(QFile::link(elsewhere.filePath("node"), home->filePath(".orvane/node")));
+
+        QCoro::waitFor(UninstallManager::uninstall());
+        QVERIFY(!QFileInfo(home->filePath(".orvane/node")).isSymLink());
+        QVERIFY(QFileInfo::exists(kept));
+    }
+
     void revertPathBlock()
     {
         QFETCH(QString, profile);
