@@ -82,6 +82,13 @@ bool transferFailed(const QNetworkReply *reply)
         return false;
     return !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() || !isHttpStatusError(error);
 }
+
+// A connection lost mid-body can still finish without an error; the declared length tells.
+bool endedShort(const QNetworkReply *reply, qint64 receivedBytes)
+{
+    const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
+    return reply->error() == QNetworkReply::NoError && declared.isValid() && receivedBytes < declared.toLongLong();
+}
 }
 
 NodeInstaller::NodeInstaller(CommandExecutor *commandExecutor, QObject *parent)
@@ -372,12 +379,14 @@ QCoro::Task<NodeInstaller::Result<QString>> NodeInstaller::downloadNodePkg(QStri
     const bool failed = transferFailed(reply);
     if (!failed)
         received->write(reply->readAll());
+    const bool truncated = !failed && endedShort(reply, received->size());
     received->close();
     if (!self)
         co_return std::unexpected(NodeInstallationError::downloadFailed({}));
-    if (failed) {
+    if (failed || truncated) {
         QFile::remove(partialFile);
-        co_return std::unexpected(NodeInstallationError::downloadFailed(reply->errorString()));
+        const QString reason = failed ? reply->errorString() : QStringLiteral("Connection closed before the download completed");
+        co_return std::unexpected(NodeInstallationError::downloadFailed(reason));
     }
     if (!QFile::rename(partialFile, downloadFile)) {
         QFile::remove(partialFile);
