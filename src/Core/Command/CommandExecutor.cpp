@@ -45,12 +45,6 @@ QString whichScript(const QString &shell, const QString &command)
         + QStringLiteral("\" 2>/dev/null; which ") + shellQuote(command);
 }
 
-QString lastLine(const QString &text)
-{
-    const QStringList lines = text.trimmed().split(QLatin1Char('\n'));
-    return lines.isEmpty() ? QString() : lines.constLast().trimmed();
-}
-
 } // namespace
 
 CommandExecutor::CommandExecutor(PermissionManager *permissionManager, QObject *parent)
@@ -173,7 +167,7 @@ QCoro::Task<std::optional<QString>> CommandExecutor::lastLineOfShellRun(const QS
     const ProcessOutcome outcome = co_await ProcessRunner::run(std::move(request));
     if (!outcome.succeeded())
         co_return std::nullopt;
-    const QString line = lastLine(strictUtf8(outcome.standardOutput).value_or(QString()));
+    const QString line = CoreCliHelpers::lastOutputLine(strictUtf8(outcome.standardOutput).value_or(QString()));
     if (line.isEmpty())
         co_return std::nullopt;
     co_return line;

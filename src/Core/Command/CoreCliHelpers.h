@@ -20,4 +20,7 @@ QString extractVersionString(const QString &text);
 
 bool isExecutableFile(const QString &path);
 
+// The last non-blank line of a tool's output, trimmed; empty when there is none.
+QString lastOutputLine(const QString &text);
+
 } // namespace CoreCliHelpers

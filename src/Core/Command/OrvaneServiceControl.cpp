@@ -47,9 +47,10 @@ QCoro::Task<std::optional<QString>> OrvaneService::dedicatedNodeVersion()
         co_return std::nullopt;
     const std::optional<QString> output =
         co_await runShellQuietly(shellQuote(dedicatedNodePath()) + QStringLiteral(" --version"), 10);
-    if (!output || output->trimmed().isEmpty())
+    const QString version = output ? output->trimmed() : QString();
+    if (version.isEmpty())
         co_return std::nullopt;
-    co_return output->trimmed();
+    co_return version;
 }
 
 std::optional<NodeRuntimeRequirementCheck> OrvaneService::nodeRuntimeRequirement() const

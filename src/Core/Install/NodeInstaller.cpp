@@ -1,6 +1,7 @@
 #include "NodeInstaller.h"
 
 #include "Core/Command/CommandExecutor.h"
+#include "Core/Command/CoreCliHelpers.h"
 #include "Core/Command/ProcessRunner.h"
 #include "Core/Install/BundledResources.h"
 #include "Core/Install/InstallerFiles.h"
@@ -41,18 +42,6 @@ QString seconds()
     return QString::number(QDateTime::currentSecsSinceEpoch());
 }
 
-bool isExecutableFile(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.isFile() && info.isExecutable();
-}
-
-QString lastLine(const QByteArray &output)
-{
-    const QStringList lines = QString::fromUtf8(output).trimmed().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    return lines.isEmpty() ? QString() : lines.last().trimmed();
-}
-
 QCoro::Task<std::optional<QString>> runVersion(QString program)
 {
     ProcessRequest request;
@@ -60,7 +49,7 @@ QCoro::Task<std::optional<QString>> runVersion(QString program)
     request.arguments = {QStringLiteral("--version")};
     request.timeout = versionProbeTimeout;
     const ProcessOutcome outcome = co_await ProcessRunner::run(std::move(request));
-    const QString version = lastLine(outcome.standardOutput);
+    const QString version = CoreCliHelpers::lastOutputLine(QString::fromUtf8(outcome.standardOutput));
     if (!outcome.succeeded() || version.isEmpty())
         co_return std::nullopt;
     co_return version;
@@ -518,8 +507,8 @@ QCoro::Task<NodeInstaller::Result<void>> NodeInstaller::installNodeFromTarGz(QSt
     appendLog(QStringLiteral("Verifying extracted binaries..."));
     setProgress(0.75);
     const QString stagedNode = staging + QStringLiteral("/bin/node");
-    const bool nodeExists = isExecutableFile(stagedNode);
-    const bool npmExists = isExecutableFile(staging + QStringLiteral("/bin/npm"));
+    const bool nodeExists = CoreCliHelpers::isExecutableFile(stagedNode);
+    const bool npmExists = CoreCliHelpers::isExecutableFile(staging + QStringLiteral("/bin/npm"));
     appendLog(QStringLiteral("node binary exists: %1, npm binary exists: %2")
                   .arg(nodeExists ? QStringLiteral("true") : QStringLiteral("false"),
                        npmExists ? QStringLiteral("true") : QStringLiteral("false")));
@@ -608,7 +597,7 @@ QCoro::Task<NodeInstaller::Result<bool>> NodeInstaller::verifyInstallation()
 
     std::optional<QString> found;
     for (const QString &candidate : m_knownNodeLocations) {
-        if (isExecutableFile(candidate)) {
+        if (CoreCliHelpers::isExecutableFile(candidate)) {
             found = candidate;
             appendLog(QStringLiteral("Found node at known path: ") + candidate);
             break;

@@ -1,6 +1,7 @@
 #include "OrvaneInstaller.h"
 
 #include "Core/Command/CommandExecutor.h"
+#include "Core/Command/CoreCliHelpers.h"
 #include "Core/Command/ProcessRunner.h"
 #include "Core/Install/BundledResources.h"
 #include "Core/Install/InstallerFiles.h"
@@ -37,12 +38,6 @@ QProcessEnvironment environmentWithDedicatedNode()
     environment.insert(QStringLiteral("PATH"), dedicatedNodeFolder() + QLatin1Char(':') + inherited);
     environment.insert(QStringLiteral("HOME"), HomeDirectory::path());
     return environment;
-}
-
-QString lastLine(const QByteArray &output)
-{
-    const QStringList lines = QString::fromUtf8(output).trimmed().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    return lines.isEmpty() ? QStringLiteral("unknown") : lines.last().trimmed();
 }
 }
 
@@ -280,7 +275,9 @@ QCoro::Task<OrvaneInstaller::Result> OrvaneInstaller::verifyInstallation()
         appendLog(QStringLiteral("orvane --version failed: ") + QString::fromUtf8(outcome.standardError).trimmed());
         co_return std::unexpected(OrvaneInstallationError::verificationFailed());
     }
-    const QString version = lastLine(outcome.standardOutput);
+    QString version = CoreCliHelpers::lastOutputLine(QString::fromUtf8(outcome.standardOutput));
+    if (version.isEmpty())
+        version = QStringLiteral("unknown");
     setStatus(installerStatusText("install.orvane.status.verifiedAt", {version, link}));
     appendLog(QStringLiteral("✓ Orvane ") + version + QStringLiteral(" installed at ") + link);
     co_return {};
