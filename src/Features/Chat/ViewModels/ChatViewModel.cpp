@@ -156,20 +156,18 @@ void ChatViewModel::retryChatConnection(const QString &messageId)
 
 std::optional<ChatMessage> ChatViewModel::findMessage(const QUuid &messageId) const
 {
+    const auto messageIn = [&messageId](const QList<ChatMessage> &messages) -> std::optional<ChatMessage> {
+        const qsizetype index = ChatMessage::indexOf(messages, messageId);
+        return index >= 0 ? std::optional(messages[index]) : std::nullopt;
+    };
     for (const auto &messages : m_runtimeState->chatMessagesByAgent()) {
-        for (const ChatMessage &message : messages) {
-            if (message.id == messageId)
-                return message;
-        }
+        if (auto message = messageIn(messages))
+            return message;
     }
     const auto run = m_taskState->run(messageId);
     if (!run)
         return std::nullopt;
-    for (const ChatMessage &message : m_runtimeState->chatMessagesByInactiveSession().value(run->identity.sessionId)) {
-        if (message.id == messageId)
-            return message;
-    }
-    return std::nullopt;
+    return messageIn(m_runtimeState->chatMessagesByInactiveSession().value(run->identity.sessionId));
 }
 
 void ChatViewModel::updateActiveStreamState(const QUuid &messageId, const QString &visibleDraftText,
