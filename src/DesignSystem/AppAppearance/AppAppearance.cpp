@@ -21,6 +21,8 @@ AppAppearance::AppAppearance(QObject *parent)
     m_appearance = settings.value(appearanceKey, QStringLiteral("system")).toString();
     m_accent = settings.value(accentKey, QStringLiteral("green")).toString();
     m_systemIsDark = desktopPaletteIsDark();
+    connect(this, &AppAppearance::isDarkChanged, this, &AppAppearance::tintChanged);
+    connect(this, &AppAppearance::accentChanged, this, &AppAppearance::tintChanged);
     // A desktop theme switch reaches the application as a palette change.
     if (qGuiApp)
         qGuiApp->installEventFilter(this);
@@ -95,6 +97,44 @@ QColor AppAppearance::windowBackgroundColor() const
 QColor AppAppearance::controlBackgroundColor() const
 {
     return isDark() ? QColor(0x28, 0x28, 0x28) : QColor(0xff, 0xff, 0xff);
+}
+
+QColor AppAppearance::tertiaryLabelColor() const { return primary(isDark() ? 0.35 : 0.3); }
+
+QColor AppAppearance::separatorColor() const { return primary(isDark() ? 0.14 : 0.1); }
+
+QColor AppAppearance::cardBackgroundColor() const
+{
+    return isDark() ? QColor(0x2a, 0x2a, 0x2c) : QColor(0xf7, 0xf7, 0xf8);
+}
+
+QColor AppAppearance::hoverBackgroundColor() const { return primary(isDark() ? 0.08 : 0.05); }
+
+QColor AppAppearance::selectionBackgroundColor() const
+{
+    QColor tint = accentColor();
+    tint.setAlphaF(isDark() ? 0.3f : 0.18f);
+    return tint;
+}
+
+QColor AppAppearance::successColor() const
+{
+    return isDark() ? QColor(0x30, 0xd1, 0x58) : QColor(0x24, 0xa1, 0x48);
+}
+
+QColor AppAppearance::warningColor() const
+{
+    return isDark() ? QColor(0xff, 0x9f, 0x0a) : QColor(0xc9, 0x6a, 0x00);
+}
+
+QColor AppAppearance::dangerColor() const
+{
+    return isDark() ? QColor(0xff, 0x45, 0x3a) : QColor(0xd7, 0x00, 0x15);
+}
+
+QColor AppAppearance::infoColor() const
+{
+    return isDark() ? QColor(0x0a, 0x84, 0xff) : QColor(0x00, 0x6e, 0xdb);
 }
 
 QColor AppAppearance::primary(qreal opacity) const

@@ -26,6 +26,15 @@ class AppAppearance : public QObject
     Q_PROPERTY(QColor secondaryLabelColor READ secondaryLabelColor NOTIFY isDarkChanged)
     Q_PROPERTY(QColor windowBackgroundColor READ windowBackgroundColor NOTIFY isDarkChanged)
     Q_PROPERTY(QColor controlBackgroundColor READ controlBackgroundColor NOTIFY isDarkChanged)
+    Q_PROPERTY(QColor tertiaryLabelColor READ tertiaryLabelColor NOTIFY isDarkChanged)
+    Q_PROPERTY(QColor separatorColor READ separatorColor NOTIFY isDarkChanged)
+    Q_PROPERTY(QColor cardBackgroundColor READ cardBackgroundColor NOTIFY isDarkChanged)
+    Q_PROPERTY(QColor hoverBackgroundColor READ hoverBackgroundColor NOTIFY isDarkChanged)
+    Q_PROPERTY(QColor selectionBackgroundColor READ selectionBackgroundColor NOTIFY tintChanged)
+    Q_PROPERTY(QColor successColor READ successColor NOTIFY isDarkChanged)
+    Q_PROPERTY(QColor warningColor READ warningColor NOTIFY isDarkChanged)
+    Q_PROPERTY(QColor dangerColor READ dangerColor NOTIFY isDarkChanged)
+    Q_PROPERTY(QColor infoColor READ infoColor NOTIFY isDarkChanged)
     Q_PROPERTY(QVariantList modes READ modes CONSTANT)
     Q_PROPERTY(QVariantList accents READ accents CONSTANT)
 
@@ -47,6 +56,16 @@ public:
     QColor secondaryLabelColor() const;
     QColor windowBackgroundColor() const;
     QColor controlBackgroundColor() const;
+    // Semantic colours, one light and one dark value each.
+    QColor tertiaryLabelColor() const;
+    QColor separatorColor() const;
+    QColor cardBackgroundColor() const;
+    QColor hoverBackgroundColor() const;
+    QColor selectionBackgroundColor() const;
+    QColor successColor() const;
+    QColor warningColor() const;
+    QColor dangerColor() const;
+    QColor infoColor() const;
     QVariantList modes() const;
     // The primary label colour (white in dark, black in light) at an opacity.
     Q_INVOKABLE QColor primary(qreal opacity) const;
@@ -64,6 +83,8 @@ Q_SIGNALS:
     void accentChanged();
     void systemIsDarkChanged();
     void isDarkChanged();
+    // Either the darkness or the accent changed: colours mixing both follow it.
+    void tintChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
