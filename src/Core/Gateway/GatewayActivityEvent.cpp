@@ -10,13 +10,6 @@ using Kind = GatewayActivityEvent::Kind;
 
 namespace {
 
-const QStringList kindNames = {
-    QStringLiteral("loadedTools"),  QStringLiteral("searchedCode"),  QStringLiteral("readFiles"),
-    QStringLiteral("ranCommands"),  QStringLiteral("editedFiles"),   QStringLiteral("createdFiles"),
-    QStringLiteral("selectedModel"), QStringLiteral("agentUsed"),    QStringLiteral("agentRecruited"),
-    QStringLiteral("toolFailed"),
-};
-
 const QHash<QString, Kind> &toolKinds()
 {
     static const QHash<QString, Kind> table = [] {
@@ -80,15 +73,12 @@ bool containsAny(const QString &text, std::initializer_list<const char *> needle
 
 QString GatewayActivityEvent::rawValue(Kind kind)
 {
-    return kindNames.at(int(kind));
+    return ActivityEventKinds::rawValue(kind);
 }
 
 std::optional<Kind> GatewayActivityEvent::kindFromRawValue(const QString &raw)
 {
-    const qsizetype index = kindNames.indexOf(raw);
-    if (index < 0)
-        return std::nullopt;
-    return Kind(index);
+    return ActivityEventKinds::fromRawValue(raw);
 }
 
 std::optional<Kind> GatewayActivityEvent::activityKindByToolName(const QString &toolName)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ActivityEventKind.h"
+
 #include <QJsonObject>
 #include <QString>
 #include <optional>
@@ -8,18 +10,7 @@
 // keys mean the same step reported again.
 struct GatewayActivityEvent
 {
-    enum class Kind {
-        loadedTools,
-        searchedCode,
-        readFiles,
-        ranCommands,
-        editedFiles,
-        createdFiles,
-        selectedModel,
-        agentUsed,
-        agentRecruited,
-        toolFailed,
-    };
+    using Kind = ActivityEventKind;
 
     Kind kind = Kind::loadedTools;
     std::optional<QString> detail;

@@ -11,22 +11,21 @@ namespace {
 struct KindInfo
 {
     ChatActivityEvent::Kind kind;
-    const char *raw;
     const char *image;
 };
 
 constexpr std::array kKinds{
-    KindInfo{ChatActivityEvent::Kind::loadedTools, "loadedTools", "wrench.and.screwdriver"},
-    KindInfo{ChatActivityEvent::Kind::searchedCode, "searchedCode", "magnifyingglass"},
-    KindInfo{ChatActivityEvent::Kind::readFiles, "readFiles", "doc.text"},
-    KindInfo{ChatActivityEvent::Kind::ranCommands, "ranCommands", "terminal"},
-    KindInfo{ChatActivityEvent::Kind::editedFiles, "editedFiles", "pencil"},
-    KindInfo{ChatActivityEvent::Kind::createdFiles, "createdFiles", "doc.badge.plus"},
-    KindInfo{ChatActivityEvent::Kind::selectedModel, "selectedModel", "cpu"},
-    KindInfo{ChatActivityEvent::Kind::agentUsed, "agentUsed", "person.2"},
-    KindInfo{ChatActivityEvent::Kind::agentRecruited, "agentRecruited", "person.crop.circle.badge.plus"},
-    KindInfo{ChatActivityEvent::Kind::toolFailed, "toolFailed", "exclamationmark.triangle"},
-    KindInfo{ChatActivityEvent::Kind::progressUpdate, "progressUpdate", "text.alignleft"},
+    KindInfo{ChatActivityEvent::Kind::loadedTools, "wrench.and.screwdriver"},
+    KindInfo{ChatActivityEvent::Kind::searchedCode, "magnifyingglass"},
+    KindInfo{ChatActivityEvent::Kind::readFiles, "doc.text"},
+    KindInfo{ChatActivityEvent::Kind::ranCommands, "terminal"},
+    KindInfo{ChatActivityEvent::Kind::editedFiles, "pencil"},
+    KindInfo{ChatActivityEvent::Kind::createdFiles, "doc.badge.plus"},
+    KindInfo{ChatActivityEvent::Kind::selectedModel, "cpu"},
+    KindInfo{ChatActivityEvent::Kind::agentUsed, "person.2"},
+    KindInfo{ChatActivityEvent::Kind::agentRecruited, "person.crop.circle.badge.plus"},
+    KindInfo{ChatActivityEvent::Kind::toolFailed, "exclamationmark.triangle"},
+    KindInfo{ChatActivityEvent::Kind::progressUpdate, "text.alignleft"},
 };
 
 const KindInfo &infoFor(ChatActivityEvent::Kind kind)
@@ -69,16 +68,12 @@ std::expected<void, QString> requireType(const QJsonObject &object, const char *
 
 QString ChatActivityEvent::rawValue(Kind kind)
 {
-    return QString::fromLatin1(infoFor(kind).raw);
+    return ActivityEventKinds::rawValue(kind);
 }
 
 std::optional<ChatActivityEvent::Kind> ChatActivityEvent::kindFromRawValue(const QString &raw)
 {
-    for (const KindInfo &info : kKinds) {
-        if (raw == QLatin1String(info.raw))
-            return info.kind;
-    }
-    return std::nullopt;
+    return ActivityEventKinds::fromRawValue(raw);
 }
 
 QString ChatActivityEvent::systemImage(Kind kind)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Core/Gateway/ActivityEventKind.h"
+
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -10,19 +12,7 @@
 // One line of a reply's work summary ("Read 3 files"), aggregated per kind.
 struct ChatActivityEvent
 {
-    enum class Kind {
-        loadedTools,
-        searchedCode,
-        readFiles,
-        ranCommands,
-        editedFiles,
-        createdFiles,
-        selectedModel,
-        agentUsed,
-        agentRecruited,
-        toolFailed,
-        progressUpdate,
-    };
+    using Kind = ActivityEventKind;
 
     static QString rawValue(Kind kind);
     static std::optional<Kind> kindFromRawValue(const QString &raw);
