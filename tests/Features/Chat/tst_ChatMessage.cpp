@@ -185,6 +185,15 @@ private Q_SLOTS:
             << false << "k" << QList{entry("assistant", "a1", std::nullopt), entry("user", "u1", "k:user")} << "";
         QTest::newRow("newer user entry wins")
             << true << "k" << QList{entry("user", "old", "k"), entry("user", "new", "k")} << "new";
+        QTest::newRow("assistant follows the newest user turn")
+            << false << "k" << QList{entry("user", "u1", "k"), entry("assistant", "a1", std::nullopt),
+                                     entry("user", "u2", "k:user"), entry("assistant", "a2", std::nullopt)} << "a2";
+        QTest::newRow("newest user turn without a reply yet")
+            << false << "k" << QList{entry("user", "u1", "k"), entry("assistant", "a1", std::nullopt),
+                                     entry("user", "u2", "k")} << "";
+        QTest::newRow("assistant entry with its own key")
+            << false << "k" << QList{entry("user", "u1", "k"), entry("assistant", "a1", "k"),
+                                     entry("assistant", "a2", std::nullopt)} << "a1";
         QTest::newRow("other role never matches")
             << true << "k" << QList{entry("system", "s", "k")} << "";
         QTest::newRow("blank entry id changes nothing")

@@ -17,6 +17,16 @@ std::optional<QString> preparedKey(const std::optional<QString> &key)
     return stripped.isEmpty() ? *key : stripped;
 }
 
+// The keys a message key must equal for keysMatch(candidate, key) to hold:
+// the candidate itself, with ":user" added, and without its ":user".
+QStringList keysMatching(const QString &candidate)
+{
+    QStringList keys{candidate, candidate + kUserSuffix};
+    if (candidate.endsWith(kUserSuffix))
+        keys.append(withoutUserSuffix(candidate));
+    return keys;
+}
+
 } // namespace
 
 namespace ChatMessageGatewayIdentityBinder {
@@ -30,39 +40,63 @@ bool keysMatch(const std::optional<QString> &candidate, const QString &key)
         || (candidate->endsWith(kUserSuffix) && withoutUserSuffix(*candidate) == key);
 }
 
-std::optional<ChatGatewayMessageIdentity> match(const ChatMessage &message,
-                                                const QList<ChatGatewayMessageIdentity> &history)
+HistoryIndex::HistoryIndex(const QList<ChatGatewayMessageIdentity> &history)
+    : m_history(history)
+    , m_nextAssistant(history.size(), -1)
 {
-    if (!message.idempotencyKey || history.isEmpty())
+    for (qsizetype i = 0; i < history.size(); ++i) {
+        const auto &key = history[i].idempotencyKey;
+        if (!key || key->isEmpty())
+            continue;
+        auto &byKey = m_newestByRoleAndKey[history[i].role];
+        for (const QString &matching : keysMatching(*key))
+            byKey.insert(matching, i); // later entries overwrite: the newest wins
+    }
+    for (qsizetype i = history.size() - 2, next = -1; i >= 0; --i) {
+        if (history[i + 1].role == QLatin1String("assistant"))
+            next = i + 1;
+        m_nextAssistant[i] = next;
+    }
+}
+
+std::optional<qsizetype> HistoryIndex::newest(const QString &role, const QString &key) const
+{
+    const auto byKey = m_newestByRoleAndKey.constFind(role);
+    if (byKey == m_newestByRoleAndKey.cend())
+        return std::nullopt;
+    const auto found = byKey->constFind(key);
+    return found != byKey->cend() ? std::optional(*found) : std::nullopt;
+}
+
+std::optional<ChatGatewayMessageIdentity> HistoryIndex::match(const ChatMessage &message) const
+{
+    if (!message.idempotencyKey || m_history.isEmpty())
         return std::nullopt;
     const QString &key = *message.idempotencyKey;
-    const QString role = ChatMessage::roleRawValue(message.role);
-
-    for (qsizetype i = history.size() - 1; i >= 0; --i) {
-        if (history[i].role == role && keysMatch(history[i].idempotencyKey, key))
-            return history[i];
-    }
+    if (const auto same = newest(ChatMessage::roleRawValue(message.role), key))
+        return m_history[*same];
     if (message.role != ChatMessage::ChatRole::assistant)
         return std::nullopt;
 
     // An assistant entry often carries no key: take the first reply after the
-    // user turn with the same key.
-    for (qsizetype i = history.size() - 1; i >= 0; --i) {
-        if (history[i].role != QLatin1String("user") || !keysMatch(history[i].idempotencyKey, key))
-            continue;
-        for (qsizetype j = i + 1; j < history.size(); ++j) {
-            if (history[j].role == QLatin1String("assistant"))
-                return history[j];
-        }
+    // newest user turn with the same key.
+    const auto turn = newest(QStringLiteral("user"), key);
+    if (!turn || m_nextAssistant[*turn] < 0)
         return std::nullopt;
-    }
-    return std::nullopt;
+    return m_history[m_nextAssistant[*turn]];
+}
+
+std::optional<ChatGatewayMessageIdentity> match(const ChatMessage &message,
+                                                const QList<ChatGatewayMessageIdentity> &history)
+{
+    return HistoryIndex(history).match(message);
 }
 
 QList<ChatMessage> applying(const QList<ChatMessage> &messages, const QList<ChatGatewayMessageIdentity> &history)
 {
     if (history.isEmpty())
         return messages;
+    const HistoryIndex index(history);
     QList<ChatMessage> result;
     result.reserve(messages.size());
     for (const ChatMessage &message : messages) {
@@ -70,7 +104,7 @@ QList<ChatMessage> applying(const QList<ChatMessage> &messages, const QList<Chat
             result.append(message);
             continue;
         }
-        const auto entry = match(message, history);
+        const auto entry = index.match(message);
         result.append(entry ? message.withGatewayIdentity(entry->entryId, preparedKey(entry->idempotencyKey))
                             : message);
     }
