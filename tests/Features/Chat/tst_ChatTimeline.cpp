@@ -1,13 +1,23 @@
 #include "Features/Chat/Markdown/MarkdownRenderPolicy.h"
 #include "Features/Chat/Models/ChatTimelineScrollTarget.h"
 #include "Features/Chat/Models/ChatTimelineSnapshotCache.h"
+#include "Features/Chat/State/ChatRuntimeState.h"
+#include "Features/Chat/State/ChatTimelineFeed.h"
+#include "Features/Chat/State/TaskActivityState.h"
 #include "Features/Chat/ViewModels/ChatTimelineListModel.h"
+#include "Features/Chat/ViewModels/ChatViewModel.h"
 
 #include "TestHome.h"
 
 #include <QAbstractItemModelTester>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(ZorvathFeaturesChatPlugin)
 
 namespace {
 
@@ -37,6 +47,58 @@ ChatTimelineSnapshot build(const QList<ChatMessage> &messages, const QHash<QUuid
                            const std::optional<QString> &root = std::nullopt)
 {
     return ChatTimelineSnapshot::build(messages, streams, runs, std::nullopt, false, root);
+}
+
+const QString kAgent = QStringLiteral("main");
+
+// A timeline fed from the chat controller's state, checked by the model tester.
+struct FedTimeline
+{
+    explicit FedTimeline(const QList<ChatMessage> &messages)
+    {
+        chat.runtimeState()->setMessages(kAgent, messages);
+        feed.setAgentId(kAgent);
+    }
+
+    ChatRuntimeState &runtime() { return *chat.runtimeState(); }
+    QList<ChatMessage> messages() { return runtime().messages(kAgent); }
+
+    ChatViewModel chat;
+    ChatTimelineListModel model;
+    ChatTimelineFeed feed{chat.runtimeState(), chat.taskState(), &model};
+    QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::QtTest};
+};
+
+QVariantMap rowData(const ChatTimelineListModel &model, int row)
+{
+    QVariantMap values;
+    const auto names = model.roleNames();
+    for (auto it = names.cbegin(); it != names.cend(); ++it)
+        values.insert(QString::fromLatin1(it.value()), model.index(row).data(it.key()));
+    return values;
+}
+
+// The model after incremental changes shows what a full rebuild shows.
+void compareWithRebuild(const ChatTimelineListModel &model, const QList<ChatMessage> &messages,
+                        const QHash<QUuid, ChatActiveStreamState> &streams,
+                        const QHash<QUuid, ChatRunPresentationState> &runs = {})
+{
+    const ChatTimelineSnapshot snapshot = build(messages, streams, runs);
+    QCOMPARE(model.rowCount(), snapshot.messageRows.size() + snapshot.loadingRows.size());
+    qsizetype nextMessage = 0;
+    qsizetype nextLoading = 0;
+    for (const ChatTimelineListModel::Row &row : model.rows()) {
+        if (row.isLoading)
+            QCOMPARE(row.loading, snapshot.loadingRows.at(nextLoading++));
+        else
+            QCOMPARE(row.message, snapshot.messageRows.at(nextMessage++));
+    }
+}
+
+QSet<int> rolesOf(const QList<QVariant> &dataChanged)
+{
+    const auto roles = dataChanged.at(2).value<QList<int>>();
+    return QSet<int>(roles.cbegin(), roles.cend());
 }
 
 } // namespace
@@ -174,7 +236,8 @@ private Q_SLOTS:
         model.update(inputs);
         QCOMPARE(model.rowCount(), 2);
         QVERIFY(model.index(1).data(ChatTimelineListModel::IsLoadingRowRole).toBool());
-        inserts.clear();
+        QCOMPARE(resets.count(), 1); // a chat first shown is built in one reset
+        resets.clear();
 
         for (const char *text : {"He", "Hello", "Hello!"}) {
             inputs.activeStreamStatesByMessageId[pending.id] = {pending.id, QString::fromLatin1(text), {}};
@@ -201,6 +264,178 @@ private Q_SLOTS:
         model.update(inputs);
         QCOMPARE(resets.count(), 1);
         QCOMPARE(model.index(1).data(ChatTimelineListModel::IdRole).toString(), ChatMessage::uuidText(pending.id));
+    }
+
+    void streamedDeltaChangesOneRowAndNamesItsRoles()
+    {
+        const ChatMessage pending = reply("", Status::loading);
+        FedTimeline timeline({user("q1"), reply("a1 with $$x$$"), user("q2"), pending});
+        QSignalSpy changes(&timeline.model, &QAbstractItemModel::dataChanged);
+        QCOMPARE(timeline.model.index(3).data(ChatTimelineListModel::KindRole).toInt(), int(ChatTimelineRowKind::Loading));
+
+        // The first text turns the waiting row into the streaming reply.
+        timeline.chat.updateActiveStreamState(pending.id, QStringLiteral("He"), {});
+        QCOMPARE(changes.count(), 1);
+        QVERIFY(rolesOf(changes.first()).contains(ChatTimelineListModel::KindRole));
+        QCOMPARE(timeline.model.index(3).data(ChatTimelineListModel::KindRole).toInt(),
+                 int(ChatTimelineRowKind::AssistantMessage));
+
+        QList<QVariantMap> before;
+        for (int row = 0; row < 3; ++row)
+            before.append(rowData(timeline.model, row));
+        changes.clear();
+        timeline.chat.updateActiveStreamState(pending.id, QStringLiteral("Hello"), {});
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(changes.first().at(0).toModelIndex().row(), 3);
+        QCOMPARE(changes.first().at(1).toModelIndex().row(), 3);
+        QCOMPARE(rolesOf(changes.first()),
+                 (QSet<int>{ChatTimelineListModel::ContentRole, ChatTimelineListModel::VisibleContentRole}));
+        QCOMPARE(timeline.model.index(3).data(ChatTimelineListModel::VisibleContentRole).toString(), QStringLiteral("Hello"));
+        for (int row = 0; row < 3; ++row)
+            QCOMPARE(rowData(timeline.model, row), before.at(row));
+
+        const QList<ChatActivityEvent> events{ChatActivityEvent(ChatActivityEvent::Kind::ranCommands, 1, {"ls"}, 0)};
+        changes.clear();
+        timeline.chat.updateActiveStreamState(pending.id, QStringLiteral("Hello"), events);
+        QCOMPARE(rolesOf(changes.first()), QSet<int>{ChatTimelineListModel::ActivityEventsRole});
+        const QVariantList shown = timeline.model.index(3).data(ChatTimelineListModel::ActivityEventsRole).toList();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().toMap().value("title").toString(), QStringLiteral("Ran 1 command"));
+        compareWithRebuild(timeline.model, timeline.messages(), timeline.runtime().activeStreamStatesByMessageId());
+    }
+
+    void matchesAFullRebuildAfterEveryChange()
+    {
+        QList<ChatMessage> chat;
+        for (int i = 0; i < 8; ++i)
+            chat << user(QStringLiteral("q%1").arg(i)) << reply(QStringLiteral("answer $$x_%1$$").arg(i));
+        const ChatMessage pending = reply("", Status::loading);
+        chat << pending;
+        FedTimeline timeline(chat);
+        ChatRuntimeState &runtime = timeline.runtime();
+        const auto check = [&] {
+            compareWithRebuild(timeline.model, timeline.messages(), runtime.activeStreamStatesByMessageId());
+        };
+        check();
+
+        runtime.updateActiveStreamState(pending.id, QStringLiteral("draft"), {});
+        check();
+        // The newest rich reply turns plain: the seventh-newest moves up into the six.
+        ChatMessage plain = chat[15];
+        plain.content = QStringLiteral("plain now");
+        timeline.chat.updateMessage(plain.id, plain.content, Status::completed, kAgent, std::nullopt, {});
+        check();
+        QVERIFY(timeline.model.rows()[3].message.allowsRichMarkdown);
+        runtime.appendMessage(kAgent, reply("<table><tr><td>1</td></tr></table>"));
+        check();
+        QVERIFY(!timeline.model.rows()[3].message.allowsRichMarkdown);
+        runtime.removeActiveStreamState(pending.id);
+        timeline.chat.updateMessage(pending.id, QStringLiteral("done $$y$$"), Status::completed, kAgent, std::nullopt, {});
+        check();
+        QList<ChatMessage> withOlder{user("older"), reply("older $$z$$")};
+        runtime.setMessages(kAgent, withOlder + timeline.messages());
+        check();
+
+        const QHash<QUuid, ChatRunPresentationState> runs{{pending.id, run(P::reconciling)}};
+        timeline.model.applyRunStates(runs);
+        compareWithRebuild(timeline.model, timeline.messages(), {}, runs);
+    }
+
+    void olderHistoryInsertsOnceAndChatSwitchResetsOnce()
+    {
+        QList<ChatMessage> recent{user("q"), reply("a")};
+        FedTimeline timeline(recent);
+        QSignalSpy inserts(&timeline.model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removals(&timeline.model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy resets(&timeline.model, &QAbstractItemModel::modelReset);
+
+        QList<ChatMessage> older;
+        for (int i = 0; i < 50; ++i)
+            older.append(user(QString::number(i)));
+        timeline.runtime().setMessages(kAgent, older + recent);
+        QCOMPARE(inserts.count(), 1);
+        QCOMPARE(inserts.first().at(1).toInt(), 0);
+        QCOMPARE(inserts.first().at(2).toInt(), 49);
+        QCOMPARE(timeline.model.rowOf(recent.last().id), 51);
+
+        timeline.runtime().setMessages(QStringLiteral("other"), {user("elsewhere")});
+        QCOMPARE(timeline.model.rowCount(), 52);
+        timeline.feed.setAgentId(QStringLiteral("other"));
+        timeline.runtime().setMessages(QStringLiteral("other"), {user("x"), user("y")});
+        QCOMPARE(resets.count(), 2);
+        QCOMPARE(inserts.count(), 1);
+        QCOMPARE(removals.count(), 0);
+        QCOMPARE(timeline.model.index(1).data(ChatTimelineListModel::ContentRole).toString(), QStringLiteral("y"));
+    }
+
+    void tailLimitKeepsTheNewestRows()
+    {
+        ChatTimelineListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setTailLimit(2);
+        QList<ChatMessage> messages{user("0"), user("1"), user("2")};
+        model.reset(messages, {}, {});
+        QCOMPARE(model.rowCount(), 2);
+        model.appendMessage(user("3"));
+        QCOMPARE(model.rowCount(), 2);
+        QCOMPARE(model.index(0).data(ChatTimelineListModel::ContentRole).toString(), QStringLiteral("2"));
+    }
+
+    void qmlReadsRowKindsAsEnums()
+    {
+        ChatTimelineListModel model;
+        model.reset({user("hi"), reply("", Status::loading)}, {}, {});
+        QQmlEngine engine;
+        engine.rootContext()->setContextProperty(QStringLiteral("timeline"), &model);
+        QQmlComponent component(&engine);
+        component.setData(R"(
+            import QtQml
+            import QtQml.Models
+            import Zorvath.Features.Chat
+            Instantiator {
+                model: timeline
+                delegate: QtObject {
+                    required property int kind
+                    required property var taskStatus
+                    readonly property bool isUser: kind === ChatTimelineRowKind.UserMessage
+                    readonly property bool isLoading: kind === ChatTimelineRowKind.Loading
+                    readonly property bool completed: taskStatus === ChatTimelineListModel.TaskStatus.Completed
+                }
+            })", QUrl());
+        std::unique_ptr<QObject> rows(component.create());
+        QVERIFY2(rows, qPrintable(component.errorString()));
+        QObject *first = nullptr;
+        QObject *second = nullptr;
+        QVERIFY(QMetaObject::invokeMethod(rows.get(), "objectAt", Q_RETURN_ARG(QObject *, first), Q_ARG(int, 0)));
+        QVERIFY(QMetaObject::invokeMethod(rows.get(), "objectAt", Q_RETURN_ARG(QObject *, second), Q_ARG(int, 1)));
+        QVERIFY(first->property("isUser").toBool() && first->property("completed").toBool());
+        QVERIFY(second->property("isLoading").toBool());
+    }
+
+    void rowKindsAndStatusesAreEnums_data()
+    {
+        QTest::addColumn<ChatMessage>("message");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QVariant>("status");
+        ChatMessage notice = reply("✅ done");
+        notice.scrollTargetId = QUuid::createUuid();
+        QTest::newRow("user") << user("hi") << int(ChatTimelineRowKind::UserMessage)
+                              << QVariant(int(ChatTimelineListModel::TaskStatus::Completed));
+        QTest::newRow("reply") << reply("ok", Status::timedOut) << int(ChatTimelineRowKind::AssistantMessage)
+                               << QVariant(int(ChatTimelineListModel::TaskStatus::TimedOut));
+        QTest::newRow("background notice") << notice << int(ChatTimelineRowKind::BackgroundNotice)
+                                           << QVariant(int(ChatTimelineListModel::TaskStatus::Completed));
+        QTest::newRow("waiting reply") << reply("", Status::loading) << int(ChatTimelineRowKind::Loading) << QVariant();
+    }
+    void rowKindsAndStatusesAreEnums()
+    {
+        QFETCH(ChatMessage, message);
+        QFETCH(int, kind);
+        QFETCH(QVariant, status);
+        ChatTimelineListModel model;
+        model.reset({message}, {}, {});
+        QCOMPARE(model.index(0).data(ChatTimelineListModel::KindRole).toInt(), kind);
+        QCOMPARE(model.index(0).data(ChatTimelineListModel::TaskStatusRole), status);
     }
 };
 

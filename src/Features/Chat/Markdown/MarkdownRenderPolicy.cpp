@@ -26,15 +26,19 @@ bool containsHtmlBlockTag(const QString &text)
     return blockTag.isValid() && blockTag.match(text).hasMatch();
 }
 
+bool isRichCandidate(const ChatMessage &message)
+{
+    return message.role == ChatMessage::ChatRole::assistant && message.taskStatus == ChatMessage::TaskStatus::completed
+        && (containsMathSyntax(message.content) || containsHtmlBlockTag(message.content));
+}
+
 QSet<QUuid> recentRichMessageIds(const QList<ChatMessage> &messages)
 {
     QSet<QUuid> ids;
     for (auto it = messages.crbegin(); it != messages.crend(); ++it) {
         if (ids.size() >= maxRichMessages)
             break;
-        if (it->role != ChatMessage::ChatRole::assistant || it->taskStatus != ChatMessage::TaskStatus::completed)
-            continue;
-        if (containsMathSyntax(it->content) || containsHtmlBlockTag(it->content))
+        if (isRichCandidate(*it))
             ids.insert(it->id);
     }
     return ids;

@@ -12,6 +12,9 @@ inline constexpr qsizetype maxRichMessages = 6;
 
 bool containsMathSyntax(const QString &text);
 bool containsHtmlBlockTag(const QString &text);
+// A completed assistant reply whose text needs the rich renderer; only the
+// newest maxRichMessages of these get it.
+bool isRichCandidate(const ChatMessage &message);
 QSet<QUuid> recentRichMessageIds(const QList<ChatMessage> &messages);
 
 } // namespace MarkdownRenderPolicy

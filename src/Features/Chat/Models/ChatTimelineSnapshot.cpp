@@ -18,6 +18,40 @@ bool ChatTimelineSnapshot::isWaitingReply(const ChatMessage &message)
         && message.attachments.isEmpty() && message.taskStatus == ChatMessage::TaskStatus::loading;
 }
 
+std::variant<ChatMessageRowModel, ChatLoadingRowModel> ChatTimelineSnapshot::row(const ChatMessage &message,
+                                                                                 const RowContext &context)
+{
+    const ChatActiveStreamState *stream = context.stream;
+    if (!stream && isWaitingReply(message))
+        return ChatLoadingRowModel{message.id, message.timestamp, message.activityEvents, context.run};
+
+    ChatMessageRowModel row;
+    row.id = message.id;
+    row.role = message.role;
+    row.visibleContent = stream ? stream->visibleDraftText : message.content;
+    row.content = row.visibleContent;
+    row.agentId = message.agentId;
+    row.agentEmoji = message.agentEmoji;
+    row.attachments = message.attachments;
+    row.taskStatus = message.taskStatus;
+    row.scrollTargetId = message.scrollTargetId;
+    row.timestamp = message.timestamp;
+    row.completedAt = message.completedAt;
+    row.activityEvents = stream ? stream->activityEvents : message.activityEvents;
+    row.runState = context.run;
+    row.isStreamingDraft = stream != nullptr;
+    row.allowsRichMarkdown = !stream && isSettled(context.run) && context.rich;
+    row.isJumpHighlighted = context.highlighted;
+    row.workspaceRootPath = context.workspaceRootPath;
+    return row;
+}
+
+bool ChatTimelineSnapshot::showsFileReferences(const ChatMessage &message, const RowContext &context)
+{
+    return message.role == ChatMessage::ChatRole::assistant && !context.stream && isSettled(context.run)
+        && !isWaitingReply(message);
+}
+
 ChatTimelineSnapshot ChatTimelineSnapshot::build(const QList<ChatMessage> &messages,
                                                  const QHash<QUuid, ChatActiveStreamState> &activeStreamStatesByMessageId,
                                                  const QHash<QUuid, ChatRunPresentationState> &runStatesByMessageId,
@@ -50,37 +84,23 @@ ChatTimelineSnapshot ChatTimelineSnapshot::build(const QList<ChatMessage> &messa
 
     for (const ChatMessage &message : messages) {
         const auto streamIt = activeStreamStatesByMessageId.constFind(message.id);
-        const bool streaming = streamIt != activeStreamStatesByMessageId.cend();
         const auto runIt = runStatesByMessageId.constFind(message.id);
-        const std::optional<ChatRunPresentationState> run =
-            runIt != runStatesByMessageId.cend() ? std::optional(*runIt) : std::nullopt;
-
-        if (!streaming && isWaitingReply(message)) {
-            snapshot.loadingRows.append({message.id, message.timestamp, message.activityEvents, run});
+        const RowContext context{
+            streamIt != activeStreamStatesByMessageId.cend() ? &*streamIt : nullptr,
+            runIt != runStatesByMessageId.cend() ? std::optional(*runIt) : std::nullopt,
+            rich.contains(message.id),
+            highlightedMessageFlashOn && highlightedMessageId == message.id,
+            workspaceRootPath,
+        };
+        auto built = row(message, context);
+        if (auto *loading = std::get_if<ChatLoadingRowModel>(&built)) {
+            snapshot.loadingRows.append(std::move(*loading));
             continue;
         }
-
-        ChatMessageRowModel row;
-        row.id = message.id;
-        row.role = message.role;
-        row.visibleContent = streaming ? streamIt->visibleDraftText : message.content;
-        row.content = row.visibleContent;
-        row.agentId = message.agentId;
-        row.agentEmoji = message.agentEmoji;
-        row.attachments = message.attachments;
-        row.taskStatus = message.taskStatus;
-        row.scrollTargetId = message.scrollTargetId;
-        row.timestamp = message.timestamp;
-        row.completedAt = message.completedAt;
-        row.activityEvents = streaming ? streamIt->activityEvents : message.activityEvents;
-        row.runState = run;
-        row.isStreamingDraft = streaming;
-        row.allowsRichMarkdown = !streaming && isSettled(run) && rich.contains(message.id);
-        row.isJumpHighlighted = highlightedMessageFlashOn && highlightedMessageId == message.id;
-        if (message.role == ChatMessage::ChatRole::assistant && !streaming && isSettled(run))
-            row.fileReferences = fileReferences(message);
-        row.workspaceRootPath = workspaceRootPath;
-        snapshot.messageRows.append(std::move(row));
+        auto &messageRow = std::get<ChatMessageRowModel>(built);
+        if (showsFileReferences(message, context))
+            messageRow.fileReferences = fileReferences(message);
+        snapshot.messageRows.append(std::move(messageRow));
     }
     if (memo)
         *memo = std::move(nextMemo);

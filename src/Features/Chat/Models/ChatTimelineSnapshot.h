@@ -6,6 +6,8 @@
 
 #include <QHash>
 
+#include <variant>
+
 // The rows of the chat timeline for one state of the messages and their runs.
 struct ChatTimelineSnapshot
 {
@@ -27,6 +29,22 @@ struct ChatTimelineSnapshot
                                       const std::optional<QUuid> &highlightedMessageId, bool highlightedMessageFlashOn,
                                       const std::optional<QString> &workspaceRootPath,
                                       FileReferenceMemo *memo = nullptr);
+
+    // What one message's row depends on besides the message itself.
+    struct RowContext
+    {
+        const ChatActiveStreamState *stream = nullptr;
+        std::optional<ChatRunPresentationState> run;
+        bool rich = false; // among the newest replies allowed the rich renderer
+        bool highlighted = false; // highlighted and the flash is on
+        std::optional<QString> workspaceRootPath;
+    };
+
+    // The row of one message, its fileReferences left empty: finding them
+    // touches the file system, so callers decide when (showsFileReferences).
+    static std::variant<ChatMessageRowModel, ChatLoadingRowModel> row(const ChatMessage &message,
+                                                                      const RowContext &context);
+    static bool showsFileReferences(const ChatMessage &message, const RowContext &context);
 
     // An empty assistant reply still loading, with nothing streamed yet.
     static bool isWaitingReply(const ChatMessage &message);

@@ -26,10 +26,14 @@ public:
     void setChatMessagesByAgent(const QHash<QString, MessageList> &value);
     MessageList messages(const QString &agentId) const { return m_chatMessagesByAgent.value(agentId); }
     void setMessages(const QString &agentId, const MessageList &messages);
+    // Changes one message where it stands, without copying the chat.
+    void replaceMessage(const QString &agentId, qsizetype index, const ChatMessage &message);
+    void appendMessage(const QString &agentId, const ChatMessage &message);
 
     const QHash<QUuid, MessageList> &chatMessagesByInactiveSession() const { return m_chatMessagesByInactiveSession; }
     void setChatMessagesByInactiveSession(const QHash<QUuid, MessageList> &value);
     void setInactiveSessionMessages(const QUuid &sessionId, const MessageList &messages);
+    void replaceInactiveSessionMessage(const QUuid &sessionId, qsizetype index, const ChatMessage &message);
     void removeInactiveSession(const QUuid &sessionId);
 
     const QHash<QUuid, ChatActiveStreamState> &activeStreamStatesByMessageId() const { return m_activeStreamStates; }
@@ -44,8 +48,15 @@ public:
 
 Q_SIGNALS:
     void chatMessagesByAgentChanged();
+    // Finer grained, for views that update one row: an agent's whole list was
+    // set, one of its messages replaced, or one appended at its end.
+    void agentMessagesReset(const QString &agentId);
+    void agentMessageReplaced(const QString &agentId, qsizetype index);
+    void agentMessageAppended(const QString &agentId);
     void chatMessagesByInactiveSessionChanged();
     void activeStreamStatesByMessageIdChanged();
+    // The stream state of this reply was set or removed.
+    void activeStreamStateChanged(const QUuid &messageId);
     void loadingSessionIdsChanged();
 
 private:

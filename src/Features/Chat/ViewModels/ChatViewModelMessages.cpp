@@ -36,32 +36,32 @@ void ChatViewModel::updateMessage(const QUuid &messageId, const QString &content
                                   const QList<ChatActivityEvent> &activityEvents)
 {
     const QString agentKey = agentId.value_or(QString());
-    QList<ChatMessage> live = m_runtimeState->messages(agentKey);
-    if (const qsizetype i = ChatMessage::indexOf(live, messageId); i >= 0) {
-        const ChatMessage next = updated(live[i], content, status, agentId, agentEmoji, activityEvents, now());
-        if (next == live[i]) {
-            logChat(QStringLiteral("UPDATE_MSG_SKIPPED (active): agent=%1 msg=%2").arg(agentKey, ChatMessage::uuidText(messageId)));
+    const auto &byAgent = m_runtimeState->chatMessagesByAgent();
+    if (const auto live = byAgent.constFind(agentKey); live != byAgent.cend()) {
+        if (const qsizetype i = ChatMessage::indexOf(*live, messageId); i >= 0) {
+            const ChatMessage next = updated(live->at(i), content, status, agentId, agentEmoji, activityEvents, now());
+            if (next == live->at(i)) {
+                logChat(QStringLiteral("UPDATE_MSG_SKIPPED (active): agent=%1 msg=%2").arg(agentKey, ChatMessage::uuidText(messageId)));
+                return;
+            }
+            m_runtimeState->replaceMessage(agentKey, i, next);
             return;
         }
-        live[i] = next;
-        m_runtimeState->setMessages(agentKey, live);
-        return;
     }
 
     const auto &stashes = m_runtimeState->chatMessagesByInactiveSession();
     for (auto it = stashes.cbegin(); it != stashes.cend(); ++it) {
-        QList<ChatMessage> stashed = it.value();
-        const qsizetype i = ChatMessage::indexOf(stashed, messageId);
+        const qsizetype i = ChatMessage::indexOf(it.value(), messageId);
         if (i < 0)
             continue;
-        const ChatMessage next = updated(stashed[i], content, status, agentId, agentEmoji, activityEvents, now());
-        if (next == stashed[i]) {
+        const QUuid sessionId = it.key();
+        const ChatMessage next = updated(it.value().at(i), content, status, agentId, agentEmoji, activityEvents, now());
+        if (next == it.value().at(i)) {
             logChat(QStringLiteral("UPDATE_MSG_SKIPPED (inactive): session=%1 msg=%2")
-                        .arg(ChatMessage::uuidText(it.key()), ChatMessage::uuidText(messageId)));
+                        .arg(ChatMessage::uuidText(sessionId), ChatMessage::uuidText(messageId)));
             return;
         }
-        stashed[i] = next;
-        m_runtimeState->setInactiveSessionMessages(it.key(), stashed);
+        m_runtimeState->replaceInactiveSessionMessage(sessionId, i, next);
         return;
     }
     logChat(QStringLiteral("UPDATE_FAILED: agent=%1 msg=%2 NOT FOUND in active or inactive!")
@@ -83,9 +83,7 @@ void ChatViewModel::appendBackgroundNotification(const QString &agentId, const s
     notification.taskStatus = ChatMessage::TaskStatus::completed;
     notification.scrollTargetId = messageId;
     notification.timestamp = now();
-    QList<ChatMessage> live = m_runtimeState->messages(agentId);
-    live.append(notification);
-    m_runtimeState->setMessages(agentId, live);
+    m_runtimeState->appendMessage(agentId, notification);
 }
 
 void ChatViewModel::moveTaskToBackground(const QUuid &messageId)
@@ -111,18 +109,18 @@ void ChatViewModel::moveTaskToBackground(const QUuid &messageId)
 
 bool ChatViewModel::replaceInLiveLists(const ChatMessage &message, const QString &agentId)
 {
-    QList<ChatMessage> live = m_runtimeState->messages(agentId);
-    if (const qsizetype i = ChatMessage::indexOf(live, message.id); i >= 0) {
-        live[i] = message;
-        m_runtimeState->setMessages(agentId, live);
-        return true;
+    const auto &byAgent = m_runtimeState->chatMessagesByAgent();
+    if (const auto live = byAgent.constFind(agentId); live != byAgent.cend()) {
+        if (const qsizetype i = ChatMessage::indexOf(*live, message.id); i >= 0) {
+            m_runtimeState->replaceMessage(agentId, i, message);
+            return true;
+        }
     }
     const auto &stashes = m_runtimeState->chatMessagesByInactiveSession();
     for (auto it = stashes.cbegin(); it != stashes.cend(); ++it) {
-        QList<ChatMessage> stashed = it.value();
-        if (const qsizetype i = ChatMessage::indexOf(stashed, message.id); i >= 0) {
-            stashed[i] = message;
-            m_runtimeState->setInactiveSessionMessages(it.key(), stashed);
+        if (const qsizetype i = ChatMessage::indexOf(it.value(), message.id); i >= 0) {
+            const QUuid sessionId = it.key();
+            m_runtimeState->replaceInactiveSessionMessage(sessionId, i, message);
             return true;
         }
     }
