@@ -1,25 +1,62 @@
-// Timeline cost for a long chat: a full rebuild of 5,000 messages, and 1,000
-// streamed deltas applied to the last row through the list model, each shown
-// per operation and against one 60 Hz frame (16.7 ms).
-#include "Features/Chat/Models/ChatTimelineSnapshot.h"
+// Chat timeline costs on the main thread, through the chat controller and the
+// timeline feed as the app wires them: a streamed delta in a long chat against
+// the same delta in a short one, building the timeline of a decoded chat
+// against a bare read and parse of its file, a message update in place, the
+// gateway identity backfill's growth, and older history arriving in front.
+// Replies are prose with a little Markdown; a few far back have math, so the
+// rich-reply rule has to look deep into the chat. Logging is left as shipped.
+#include "BenchFigure.h"
+
+#include "Features/Chat/Models/ChatMessageGatewayIdentityBinder.h"
+#include "Features/Chat/State/ChatRuntimeState.h"
+#include "Features/Chat/State/ChatTimelineFeed.h"
 #include "Features/Chat/ViewModels/ChatTimelineListModel.h"
+#include "Features/Chat/ViewModels/ChatViewModel.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 
 #include <cstdio>
 
 namespace {
 
-constexpr int kMessages = 5000;
-constexpr int kRebuilds = 5;
-constexpr int kDeltas = 1000;
-constexpr double kFrameMs = 1000.0 / 60.0;
+constexpr int kLongChat = 5000;
+constexpr int kShortChat = 50;
+constexpr int kDeltasPerRound = 200;
 
-QList<ChatMessage> makeChat(int count)
+const QString kAgent = QStringLiteral("main");
+
+const QStringList kSentences{
+    QStringLiteral("I looked through the project and the build script still pins the old compiler."),
+    QStringLiteral("The failing test depends on the order of files in the folder, which the file system does not promise."),
+    QStringLiteral("Sorting the names before comparing them makes it pass on every machine."),
+    QStringLiteral("I kept the change small so the review stays easy."),
+    QStringLiteral("If you want, I can also clean up the two warnings the linter reports in the same file."),
+    QStringLiteral("The release notes mention this behaviour, so users will not be surprised."),
+    QStringLiteral("Here is what I changed, step by step, with the reasons for each."),
+    QStringLiteral("Nothing else in the folder refers to the removed helper."),
+};
+
+QString prose(int seed)
+{
+    QString text;
+    const int paragraphs = 2 + seed % 3;
+    for (int p = 0; p < paragraphs; ++p) {
+        for (int s = 0; s < 4; ++s)
+            text += kSentences[(seed + p * 3 + s) % kSentences.size()] + QLatin1Char(' ');
+        text += QStringLiteral("\n\n");
+    }
+    if (seed % 5 == 0)
+        text += QStringLiteral("- updated `scripts/build.sh`\n- added notes to README.md\n\n");
+    if (seed % 7 == 0)
+        text += QStringLiteral("```sh\nsort -u files.txt > sorted.txt\n```\n");
+    return text;
+}
+
+QList<ChatMessage> makeChat(int count, int seed)
 {
     QList<ChatMessage> messages;
     messages.reserve(count + 1);
@@ -27,10 +64,13 @@ QList<ChatMessage> makeChat(int count)
         ChatMessage message;
         message.id = QUuid::createUuid();
         message.role = i % 2 ? ChatMessage::ChatRole::assistant : ChatMessage::ChatRole::user;
-        message.content = i % 2 ? QStringLiteral("Here is the plan (step %1). I wrote notes.md and docs/plan-%1.md; "
-                                                 "see `report.md` and $x_%1$ for details.").arg(i)
-                                : QStringLiteral("Question number %1: what changed?").arg(i);
+        message.content = i % 2 ? prose(seed + i) : QStringLiteral("Could you look at issue %1 next?").arg(i);
+        // A handful of early replies carry math.
+        if (message.role == ChatMessage::ChatRole::assistant && i < count / 4 && i % 101 == 1)
+            message.content += QStringLiteral("The bound is $O(n \\log n)$ in the worst case.");
+        message.idempotencyKey = QStringLiteral("key-%1-%2").arg(seed).arg(i / 2);
         message.timestamp = QDateTime::currentDateTimeUtc();
+        message.completedAt = message.timestamp;
         messages.append(message);
     }
     ChatMessage pending;
@@ -41,10 +81,83 @@ QList<ChatMessage> makeChat(int count)
     return messages;
 }
 
-void report(const char *name, double totalMs, int operations)
+struct Screen
 {
-    const double perOp = totalMs / operations;
-    std::printf("%-34s %10.3f ms/op  %8.3f frames/op  (%d ops)\n", name, perOp, perOp / kFrameMs, operations);
+    ChatViewModel chat;
+    ChatTimelineListModel model;
+    ChatTimelineFeed feed{chat.runtimeState(), chat.taskState(), &model};
+
+    void show(const QList<ChatMessage> &messages)
+    {
+        chat.runtimeState()->setMessages(kAgent, messages);
+        feed.setAgentId(kAgent);
+    }
+};
+
+double deltaMs(int chatLength)
+{
+    Screen screen;
+    const QList<ChatMessage> messages = makeChat(chatLength, 1);
+    screen.show(messages);
+    const QUuid streaming = messages.constLast().id;
+    return BenchFigure::medianMs([&] {
+        QString draft;
+        for (int i = 0; i < kDeltasPerRound; ++i) {
+            draft += kSentences[i % kSentences.size()].section(QLatin1Char(' '), 0, 2) + QLatin1Char(' ');
+            screen.chat.updateActiveStreamState(streaming, draft, {});
+        }
+    }) / kDeltasPerRound;
+}
+
+double bareReadAndParseMs(const QList<ChatMessage> &messages, const QString &path)
+{
+    QJsonArray array;
+    for (const ChatMessage &message : messages)
+        array.append(message.toJson());
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        return 0;
+    out.write(QJsonDocument(QJsonObject{{QStringLiteral("messages"), array}}).toJson());
+    out.close();
+    return BenchFigure::medianMs([&] {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        QJsonDocument::fromJson(file.readAll());
+    });
+}
+
+double updateInPlaceMs(int chatLength)
+{
+    Screen screen;
+    const QList<ChatMessage> messages = makeChat(chatLength, 2);
+    screen.show(messages);
+    const ChatMessage &target = messages[messages.size() - 2];
+    int flip = 0;
+    return BenchFigure::medianMs(
+        [&] {
+            screen.chat.updateMessage(target.id, target.content + QString::number(flip++ % 2),
+                                      ChatMessage::TaskStatus::completed, kAgent, std::nullopt, {});
+        },
+        kDeltasPerRound);
+}
+
+QList<ChatGatewayMessageIdentity> historyOf(const QList<ChatMessage> &messages)
+{
+    QList<ChatGatewayMessageIdentity> history;
+    history.reserve(messages.size());
+    for (const ChatMessage &message : messages) {
+        const bool isUser = message.role == ChatMessage::ChatRole::user;
+        history.append({ChatMessage::roleRawValue(message.role), ChatMessage::uuidText(message.id),
+                        isUser ? std::optional(*message.idempotencyKey + QStringLiteral(":user")) : std::nullopt});
+    }
+    return history;
+}
+
+double backfillMs(int chatLength)
+{
+    const QList<ChatMessage> messages = makeChat(chatLength, 3);
+    const QList<ChatGatewayMessageIdentity> history = historyOf(messages);
+    return BenchFigure::medianMs([&] { ChatMessageGatewayIdentityBinder::applying(messages, history); });
 }
 
 } // namespace
@@ -52,31 +165,42 @@ void report(const char *name, double totalMs, int operations)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir workspace;
-    QFile(workspace.filePath(QStringLiteral("notes.md"))).open(QIODevice::WriteOnly);
-    QDir(workspace.path()).mkpath(QStringLiteral("docs"));
-    const std::optional<QString> root = workspace.path();
-    const QList<ChatMessage> messages = makeChat(kMessages);
+    QTemporaryDir folder;
 
-    QElapsedTimer timer;
-    timer.start();
-    qsizetype rows = 0;
-    for (int i = 0; i < kRebuilds; ++i)
-        rows += ChatTimelineSnapshot::build(messages, {}, {}, std::nullopt, false, root).messageRows.size();
-    report("rebuild 5,000-message timeline", timer.nsecsElapsed() / 1e6, kRebuilds);
+    const double shortDelta = deltaMs(kShortChat);
+    BenchFigure::print("stream delta, 50 messages", shortDelta, 0, "-");
+    BenchFigure::print("stream delta, 5,000 messages (vs 50)", deltaMs(kLongChat), shortDelta,
+                       "<= 0.5 ms and <= 1.3x");
 
-    ChatTimelineListModel model;
-    ChatTimelineSnapshotCache::Inputs inputs{messages, std::nullopt, root, {}, {}, std::nullopt, false};
-    model.update(inputs);
-    const QUuid last = messages.last().id;
-    QString draft;
-    timer.restart();
-    for (int i = 0; i < kDeltas; ++i) {
-        draft += QStringLiteral("token%1 ").arg(i);
-        inputs.activeStreamStatesByMessageId.insert(last, ChatActiveStreamState{last, draft, {}});
-        model.update(inputs);
+    const QList<ChatMessage> longChat = makeChat(kLongChat, 4);
+    const double parse = bareReadAndParseMs(longChat, folder.filePath(QStringLiteral("chat.json")));
+    {
+        Screen screen;
+        screen.chat.runtimeState()->setMessages(QStringLiteral("other"), {});
+        screen.chat.runtimeState()->setMessages(kAgent, longChat);
+        const double switchMs = BenchFigure::medianMsAfter([&] { screen.feed.setAgentId(QStringLiteral("other")); },
+                                                           [&] { screen.feed.setAgentId(kAgent); });
+        BenchFigure::print("switch: timeline of decoded 5,000 (vs read+parse)", switchMs,
+                           parse, "switch with load <= 2x");
     }
-    report("streamed delta on the last row", timer.nsecsElapsed() / 1e6, kDeltas);
-    std::printf("rows built: %lld, model rows: %d\n", static_cast<long long>(rows / kRebuilds), model.rowCount());
+
+    const double shortUpdate = updateInPlaceMs(kShortChat);
+    BenchFigure::print("update in place, 5,000 messages (vs 50)", updateInPlaceMs(kLongChat), shortUpdate,
+                       "-");
+
+    BenchFigure::print("identity backfill, 5,000 (vs 10x 500)", backfillMs(kLongChat), 10 * backfillMs(500),
+                       "<= 1.3x (linear)");
+
+    {
+        const QList<ChatMessage> older = makeChat(1000, 5);
+        const QList<ChatMessage> recent = makeChat(4000, 6);
+        Screen screen;
+        const QList<ChatMessage> all = older + recent;
+        const double insertMs = BenchFigure::medianMsAfter([&] { screen.show(recent); },
+                                                           [&] { screen.chat.runtimeState()->setMessages(kAgent, all); });
+        ChatTimelineListModel fresh;
+        BenchFigure::print("older history: 1,000 before 4,000 (vs build 1,000)", insertMs,
+                           BenchFigure::medianMs([&] { fresh.reset(older, {}, {}); }), "-");
+    }
     return 0;
 }

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Runs every bench program already built in build/bin (it builds nothing) and
+# prints one line per figure: name, value, baseline, ratio, target. Programs
+# that print no figure lines have their output shown as it is.
+set -uo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BIN_DIR="${BUILD_DIR:-$ROOT/build}/bin"
+
+if [ ! -d "$BIN_DIR" ]; then
+    echo "no $BIN_DIR: build the project first" >&2
+    exit 1
+fi
+
+shopt -s nullglob
+programs=("$BIN_DIR"/*Bench)
+if [ "${#programs[@]}" -eq 0 ]; then
+    echo "no bench programs in $BIN_DIR" >&2
+    exit 1
+fi
+
+export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
+status=0
+printf '%-70s %14s %14s %8s  %s\n' "name" "value" "baseline" "ratio" "target"
+for program in "${programs[@]}"; do
+    [ -x "$program" ] || continue
+    name="$(basename "$program")"
+    if ! output="$("$program" 2>&1)"; then
+        echo "$name: failed" >&2
+        status=1
+    fi
+    if grep -q $'^figure\t' <<<"$output"; then
+        grep $'^figure\t' <<<"$output" | while IFS=$'\t' read -r _ figure value baseline ratio target; do
+            printf '%-70s %14s %14s %8s  %s\n' "$name: $figure" "$value" "$baseline" "$ratio" "$target"
+        done
+    else
+        sed "s/^/$name: /" <<<"$output"
+    fi
+done
+exit "$status"
