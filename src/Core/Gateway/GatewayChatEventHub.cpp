@@ -2,7 +2,7 @@
 
 #include "GatewayChatEventStream.h"
 
-#include <QList>
+#include <QVarLengthArray>
 
 std::shared_ptr<GatewayChatEventHub> GatewayChatEventHub::create()
 {
@@ -107,9 +107,10 @@ QString GatewayChatEventHub::ownerOf(const RoutedEvent &event) const
 }
 
 bool GatewayChatEventHub::reaches(const QString &subscriberId, const Subscription &subscription,
-                                  const RoutedEvent &event, const QString &owner) const
+                                  const RoutedEvent &event, std::optional<QString> &owner) const
 {
-    if (event.sessionKey && subscription.sessionKey.compare(*event.sessionKey, Qt::CaseInsensitive) != 0)
+    if (event.sessionKey && subscription.sessionKey != *event.sessionKey
+        && subscription.sessionKey.compare(*event.sessionKey, Qt::CaseInsensitive) != 0)
         return false;
     if (subscription.hasConfirmedGatewayRun)
         return subscription.runIds.contains(event.runId);
@@ -118,14 +119,17 @@ bool GatewayChatEventHub::reaches(const QString &subscriberId, const Subscriptio
     // Before its run is confirmed a turn hears the other runs of its session,
     // unless they are provably another turn's; only its own run may end it.
     // Deltas replace the reply's text, so another run's words would show as its own.
-    return event.sessionKey && !event.isTerminal && !event.idempotencyKey
-           && (owner.isEmpty() || owner == subscriberId);
+    if (!event.sessionKey || event.isTerminal || event.idempotencyKey)
+        return false;
+    if (!owner)
+        owner = ownerOf(event);
+    return owner->isEmpty() || *owner == subscriberId;
 }
 
 void GatewayChatEventHub::broadcast(const GatewayChatEvent &event)
 {
     const std::optional<RoutedEvent> routed = routedEvent(event);
-    QList<QPointer<GatewayChatEventStream>> targets;
+    QVarLengthArray<QPointer<GatewayChatEventStream>, 4> targets;
     {
         QMutexLocker locker(&m_lock);
         // Whatever a run sends after its end reaches nobody.
@@ -135,7 +139,7 @@ void GatewayChatEventHub::broadcast(const GatewayChatEvent &event)
             m_endedRuns.insert(routed->runId);
         if (m_subscriptions.isEmpty())
             return;
-        const QString owner = routed ? ownerOf(*routed) : QString();
+        std::optional<QString> owner;
         for (auto it = m_subscriptions.begin(); it != m_subscriptions.end();) {
             if (routed && !reaches(it.key(), *it, *routed, owner)) {
                 ++it;

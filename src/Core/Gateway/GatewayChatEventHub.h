@@ -70,8 +70,9 @@ private:
     static bool owns(const Subscription &subscription, const RoutedEvent &event);
     // The subscriber a run belongs to, or the empty text while nobody claims it.
     QString ownerOf(const RoutedEvent &event) const;
+    // `owner` is looked up on first need and kept for the other subscriptions.
     bool reaches(const QString &subscriberId, const Subscription &subscription, const RoutedEvent &event,
-                 const QString &owner) const;
+                 std::optional<QString> &owner) const;
     void removeContinuation(const QString &subscriberId, const QUuid &token);
 
     mutable QMutex m_lock;

@@ -273,10 +273,11 @@ void GatewayClient::handleMessage(const QString &text)
     if (!document.isObject())
         return;
     const QJsonObject frame = document.object();
-    const QJsonValue type = frame.value(QLatin1String("type"));
-    if (!type.isString())
+    const QJsonValue typeValue = frame.value(QLatin1String("type"));
+    if (!typeValue.isString())
         return;
-    if (type.toString() == QLatin1String("event")) {
+    const QString type = typeValue.toString();
+    if (type == QLatin1String("event")) {
         const QString event = frame.value(QLatin1String("event")).toString();
         const QJsonValue payload = frame.value(QLatin1String("payload"));
         if (event == QLatin1String("connect.challenge")) {
@@ -288,7 +289,7 @@ void GatewayClient::handleMessage(const QString &text)
         }
         return;
     }
-    if (type.toString() == QLatin1String("res")) {
+    if (type == QLatin1String("res")) {
         const QJsonValue id = frame.value(QLatin1String("id"));
         if (!id.isString()) {
             qCCritical(gwLog) << "Ignoring gateway response without a request id";
