@@ -1,5 +1,6 @@
 // Decoding and dispatching a recorded stream of gateway `chat` and `agent`
-// frames, against a bare QJsonDocument::fromJson of the same frames.
+// frames, against a bare QJsonDocument::fromJson of the same frames. The
+// client logs as the app ships it (no logging rules); medians of five rounds.
 
 #include "Core/Gateway/GatewayChatEventStream.h"
 #include "Core/Gateway/GatewayClient.h"
@@ -9,16 +10,16 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QLoggingCategory>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
-#include <limits>
 
 namespace {
 
 constexpr int frameCount = 10000;
 constexpr int rounds = 5;
+constexpr double target = 1.3;
 
 QString frameText(const QJsonObject &frame)
 {
@@ -55,6 +56,12 @@ QStringList recordedStream(const QString &runId, const QString &sessionKey)
     return frames;
 }
 
+qint64 median(QList<qint64> samples)
+{
+    std::sort(samples.begin(), samples.end());
+    return samples.at(samples.size() / 2);
+}
+
 qint64 bareParseNs(const QStringList &frames)
 {
     QElapsedTimer timer;
@@ -83,26 +90,30 @@ qint64 decodeAndDispatchNs(GatewayClient &client, const QStringList &frames, con
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    // Per-event log lines would measure the console, not the decoder.
-    QLoggingCategory::setFilterRules(QStringLiteral("com.orvane.installer.*=false"));
     QTemporaryDir home;
     HomeDirectory::setOverride(home.path());
 
-    const QString runId = QStringLiteral("0F4E2A1B-0000-4000-8000-000000000001");
     const QString sessionKey = QStringLiteral("agent:main:3f0c1d2e-aaaa-bbbb-cccc-000000000000");
-    const QStringList frames = recordedStream(runId, sessionKey);
     GatewayClient client(1, QString());
 
-    qint64 bestBare = std::numeric_limits<qint64>::max();
-    qint64 bestClient = std::numeric_limits<qint64>::max();
+    // Each round streams a run of its own: an ended run's events are dropped unread.
+    QList<qint64> bare;
+    QList<qint64> dispatched;
+    qsizetype frameTotal = 0;
     for (int round = 0; round < rounds; ++round) {
-        bestBare = std::min(bestBare, bareParseNs(frames));
-        bestClient = std::min(bestClient, decodeAndDispatchNs(client, frames, runId, sessionKey));
+        const QString runId = QStringLiteral("0F4E2A1B-0000-4000-8000-00000000000%1").arg(round);
+        const QStringList frames = recordedStream(runId, sessionKey);
+        frameTotal = frames.size();
+        bare.append(bareParseNs(frames));
+        dispatched.append(decodeAndDispatchNs(client, frames, runId, sessionKey));
         QCoreApplication::processEvents();
     }
-    std::printf("frames: %d (chat deltas, agent tool events, one final)\n", int(frames.size()));
-    std::printf("bare QJsonDocument::fromJson: %.2f ms (%.2f us/frame)\n", bestBare / 1e6, bestBare / 1e3 / frames.size());
-    std::printf("decode and dispatch:          %.2f ms (%.2f us/frame)\n", bestClient / 1e6, bestClient / 1e3 / frames.size());
-    std::printf("ratio decode+dispatch / bare parse: %.2f\n", double(bestClient) / double(bestBare));
+    const qint64 bareNs = median(bare);
+    const qint64 dispatchNs = median(dispatched);
+    std::printf("frames: %d per round (chat deltas, agent tool events, one final), median of %d rounds\n", int(frameTotal), rounds);
+    std::printf("bare QJsonDocument::fromJson: %.2f ms (%.2f us/frame)\n", bareNs / 1e6, bareNs / 1e3 / frameTotal);
+    std::printf("decode and dispatch:          %.2f ms (%.2f us/frame)\n", dispatchNs / 1e6, dispatchNs / 1e3 / frameTotal);
+    std::printf("gateway_decode_dispatch value=%.2fms baseline=%.2fms ratio=%.2f target<=%.1f\n", dispatchNs / 1e6,
+                bareNs / 1e6, double(dispatchNs) / double(bareNs), target);
     return 0;
 }

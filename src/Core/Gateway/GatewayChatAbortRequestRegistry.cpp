@@ -27,23 +27,14 @@ void GatewayChatAbortRequestRegistry::registerRequest(const QString &requestId,
                                                       const std::optional<QString> &expectedRunId,
                                                       const GatewayReply<GatewayChatAbortResult> &continuation)
 {
-    std::optional<PendingRequest> displaced;
-    {
-        QMutexLocker locker(&m_lock);
-        displaced = takeLocked(requestId);
-        m_requests.insert(requestId, PendingRequest{expectedRunId, continuation});
-    }
+    const std::optional<PendingRequest> displaced = m_requests.insert(requestId, PendingRequest{expectedRunId, continuation});
     if (displaced)
         displaced->continuation.resume(GatewayChatAbortResult::transportUnavailable());
 }
 
 bool GatewayChatAbortRequestRegistry::cancel(const QString &requestId)
 {
-    std::optional<PendingRequest> pending;
-    {
-        QMutexLocker locker(&m_lock);
-        pending = takeLocked(requestId);
-    }
+    const std::optional<PendingRequest> pending = m_requests.take(requestId);
     if (!pending)
         return false;
     pending->continuation.resume(GatewayChatAbortResult::transportUnavailable());
@@ -54,11 +45,7 @@ bool GatewayChatAbortRequestRegistry::resolve(const QString &requestId,
                                               const std::optional<GatewayChatAbortResponse> &response,
                                               const std::optional<QString> &rejectionMessage)
 {
-    std::optional<PendingRequest> pending;
-    {
-        QMutexLocker locker(&m_lock);
-        pending = takeLocked(requestId);
-    }
+    const std::optional<PendingRequest> pending = m_requests.take(requestId);
     if (!pending)
         return false;
     GatewayChatAbortResult result;
@@ -74,15 +61,4 @@ bool GatewayChatAbortRequestRegistry::resolve(const QString &requestId,
         result = GatewayChatAbortResult::notRunning();
     pending->continuation.resume(result);
     return true;
-}
-
-std::optional<GatewayChatAbortRequestRegistry::PendingRequest>
-GatewayChatAbortRequestRegistry::takeLocked(const QString &requestId)
-{
-    const auto it = m_requests.find(requestId);
-    if (it == m_requests.end())
-        return std::nullopt;
-    PendingRequest pending = *it;
-    m_requests.erase(it);
-    return pending;
 }

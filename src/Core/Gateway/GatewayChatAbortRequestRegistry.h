@@ -1,10 +1,9 @@
 #pragma once
 
+#include "GatewayPendingRequests.h"
 #include "GatewayReply.h"
 
-#include <QHash>
 #include <QJsonObject>
-#include <QMutex>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -52,8 +51,5 @@ public:
                  const std::optional<QString> &rejectionMessage);
 
 private:
-    std::optional<PendingRequest> takeLocked(const QString &requestId);
-
-    QMutex m_lock;
-    QHash<QString, PendingRequest> m_requests;
+    GatewayPendingRequests<PendingRequest> m_requests;
 };

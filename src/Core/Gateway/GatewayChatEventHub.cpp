@@ -2,7 +2,7 @@
 
 #include "GatewayChatEventStream.h"
 
-#include <QList>
+#include <QVarLengthArray>
 
 std::shared_ptr<GatewayChatEventHub> GatewayChatEventHub::create()
 {
@@ -36,6 +36,19 @@ void GatewayChatEventHub::bindRun(const QString &subscriberId, const QString &ru
     it->runIds.insert(runId);
     it->sessionKey = sessionKey;
     it->hasConfirmedGatewayRun = true;
+    m_boundRuns.insert(runId, subscriberId);
+}
+
+void GatewayChatEventHub::RecentRuns::insert(const QString &runId, const QString &value)
+{
+    if (!values.contains(runId)) {
+        order.push_back(runId);
+        if (order.size() > limit) {
+            values.remove(order.front());
+            order.pop_front();
+        }
+    }
+    values.insert(runId, value);
 }
 
 void GatewayChatEventHub::unsubscribe(const QString &subscriberId)
@@ -76,34 +89,63 @@ std::optional<GatewayChatEventHub::RoutedEvent> GatewayChatEventHub::routedEvent
     return RoutedEvent{*event.runId(), event.idempotencyKey(), event.sessionKey(), event.isTerminal()};
 }
 
+bool GatewayChatEventHub::owns(const Subscription &subscription, const RoutedEvent &event)
+{
+    return subscription.runIds.contains(event.runId)
+           || (event.idempotencyKey && subscription.runIds.contains(*event.idempotencyKey));
+}
+
+QString GatewayChatEventHub::ownerOf(const RoutedEvent &event) const
+{
+    if (const QString bound = m_boundRuns.value(event.runId); !bound.isEmpty())
+        return bound;
+    for (auto it = m_subscriptions.cbegin(); it != m_subscriptions.cend(); ++it) {
+        if (owns(*it, event))
+            return it.key();
+    }
+    return {};
+}
+
+bool GatewayChatEventHub::reaches(const QString &subscriberId, const Subscription &subscription,
+                                  const RoutedEvent &event, std::optional<QString> &owner) const
+{
+    if (event.sessionKey && subscription.sessionKey != *event.sessionKey
+        && subscription.sessionKey.compare(*event.sessionKey, Qt::CaseInsensitive) != 0)
+        return false;
+    if (subscription.hasConfirmedGatewayRun)
+        return subscription.runIds.contains(event.runId);
+    if (owns(subscription, event))
+        return true;
+    // Before its run is confirmed a turn hears the other runs of its session,
+    // unless they are provably another turn's; only its own run may end it.
+    // Deltas replace the reply's text, so another run's words would show as its own.
+    if (!event.sessionKey || event.isTerminal || event.idempotencyKey)
+        return false;
+    if (!owner)
+        owner = ownerOf(event);
+    return owner->isEmpty() || *owner == subscriberId;
+}
+
 void GatewayChatEventHub::broadcast(const GatewayChatEvent &event)
 {
     const std::optional<RoutedEvent> routed = routedEvent(event);
-    QList<QPointer<GatewayChatEventStream>> targets;
+    QVarLengthArray<QPointer<GatewayChatEventStream>, 4> targets;
     {
         QMutexLocker locker(&m_lock);
+        // Whatever a run sends after its end reaches nobody.
+        if (routed && m_endedRuns.contains(routed->runId))
+            return;
+        if (routed && routed->isTerminal)
+            m_endedRuns.insert(routed->runId);
         if (m_subscriptions.isEmpty())
             return;
+        std::optional<QString> owner;
         for (auto it = m_subscriptions.begin(); it != m_subscriptions.end();) {
-            const Subscription &subscription = *it;
-            bool matches = true;
-            if (routed) {
-                if (routed->sessionKey && subscription.sessionKey.compare(*routed->sessionKey, Qt::CaseInsensitive) != 0)
-                    matches = false;
-                else if (subscription.hasConfirmedGatewayRun && !subscription.runIds.contains(routed->runId))
-                    matches = false;
-                // Before its run is confirmed a turn hears its session, but only its own
-                // run may end it: another run's final text must never become its reply.
-                else if (!subscription.hasConfirmedGatewayRun && routed->isTerminal
-                         && !subscription.runIds.contains(routed->runId)
-                         && !(routed->idempotencyKey && subscription.runIds.contains(*routed->idempotencyKey)))
-                    matches = false;
-            }
-            if (!matches) {
+            if (routed && !reaches(it.key(), *it, *routed, owner)) {
                 ++it;
                 continue;
             }
-            targets.append(subscription.continuation);
+            targets.append(it->continuation);
             // After a terminal event nothing more is routed to these subscribers.
             it = (routed && routed->isTerminal) ? m_subscriptions.erase(it) : std::next(it);
         }

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "GatewayChatRunStatusSnapshot.h"
+#include "GatewayPendingRequests.h"
 #include "GatewayReply.h"
 
-#include <QHash>
-#include <QMutex>
 #include <QString>
 #include <optional>
 
@@ -25,8 +24,5 @@ public:
     bool resolve(const QString &requestId, const std::optional<QString> &responseRunId, const Result &snapshot);
 
 private:
-    std::optional<PendingRequest> take(const QString &requestId);
-
-    QMutex m_lock;
-    QHash<QString, PendingRequest> m_requests;
+    GatewayPendingRequests<PendingRequest> m_requests;
 };

@@ -89,12 +89,6 @@ QByteArray GatewayClient::requestFrame(const QString &id, const QString &method,
         .toJson(QJsonDocument::Compact);
 }
 
-QString GatewayClient::elapsedMillisecondsText(Clock::time_point since)
-{
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - since).count();
-    return QString::asprintf("%.1f", ms);
-}
-
 // Connection lifecycle --------------------------------------------------------
 
 void GatewayClient::connect()
@@ -168,11 +162,14 @@ void GatewayClient::establishConnection()
         if (isCurrentSocket(socket, generation))
             flushOutbox();
     });
-    QObject::connect(socket, &QWebSocket::pong, this, [this, socket, generation] {
-        if (isCurrentSocket(socket, generation))
+    // Only the answer to the ping sent counts: pongs nobody asked for prove nothing.
+    QObject::connect(socket, &QWebSocket::pong, this, [this, socket, generation](quint64, const QByteArray &payload) {
+        if (isCurrentSocket(socket, generation) && m_outstandingPingSentAt && payload == m_outstandingPingPayload)
             m_outstandingPingSentAt.reset();
     });
 
+    socket->setMaxAllowedIncomingMessageSize(maxIncomingMessageBytes);
+    socket->setMaxAllowedIncomingFrameSize(maxIncomingMessageBytes);
     m_socket = socket;
     QNetworkRequest request(url);
     socket->open(request);
@@ -190,6 +187,7 @@ void GatewayClient::teardownSession()
     stopHeartbeat();
     m_pendingConnectRequestId.reset();
     m_pendingHandshakeGeneration.reset();
+    m_isHelloHandled = false;
     ++m_connectionGeneration;
     if (QWebSocket *socket = m_socket.data()) {
         m_socket.clear();
@@ -275,18 +273,15 @@ void GatewayClient::handleMessage(const QString &text)
     if (!document.isObject())
         return;
     const QJsonObject frame = document.object();
-    const QJsonValue type = frame.value(QLatin1String("type"));
-    if (!type.isString())
+    const QJsonValue typeValue = frame.value(QLatin1String("type"));
+    if (!typeValue.isString())
         return;
-    if (type.toString() == QLatin1String("event")) {
+    const QString type = typeValue.toString();
+    if (type == QLatin1String("event")) {
         const QString event = frame.value(QLatin1String("event")).toString();
         const QJsonValue payload = frame.value(QLatin1String("payload"));
         if (event == QLatin1String("connect.challenge")) {
-            const QJsonValue nonce = payload.toObject().value(QLatin1String("nonce"));
-            m_pendingChallengeNonce = nonce.isString() ? std::optional(nonce.toString()) : std::nullopt;
-            if (!GatewayHandshake::isUsableNonce(m_pendingChallengeNonce))
-                m_pendingChallengeNonce.reset();
-            sendConnectRequest();
+            handleChallenge(payload);
         } else if (event == QLatin1String("chat") && payload.isObject()) {
             handleChatEventPayload(payload.toObject());
         } else if (event == QLatin1String("agent") && payload.isObject()) {
@@ -294,7 +289,7 @@ void GatewayClient::handleMessage(const QString &text)
         }
         return;
     }
-    if (type.toString() == QLatin1String("res")) {
+    if (type == QLatin1String("res")) {
         const QJsonValue id = frame.value(QLatin1String("id"));
         if (!id.isString()) {
             qCCritical(gwLog) << "Ignoring gateway response without a request id";
@@ -318,20 +313,11 @@ void GatewayClient::handleResponse(const QString &id, const QJsonObject &frame)
                                                 GatewayChatRunStatusSnapshot::parse(frame)))
         return;
 
-    std::optional<GatewayReply<std::optional<GatewayChatRecoverySnapshot>>> historyWaiter;
-    std::optional<GatewayReply<bool>> patchWaiter;
-    {
-        QMutexLocker locker(&m_responses->responseLock);
-        if (m_responses->pendingChatHistoryResponses.contains(id))
-            historyWaiter = m_responses->pendingChatHistoryResponses.take(id);
-        else if (m_responses->pendingResponses.contains(id))
-            patchWaiter = m_responses->pendingResponses.take(id);
-    }
-    if (historyWaiter) {
+    if (const auto historyWaiter = m_responses->pendingChatHistoryResponses.take(id)) {
         historyWaiter->resume(GatewayChatRecoverySnapshot::parse(frame));
         return;
     }
-    if (patchWaiter) {
+    if (const auto patchWaiter = m_responses->pendingResponses.take(id)) {
         patchWaiter->resume(!hasError);
         return;
     }
@@ -339,7 +325,22 @@ void GatewayClient::handleResponse(const QString &id, const QJsonObject &frame)
         handleConnectAnswer(frame);
         return;
     }
-    qCCritical(gwLog).noquote() << QStringLiteral("Ignoring unmatched or late gateway response id=%1").arg(id);
+    qCCritical(gwLog).noquote() << QStringLiteral("Ignoring unmatched or late gateway response id=%1").arg(GatewayJsonReaders::clippedText(id));
+}
+
+void GatewayClient::handleChallenge(const QJsonValue &payload)
+{
+    // The link is already authenticated: signing again would only let the
+    // gateway tear a healthy link down through the answer.
+    if (m_isHelloHandled) {
+        qCInfo(gwLog) << "Ignoring connect.challenge after the hello of this link";
+        return;
+    }
+    const QJsonValue nonce = payload.toObject().value(QLatin1String("nonce"));
+    m_pendingChallengeNonce = nonce.isString() ? std::optional(nonce.toString()) : std::nullopt;
+    if (!GatewayHandshake::isUsableNonce(m_pendingChallengeNonce))
+        m_pendingChallengeNonce.reset();
+    sendConnectRequest();
 }
 
 // Handshake ---------------------------------------------------------------------
@@ -392,13 +393,18 @@ void GatewayClient::handleConnectAnswer(const QJsonObject &frame)
     m_pendingConnectRequestId.reset();
     m_pendingHandshakeGeneration.reset();
     if (frame.contains(QLatin1String("error"))) {
-        const GatewayConnectError error = GatewayConnectError::parseConnectError(frame.value(QLatin1String("error")));
-        qCCritical(gwLog).noquote() << QStringLiteral("Gateway connect failed: code=%1 detail=%2 msg=%3. Will reconnect.")
-                                           .arg(error.code, error.detailCode.value_or(QStringLiteral("-")), error.message);
+        GatewayConnectError error = GatewayConnectError::parseConnectError(frame.value(QLatin1String("error")));
         if (GatewayConnectError::isDeviceTokenAuthFailure(error)) {
             m_tokenStore.clearToken(m_deviceIdentity.deviceId, m_connectRole);
+            m_persistedDeviceToken.reset();
             qCInfo(gwLog) << "Cleared stored deviceToken due to token-related auth failure";
         }
+        error.code = GatewayJsonReaders::clippedText(error.code);
+        if (error.detailCode)
+            error.detailCode = GatewayJsonReaders::clippedText(*error.detailCode);
+        error.message = GatewayJsonReaders::clippedText(error.message);
+        qCCritical(gwLog).noquote() << QStringLiteral("Gateway connect failed: code=%1 detail=%2 msg=%3. Will reconnect.")
+                                           .arg(error.code, error.detailCode.value_or(QStringLiteral("-")), error.message);
         teardownSession();
         publishConnectionState(GatewayConnectionState::disconnected());
         publishLastConnectError(error);
@@ -414,9 +420,10 @@ void GatewayClient::handleConnectAnswer(const QJsonObject &frame)
                                    .arg(fingerprint.epoch)
                                    .arg(int(fingerprint.isKnown));
     const bool announce = m_recoveryCycleActive;
-    m_reconnectAttempt = 0;
+    m_isHelloHandled = true;
     m_reconnectPending = false;
     m_recoveryCycleActive = false;
+    scheduleAttemptCounterReset(m_connectionGeneration);
     startHeartbeat();
     publishConnectionState(GatewayConnectionState::connected());
     publishLastConnectError(std::nullopt);
@@ -443,8 +450,14 @@ void GatewayClient::persistDeviceTokenFromHello(const std::optional<QJsonObject>
     }
     const QJsonValue roleValue = auth.value(QLatin1String("role"));
     const QString role = roleValue.isString() ? roleValue.toString() : m_connectRole;
+    const QStringList persisted = QStringList{role, token.toString()} + scopes;
+    if (m_persistedDeviceToken == persisted)
+        return;
     m_tokenStore.saveToken(m_deviceIdentity.deviceId, role, token.toString(), scopes);
-    qCInfo(gwLog).noquote() << QStringLiteral("Persisted deviceToken for role=%1, scopes=%2").arg(role, scopes.join(QLatin1Char(',')));
+    m_persistedDeviceToken = persisted;
+    qCInfo(gwLog).noquote() << QStringLiteral("Persisted deviceToken for role=%1, scopes=%2")
+                                   .arg(GatewayJsonReaders::clippedText(role),
+                                        GatewayJsonReaders::clippedText(scopes.join(QLatin1Char(','))));
 }
 
 // Reconnection and heartbeat ----------------------------------------------------
@@ -482,6 +495,14 @@ void GatewayClient::scheduleReconnect()
     });
 }
 
+void GatewayClient::scheduleAttemptCounterReset(quint64 generation)
+{
+    QTimer::singleShot(scaledMs(m_stableLinkDuration), this, [this, generation] {
+        if (m_connectionGeneration == generation && m_isHelloHandled)
+            m_reconnectAttempt = 0;
+    });
+}
+
 void GatewayClient::startHeartbeat()
 {
     stopHeartbeat();
@@ -500,6 +521,7 @@ void GatewayClient::stopHeartbeat()
         m_heartbeatTimer = nullptr;
     }
     m_outstandingPingSentAt.reset();
+    m_outstandingPingPayload.clear();
 }
 
 void GatewayClient::heartbeatTick()
@@ -508,7 +530,8 @@ void GatewayClient::heartbeatTick()
         return;
     if (!m_outstandingPingSentAt) {
         m_outstandingPingSentAt = Clock::now();
-        m_socket->ping();
+        m_outstandingPingPayload = QByteArray::number(++m_pingCount);
+        m_socket->ping(m_outstandingPingPayload);
         return;
     }
     const double elapsed = std::chrono::duration<double>(Clock::now() - *m_outstandingPingSentAt).count() / m_clockScale;

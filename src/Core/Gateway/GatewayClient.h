@@ -9,12 +9,12 @@
 #include "GatewayChatSendRequestRegistry.h"
 #include "GatewayConnectError.h"
 #include "GatewayConnectionState.h"
+#include "GatewayPendingRequests.h"
 #include "GatewayProcessIdentity.h"
 
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QMutex>
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
@@ -64,6 +64,8 @@ public:
     using Clock = std::chrono::steady_clock;
 
     static constexpr int defaultPort = 18789;
+    // The largest message accepted from the gateway; a larger one closes the link with 1009.
+    static constexpr qint64 maxIncomingMessageBytes = 64 * 1024 * 1024;
 
     GatewayClient(int port, const QString &authToken, CredentialsProvider credentialsProvider = {},
                   QObject *parent = nullptr);
@@ -111,10 +113,8 @@ public:
 
     // Where the budget and missing-key notices send the user.
     void setHostedSiteAddress(const QString &address) { m_hostedSiteAddress = address; }
-    // Multiplies every delay (handshake, back-off, heartbeat, request time-outs); for tests.
+    // Multiplies every delay (handshake, back-off, heartbeat, stable link, request time-outs); for tests.
     void setClockScale(double scale) { m_clockScale = scale; }
-
-    static QString elapsedMillisecondsText(Clock::time_point since);
 
 Q_SIGNALS:
     void connectionStateChanged(const GatewayConnectionState &state);
@@ -124,9 +124,8 @@ Q_SIGNALS:
 private:
     struct ResponseTables
     {
-        QMutex responseLock;
-        QHash<QString, GatewayReply<bool>> pendingResponses;
-        QHash<QString, GatewayReply<std::optional<GatewayChatRecoverySnapshot>>> pendingChatHistoryResponses;
+        GatewayPendingRequests<GatewayReply<bool>> pendingResponses;
+        GatewayPendingRequests<GatewayReply<std::optional<GatewayChatRecoverySnapshot>>> pendingChatHistoryResponses;
     };
 
     // Fresh id for a request frame (also the connect instance id): an upper-case UUID.
@@ -140,6 +139,9 @@ private:
     void teardownSession();
     void scheduleHandshakeTimeout(quint64 generation);
     void scheduleReconnect();
+    // The back-off starts over only once a link has stayed up for a while, so
+    // a gateway that drops every link after its hello still ends in "gave up".
+    void scheduleAttemptCounterReset(quint64 generation);
     void startHeartbeat();
     void stopHeartbeat();
     void heartbeatTick();
@@ -150,6 +152,9 @@ private:
     bool handleChatSendAnswer(const QString &id, const QJsonObject &frame);
     void handleConnectAnswer(const QJsonObject &frame);
     void persistDeviceTokenFromHello(const std::optional<QJsonObject> &payload);
+    void handleChallenge(const QJsonValue &payload);
+    // False for a delta older (lower `seq`) than one already applied for its run.
+    bool acceptsDeltaSequence(const QString &runId, const QJsonValue &seq);
     bool isCurrentSocket(const QWebSocket *socket, quint64 generation) const;
 
     // Sends one text frame on the current socket (queued until it opens);
@@ -181,10 +186,17 @@ private:
     GatewayProcessIdentity m_processIdentity;
     QTimer *m_heartbeatTimer = nullptr;
     std::optional<Clock::time_point> m_outstandingPingSentAt;
+    QByteArray m_outstandingPingPayload;
+    quint64 m_pingCount = 0;
     double m_pingInterval = 30;
     double m_pingTimeout = 30;
+    double m_stableLinkDuration = 30;
+    bool m_isHelloHandled = false;
+    QHash<QString, double> m_appliedDeltaSequences;
     DeviceIdentity m_deviceIdentity;
     DeviceAuthTokenStore m_tokenStore;
+    // What this client last wrote to the token store; an equal hello writes nothing.
+    std::optional<QStringList> m_persistedDeviceToken;
     std::optional<QString> m_pendingChallengeNonce;
     QString m_connectRole;
     QString m_hostedSiteAddress;

@@ -15,6 +15,17 @@ const QLoggingCategory &gwLog()
     return PhaseLog::categoryFor("GatewayClient");
 }
 
+// The same category for per-delta lines, but with debug off unless a logging
+// rule turns it on: a streamed reply must not pay for a line per delta.
+const QLoggingCategory &gwTraceLog()
+{
+    static const QLoggingCategory category(PhaseLog::categoryFor("GatewayClient").categoryName(), QtInfoMsg);
+    return category;
+}
+
+// Runs whose delta order is tracked at once; past it one record makes room.
+constexpr qsizetype trackedDeltaRuns = 256;
+
 std::optional<QString> optionalString(const QJsonValue &value)
 {
     return value.isString() ? std::optional(value.toString()) : std::nullopt;
@@ -60,16 +71,18 @@ void GatewayClient::handleChatEventPayload(const QJsonObject &payload)
 
     std::optional<GatewayChatEvent> event;
     if (*state == QLatin1String("delta")) {
+        if (!acceptsDeltaSequence(*runId, payload.value(QLatin1String("seq"))))
+            return;
         const QString text = extractTextFromMessage(payload.value(QLatin1String("message")));
-        qCDebug(gwLog).noquote() << QStringLiteral("chat event: state=delta, runId=%1, sessionKey=%2, textLen=%3, subscribers=%4")
-                                        .arg(*runId, *sessionKey)
-                                        .arg(text.size())
-                                        .arg(m_eventHub->subscriberCount());
+        qCDebug(gwTraceLog).noquote() << QStringLiteral("chat event: state=delta, runId=%1, sessionKey=%2, textLen=%3, subscribers=%4")
+                                             .arg(clippedText(*runId), clippedText(*sessionKey))
+                                             .arg(text.size())
+                                             .arg(m_eventHub->subscriberCount());
         event = GatewayChatEvent::delta(*runId, *sessionKey, text);
     } else if (*state == QLatin1String("final")) {
         const QString text = extractTextFromMessage(payload.value(QLatin1String("message")));
         qCInfo(gwLog).noquote() << QStringLiteral("chat event: state=final, runId=%1, sessionKey=%2, textLen=%3, hasMessage=%4, subscribers=%5")
-                                       .arg(*runId, *sessionKey)
+                                       .arg(clippedText(*runId), clippedText(*sessionKey))
                                        .arg(text.size())
                                        .arg(int(payload.contains(QLatin1String("message"))))
                                        .arg(m_eventHub->subscriberCount());
@@ -77,12 +90,33 @@ void GatewayClient::handleChatEventPayload(const QJsonObject &payload)
     } else if (*state == QLatin1String("aborted")) {
         event = GatewayChatEvent::aborted(*runId, *sessionKey);
     } else if (*state == QLatin1String("error")) {
-        const QString message = chatErrorMessage(payload, m_hostedSiteAddress);
-        qCCritical(gwLog).noquote() << QStringLiteral("chat error event: runId=%1, message=%2").arg(*runId, message);
+        const QString message = clippedText(chatErrorMessage(payload, m_hostedSiteAddress));
+        qCCritical(gwLog).noquote() << QStringLiteral("chat error event: runId=%1, message=%2").arg(clippedText(*runId), message);
         event = GatewayChatEvent::error(*runId, *sessionKey, message);
     }
-    if (event)
-        m_eventHub->broadcast(event->withIdempotencyKey(idempotencyKey));
+    if (!event)
+        return;
+    if (event->isTerminal())
+        m_appliedDeltaSequences.remove(*runId);
+    m_eventHub->broadcast(event->withIdempotencyKey(idempotencyKey));
+}
+
+bool GatewayClient::acceptsDeltaSequence(const QString &runId, const QJsonValue &seq)
+{
+    if (!seq.isDouble())
+        return true;
+    const double sequence = seq.toDouble();
+    const auto applied = m_appliedDeltaSequences.find(runId);
+    if (applied != m_appliedDeltaSequences.end()) {
+        if (sequence < *applied)
+            return false;
+        *applied = sequence;
+        return true;
+    }
+    if (m_appliedDeltaSequences.size() >= trackedDeltaRuns)
+        m_appliedDeltaSequences.erase(m_appliedDeltaSequences.begin());
+    m_appliedDeltaSequences.insert(runId, sequence);
+    return true;
 }
 
 void GatewayClient::handleAgentEventPayload(const QJsonObject &payload)

@@ -17,6 +17,11 @@ const QLoggingCategory &gwLog()
     return PhaseLog::categoryFor("GatewayClient");
 }
 
+qint64 elapsedMs(GatewayClient::Clock::time_point since)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(GatewayClient::Clock::now() - since).count();
+}
+
 // A time-out that fires even when the client is gone, so every wait ends.
 void afterSeconds(int ms, std::function<void()> action)
 {
@@ -30,15 +35,21 @@ bool GatewayClient::handleChatSendAnswer(const QString &id, const QJsonObject &f
     const auto taken = m_chatSendRequestRegistry->take(id);
     if (!taken)
         return false;
-    const QString elapsed = elapsedMillisecondsText(taken->request.startedAt);
+    const qint64 elapsed = elapsedMs(taken->request.startedAt);
     GatewayChatSendResult result;
     if (frame.contains(QLatin1String("error"))) {
         const QString error = GatewayJsonReaders::textRendering(frame.value(QLatin1String("error")));
-        qCCritical(gwLog).noquote() << QStringLiteral("phase=chat_send_ack_error request=%1 elapsed_ms=%2 error=%3").arg(id, elapsed, error);
-        result = GatewayChatSendResult::rejected(error);
+        qCCritical(gwLog).noquote() << PhaseLog::formatLine(QStringLiteral("chat_send_ack_error"),
+                                                            {{QStringLiteral("request"), id},
+                                                             {QStringLiteral("error"), GatewayJsonReaders::clippedText(error)}},
+                                                            elapsed);
+        result = GatewayChatSendResult::rejected(GatewayJsonReaders::clippedText(error));
     } else if (const QJsonValue runId = frame.value(QLatin1String("payload")).toObject().value(QLatin1String("runId"));
                runId.isString() && !runId.toString().isEmpty()) {
-        qCInfo(gwLog).noquote() << QStringLiteral("phase=chat_send_ack request=%1 runId=%2 elapsed_ms=%3").arg(id, runId.toString(), elapsed);
+        qCInfo(gwLog).noquote() << PhaseLog::formatLine(QStringLiteral("chat_send_ack"),
+                                                        {{QStringLiteral("request"), id},
+                                                         {QStringLiteral("runId"), GatewayJsonReaders::clippedText(runId.toString())}},
+                                                        elapsed);
         result = GatewayChatSendResult::acknowledged(runId.toString());
     } else {
         result = GatewayChatSendRequestRegistry::chatSendResult(*taken);
@@ -85,10 +96,10 @@ QCoro::Task<GatewayChatSendResult> GatewayClient::chatSend(QString sessionKey, Q
     registry->registerRequest(requestId, {idempotencyKey, sessionKey}, startedAt, reply);
     sendFrame(json, [self = QPointer(this), registry, requestId, startedAt, size = json.size()](bool sent) {
         if (sent) {
-            qCInfo(gwLog).noquote() << QStringLiteral("phase=chat_send_ws_send request=%1 bytes=%2 elapsed_ms=%3")
-                                           .arg(requestId)
-                                           .arg(size)
-                                           .arg(elapsedMillisecondsText(startedAt));
+            qCInfo(gwLog).noquote() << PhaseLog::formatLine(QStringLiteral("chat_send_ws_send"),
+                                                            {{QStringLiteral("request"), requestId},
+                                                             {QStringLiteral("bytes"), QString::number(size)}},
+                                                            elapsedMs(startedAt));
             return;
         }
         qCCritical(gwLog).noquote() << QStringLiteral("chatSend: WebSocket send error: %1").arg(QStringLiteral("socket not open"));
@@ -103,9 +114,10 @@ QCoro::Task<GatewayChatSendResult> GatewayClient::chatSend(QString sessionKey, Q
         const auto taken = registry->take(requestId);
         if (!taken)
             return;
-        qCCritical(gwLog).noquote() << QStringLiteral("phase=chat_send_ack_timeout request=%1 elapsed_ms=%2 delivery_observed=%3")
-                                           .arg(requestId, elapsedMillisecondsText(taken->request.startedAt))
-                                           .arg(int(taken->deliveryObserved));
+        qCCritical(gwLog).noquote() << PhaseLog::formatLine(QStringLiteral("chat_send_ack_timeout"),
+                                                            {{QStringLiteral("request"), requestId},
+                                                             {QStringLiteral("delivery_observed"), QString::number(int(taken->deliveryObserved))}},
+                                                            elapsedMs(taken->request.startedAt));
         taken->request.continuation.resume(GatewayChatSendRequestRegistry::chatSendResult(*taken));
     });
     co_return co_await reply;
@@ -149,8 +161,10 @@ QCoro::Task<bool> GatewayClient::patchSessionThinkingLevel(QString sessionKey, s
 {
     if (!m_socket)
         co_return false;
-    qCInfo(gwLog).noquote() << QStringLiteral("phase=session_thinking_patch session=%1 level=%2")
-                                   .arg(sessionKey, level.value_or(QStringLiteral("auto(clear)")));
+    qCInfo(gwLog).noquote() << PhaseLog::formatLine(QStringLiteral("session_thinking_patch"),
+                                                    {{QStringLiteral("session"), sessionKey},
+                                                     {QStringLiteral("level"), level.value_or(QStringLiteral("auto(clear)"))}},
+                                                    0);
     QJsonObject params{{QLatin1String("key"), sessionKey},
                        {QLatin1String("thinkingLevel"), level ? QJsonValue(*level) : QJsonValue(QJsonValue::Null)}};
     co_return co_await sendSessionsPatch(std::move(params));
@@ -165,19 +179,10 @@ QCoro::Task<bool> GatewayClient::sendSessionsPatch(QJsonObject params)
     GatewayReply<bool> reply;
     const auto tables = m_responses;
     const auto finish = [tables, requestId] {
-        std::optional<GatewayReply<bool>> waiter;
-        {
-            QMutexLocker locker(&tables->responseLock);
-            if (tables->pendingResponses.contains(requestId))
-                waiter = tables->pendingResponses.take(requestId);
-        }
-        if (waiter)
+        if (const auto waiter = tables->pendingResponses.take(requestId))
             waiter->resume(false);
     };
-    {
-        QMutexLocker locker(&tables->responseLock);
-        tables->pendingResponses.insert(requestId, reply);
-    }
+    tables->pendingResponses.insert(requestId, reply);
     sendFrame(json, [finish](bool sent) {
         if (!sent)
             finish();
@@ -218,19 +223,10 @@ QCoro::Task<std::optional<GatewayChatRecoverySnapshot>> GatewayClient::fetchChat
     GatewayReply<std::optional<GatewayChatRecoverySnapshot>> reply;
     const auto tables = m_responses;
     const auto finish = [tables, requestId] {
-        std::optional<GatewayReply<std::optional<GatewayChatRecoverySnapshot>>> waiter;
-        {
-            QMutexLocker locker(&tables->responseLock);
-            if (tables->pendingChatHistoryResponses.contains(requestId))
-                waiter = tables->pendingChatHistoryResponses.take(requestId);
-        }
-        if (waiter)
+        if (const auto waiter = tables->pendingChatHistoryResponses.take(requestId))
             waiter->resume(std::nullopt);
     };
-    {
-        QMutexLocker locker(&tables->responseLock);
-        tables->pendingChatHistoryResponses.insert(requestId, reply);
-    }
+    tables->pendingChatHistoryResponses.insert(requestId, reply);
     sendFrame(json, [finish](bool sent) {
         if (!sent)
             finish();

@@ -162,17 +162,36 @@ QString extractTextFromMessage(const QJsonValue &message)
 
 std::optional<QString> clippedDetail(const QString &text)
 {
-    const QString value = text.trimmed();
+    constexpr qsizetype limit = 160;
+    constexpr qsizetype kept = 157;
+    const QStringView value = QStringView(text).trimmed();
     if (value.isEmpty())
         return std::nullopt;
-    // Count user-perceived characters; surrogate pairs and combining marks stay whole.
-    QList<qsizetype> boundaries;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, value);
-    for (qsizetype at = finder.toNextBoundary(); at != -1; at = finder.toNextBoundary())
-        boundaries.append(at);
-    if (boundaries.size() <= 160)
-        return value;
-    return value.left(boundaries.at(156)) + QStringLiteral("...");
+    // Count user-perceived characters (surrogate pairs and combining marks stay
+    // whole), but only over a growing window of the text: breaks before the
+    // window's end do not depend on what follows it.
+    for (qsizetype window = 4 * limit;; window *= 2) {
+        const bool whole = window >= value.size();
+        const QStringView part = whole ? value : value.left(window);
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, part.data(), part.size());
+        QList<qsizetype> boundaries;
+        for (qsizetype at = finder.toNextBoundary(); at != -1 && boundaries.size() <= limit; at = finder.toNextBoundary()) {
+            if (whole || at < part.size())
+                boundaries.append(at);
+        }
+        if (boundaries.size() > limit)
+            return value.left(boundaries.at(kept - 1)).toString() + QStringLiteral("...");
+        if (whole)
+            return value.toString();
+    }
+}
+
+QString clippedText(const QString &text, qsizetype limit)
+{
+    if (text.size() <= limit)
+        return text;
+    const qsizetype cut = text.at(limit - 1).isHighSurrogate() ? limit - 1 : limit;
+    return text.left(cut) + QStringLiteral("...");
 }
 
 } // namespace GatewayJsonReaders

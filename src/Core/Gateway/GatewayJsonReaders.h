@@ -26,6 +26,11 @@ QString extractTextFromMessage(const QJsonValue &message);
 // Trimmed, at most 160 characters ("..." marks a cut), or nothing when blank.
 std::optional<QString> clippedDetail(const QString &text);
 
+// Server text bound for a log line or a published error: at most `limit`
+// UTF-16 units, a surrogate pair never split, "..." marking a cut.
+constexpr qsizetype serverTextLimit = 300;
+QString clippedText(const QString &text, qsizetype limit = serverTextLimit);
+
 // Plain text of any value: numbers as digits, booleans as "1"/"0", strings
 // as they are, arrays and objects as compact JSON with strings unescaped
 // enough that every nested string appears verbatim.

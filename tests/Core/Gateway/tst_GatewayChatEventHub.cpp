@@ -103,17 +103,60 @@ private Q_SLOTS:
         QCOMPARE(events.last().text(), QStringLiteral("199"));
     }
 
-    void activityWithoutSessionMatchesByRun()
+    void activityWithoutSessionReachesOnlyItsRun()
     {
         const auto hub = GatewayChatEventHub::create();
         const auto bound = hub->stream("A", "r1", "s");
         hub->bindRun("A", "r1", "s");
-        const auto open = hub->stream("B", "x", "other");
+        const auto open = hub->stream("B", "KEY-B", "other");
         const GatewayActivityEvent step{GatewayActivityEvent::Kind::readFiles, QStringLiteral("f"), QStringLiteral("k")};
         hub->broadcast(GatewayChatEvent::activity("r1", std::nullopt, step));
         hub->broadcast(GatewayChatEvent::activity("r9", std::nullopt, step));
+        hub->broadcast(GatewayChatEvent::activity("r8", std::nullopt, step).withIdempotencyKey(QStringLiteral("KEY-B")));
         QCOMPARE(drain(*bound).size(), 1);
-        QCOMPARE(drain(*open).size(), 2);
+        QCOMPARE(drain(*open).size(), 1);
+    }
+
+    // What an unbound turn "T" (expecting the run of its key "KEY" in session "s")
+    // hears of a delta, after the hub has seen what `setUp` sets up.
+    void unboundTurnHearsOnlyRunsThatMayBeItsOwn_data()
+    {
+        QTest::addColumn<QString>("setUp");
+        QTest::addColumn<QString>("runId");
+        QTest::addColumn<QString>("idempotencyKey");
+        QTest::addColumn<bool>("heard");
+        QTest::newRow("unknown run of its session") << "" << "r" << "" << true;
+        QTest::newRow("its own key") << "" << "r" << "KEY" << true;
+        QTest::newRow("another turn's key") << "" << "r" << "OTHER" << false;
+        QTest::newRow("run bound to another turn") << "bind r to U" << "r" << "" << false;
+        QTest::newRow("run bound to a turn that stopped listening") << "bind r to U, U leaves" << "r" << "" << false;
+        QTest::newRow("run another turn expects") << "U expects r" << "r" << "" << false;
+        QTest::newRow("late delta of an ended run") << "r ends" << "r" << "" << false;
+        QTest::newRow("late delta of an ended run with its key") << "r ends" << "r" << "KEY" << false;
+    }
+
+    void unboundTurnHearsOnlyRunsThatMayBeItsOwn()
+    {
+        QFETCH(QString, setUp);
+        QFETCH(QString, runId);
+        QFETCH(QString, idempotencyKey);
+        QFETCH(bool, heard);
+        const auto hub = GatewayChatEventHub::create();
+        std::shared_ptr<GatewayChatEventStream> other;
+        if (setUp.startsWith(QLatin1String("bind r to U"))) {
+            other = hub->stream("U", "U-KEY", "s");
+            hub->bindRun("U", "r", "s");
+            if (setUp.endsWith(QLatin1String("U leaves")))
+                hub->unsubscribe("U");
+        } else if (setUp == QLatin1String("U expects r")) {
+            other = hub->stream("U", "r", "s");
+        } else if (setUp == QLatin1String("r ends")) {
+            hub->broadcast(GatewayChatEvent::aborted("r", "s"));
+        }
+        const auto turn = hub->stream("T", "KEY", "s");
+        const GatewayChatEvent event = GatewayChatEvent::delta(runId, "s", "words");
+        hub->broadcast(idempotencyKey.isEmpty() ? event : event.withIdempotencyKey(idempotencyKey));
+        QCOMPARE(drain(*turn).size(), heard ? 1 : 0);
     }
 };
 

@@ -44,6 +44,37 @@ private Q_SLOTS:
         QCOMPARE(clippedDetail(QStringLiteral(" \n")), std::nullopt);
     }
 
+    // Lengths count what a reader sees as one character, however long the text.
+    void clippedDetailCountsCharacters_data()
+    {
+        const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+        const QString accented = QString::fromUtf8("e\xCC\x81");
+        const QString longCluster = QLatin1Char('a') + QString(5000, QChar(0x0301));
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("clipped");
+        QTest::newRow("160 emoji kept") << emoji.repeated(160) << emoji.repeated(160);
+        QTest::newRow("161 emoji cut") << emoji.repeated(161) << emoji.repeated(157) + "...";
+        QTest::newRow("accents across the first window") << accented.repeated(400) << accented.repeated(157) + "...";
+        QTest::newRow("one huge cluster stays whole") << longCluster + QString(200, 'b') << longCluster + QString(156, 'b') + "...";
+        QTest::newRow("ten million characters") << QString(10'000'000, 'w') << QString(157, 'w') + "...";
+        QTest::newRow("huge cluster at the end") << QString(159, 'c') + longCluster << QString(159, 'c') + longCluster;
+    }
+
+    void clippedDetailCountsCharacters()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, clipped);
+        QCOMPARE(clippedDetail(text), clipped);
+    }
+
+    void clippedTextKeepsSurrogatePairsWhole()
+    {
+        const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+        QCOMPARE(clippedText(QStringLiteral("short")), QStringLiteral("short"));
+        QCOMPARE(clippedText(QString(301, 'x')), QString(300, 'x') + "...");
+        QCOMPARE(clippedText(QLatin1Char('x') + emoji.repeated(200)), QLatin1Char('x') + emoji.repeated(149) + "...");
+    }
+
     void activities_data()
     {
         QTest::addColumn<QByteArray>("payload");

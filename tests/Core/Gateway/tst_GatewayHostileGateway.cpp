@@ -1,0 +1,279 @@
+#include "Core/Gateway/GatewayChatEventStream.h"
+#include "Core/Gateway/GatewayClient.h"
+#include "GatewayTestSupport.h"
+#include "ScriptedGateway.h"
+#include "TestHome.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QTest>
+#include <QTimer>
+
+#include <QCoro/QCoroTask>
+
+namespace {
+
+using State = GatewayConnectionState;
+
+const QString session = QStringLiteral("agent:main:s");
+
+QJsonObject chatEvent(const QJsonObject &payload)
+{
+    return ScriptedGateway::event(QStringLiteral("chat"), payload);
+}
+
+QJsonObject delta(const QString &runId, const QString &text, const QJsonObject &extra = {})
+{
+    QJsonObject payload{{"state", "delta"}, {"runId", runId}, {"sessionKey", session}, {"message", text}};
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        payload.insert(it.key(), it.value());
+    return chatEvent(payload);
+}
+
+QJsonObject finalEvent(const QString &runId, const QString &text, const QString &idempotencyKey)
+{
+    return chatEvent({{"state", "final"}, {"runId", runId}, {"sessionKey", session}, {"idempotencyKey", idempotencyKey},
+                      {"message", text}});
+}
+
+QStringList texts(GatewayChatEventStream &stream)
+{
+    QStringList seen;
+    while (const auto event = stream.takeNext())
+        seen.append(event->text());
+    return seen;
+}
+
+ScriptedGateway::Responder helloWithToken(const QString &token)
+{
+    return [token](const QJsonObject &request) -> std::optional<QJsonObject> {
+        return ScriptedGateway::hello(request, {{"snapshot", QJsonObject{{"uptimeMs", 1000}}},
+                                                {"auth", QJsonObject{{"deviceToken", token}, {"scopes", QJsonArray{"operator.admin"}}}}});
+    };
+}
+
+} // namespace
+
+class tst_GatewayHostileGateway : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<ScriptedGateway> m_gateway;
+
+    std::unique_ptr<GatewayClient> client(double clockScale)
+    {
+        auto client = std::make_unique<GatewayClient>(m_gateway->port(), QString());
+        client->setClockScale(clockScale);
+        return client;
+    }
+
+    std::unique_ptr<GatewayClient> connectedClient(double clockScale = 0.05)
+    {
+        auto connected = client(clockScale);
+        connected->connect();
+        if (!QTest::qWaitFor([&] { return connected->isConnected(); }, 5000))
+            qWarning("client never connected");
+        return connected;
+    }
+
+    QString tokenFilePath() const { return m_home->filePath(QStringLiteral(".orvane/identity/device-auth.json")); }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_home = std::make_unique<TestHome>();
+        m_gateway = std::make_unique<ScriptedGateway>();
+    }
+
+    void cleanup()
+    {
+        m_gateway.reset();
+        m_home.reset();
+    }
+
+    void challengeAfterHelloIsIgnored()
+    {
+        m_gateway->responder = helloWithToken(QStringLiteral("dt-1"));
+        auto connected = connectedClient();
+        LogCapture logs;
+        for (int i = 0; i < 50; ++i)
+            m_gateway->send(ScriptedGateway::event(QStringLiteral("connect.challenge"), {{"nonce", QStringLiteral("n%1").arg(i)}}));
+        QTRY_VERIFY(logs.contains(QStringLiteral("Ignoring connect.challenge after the hello of this link")));
+        QTest::qWait(100);
+        QCOMPARE(m_gateway->requests("connect").size(), 1);
+        QCOMPARE(m_gateway->connectionCount(), 1);
+        QVERIFY(connected->isConnected());
+    }
+
+    void anUnchangedDeviceTokenIsNotWrittenAgain()
+    {
+        m_gateway->responder = helloWithToken(QStringLiteral("dt-1"));
+        auto connected = connectedClient(0.01);
+        QFile tokens(tokenFilePath());
+        QVERIFY(tokens.exists());
+        const QDateTime longAgo = QDateTime::fromSecsSinceEpoch(1000000000);
+        QVERIFY(tokens.open(QIODevice::ReadWrite) && tokens.setFileTime(longAgo, QFileDevice::FileModificationTime));
+        tokens.close();
+
+        m_gateway->dropLink();
+        QTRY_COMPARE(m_gateway->requests("connect").size(), 2);
+        QTRY_VERIFY(connected->isConnected());
+        QCOMPARE(QFileInfo(tokenFilePath()).lastModified(), longAgo);
+
+        m_gateway->responder = helloWithToken(QStringLiteral("dt-2"));
+        m_gateway->dropLink();
+        QTRY_COMPARE(m_gateway->requests("connect").size(), 3);
+        QTRY_VERIFY(QFileInfo(tokenFilePath()).lastModified() != longAgo);
+        QVERIFY(m_home->readFile(QStringLiteral(".orvane/identity/device-auth.json")).contains("dt-2"));
+    }
+
+    void aLinkDroppedAfterEveryHelloStillGivesUp()
+    {
+        m_gateway->dropsAfterHello = true;
+        auto flapping = client(0.005);
+        StateRecorder recorder(*flapping);
+        flapping->connect();
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.contains(State::recoveryExhausted(5)), 10000);
+        QList<State> attempts;
+        for (const State &state : std::as_const(recorder.states)) {
+            if (state.kind == State::Kind::reconnecting || state.kind == State::Kind::recoveryExhausted)
+                attempts.append(state);
+        }
+        QCOMPARE(attempts, (QList<State>{State::reconnecting(1, 5), State::reconnecting(2, 5), State::reconnecting(3, 5),
+                                         State::reconnecting(4, 5), State::reconnecting(5, 5), State::recoveryExhausted(5)}));
+        QCOMPARE(m_gateway->connectionCount(), 6);
+    }
+
+    void aLinkThatStayedUpStartsTheBackOffAfresh()
+    {
+        auto connected = connectedClient(0.01);
+        StateRecorder recorder(*connected);
+        m_gateway->dropLink();
+        QTRY_VERIFY(recorder.contains(State::reconnecting(1, 5)));
+        QTRY_VERIFY(connected->isConnected());
+        // Up for longer than the stable period (30 s scaled to 0.3 s).
+        QTest::qWait(600);
+        recorder.states.clear();
+        m_gateway->dropLink();
+        QTRY_VERIFY(!recorder.states.isEmpty());
+        QCOMPARE(recorder.states.first(), State::reconnecting(1, 5));
+    }
+
+    void oversizedMessageClosesWith1009AndReconnects()
+    {
+        auto connected = connectedClient(0.01);
+        m_gateway->sendFrameHeader(quint64(GatewayClient::maxIncomingMessageBytes) + 1);
+        QTRY_VERIFY(m_gateway->closeCodes().contains(1009));
+        QTRY_COMPARE(m_gateway->connectionCount(), 2);
+        QTRY_VERIFY(connected->isConnected());
+    }
+
+    void aHugeRejectionIsClipped()
+    {
+        const QString huge(1024 * 1024, QLatin1Char('m'));
+        m_gateway->responder = [huge](const QJsonObject &request) -> std::optional<QJsonObject> {
+            return ScriptedGateway::failure(request, QJsonObject{{"code", huge}, {"message", huge},
+                                                                 {"details", QJsonObject{{"code", huge}}}});
+        };
+        LogCapture logs;
+        auto rejected = client(10);
+        rejected->connect();
+        QTRY_VERIFY(rejected->lastConnectError().has_value());
+        const GatewayConnectError error = *rejected->lastConnectError();
+        for (const QString &text : {error.code, error.message, error.detailCode.value_or(QString())}) {
+            QVERIFY(text.size() <= 303);
+            QVERIFY(text.startsWith(QLatin1String("mmm")) && text.endsWith(QLatin1String("...")));
+        }
+        QVERIFY(logs.contains(QStringLiteral("Gateway connect failed")));
+        for (const QString &line : logs.lines())
+            QVERIFY2(line.size() < 2000, qPrintable(line.left(200)));
+    }
+
+    void hugeServerTextsAreClippedInLogs_data()
+    {
+        const QString huge(1024 * 1024, QLatin1Char('z'));
+        QTest::addColumn<QJsonObject>("frame");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("response id") << QJsonObject{{"type", "res"}, {"id", huge}, {"ok", true}} << "unmatched or late";
+        QTest::newRow("chat error") << chatEvent({{"state", "error"}, {"runId", huge}, {"sessionKey", session}, {"errorMessage", huge}})
+                                    << "chat error event";
+        QTest::newRow("final run and session") << chatEvent({{"state", "final"}, {"runId", huge}, {"sessionKey", huge}, {"message", "x"}})
+                                               << "state=final";
+    }
+
+    void hugeServerTextsAreClippedInLogs()
+    {
+        QFETCH(QJsonObject, frame);
+        QFETCH(QString, logged);
+        auto connected = connectedClient();
+        LogCapture logs;
+        m_gateway->send(frame);
+        QTRY_VERIFY(logs.contains(logged));
+        for (const QString &line : logs.lines())
+            QVERIFY2(line.size() < 2000, qPrintable(line.left(200)));
+    }
+
+    void aChatErrorPublishedToTheTurnIsClipped()
+    {
+        auto connected = connectedClient();
+        const auto stream = connected->subscribeToEvents("T", "KEY", session);
+        m_gateway->send(chatEvent({{"state", "error"}, {"runId", "KEY"}, {"sessionKey", session},
+                                   {"errorMessage", QString(1024 * 1024, QLatin1Char('e'))}}));
+        const auto failed = QCoro::waitFor(stream->next());
+        QVERIFY(failed && failed->kind() == GatewayChatEvent::Kind::error);
+        QVERIFY(failed->message().size() <= 303);
+    }
+
+    void anUnboundTurnHearsNeitherAnotherTurnsRunNorAnEndedOne()
+    {
+        auto connected = connectedClient();
+        m_gateway->send(delta("old-run", "old words"));
+        m_gateway->send(finalEvent("old-run", "old reply", "OLD-KEY"));
+        QTest::qWait(50);
+        const auto turn = connected->subscribeToEvents("T", "KEY", session);
+        m_gateway->send(delta("old-run", "old words, late"));
+        m_gateway->send(delta("other-run", "someone else's", {{"idempotencyKey", "OTHER-KEY"}}));
+        m_gateway->send(delta("new-run", "mine", {{"idempotencyKey", "KEY"}}));
+        m_gateway->send(finalEvent("new-run", "mine, done", "KEY"));
+        QTRY_VERIFY(turn->isFinished());
+        QCOMPARE(texts(*turn), (QStringList{"mine", "mine, done"}));
+    }
+
+    void aDeltaOlderThanOneAppliedIsDropped()
+    {
+        auto connected = connectedClient();
+        const auto turn = connected->subscribeToEvents("T", "KEY", session);
+        connected->bindEventSubscription("T", "run", session);
+        m_gateway->send(delta("run", "ab", {{"seq", 2}}));
+        m_gateway->send(delta("run", "a", {{"seq", 1}}));
+        m_gateway->send(delta("run", "abc", {{"seq", 3}}));
+        m_gateway->send(finalEvent("run", "abc.", "KEY"));
+        QTRY_VERIFY(turn->isFinished());
+        QCOMPARE(texts(*turn), (QStringList{"ab", "abc", "abc."}));
+    }
+
+    void pongsNobodyAskedForDoNotKeepADeadLinkUp()
+    {
+        m_gateway->answersPings = false;
+        auto connected = connectedClient(0.01);
+        QTimer chatter;
+        QObject::connect(&chatter, &QTimer::timeout, m_gateway.get(), [this] { m_gateway->sendPong("1"); });
+        chatter.start(20);
+        QTRY_VERIFY(m_gateway->pingCount() >= 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_gateway->connectionCount(), 2, 5000);
+    }
+
+    void answeredPingsKeepTheLinkUp()
+    {
+        auto connected = connectedClient(0.01);
+        QTRY_VERIFY(m_gateway->pingCount() >= 3);
+        QCOMPARE(m_gateway->connectionCount(), 1);
+        QVERIFY(connected->isConnected());
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_GatewayHostileGateway)
+#include "tst_GatewayHostileGateway.moc"
