@@ -101,11 +101,11 @@ private Q_SLOTS:
         LogCapture logs;
         for (int i = 0; i < 50; ++i)
             m_gateway->send(ScriptedGateway::event(QStringLiteral("connect.challenge"), {{"nonce", QStringLiteral("n%1").arg(i)}}));
-        QTRY_VERIFY(logs.contains(QStringLiteral("Ignoring connect.challenge after the hello of this link")));
-        QTest::qWait(100);
+        QTest::qWait(200);
         QCOMPARE(m_gateway->requests("connect").size(), 1);
         QCOMPARE(m_gateway->connectionCount(), 1);
         QVERIFY(connected->isConnected());
+        QVERIFY(logs.contains(QStringLiteral("Ignoring connect.challenge after the hello of this link")));
     }
 
     void anUnchangedDeviceTokenIsNotWrittenAgain()
