@@ -373,12 +373,15 @@ private Q_SLOTS:
         ChatTimelineListModel model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.setTailLimit(2);
-        QList<ChatMessage> messages{user("0"), user("1"), user("2")};
-        model.reset(messages, {}, {});
+        model.reset({user("0"), reply("$$1$$"), user("2")}, {}, {});
         QCOMPARE(model.rowCount(), 2);
+        QVERIFY(model.index(0).data(ChatTimelineListModel::AllowsRichMarkdownRole).toBool());
+        // The rich reply leaves the tail: the row it had is gone, nothing refers to it.
         model.appendMessage(user("3"));
         QCOMPARE(model.rowCount(), 2);
         QCOMPARE(model.index(0).data(ChatTimelineListModel::ContentRole).toString(), QStringLiteral("2"));
+        model.appendMessage(reply("$$4$$"));
+        QVERIFY(model.index(1).data(ChatTimelineListModel::AllowsRichMarkdownRole).toBool());
     }
 
     void qmlReadsRowKindsAsEnums()
