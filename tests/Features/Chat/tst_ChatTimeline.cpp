@@ -336,9 +336,12 @@ private Q_SLOTS:
         runtime.setMessages(kAgent, withOlder + timeline.messages());
         check();
 
-        const QHash<QUuid, ChatRunPresentationState> runs{{pending.id, run(P::reconciling)}};
-        timeline.model.applyRunStates(runs);
-        compareWithRebuild(timeline.model, timeline.messages(), {}, runs);
+        ChatRunState reconciling;
+        reconciling.identity = {pending.id, kAgent, QUuid::createUuid()};
+        reconciling.phase = ChatRunPhase::of(P::reconciling);
+        timeline.chat.taskState()->registerRun(reconciling);
+        compareWithRebuild(timeline.model, timeline.messages(), {}, {{pending.id, run(P::reconciling)}});
+        QVERIFY(!timeline.model.rows().at(timeline.model.rowOf(pending.id)).message.allowsRichMarkdown);
     }
 
     void olderHistoryInsertsOnceAndChatSwitchResetsOnce()
