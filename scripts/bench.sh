@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every bench program already built in build/bin (it builds nothing) and
 # prints one line per figure: name, value, baseline, ratio, target. Programs
-# that print no figure lines have their output shown as it is.
+# that print no figure lines have their output shown as it is, line by line.
 set -uo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -25,10 +25,14 @@ printf '%-70s %14s %14s %8s  %s\n' "name" "value" "baseline" "ratio" "target"
 for program in "${programs[@]}"; do
     [ -x "$program" ] || continue
     name="$(basename "$program")"
-    if ! output="$("$program" 2>&1)"; then
+    # Log lines go to stderr; they are shown only when the program fails.
+    errors="$(mktemp)"
+    if ! output="$("$program" 2>"$errors")"; then
         echo "$name: failed" >&2
+        cat "$errors" >&2
         status=1
     fi
+    rm -f "$errors"
     if grep -q $'^figure\t' <<<"$output"; then
         grep $'^figure\t' <<<"$output" | while IFS=$'\t' read -r _ figure value baseline ratio target; do
             printf '%-70s %14s %14s %8s  %s\n' "$name: $figure" "$value" "$baseline" "$ratio" "$target"

@@ -189,7 +189,7 @@ int main(int argc, char **argv)
                        "-");
 
     BenchFigure::print("identity backfill, 5,000 (vs 10x 500)", backfillMs(kLongChat), 10 * backfillMs(500),
-                       "<= 1.3x (linear)");
+                       "~1x when linear (10x if quadratic)");
 
     {
         const QList<ChatMessage> older = makeChat(1000, 5);

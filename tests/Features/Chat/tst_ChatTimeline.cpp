@@ -336,9 +336,12 @@ private Q_SLOTS:
         runtime.setMessages(kAgent, withOlder + timeline.messages());
         check();
 
-        const QHash<QUuid, ChatRunPresentationState> runs{{pending.id, run(P::reconciling)}};
-        timeline.model.applyRunStates(runs);
-        compareWithRebuild(timeline.model, timeline.messages(), {}, runs);
+        ChatRunState reconciling;
+        reconciling.identity = {pending.id, kAgent, QUuid::createUuid()};
+        reconciling.phase = ChatRunPhase::of(P::reconciling);
+        timeline.chat.taskState()->registerRun(reconciling);
+        compareWithRebuild(timeline.model, timeline.messages(), {}, {{pending.id, run(P::reconciling)}});
+        QVERIFY(!timeline.model.rows().at(timeline.model.rowOf(pending.id)).message.allowsRichMarkdown);
     }
 
     void olderHistoryInsertsOnceAndChatSwitchResetsOnce()
@@ -373,12 +376,15 @@ private Q_SLOTS:
         ChatTimelineListModel model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.setTailLimit(2);
-        QList<ChatMessage> messages{user("0"), user("1"), user("2")};
-        model.reset(messages, {}, {});
+        model.reset({user("0"), reply("$$1$$"), user("2")}, {}, {});
         QCOMPARE(model.rowCount(), 2);
+        QVERIFY(model.index(0).data(ChatTimelineListModel::AllowsRichMarkdownRole).toBool());
+        // The rich reply leaves the tail: the row it had is gone, nothing refers to it.
         model.appendMessage(user("3"));
         QCOMPARE(model.rowCount(), 2);
         QCOMPARE(model.index(0).data(ChatTimelineListModel::ContentRole).toString(), QStringLiteral("2"));
+        model.appendMessage(reply("$$4$$"));
+        QVERIFY(model.index(1).data(ChatTimelineListModel::AllowsRichMarkdownRole).toBool());
     }
 
     void qmlReadsRowKindsAsEnums()

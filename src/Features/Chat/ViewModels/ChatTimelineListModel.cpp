@@ -285,6 +285,8 @@ void ChatTimelineListModel::sync(const QList<ChatMessage> &messages,
         keep.insert(message.id);
         overlaps = overlaps || m_positions.contains(message.id);
     }
+    if (!overlaps && m_rows.isEmpty() && shownMessages.isEmpty())
+        return;
     // Another chat: build it in one go rather than remove and insert.
     if (!overlaps) {
         reset(messages, streams, runs);
@@ -367,12 +369,9 @@ void ChatTimelineListModel::replaceMessage(const ChatMessage &message)
     const bool wasCandidate = row.richCandidate;
     row.source = message;
     row.richCandidate = MarkdownRenderPolicy::isRichCandidate(message);
-    const QSet<QUuid> flipped = wasCandidate || row.richCandidate ? recomputeRichIds() : QSet<QUuid>();
-    refreshRow(position);
-    for (const QUuid &id : flipped) {
-        if (id != message.id)
-            refreshRow(rowOf(id));
-    }
+    QSet<QUuid> touched = wasCandidate || row.richCandidate ? recomputeRichIds() : QSet<QUuid>();
+    touched.insert(message.id);
+    refreshRows(touched);
 }
 
 void ChatTimelineListModel::appendMessage(const ChatMessage &message,
@@ -398,10 +397,8 @@ void ChatTimelineListModel::appendMessage(const ChatMessage &message,
     endInsertRows();
 
     const bool droppedCandidate = dropRowsOverTail();
-    if (m_rows.constLast().richCandidate || droppedCandidate) {
-        for (const QUuid &id : recomputeRichIds())
-            refreshRow(rowOf(id));
-    }
+    if (m_rows.constLast().richCandidate || droppedCandidate)
+        refreshRows(recomputeRichIds());
 }
 
 void ChatTimelineListModel::setWorkspaceRootPath(const std::optional<QString> &path)
@@ -425,10 +422,12 @@ void ChatTimelineListModel::setHighlight(const std::optional<QUuid> &messageId, 
     const std::optional<QUuid> after = flashOn ? messageId : std::nullopt;
     if (before == after)
         return;
+    QSet<QUuid> touched;
     for (const auto &id : {before, after}) {
-        if (const qsizetype position = id ? rowOf(*id) : -1; position >= 0)
-            refreshRow(position);
+        if (id)
+            touched.insert(*id);
     }
+    refreshRows(touched);
 }
 
 ChatTimelineListModel::Row ChatTimelineListModel::makeRow(const ChatMessage &message,
@@ -492,6 +491,15 @@ void ChatTimelineListModel::refreshRow(qsizetype position)
     }
     if (!roles.isEmpty())
         Q_EMIT dataChanged(index(int(position)), index(int(position)), roles);
+}
+
+// Rows no longer shown are skipped.
+void ChatTimelineListModel::refreshRows(const QSet<QUuid> &ids)
+{
+    for (const QUuid &id : ids) {
+        if (const qsizetype position = rowOf(id); position >= 0)
+            refreshRow(position);
+    }
 }
 
 QList<ChatMessage> ChatTimelineListModel::shown(const QList<ChatMessage> &messages) const

@@ -121,6 +121,7 @@ private:
                 const QHash<QUuid, ChatRunPresentationState> &runs) const;
     void derive(Row &row) const;
     void refreshRow(qsizetype position);
+    void refreshRows(const QSet<QUuid> &ids);
     QList<ChatMessage> shown(const QList<ChatMessage> &messages) const;
     void reindex();
     QSet<QUuid> recomputeRichIds();
