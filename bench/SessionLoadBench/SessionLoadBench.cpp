@@ -77,25 +77,46 @@ void require(bool ok)
     }
 }
 
-// Median wall time of `rounds` runs in milliseconds; `prepare` runs untimed before each.
-double medianMs(const std::function<void()> &run, const std::function<void()> &prepare = {})
+double elapsedMs(const std::function<void()> &run)
 {
-    std::vector<double> times;
-    for (int i = 0; i < rounds; ++i) {
-        if (prepare)
-            prepare();
-        QElapsedTimer clock;
-        clock.start();
-        run();
-        times.push_back(static_cast<double>(clock.nsecsElapsed()) / 1.0e6);
-    }
+    QElapsedTimer clock;
+    clock.start();
+    run();
+    return static_cast<double>(clock.nsecsElapsed()) / 1.0e6;
+}
+
+double median(std::vector<double> times)
+{
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
 }
 
-void report(const char *name, double ms, double baselineMs, const char *target)
+// Each round times the baseline and then the subject (after `prepare`, untimed),
+// so both see the same load on the machine; prints the medians of 5 rounds.
+void compare(const char *name, const std::function<void()> &baseline, const std::function<void()> &subject,
+             const std::function<void()> &prepare, const char *target)
 {
+    std::vector<double> baselineTimes;
+    std::vector<double> subjectTimes;
+    for (int i = 0; i < rounds; ++i) {
+        baselineTimes.push_back(elapsedMs(baseline));
+        if (prepare)
+            prepare();
+        subjectTimes.push_back(elapsedMs(subject));
+    }
+    const double baselineMs = median(baselineTimes);
+    const double ms = median(subjectTimes);
     std::printf("%-44s %9.2f ms  baseline %8.2f ms  %6.2fx  target %s\n", name, ms, baselineMs, ms / baselineMs, target);
+}
+
+std::function<void()> bareParse(const QString &path, bool array)
+{
+    return [path, array] {
+        QFile file(path);
+        require(file.open(QIODevice::ReadOnly));
+        const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+        require(array ? document.isArray() : document.isObject());
+    };
 }
 }
 
@@ -126,17 +147,10 @@ void reportIndexLoad()
         }
     }
     const QString indexPath = home.filePath(QStringLiteral(".orvane/workspace/.sessions/index.json"));
-    const double baseline = medianMs([&] {
-        QFile file(indexPath);
-        require(file.open(QIODevice::ReadOnly));
-        require(QJsonDocument::fromJson(file.readAll()).isArray());
-    });
-    report("bare read + parse of a 1,000-chat index", baseline, baseline, "-");
-    report("open store, index reconciled (1,000 chats)", medianMs([] {
-               ChatSessionStore store;
-               require(store.index().size() == 1000);
-           }),
-           baseline, "-");
+    compare("open store, index reconciled (1,000 chats)", bareParse(indexPath, true), [] {
+        ChatSessionStore store;
+        require(store.index().size() == 1000);
+    }, {}, "-");
 }
 
 int main(int argc, char **argv)
@@ -154,29 +168,22 @@ int main(int argc, char **argv)
     }
     std::printf("session file: %lld bytes, %d messages\n", static_cast<long long>(QFileInfo(path).size()), messageCount);
 
-    const double baseline = medianMs([&] {
-        QFile file(path);
-        require(file.open(QIODevice::ReadOnly));
-        require(QJsonDocument::fromJson(file.readAll()).isObject());
-    });
-    report("bare read + QJsonDocument parse", baseline, baseline, "-");
-
+    const auto baseline = bareParse(path, false);
     std::unique_ptr<ChatSessionStore> cold;
     auto openCold = [&] {
         cold = std::make_unique<ChatSessionStore>();
         QCoro::waitFor(cold->waitUntilIndexLoaded());
     };
-    report("switch: loadSessionAsync (cold, decoded)",
-           medianMs([&] { require(QCoro::waitFor(cold->loadSessionAsync(session.id)).has_value()); }, openCold),
-           baseline, "<= 2.00x");
-    report("loadSession (cold, decoded, synchronous)",
-           medianMs([&] { require(cold->loadSession(session.id).has_value()); }, openCold), baseline, "-");
+    compare("switch: loadSessionAsync (cold, decoded)", baseline,
+            [&] { require(QCoro::waitFor(cold->loadSessionAsync(session.id)).has_value()); }, openCold, "<= 2.00x");
+    compare("loadSession (cold, decoded, synchronous)", baseline,
+            [&] { require(cold->loadSession(session.id).has_value()); }, openCold, "-");
     cold.reset();
 
     ChatSessionStore warm;
     require(warm.loadSession(session.id).has_value());
-    report("switch back: loadSessionAsync (cached)",
-           medianMs([&] { require(QCoro::waitFor(warm.loadSessionAsync(session.id)).has_value()); }), baseline, "-");
+    compare("switch back: loadSessionAsync (cached)", baseline,
+            [&] { require(QCoro::waitFor(warm.loadSessionAsync(session.id)).has_value()); }, {}, "-");
 
     ChatSession changed = session;
     int saves = 0;
@@ -184,13 +191,12 @@ int main(int argc, char **argv)
         warm.waitForPendingWrites();
         changed.title = QStringLiteral("save %1").arg(++saves);
     };
-    report("saveSession, main-thread time", medianMs([&] { warm.saveSession(changed); }, nextChange), baseline,
-           "off the main thread");
-    report("saveSession until on disk", medianMs([&] {
-               warm.saveSession(changed);
-               warm.waitForPendingWrites();
-           }, nextChange),
-           baseline, "-");
+    compare("saveSession, main-thread time", baseline, [&] { warm.saveSession(changed); }, nextChange,
+            "off the main thread");
+    compare("saveSession until on disk", baseline, [&] {
+        warm.saveSession(changed);
+        warm.waitForPendingWrites();
+    }, nextChange, "-");
     reportIndexLoad();
     HomeDirectory::clearOverride();
     return 0;

@@ -5,12 +5,23 @@
 #include "Platform/AtomicJsonFile.h"
 #include "Platform/PhaseLog.h"
 
-#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
+#include <sys/stat.h>
+
 namespace {
+// A plain stat: a thousand chats cost a thousand of these, and QFileInfo's local-time dates are slower.
+std::optional<qint64> modifiedNanoseconds(const QString &path)
+{
+    struct stat status;
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return qint64(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
+}
+
 const PhaseLog &scanLog()
 {
     static const PhaseLog log("ChatSessionStore");
@@ -94,8 +105,7 @@ void ChatSessionIndexScan::readLegacyIndex()
 void ChatSessionIndexScan::reconcileAgentFolder(const QString &agentId, const QString &folder)
 {
     const QString indexPath = QDir(folder).filePath(ChatSessionDisk::indexFileName);
-    const QFileInfo indexInfo(indexPath);
-    const QDateTime indexTime = indexInfo.exists() ? indexInfo.lastModified() : QDateTime();
+    const std::optional<qint64> indexTime = modifiedNanoseconds(indexPath);
     ChatSessionDisk::IndexRead read = ChatSessionDisk::readIndex(indexPath);
     const bool rewrite = read.damaged && setDamagedIndexAside(indexPath);
     QSet<QUuid> listedHere;
@@ -105,15 +115,16 @@ void ChatSessionIndexScan::reconcileAgentFolder(const QString &agentId, const QS
     }
 
     const QList<ChatSessionMetadata> before = m_entries;
-    const QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
-    for (const QFileInfo &file : files) {
-        const auto id = ChatSessionCoding::uuidFromText(file.completeBaseName());
+    const QStringList names = QDir(folder).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+    for (const QString &name : names) {
+        const auto id = ChatSessionCoding::uuidFromText(name.chopped(5));
         if (!id)
             continue;
+        const QString path = QDir(folder).filePath(name);
         // Written in the same tick as the index counts as newer: the clock may be coarser than two writes.
-        const bool upToDate = listedHere.contains(*id) && indexTime.isValid() && file.lastModified() < indexTime;
+        const bool upToDate = listedHere.contains(*id) && indexTime && modifiedNanoseconds(path) < *indexTime;
         if (!upToDate)
-            adoptOrRefresh(folder, file.filePath(), *id);
+            adoptOrRefresh(folder, path, *id);
     }
     if (rewrite)
         rewriteIndex(indexPath, agentId);
