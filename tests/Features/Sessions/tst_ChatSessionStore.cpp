@@ -615,6 +615,24 @@ private slots:
         QCOMPARE(f.store->cachedSession(chat.id)->title, QStringLiteral("saved meanwhile"));
     }
 
+    void asyncLoadDoesNotBringBackADeletedChat()
+    {
+        Fixture f;
+        const ChatSession chat = session("main");
+        f.home.writeFile(".orvane/workspace/.sessions/index.json", indexBytes({ChatSessionMetadata::from(chat)}));
+        writeSessionFile(f.home, workspaceFile("workspace", chat.id), chat);
+        f.open();
+        QCOMPARE(f.store->index().size(), 1);
+
+        auto loading = f.store->loadSessionAsync(chat.id);
+        f.store->deleteSession(chat.id);
+        QVERIFY(!runTask(std::move(loading)).has_value());
+        QVERIFY(!f.store->cachedSession(chat.id));
+        QVERIFY(!f.store->loadSession(chat.id));
+        f.drain();
+        QVERIFY(!QFile::exists(f.home.filePath(workspaceFile("workspace", chat.id))));
+    }
+
     // Chats are private whoever makes the folders first: after a first run in
     // an empty home every folder the store made is 0700 and every file 0600.
     void filesAndFoldersArePrivate_data()
