@@ -1,6 +1,7 @@
 #include "App/AppDelegate.h"
 #include "App/OrvaneInstallerApp.h"
 #include "Localization/LanguageManager.h"
+#include "Platform/UnixSignalQuitter.h"
 
 #include <QApplication>
 #include <QQmlApplicationEngine>
@@ -9,6 +10,8 @@
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+    // Logout and shutdown quit through the event loop, so pending saves are written.
+    UnixSignalQuitter signalQuitter;
     QApplication::setApplicationName(QStringLiteral("Zorvath"));
     QApplication::setOrganizationName(QStringLiteral("Quorvex"));
     QApplication::setApplicationVersion(QStringLiteral(ZORVATH_VERSION));
