@@ -572,7 +572,7 @@ QList<ChatSessionMetadata> ChatSessionStore::sessions(const QString &agentId, bo
         if (entry.agentId == agentId)
             entries.append(entry);
     }
-    return ChatSessionSearch::search(entries, QString(), includeArchived, ChatSessionListFilter::active);
+    return ChatSessionSearch::search(entries, QString(), includeArchived, ChatSessionListFilter::Active);
 }
 
 std::optional<QString> ChatSessionStore::gatewaySessionId(const QUuid &id)
