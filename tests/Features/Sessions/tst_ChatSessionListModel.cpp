@@ -188,6 +188,8 @@ private slots:
         older.isPinned = true;
         f.store.saveSession(older);
         QCOMPARE(titles(f.proxy), (QStringList{"Older", "Newer"}));
+        QCOMPARE(f.proxy.rowOf(ChatSessionCoding::uuidText(newer.id)), 1);
+        QCOMPARE(f.proxy.rowOf(QUuid::createUuid().toString()), -1);
 
         f.proxy.setSearchText(QStringLiteral("budget"));
         QCOMPARE(f.proxy.count(), 0);
@@ -198,6 +200,7 @@ private slots:
         newer.isArchived = true;
         f.store.saveSession(newer);
         QCOMPARE(f.proxy.count(), 0);
+        QCOMPARE(f.proxy.rowOf(ChatSessionCoding::uuidText(newer.id)), -1);
 
         f.proxy.setSearchText(QString());
         f.store.saveSession(chat("main", "Brand new", 8));

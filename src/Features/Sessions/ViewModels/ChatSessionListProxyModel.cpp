@@ -52,6 +52,15 @@ void ChatSessionListProxyModel::setAgentId(const QString &agentId)
     emit agentIdChanged();
 }
 
+int ChatSessionListProxyModel::rowOf(const QString &sessionId) const
+{
+    const auto *source = qobject_cast<const ChatSessionListModel *>(sourceModel());
+    const int sourceRow = source ? source->rowOf(sessionId) : -1;
+    if (sourceRow < 0)
+        return -1;
+    return mapFromSource(source->index(sourceRow, 0)).row();
+}
+
 bool ChatSessionListProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
 {
     const QModelIndex row = sourceModel()->index(sourceRow, 0, sourceParent);

@@ -32,6 +32,8 @@ public:
     QString agentId() const { return m_agentId; }
     void setAgentId(const QString &agentId);
     int count() const { return rowCount(); }
+    // This list's row of the chat with this id, or -1 when it is filtered out or unknown.
+    Q_INVOKABLE int rowOf(const QString &sessionId) const;
 
 Q_SIGNALS:
     void filterChanged();
