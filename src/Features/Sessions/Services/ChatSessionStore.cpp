@@ -564,7 +564,7 @@ QList<QUuid> ChatSessionStore::deleteSessions(const QString &agentId, const QStr
 QList<ChatSessionMetadata> ChatSessionStore::sessions(const QString &agentId, bool includeArchived) const
 {
     settleIndexLoad();
-    return ChatSessionSearch::search(agentEntries(agentId), QString(), includeArchived, ChatSessionListFilter::active);
+    return ChatSessionSearch::search(agentEntries(agentId), QString(), includeArchived, ChatSessionListFilter::Active);
 }
 
 std::optional<QString> ChatSessionStore::gatewaySessionId(const QUuid &id)

@@ -36,7 +36,7 @@ class ChatSessionStore : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the session navigation view model")
-    Q_PROPERTY(QList<ChatSessionMetadata> index READ index NOTIFY indexChanged)
+    // The index reaches QML as ChatSessionListModel, not as a property.
 
 public:
     static constexpr int cacheCapacity = 12;
@@ -89,7 +89,7 @@ public:
     // The agent's ".sessions" folder, or nothing for an unsafe agent id.
     std::optional<QString> sessionsDirectory(const QString &agentId) const;
 
-signals:
+Q_SIGNALS:
     void indexChanged();
     // A loadSessionAsync of the chat finished and none other is in flight.
     void sessionLoadSettled(const QUuid &id);
