@@ -59,7 +59,7 @@ Item {
         InstallationWizardView {
             viewModel: root.services.installationViewModel
             onFinish: router.finishInstallation()
-            Component.onCompleted: root.services.installationState.goToStep(0)
+            Component.onCompleted: root.services.installationState.goToStep(InstallationStep.Welcome)
         }
     }
 
