@@ -7,16 +7,13 @@
 #include <optional>
 
 // The six pages of the first-run wizard, in the order they come.
-class InstallationStepType
-{
-    Q_GADGET
-    QML_NAMED_ELEMENT(InstallationStep)
-    QML_UNCREATABLE("enum only")
+namespace InstallationStepType {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(InstallationStep)
 
-public:
-    enum class Value { Welcome, EnvironmentCheck, NodeInstallation, OrvaneInstallation, Configuration, Complete };
-    Q_ENUM(Value)
-};
+enum class Value { Welcome, EnvironmentCheck, NodeInstallation, OrvaneInstallation, Configuration, Complete };
+Q_ENUM_NS(Value)
+}
 
 using InstallationStep = InstallationStepType::Value;
 
