@@ -160,7 +160,7 @@ void MainContentRouter::prepareRoute(ViewMode mode)
     if (!m_services)
         return;
     if (mode == Installation) {
-        m_services->installationState()->goToStep(InstallationState::Welcome);
+        m_services->installationState()->goToStep(InstallationStep::Welcome);
     } else if (mode == Dashboard) {
         DashboardViewModel *dashboard = m_services->dashboardViewModel();
         dashboard->settings()->loadFromFile();
