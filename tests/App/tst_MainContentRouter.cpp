@@ -103,10 +103,10 @@ private Q_SLOTS:
         router.setSignedIn(true);
         router.start();
         QCOMPARE(router.viewMode(), MainContentRouter::Initial);
-        services.installationState()->setCurrentStep(InstallationState::Configuration);
+        services.installationState()->setCurrentStep(InstallationStep::Configuration);
         router.startInstallation();
         QCOMPARE(router.viewMode(), MainContentRouter::Installation);
-        QCOMPARE(services.installationState()->currentStep(), InstallationState::Welcome);
+        QCOMPARE(services.installationState()->currentStep(), InstallationStep::Welcome);
         router.finishInstallation();
         QCOMPARE(router.viewMode(), MainContentRouter::Dashboard);
     }
