@@ -77,6 +77,21 @@ QCoro::Task<void> uninstallFixture(QPointer<ScreenshotStage> stage)
         stage->removeCore();
 }
 
+QCoro::Task<ScreenshotStage::Result> pollUntil(QPointer<ScreenshotStage> self, std::function<bool()> condition,
+                                               QString what, std::chrono::milliseconds timeout)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > timeout.count())
+            co_return std::unexpected(QStringLiteral("timed out waiting for %1").arg(what));
+        co_await QCoro::sleepFor(25ms);
+        if (!self)
+            co_return std::unexpected(QStringLiteral("the run ended"));
+    }
+    co_return ScreenshotStage::Result{};
+}
+
 // Enough for the app to take the core as installed; the gateway is not started.
 QJsonObject coreFixtureConfig()
 {
@@ -170,21 +185,6 @@ void ScreenshotStage::installRouteProbes()
     probes.ensureOrvaneCoreIsCurrent = [services] { return ensureCoreIsCurrent(services); };
     current->setProbes(std::move(probes));
     m_probedRouter = current;
-}
-
-static QCoro::Task<ScreenshotStage::Result> pollUntil(QPointer<ScreenshotStage> self, std::function<bool()> condition,
-                                               QString what, std::chrono::milliseconds timeout)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeout.count())
-            co_return std::unexpected(QStringLiteral("timed out waiting for %1").arg(what));
-        co_await QCoro::sleepFor(25ms);
-        if (!self)
-            co_return std::unexpected(QStringLiteral("the run ended"));
-    }
-    co_return ScreenshotStage::Result{};
 }
 
 QCoro::Task<ScreenshotStage::Result> ScreenshotStage::waitUntil(std::function<bool()> condition, QString what,

@@ -24,7 +24,8 @@ private:
     struct Run
     {
         int exitCode = -1;
-        QString output;
+        QString standardOutput;
+        QString output; // standard output and standard error
     };
 
     static QString appPath() { return QStringLiteral(ZORVATH_BINARY_DIR "/bin/zorvath"); }
@@ -34,13 +35,13 @@ private:
     {
         QProcess process;
         process.setProcessEnvironment(environment);
-        process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(program, arguments);
         if (!process.waitForFinished(180'000))
             process.kill();
         process.waitForFinished();
-        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                QString::fromUtf8(process.readAll())};
+        const QString standardOutput = QString::fromUtf8(process.readAllStandardOutput());
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, standardOutput,
+                standardOutput + QString::fromUtf8(process.readAllStandardError())};
     }
 
     static Run runScript(const QStringList &arguments)
@@ -57,7 +58,7 @@ private:
         if (listed.exitCode != 0)
             return {};
         QStringList names;
-        for (const QString &line : listed.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        for (const QString &line : listed.standardOutput.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
             names.append(line.section(QLatin1Char(' '), 0, 0));
         return names;
     }

@@ -9,22 +9,21 @@ import Zorvath.Localization
 Rectangle {
     id: sheet
 
-    readonly property string tooltipId: UnifiedTooltipPresenter.makeAnchorId()
-
     anchors.fill: parent
     color: AppAppearance.windowBackgroundColor
 
-    // The tooltip needs the laid-out position of its target, so it opens after the first layout.
+    // Shown again while the layout settles, so it follows its target; the
+    // presenter leaves an unchanged tooltip alone.
     Timer {
-        interval: Units.durationNormal
+        interval: Units.durationFast
         running: true
+        repeat: true
         onTriggered: UnifiedTooltipPresenter.show({
-            "title": I18n.t("componentSheet.tooltip.title", "Restart the gateway"),
-            "detail": I18n.t("componentSheet.tooltip.detail", "Stops the service and starts it again"),
-            "shortcut": "Ctrl+R"
-        }, UnifiedTooltipPresenter.Standard, sheet.tooltipId, tooltipTarget)
+            "title": tooltipAnchor.title,
+            "detail": tooltipAnchor.detail,
+            "shortcut": tooltipAnchor.shortcut
+        }, tooltipAnchor.placement, tooltipAnchor.anchorId, tooltipAnchor)
     }
-    Component.onDestruction: UnifiedTooltipPresenter.hide(sheet.tooltipId)
 
     component SheetSection: Rectangle {
         id: section
@@ -80,10 +79,17 @@ Rectangle {
             SheetSection {
                 title: I18n.t("componentSheet.tooltip", "Tooltip")
                 Button {
-                    id: tooltipTarget
                     anchors.left: parent.left
                     anchors.bottom: parent.bottom
                     text: I18n.t("componentSheet.tooltip.target", "Restart")
+
+                    UnifiedTooltipAnchor {
+                        id: tooltipAnchor
+                        anchors.fill: parent
+                        title: I18n.t("componentSheet.tooltip.title", "Restart the gateway")
+                        detail: I18n.t("componentSheet.tooltip.detail", "Stops the service and starts it again")
+                        shortcut: "Ctrl+R"
+                    }
                 }
             }
 
