@@ -253,12 +253,17 @@ QCoro::Task<Result> ScreenshotDirector::capture(const ScreenshotScreen &screen, 
 QCoro::Task<Result> ScreenshotDirector::settle()
 {
     QPointer<ScreenshotDirector> self(this);
-    QQuickWindow *window = m_stage->window();
+    QPointer<QQuickWindow> window = m_stage->window();
     // A window manager may still hold the first launch's maximized state.
     if (window->size() != windowSize) {
         window->showNormal();
         window->resize(windowSize);
     }
+    auto resized = m_stage->waitUntil([window] { return window && window->size() == windowSize; },
+                                      QStringLiteral("the window to take 1440×900"), std::chrono::seconds(5));
+    const Result sized = co_await std::move(resized);
+    if (!self || !sized)
+        co_return sized;
     co_await QCoro::sleepFor(settleTime);
     if (!self)
         co_return std::unexpected(QStringLiteral("the run ended"));
