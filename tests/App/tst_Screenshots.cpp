@@ -44,9 +44,9 @@ private:
                 standardOutput + QString::fromUtf8(process.readAllStandardError())};
     }
 
-    static Run runScript(const QStringList &arguments)
+    static Run runScript(const QStringList &arguments,
+                         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment())
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("ZORVATH_BUILD_DIR"), QStringLiteral(ZORVATH_BINARY_DIR));
         return runProcess(QStringLiteral("bash"), QStringList{QStringLiteral(ZORVATH_SOURCE_DIR "/scripts/screenshot.sh")} + arguments,
                           environment);
@@ -139,6 +139,30 @@ private Q_SLOTS:
             if (character > 0x2E80)
                 QVERIFY2(metrics.inFontUcs4(character), qPrintable(QString::fromUcs4(&character, 1)));
         }
+    }
+
+    // A machine without a CJK font draws Chinese as empty boxes: the run fails.
+    void chineseWithoutACjkFontFailsTheScreen()
+    {
+        const QString latinFonts = QStringLiteral("/usr/share/fonts/truetype/dejavu");
+        if (!QFileInfo(latinFonts).isDir())
+            QSKIP("no DejaVu fonts to stand for a machine without CJK fonts");
+        QTemporaryDir fonts;
+        QFile config(fonts.filePath(QStringLiteral("fonts.conf")));
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.write(QStringLiteral("<?xml version=\"1.0\"?><fontconfig><dir>%1</dir><cachedir>%2</cachedir></fontconfig>")
+                         .arg(latinFonts, fonts.filePath(QStringLiteral("cache"))).toUtf8());
+        config.close();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("FONTCONFIG_FILE"), config.fileName());
+        QTemporaryDir out;
+        const Run run = runScript({QStringLiteral("--lang"), QStringLiteral("zh-Hans"), QStringLiteral("--appearance"),
+                                   QStringLiteral("light"), QStringLiteral("--out"), out.path(), QStringLiteral("sign-in")},
+                                  environment);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.output.contains(QStringLiteral("FAIL  sign-in: ")), qPrintable(run.output));
+        QVERIFY2(run.output.contains(QStringLiteral("\"%1\" has no glyphs").arg(chineseText(QStringLiteral("login.status.signIn")))),
+                 qPrintable(run.output));
     }
 
     void unreachableScreenFailsWithItsName()
