@@ -1,5 +1,6 @@
 #include "App/AppDelegate.h"
 #include "App/OrvaneInstallerApp.h"
+#include "App/ScreenshotDirector.h"
 #include "Localization/LanguageManager.h"
 #include "Platform/UnixSignalQuitter.h"
 
@@ -18,6 +19,11 @@ int main(int argc, char *argv[])
     application.setProperty("buildNumber", QStringLiteral(ZORVATH_BUILD_NUMBER));
     QQuickStyle::setStyle(QStringLiteral("Basic"));
 
+    // Only scripts/screenshot.sh asks for this: render screens to PNG files and quit.
+    const std::unique_ptr<ScreenshotDirector> screenshots = ScreenshotDirector::fromArguments(QCoreApplication::arguments());
+    if (screenshots && screenshots->isFinished())
+        return screenshots->exitCode();
+
     LanguageManager::shared()->applyTranslator();
     OrvaneInstallerApp app;
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &app,
@@ -27,6 +33,8 @@ int main(int argc, char *argv[])
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &application,
                      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+    if (screenshots)
+        screenshots->attach(&app, &engine);
     engine.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(&app)}});
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvath/App/Main.qml")));
     app.appDelegate()->applicationDidFinishLaunching();
