@@ -208,7 +208,7 @@ public:
     Q_INVOKABLE void togglePinSession(const QString &sessionId);
     Q_INVOKABLE void archiveSession(const QString &sessionId);
     Q_INVOKABLE void unarchiveSession(const QString &sessionId);
-    void setSessionListFilter(ChatSessionListFilter filter);
+    Q_INVOKABLE void setSessionListFilter(ChatSessionListFilter filter);
     // The export's proposed file name, for the view's save dialog; empty when
     // the chat cannot be loaded.
     Q_INVOKABLE QString exportFileName(const QString &sessionId);
@@ -218,10 +218,12 @@ public:
 
     // Projects and deleted agents.
     void loadProjectRegistry();
-    void attachProject(const QString &folderPath, const QString &agentId);
-    void toggleProjectCollapse(const QString &agentId, const QString &projectId);
-    void removeProject(const QString &projectId, const QString &agentId);
-    void removeDeletedAgentState(const QString &agentId);
+    // The folder comes from the view's folder dialog.
+    Q_INVOKABLE void attachProject(const QString &folderPath, const QString &agentId);
+    Q_INVOKABLE void revealProjectInFinder(const QString &projectId);
+    Q_INVOKABLE void toggleProjectCollapse(const QString &agentId, const QString &projectId);
+    Q_INVOKABLE void removeProject(const QString &projectId, const QString &agentId);
+    Q_INVOKABLE void removeDeletedAgentState(const QString &agentId);
 
     // What the chat controller reaches of the dashboard.
     QString selectedAgentId() const override;
@@ -273,7 +275,7 @@ private:
     void removeLoadingMark(const QUuid &sessionId);
     ChatSession newSessionRecord(const QUuid &id, const QString &agentId, const std::optional<QString> &projectId) const;
     QString agentOf(const QUuid &sessionId) const;
-    void saveProjectRegistry();
+    bool saveProjectRegistry();
     void dropConversations(const QSet<QUuid> &sessionIds);
 
     // Owned children.

@@ -8,6 +8,9 @@
 #include "Features/Sessions/State/SessionNavigationState.h"
 #include "Localization/I18n.h"
 
+#include <QDesktopServices>
+#include <QUrl>
+
 void DashboardViewModel::loadProjectRegistry()
 {
     const auto snapshot = m_projectWorkspaceService.registryStore().load();
@@ -25,15 +28,16 @@ void DashboardViewModel::loadProjectRegistry()
 
 // The maps in memory keep the change either way; the user learns that it
 // will not survive a restart.
-void DashboardViewModel::saveProjectRegistry()
+bool DashboardViewModel::saveProjectRegistry()
 {
     const auto saved = m_projectWorkspaceService.saveRegistry(sessionState()->projectsById().values(),
                                                              sessionState()->projectBindingsByAgent());
     if (saved)
-        return;
+        return true;
     logChat(QStringLiteral("PROJECT_REGISTRY_SAVE_FAILED: ") + saved.error());
     showErrorMessage(I18n::format(QStringLiteral("dashboard.project.registrySaveFailed"),
                                   QStringLiteral("Could not save the project list: %s"), {saved.error()}));
+    return false;
 }
 
 void DashboardViewModel::attachProject(const QString &folderPath, const QString &agentId)
@@ -42,10 +46,18 @@ void DashboardViewModel::attachProject(const QString &folderPath, const QString 
         folderPath, agentId, sessionState()->projectsById(), sessionState()->projectBindingsByAgent());
     sessionState()->setProjectsById(attachment.projectsById);
     sessionState()->setProjectBindingsByAgent(attachment.bindingsByAgent);
-    saveProjectRegistry();
+    const bool saved = saveProjectRegistry();
     rebuildSessionsMirror();
     createNewSession(agentId, attachment.project.id);
-    showSuccessMessage(agentDisplayName(agentId) + QStringLiteral(" is now working in ") + attachment.project.displayName);
+    if (saved)
+        showSuccessMessage(agentDisplayName(agentId) + QStringLiteral(" is now working in ") + attachment.project.displayName);
+}
+
+void DashboardViewModel::revealProjectInFinder(const QString &projectId)
+{
+    const ProjectsById projects = sessionState()->projectsById();
+    if (const auto project = projects.constFind(projectId); project != projects.cend())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(project->rootPath));
 }
 
 void DashboardViewModel::toggleProjectCollapse(const QString &agentId, const QString &projectId)

@@ -84,13 +84,12 @@ private slots:
         h.chat().setMessages("main", {sentMeanwhile});
         h.vm().persistChangedSessions(h.chat().chatMessagesByAgent());
         h.dashboard->sleepMonitor()->willSleep();
-        QTest::qWait(30);
         QCOMPARE(DashboardHarness::onDisk(cold.id)->messages, cold.messages);
 
+        const QList<ChatMessage> merged = cold.messages + QList<ChatMessage>{sentMeanwhile};
         QTRY_VERIFY(h.chat().loadingSessionIds().isEmpty());
-        QCOMPARE(h.vm().chatMessages(), cold.messages + QList<ChatMessage>{sentMeanwhile});
-        h.vm().switchSession(active.id);
-        QCOMPARE(DashboardHarness::onDisk(cold.id)->messages, cold.messages + QList<ChatMessage>{sentMeanwhile});
+        QCOMPARE(h.vm().chatMessages(), merged);
+        QTRY_COMPARE(DashboardHarness::onDisk(cold.id)->messages, merged);
     }
 
     void aColdLoadFinishingAfterTheUserMovedOnShowsNothing()
@@ -270,6 +269,7 @@ private slots:
         DashboardHarness h;
         h.build();
         h.vm().attachProject(h.home.filePath("code/site"), "main");
+        QCOMPARE(h.vm().successMessage(), QStringLiteral("main is now working in site"));
         const QString projectId = h.nav().projectsById().keys().first();
         const QUuid chat = h.vm().selectedSessionId("main").value();
         h.chat().setMessages("main", {DashboardHarness::user("in the project")});
@@ -326,7 +326,26 @@ private slots:
 
         h.vm().attachProject(h.home.filePath("code/site"), "main");
         QVERIFY(h.vm().showError());
+        QVERIFY(!h.vm().showSuccess());
         QCOMPARE(h.nav().projectsById().size(), 1);
+    }
+
+    void aDeletedAgentLeavesNothingBehindAndTheWindowReturnsToMain()
+    {
+        DashboardHarness h;
+        const ChatSession writerChat = DashboardHarness::session("writer", "Draft", 1);
+        DashboardHarness::seed({writerChat});
+        h.build();
+        h.vm().switchSession(writerChat.id, "writer");
+        QTRY_COMPARE(h.vm().chatMessages(), writerChat.messages);
+        h.vm().selectTab(DashboardTab::Persona);
+
+        h.vm().removeDeletedAgentState("writer");
+        QCOMPARE(h.vm().selectedAgentId(), QStringLiteral("main"));
+        QCOMPARE(h.vm().selectedTab(), DashboardTab::Chat);
+        QVERIFY(!h.vm().selectedSessionId("writer"));
+        QVERIFY(!h.chat().chatMessagesByAgent().contains("writer"));
+        QVERIFY(!h.nav().sessionsByAgent().contains("writer"));
     }
 
     void removingAProjectDeletesItsChatsAndLeavesTheAgentOnAGeneralChat()
