@@ -1,13 +1,17 @@
 #include "App/AppDelegate.h"
 #include "App/OrvaneInstallerApp.h"
+#include "Features/Chat/Markdown/MarkdownPageScheme.h"
 #include "Localization/LanguageManager.h"
 
 #include <QApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QtWebEngineQuick>
 
 int main(int argc, char *argv[])
 {
+    MarkdownPageScheme::registerScheme();
+    QtWebEngineQuick::initialize();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zorvath"));
     QApplication::setOrganizationName(QStringLiteral("Quorvex"));

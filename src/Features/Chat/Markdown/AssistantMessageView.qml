@@ -1,0 +1,91 @@
+import QtQuick
+import Zorvath.DesignSystem
+
+// One assistant answer inside its bubble: plain text while it streams, then
+// the mode the renderer picks (cross-block selection, web view or Markdown).
+Item {
+    id: root
+
+    required property string content
+    required property bool isStreaming
+    property bool allowsRichMarkdown: false
+    property bool prefersFullMessageSelection: false
+    property string workspaceRootPath: ""
+    property var onOpenFileReference: null
+    // Shared by every web view; without it rich answers use the Markdown view.
+    property MarkdownWebContext webContext: null
+
+    readonly property int renderMode: renderer.modeFor(content, isStreaming,
+                                                       allowsRichMarkdown && webContext !== null,
+                                                       prefersFullMessageSelection)
+
+    implicitHeight: loader.item ? loader.item.implicitHeight : 0
+
+    AssistantMessageRenderer {
+        id: renderer
+        onFileReferenceRequested: path => root.onOpenFileReference(path)
+    }
+
+    function openLink(link) {
+        renderer.openLink(link, root.workspaceRootPath, typeof root.onOpenFileReference === "function")
+    }
+
+    Loader {
+        id: loader
+        width: root.width
+        sourceComponent: {
+            switch (root.renderMode) {
+            case AssistantMessageRenderer.PlainText: return plainText
+            case AssistantMessageRenderer.CrossBlockSelection: return crossBlock
+            case AssistantMessageRenderer.WebView: return webView
+            default: return markdownView
+            }
+        }
+        onLoaded: renderer.logRenderMode(root.renderMode, root.content, root.isStreaming, root.allowsRichMarkdown)
+    }
+
+    Component {
+        id: plainText
+        TextEdit {
+            objectName: "plainText"
+            text: root.content
+            textFormat: TextEdit.PlainText
+            readOnly: true
+            selectByMouse: true
+            wrapMode: TextEdit.Wrap
+            font.pixelSize: Units.fontBody
+            color: AppAppearance.labelColor
+            selectionColor: AppAppearance.selectionBackgroundColor
+        }
+    }
+
+    Component {
+        id: crossBlock
+        CrossBlockSelectableMessageText {
+            content: root.content
+            workspaceRootPath: root.workspaceRootPath
+            renderer: renderer
+            onLinkActivated: link => root.openLink(link)
+        }
+    }
+
+    Component {
+        id: markdownView
+        MarkdownTextView {
+            content: root.content
+            workspaceRootPath: root.workspaceRootPath
+            renderer: renderer
+            onLinkActivated: link => root.openLink(link)
+        }
+    }
+
+    Component {
+        id: webView
+        SelectableMarkdownView {
+            content: root.content
+            copyFallbackText: root.content
+            webContext: root.webContext
+            onLinkActivated: link => root.openLink(link)
+        }
+    }
+}

@@ -1,0 +1,151 @@
+import QtQuick
+import QtWebEngine
+import Zorvath.DesignSystem
+
+// An answer with math or HTML as a small web page that looks like part of
+// the bubble: transparent, as tall as its text, faded in once measured. The
+// native text stands in until then.
+Item {
+    id: root
+
+    required property string content
+    required property MarkdownWebContext webContext
+    property string copyFallbackText: content
+    property bool dark: AppAppearance.isDark
+
+    property real pageHeight: 0
+    property bool isWebViewReady: false
+    readonly property bool measured: measuring.attempt < 0
+
+    signal linkActivated(string link)
+    signal ready()
+
+    readonly property string measureScript: "JSON.stringify({h:Math.ceil(Math.max(document.body.getBoundingClientRect().height, 1)),w:document.body.clientWidth})"
+    readonly property int lastMeasureAttempt: 11
+
+    implicitHeight: Math.max(pageHeight, 22)
+
+    Component.onCompleted: pageHeight = webContext.initialHeight(content)
+    Component.onDestruction: webContext.selectionRegistry.forgetView(root)
+    onContentChanged: {
+        if (content.trim() === "")
+            return
+        readyTimer.stop()
+        isWebViewReady = false
+    }
+
+    function measureHeight(attempt) {
+        if (attempt > lastMeasureAttempt)
+            return
+        measuring.attempt = attempt
+        measuring.interval = attempt === 0 ? 50 : 200
+        measuring.restart()
+    }
+
+    function evaluateHeight() {
+        if (webView.width <= 10) {
+            measuring.attempt += 1
+            measuring.interval = 120 + 200
+            if (measuring.attempt <= lastMeasureAttempt)
+                measuring.restart()
+            return
+        }
+        webView.runJavaScript(measureScript, function(result) {
+            let size = null
+            try { size = JSON.parse(result) } catch (error) { return }
+            if (!size || typeof size.h !== "number" || typeof size.w !== "number" || size.h <= 0)
+                return
+            if (size.w <= 10) {
+                root.measureHeight(measuring.attempt + 1)
+                return
+            }
+            measuring.attempt = -1
+            root.pageHeight = root.webContext.applyHeight(root.content, size.h + 1, root.pageHeight)
+            readyTimer.restart()
+        })
+    }
+
+    // Answers the selection registry when the app's Copy command asks.
+    function readSelection() {
+        webView.runJavaScript("window.getSelection().toString()", function(selection) {
+            root.webContext.selectionRegistry.deliverSelection(root, typeof selection === "string" ? selection : "")
+        })
+    }
+
+    function copySelectionOrFallback() {
+        webView.runJavaScript("window.getSelection().toString()", function(selection) {
+            if (root.webContext.selectionRegistry.copyText(typeof selection === "string" ? selection : "", root.copyFallbackText))
+                webView.runJavaScript("window.getSelection().removeAllRanges()")
+        })
+    }
+
+    Timer {
+        id: measuring
+        property int attempt: 0
+        onTriggered: root.evaluateHeight()
+    }
+
+    Timer {
+        id: readyTimer
+        interval: 30
+        onTriggered: {
+            root.isWebViewReady = true
+            root.ready()
+        }
+    }
+
+    NativeMarkdownView {
+        width: root.width
+        content: root.content
+        visible: opacity > 0
+        opacity: !root.isWebViewReady && root.content.trim() !== "" ? 0.94 : 0
+        Behavior on opacity { NumberAnimation { duration: Units.durationFast; easing.type: Easing.InOutQuad } }
+    }
+
+    WebEngineView {
+        id: webView
+        objectName: "markdownWebView"
+        width: root.width
+        height: root.implicitHeight
+        profile: root.webContext.profile
+        backgroundColor: "transparent"
+        url: root.webContext.pageUrl(root.content, root.dark)
+        opacity: root.isWebViewReady ? 1 : 0.01
+        Behavior on opacity { NumberAnimation { duration: Units.durationFast; easing.type: Easing.InOutQuad } }
+
+        settings.javascriptCanOpenWindows: false
+        settings.localContentCanAccessFileUrls: false
+        settings.localContentCanAccessRemoteUrls: false
+        settings.errorPageEnabled: false
+        settings.showScrollBars: false
+        settings.pluginsEnabled: false
+
+        onWidthChanged: resizeDelay.restart()
+        onActiveFocusChanged: if (activeFocus) root.webContext.selectionRegistry.setActiveView(root)
+        onLoadingChanged: loadingInfo => {
+            if (loadingInfo.status === WebEngineView.LoadSucceededStatus)
+                root.measureHeight(0)
+        }
+        onNavigationRequested: request => {
+            if (request.navigationType === WebEngineNavigationRequest.LinkClickedNavigation) {
+                request.action = WebEngineNavigationRequest.IgnoreRequest
+                root.linkActivated(request.url.toString())
+            } else if (request.url.toString().indexOf("qvxmarkdown:") !== 0) {
+                request.action = WebEngineNavigationRequest.IgnoreRequest
+            }
+        }
+        onNewWindowRequested: request => root.linkActivated(request.requestedUrl.toString())
+
+        Shortcut {
+            sequences: [StandardKey.Copy]
+            enabled: webView.activeFocus && root.copyFallbackText !== ""
+            onActivated: root.copySelectionOrFallback()
+        }
+    }
+
+    Timer {
+        id: resizeDelay
+        interval: 150
+        onTriggered: root.measureHeight(0)
+    }
+}
