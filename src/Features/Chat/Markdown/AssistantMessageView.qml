@@ -1,4 +1,5 @@
 import QtQuick
+import Zorvath.Features.Chat
 import Zorvath.DesignSystem
 
 // One assistant answer inside its bubble: plain text while it streams, then
@@ -15,19 +16,19 @@ Item {
     // Shared by every web view; without it rich answers use the Markdown view.
     property MarkdownWebContext webContext: null
 
-    readonly property int renderMode: renderer.modeFor(content, isStreaming,
+    readonly property int renderMode: messageRenderer.modeFor(content, isStreaming,
                                                        allowsRichMarkdown && webContext !== null,
                                                        prefersFullMessageSelection)
 
     implicitHeight: loader.item ? loader.item.implicitHeight : 0
 
     AssistantMessageRenderer {
-        id: renderer
+        id: messageRenderer
         onFileReferenceRequested: path => root.onOpenFileReference(path)
     }
 
     function openLink(link) {
-        renderer.openLink(link, root.workspaceRootPath, typeof root.onOpenFileReference === "function")
+        messageRenderer.openLink(link, root.workspaceRootPath, typeof root.onOpenFileReference === "function")
     }
 
     Loader {
@@ -41,7 +42,7 @@ Item {
             default: return markdownView
             }
         }
-        onLoaded: renderer.logRenderMode(root.renderMode, root.content, root.isStreaming, root.allowsRichMarkdown)
+        onLoaded: messageRenderer.logRenderMode(root.renderMode, root.content, root.isStreaming, root.allowsRichMarkdown)
     }
 
     Component {
@@ -64,7 +65,7 @@ Item {
         CrossBlockSelectableMessageText {
             content: root.content
             workspaceRootPath: root.workspaceRootPath
-            renderer: renderer
+            renderer: messageRenderer
             onLinkActivated: link => root.openLink(link)
         }
     }
@@ -74,7 +75,7 @@ Item {
         MarkdownTextView {
             content: root.content
             workspaceRootPath: root.workspaceRootPath
-            renderer: renderer
+            renderer: messageRenderer
             onLinkActivated: link => root.openLink(link)
         }
     }

@@ -1,4 +1,5 @@
 import QtQuick
+import Zorvath.Features.Chat
 import Zorvath.DesignSystem
 
 // The whole answer as one selectable text: inline Markdown only, code fences

@@ -1,4 +1,5 @@
 import QtQuick
+import Zorvath.Features.Chat
 import Zorvath.DesignSystem
 
 // A finished answer as rich text from cmark-gfm, selectable, links routed out.

@@ -1,4 +1,5 @@
 import QtQuick
+import Zorvath.Features.Chat
 import QtWebEngine
 import Zorvath.DesignSystem
 
