@@ -431,11 +431,16 @@ bool containsMath(const QString &text)
 QString buildHTML(const QString &text, bool dark, const QString &scriptNonce)
 {
     // Without the doctype the page is in quirks mode, where KaTeX refuses to render.
-    return QLatin1String("<!DOCTYPE html>\n<html><head><meta charset='utf-8'>")
+    const QString head = QLatin1String("<!DOCTYPE html>\n<html><head><meta charset='utf-8'>")
         + QLatin1String("<meta http-equiv=\"Content-Security-Policy\" content=\"") + contentSecurityPolicy(scriptNonce)
         + QLatin1String("\">\n") + MathRenderAssets::styleTag(text) + QLatin1String("\n<style>\n") + styleRules(dark)
-        + QLatin1String("</style></head><body>") + convertMarkdown(text) + MathRenderAssets::scriptTag(text, scriptNonce)
-        + QLatin1String("</body></html>");
+        + QLatin1String("</style></head><body>");
+    const QString body = convertMarkdown(text);
+    const QString scripts = MathRenderAssets::scriptTag(text, scriptNonce);
+    const QLatin1String end("</body></html>");
+    QString page;
+    page.reserve(head.size() + body.size() + scripts.size() + end.size());
+    return page.append(head).append(body).append(scripts).append(end);
 }
 
 } // namespace MarkdownHTML

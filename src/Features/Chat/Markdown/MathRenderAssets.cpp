@@ -69,9 +69,15 @@ QString scriptTag(const QString &markdown, const QString &scriptNonce)
     if (!includesMath(markdown))
         return {};
     const QString open = QStringLiteral("<script nonce=\"%1\">").arg(scriptNonce);
+    const QLatin1String close("</script>");
     const Assets &loaded = assets();
-    return open + loaded.js + QLatin1String("</script>") + open + loaded.autoRender + QLatin1String("</script>") + open
-        + mathFunctionDefinition() + QLatin1String("</script>");
+    const QString definition = mathFunctionDefinition();
+    // Appended into one reserved buffer: chained operator+ on the large library text is far slower.
+    QString tag;
+    tag.reserve(3 * (open.size() + close.size()) + loaded.js.size() + loaded.autoRender.size() + definition.size());
+    for (const QString *script : {&loaded.js, &loaded.autoRender, &definition})
+        tag.append(open).append(*script).append(close);
+    return tag;
 }
 
 } // namespace MathRenderAssets
