@@ -49,6 +49,7 @@ private slots:
     void estimatesInitialHeight();
     void appliesMeasuredHeightsAndRemembersThem();
     void cachesPagesWithoutMathOnly();
+    void limitsLiveWebViews();
     void copyReportsWhetherItCopied();
     void copyActiveSelectionNeedsAFocusedView();
 };
@@ -212,6 +213,23 @@ void tst_AssistantMessageRendering::cachesPagesWithoutMathOnly()
     context.pageUrl(QStringLiteral("$$x$$"), false);
     QVERIFY(!context.hasCachedPage(QStringLiteral("l:") + MarkdownWebContext::cacheKey(QStringLiteral("$$x$$"))));
     QVERIFY(context.pageUrl(QStringLiteral("plain"), false) != plain);
+}
+
+void tst_AssistantMessageRendering::limitsLiveWebViews()
+{
+    MarkdownWebContext context;
+    QList<QObject *> holders;
+    for (int i = 0; i < 8; ++i)
+        holders << new QObject(&context);
+    for (int i = 0; i < 6; ++i)
+        QVERIFY(context.reserveWebView(holders[i]));
+    QVERIFY(!context.reserveWebView(holders[6]));
+    QVERIFY(context.reserveWebView(holders[0])); // a holder keeps its place
+    context.releaseWebView(holders[0]);
+    QVERIFY(context.reserveWebView(holders[6]));
+    QVERIFY(!context.reserveWebView(holders[7]));
+    delete holders[1];
+    QVERIFY(context.reserveWebView(holders[7]));
 }
 
 void tst_AssistantMessageRendering::copyReportsWhetherItCopied()

@@ -16,11 +16,20 @@ Item {
     // Shared by every web view; without it rich answers use the Markdown view.
     property MarkdownWebContext webContext: null
 
-    readonly property int renderMode: messageRenderer.modeFor(content, isStreaming,
-                                                       allowsRichMarkdown && webContext !== null,
-                                                       prefersFullMessageSelection)
+    readonly property int renderMode: chooseMode(content, isStreaming, allowsRichMarkdown, prefersFullMessageSelection, webContext)
 
-    implicitHeight: loader.item ? loader.item.implicitHeight : 0
+    implicitHeight: loader.implicitHeight
+
+    onRenderModeChanged: if (renderMode !== AssistantMessageRenderer.WebView && webContext) webContext.releaseWebView(root)
+    Component.onDestruction: if (webContext) webContext.releaseWebView(root)
+
+    // A rich answer falls back to the Markdown view when all web views are taken.
+    function chooseMode(text, streaming, allowsRich, fullSelection, context) {
+        const mode = messageRenderer.modeFor(text, streaming, allowsRich && context !== null, fullSelection)
+        if (mode === AssistantMessageRenderer.WebView && !context.reserveWebView(root))
+            return messageRenderer.modeFor(text, streaming, false, fullSelection)
+        return mode
+    }
 
     AssistantMessageRenderer {
         id: messageRenderer

@@ -83,3 +83,22 @@ void MarkdownWebContext::setCachedMarkdownHTML(const QString &page, const QStrin
         m_pageCache.remove(m_pageCache.keys().constFirst());
     m_pageCache.insert(key, new QString(page), std::min<qsizetype>(page.toUtf8().size(), maxCachedPageBytes));
 }
+
+bool MarkdownWebContext::reserveWebView(QObject *holder)
+{
+    m_webViewHolders.removeAll(nullptr);
+    if (!holder)
+        return false;
+    if (m_webViewHolders.contains(holder))
+        return true;
+    if (m_webViewHolders.size() >= maxLiveWebViews)
+        return false;
+    m_webViewHolders.append(holder);
+    return true;
+}
+
+void MarkdownWebContext::releaseWebView(QObject *holder)
+{
+    m_webViewHolders.removeAll(holder);
+    m_webViewHolders.removeAll(nullptr);
+}

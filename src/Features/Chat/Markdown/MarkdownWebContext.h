@@ -3,7 +3,9 @@
 #include "Features/Chat/Markdown/WebViewMarkdownSelectionRegistry.h"
 
 #include <QCache>
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickWebEngineProfile>
 #include <QUrl>
@@ -38,17 +40,24 @@ public:
     // not start new layout passes.
     Q_INVOKABLE qreal applyHeight(const QString &content, qreal measured, qreal current);
 
+    // At most maxLiveWebViews holders get a web view; a holder keeps its
+    // place until it releases it or is destroyed.
+    Q_INVOKABLE bool reserveWebView(QObject *holder);
+    Q_INVOKABLE void releaseWebView(QObject *holder);
+
     void setCachedMarkdownHTML(const QString &page, const QString &key);
     bool hasCachedPage(const QString &key) const { return m_pageCache.contains(key); }
 
     static constexpr qsizetype maxCachedPages = 120;
     static constexpr qsizetype maxCachedPageBytes = 8 * 1024 * 1024;
     static constexpr qsizetype maxCachedHeights = 240;
+    static constexpr qsizetype maxLiveWebViews = 6;
 
 private:
     QQuickWebEngineProfile *m_profile;
     MarkdownPageSchemeHandler *m_schemeHandler;
     WebViewMarkdownSelectionRegistry *m_selectionRegistry;
+    QList<QPointer<QObject>> m_webViewHolders;
     QCache<QString, QString> m_pageCache{maxCachedPageBytes};
     QCache<QString, qreal> m_heightCache{maxCachedHeights};
 };
