@@ -1,9 +1,9 @@
 #include "Features/Chat/Markdown/AssistantMessageRenderer.h"
 
+#include "Features/Chat/Markdown/ChatRenderPerfLog.h"
 #include "Features/Chat/Markdown/MarkdownRenderPolicy.h"
 #include "Features/Chat/Markdown/MarkdownRichText.h"
 #include "Features/Chat/Models/MessageFileReferences.h"
-#include "Platform/PhaseLog.h"
 
 #include <QDesktopServices>
 #include <QLoggingCategory>
@@ -13,12 +13,6 @@ namespace {
 std::optional<QString> optionalRoot(const QString &workspaceRootPath)
 {
     return workspaceRootPath.isEmpty() ? std::nullopt : std::optional<QString>(workspaceRootPath);
-}
-
-const PhaseLog &chatRenderPerfLog()
-{
-    static const PhaseLog log("SessionSwitchPerformance");
-    return log;
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 #include "Features/Chat/Markdown/MarkdownWebContext.h"
 
+#include "Features/Chat/Markdown/ChatRenderPerfLog.h"
 #include "Features/Chat/Markdown/MarkdownHTML.h"
 #include "Features/Chat/Markdown/MarkdownPageScheme.h"
 #include "Features/Chat/Markdown/MarkdownPageSchemeHandler.h"
 #include "Features/Chat/Markdown/WebViewMarkdownSelectionRegistry.h"
 
+#include <QLoggingCategory>
 #include <QQuickWebEngineProfile>
 #include <QRandomGenerator>
 
@@ -101,4 +103,24 @@ void MarkdownWebContext::releaseWebView(QObject *holder)
 {
     m_webViewHolders.removeAll(holder);
     m_webViewHolders.removeAll(nullptr);
+}
+
+void MarkdownWebContext::logWebView(const QString &phase, const QVariantList &keysAndValues) const
+{
+    if (!chatRenderPerfLog().category().isInfoEnabled())
+        return;
+    QList<LogField> fields;
+    qint64 elapsedMs = 0;
+    for (qsizetype i = 0; i + 1 < keysAndValues.size(); i += 2) {
+        const QString key = keysAndValues.at(i).toString();
+        const QVariant &value = keysAndValues.at(i + 1);
+        if (key == u"elapsed_ms") {
+            elapsedMs = qRound64(value.toDouble());
+            continue;
+        }
+        const bool isCount = key == u"attempt" || key == u"content_length";
+        fields.append({key, isCount ? QString::number(value.toLongLong()) : QString::number(value.toDouble(), 'f', 1)});
+    }
+    // The view's own clock gives the elapsed time, not the log's.
+    qCInfo(chatRenderPerfLog().category()).noquote() << PhaseLog::formatLine(QStringLiteral("webview_") + phase, fields, elapsedMs);
 }

@@ -40,6 +40,9 @@ public:
     // not start new layout passes.
     Q_INVOKABLE qreal applyHeight(const QString &content, qreal measured, qreal current);
 
+    // One "webview_<phase>" render-timing line; numbers with one decimal.
+    Q_INVOKABLE void logWebView(const QString &phase, const QVariantList &keysAndValues) const;
+
     // At most maxLiveWebViews holders get a web view; a holder keeps its
     // place until it releases it or is destroyed.
     Q_INVOKABLE bool reserveWebView(QObject *holder);

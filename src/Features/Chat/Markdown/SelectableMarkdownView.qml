@@ -26,13 +26,28 @@ Item {
 
     implicitHeight: Math.max(pageHeight, 22)
 
-    Component.onCompleted: pageHeight = webContext.initialHeight(content)
+    property double mountStart: Date.now()
+    property bool mounted: false
+
+    Component.onCompleted: {
+        pageHeight = webContext.initialHeight(content)
+        webContext.logWebView("markdown_mount", ["content_length", content.length, "initial_height", pageHeight])
+        mounted = true
+    }
+    onPageHeightChanged: {
+        if (!mounted || pageHeight <= 22)
+            return
+        webContext.logWebView("height_changed", ["content_length", content.length, "height", pageHeight,
+                                                 "elapsed_ms", Date.now() - mountStart])
+        ready()
+    }
     Component.onDestruction: webContext.selectionRegistry.forgetView(root)
     onContentChanged: {
         if (content.trim() === "")
             return
         readyTimer.stop()
         isWebViewReady = false
+        mountStart = Date.now()
     }
 
     function measureHeight(attempt) {
@@ -45,19 +60,25 @@ Item {
 
     function evaluateHeight() {
         if (webView.width <= 10) {
+            webContext.logWebView("measure_deferred", ["attempt", measuring.attempt, "frame_width", webView.width])
             measuring.attempt += 1
             measuring.interval = 120 + 200
             if (measuring.attempt <= lastMeasureAttempt)
                 measuring.restart()
             return
         }
+        const attempt = measuring.attempt
+        const scheduled = Date.now()
         webView.runJavaScript(measureScript, function(result) {
             let size = null
             try { size = JSON.parse(result) } catch (error) { return }
             if (!size || typeof size.h !== "number" || typeof size.w !== "number" || size.h <= 0)
                 return
+            root.webContext.logWebView("measure_height", ["attempt", attempt, "width", size.w,
+                                                          "height", (size.h + 1), "elapsed_ms", Date.now() - scheduled])
             if (size.w <= 10) {
-                root.measureHeight(measuring.attempt + 1)
+                root.webContext.logWebView("measure_retry", ["attempt", attempt, "width", size.w])
+                root.measureHeight(attempt + 1)
                 return
             }
             measuring.attempt = -1
@@ -90,6 +111,10 @@ Item {
         id: readyTimer
         interval: 30
         onTriggered: {
+            if (root.isWebViewReady)
+                return
+            root.webContext.logWebView("markdown_ready", ["content_length", root.content.length, "height", root.pageHeight,
+                                                          "elapsed_ms", Date.now() - root.mountStart])
             root.isWebViewReady = true
             root.ready()
         }
