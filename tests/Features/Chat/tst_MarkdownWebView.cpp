@@ -75,6 +75,16 @@ Item {
     // Both the display math and the single-dollar span are typeset.
     QCOMPARE(runScript(window, webView, QStringLiteral("document.querySelectorAll('.katex').length")).toInt(), 2);
     QCOMPARE(runScript(window, webView, QStringLiteral("document.querySelectorAll('.katex-display').length")).toInt(), 1);
+
+    // New content is swapped into the loaded page and typeset there.
+    view->setProperty("content", QStringLiteral("$$a$$ then $$b$$ then $$c$$"));
+    QVERIFY(!view->property("isWebViewReady").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(view->property("isWebViewReady").toBool(), 30000);
+    QTRY_COMPARE(runScript(window, webView, QStringLiteral("document.querySelectorAll('.katex-display').length")).toInt(), 3);
+    // A blank update leaves the shown text.
+    view->setProperty("content", QStringLiteral("  "));
+    QTest::qWait(300);
+    QCOMPARE(runScript(window, webView, QStringLiteral("document.querySelectorAll('.katex-display').length")).toInt(), 3);
 }
 
 void tst_MarkdownWebView::assistantMessageSwitchesModeWhenStreamingEnds()

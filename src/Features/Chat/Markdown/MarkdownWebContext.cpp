@@ -63,6 +63,16 @@ QUrl MarkdownWebContext::pageUrl(const QString &content, bool dark)
     return m_schemeHandler->publish(page);
 }
 
+QString MarkdownWebContext::bodyHtml(const QString &content) const
+{
+    return MarkdownHTML::convertMarkdown(content);
+}
+
+bool MarkdownWebContext::containsMath(const QString &content) const
+{
+    return MarkdownHTML::containsMath(content);
+}
+
 qreal MarkdownWebContext::initialHeight(const QString &content) const
 {
     if (const qreal *cached = m_heightCache.object(cacheKey(content)))

@@ -34,6 +34,9 @@ public:
 
     // The page for `content` in the given theme, published on the page scheme.
     Q_INVOKABLE QUrl pageUrl(const QString &content, bool dark);
+    // The body alone, for swapping new content into a page already loaded.
+    Q_INVOKABLE QString bodyHtml(const QString &content) const;
+    Q_INVOKABLE bool containsMath(const QString &content) const;
     Q_INVOKABLE qreal initialHeight(const QString &content) const;
     // Records a measured height and returns the height the view should take:
     // changes under 4 points keep the current one, so measuring noise does

@@ -29,7 +29,15 @@ Item {
     property double mountStart: Date.now()
     property bool mounted: false
 
+    // What the page shows, so a content change can swap the body in place.
+    property string lastSource: ""
+    property bool lastDark: false
+    property bool pageHasMath: false
+    property bool isPageLoaded: false
+    property var pendingBody: null
+
     Component.onCompleted: {
+        loadPage()
         pageHeight = webContext.initialHeight(content)
         webContext.logWebView("markdown_mount", ["content_length", content.length, "initial_height", pageHeight])
         mounted = true
@@ -43,11 +51,46 @@ Item {
     }
     Component.onDestruction: webContext.selectionRegistry.forgetView(root)
     onContentChanged: {
-        if (content.trim() === "")
+        if (content.trim() !== "") {
+            readyTimer.stop()
+            isWebViewReady = false
+            mountStart = Date.now()
+        }
+        updatePage()
+    }
+    onDarkChanged: updatePage()
+
+    function loadPage() {
+        lastSource = content
+        lastDark = dark
+        pageHasMath = webContext.containsMath(content)
+        isPageLoaded = false
+        pendingBody = null
+        webView.url = webContext.pageUrl(content, dark)
+    }
+
+    function updatePage() {
+        if (!mounted || (content === lastSource && dark === lastDark))
             return
-        readyTimer.stop()
-        isWebViewReady = false
-        mountStart = Date.now()
+        // A new theme needs new colours, and new math needs KaTeX the page may lack.
+        if (dark !== lastDark || (!pageHasMath && webContext.containsMath(content)))
+            return loadPage()
+        // A blank update never replaces text already shown.
+        if (content.trim() === "" && lastSource.trim() !== "")
+            return
+        lastSource = content
+        const body = webContext.bodyHtml(content)
+        if (isPageLoaded)
+            injectBody(body)
+        else
+            pendingBody = body
+    }
+
+    function injectBody(body) {
+        const script = "(function() {\n    var arr = " + JSON.stringify([body]) + ";\n"
+            + "    document.body.innerHTML = arr[0];\n"
+            + "    if (window.__qvxRenderMath) { window.__qvxRenderMath(document.body); }\n})();"
+        webView.runJavaScript(script, function() { root.measureHeight(0) })
     }
 
     function measureHeight(attempt) {
@@ -82,7 +125,7 @@ Item {
                 return
             }
             measuring.attempt = -1
-            root.pageHeight = root.webContext.applyHeight(root.content, size.h + 1, root.pageHeight)
+            root.pageHeight = root.webContext.applyHeight(root.lastSource, size.h + 1, root.pageHeight)
             readyTimer.restart()
         })
     }
@@ -135,7 +178,6 @@ Item {
         height: root.implicitHeight
         profile: root.webContext.profile
         backgroundColor: "transparent"
-        url: root.webContext.pageUrl(root.content, root.dark)
         opacity: root.isWebViewReady ? 1 : 0.01
         Behavior on opacity { NumberAnimation { duration: Units.durationFast; easing.type: Easing.InOutQuad } }
 
@@ -149,8 +191,16 @@ Item {
         onWidthChanged: resizeDelay.restart()
         onActiveFocusChanged: if (activeFocus) root.webContext.selectionRegistry.setActiveView(root)
         onLoadingChanged: loadingInfo => {
-            if (loadingInfo.status === WebEngineView.LoadSucceededStatus)
+            if (loadingInfo.status !== WebEngineView.LoadSucceededStatus)
+                return
+            root.isPageLoaded = true
+            if (root.pendingBody !== null) {
+                const body = root.pendingBody
+                root.pendingBody = null
+                root.injectBody(body)
+            } else {
                 root.measureHeight(0)
+            }
         }
         onNavigationRequested: request => {
             if (request.navigationType === WebEngineNavigationRequest.LinkClickedNavigation) {
