@@ -54,6 +54,8 @@ Item {
         onLoaded: messageRenderer.logRenderMode(root.renderMode, root.content, root.isStreaming, root.allowsRichMarkdown)
     }
 
+    // The modes read this view's ids; Qt 6.4's Loader cannot load bound components.
+    // qmllint disable unqualified
     Component {
         id: plainText
         TextEdit {
@@ -98,4 +100,5 @@ Item {
             onLinkActivated: link => root.openLink(link)
         }
     }
+    // qmllint enable unqualified
 }

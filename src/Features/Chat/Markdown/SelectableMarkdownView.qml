@@ -176,7 +176,8 @@ Item {
         objectName: "markdownWebView"
         width: root.width
         height: root.implicitHeight
-        profile: root.webContext.profile
+        // The web engine's profile type is not in the linter's type information.
+        profile: root.webContext.profile // qmllint disable type
         backgroundColor: "transparent"
         opacity: root.isWebViewReady ? 1 : 0.01
         Behavior on opacity { NumberAnimation { duration: Units.durationFast; easing.type: Easing.InOutQuad } }
@@ -213,7 +214,7 @@ Item {
         onNewWindowRequested: request => root.linkActivated(request.requestedUrl.toString())
 
         Shortcut {
-            sequences: [StandardKey.Copy]
+            sequences: [StandardKey.Copy] // qmllint disable unqualified
             enabled: webView.activeFocus && root.copyFallbackText !== ""
             onActivated: root.copySelectionOrFallback()
         }
