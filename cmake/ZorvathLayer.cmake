@@ -40,6 +40,16 @@ function(zorvath_add_layer name)
     target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src" PRIVATE ${header_dirs})
     target_link_libraries(${target} PUBLIC Qt6::Core Qt6::Qml ${LAYER_DEPENDS})
 
+    # The QML modules of the layers this one depends on, so that qmllint and
+    # the QML compiler resolve the C++ types its properties hand out.
+    set(sibling_modules "")
+    foreach(dependency IN LISTS LAYER_DEPENDS)
+        get_property(dependency_uri GLOBAL PROPERTY "ZORVATH_URI_${dependency}")
+        if(dependency_uri)
+            list(APPEND sibling_modules "${dependency_uri}")
+        endif()
+    endforeach()
+
     string(REPLACE "." "/" uri_path "${LAYER_URI}")
     string(REPLACE "." "" class_stem "${LAYER_URI}")
     set(plugin_class "${class_stem}Plugin")
@@ -50,6 +60,8 @@ function(zorvath_add_layer name)
         OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/qml/${uri_path}"
         PLUGIN_TARGET ${target}_plugin
         CLASS_NAME ${plugin_class}
+        DEPENDENCIES QtQuick
+        IMPORTS ${sibling_modules}
         QML_FILES ${qml_files})
 
     set_property(GLOBAL APPEND PROPERTY ZORVATH_QML_PLUGIN_CLASSES "${plugin_class}")

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: ctest, then the
-# stand-ins' own node tests. Exits non-zero on any failure.
+# Installs what is missing, builds, and runs every test: qmllint over every
+# QML module (any warning fails), ctest, then the stand-ins' own node tests.
+# Exits non-zero on any failure.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 install_debian_packages
@@ -8,6 +9,9 @@ install_tool_modules
 configure_and_build
 
 status=0
+echo "== qmllint"
+cmake --build "$BUILD_DIR" --target all_qmllint || status=1
+
 (cd "$BUILD_DIR" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)") || status=1
 
 for tool in "$ROOT"/tools/*/; do

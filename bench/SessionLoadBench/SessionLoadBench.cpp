@@ -1,5 +1,6 @@
-// Loading and switching to a 5,000-message chat, as ratios against a bare
-// read and QJsonDocument parse of the same file measured in the same run.
+// Switching to and saving a 5,000-message chat, against a bare read and
+// QJsonDocument parse of the same file measured in the same run. One line per
+// figure: name, median of 5 in ms, baseline, ratio, target.
 
 #include "Features/Sessions/Models/ChatSessionCoding.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
@@ -22,7 +24,24 @@
 
 namespace {
 constexpr int messageCount = 5000;
-constexpr int rounds = 15;
+constexpr int rounds = 5;
+
+// Prose of varied length, some lists and code, as real replies have.
+QString replyText(int i)
+{
+    static const QStringList paragraphs = {
+        QStringLiteral("The change keeps the old behaviour for callers that pass no options, and only the new path "
+                       "reads the extra field. "),
+        QStringLiteral("- first, read the file once\n- then parse it on a worker\n- last, hand the result back\n"),
+        QStringLiteral("```cpp\nauto result = store.load(id);\nif (!result)\n    return;\n```\n"),
+        QStringLiteral("See https://example.org/docs/guide for the details; the short answer is that it depends on "
+                       "how often the list changes. "),
+    };
+    QString text;
+    for (int part = 0; part <= i % 5; ++part)
+        text += paragraphs.at((i + part) % paragraphs.size());
+    return text;
+}
 
 ChatSession bigSession()
 {
@@ -32,16 +51,17 @@ ChatSession bigSession()
     session.title = QStringLiteral("Benchmark chat");
     session.createdAt = QDateTime::currentDateTimeUtc();
     session.updatedAt = session.createdAt;
-    const QString text = QStringLiteral("A line of a reply with some `code`, a link https://example.org/x and text. ").repeated(4);
     for (int i = 0; i < messageCount; ++i) {
         ChatMessage message;
         message.id = QUuid::createUuid();
         message.role = i % 2 ? ChatMessage::ChatRole::assistant : ChatMessage::ChatRole::user;
-        message.content = text;
+        message.content = message.role == ChatMessage::ChatRole::user ? QStringLiteral("Question %1: how does this work?").arg(i)
+                                                                      : replyText(i);
         message.timestamp = session.createdAt.addSecs(i);
         if (message.role == ChatMessage::ChatRole::assistant) {
             message.completedAt = message.timestamp;
-            message.activityEvents = {ChatActivityEvent(ChatActivityEvent::Kind::readFiles, 3, {"a.cpp", "b.h"}, 0)};
+            if (i % 7 == 1)
+                message.activityEvents = {ChatActivityEvent(ChatActivityEvent::Kind::readFiles, 3, {"a.cpp", "b.h"}, 0)};
         }
         session.messages.append(message);
     }
@@ -57,24 +77,80 @@ void require(bool ok)
     }
 }
 
-// Median wall time of `rounds` runs, in milliseconds.
-double medianMs(const std::function<void()> &run)
+double elapsedMs(const std::function<void()> &run)
 {
-    std::vector<double> times;
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer clock;
-        clock.start();
-        run();
-        times.push_back(static_cast<double>(clock.nsecsElapsed()) / 1.0e6);
-    }
+    QElapsedTimer clock;
+    clock.start();
+    run();
+    return static_cast<double>(clock.nsecsElapsed()) / 1.0e6;
+}
+
+double median(std::vector<double> times)
+{
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
 }
 
-void report(const char *what, double ms, double baselineMs)
+// Each round times the baseline and then the subject (after `prepare`, untimed),
+// so both see the same load on the machine; prints the medians of 5 rounds.
+void compare(const char *name, const std::function<void()> &baseline, const std::function<void()> &subject,
+             const std::function<void()> &prepare, const char *target)
 {
-    std::printf("%-40s %9.2f ms  %6.2fx\n", what, ms, ms / baselineMs);
+    std::vector<double> baselineTimes;
+    std::vector<double> subjectTimes;
+    for (int i = 0; i < rounds; ++i) {
+        baselineTimes.push_back(elapsedMs(baseline));
+        if (prepare)
+            prepare();
+        subjectTimes.push_back(elapsedMs(subject));
+    }
+    const double baselineMs = median(baselineTimes);
+    const double ms = median(subjectTimes);
+    std::printf("%-44s %9.2f ms  baseline %8.2f ms  %6.2fx  target %s\n", name, ms, baselineMs, ms / baselineMs, target);
 }
+
+std::function<void()> bareParse(const QString &path, bool array)
+{
+    return [path, array] {
+        QFile file(path);
+        require(file.open(QIODevice::ReadOnly));
+        const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+        require(array ? document.isArray() : document.isObject());
+    };
+}
+}
+
+// Opening the store over 1,000 chats, reconciling the index with the chat
+// files, against a bare read and parse of the index file.
+void reportIndexLoad()
+{
+    QTemporaryDir home;
+    HomeDirectory::setOverride(home.path());
+    {
+        ChatSessionStore store;
+        for (int i = 0; i < 1000; ++i) {
+            ChatSession chat;
+            chat.id = QUuid::createUuid();
+            chat.agentId = QStringLiteral("main");
+            chat.title = QStringLiteral("Chat %1").arg(i);
+            chat.createdAt = QDateTime::currentDateTimeUtc();
+            chat.updatedAt = chat.createdAt;
+            for (int m = 0; m < 20; ++m) {
+                ChatMessage message;
+                message.id = QUuid::createUuid();
+                message.role = m % 2 ? ChatMessage::ChatRole::assistant : ChatMessage::ChatRole::user;
+                message.content = replyText(m);
+                message.timestamp = chat.createdAt;
+                chat.messages.append(message);
+            }
+            store.saveSession(chat);
+        }
+    }
+    const QString indexPath = home.filePath(QStringLiteral(".orvane/workspace/.sessions/index.json"));
+    compare("open store, index reconciled (1,000 chats)", bareParse(indexPath, true), [] {
+        ChatSessionStore store;
+        require(store.index().size() == 1000);
+    }, {}, "-");
 }
 
 int main(int argc, char **argv)
@@ -88,36 +164,40 @@ int main(int argc, char **argv)
     {
         ChatSessionStore store;
         store.saveSession(session);
-        path = *store.sessionsDirectory(session.agentId) + QLatin1Char('/') + ChatSessionCoding::uuidText(session.id)
-               + QStringLiteral(".json");
+        path = QDir(*store.sessionsDirectory(session.agentId)).filePath(ChatSessionCoding::uuidText(session.id) + ".json");
     }
     std::printf("session file: %lld bytes, %d messages\n", static_cast<long long>(QFileInfo(path).size()), messageCount);
 
-    const double baseline = medianMs([&] {
-        QFile file(path);
-        require(file.open(QIODevice::ReadOnly));
-        require(QJsonDocument::fromJson(file.readAll()).isObject());
-    });
-    report("bare read + QJsonDocument parse", baseline, baseline);
-
-    report("loadSession (cold, decoded)", medianMs([&] {
-               ChatSessionStore store;
-               require(store.loadSession(session.id).has_value());
-           }) - medianMs([] { ChatSessionStore store; }),
-           baseline);
-
-    report("switch: loadSessionAsync (cold)", medianMs([&] {
-               ChatSessionStore store;
-               require(QCoro::waitFor(store.loadSessionAsync(session.id)).has_value());
-           }) - medianMs([] { ChatSessionStore store; }),
-           baseline);
+    const auto baseline = bareParse(path, false);
+    std::unique_ptr<ChatSessionStore> cold;
+    auto openCold = [&] {
+        cold = std::make_unique<ChatSessionStore>();
+        QCoro::waitFor(cold->waitUntilIndexLoaded());
+    };
+    compare("switch: loadSessionAsync (cold, decoded)", baseline,
+            [&] { require(QCoro::waitFor(cold->loadSessionAsync(session.id)).has_value()); }, openCold, "<= 2.00x");
+    compare("loadSession (cold, decoded, synchronous)", baseline,
+            [&] { require(cold->loadSession(session.id).has_value()); }, openCold, "-");
+    cold.reset();
 
     ChatSessionStore warm;
-    warm.loadSession(session.id);
-    report("switch back: loadSessionAsync (cached)",
-           medianMs([&] { require(QCoro::waitFor(warm.loadSessionAsync(session.id)).has_value()); }), baseline);
+    require(warm.loadSession(session.id).has_value());
+    compare("switch back: loadSessionAsync (cached)", baseline,
+            [&] { require(QCoro::waitFor(warm.loadSessionAsync(session.id)).has_value()); }, {}, "-");
 
-    report("saveSession (whole file and index)", medianMs([&] { warm.saveSession(session); }), baseline);
+    ChatSession changed = session;
+    int saves = 0;
+    auto nextChange = [&] {
+        warm.waitForPendingWrites();
+        changed.title = QStringLiteral("save %1").arg(++saves);
+    };
+    compare("saveSession, main-thread time", baseline, [&] { warm.saveSession(changed); }, nextChange,
+            "off the main thread");
+    compare("saveSession until on disk", baseline, [&] {
+        warm.saveSession(changed);
+        warm.waitForPendingWrites();
+    }, nextChange, "-");
+    reportIndexLoad();
     HomeDirectory::clearOverride();
     return 0;
 }

@@ -89,10 +89,24 @@
     </message>
 </context>
 <context>
+    <name>Main</name>
+    <message>
+        <source>Zorvath</source>
+        <translation>Zorvath</translation>
+    </message>
+</context>
+<context>
     <name>MenuBarPopoverView</name>
     <message>
         <source>Orvane</source>
         <translation>Orvane</translation>
+    </message>
+</context>
+<context>
+    <name>UnifiedSearchField</name>
+    <message>
+        <source>Clear search</source>
+        <translation>清除搜索</translation>
     </message>
 </context>
 </TS>

@@ -1,5 +1,6 @@
 #include "App/AppServices.h"
 
+#include "App/InitialViewModel.h"
 #include "Core/Command/CommandExecutor.h"
 #include "Core/Command/ForceRepairReport.h"
 #include "Core/Command/NodeRuntimeHooks.h"
@@ -70,9 +71,11 @@ AppServices::AppServices(QObject *parent)
                                                         m_orvaneService, this))
     , m_dashboardViewModel(new DashboardViewModel(m_orvaneService, m_settingsManager, m_systemEnvironment,
                                                   m_commandExecutor, this))
+    , m_initialViewModel(new InitialViewModel(this))
     , m_uninstaller(&UninstallManager::uninstall)
 {
     connectServiceToProvisioning(m_orvaneService, m_commandExecutor);
+    m_initialViewModel->setServices(this);
     connect(m_systemEnvironment, &SystemEnvironment::nodeInfoChanged, this, &AppServices::changed);
     connect(m_systemEnvironment, &SystemEnvironment::orvaneInfoChanged, this, &AppServices::changed);
     connect(m_systemEnvironment, &SystemEnvironment::isCheckingChanged, this, &AppServices::changed);

@@ -9,6 +9,7 @@
 class AppSettingsManager;
 class CommandExecutor;
 class DashboardViewModel;
+class InitialViewModel;
 class InstallationState;
 class InstallationViewModel;
 class OrvaneCoreUpgradeCoordinator;
@@ -18,6 +19,7 @@ class SystemEnvironment;
 Q_MOC_INCLUDE("Core/Command/CommandExecutor.h")
 Q_MOC_INCLUDE("Core/Command/OrvaneService.h")
 Q_MOC_INCLUDE("Core/Install/SystemEnvironment.h")
+Q_MOC_INCLUDE("App/InitialViewModel.h")
 Q_MOC_INCLUDE("Features/Dashboard/DashboardViewModel.h")
 Q_MOC_INCLUDE("Features/Installation/InstallationState.h")
 Q_MOC_INCLUDE("Features/Installation/InstallationViewModel.h")
@@ -36,6 +38,7 @@ class AppServices : public QObject
     Q_PROPERTY(OrvaneService *orvaneService READ orvaneService CONSTANT)
     Q_PROPERTY(InstallationViewModel *installationViewModel READ installationViewModel CONSTANT)
     Q_PROPERTY(DashboardViewModel *dashboardViewModel READ dashboardViewModel CONSTANT)
+    Q_PROPERTY(InitialViewModel *initialViewModel READ initialViewModel CONSTANT)
 
 public:
     explicit AppServices(QObject *parent = nullptr);
@@ -49,6 +52,7 @@ public:
     OrvaneCoreUpgradeCoordinator *coreUpgradeCoordinator() const { return m_coreUpgradeCoordinator; }
     InstallationViewModel *installationViewModel() const { return m_installationViewModel; }
     DashboardViewModel *dashboardViewModel() const { return m_dashboardViewModel; }
+    InitialViewModel *initialViewModel() const { return m_initialViewModel; }
 
     // Brings the installed core to the shipped version, then applies the
     // session-isolation settings.
@@ -74,5 +78,6 @@ private:
     OrvaneCoreUpgradeCoordinator *m_coreUpgradeCoordinator;
     InstallationViewModel *m_installationViewModel;
     DashboardViewModel *m_dashboardViewModel;
+    InitialViewModel *m_initialViewModel;
     std::function<QCoro::Task<void>()> m_uninstaller;
 };

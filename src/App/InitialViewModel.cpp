@@ -14,8 +14,30 @@ void InitialViewModel::setServices(AppServices *services)
 {
     if (m_services == services)
         return;
+    if (m_services)
+        disconnect(m_services, nullptr, this, nullptr);
     m_services = services;
+    // The probe's answers change the status too.
+    if (m_services)
+        connect(m_services, &AppServices::changed, this, &InitialViewModel::stateChanged);
     emit servicesChanged();
+    emit stateChanged();
+}
+
+InitialViewModel::Status InitialViewModel::status() const
+{
+    if (m_isUninstalling)
+        return Status::Uninstalling;
+    if (m_uninstallComplete)
+        return Status::UninstallComplete;
+    if (m_uninstallFailed)
+        return Status::UninstallFailed;
+    const SystemEnvironment *probe = m_services ? m_services->systemEnvironment() : nullptr;
+    if (probe && probe->isChecking())
+        return Status::Checking;
+    if (probe && probe->hasOrvane())
+        return Status::Installed;
+    return Status::ReadyToInstall;
 }
 
 void InitialViewModel::performUninstall()

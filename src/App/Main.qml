@@ -7,47 +7,49 @@ import Zorvath.Localization
 ApplicationWindow {
     id: window
 
-    // The application object; absent only in view tests of the window itself.
-    property var app: null
+    // The application object; null only in view tests of the window itself.
+    required property OrvaneInstallerApp app
 
     width: 1200
     height: 800
     minimumWidth: 960
     minimumHeight: 680
     visible: true
-    title: "Zorvath"
+    title: qsTr("Zorvath")
     color: AppAppearance.windowBackgroundColor
     palette.highlight: AppAppearance.accentColor
-    locale: Qt.locale(LanguageManager.effectiveLanguage)
+    // The linter of Qt 6.4 knows no type for the window's locale property.
+    locale: Qt.locale(LanguageManager.effectiveLanguage) // qmllint disable type
 
     // The whole content is rebuilt under a new language; the long-lived state
-    // objects of `app` are not.
-    Loader {
-        id: content
+    // objects of `app`, its view state store among them, are not.
+    LanguageScopedLoader {
         objectName: "contentLoader"
-        property string languageKey: LanguageManager.selectedLanguage
         anchors.fill: parent
-        active: window.app !== null
+        canLoad: window.app !== null
         sourceComponent: mainContent
-        onLanguageKeyChanged: {
-            active = false
-            active = Qt.binding(() => window.app !== null)
-        }
+        onLoaded: window.app.appearanceAction()
     }
 
+    // Loaded components read this view's ids. The linter of Qt 6.4 flags that
+    // unless the components are bound to their context, and its Loader cannot
+    // load bound components.
+    // qmllint disable unqualified
     Component {
         id: mainContent
         MainContentView {
-            app: window.app
-            Component.onCompleted: window.app.appearanceAction()
+            services: window.app.services
+            authManager: window.app.authManager
+            viewState: window.app.viewState
         }
     }
+    // qmllint enable unqualified
 
     UnifiedTooltipLayer {}
 
     TrayPopup {
         id: trayPopup
-        delegate: window.app ? window.app.appDelegate : null
+        appDelegate: window.app ? window.app.appDelegate : null
     }
 
     Connections {

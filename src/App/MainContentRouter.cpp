@@ -1,8 +1,11 @@
 #include "App/MainContentRouter.h"
 
-#include "Core/Install/SystemEnvironment.h"
 #include "App/AppServices.h"
 #include "Core/Auth/AuthManager.h"
+#include "Core/Install/SystemEnvironment.h"
+#include "Features/Dashboard/DashboardViewModel.h"
+#include "Features/Installation/InstallationState.h"
+#include "Shared/Models/AppSettingsManager.h"
 
 MainContentRouter::MainContentRouter(QObject *parent)
     : QObject(parent)
@@ -147,6 +150,20 @@ void MainContentRouter::setViewMode(ViewMode mode)
 {
     if (m_viewMode == mode)
         return;
+    prepareRoute(mode);
     m_viewMode = mode;
     emit viewModeChanged();
+}
+
+void MainContentRouter::prepareRoute(ViewMode mode)
+{
+    if (!m_services)
+        return;
+    if (mode == Installation) {
+        m_services->installationState()->goToStep(InstallationStep::Welcome);
+    } else if (mode == Dashboard) {
+        DashboardViewModel *dashboard = m_services->dashboardViewModel();
+        dashboard->settings()->loadFromFile();
+        dashboard->syncEditedFieldsFromSettings();
+    }
 }

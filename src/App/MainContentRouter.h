@@ -75,6 +75,8 @@ Q_SIGNALS:
 
 private:
     void setViewMode(ViewMode mode);
+    // What a screen needs before it shows, so views call no service chains.
+    void prepareRoute(ViewMode mode);
     void runRouteTask();
     void followAuthState();
     Probes probesFromServices() const;

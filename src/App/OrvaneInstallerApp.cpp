@@ -5,6 +5,7 @@
 #include "Core/Auth/AuthManager.h"
 #include "Core/Auth/MembershipManager.h"
 #include "Core/Update/AppUpdater.h"
+#include "DesignSystem/State/ViewStateStore.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Localization/LanguageManager.h"
 
@@ -28,6 +29,7 @@ OrvaneInstallerApp::OrvaneInstallerApp(QObject *parent)
     , m_languageManager(LanguageManager::shared())
     , m_authManager(new AuthManager(this))
     , m_membershipManager(new MembershipManager(this))
+    , m_viewState(new ViewStateStore(this))
 {
     // Set up once: the membership manager keeps every subscription it is given.
     m_membershipManager->setup(m_authManager);

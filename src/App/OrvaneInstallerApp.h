@@ -9,12 +9,14 @@ class AppUpdater;
 class AuthManager;
 class LanguageManager;
 class MembershipManager;
+class ViewStateStore;
 
 Q_MOC_INCLUDE("App/AppDelegate.h")
 Q_MOC_INCLUDE("App/AppServices.h")
 Q_MOC_INCLUDE("Core/Auth/AuthManager.h")
 Q_MOC_INCLUDE("Core/Auth/MembershipManager.h")
 Q_MOC_INCLUDE("Core/Update/AppUpdater.h")
+Q_MOC_INCLUDE("DesignSystem/State/ViewStateStore.h")
 
 // The application: its long-lived state objects, created once per process,
 // and the start-up actions run each time the window content comes on screen.
@@ -28,6 +30,8 @@ class OrvaneInstallerApp : public QObject
     Q_PROPERTY(AppUpdater *appUpdater READ appUpdater CONSTANT)
     Q_PROPERTY(AuthManager *authManager READ authManager CONSTANT)
     Q_PROPERTY(MembershipManager *membershipManager READ membershipManager CONSTANT)
+    // Drafts, scroll positions and selections that outlive a rebuilt view.
+    Q_PROPERTY(ViewStateStore *viewState READ viewState CONSTANT)
 
 public:
     explicit OrvaneInstallerApp(QObject *parent = nullptr);
@@ -39,6 +43,7 @@ public:
     LanguageManager *languageManager() const { return m_languageManager; }
     AuthManager *authManager() const { return m_authManager; }
     MembershipManager *membershipManager() const { return m_membershipManager; }
+    ViewStateStore *viewState() const { return m_viewState; }
     bool didStartBundledCoreCheck() const { return m_didStartBundledCoreCheck; }
 
     // Run each time the root content comes on screen (launch, and after each
@@ -52,5 +57,6 @@ private:
     LanguageManager *m_languageManager;
     AuthManager *m_authManager;
     MembershipManager *m_membershipManager;
+    ViewStateStore *m_viewState;
     bool m_didStartBundledCoreCheck = false;
 };

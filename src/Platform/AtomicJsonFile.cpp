@@ -1,7 +1,8 @@
 #include "AtomicJsonFile.h"
 
+#include "PrivateFiles.h"
+
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -10,31 +11,21 @@ namespace AtomicJsonFile {
 
 namespace {
 constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-constexpr QFileDevice::Permissions ownerOnlyFolder = ownerOnly | QFileDevice::ExeOwner;
-
-std::expected<void, QString> ensureParentFolder(const QString &path, Mode mode)
-{
-    const QString folder = QFileInfo(path).absolutePath();
-    if (QFileInfo(folder).isDir())
-        return {};
-    if (!QDir().mkpath(folder))
-        return std::unexpected(QStringLiteral("Could not create folder %1").arg(folder));
-    if (mode == Mode::OwnerOnly)
-        QFile::setPermissions(folder, ownerOnlyFolder);
-    return {};
-}
 }
 
 std::expected<void, QString> writeBytes(const QString &path, const QByteArray &bytes, Mode mode)
 {
-    if (auto folder = ensureParentFolder(path, mode); !folder)
+    // QSaveFile writes to a link's target, even a dangling one.
+    if (mode == Mode::OwnerOnly && PrivateFiles::isSymbolicLink(path))
+        return std::unexpected(QStringLiteral("Refusing to write %1: it is a symbolic link").arg(path));
+    if (auto folder = PrivateFiles::ensureFolder(QFileInfo(path).absolutePath()); !folder)
         return folder;
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return std::unexpected(QStringLiteral("Could not open %1 for writing: %2").arg(path, file.errorString()));
-    // Restrict before any secret byte reaches the disk.
-    if (mode == Mode::OwnerOnly && !file.setPermissions(ownerOnly)) {
+    // Restrict before any byte reaches the disk.
+    if (!file.setPermissions(ownerOnly)) {
         file.cancelWriting();
         return std::unexpected(QStringLiteral("Could not restrict permissions of %1").arg(path));
     }

@@ -7,12 +7,13 @@
 
 // Reading and writing our JSON files: pretty-printed, sorted keys (QJsonObject
 // keeps them sorted), written atomically through QSaveFile so a failed write
-// leaves the old file whole.
+// leaves the old file whole. Every file written is 0600 and every folder
+// created for it 0700, whatever the umask.
 namespace AtomicJsonFile {
 
 enum class Mode {
     Default,
-    OwnerOnly, // 0600, for files holding keys or tokens; a created parent folder is 0700
+    OwnerOnly, // for files holding keys or tokens: never written through a symbolic link
 };
 
 enum class ReadStatus { Ok, Missing, Corrupt };

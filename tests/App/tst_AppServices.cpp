@@ -89,6 +89,31 @@ private Q_SLOTS:
         QVERIFY(!model.isUninstalling());
     }
 
+    // The app's services own the initial screen's model, so a rebuilt view
+    // (a change of language) still sees the probe's answer and a running uninstall.
+    void initialStatusFollowsTheProbeAndTheUninstall()
+    {
+        TestHome home;
+        AppServices services;
+        InitialViewModel *model = services.initialViewModel();
+        QCOMPARE(model->status(), InitialViewModel::Status::ReadyToInstall);
+        installFakeCore(home);
+        wait(services.systemEnvironment()->detectOrvane());
+        QCOMPARE(model->status(), InitialViewModel::Status::Installed);
+
+        InitialViewModel::Status whileRunning = InitialViewModel::Status::ReadyToInstall;
+        services.setUninstaller([&]() -> QCoro::Task<void> {
+            whileRunning = model->status();
+            QFile::remove(home.filePath(".npm-global/bin/orvane"));
+            co_return;
+        });
+        QSignalSpy changed(model, &InitialViewModel::stateChanged);
+        wait(model->uninstall());
+        QCOMPARE(whileRunning, InitialViewModel::Status::Uninstalling);
+        QCOMPARE(model->status(), InitialViewModel::Status::UninstallComplete);
+        QVERIFY(!changed.isEmpty());
+    }
+
     void uninstallThatLeavesTheCoreFails()
     {
         TestHome home;

@@ -1,4 +1,8 @@
+#include "App/AppServices.h"
 #include "App/MainContentRouter.h"
+#include "Features/Installation/InstallationState.h"
+
+#include "TestHome.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -85,6 +89,26 @@ private Q_SLOTS:
         QCOMPARE(int(router.viewMode()), route);
         QCOMPARE(machine.calls, calls);
         QCOMPARE(router.startupRouteToken(), 0);
+    }
+
+    // The wizard always opens on its first step, whatever step it was left on.
+    void installationRouteStartsTheWizardOver()
+    {
+        TestHome home;
+        AppServices services;
+        MainContentRouter router;
+        router.setServices(&services);
+        FakeMachine machine;
+        useProbes(router, machine);
+        router.setSignedIn(true);
+        router.start();
+        QCOMPARE(router.viewMode(), MainContentRouter::Initial);
+        services.installationState()->setCurrentStep(InstallationStep::Configuration);
+        router.startInstallation();
+        QCOMPARE(router.viewMode(), MainContentRouter::Installation);
+        QCOMPARE(services.installationState()->currentStep(), InstallationStep::Welcome);
+        router.finishInstallation();
+        QCOMPARE(router.viewMode(), MainContentRouter::Dashboard);
     }
 
     void signInAfterLaunchRoutes()

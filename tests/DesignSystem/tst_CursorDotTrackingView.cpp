@@ -30,6 +30,7 @@ private Q_SLOTS:
         QFETCH(Qt::CursorShape, shape);
 
         QQuickView window;
+        window.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         window.setSource(QUrl(QStringLiteral("data:text/plain,import QtQuick\n"
                                              "Item { width: 300; height: 300\n"
                                              "MouseArea { anchors.fill: parent; hoverEnabled: true;"

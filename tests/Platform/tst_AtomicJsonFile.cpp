@@ -2,9 +2,11 @@
 #include "Platform/HomeDirectory.h"
 #include "TestHome.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
@@ -66,14 +68,84 @@ private Q_SLOTS:
         QCOMPARE(AtomicJsonFile::read(path).object().value(QStringLiteral("zeta")).toInt(), 1);
     }
 
-    void ownerOnlyModeRestrictsFileAndNewFolder()
+    void filesAre0600AndCreatedFolders0700WhateverTheUmask_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("umask");
+        QTest::newRow("default, umask 022") << int(AtomicJsonFile::Mode::Default) << 022;
+        QTest::newRow("default, umask 000") << int(AtomicJsonFile::Mode::Default) << 0;
+        QTest::newRow("owner only, umask 000") << int(AtomicJsonFile::Mode::OwnerOnly) << 0;
+    }
+
+    void filesAre0600AndCreatedFolders0700WhateverTheUmask()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, umask);
+        TestHome home;
+        const mode_t previous = ::umask(mode_t(umask));
+        const QString path = HomeDirectory::filePath(QStringLiteral("a/b/c/state.json"));
+        const auto written = AtomicJsonFile::write(path, QJsonObject{{QStringLiteral("k"), 1}}, AtomicJsonFile::Mode(mode));
+        const QString existing = home.writeFile(QStringLiteral("shared/old.json"), "{}");
+        QFile::setPermissions(existing, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        const auto rewritten = AtomicJsonFile::write(existing, QJsonObject{}, AtomicJsonFile::Mode(mode));
+        ::umask(previous);
+        QVERIFY(written);
+        QVERIFY(rewritten);
+        QCOMPARE(unixMode(path), 0600);
+        QCOMPARE(unixMode(existing), 0600);
+        for (const char *folder : {"a", "a/b", "a/b/c"})
+            QCOMPARE(unixMode(home.filePath(QString::fromLatin1(folder))), 0700);
+        // A folder that was there already is the user's: left as it was.
+        QCOMPARE(unixMode(home.path()), 0700);
+    }
+
+    void ownerOnlyFilesAreNeverWrittenThroughALink_data()
+    {
+        QTest::addColumn<bool>("targetExists");
+        QTest::newRow("dangling link") << false;
+        QTest::newRow("link to a file") << true;
+    }
+
+    void ownerOnlyFilesAreNeverWrittenThroughALink()
+    {
+        QFETCH(bool, targetExists);
+        TestHome home;
+        QTemporaryDir elsewhere;
+        const QString target = QDir(elsewhere.path()).filePath(QStringLiteral("planted.json"));
+        if (targetExists) {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("theirs");
+            file.close();
+            QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+        }
+        const QString link = home.filePath(QStringLiteral("keys.json"));
+        QVERIFY(QFile::link(target, link));
+
+        const auto result = AtomicJsonFile::write(link, QJsonObject{{QStringLiteral("key"), QStringLiteral("secret")}},
+                                                  AtomicJsonFile::Mode::OwnerOnly);
+        QVERIFY(!result);
+        QVERIFY2(result.error().contains(QStringLiteral("symbolic link")), qPrintable(result.error()));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(QFile::exists(target), targetExists);
+        if (targetExists) {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), QByteArray("theirs"));
+            QCOMPARE(unixMode(target), 0604);
+        }
+    }
+
+    void aLinkedFolderKeepsWorking()
     {
         TestHome home;
-        const QString path = HomeDirectory::filePath(QStringLiteral("secrets/keys.json"));
-        QVERIFY(AtomicJsonFile::write(path, QJsonObject{{QStringLiteral("token"), QStringLiteral("x")}},
-                                      AtomicJsonFile::Mode::OwnerOnly));
-        QCOMPARE(unixMode(path), 0600);
-        QCOMPARE(unixMode(QFileInfo(path).absolutePath()), 0700);
+        QTemporaryDir otherDisk;
+        QVERIFY(QFile::link(otherDisk.path(), home.filePath(QStringLiteral(".orvane"))));
+        const QString path = HomeDirectory::orvaneFilePath(QStringLiteral("identity/device.json"));
+        QVERIFY(AtomicJsonFile::write(path, QJsonObject{{QStringLiteral("k"), 1}}, AtomicJsonFile::Mode::OwnerOnly));
+        const QString landed = QDir(otherDisk.path()).filePath(QStringLiteral("identity/device.json"));
+        QCOMPARE(AtomicJsonFile::read(landed).object().value(QStringLiteral("k")).toInt(), 1);
+        QCOMPARE(unixMode(landed), 0600);
     }
 
     void failedWriteKeepsTheOldFile()

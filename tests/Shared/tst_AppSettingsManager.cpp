@@ -2,6 +2,7 @@
 
 #include "TestHome.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -441,6 +442,30 @@ private slots:
         writeAppState(json(R"({"selectedCustomProviderKey": "acme"})"));
         AppSettingsManager::updateAppState(std::nullopt, std::nullopt);
         QVERIFY(!appStateExists());
+    }
+
+    void unreadableAppStateIsKeptAsideBeforeItIsReplaced_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("recordsSource"); // false: the update leaves nothing to record
+        QTest::newRow("truncated, then written") << QByteArray("{\"activeServiceSource\": \"cus") << true;
+        QTest::newRow("array, then written") << QByteArray("[1]") << true;
+        QTest::newRow("truncated, then emptied") << QByteArray("{") << false;
+    }
+
+    void unreadableAppStateIsKeptAsideBeforeItIsReplaced()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, recordsSource);
+        home->writeFile(".orvane/quorvex-app-state.json", content);
+        AppSettingsManager::updateAppState(recordsSource ? std::optional(QStringLiteral("custom")) : std::nullopt, std::nullopt);
+        if (recordsSource)
+            QCOMPARE(appState(), json(R"({"activeServiceSource": "custom"})"));
+        else
+            QVERIFY(!appStateExists());
+        const QStringList aside = QDir(home->filePath(".orvane")).entryList({QStringLiteral("quorvex-app-state.json.corrupt-*")});
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(home->readFile(".orvane/" + aside.first()), content);
     }
 };
 

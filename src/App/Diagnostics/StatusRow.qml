@@ -5,20 +5,22 @@ import Zorvath.DesignSystem
 
 // A diagnostic row: icon, title and status, in a monospaced body font.
 RowLayout {
-    property string title
-    property string status
-    property string icon
+    id: row
+
+    required property string title
+    required property string status
+    required property string icon
     property color color: AppAppearance.labelColor
 
     SymbolIcon {
-        name: parent.icon
-        color: parent.color
-        Layout.preferredWidth: 16
-        Layout.preferredHeight: 16
-        Layout.leftMargin: 2
-        Layout.rightMargin: 2
+        name: row.icon
+        color: row.color
+        Layout.preferredWidth: Units.iconM
+        Layout.preferredHeight: Units.iconM
+        Layout.leftMargin: Units.spacingXXS
+        Layout.rightMargin: Units.spacingXXS
     }
-    Label { text: parent.title; font.family: "monospace"; Layout.preferredWidth: 150 }
-    Label { text: parent.status; font.family: "monospace"; color: AppAppearance.secondaryLabelColor }
+    Label { text: row.title; font.family: "monospace"; Layout.preferredWidth: 150 }
+    Label { text: row.status; font.family: "monospace"; color: AppAppearance.secondaryLabelColor }
     Item { Layout.fillWidth: true }
 }

@@ -10,63 +10,66 @@ import Zorvath.Localization
 Rectangle {
     id: root
 
-    property var authState
-    readonly property int kind: authState !== undefined ? authState.kind : AuthState.Checking
-    readonly property string rowName: {
-        switch (kind) {
-        case AuthState.NotLoggedIn: return "notLoggedIn"
-        case AuthState.Polling: return "polling"
-        case AuthState.LoggedIn: return "loggedIn"
-        case AuthState.Error: return "error"
-        case AuthState.Timeout: return "timeout"
-        default: return "checking"
-        }
-    }
-    readonly property bool showsSpinner: rowName === "checking" || rowName === "polling" || rowName === "loggedIn"
+    // AuthState is both a value type and, for its cases, a namespace of the
+    // same C++ name; the linter of Qt 6.4 resolves only one of the two.
+    // qmllint disable unqualified
+
+    // An AuthState.Kind, and the error text that goes with AuthState.Error.
+    required property int kind
+    required property string message
+    readonly property bool showsSpinner: kind === AuthState.Checking || kind === AuthState.Polling
+                                         || kind === AuthState.LoggedIn
     readonly property string statusText: {
-        switch (rowName) {
-        case "notLoggedIn": return I18n.t("login.status.signIn")
-        case "polling": return I18n.t("login.status.waitingBrowser")
-        case "loggedIn": return I18n.t("login.status.preparingWorkspace")
-        case "error": return authState.message
-        case "timeout": return I18n.t("login.status.timeout")
+        switch (kind) {
+        case AuthState.NotLoggedIn: return I18n.t("login.status.signIn")
+        case AuthState.Polling: return I18n.t("login.status.waitingBrowser")
+        case AuthState.LoggedIn: return I18n.t("login.status.preparingWorkspace")
+        case AuthState.Error: return message
+        case AuthState.Timeout: return I18n.t("login.status.timeout")
         default: return I18n.t("login.status.checking")
         }
     }
     readonly property string buttonText: {
-        switch (rowName) {
-        case "notLoggedIn": return I18n.t("login.action.logIn")
-        case "polling": return I18n.t("login.action.reopen")
-        case "error":
-        case "timeout": return I18n.t("common.action.retry")
+        switch (kind) {
+        case AuthState.NotLoggedIn: return I18n.t("login.action.logIn")
+        case AuthState.Polling: return I18n.t("login.action.reopen")
+        case AuthState.Error:
+        case AuthState.Timeout: return I18n.t("common.action.retry")
         default: return ""
         }
     }
-    readonly property string iconName: rowName === "notLoggedIn" ? "person.crop.circle.badge.exclamationmark"
-                                       : rowName === "error" ? "exclamationmark.triangle.fill"
-                                       : rowName === "timeout" ? "clock.badge.exclamationmark" : ""
-    readonly property color iconColor: rowName === "error" ? "#ffcc00" : rowName === "timeout" ? "#ff9500"
-                                       : AppAppearance.secondaryLabelColor
-    readonly property bool emphasisedText: rowName === "notLoggedIn" || rowName === "timeout"
+    readonly property string iconName: {
+        switch (kind) {
+        case AuthState.NotLoggedIn: return "person.crop.circle.badge.exclamationmark"
+        case AuthState.Error: return "exclamationmark.triangle.fill"
+        case AuthState.Timeout: return "clock.badge.exclamationmark"
+        default: return ""
+        }
+    }
+    readonly property color iconColor: kind === AuthState.Error || kind === AuthState.Timeout
+                                       ? AppAppearance.warningColor : AppAppearance.secondaryLabelColor
+    readonly property bool emphasisedText: kind === AuthState.NotLoggedIn || kind === AuthState.Timeout
+
 
     signal login()
     signal retry()
     signal reopenLogin()
 
     function pressButton() {
-        if (rowName === "notLoggedIn")
+        if (kind === AuthState.NotLoggedIn)
             login()
-        else if (rowName === "polling")
+        else if (kind === AuthState.Polling)
             reopenLogin()
-        else if (rowName === "error" || rowName === "timeout")
+        else if (kind === AuthState.Error || kind === AuthState.Timeout)
             retry()
     }
+    // qmllint enable unqualified
 
     color: AppAppearance.windowBackgroundColor
 
     ColumnLayout {
         anchors.fill: parent
-        spacing: 28
+        spacing: Units.spacingXL + Units.spacingXS
 
         Item { Layout.fillHeight: true; Layout.minimumHeight: 40 }
 
@@ -75,30 +78,31 @@ Rectangle {
             Layout.alignment: Qt.AlignHCenter
             Layout.preferredWidth: 380
             implicitHeight: cardColumn.implicitHeight + 68
-            radius: 18
+            radius: Units.radiusXL
             color: AppAppearance.controlBackgroundColor
             border.width: 1
-            border.color: AppAppearance.primary(0.08)
+            border.color: AppAppearance.separatorColor
 
             ColumnLayout {
                 id: cardColumn
                 x: 36
                 y: 34
                 width: parent.width - 72
-                spacing: 14
+                spacing: Units.spacingM
 
                 Image {
                     Layout.alignment: Qt.AlignHCenter
                     Layout.preferredWidth: 92
                     Layout.preferredHeight: 92
                     source: "qrc:/Images/Logo1.svg"
-                    sourceSize: Qt.size(184, 184)
+                    sourceSize.width: 184
+                    sourceSize.height: 184
                     fillMode: Image.PreserveAspectFit
                 }
                 Label {
                     Layout.alignment: Qt.AlignHCenter
                     text: qsTr("Zorvath")
-                    font.pixelSize: 26
+                    font.pixelSize: Units.fontLargeTitle
                     font.weight: Font.DemiBold
                     color: AppAppearance.labelColor
                 }
@@ -107,8 +111,8 @@ Rectangle {
                     Layout.alignment: Qt.AlignHCenter
                     visible: root.showsSpinner
                     running: visible
-                    implicitWidth: 24
-                    implicitHeight: 24
+                    implicitWidth: Units.controlHeightS
+                    implicitHeight: Units.controlHeightS
                 }
                 SymbolIcon {
                     objectName: "statusIcon"
@@ -116,8 +120,8 @@ Rectangle {
                     visible: root.iconName !== ""
                     name: root.iconName
                     color: root.iconColor
-                    Layout.preferredWidth: 34
-                    Layout.preferredHeight: 34
+                    Layout.preferredWidth: Units.iconXXL
+                    Layout.preferredHeight: Units.iconXXL
                 }
                 Label {
                     objectName: "statusText"
@@ -126,9 +130,9 @@ Rectangle {
                     horizontalAlignment: Text.AlignHCenter
                     text: root.statusText
                     wrapMode: Text.Wrap
-                    maximumLineCount: root.rowName === "error" ? 3 : 1
+                    maximumLineCount: root.kind === AuthState.Error ? 3 : 1 // qmllint disable unqualified
                     elide: Text.ElideRight
-                    font.pixelSize: root.emphasisedText ? 15 : 14
+                    font.pixelSize: root.emphasisedText ? Units.fontHeadline : Units.fontBodyLarge
                     font.weight: root.emphasisedText ? Font.DemiBold : Font.Medium
                     color: root.emphasisedText ? AppAppearance.labelColor : AppAppearance.secondaryLabelColor
                 }
@@ -137,7 +141,7 @@ Rectangle {
                     Layout.alignment: Qt.AlignHCenter
                     visible: root.buttonText !== ""
                     text: root.buttonText
-                    highlighted: root.rowName !== "polling"
+                    highlighted: root.kind !== AuthState.Polling // qmllint disable unqualified
                     onClicked: root.pressButton()
                 }
             }

@@ -12,26 +12,16 @@ import Zorvath.Localization
 Item {
     id: root
 
-    property var services: null
-    readonly property var probe: services ? services.systemEnvironment : null
+    required property InitialViewModel viewModel
+    readonly property int status: viewModel ? viewModel.status : InitialViewModel.ReadyToInstall
     readonly property string versionText: "v" + (Qt.application.version !== "" ? Qt.application.version : "?")
-    readonly property string rowName: model.isUninstalling ? "uninstalling"
-                                      : model.uninstallComplete ? "uninstallComplete"
-                                      : model.uninstallFailed ? "uninstallFailed"
-                                      : probe && probe.isChecking ? "checking"
-                                      : probe && probe.hasOrvane ? "installed" : "readyToInstall"
 
     signal startInstallation()
     signal openDashboard()
 
-    InitialViewModel {
-        id: model
-        services: root.services
-    }
-
     ColumnLayout {
         anchors.fill: parent
-        spacing: 30
+        spacing: Units.spacingXXL
 
         Item { Layout.fillHeight: true }
         Image {
@@ -39,7 +29,8 @@ Item {
             Layout.preferredWidth: 200
             Layout.preferredHeight: 200
             source: "qrc:/Images/Logo1.svg"
-            sourceSize: Qt.size(400, 400)
+            sourceSize.width: 400
+            sourceSize.height: 400
             fillMode: Image.PreserveAspectFit
         }
         BrandTextView { Layout.alignment: Qt.AlignHCenter }
@@ -47,7 +38,7 @@ Item {
             objectName: "versionLabel"
             Layout.alignment: Qt.AlignHCenter
             text: root.versionText
-            font.pixelSize: 13
+            font.pixelSize: Units.fontBody
             color: AppAppearance.secondaryLabelColor
         }
 
@@ -55,12 +46,12 @@ Item {
             objectName: "statusArea"
             Layout.alignment: Qt.AlignHCenter
             sourceComponent: {
-                switch (root.rowName) {
-                case "uninstalling": return uninstallingRow
-                case "uninstallComplete": return completeRow
-                case "uninstallFailed": return failedRow
-                case "checking": return checkingRow
-                case "installed": return installedRow
+                switch (root.status) {
+                case InitialViewModel.Uninstalling: return uninstallingRow
+                case InitialViewModel.UninstallComplete: return completeRow
+                case InitialViewModel.UninstallFailed: return failedRow
+                case InitialViewModel.Checking: return checkingRow
+                case InitialViewModel.Installed: return installedRow
                 default: return readyRow
                 }
             }
@@ -76,28 +67,54 @@ Item {
         highlighted: true
         contentItem: RowLayout {
             Item { Layout.fillWidth: true }
-            Label { text: arrow.text; color: "white" }
-            SymbolIcon { name: "arrow.right"; color: "white"; Layout.preferredWidth: 14; Layout.preferredHeight: 14 }
+            Label { text: arrow.text; color: AppAppearance.onAccentColor }
+            SymbolIcon {
+                name: "arrow.right"
+                color: AppAppearance.onAccentColor
+                Layout.preferredWidth: Units.iconS
+                Layout.preferredHeight: Units.iconS
+            }
             Item { Layout.fillWidth: true }
         }
     }
 
+    component StatusLabel: Label {
+        Layout.alignment: Qt.AlignHCenter
+        font.pixelSize: Units.fontTitle2
+        color: AppAppearance.secondaryLabelColor
+    }
+
+    // Loaded components read this view's ids. The linter of Qt 6.4 flags that
+    // unless the components are bound to their context, and its Loader cannot
+    // load bound components.
+    // qmllint disable unqualified
     Component {
         id: uninstallingRow
         ColumnLayout {
-            spacing: 12
+            spacing: Units.spacingM
             BusyIndicator { Layout.alignment: Qt.AlignHCenter; running: true; scale: 1.2 }
-            Label { Layout.alignment: Qt.AlignHCenter; text: I18n.t("install.status.uninstalling"); font.pixelSize: 20; color: AppAppearance.secondaryLabelColor }
+            StatusLabel { text: I18n.t("install.status.uninstalling") }
         }
     }
 
     Component {
         id: completeRow
         ColumnLayout {
-            spacing: 16
-            SymbolIcon { Layout.alignment: Qt.AlignHCenter; name: "checkmark.circle.fill"; color: "#34c759"; Layout.preferredWidth: 36; Layout.preferredHeight: 36 }
-            Label { Layout.alignment: Qt.AlignHCenter; text: I18n.t("install.status.uninstallComplete"); font.pixelSize: 20; color: "#34c759" }
-            Label { Layout.alignment: Qt.AlignHCenter; text: I18n.t("install.status.dataPreserved"); font.pixelSize: 11; color: AppAppearance.secondaryLabelColor }
+            spacing: Units.spacingL
+            SymbolIcon {
+                Layout.alignment: Qt.AlignHCenter
+                name: "checkmark.circle.fill"
+                color: AppAppearance.successColor
+                Layout.preferredWidth: Units.iconXXL
+                Layout.preferredHeight: Units.iconXXL
+            }
+            StatusLabel { text: I18n.t("install.status.uninstallComplete"); color: AppAppearance.successColor }
+            Label {
+                Layout.alignment: Qt.AlignHCenter
+                text: I18n.t("install.status.dataPreserved")
+                font.pixelSize: Units.fontCaption
+                color: AppAppearance.secondaryLabelColor
+            }
             ArrowButton { objectName: "startButton"; text: I18n.t("install.action.start"); onClicked: root.startInstallation() }
         }
     }
@@ -105,10 +122,22 @@ Item {
     Component {
         id: failedRow
         ColumnLayout {
-            spacing: 16
-            SymbolIcon { Layout.alignment: Qt.AlignHCenter; name: "exclamationmark.triangle.fill"; color: "#ff3b30"; Layout.preferredWidth: 36; Layout.preferredHeight: 36 }
-            Label { Layout.alignment: Qt.AlignHCenter; text: I18n.t("install.status.uninstallFailed"); font.pixelSize: 20; color: "#ff3b30" }
-            Button { objectName: "retryButton"; Layout.alignment: Qt.AlignHCenter; text: I18n.t("common.action.retry"); highlighted: true; onClicked: model.performUninstall() }
+            spacing: Units.spacingL
+            SymbolIcon {
+                Layout.alignment: Qt.AlignHCenter
+                name: "exclamationmark.triangle.fill"
+                color: AppAppearance.dangerColor
+                Layout.preferredWidth: Units.iconXXL
+                Layout.preferredHeight: Units.iconXXL
+            }
+            StatusLabel { text: I18n.t("install.status.uninstallFailed"); color: AppAppearance.dangerColor }
+            Button {
+                objectName: "retryButton"
+                Layout.alignment: Qt.AlignHCenter
+                text: I18n.t("common.action.retry")
+                highlighted: true
+                onClicked: root.viewModel.performUninstall()
+            }
         }
     }
 
@@ -120,19 +149,29 @@ Item {
     Component {
         id: installedRow
         ColumnLayout {
-            spacing: 16
-            Label { Layout.alignment: Qt.AlignHCenter; text: I18n.t("install.status.orvaneInstalled"); font.pixelSize: 20; color: "#34c759" }
+            spacing: Units.spacingL
+            StatusLabel { text: I18n.t("install.status.orvaneInstalled"); color: AppAppearance.successColor }
             RowLayout {
                 Layout.alignment: Qt.AlignHCenter
                 spacing: 40
-                ArrowButton { objectName: "openDashboardButton"; buttonWidth: 180; text: I18n.t("install.action.openDashboard"); onClicked: root.openDashboard() }
+                ArrowButton {
+                    objectName: "openDashboardButton"
+                    buttonWidth: 180
+                    text: I18n.t("install.action.openDashboard")
+                    onClicked: root.openDashboard()
+                }
                 Button {
                     objectName: "uninstallButton"
                     Layout.preferredWidth: 120
                     flat: true
                     contentItem: RowLayout {
-                        SymbolIcon { name: "trash"; color: "#ff3b30"; Layout.preferredWidth: 14; Layout.preferredHeight: 14 }
-                        Label { text: I18n.t("install.action.uninstall"); color: "#ff3b30" }
+                        SymbolIcon {
+                            name: "trash"
+                            color: AppAppearance.dangerColor
+                            Layout.preferredWidth: Units.iconS
+                            Layout.preferredHeight: Units.iconS
+                        }
+                        Label { text: I18n.t("install.action.uninstall"); color: AppAppearance.dangerColor }
                     }
                     onClicked: confirm.open()
                 }
@@ -143,11 +182,13 @@ Item {
     Component {
         id: readyRow
         ColumnLayout {
-            spacing: 16
-            Label { Layout.alignment: Qt.AlignHCenter; text: I18n.t("install.status.readyToInstall"); font.pixelSize: 20; color: AppAppearance.secondaryLabelColor }
+            spacing: Units.spacingL
+            StatusLabel { text: I18n.t("install.status.readyToInstall") }
             ArrowButton { objectName: "startButton"; text: I18n.t("install.action.start"); onClicked: root.startInstallation() }
         }
     }
+
+    // qmllint enable unqualified
 
     Dialog {
         id: confirm
@@ -155,10 +196,12 @@ Item {
         anchors.centerIn: parent
         modal: true
         title: I18n.t("install.alert.uninstallTitle")
-        Label { text: I18n.t("install.alert.uninstallMessage"); wrapMode: Text.Wrap; width: 320 }
-        footer: DialogButtonBox {
-            Button { text: I18n.t("common.action.cancel"); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-            Button { text: I18n.t("install.action.uninstall"); DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole; onClicked: { confirm.close(); model.performUninstall() } }
+        standardButtons: Dialog.Cancel | Dialog.Ok
+        onAccepted: root.viewModel.performUninstall()
+        Component.onCompleted: {
+            standardButton(Dialog.Cancel).text = I18n.t("common.action.cancel")
+            standardButton(Dialog.Ok).text = I18n.t("install.action.uninstall")
         }
+        Label { text: I18n.t("install.alert.uninstallMessage"); wrapMode: Text.Wrap; width: 320 }
     }
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import Zorvath.App
 import Zorvath.Core.Auth
+import Zorvath.DesignSystem
 import Zorvath.Features.Dashboard
 import Zorvath.Features.Installation
 
@@ -9,13 +10,15 @@ import Zorvath.Features.Installation
 Item {
     id: root
 
-    property var app: null
-    readonly property var services: app ? app.services : null
+    required property AppServices services
+    required property AuthManager authManager
+    // Handed to the screens that keep drafts, scroll positions or selections.
+    required property ViewStateStore viewState
 
     MainContentRouter {
         id: router
         services: root.services
-        authManager: root.app ? root.app.authManager : null
+        authManager: root.authManager
     }
 
     Component.onCompleted: router.start()
@@ -23,7 +26,12 @@ Item {
     AuthGateView {
         anchors.fill: parent
         visible: !router.isSignedIn
-        authState: root.app && root.app.authManager ? root.app.authManager.state : undefined
+        // AuthState is both a value type and, for its cases, a namespace of the
+        // same C++ name; the linter of Qt 6.4 resolves only one of the two.
+        // qmllint disable type unqualified
+        kind: root.authManager ? root.authManager.state.kind : AuthState.Checking
+        message: root.authManager ? root.authManager.state.message : ""
+        // qmllint enable type unqualified
         onLogin: router.login()
         onRetry: router.retryLogin()
         onReopenLogin: router.reopenLogin()
@@ -43,12 +51,16 @@ Item {
         }
     }
 
+    // Loaded components read this view's ids. The linter of Qt 6.4 flags that
+    // unless the components are bound to their context, and its Loader cannot
+    // load bound components.
+    // qmllint disable unqualified
     Component { id: checkingRoute; StartupCheckingView {} }
 
     Component {
         id: initialRoute
         InitialView {
-            services: root.services
+            viewModel: root.services.initialViewModel
             onStartInstallation: router.startInstallation()
             onOpenDashboard: router.openDashboard()
         }
@@ -59,7 +71,6 @@ Item {
         InstallationWizardView {
             viewModel: root.services.installationViewModel
             onFinish: router.finishInstallation()
-            Component.onCompleted: root.services.installationState.goToStep(0)
         }
     }
 
@@ -67,10 +78,7 @@ Item {
         id: dashboardRoute
         DashboardView {
             viewModel: root.services.dashboardViewModel
-            Component.onCompleted: {
-                viewModel.settings.loadFromFile()
-                viewModel.syncEditedFieldsFromSettings()
-            }
         }
     }
+    // qmllint enable unqualified
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import Zorvath.App
 import Zorvath.DesignSystem
 import Zorvath.Localization
 
@@ -10,14 +11,16 @@ import Zorvath.Localization
 Item {
     id: root
 
-    property var delegate: null
-    readonly property bool hasService: delegate !== null && delegate.orvaneService !== null
-    readonly property bool running: delegate !== null && delegate.isRunning()
-    readonly property string statusText: delegate ? delegate.statusText() : I18n.t("dashboard.status.service.unknown")
-    readonly property string dotColor: delegate ? delegate.statusDotColor() : "gray"
-    readonly property string uptimeText: delegate ? delegate.uptimeText() : ""
-    readonly property string helperVersionText: delegate ? delegate.helperVersionText() : ""
-    readonly property string serviceVersionText: delegate ? delegate.serviceVersionText() : ""
+    // Null until the application hands it over.
+    required property AppDelegate appDelegate
+    readonly property bool hasService: appDelegate !== null && appDelegate.orvaneService !== null
+    readonly property bool running: appDelegate !== null && appDelegate.isRunning()
+    readonly property string statusText: appDelegate ? appDelegate.statusText()
+                                                     : I18n.t("dashboard.status.service.unknown")
+    readonly property color dotColor: appDelegate ? appDelegate.statusDotColor() : AppAppearance.tertiaryLabelColor
+    readonly property string uptimeText: appDelegate ? appDelegate.uptimeText() : ""
+    readonly property string helperVersionText: appDelegate ? appDelegate.helperVersionText() : ""
+    readonly property string serviceVersionText: appDelegate ? appDelegate.serviceVersionText() : ""
 
     signal close()
     signal openDashboard()
@@ -28,53 +31,61 @@ Item {
     ColumnLayout {
         id: column
         anchors.fill: parent
-        anchors.margins: 16
-        spacing: 16
+        anchors.margins: Units.spacingL
+        spacing: Units.spacingL
 
         RowLayout {
-            Label { text: qsTr("Orvane"); font.pixelSize: 15; font.weight: Font.DemiBold; color: AppAppearance.labelColor }
+            Label { text: qsTr("Orvane"); font.pixelSize: Units.fontHeadline; font.weight: Font.DemiBold; color: AppAppearance.labelColor }
             Item { Layout.fillWidth: true }
             AbstractButton {
-                implicitWidth: 16; implicitHeight: 16
+                implicitWidth: Units.iconM; implicitHeight: Units.iconM
                 onClicked: root.close()
                 contentItem: SymbolIcon { name: "xmark.circle.fill"; color: AppAppearance.secondaryLabelColor }
             }
         }
 
-        Rectangle { Layout.fillWidth: true; height: 1; color: AppAppearance.primary(0.1) }
+        Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: AppAppearance.separatorColor }
 
         ColumnLayout {
-            spacing: 8
+            spacing: Units.spacingS
             RowLayout {
-                Rectangle { width: 8; height: 8; radius: 4; color: root.dotColor }
+                Rectangle {
+                    implicitWidth: Units.spacingS
+                    implicitHeight: Units.spacingS
+                    radius: width / 2
+                    color: root.dotColor
+                }
                 Label { objectName: "statusLabel"; text: root.statusText; color: AppAppearance.labelColor }
                 Item { Layout.fillWidth: true }
             }
             RowLayout {
                 visible: root.hasService && root.running
-                Label { text: I18n.t("menu.status.uptime"); font.pixelSize: 11; color: AppAppearance.secondaryLabelColor }
-                Label { text: root.uptimeText; font.pixelSize: 11; color: AppAppearance.labelColor }
+                Label { text: I18n.t("menu.status.uptime"); font.pixelSize: Units.fontCaption; color: AppAppearance.secondaryLabelColor }
+                Label { text: root.uptimeText; font.pixelSize: Units.fontCaption; color: AppAppearance.labelColor }
                 Item { Layout.fillWidth: true }
             }
         }
 
-        Rectangle { Layout.fillWidth: true; height: 1; color: AppAppearance.primary(0.1) }
+        Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: AppAppearance.separatorColor }
 
         ColumnLayout {
-            spacing: 8
+            spacing: Units.spacingS
             MenuButton {
                 objectName: "startButton"
                 visible: !root.running
                 title: I18n.t("menu.status.startService")
                 symbol: "play.fill"
-                onClicked: root.delegate && root.delegate.startService()
+                onClicked: {
+                    if (root.appDelegate)
+                        root.appDelegate.startService()
+                }
             }
             MenuButton {
                 visible: root.running
                 title: I18n.t("menu.status.openDashboard")
                 symbol: "safari"
                 onClicked: {
-                    root.delegate.openDashboard()
+                    root.appDelegate.openDashboard()
                     root.close()
                 }
             }
@@ -82,7 +93,7 @@ Item {
                 visible: root.running
                 title: I18n.t("menu.status.stopService")
                 symbol: "stop.fill"
-                onClicked: root.delegate.stopService()
+                onClicked: root.appDelegate.stopService()
             }
             MenuButton {
                 title: I18n.t("menu.status.showMainWindow")
@@ -91,22 +102,22 @@ Item {
             }
         }
 
-        Rectangle { Layout.fillWidth: true; height: 1; color: AppAppearance.primary(0.1) }
+        Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: AppAppearance.separatorColor }
 
         ColumnLayout {
             Layout.alignment: Qt.AlignHCenter
-            spacing: 2
+            spacing: Units.spacingXXS
             Label {
                 Layout.alignment: Qt.AlignHCenter
                 text: root.helperVersionText
-                font.pixelSize: 11
+                font.pixelSize: Units.fontCaption
                 color: AppAppearance.secondaryLabelColor
             }
             Label {
                 Layout.alignment: Qt.AlignHCenter
                 visible: root.serviceVersionText !== ""
                 text: root.serviceVersionText
-                font.pixelSize: 11
+                font.pixelSize: Units.fontCaption
                 color: AppAppearance.secondaryLabelColor
             }
         }

@@ -7,24 +7,24 @@ import Zorvath.DesignSystem
 AbstractButton {
     id: root
 
-    property string title
-    property string symbol
+    required property string title
+    required property string symbol
 
     Layout.fillWidth: true
-    topPadding: 4
-    bottomPadding: 4
+    topPadding: Units.spacingXS
+    bottomPadding: Units.spacingXS
 
     contentItem: RowLayout {
         SymbolIcon {
             name: root.symbol
             color: AppAppearance.labelColor
-            Layout.preferredWidth: 14
-            Layout.preferredHeight: 14
+            Layout.preferredWidth: Units.iconS
+            Layout.preferredHeight: Units.iconS
             Layout.leftMargin: 3
             Layout.rightMargin: 3
         }
         Label { text: root.title; color: AppAppearance.labelColor }
         Item { Layout.fillWidth: true }
     }
-    background: Rectangle { color: root.hovered ? AppAppearance.primary(0.06) : "transparent"; radius: 4 }
+    background: Rectangle { color: root.hovered ? AppAppearance.hoverBackgroundColor : "transparent"; radius: Units.radiusS }
 }

@@ -1,13 +1,14 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import Zorvath.DesignSystem
 import Zorvath.Features.Dashboard
 
 // Shown while the machine is probed after sign-in.
 Item {
     ColumnLayout {
         anchors.fill: parent
-        spacing: 24
+        spacing: Units.spacingXL
 
         Item { Layout.fillHeight: true }
         Image {
@@ -15,7 +16,8 @@ Item {
             Layout.preferredWidth: 160
             Layout.preferredHeight: 160
             source: "qrc:/Images/Logo1.svg"
-            sourceSize: Qt.size(320, 320)
+            sourceSize.width: 320
+            sourceSize.height: 320
             fillMode: Image.PreserveAspectFit
         }
         BrandTextView { Layout.alignment: Qt.AlignHCenter }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Window
+import Zorvath.App
 import Zorvath.DesignSystem
 
 // The tray icon's popup: a small frameless window whose content is built anew
@@ -7,7 +8,8 @@ import Zorvath.DesignSystem
 Window {
     id: popup
 
-    property var delegate: null
+    // Null until the application hands it over.
+    required property AppDelegate appDelegate
 
     function toggle() {
         if (visible) {
@@ -23,7 +25,7 @@ Window {
 
     // Without a known icon place the window manager's default stays.
     function placeBesideTrayIcon() {
-        const position = delegate ? delegate.trayPopupPosition(Qt.size(width, height)) : undefined
+        const position = appDelegate ? appDelegate.trayPopupPosition(Qt.size(width, height)) : undefined
         if (!position)
             return
         x = position.x
@@ -32,22 +34,27 @@ Window {
 
     flags: Qt.Popup | Qt.FramelessWindowHint
     width: 250
-    height: loader.item ? loader.item.implicitHeight : 200
+    height: loader.item ? (loader.item as Item).implicitHeight : 200
     color: AppAppearance.windowBackgroundColor
     onActiveChanged: if (!active) close()
 
+    // Loaded components read this view's ids. The linter of Qt 6.4 flags that
+    // unless the components are bound to their context, and its Loader cannot
+    // load bound components.
+    // qmllint disable unqualified
     Loader {
         id: loader
         anchors.fill: parent
         active: false
         sourceComponent: MenuBarPopoverView {
-            delegate: popup.delegate
+            appDelegate: popup.appDelegate
             onClose: popup.close()
             onOpenDashboard: {
-                if (popup.delegate)
-                    popup.delegate.openMainWindow()
+                if (popup.appDelegate)
+                    popup.appDelegate.openMainWindow()
                 popup.close()
             }
         }
     }
+    // qmllint enable unqualified
 }

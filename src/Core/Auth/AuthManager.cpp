@@ -119,18 +119,38 @@ std::optional<QString> AuthManager::userEmail() const
 void AuthManager::checkOnLaunch()
 {
     setState(AuthState::checking());
-    const std::optional<QString> token = readKeychain(Item::accessToken);
+    restoreSignIn();
+}
+
+// Runs before the first frame: every read is awaited, never waited for in a
+// nested event loop, and the gate shows "checking" meanwhile.
+QCoro::Task<> AuthManager::restoreSignIn()
+{
+    QPointer<AuthManager> self(this);
+    const quint64 generation = m_signInGeneration;
+    const auto current = [&] { return self && generation == m_signInGeneration; };
+    const std::shared_ptr<SecretStore> store = co_await secretStoreAsync();
+    if (!current())
+        co_return;
+    const std::optional<QString> token = co_await store->readAsync(Item::accessToken);
+    if (!current())
+        co_return;
     if (!token || token->isEmpty()) {
         setState(AuthState::notLoggedIn());
-        return;
+        co_return;
     }
-    const std::optional<QString> storedExpiry = readKeychain(Item::tokenExpiresAt);
+    const std::optional<QString> storedExpiry = co_await store->readAsync(Item::tokenExpiresAt);
+    if (!current())
+        co_return;
     const std::optional<double> expiry = storedExpiry ? parseExpiry(*storedExpiry) : std::nullopt;
     if (expiry && nowInSeconds() >= *expiry) {
         refreshAtLaunch();
-        return;
+        co_return;
     }
-    setState(AuthState::loggedIn(storedNickname()));
+    const std::optional<QString> nickname = co_await store->readAsync(Item::userNickname);
+    if (!current())
+        co_return;
+    setState(AuthState::loggedIn(nickname.value_or(defaultNickname)));
     Q_EMIT loginSubject(*token);
 }
 
@@ -155,8 +175,13 @@ QCoro::Task<> AuthManager::refreshAtLaunch()
         setState(AuthState::notLoggedIn());
         co_return;
     }
-    setState(AuthState::loggedIn(storedNickname()));
-    if (const std::optional<QString> token = readKeychain(Item::accessToken))
+    const std::shared_ptr<SecretStore> store = co_await secretStoreAsync();
+    const std::optional<QString> nickname = co_await store->readAsync(Item::userNickname);
+    const std::optional<QString> token = co_await store->readAsync(Item::accessToken);
+    if (!self || generation != m_signInGeneration)
+        co_return;
+    setState(AuthState::loggedIn(nickname.value_or(defaultNickname)));
+    if (token)
         Q_EMIT loginSubject(*token);
 }
 
@@ -413,8 +438,12 @@ QCoro::Task<bool> AuthManager::refreshTokenIfNeeded()
 
 QCoro::Task<bool> AuthManager::performRefresh()
 {
-    const std::optional<QString> refreshToken = readKeychain(Item::refreshToken);
-    if (!refreshToken || refreshToken->isEmpty())
+    QPointer<AuthManager> self(this);
+    const std::shared_ptr<SecretStore> store = co_await secretStoreAsync();
+    if (!self)
+        co_return false;
+    const std::optional<QString> refreshToken = co_await store->readAsync(Item::refreshToken);
+    if (!self || !refreshToken || refreshToken->isEmpty())
         co_return false;
     const std::optional<QUrl> url = AccountApi::endpoint(QStringLiteral("/api/auth/refresh"));
     if (!url)
@@ -424,7 +453,6 @@ QCoro::Task<bool> AuthManager::performRefresh()
     request.setTransferTimeout(m_timing.refreshTimeoutMs);
     const QJsonObject body{{QStringLiteral("client_id"), clientId}, {QStringLiteral("refresh_token"), *refreshToken}};
 
-    QPointer<AuthManager> self(this);
     const quint64 generation = m_signInGeneration;
     const AccountApi::Reply reply =
         co_await AccountApi::send(request, "POST", QJsonDocument(body).toJson(QJsonDocument::Compact), &m_refreshReply);
@@ -457,16 +485,24 @@ void AuthManager::setLoginAttempts(qint64 attempts)
     Q_EMIT loginAttemptsChanged();
 }
 
-QString AuthManager::storedNickname() const
-{
-    return readKeychain(Item::userNickname).value_or(defaultNickname);
-}
-
 SecretStore &AuthManager::secretStore() const
 {
     if (!m_secretStore)
         m_secretStore = AuthSecretStore::shared();
     return *m_secretStore;
+}
+
+QCoro::Task<std::shared_ptr<SecretStore>> AuthManager::secretStoreAsync()
+{
+    if (!m_secretStore) {
+        QPointer<AuthManager> self(this);
+        std::shared_ptr<SecretStore> chosen = co_await AuthSecretStore::sharedAsync();
+        if (self && !m_secretStore)
+            m_secretStore = chosen;
+        co_return chosen;
+    }
+    // A copy: QCoro moves from an lvalue handed to co_return.
+    co_return std::shared_ptr<SecretStore>(m_secretStore);
 }
 
 void AuthManager::saveKeychain(const QString &key, const QString &value)

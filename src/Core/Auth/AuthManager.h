@@ -97,6 +97,7 @@ private:
     void startPolling(const QString &deviceCode);
     void stopPolling();
     QCoro::Task<> pollDeviceStatus(QString deviceCode, quint64 pollSession);
+    QCoro::Task<> restoreSignIn();
     QCoro::Task<> refreshAtLaunch();
     QCoro::Task<bool> performRefresh();
     static std::optional<Tokens> readTokens(const QJsonObject &answer);
@@ -114,7 +115,6 @@ private:
 
     void setState(const AuthState &state);
     void setLoginAttempts(qint64 attempts);
-    QString storedNickname() const;
     QString userIdText() const { return userId().value_or(QString()); }
     QString userEmailText() const { return userEmail().value_or(QString()); }
 
@@ -122,6 +122,8 @@ private:
     std::optional<QString> readKeychain(const QString &key) const;
     void deleteKeychain(const QString &key);
     SecretStore &secretStore() const;
+    // The store without a nested event loop while the Secret Service is asked.
+    QCoro::Task<std::shared_ptr<SecretStore>> secretStoreAsync();
 
     static QString registrationLanguage();
     static QString appVersion();

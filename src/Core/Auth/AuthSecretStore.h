@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QString>
 #include <memory>
 
@@ -14,4 +15,6 @@ public:
 
     // Chosen once per process; the fallback is logged once.
     static std::shared_ptr<SecretStore> shared();
+    // The same choice, asking the Secret Service without a nested event loop.
+    static QCoro::Task<std::shared_ptr<SecretStore>> sharedAsync();
 };

@@ -4,10 +4,9 @@
 #include "Platform/HomeDirectory.h"
 #include "Platform/JsonFieldReaders.h"
 #include "Platform/PhaseLog.h"
+#include "Platform/PrivateFiles.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -62,55 +61,80 @@ DeviceAuthTokenStore::DeviceAuthTokenStore()
 {
 }
 
-std::optional<DeviceAuthTokenStore::Root> DeviceAuthTokenStore::load() const
+DeviceAuthTokenStore::Loaded DeviceAuthTokenStore::load() const
 {
     const AtomicJsonFile::ReadResult read = AtomicJsonFile::read(m_url);
+    if (read.status == AtomicJsonFile::ReadStatus::Missing)
+        return {};
     if (!read.ok() || !read.document.isObject())
-        return std::nullopt;
+        return {std::nullopt, true};
     const QJsonObject object = read.object();
     const auto version = JsonFieldReaders::integerValue(object.value(QLatin1String("version")));
     const QJsonValue deviceId = object.value(QLatin1String("deviceId"));
     const QJsonValue tokens = object.value(QLatin1String("tokens"));
     if (!version || *version < std::numeric_limits<int>::min() || *version > std::numeric_limits<int>::max()
         || !deviceId.isString() || !tokens.isObject())
-        return std::nullopt;
-    Root root{int(*version), deviceId.toString(), {}};
+        return {std::nullopt, true};
+    Loaded loaded{Root{int(*version), deviceId.toString(), {}}, false};
     const QJsonObject tokenObject = tokens.toObject();
     for (auto it = tokenObject.constBegin(); it != tokenObject.constEnd(); ++it) {
-        const auto token = decodeToken(it.value());
-        if (!token)
-            return std::nullopt;
-        root.tokens.insert(it.key(), *token);
+        if (const auto token = decodeToken(it.value()))
+            loaded.root->tokens.insert(it.key(), *token);
+        else
+            loaded.damaged = true;
     }
-    return root;
+    return loaded;
+}
+
+bool DeviceAuthTokenStore::refusesLink(const char *operation) const
+{
+    if (!PrivateFiles::isSymbolicLink(m_url))
+        return false;
+    qCCritical(storeLog()).noquote()
+        << QStringLiteral("phase=device_token_refused operation=%1 reason=symbolic_link path=%2").arg(QLatin1String(operation), m_url);
+    return true;
 }
 
 void DeviceAuthTokenStore::saveToken(const QString &deviceId, const QString &role, const QString &token,
                                      const QStringList &scopes)
 {
+    if (refusesLink("save"))
+        return;
     const StoredDeviceAuthToken entry{token, scopes, QDateTime::currentMSecsSinceEpoch()};
-    std::optional<Root> root = load();
-    if (!root || root->deviceId != deviceId)
-        root = Root{1, deviceId, {}};
-    root->tokens.insert(role, entry);
-    writeAtomic(*root);
+    Loaded loaded = load();
+    // What did not decode is kept aside; the tokens that did are carried over.
+    if (loaded.damaged) {
+        const auto moved = AtomicJsonFile::moveAside(m_url);
+        if (!moved) {
+            qCCritical(storeLog()).noquote() << QStringLiteral("phase=device_token_move_aside_failed error=%1").arg(moved.error());
+            return;
+        }
+        qCWarning(storeLog()).noquote() << QStringLiteral("phase=device_token_file_moved_aside path=%1").arg(*moved);
+    }
+    Root root = loaded.root && loaded.root->deviceId == deviceId ? *loaded.root : Root{1, deviceId, {}};
+    root.tokens.insert(role, entry);
+    writeAtomic(root);
 }
 
 void DeviceAuthTokenStore::clearToken(const QString &deviceId, const QString &role)
 {
-    std::optional<Root> root = load();
-    if (!root || root->deviceId != deviceId)
+    if (refusesLink("clear"))
         return;
-    root->tokens.remove(role);
-    writeAtomic(*root);
+    const Loaded loaded = load();
+    if (loaded.damaged || !loaded.root || loaded.root->deviceId != deviceId)
+        return;
+    Root root = *loaded.root;
+    root.tokens.remove(role);
+    writeAtomic(root);
 }
 
 void DeviceAuthTokenStore::writeAtomic(const Root &root) const
 {
     const QString folder = QFileInfo(m_url).absolutePath();
-    QDir().mkpath(folder);
-    // Shared with the device's private key: owner only, whoever made the folder.
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // Shared with the device's private key: owner only, whoever made the folder
+    // (a folder the user linked elsewhere keeps its own permissions).
+    if (PrivateFiles::ensureFolder(folder) && !PrivateFiles::isSymbolicLink(folder))
+        (void)PrivateFiles::restrictToOwner(folder);
     const auto written = AtomicJsonFile::write(m_url, encode(root), AtomicJsonFile::Mode::OwnerOnly);
     if (!written)
         qCCritical(storeLog()).noquote() << QStringLiteral("writeAtomic: write failed: %1").arg(written.error());

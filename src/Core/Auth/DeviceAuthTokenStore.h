@@ -37,8 +37,15 @@ public:
     QString url() const { return m_url; }
 
 private:
-    // The decoded file, or nothing when it is missing or not a valid token file.
-    std::optional<Root> load() const;
+    struct Loaded
+    {
+        std::optional<Root> root; // every token that decodes, or nothing without a usable header
+        bool damaged = false;     // the file exists and something in it did not decode
+    };
+
+    Loaded load() const;
+    // A token file reached through a symbolic link is neither read nor written.
+    bool refusesLink(const char *operation) const;
     void writeAtomic(const Root &root) const;
 
     QString m_url;

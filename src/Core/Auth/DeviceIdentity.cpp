@@ -4,10 +4,10 @@
 #include "Platform/HomeDirectory.h"
 #include "Platform/JsonFieldReaders.h"
 #include "Platform/PhaseLog.h"
+#include "Platform/PrivateFiles.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -183,11 +183,12 @@ std::optional<DeviceIdentity> generate()
     return identity;
 }
 
+// The folder holds a private key and tokens: nobody else may even list it.
+// A folder the user linked elsewhere keeps its own permissions.
 void ensureOwnerOnlyFolder(const QString &folder)
 {
-    QDir().mkpath(folder);
-    // The folder holds a private key and tokens: nobody else may even list it.
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (PrivateFiles::ensureFolder(folder) && !PrivateFiles::isSymbolicLink(folder))
+        (void)PrivateFiles::restrictToOwner(folder);
 }
 
 bool write(const DeviceIdentity &identity, const QString &path)
@@ -199,7 +200,10 @@ bool write(const DeviceIdentity &identity, const QString &path)
     object.insert(QLatin1String("publicKeyPem"), identity.publicKeyPem);
     object.insert(QLatin1String("privateKeyPem"), identity.privateKeyPem);
     object.insert(QLatin1String("createdAtMs"), identity.createdAtMs);
-    return AtomicJsonFile::write(path, object, AtomicJsonFile::Mode::OwnerOnly).has_value();
+    const auto written = AtomicJsonFile::write(path, object, AtomicJsonFile::Mode::OwnerOnly);
+    if (!written)
+        qCCritical(identityLog()).noquote() << QStringLiteral("phase=identity_write_failed error=%1").arg(written.error());
+    return written.has_value();
 }
 
 // Moves a file that cannot serve as the identity out of the way before a new
@@ -298,6 +302,12 @@ std::optional<QString> sign(const QString &payload, const DeviceIdentity &identi
 DeviceIdentity loadOrCreate()
 {
     const QString path = identityPath();
+    // A key read from or written through a planted link would not be ours alone.
+    if (PrivateFiles::isSymbolicLink(path)) {
+        qCCritical(identityLog()).noquote()
+            << QStringLiteral("phase=identity_refused reason=symbolic_link path=%1 identity=this_run_only").arg(path);
+        return createIdentity(path, false);
+    }
     if (!QFileInfo::exists(path))
         return createIdentity(path, true);
     const std::optional<QByteArray> bytes = readIdentityFile(path);
@@ -311,7 +321,7 @@ DeviceIdentity loadOrCreate()
         return createIdentity(path, keepAsBackup(path, problem));
     // A private key left readable by others (an older copy, a restore) is closed off.
     ensureOwnerOnlyFolder(QFileInfo(path).absolutePath());
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    (void)PrivateFiles::restrictToOwner(path);
     return stored;
 }
 

@@ -23,7 +23,8 @@ namespace DeviceIdentityStore {
 // Loads the stored identity, or makes and stores a new one when the file is
 // missing or fails its checks. An existing file that is replaced is kept as a
 // backup first, so a pairing is never lost silently; one that cannot be read
-// is left in place and this run uses a new identity held only in memory.
+// is left in place and this run uses a new identity held only in memory, as
+// does one whose file is a symbolic link (never read, written or chmod-ed).
 DeviceIdentity loadOrCreate();
 
 // The Ed25519 signature of the payload's UTF-8 bytes as base64url without

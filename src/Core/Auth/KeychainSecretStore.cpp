@@ -2,10 +2,14 @@
 
 #include "Platform/PhaseLog.h"
 
+#include <QCoroSignal>
 #include <QEventLoop>
 #include <QStringDecoder>
 #include <QTimer>
 #include <qt6keychain/keychain.h>
+
+#include <chrono>
+#include <memory>
 
 namespace {
 
@@ -35,6 +39,42 @@ bool runJob(QKeychain::Job &job)
     return finished;
 }
 
+// The same without a nested event loop: the caller's coroutine waits instead.
+QCoro::Task<bool> finishJob(QKeychain::Job &job)
+{
+    job.setAutoDelete(false);
+    auto finished = std::make_shared<bool>(false);
+    QObject::connect(&job, &QKeychain::Job::finished, &job, [finished] { *finished = true; });
+    job.start();
+    if (!*finished)
+        co_await qCoro(&job, &QKeychain::Job::finished, std::chrono::milliseconds(jobWaitMs));
+    co_return *finished;
+}
+
+std::optional<QString> passwordText(const QKeychain::ReadPasswordJob &job)
+{
+    if (job.error() != QKeychain::NoError)
+        return std::nullopt;
+    auto decoder = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(job.binaryData());
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+KeychainSecretStore::ProbeResult probeOutcome(bool finished, const QKeychain::Job &job)
+{
+    if (!finished)
+        return {KeychainSecretStore::Availability::Unavailable, QStringLiteral("no answer")};
+    switch (job.error()) {
+    case QKeychain::NoError:
+    case QKeychain::EntryNotFound:
+        return {KeychainSecretStore::Availability::Available, {}};
+    default:
+        return {KeychainSecretStore::Availability::Unavailable, job.errorString()};
+    }
+}
+
 } // namespace
 
 KeychainSecretStore::KeychainSecretStore(const QString &service) : m_service(service) {}
@@ -43,14 +83,18 @@ std::optional<QString> KeychainSecretStore::read(const QString &account)
 {
     QKeychain::ReadPasswordJob job(m_service);
     job.setKey(account);
-    if (!runJob(job) || job.error() != QKeychain::NoError)
+    if (!runJob(job))
         return std::nullopt;
-    const QByteArray bytes = job.binaryData();
-    auto decoder = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
+    return passwordText(job);
+}
+
+QCoro::Task<std::optional<QString>> KeychainSecretStore::readAsync(QString account)
+{
+    QKeychain::ReadPasswordJob job(m_service);
+    job.setKey(account);
+    if (!co_await finishJob(job))
+        co_return std::nullopt;
+    co_return passwordText(job);
 }
 
 void KeychainSecretStore::save(const QString &account, const QString &value)
@@ -75,16 +119,15 @@ KeychainSecretStore::Availability KeychainSecretStore::probe(QString *reason)
 {
     QKeychain::ReadPasswordJob job(m_service);
     job.setKey(QStringLiteral("access_token"));
-    if (!runJob(job)) {
-        *reason = QStringLiteral("no answer");
-        return Availability::Unavailable;
-    }
-    switch (job.error()) {
-    case QKeychain::NoError:
-    case QKeychain::EntryNotFound:
-        return Availability::Available;
-    default:
-        *reason = job.errorString();
-        return Availability::Unavailable;
-    }
+    const ProbeResult result = probeOutcome(runJob(job), job);
+    *reason = result.reason;
+    return result.availability;
+}
+
+QCoro::Task<KeychainSecretStore::ProbeResult> KeychainSecretStore::probeAsync()
+{
+    QKeychain::ReadPasswordJob job(m_service);
+    job.setKey(QStringLiteral("access_token"));
+    const bool finished = co_await finishJob(job);
+    co_return probeOutcome(finished, job);
 }

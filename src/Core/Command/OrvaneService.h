@@ -25,7 +25,9 @@ class QNetworkAccessManager;
 class QTimer;
 class QUrl;
 
-// The gateway controller and the one runner of core CLI lines.
+// The gateway controller and the one runner of core CLI lines. Pages bind to
+// its properties (status, uptime, version, port, dashboard URL, last error,
+// logs) and call its control operations; the repair steps are its own.
 class OrvaneService : public QObject
 {
     Q_OBJECT
@@ -135,11 +137,6 @@ public:
 
     // Emergency force repair: acts on files and processes directly.
     QCoro::Task<ForceRepairReport> forceRepairGateway();
-    void repairConfigFile(ForceRepairReport &report);
-    void truncateOversizedLogs(ForceRepairReport &report);
-    QCoro::Task<void> repairRequiredGatewaySettings(ForceRepairReport &report);
-    QCoro::Task<void> forceKillGatewayProcesses(ForceRepairReport &report);
-    QCoro::Task<void> reportNodeRuntimeSupport(ForceRepairReport &report);
     static constexpr qint64 gatewayLogSizeLimit = 536870912;
 
     // Seams for tests.
@@ -150,6 +147,14 @@ public:
     void setShellRunner(ShellFunction runner) { m_shellRunner = std::move(runner); }
     void setUrlOpener(UrlOpener opener) { m_urlOpener = std::move(opener); }
     void setTerminationGraces(std::chrono::milliseconds terminateGrace, std::chrono::milliseconds killGrace);
+
+protected:
+    // The steps of the force repair, each testable on its own.
+    void repairConfigFile(ForceRepairReport &report);
+    void truncateOversizedLogs(ForceRepairReport &report);
+    QCoro::Task<void> repairRequiredGatewaySettings(ForceRepairReport &report);
+    QCoro::Task<void> forceKillGatewayProcesses(ForceRepairReport &report);
+    QCoro::Task<void> reportNodeRuntimeSupport(ForceRepairReport &report);
 
 Q_SIGNALS:
     void statusChanged();
@@ -163,10 +168,20 @@ Q_SIGNALS:
     void startAttemptFinished();
 
 private:
+    // What the dedicated Node answers, against the core's requirement.
+    struct DedicatedNodeSupport
+    {
+        QString requirementText;
+        std::optional<QString> version;
+        bool isSatisfied = false;
+    };
+
     QCoro::Task<ShellResult> runInLoginShell(const QString &command, double timeoutSeconds);
     QCoro::Task<Outcome> performStart();
     QCoro::Task<void> repairDedicatedNodeIfUnsupported();
     std::optional<NodeRuntimeRequirementCheck> nodeRuntimeRequirement() const;
+    // None when the core states no requirement (or the service went away).
+    QCoro::Task<std::optional<DedicatedNodeSupport>> dedicatedNodeSupport();
     QCoro::Task<bool> gatewayAnswersHealth(int port);
     QCoro::Task<void> fetchGatewayDetailsIfDue();
     QCoro::Task<void> pause(double seconds);

@@ -60,6 +60,19 @@ std::optional<NodeRuntimeRequirementCheck> OrvaneService::nodeRuntimeRequirement
     return m_nodeHooks.requirement();
 }
 
+QCoro::Task<std::optional<OrvaneService::DedicatedNodeSupport>> OrvaneService::dedicatedNodeSupport()
+{
+    QPointer<OrvaneService> self(this);
+    const std::optional<NodeRuntimeRequirementCheck> requirement = nodeRuntimeRequirement();
+    if (!requirement)
+        co_return std::nullopt;
+    const std::optional<QString> version = co_await dedicatedNodeVersion();
+    if (!self)
+        co_return std::nullopt;
+    const bool satisfied = requirement->isSatisfied && requirement->isSatisfied(version);
+    co_return DedicatedNodeSupport{requirement->displayText, version, satisfied};
+}
+
 QString OrvaneService::gatewayCommandLine(const QString &args, const QString &cli)
 {
     QString line;
@@ -209,18 +222,13 @@ QCoro::Task<OrvaneService::Outcome> OrvaneService::performStart()
 QCoro::Task<void> OrvaneService::repairDedicatedNodeIfUnsupported()
 {
     QPointer<OrvaneService> self(this);
-    const std::optional<NodeRuntimeRequirementCheck> requirement = nodeRuntimeRequirement();
-    if (!requirement)
+    const std::optional<DedicatedNodeSupport> support = co_await dedicatedNodeSupport();
+    if (!self || !support || support->isSatisfied)
         co_return;
 
-    const std::optional<QString> version = co_await dedicatedNodeVersion();
-    if (!self)
-        co_return;
-    if (requirement->isSatisfied && requirement->isSatisfied(version))
-        co_return;
-
-    addLog(QStringLiteral("Node ") + version.value_or(QStringLiteral("missing")) + QStringLiteral(" is outside core requirement ")
-           + requirement->displayText + QStringLiteral("; reinstalling bundled Node ") + QLatin1String(bundledNodeVersion));
+    addLog(QStringLiteral("Node ") + support->version.value_or(QStringLiteral("missing"))
+           + QStringLiteral(" is outside core requirement ") + support->requirementText
+           + QStringLiteral("; reinstalling bundled Node ") + QLatin1String(bundledNodeVersion));
     if (!m_nodeHooks.installBundledNode) {
         addLog(QStringLiteral("Could not reinstall bundled Node: bundled Node tarball missing from app resources"));
         co_return;

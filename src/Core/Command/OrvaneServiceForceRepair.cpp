@@ -226,15 +226,12 @@ QCoro::Task<void> OrvaneService::forceKillGatewayProcesses(ForceRepairReport &re
 QCoro::Task<void> OrvaneService::reportNodeRuntimeSupport(ForceRepairReport &report)
 {
     QPointer<OrvaneService> self(this);
-    const std::optional<NodeRuntimeRequirementCheck> requirement = nodeRuntimeRequirement();
-    if (!requirement)
+    const std::optional<DedicatedNodeSupport> support = co_await dedicatedNodeSupport();
+    if (!self || !support)
         co_return;
-    const std::optional<QString> version = co_await dedicatedNodeVersion();
-    if (!self)
-        co_return;
-    if (version && requirement->isSatisfied && requirement->isSatisfied(version))
-        report.append(QStringLiteral("repair.step.nodeOK"), {*version});
+    if (support->version && support->isSatisfied)
+        report.append(QStringLiteral("repair.step.nodeOK"), {*support->version});
     else
         report.append(QStringLiteral("repair.step.nodeUnsupported"),
-                      {version.value_or(QStringLiteral("missing")), requirement->displayText});
+                      {support->version.value_or(QStringLiteral("missing")), support->requirementText});
 }

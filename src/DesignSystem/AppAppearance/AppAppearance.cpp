@@ -137,10 +137,18 @@ QColor AppAppearance::infoColor() const
     return isDark() ? QColor(0x0a, 0x84, 0xff) : QColor(0x00, 0x6e, 0xdb);
 }
 
+QColor AppAppearance::onAccentColor() { return fixedWhite(1); }
+
+QColor AppAppearance::brandColor() { return QColor(0xff, 0x00, 0x00); }
+
 QColor AppAppearance::primary(qreal opacity) const
 {
-    return isDark() ? QColor::fromRgbF(1, 1, 1, float(opacity)) : QColor::fromRgbF(0, 0, 0, float(opacity));
+    return isDark() ? fixedWhite(opacity) : fixedBlack(opacity);
 }
+
+QColor AppAppearance::fixedWhite(qreal opacity) { return QColor::fromRgbF(1, 1, 1, float(opacity)); }
+
+QColor AppAppearance::fixedBlack(qreal opacity) { return QColor::fromRgbF(0, 0, 0, float(opacity)); }
 
 QVariantList AppAppearance::modes() const
 {

@@ -35,6 +35,10 @@ class AppAppearance : public QObject
     Q_PROPERTY(QColor warningColor READ warningColor NOTIFY isDarkChanged)
     Q_PROPERTY(QColor dangerColor READ dangerColor NOTIFY isDarkChanged)
     Q_PROPERTY(QColor infoColor READ infoColor NOTIFY isDarkChanged)
+    // Text and symbols on accent-filled controls.
+    Q_PROPERTY(QColor onAccentColor READ onAccentColor CONSTANT)
+    // The red of the wordmark, the same in both appearances.
+    Q_PROPERTY(QColor brandColor READ brandColor CONSTANT)
     Q_PROPERTY(QVariantList modes READ modes CONSTANT)
     Q_PROPERTY(QVariantList accents READ accents CONSTANT)
 
@@ -66,9 +70,15 @@ public:
     QColor warningColor() const;
     QColor dangerColor() const;
     QColor infoColor() const;
+    static QColor onAccentColor();
+    static QColor brandColor();
     QVariantList modes() const;
     // The primary label colour (white in dark, black in light) at an opacity.
     Q_INVOKABLE QColor primary(qreal opacity) const;
+    // White or black at an opacity in both appearances, for surfaces that do
+    // not follow the appearance (tooltips, scrims, the cursor dot).
+    Q_INVOKABLE static QColor fixedWhite(qreal opacity);
+    Q_INVOKABLE static QColor fixedBlack(qreal opacity);
     QVariantList accents() const;
 
     // "light" or "dark" for a forced mode; empty when the window follows the

@@ -23,23 +23,23 @@ Button {
     readonly property color foreground: CatalogActionButtonStyle.foregroundColor(tone, AppAppearance.isDark)
 
     implicitWidth: 100
-    implicitHeight: 30
+    implicitHeight: Units.controlHeightM
     enabled: !isDisabled
     opacity: CatalogActionButtonStyle.opacity(buttonState)
     padding: 0
-    font.pixelSize: 13
+    font.pixelSize: Units.fontBody
     font.weight: Font.Medium
 
     contentItem: Item {
         Row {
             anchors.centerIn: parent
-            spacing: 6
+            spacing: Units.spacingXS + Units.spacingXXS
 
             BusyIndicator {
                 visible: root.buttonState === CatalogActionButtonStyle.Loading
                 running: visible
-                width: 14
-                height: 14
+                width: Units.iconS
+                height: Units.iconS
                 anchors.verticalCenter: parent.verticalCenter
             }
             SymbolIcon {
@@ -65,7 +65,7 @@ Button {
         border.width: CatalogActionButtonStyle.borderWidth(root.tone)
         border.color: CatalogActionButtonStyle.borderColor(root.tone, AppAppearance.isDark, root.down)
 
-        Behavior on color { ColorAnimation { duration: 140; easing.type: Easing.InOutQuad } }
-        Behavior on border.color { ColorAnimation { duration: 140; easing.type: Easing.InOutQuad } }
+        Behavior on color { ColorAnimation { duration: Units.durationFast; easing.type: Easing.InOutQuad } }
+        Behavior on border.color { ColorAnimation { duration: Units.durationFast; easing.type: Easing.InOutQuad } }
     }
 }

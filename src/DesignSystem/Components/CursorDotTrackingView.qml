@@ -1,4 +1,5 @@
 import QtQuick
+import Zorvath.DesignSystem
 
 // Replaces the pointer, while it is over this view, by a dot that follows it
 // exactly and a ring that trails it. Clicks pass through to what lies below.
@@ -8,8 +9,8 @@ Item {
     property real dotSize: 5
     property real ringSize: 20
     property real smoothing: 0.18
-    property color dotColor: "white"
-    property color ringColor: Qt.rgba(1, 1, 1, 0.74)
+    property color dotColor: AppAppearance.fixedWhite(1)
+    property color ringColor: AppAppearance.fixedWhite(0.74)
     // Rectangles in this view's coordinates where the effect is off.
     property var disabledFrames: []
     property bool isEffectEnabled: true

@@ -1,4 +1,5 @@
 import QtQuick
+import Zorvath.DesignSystem
 
 // A panel shown above the whole window on a dimming scrim. A tap on the scrim
 // emits dismiss() unless dismissal is locked; taps on the panel and its 28 pt
@@ -35,7 +36,7 @@ Item {
         id: scrim
         objectName: "scrim"
         anchors.fill: parent
-        color: "black"
+        color: AppAppearance.fixedBlack(1)
         opacity: overlay.scrimOpacity
 
         TapHandler {

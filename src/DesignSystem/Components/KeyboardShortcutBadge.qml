@@ -1,21 +1,24 @@
 import QtQuick
+import Zorvath.DesignSystem
 
 // A key combination shown in a small capsule.
 Rectangle {
+    id: badge
+
     property string shortcut
 
     implicitWidth: label.implicitWidth + 12
     implicitHeight: 18
     radius: height / 2
-    color: Qt.rgba(0, 0, 0, 0.08)
+    color: AppAppearance.fixedBlack(0.08)
 
     Text {
         id: label
         anchors.centerIn: parent
-        text: parent.shortcut
-        font.pixelSize: 11
+        text: badge.shortcut
+        font.pixelSize: Units.fontCaption
         font.weight: Font.Medium
-        color: Qt.rgba(0, 0, 0, 0.72)
+        color: AppAppearance.fixedBlack(0.72)
         wrapMode: Text.NoWrap
     }
 }

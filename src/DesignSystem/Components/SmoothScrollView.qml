@@ -10,11 +10,24 @@ Item {
     property alias flickable: flick
     property int hideDelay: 900
     property bool showIndicator: false
+    // With both set, the scroll position outlives a rebuilt view.
+    property ViewStateStore viewState: null
+    property string stateKey: ""
+    readonly property bool keepsState: viewState !== null && stateKey !== ""
 
     readonly property real offsetY: SmoothScrollGeometry.offset(flick.contentY - flick.originY)
     readonly property real contentHeight: Math.max(flick.contentHeight, 1)
     readonly property real viewportHeight: Math.max(flick.height, 1)
     readonly property bool overflows: SmoothScrollGeometry.overflows(contentHeight, viewportHeight)
+
+    // The lowest edge of the content's children: the scrolled height.
+    function contentBottom() {
+        const children = flick.contentItem.children
+        let bottom = 0
+        for (let i = 0; i < children.length; ++i)
+            bottom = Math.max(bottom, children[i].y + children[i].height)
+        return bottom
+    }
 
     function showTransientIndicator() {
         if (!overflows)
@@ -29,9 +42,13 @@ Item {
         id: flick
         anchors.fill: parent
         contentWidth: width
-        contentHeight: Array.prototype.reduce.call(contentItem.children, (bottom, child) => Math.max(bottom, child.y + child.height), 0)
+        contentHeight: root.contentBottom()
         boundsBehavior: Flickable.DragAndOvershootBounds
-        onContentYChanged: root.showTransientIndicator()
+        onContentYChanged: {
+            root.showTransientIndicator()
+            if (root.keepsState)
+                root.viewState.setScrollOffset(root.stateKey, contentY - originY)
+        }
         onContentHeightChanged: root.showTransientIndicator()
     }
 
@@ -54,9 +71,13 @@ Item {
         opacity: root.showIndicator && root.overflows ? 1 : 0
         enabled: false
 
-        Behavior on opacity { NumberAnimation { duration: 160; easing.type: Easing.InOutQuad } }
-        Behavior on y { NumberAnimation { duration: 80; easing.type: Easing.OutQuad } }
+        Behavior on opacity { NumberAnimation { duration: Units.durationNormal; easing.type: Easing.InOutQuad } }
+        Behavior on y { NumberAnimation { duration: Units.durationFast; easing.type: Easing.OutQuad } }
     }
 
+    Component.onCompleted: {
+        if (keepsState)
+            flick.contentY = flick.originY + viewState.scrollOffset(stateKey)
+    }
     Component.onDestruction: hideTimer.stop()
 }

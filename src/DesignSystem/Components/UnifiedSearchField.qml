@@ -10,10 +10,19 @@ Rectangle {
 
     property string placeholder
     property alias text: field.text
-    property real cornerRadius: 8
-    property string clearHelp: "Clear search"
+    property real cornerRadius: Units.radiusM
+    property string clearHelp: qsTr("Clear search")
+    // With both set, the search text outlives a rebuilt view.
+    property ViewStateStore viewState: null
+    property string stateKey: ""
+    readonly property bool keepsState: viewState !== null && stateKey !== ""
 
-    implicitHeight: 34
+    Component.onCompleted: {
+        if (keepsState)
+            field.text = viewState.text(stateKey)
+    }
+
+    implicitHeight: Units.controlHeightL - Units.spacingXXS
     implicitWidth: 240
     radius: cornerRadius
     color: AppAppearance.controlBackgroundColor
@@ -29,8 +38,8 @@ Rectangle {
         SymbolIcon {
             name: "magnifyingglass"
             color: AppAppearance.secondaryLabelColor
-            Layout.preferredWidth: 15
-            Layout.preferredHeight: 15
+            Layout.preferredWidth: Units.iconS
+            Layout.preferredHeight: Units.iconS
         }
 
         TextField {
@@ -40,9 +49,13 @@ Rectangle {
             placeholderText: root.placeholder
             placeholderTextColor: AppAppearance.secondaryLabelColor
             color: AppAppearance.labelColor
-            font.pixelSize: 15
+            font.pixelSize: Units.fontHeadline
             background: null
             padding: 0
+            onTextChanged: {
+                if (root.keepsState)
+                    root.viewState.setText(root.stateKey, text)
+            }
         }
 
         AbstractButton {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Zorvath.DesignSystem
 
 // The tooltip body: title, optional detail line and shortcut badge, on white
 // in both appearances.
@@ -15,9 +16,9 @@ Rectangle {
 
     implicitWidth: row.implicitWidth + 18
     implicitHeight: row.implicitHeight + 2 * verticalPadding
-    radius: 10
-    color: "white"
-    border.color: Qt.rgba(0, 0, 0, 0.08)
+    radius: Units.radiusM + Units.spacingXXS
+    color: AppAppearance.fixedWhite(1)
+    border.color: AppAppearance.fixedBlack(0.08)
     border.width: 0.8
     enabled: false
 
@@ -31,15 +32,15 @@ Rectangle {
             spacing: 2
             Text {
                 text: bubble.content.title ?? ""
-                font.pixelSize: 13
-                color: Qt.rgba(0, 0, 0, 0.86)
+                font.pixelSize: Units.fontBody
+                color: AppAppearance.fixedBlack(0.86)
                 wrapMode: Text.NoWrap
             }
             Text {
                 visible: bubble.showsDetail
                 text: bubble.showsDetail ? bubble.content.detail : ""
-                font.pixelSize: 11
-                color: Qt.rgba(0, 0, 0, 0.58)
+                font.pixelSize: Units.fontCaption
+                color: AppAppearance.fixedBlack(0.58)
                 wrapMode: Text.NoWrap
             }
         }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 import Zorvath.DesignSystem
 
 // The line-drawn face that stands for an agent: open when its row is expanded.

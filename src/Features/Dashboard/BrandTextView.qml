@@ -1,22 +1,23 @@
 import QtQuick
 import Zorvath.DesignSystem
 
-// The two-part wordmark: "Zor" (white in dark, black in light) and a red "Vath".
+// The two-part wordmark: "Zor" in the primary label colour at full strength
+// (white in dark, black in light) and "Vath" in the brand red.
 Row {
     spacing: 0
 
     Text {
         objectName: "brandFirst"
         text: qsTr("Zor")
-        font.pixelSize: 22
+        font.pixelSize: Units.fontTitle
         font.bold: true
-        color: AppAppearance.isDark ? "white" : "black"
+        color: AppAppearance.primary(1)
     }
     Text {
         objectName: "brandSecond"
         text: qsTr("Vath")
-        font.pixelSize: 22
+        font.pixelSize: Units.fontTitle
         font.bold: true
-        color: "red"
+        color: AppAppearance.brandColor
     }
 }

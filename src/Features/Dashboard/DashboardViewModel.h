@@ -1,54 +1,318 @@
 #pragma once
 
+#include "Core/Command/ServiceStatus.h"
+#include "Core/Gateway/GatewayClient.h"
+#include "Features/Chat/Models/ChatMessage.h"
+#include "Features/Chat/Models/ThinkingEffort.h"
+#include "Features/Chat/ViewModels/ChatNavigationPort.h"
+#include "Features/Chat/ViewModels/ChatNotices.h"
+#include "Features/Chat/ViewModels/ChatSessionFiles.h"
+#include "Features/Dashboard/DashboardTab.h"
+#include "Features/Dashboard/InspectorFileOpenRequest.h"
+#include "Features/Agents/Models/AgentOption.h"
+#include "Features/Sessions/Models/ChatSession.h"
+#include "Features/Sessions/Models/ChatSessionListFilter.h"
+#include "Features/Sessions/Models/ChatSessionMetadata.h"
+#include "Features/Workspace/ProjectWorkspaceService.h"
+
+#include <QCoro/QCoroTask>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QJsonObject>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
+#include <QUuid>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
+#include <optional>
+
 class AppSettingsManager;
+class ChatComposerState;
+class ChatRuntimeState;
+class ChatSessionStore;
+class ChatViewModel;
 class CommandExecutor;
+class MarketplaceCatalog;
 class MembershipManager;
+class ModelSettingsViewModel;
 class OrvaneService;
+class QTimer;
+class SessionNavigationState;
+class SessionNavigationViewModel;
+class SystemSleepMonitor;
+class TaskActivityState;
 
 Q_MOC_INCLUDE("Shared/Models/AppSettingsManager.h")
+Q_MOC_INCLUDE("Features/Chat/ViewModels/ChatViewModel.h")
+Q_MOC_INCLUDE("Features/Chat/State/ChatComposerState.h")
+Q_MOC_INCLUDE("Features/Sessions/ViewModels/SessionNavigationViewModel.h")
+Q_MOC_INCLUDE("Features/Settings/ProviderModels/ViewModels/ModelSettingsViewModel.h")
 
-// The main window's central state object, built once per process.
-class DashboardViewModel : public QObject
+// The main window's central state object, built once per process: it owns
+// the chat controller, the session navigation and the gateway client, keeps
+// the client connected while the service runs, and carries the session,
+// agent and project operations the sidebar and chat screen call.
+class DashboardViewModel : public QObject, public ChatNavigationPort, public ChatSessionFiles, public ChatNotices
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Created by the app's service container")
     Q_PROPERTY(AppSettingsManager *settings READ settings CONSTANT)
+    Q_PROPERTY(ChatViewModel *chatViewModel READ chatViewModel CONSTANT)
+    Q_PROPERTY(SessionNavigationViewModel *sessionNavigationViewModel READ sessionNavigationViewModel CONSTANT)
+    Q_PROPERTY(ModelSettingsViewModel *modelSettingsViewModel READ modelSettingsViewModel CONSTANT)
+    Q_PROPERTY(ChatComposerState *composerState READ composerState CONSTANT)
+    Q_PROPERTY(GatewayClient *gatewayClient READ gatewayClient CONSTANT)
+    Q_PROPERTY(DashboardTabs::DashboardTab selectedTab READ selectedTab WRITE selectTab NOTIFY selectedTabChanged)
+    Q_PROPERTY(bool isPerformingAction READ isPerformingAction NOTIFY isPerformingActionChanged)
+    Q_PROPERTY(bool showError READ showError NOTIFY toastsChanged)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY toastsChanged)
+    Q_PROPERTY(bool showSuccess READ showSuccess NOTIFY toastsChanged)
+    Q_PROPERTY(QString successMessage READ successMessage NOTIFY toastsChanged)
     Q_PROPERTY(QString editedPort READ editedPort WRITE setEditedPort NOTIFY editedFieldsChanged)
     Q_PROPERTY(QString editedAuthToken READ editedAuthToken WRITE setEditedAuthToken NOTIFY editedFieldsChanged)
+    Q_PROPERTY(InspectorFileOpenRequest inspectorFileOpenRequest READ inspectorFileOpenRequest
+                   NOTIFY inspectorFileOpenRequestChanged)
+    Q_PROPERTY(QStringList supportedComposerEfforts READ supportedComposerEffortRawValues NOTIFY composerChanged)
 
 public:
+    // Waits that tests shorten.
+    struct Timings
+    {
+        int errorToastMs = 5000;
+        int successToastMs = 3000;
+        int conversationDebounceMs = 500;
+        double sessionSaveDelaySeconds = 0.5;
+    };
+
+    enum class GatewayFollowAction { none, connect, disconnect };
+
+    static inline const QSet<QString> internalAgentIds{QStringLiteral("help-assistant")};
+
     DashboardViewModel(OrvaneService *orvaneService, AppSettingsManager *settings, QObject *systemEnvironment,
                        CommandExecutor *commandExecutor, QObject *parent = nullptr);
+    ~DashboardViewModel() override;
+
+    void setTimings(const Timings &timings);
 
     AppSettingsManager *settings() const { return m_settings; }
-    OrvaneService *orvaneService() const { return m_orvaneService; }
+    OrvaneService *orvaneService() const;
+    CommandExecutor *commandExecutor() const { return m_commandExecutor; }
+    QObject *systemEnvironment() const { return m_systemEnvironment; }
+    ChatViewModel *chatViewModel() const { return m_chatViewModel; }
+    SessionNavigationViewModel *sessionNavigationViewModel() const { return m_sessionNavigationViewModel; }
+    SessionNavigationState *sessionState() const;
+    ChatSessionStore *chatSessionStore() const;
+    ChatRuntimeState *chatState() const;
+    TaskActivityState *taskState() const;
+    ModelSettingsViewModel *modelSettingsViewModel() const { return m_modelSettingsViewModel; }
+    ChatComposerState *composerState() const { return m_composerState; }
+    GatewayClient *gatewayClient() const { return m_gatewayClient; }
+    SystemSleepMonitor *sleepMonitor() const { return m_sleepMonitor; }
+    const ProjectWorkspaceService &projectWorkspaceService() const { return m_projectWorkspaceService; }
 
     MembershipManager *membershipManager() const;
     void setMembershipManager(MembershipManager *manager);
 
+    // Window state.
+    DashboardTab selectedTab() const { return m_selectedTab; }
+    Q_INVOKABLE void selectTab(DashboardTab tab);
+    InspectorFileOpenRequest inspectorFileOpenRequest() const { return m_inspectorFileOpenRequest; }
+    Q_INVOKABLE void previewFileInInspector(const QString &path);
+    bool consumeSuppressNextSessionSwitchBottomScroll();
+
+    // Settings form.
     QString editedPort() const { return m_editedPort; }
     void setEditedPort(const QString &port);
     QString editedAuthToken() const { return m_editedAuthToken; }
     void setEditedAuthToken(const QString &token);
-
-    // Copies the loaded settings into the settings form fields.
     Q_INVOKABLE void syncEditedFieldsFromSettings();
 
+    // Gateway client.
+    static GatewayClient::Credentials gatewayCredentials();
+    static GatewayFollowAction gatewayFollowAction(ServiceStatus status, const GatewayConnectionState &connection);
+
+    // Service control and notices.
+    bool isPerformingAction() const { return m_isPerformingAction; }
+    bool showError() const { return m_showError; }
+    QString errorMessage() const { return m_errorMessage; }
+    bool showSuccess() const { return m_showSuccess; }
+    QString successMessage() const { return m_successMessage; }
+    QCoro::Task<> startService();
+    QCoro::Task<> stopService();
+    QCoro::Task<> restartService();
+    // True when the caller should offer the emergency repair.
+    QCoro::Task<bool> safeRepairService();
+    QCoro::Task<> forceRepairService();
+    Q_INVOKABLE void start();
+    Q_INVOKABLE void stop();
+    Q_INVOKABLE void restart();
+    void showErrorMessage(const QString &message) override;
+    void showSuccessMessage(const QString &message) override;
+    void logChat(const QString &line) override;
+    static QString chatLogLine(const QDateTime &now, const QString &text);
+
+    // Composer model and effort.
+    QString resolvedComposerModelId() const;
+    QString activeComposerModel() const;
+    Q_INVOKABLE void setActiveComposerModel(const QString &model);
+    ThinkingEffort activeComposerEffort() const;
+    void setActiveComposerEffort(ThinkingEffort effort);
+    QList<ThinkingEffort> supportedComposerEfforts() const;
+    QStringList supportedComposerEffortRawValues() const;
+    bool modelSupportsReasoning(const QString &modelId) const;
+    static QString bareModelId(const QString &modelId);
+
+    // Agents.
+    Q_INVOKABLE void loadAvailableAgents();
+    static QString extractAgentDescription(const QString &workspace, const QString &identityContent);
+    static QString resolveAgentWorkspace(const QString &agentId, const QJsonObject &config);
+    static QString resolveAgentWorkspace(const QString &agentId);
+    static QString effectiveAgentWorkspace(const QString &agentId, const QJsonObject &config);
+    static QString effectiveAgentWorkspace(const QString &agentId);
+    static void ensureCommanderInConfig(const QString &configPath, const QString &baseDir);
+    static void ensureMainAgentContinuity(const QString &configPath, const QString &baseDir);
+    static void ensureAgentDefaultsTimeout(const QString &configPath);
+    static void migrateStrandedMemoryIfNeeded(const QString &agentId, const QString &liveWorkspace,
+                                              const QString &baseDir);
+
+    // Persisting and restoring chats.
+    void persistChangedSessions(const QHash<QString, QList<ChatMessage>> &messagesByAgent);
+    void persistInactiveSessions(const QHash<QUuid, QList<ChatMessage>> &messagesBySession);
+    void restoreActiveSessionsFromStore();
+    void ensureMessagesLoaded(const QString &agentId);
+    static QList<ChatMessage> stripStaleLoadingEntries(const QList<ChatMessage> &messages);
+
+    // Switching and creating chats.
+    QList<ChatMessage> chatMessages() const;
+    void switchSession(const QUuid &sessionId);
+    void switchSession(const QUuid &sessionId, const QString &agentId);
+    Q_INVOKABLE void switchSessionGlobally(const QString &sessionId);
+    QUuid createNewSession(const QString &agentId, const std::optional<QString> &projectId = std::nullopt);
+    Q_INVOKABLE QString createNewSessionForAgent(const QString &agentId);
+    void promoteNextSession(const QString &agentId, const std::optional<QString> &projectId);
+    bool hasInflightTask(const QUuid &sessionId) const;
+    void cancelTasks(const QUuid &sessionId);
+    std::optional<ChatSessionMetadata> sessionMetadata(const QUuid &sessionId) const;
+    std::optional<QString> activeProjectIdForAgent(const QString &agentId) const;
+    const QHash<QString, ChatSessionMetadata> &pendingSessionMetadataByAgent() const { return m_pendingSessionMetadataByAgent; }
+    const QHash<QString, std::optional<QString>> &activeProjectIdByAgent() const { return m_activeProjectIdByAgent; }
+    void rebuildSessionsMirror();
+
+    // Session list operations.
+    Q_INVOKABLE void renameSession(const QString &sessionId, const QString &title);
+    Q_INVOKABLE void deleteSession(const QString &sessionId);
+    Q_INVOKABLE void togglePinSession(const QString &sessionId);
+    Q_INVOKABLE void archiveSession(const QString &sessionId);
+    Q_INVOKABLE void unarchiveSession(const QString &sessionId);
+    Q_INVOKABLE void setSessionListFilter(ChatSessionListFilter filter);
+    // The export's proposed file name, for the view's save dialog; empty when
+    // the chat cannot be loaded.
+    Q_INVOKABLE QString exportFileName(const QString &sessionId);
+    // Writes the chat as Markdown to the path the user chose; a failure is shown.
+    Q_INVOKABLE bool exportSession(const QString &sessionId, const QString &targetPath);
+    static QString sessionMarkdown(const ChatSession &session);
+
+    // Projects and deleted agents.
+    void loadProjectRegistry();
+    // The folder comes from the view's folder dialog.
+    Q_INVOKABLE void attachProject(const QString &folderPath, const QString &agentId);
+    Q_INVOKABLE void revealProjectInFinder(const QString &projectId);
+    Q_INVOKABLE void toggleProjectCollapse(const QString &agentId, const QString &projectId);
+    Q_INVOKABLE void removeProject(const QString &projectId, const QString &agentId);
+    Q_INVOKABLE void removeDeletedAgentState(const QString &agentId);
+
+    // What the chat controller reaches of the dashboard.
+    QString selectedAgentId() const override;
+    void setSelectedAgentId(const QString &agentId) override;
+    std::optional<QUuid> selectedSessionId(const QString &agentId) const override;
+    std::optional<QUuid> ensureActiveSessionId(const QString &agentId, const QList<ChatMessage> &seedMessages) override;
+    QString agentDisplayName(const QString &agentId) const override;
+    QObject *collabViewModel() const override { return nullptr; }
+    std::optional<QList<ChatMessage>> loadSessionMessages(const QUuid &sessionId) override;
+    void saveSessionMessages(const QUuid &sessionId, const QList<ChatMessage> &messages, bool touchUpdatedAt) override;
+    std::optional<QString> gatewaySessionId(const QUuid &sessionId) override;
+    void recordGatewaySessionId(const QString &gatewaySessionId, const QUuid &sessionId) override;
+
 Q_SIGNALS:
+    void selectedTabChanged();
+    void isPerformingActionChanged();
+    void toastsChanged();
     void editedFieldsChanged();
+    void inspectorFileOpenRequestChanged();
+    void composerChanged();
+    // After any child whose changes the dashboard forwards changed.
+    void changed();
 
 private:
-    OrvaneService *m_orvaneService;
+    void wireChildren();
+    void followServiceStatus();
+    void markUnreadIfOutOfSight(const QUuid &sessionId);
+    void updateActivityAssertion(bool active);
+    void handleSystemWillSleep();
+    void handleSystemDidWake();
+    static bool hasActiveRun(const TaskActivityState &tasks);
+    void setIsPerformingAction(bool value);
+    template <typename Action>
+    QCoro::Task<> runServiceAction(Action action, const char *successKey, const char *failureKey);
+
+    const QSet<QString> &reasoningCapableModelIds() const;
+
+    AgentOption agentOption(const QString &agentId, const QJsonObject &entry, const QJsonObject &config) const;
+
+    bool isLoading(const QUuid &sessionId) const;
+    void setLiveConversation(const QString &agentId, const QList<ChatMessage> &messages);
+    void selectSession(const QString &agentId, const std::optional<QUuid> &sessionId);
+    void stashIfInflight(const QString &agentId);
+    void flushActiveSession(const QString &agentId);
+    void discardEmptyPendingSessionIfNeeded(const QString &agentId);
+    void startColdLoad(const QString &agentId, const QUuid &sessionId, QElapsedTimer started);
+    QCoro::Task<> coldLoad(QString agentId, QUuid sessionId, QElapsedTimer started);
+    QCoro::Task<> loadOnDemand(QString agentId, QUuid sessionId);
+    void removeLoadingMark(const QUuid &sessionId);
+    ChatSession newSessionRecord(const QUuid &id, const QString &agentId, const std::optional<QString> &projectId) const;
+    QString agentOf(const QUuid &sessionId) const;
+    bool saveProjectRegistry();
+    void dropConversations(const QSet<QUuid> &sessionIds);
+
+    // Owned children.
+    ChatComposerState *m_composerState;
+    ChatViewModel *m_chatViewModel;
+    SessionNavigationViewModel *m_sessionNavigationViewModel;
+    ModelSettingsViewModel *m_modelSettingsViewModel;
+    QPointer<OrvaneService> m_orvaneService; // the app may tear it down first
     AppSettingsManager *m_settings;
     QObject *m_systemEnvironment;
     CommandExecutor *m_commandExecutor;
+    GatewayClient *m_gatewayClient = nullptr;
+    SystemSleepMonitor *m_sleepMonitor = nullptr;
+    std::unique_ptr<MarketplaceCatalog> m_marketplaceCatalog;
+    ProjectWorkspaceService m_projectWorkspaceService;
     QPointer<QObject> m_membershipManager; // weak: owned by the application
+
+    Timings m_timings;
+    QTimer *m_errorToastTimer;
+    QTimer *m_successToastTimer;
+    QTimer *m_activeConversationDebounce;
+    QTimer *m_inactiveConversationDebounce;
+
+    DashboardTab m_selectedTab = DashboardTab::Chat;
+    bool m_isPerformingAction = false;
+    bool m_showError = false;
+    QString m_errorMessage;
+    bool m_showSuccess = false;
+    QString m_successMessage;
     QString m_editedPort;
     QString m_editedAuthToken;
+    InspectorFileOpenRequest m_inspectorFileOpenRequest;
+    bool m_activityAssertionHeld = false;
+    bool m_lastActiveRun = false;
+    mutable std::optional<QSet<QString>> m_reasoningCapableModelIds;
+
+    QHash<QString, std::optional<QString>> m_activeProjectIdByAgent;
+    QHash<QString, ChatSessionMetadata> m_pendingSessionMetadataByAgent;
+    bool m_shouldSuppressNextSessionSwitchBottomScroll = false;
 };

@@ -5,7 +5,7 @@ InstallationState::InstallationState(QObject *parent)
 {
 }
 
-void InstallationState::setCurrentStep(Step step)
+void InstallationState::setCurrentStep(InstallationStep step)
 {
     if (m_currentStep == step)
         return;
@@ -13,21 +13,108 @@ void InstallationState::setCurrentStep(Step step)
     emit currentStepChanged();
 }
 
-void InstallationState::goToStep(Step step)
+void InstallationState::setInstalling(bool installing)
+{
+    if (m_isInstalling == installing)
+        return;
+    m_isInstalling = installing;
+    emit isInstallingChanged();
+}
+
+void InstallationState::setErrorMessage(const std::optional<QString> &message)
+{
+    if (m_errorMessage == message)
+        return;
+    m_errorMessage = message;
+    emit errorMessageChanged();
+}
+
+void InstallationState::setProgress(double value)
+{
+    if (m_progress == value)
+        return;
+    m_progress = value;
+    emit progressChanged();
+}
+
+void InstallationState::setStatusMessage(const QString &message)
+{
+    if (m_statusMessage == message)
+        return;
+    m_statusMessage = message;
+    emit statusMessageChanged();
+}
+
+void InstallationState::setFlag(bool &flag, bool value)
+{
+    if (flag == value)
+        return;
+    flag = value;
+    emit installationFlagsChanged();
+}
+
+void InstallationState::setNodeInstallationRequired(bool value) { setFlag(m_nodeInstallationRequired, value); }
+void InstallationState::setNodeInstallationComplete(bool value) { setFlag(m_nodeInstallationComplete, value); }
+void InstallationState::setOrvaneInstallationRequired(bool value) { setFlag(m_orvaneInstallationRequired, value); }
+void InstallationState::setOrvaneInstallationComplete(bool value) { setFlag(m_orvaneInstallationComplete, value); }
+void InstallationState::setConfigurationComplete(bool value) { setFlag(m_configurationComplete, value); }
+
+void InstallationState::nextStep()
+{
+    const auto &steps = allInstallationSteps();
+    const qsizetype position = steps.indexOf(m_currentStep);
+    if (position < 0 || position + 1 >= steps.size())
+        return;
+    setCurrentStep(steps.at(position + 1));
+    updateNavigationState();
+}
+
+void InstallationState::goToStep(InstallationStepType::Value step)
 {
     setCurrentStep(step);
     updateNavigationState();
 }
 
+void InstallationState::reset()
+{
+    ++m_generation;
+    setCurrentStep(InstallationStep::Welcome);
+    setInstalling(false);
+    setErrorMessage(std::nullopt);
+    setProgress(0);
+    setStatusMessage(QString());
+    setNodeInstallationRequired(false);
+    setNodeInstallationComplete(false);
+    setOrvaneInstallationRequired(false);
+    setOrvaneInstallationComplete(false);
+    setConfigurationComplete(false);
+    updateNavigationState();
+}
+
+void InstallationState::updateProgress(double value, const QString &message)
+{
+    setProgress(value);
+    if (!message.isEmpty())
+        setStatusMessage(message);
+}
+
 void InstallationState::updateNavigationState()
 {
-    bool canGoBack = m_currentStep != Welcome && !m_isInstalling;
+    bool canGoBack = m_currentStep != InstallationStep::Welcome && !m_isInstalling;
     bool canProceed = !m_isInstalling;
-    if (m_currentStep == EnvironmentCheck || m_currentStep == NodeInstallation || m_currentStep == OrvaneInstallation)
+    switch (m_currentStep) {
+    case InstallationStep::EnvironmentCheck:
+    case InstallationStep::NodeInstallation:
+    case InstallationStep::OrvaneInstallation:
         canGoBack = false;
-    if (m_currentStep == Complete) {
+        break;
+    case InstallationStep::Complete:
         canGoBack = false;
         canProceed = false;
+        break;
+    case InstallationStep::Welcome:
+    case InstallationStep::Configuration:
+        break;
     }
     if (canGoBack == m_canGoBack && canProceed == m_canProceed)
         return;

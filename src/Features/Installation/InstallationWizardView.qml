@@ -1,31 +1,79 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import Zorvath.Localization
+import Zorvath.DesignSystem
+import Zorvath.Features.Installation
 
-// The first-run wizard. Its steps land with provisioning; until then it offers
-// to finish so the window can move on to the dashboard.
-Item {
+// The first-run wizard: the step indicator, a divider and the current
+// step's page, which fades in whenever the step changes. The pages carry
+// their own actions; the completion page's finish is passed on.
+Rectangle {
     id: root
 
-    property var viewModel
+    required property InstallationViewModel viewModel
+    readonly property InstallationState state: viewModel.installationState
+    readonly property var allSteps: [InstallationStep.Welcome, InstallationStep.EnvironmentCheck, InstallationStep.NodeInstallation,
+                                     InstallationStep.OrvaneInstallation, InstallationStep.Configuration, InstallationStep.Complete]
+
     signal finish()
 
-    ColumnLayout {
-        anchors.centerIn: parent
-        spacing: 16
+    color: AppAppearance.windowBackgroundColor
 
-        Label {
-            Layout.alignment: Qt.AlignHCenter
-            text: I18n.t("install.wizard.title", "Install Orvane")
-            font.pixelSize: 22
-            font.weight: Font.DemiBold
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        ProgressIndicatorView {
+            objectName: "stepIndicator"
+            Layout.fillWidth: true
+            Layout.topMargin: Units.spacingL + Units.spacingXS
+            Layout.leftMargin: Units.spacingXXL * 2 - Units.spacingS
+            Layout.rightMargin: Units.spacingXXL * 2 - Units.spacingS
+            currentStep: root.state.currentStep
+            steps: root.allSteps
         }
-        Button {
-            objectName: "finishButton"
-            Layout.alignment: Qt.AlignHCenter
-            text: I18n.t("install.action.finish", "Finish")
-            onClicked: root.finish()
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.topMargin: Units.spacingL
+            Layout.bottomMargin: Units.spacingL
+            Layout.preferredHeight: 1
+            color: AppAppearance.separatorColor
+        }
+        Loader {
+            id: page
+            objectName: "stepPage"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            sourceComponent: {
+                switch (root.state.currentStep) {
+                case InstallationStep.EnvironmentCheck: return environmentCheckPage
+                case InstallationStep.NodeInstallation: return nodePage
+                case InstallationStep.OrvaneInstallation: return orvanePage
+                case InstallationStep.Configuration: return configurationPage
+                case InstallationStep.Complete: return completionPage
+                default: return welcomePage
+                }
+            }
+            onLoaded: fadeIn.restart()
+
+            NumberAnimation {
+                id: fadeIn
+                target: page.item
+                property: "opacity"
+                from: 0
+                to: 1
+                duration: Units.durationNormal
+                easing.type: Easing.InOutQuad
+            }
         }
     }
+
+    Component { id: welcomePage; WelcomeView { viewModel: root.viewModel } }
+    Component {
+        id: environmentCheckPage
+        EnvironmentCheckView { viewModel: root.viewModel; bundledNodeVersion: root.viewModel.bundledNodeVersion }
+    }
+    Component { id: nodePage; NodeInstallationView { viewModel: root.viewModel } }
+    Component { id: orvanePage; OrvaneInstallationView { viewModel: root.viewModel } }
+    Component { id: configurationPage; ConfigurationView { viewModel: root.viewModel } }
+    Component { id: completionPage; CompletionView { viewModel: root.viewModel; onFinish: root.finish() } }
 }

@@ -3,10 +3,10 @@
 
 #include "Platform/AtomicJsonFile.h"
 #include "Platform/HomeDirectory.h"
+#include "Platform/PhaseLog.h"
+#include "Platform/PrivateFiles.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 namespace {
 const QString legacyAppStateKey = QStringLiteral("quorvexApp");
@@ -17,17 +17,32 @@ const QString staleProvidersKey = QStringLiteral("customProviders");
 // ~/.orvane holds keys and tokens: a folder we create is owner-only.
 void ensureOrvaneDirectory()
 {
-    const QString folder = HomeDirectory::orvaneDirectory();
-    if (QFileInfo(folder).isDir())
-        return;
-    if (QDir().mkpath(folder))
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    (void)PrivateFiles::ensureFolder(HomeDirectory::orvaneDirectory());
+}
+
+bool isUsable(const AtomicJsonFile::ReadResult &result)
+{
+    return result.ok() && result.document.isObject();
 }
 
 QJsonObject readAppStateFile()
 {
     const AtomicJsonFile::ReadResult result = AtomicJsonFile::read(AppSettingsManager::appStatePath());
-    return result.ok() && result.document.isObject() ? result.object() : QJsonObject{};
+    return isUsable(result) ? result.object() : QJsonObject{};
+}
+
+// A file that reads as empty because it cannot be read is kept aside before
+// anything replaces or removes it. False when it could not be moved.
+bool setAsideUnreadableAppState()
+{
+    const QString path = AppSettingsManager::appStatePath();
+    const AtomicJsonFile::ReadResult result = AtomicJsonFile::read(path);
+    if (result.status == AtomicJsonFile::ReadStatus::Missing || isUsable(result))
+        return true;
+    const auto moved = AtomicJsonFile::moveAside(path);
+    if (!moved)
+        PhaseLog("Settings").warning(QStringLiteral("app_state_move_aside_failed"), {{QStringLiteral("error"), moved.error()}});
+    return moved.has_value();
 }
 
 std::optional<QJsonObject> nonEmpty(const QJsonObject &record)
@@ -80,7 +95,8 @@ std::optional<QJsonObject> AppSettingsManager::readAppStateDict(const std::optio
 void AppSettingsManager::writeAppStateDict(const QJsonObject &record)
 {
     ensureOrvaneDirectory();
-    (void)AtomicJsonFile::write(appStatePath(), record);
+    if (setAsideUnreadableAppState())
+        (void)AtomicJsonFile::write(appStatePath(), record);
 }
 
 void AppSettingsManager::updateAppState(const std::optional<QString> &activeServiceSource,
@@ -97,7 +113,7 @@ void AppSettingsManager::updateAppState(const std::optional<QString> &activeServ
 
     if (!record.isEmpty())
         writeAppStateDict(record);
-    else if (QFile::exists(appStatePath()))
+    else if (QFile::exists(appStatePath()) && setAsideUnreadableAppState())
         QFile::remove(appStatePath());
 }
 

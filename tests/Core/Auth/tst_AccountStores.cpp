@@ -4,6 +4,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -36,17 +41,51 @@ private Q_SLOTS:
         QCOMPARE(otherService.read(u"access_token"_s), u"other"_s);
     }
 
-    void corruptFileIsMovedAsideBeforeWriting()
+    void unusableFileIsMovedAsideBeforeWriting_data()
     {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("not json") << QByteArray("{not json");
+        QTest::newRow("an array") << QByteArray(R"([{"refresh_token":"rt_1"}])");
+        QTest::newRow("service entry not an object") << QByteArray(R"({"com.quorvex.auth":["rt_1"]})");
+    }
+
+    void unusableFileIsMovedAsideBeforeWriting()
+    {
+        QFETCH(QByteArray, content);
         TestHome home;
-        const QString path = home.writeFile(u"secrets.json"_s, "{not json");
+        const QString path = home.writeFile(u"secrets.json"_s, content);
         FileSecretStore store(u"com.quorvex.auth"_s, path);
         QCOMPARE(store.read(u"access_token"_s), std::nullopt);
         store.save(u"access_token"_s, u"at_1"_s);
         QCOMPARE(store.read(u"access_token"_s), u"at_1"_s);
         const QStringList aside = QDir(home.path()).entryList({u"secrets.json.corrupt-*"_s});
         QCOMPARE(aside.size(), 1);
-        QCOMPARE(home.readFile(aside.first()), QByteArray("{not json"));
+        QCOMPARE(home.readFile(aside.first()), content);
+    }
+
+    void otherServicesSurviveWhateverTheirShape()
+    {
+        TestHome home;
+        const QByteArray content = R"({"other":"odd","com.quorvex.auth":{"refresh_token":"rt_1"}})";
+        const QString path = home.writeFile(u"secrets.json"_s, content);
+        FileSecretStore store(u"com.quorvex.auth"_s, path);
+        store.save(u"access_token"_s, u"at_1"_s);
+        QCOMPARE(store.read(u"refresh_token"_s), u"rt_1"_s);
+        QCOMPARE(QJsonDocument::fromJson(home.readFile(u"secrets.json"_s)).object().value(u"other"_s).toString(), u"odd"_s);
+        QVERIFY(QDir(home.path()).entryList({u"secrets.json.corrupt-*"_s}).isEmpty());
+    }
+
+    void secretsAreNeverWrittenThroughALink()
+    {
+        TestHome home;
+        QTemporaryDir elsewhere;
+        const QString target = QDir(elsewhere.path()).filePath(u"planted.json"_s);
+        const QString path = home.filePath(u"secrets.json"_s);
+        QVERIFY(QFile::link(target, path));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^phase=secret_file_refused reason=symbolic_link "_s));
+        FileSecretStore(u"com.quorvex.auth"_s, path).save(u"access_token"_s, u"at_1"_s);
+        QVERIFY(!QFile::exists(target));
+        QVERIFY(QFileInfo(path).isSymLink());
     }
 
     void nonTextItemsReadAsAbsent()

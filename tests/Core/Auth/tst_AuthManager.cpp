@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QUrlQuery>
 #include <QCoroTask>
+#include <QCoroTimer>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -65,6 +66,32 @@ public:
         if (auto interruption = std::exchange(duringNextSave, nullptr))
             interruption();
     }
+
+private:
+    std::shared_ptr<SecretStore> m_inner;
+};
+
+// Answers reads only on a later turn of the event loop, as the Secret Service
+// does, and counts the reads that would have had to wait in place.
+class DeferredStore : public SecretStore
+{
+public:
+    explicit DeferredStore(std::shared_ptr<SecretStore> inner) : m_inner(std::move(inner)) {}
+
+    int blockingReads = 0;
+
+    std::optional<QString> read(const QString &account) override
+    {
+        ++blockingReads;
+        return m_inner->read(account);
+    }
+    QCoro::Task<std::optional<QString>> readAsync(QString account) override
+    {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+        co_return m_inner->read(account);
+    }
+    void remove(const QString &account) override { m_inner->remove(account); }
+    void save(const QString &account, const QString &value) override { m_inner->save(account, value); }
 
 private:
     std::shared_ptr<SecretStore> m_inner;
@@ -540,6 +567,40 @@ private Q_SLOTS:
         QTRY_COMPARE(manager->state(), AuthState::loggedIn(u"User"_s));
         QCOMPARE(m_store->read(u"access_token"_s), u"at_login"_s);
         QCOMPARE(m_store->read(u"refresh_token"_s), u"rt_login"_s);
+    }
+
+    void launchCheckNeverWaitsInPlaceForTheStore_data()
+    {
+        QTest::addColumn<QString>("stored"); // "signIn", "expired" or "" for nothing
+        QTest::addColumn<bool>("signOutMeanwhile");
+        QTest::addColumn<AuthState>("expected");
+        QTest::newRow("signed in") << u"signIn"_s << false << AuthState::loggedIn(u"Kept"_s);
+        QTest::newRow("expired, refreshed") << u"expired"_s << false << AuthState::loggedIn(u"Kept"_s);
+        QTest::newRow("nothing stored") << QString() << false << AuthState::notLoggedIn();
+        QTest::newRow("signed out while checking") << u"signIn"_s << true << AuthState::notLoggedIn();
+    }
+
+    void launchCheckNeverWaitsInPlaceForTheStore()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, signOutMeanwhile);
+        QFETCH(AuthState, expected);
+        if (!stored.isEmpty())
+            storeSignIn(m_service->signIn(), stored == u"expired"_s ? nowPlus(-1) : nowPlus(600));
+        auto deferred = std::make_shared<DeferredStore>(m_store);
+        auto manager = makeManager();
+        manager->setSecretStore(deferred);
+        QSignalSpy announced(manager.get(), &AuthManager::loginSubject);
+
+        manager->checkOnLaunch();
+        QCOMPARE(manager->state(), AuthState::checking());
+        if (signOutMeanwhile)
+            manager->logout();
+        QTRY_COMPARE(manager->state(), expected);
+        QTest::qWait(50);
+        QCOMPARE(manager->state(), expected);
+        QCOMPARE(announced.size(), expected.kind() == AuthState::Kind::LoggedIn ? 1 : 0);
+        QCOMPARE(deferred->blockingReads, 0);
     }
 
     void checkOnLaunchWhilePollingKeepsThePoll()

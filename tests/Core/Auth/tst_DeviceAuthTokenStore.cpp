@@ -1,11 +1,13 @@
 #include "Core/Auth/DeviceAuthTokenStore.h"
 #include "TestHome.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -52,17 +54,20 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("before");
         QTest::addColumn<int>("version");
         QTest::addColumn<QStringList>("roles");
+        QTest::addColumn<bool>("setAside");
 
         const QJsonObject two{{QStringLiteral("operator"), token(QStringLiteral("old"))}, {QStringLiteral("node"), token(QStringLiteral("n"))}};
         QTest::newRow("replaces its role, keeps the others and the version")
-            << file(3, QStringLiteral("dev-a"), two) << 3 << QStringList{"node", "operator"};
-        QTest::newRow("another device starts afresh") << file(3, QStringLiteral("dev-b"), two) << 1 << QStringList{"operator"};
+            << file(3, QStringLiteral("dev-a"), two) << 3 << QStringList{"node", "operator"} << false;
+        QTest::newRow("another device starts afresh") << file(3, QStringLiteral("dev-b"), two) << 1 << QStringList{"operator"} << false;
         QJsonObject incomplete = token(QStringLiteral("x"));
         incomplete.remove(QStringLiteral("updatedAtMs"));
-        QTest::newRow("an incomplete token voids the file")
-            << file(2, QStringLiteral("dev-a"), {{QStringLiteral("node"), incomplete}}) << 1 << QStringList{"operator"};
-        QTest::newRow("not json") << QByteArray("[") << 1 << QStringList{"operator"};
-        QTest::newRow("no file") << QByteArray() << 1 << QStringList{"operator"};
+        QTest::newRow("an incomplete token is set aside, the good ones stay")
+            << file(2, QStringLiteral("dev-a"), {{QStringLiteral("node"), incomplete}, {QStringLiteral("viewer"), token(QStringLiteral("v"))}})
+            << 2 << QStringList{"operator", "viewer"} << true;
+        QTest::newRow("no header") << QByteArray(R"({"tokens": {}})") << 1 << QStringList{"operator"} << true;
+        QTest::newRow("not json") << QByteArray("[") << 1 << QStringList{"operator"} << true;
+        QTest::newRow("no file") << QByteArray() << 1 << QStringList{"operator"} << false;
     }
 
     void saveMergesIntoTheFileOfTheSameDevice()
@@ -70,6 +75,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, before);
         QFETCH(int, version);
         QFETCH(QStringList, roles);
+        QFETCH(bool, setAside);
         TestHome home;
         if (!before.isEmpty())
             home.writeFile(tokenFile, before);
@@ -85,6 +91,36 @@ private Q_SLOTS:
         QCOMPARE(entry.value(QStringLiteral("token")).toString(), QStringLiteral("fresh"));
         QCOMPARE(entry.value(QStringLiteral("scopes")).toArray(), QJsonArray());
         QVERIFY(entry.value(QStringLiteral("updatedAtMs")).toInteger() > 1700000000000LL);
+        if (roles.contains(QStringLiteral("viewer")))
+            QCOMPARE(tokens.value(QStringLiteral("viewer")).toObject(), token(QStringLiteral("v")));
+
+        const QStringList aside = QDir(home.filePath(QStringLiteral(".orvane/identity"))).entryList({QStringLiteral("device-auth.json.corrupt-*")});
+        QCOMPARE(aside.size(), setAside ? 1 : 0);
+        if (setAside)
+            QCOMPARE(home.readFile(QStringLiteral(".orvane/identity/") + aside.first()), before);
+    }
+
+    void tokenFileIsNeverReachedThroughALink()
+    {
+        TestHome home;
+        QTemporaryDir elsewhere;
+        const QString target = QDir(elsewhere.path()).filePath(QStringLiteral("tokens.json"));
+        const QByteArray theirs = file(1, QStringLiteral("dev-a"), {{QStringLiteral("operator"), token(QStringLiteral("o"))}});
+        QDir().mkpath(home.filePath(QStringLiteral(".orvane/identity")));
+        QVERIFY(QFile::link(target, home.filePath(tokenFile)));
+
+        DeviceAuthTokenStore().saveToken(QStringLiteral("dev-a"), QStringLiteral("operator"), QStringLiteral("fresh"), {});
+        QVERIFY(!QFile::exists(target));
+
+        QFile planted(target);
+        QVERIFY(planted.open(QIODevice::WriteOnly));
+        planted.write(theirs);
+        planted.close();
+        DeviceAuthTokenStore().saveToken(QStringLiteral("dev-a"), QStringLiteral("operator"), QStringLiteral("fresh"), {});
+        DeviceAuthTokenStore().clearToken(QStringLiteral("dev-a"), QStringLiteral("operator"));
+        QVERIFY(planted.open(QIODevice::ReadOnly));
+        QCOMPARE(planted.readAll(), theirs);
+        QVERIFY(QFileInfo(home.filePath(tokenFile)).isSymLink());
     }
 
     void writtenFileIsOwnerOnlySortedAndEndsWithNewline()

@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -193,6 +194,54 @@ private Q_SLOTS:
         // Once it can be read again, the paired device is back.
         QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         QCOMPARE(DeviceIdentityStore::loadOrCreate().deviceId, hexId(rfcPublic));
+    }
+
+    void aLinkInPlaceOfTheKeyFileIsNeverFollowed_data()
+    {
+        QTest::addColumn<bool>("targetExists");
+        QTest::newRow("dangling link") << false;
+        QTest::newRow("link to someone's key") << true;
+    }
+
+    void aLinkInPlaceOfTheKeyFileIsNeverFollowed()
+    {
+        QFETCH(bool, targetExists);
+        TestHome home;
+        QTemporaryDir elsewhere;
+        const QString target = QDir(elsewhere.path()).filePath(QStringLiteral("device.json"));
+        const QByteArray theirs = QJsonDocument(rfcIdentityJson()).toJson();
+        if (targetExists) {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(theirs);
+            file.close();
+            QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+        }
+        QVERIFY(QDir().mkpath(home.filePath(QStringLiteral(".orvane/identity"))));
+        QVERIFY(QFile::link(target, home.filePath(identityFile)));
+
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("^phase=identity_refused reason=symbolic_link ")));
+        const DeviceIdentity identity = DeviceIdentityStore::loadOrCreate();
+        QVERIFY(DeviceIdentityStore::sign(QStringLiteral("payload"), identity));
+        QVERIFY(identity.deviceId != hexId(rfcPublic));
+        QVERIFY(QFileInfo(home.filePath(identityFile)).isSymLink());
+        QCOMPARE(QFile::exists(target), targetExists);
+        if (targetExists) {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), theirs);
+            QCOMPARE(unixMode(target), 0604);
+        }
+    }
+
+    void aLinkedOrvaneFolderKeepsItsIdentity()
+    {
+        TestHome home;
+        QTemporaryDir otherDisk;
+        QVERIFY(QFile::link(otherDisk.path(), home.filePath(QStringLiteral(".orvane"))));
+        const DeviceIdentity identity = DeviceIdentityStore::loadOrCreate();
+        QVERIFY(QFile::exists(QDir(otherDisk.path()).filePath(QStringLiteral("identity/device.json"))));
+        QCOMPARE(DeviceIdentityStore::loadOrCreate(), identity);
     }
 
     void knownAnswerSignature()

@@ -35,6 +35,7 @@ private Q_SLOTS:
     void compareNodeVersions_data();
     void compareNodeVersions();
     void versionProbeTakesTheLastLine();
+    void versionArgumentReachesTheToolAsOneWord();
     void hangingVersionProbeGivesUp();
 };
 
@@ -173,6 +174,15 @@ void tst_CommandExecutor::versionProbeTakesTheLastLine()
     writeScript(home, ".orvane/node/bin/node", "echo 'Welcome to this machine'; echo v24.18.0");
     CommandExecutor executor;
     QCOMPARE(QCoro::waitFor(executor.getCommandVersion("node", "--version")), std::optional<QString>("v24.18.0"));
+}
+
+void tst_CommandExecutor::versionArgumentReachesTheToolAsOneWord()
+{
+    TestHome home;
+    writeScript(home, ".orvane/node/bin/node", "printf '%s|' \"$@\"; echo");
+    CommandExecutor executor;
+    QCOMPARE(QCoro::waitFor(executor.getCommandVersion("node", "-v; echo it's injected")),
+             std::optional<QString>("-v; echo it's injected|"));
 }
 
 void tst_CommandExecutor::hangingVersionProbeGivesUp()

@@ -1,5 +1,5 @@
 #include "Core/Command/GatewayProcesses.h"
-#include "Core/Command/OrvaneService.h"
+#include "OrvaneServiceRepairSteps.h"
 #include "Core/Command/SafeGatewayShellResult.h"
 
 #include "FakeShell.h"
@@ -25,7 +25,7 @@ struct Harness
 {
     TestHome home;
     FakeShell shell;
-    OrvaneService service{nullptr};
+    OrvaneServiceRepairSteps service{nullptr};
 
     Harness()
     {
@@ -103,7 +103,7 @@ void tst_ForceRepair::configFile()
     QDir().mkpath(home.filePath(".orvane"));
     if (!content.isEmpty())
         home.writeFile(".orvane/orvane.json", content);
-    OrvaneService service(nullptr);
+    OrvaneServiceRepairSteps service(nullptr);
     ForceRepairReport report;
     service.repairConfigFile(report);
     QCOMPARE(report.keys(), keys);
@@ -132,7 +132,7 @@ void tst_ForceRepair::oversizedLogsAreEmptied()
         QVERIFY(file.open(QIODevice::ReadWrite) && file.resize(size));
     };
     sparse(".orvane/logs/gateway.log", OrvaneService::gatewayLogSizeLimit);
-    OrvaneService service(nullptr);
+    OrvaneServiceRepairSteps service(nullptr);
     ForceRepairReport untouched;
     service.truncateOversizedLogs(untouched);
     QVERIFY(untouched.entries.isEmpty());

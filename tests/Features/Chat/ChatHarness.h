@@ -22,11 +22,10 @@ struct ChatHarness
     FakeDashboard dashboard;
     ChatRunLifecycleCoordinator *coordinator = new ChatRunLifecycleCoordinator(clock);
     InFlightRunStore *store = new InFlightRunStore(InFlightRunStore::defaultFilePath());
-    ChatViewModel chat{nullptr, nullptr, coordinator, store};
+    ChatViewModel chat{dashboard.links(), nullptr, nullptr, coordinator, store};
 
     ChatHarness()
     {
-        chat.setDashboard(&dashboard);
         chat.setGatewayPort(gateway);
     }
 

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "Features/Chat/Services/ChatGatewayPort.h"
-#include "Features/Chat/ViewModels/ChatDashboardLink.h"
+#include "Features/Chat/ViewModels/ChatControllerLinks.h"
+#include "Features/Chat/ViewModels/ChatNavigationPort.h"
+#include "Features/Chat/ViewModels/ChatNotices.h"
+#include "Features/Chat/ViewModels/ChatSessionFiles.h"
 
 #include <QHash>
 #include <QList>
@@ -74,7 +77,7 @@ private:
 };
 
 // The dashboard as the chat core sees it: chats kept in memory.
-class FakeDashboard : public ChatDashboardLink
+class FakeDashboard : public ChatNavigationPort, public ChatSessionFiles, public ChatNotices
 {
 public:
     QString agent = QStringLiteral("main");
@@ -105,4 +108,13 @@ public:
     void showErrorMessage(const QString &) override {}
     void showSuccessMessage(const QString &) override {}
     QString agentDisplayName(const QString &agentId) const override { return agentId.toUpper(); }
+    std::optional<QUuid> ensureActiveSessionId(const QString &agentId, const QList<ChatMessage> &) override
+    {
+        return selectedSessionId(agentId);
+    }
+    QObject *collabViewModel() const override { return nullptr; }
+    std::optional<QString> gatewaySessionId(const QUuid &) override { return std::nullopt; }
+    void recordGatewaySessionId(const QString &, const QUuid &) override {}
+
+    ChatControllerLinks links() { return {this, this, this, nullptr}; }
 };

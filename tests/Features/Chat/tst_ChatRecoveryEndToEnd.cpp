@@ -56,8 +56,7 @@ private Q_SLOTS:
         GatewayClient client(standIn.port(), standIn.token());
         client.setClockScale(0.05);
         FakeDashboard dashboard;
-        ChatViewModel chat;
-        chat.setDashboard(&dashboard);
+        ChatViewModel chat(dashboard.links());
         chat.setInjectedGateway(&client);
         GatewayConnectionState last = client.connectionState();
         connect(&client, &GatewayClient::connectionStateChanged, &chat, [&](const GatewayConnectionState &state) {

@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 
 namespace {
@@ -99,6 +102,14 @@ private Q_SLOTS:
         QCOMPARE(records.size(), 3);
         QCOMPARE(records[0].runId, QStringLiteral("a"));
         QCOMPARE(records[1].runId, QStringLiteral("b"));
+
+        // The record that did not decode is kept raw beside the file, once.
+        store.removeRuns(records[2].msgId);
+        const QJsonArray rejected = QJsonDocument::fromJson(readAll(store.filePath() + QStringLiteral(".rejected"))).array();
+        QCOMPARE(rejected.size(), 1);
+        QCOMPARE(rejected.first().toObject().value(QStringLiteral("msgId")).toString(),
+                 QStringLiteral("00000000-0000-4000-8000-000000000003"));
+        QVERIFY(!rejected.first().toObject().contains(QStringLiteral("runId")));
     }
 
     void unreadableFileIsMovedAsideBeforeItIsReplaced()
@@ -112,6 +123,7 @@ private Q_SLOTS:
         const QStringList aside = QDir(QFileInfo(store.filePath()).absolutePath())
                                       .entryList({QStringLiteral("in-flight-runs.json.corrupt-*")});
         QCOMPARE(aside.size(), 1);
+        QCOMPARE(readAll(QFileInfo(store.filePath()).absolutePath() + QLatin1Char('/') + aside.first()), QByteArray("{not json"));
     }
 
     void failedWriteIsLoggedAndRetried()

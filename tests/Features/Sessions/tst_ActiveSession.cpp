@@ -68,6 +68,7 @@ private slots:
             f.saved("writer", 1, std::nullopt, false, true);
         const QUuid id = f.ensure("writer", seed);
         QCOMPARE(f.state.selectedSessionIdByAgent().value("writer"), id);
+        f.store.waitForPendingWrites();
         const ChatSession chat = ChatSessionStore().loadSession(id).value();
         QCOMPARE(chat.title, title);
         QCOMPARE(chat.messages, seed);

@@ -149,9 +149,9 @@ private slots:
     {
         QTest::addColumn<QString>("raw");
         QTest::addColumn<int>("filter");
-        QTest::newRow("active") << "active" << int(ChatSessionListFilter::active);
-        QTest::newRow("archived") << "archived" << int(ChatSessionListFilter::archived);
-        QTest::newRow("all") << "all" << int(ChatSessionListFilter::all);
+        QTest::newRow("active") << "active" << int(ChatSessionListFilter::Active);
+        QTest::newRow("archived") << "archived" << int(ChatSessionListFilter::Archived);
+        QTest::newRow("all") << "all" << int(ChatSessionListFilter::All);
         QTest::newRow("capitalised") << "Archived" << -1;
         QTest::newRow("upper case") << "ARCHIVED" << -1;
         QTest::newRow("empty") << "" << -1;
@@ -186,13 +186,13 @@ private slots:
                 result.append(item.id);
             return result;
         };
-        QCOMPARE(ids(ChatSessionSearch::search(items, " Paris\n", false, ChatSessionListFilter::active)),
+        QCOMPARE(ids(ChatSessionSearch::search(items, " Paris\n", false, ChatSessionListFilter::Active)),
                  (QList<QUuid>{pinnedOld.id, newer.id, older.id}));
-        QCOMPARE(ids(ChatSessionSearch::search(items, "", false, ChatSessionListFilter::active)),
+        QCOMPARE(ids(ChatSessionSearch::search(items, "", false, ChatSessionListFilter::Active)),
                  (QList<QUuid>{pinnedOld.id, newer.id, tie.id, older.id}));
-        QCOMPARE(ids(ChatSessionSearch::search(items, "", false, ChatSessionListFilter::archived)),
+        QCOMPARE(ids(ChatSessionSearch::search(items, "", false, ChatSessionListFilter::Archived)),
                  (QList<QUuid>{archived.id}));
-        QCOMPARE(ChatSessionSearch::search(items, "", true, ChatSessionListFilter::archived).size(), 5);
+        QCOMPARE(ChatSessionSearch::search(items, "", true, ChatSessionListFilter::Archived).size(), 5);
     }
 };
 

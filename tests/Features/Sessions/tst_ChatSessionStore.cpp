@@ -15,6 +15,9 @@
 
 #include <QCoro/QCoroTask>
 
+#include <qplatformdefs.h>
+#include <sys/stat.h>
+
 using namespace SessionFixtures;
 using namespace std::chrono_literals;
 
@@ -66,6 +69,13 @@ void writeSessionFile(const TestHome &home, const QString &relativePath, const C
     home.writeFile(relativePath, ChatSessionCoding::encode(session.toJson()));
 }
 
+void setModified(const QString &path, const QDateTime &time)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
+}
+
 QStringList filesIn(const TestHome &home, const QString &relativeFolder)
 {
     return QDir(home.filePath(relativeFolder)).entryList(QDir::Files, QDir::Name);
@@ -88,6 +98,8 @@ class tst_ChatSessionStore : public QObject
         ManualDebounceClock *clock = new ManualDebounceClock;
         std::unique_ptr<ChatSessionStore> store;
         void open() { store = std::make_unique<ChatSessionStore>(std::unique_ptr<SaveDebounceScheduler>(clock)); }
+        // Saves reach the disk on the store's writer; tests look at files after it is done.
+        void drain() { store->waitForPendingWrites(); }
     };
 
 private slots:
@@ -108,6 +120,7 @@ private slots:
         ChatSession chat = session(agentId);
         chat.gatewaySessionId = QStringLiteral("gw");
         f.store->saveSession(chat);
+        f.drain();
 
         QVERIFY(QFile::exists(f.home.filePath(workspaceFile(folder, chat.id))));
         QCOMPARE(indexFileIds(f.home, QStringLiteral(".orvane/%1/.sessions/index.json").arg(folder)), QList<QUuid>{chat.id});
@@ -154,6 +167,7 @@ private slots:
         ChatSession renamed = f.store->loadSession(legacy.id).value();
         renamed.title = QStringLiteral("renamed");
         f.store->saveSession(renamed);
+        f.drain();
 
         QVERIFY(QFile::exists(f.home.filePath(workspaceFile("workspace-writer", legacy.id))));
         QVERIFY(QFile::exists(f.home.filePath(legacyFolder + "/" + fileName(legacy.id))));
@@ -162,7 +176,9 @@ private slots:
         QCOMPARE(ChatSessionStore().loadSession(legacy.id)->title, QStringLiteral("renamed"));
     }
 
-    void chatWithoutIndexEntryLoadsOnlyFromLegacy()
+    // A chat file the index does not list (the process died between writing
+    // the two) is adopted, wherever it lies; a legacy one stays legacy.
+    void unlistedChatFilesAreAdopted()
     {
         Fixture f;
         ChatSession inLegacy = session("main");
@@ -170,9 +186,58 @@ private slots:
         writeSessionFile(f.home, legacyFolder + "/" + fileName(inLegacy.id), inLegacy);
         writeSessionFile(f.home, workspaceFile("workspace", inWorkspace.id), inWorkspace);
         f.open();
+        QCOMPARE(f.store->index(), QList<ChatSessionMetadata>{ChatSessionMetadata::from(inWorkspace)});
+        QCOMPARE(f.store->loadSession(inLegacy.id).value(), inLegacy);
+        QCOMPARE(f.store->loadSession(inWorkspace.id).value(), inWorkspace);
+    }
+
+    // Only files written since their index are opened: a newer file refreshes
+    // its entry, an older one is taken as listed.
+    void indexIsReconciledWithNewerChatFiles()
+    {
+        Fixture f;
+        const QDateTime indexWritten = QDateTime::currentDateTimeUtc().addSecs(-60);
+        ChatSession stale = session("writer", "before");
+        ChatSession current = session("writer", "listed title");
+        const ChatSession unlisted = session("writer", "only a file");
+        f.home.writeFile(".orvane/workspace-writer/.sessions/index.json",
+                         indexBytes({ChatSessionMetadata::from(stale), ChatSessionMetadata::from(current)}));
+        setModified(f.home.filePath(".orvane/workspace-writer/.sessions/index.json"), indexWritten);
+        stale.title = QStringLiteral("after");
+        stale.messages.append(reply(QStringLiteral("saved just before the crash")));
+        writeSessionFile(f.home, workspaceFile("workspace-writer", stale.id), stale);
+        current.title = QStringLiteral("not opened");
+        writeSessionFile(f.home, workspaceFile("workspace-writer", current.id), current);
+        setModified(f.home.filePath(workspaceFile("workspace-writer", current.id)), indexWritten.addSecs(-5));
+        writeSessionFile(f.home, workspaceFile("workspace-writer", unlisted.id), unlisted);
+
+        f.open();
+        QHash<QUuid, ChatSessionMetadata> listed;
+        for (const auto &entry : f.store->index())
+            listed.insert(entry.id, entry);
+        QCOMPARE(listed.size(), 3);
+        QCOMPARE(listed.value(stale.id), ChatSessionMetadata::from(stale));
+        QCOMPARE(listed.value(current.id).title, QStringLiteral("listed title"));
+        QCOMPARE(listed.value(unlisted.id), ChatSessionMetadata::from(unlisted));
+
+        // The next save of the agent writes the reconciled index.
+        f.store->saveSession(session("writer"));
+        f.drain();
+        QCOMPARE(indexFileIds(f.home, ".orvane/workspace-writer/.sessions/index.json").size(), 4);
+    }
+
+    void corruptUnlistedChatFileIsMovedAsideNotLost()
+    {
+        Fixture f;
+        const QUuid id = QUuid::createUuid();
+        const QByteArray damaged = "{\"id\": \"" + ChatSessionCoding::uuidText(id).toUtf8() + "\", \"messages\": [";
+        f.home.writeFile(workspaceFile("workspace", id), damaged);
+        f.open();
         QVERIFY(f.store->index().isEmpty());
-        QVERIFY(f.store->loadSession(inLegacy.id).has_value());
-        QVERIFY(!f.store->loadSession(inWorkspace.id).has_value());
+        const QStringList files = filesIn(f.home, ".orvane/workspace/.sessions");
+        QCOMPARE(files.filter(fileName(id)).size(), 1);
+        QVERIFY(files.filter(fileName(id)).first().startsWith(fileName(id) + ".corrupt-"));
+        QCOMPARE(f.home.readFile(".orvane/workspace/.sessions/" + files.filter(fileName(id)).first()), damaged);
     }
 
     void cacheKeepsTwelveMostRecentlyUsed()
@@ -208,8 +273,10 @@ private slots:
         chat.title = QStringLiteral("second");
         f.store->saveSessionDebounced(chat, 0.5);
         f.clock->advance(499ms);
+        f.drain();
         QVERIFY(!QFile::exists(f.home.filePath(workspaceFile("workspace", chat.id))));
         f.clock->advance(1ms);
+        f.drain();
         QCOMPARE(ChatSessionStore().loadSession(chat.id)->title, QStringLiteral("second"));
         QCOMPARE(f.clock->live(), 0);
     }
@@ -256,6 +323,7 @@ private slots:
         f.store->saveSessionDebounced(chat, 0.5);
         f.store->flush(chat.id, std::nullopt);
         f.clock->advance(1s);
+        f.drain();
         QVERIFY(!QFile::exists(f.home.filePath(workspaceFile("workspace", chat.id))));
         QVERIFY(f.store->index().isEmpty());
     }
@@ -278,6 +346,7 @@ private slots:
         renamed.isPinned = true;
         f.store->saveSession(renamed);
         f.clock->advance(1s);
+        f.drain();
 
         const ChatSession onDisk = ChatSessionStore().loadSession(chat.id).value();
         QCOMPARE(onDisk.title, QStringLiteral("renamed"));
@@ -290,6 +359,7 @@ private slots:
         finished.messages.last() = finished.messages.last().withTaskStatus(ChatMessage::TaskStatus::completed, "done");
         f.store->saveSession(finished);
         f.clock->advance(1s);
+        f.drain();
         QCOMPARE(ChatSessionStore().loadSession(chat.id)->messages.last().content, QStringLiteral("done"));
     }
 
@@ -311,6 +381,7 @@ private slots:
         ChatSession chat = session("main");
         f.store->saveSession(chat);
         f.store->recordGatewaySessionId(value, chat.id);
+        f.drain();
         QCOMPARE(ChatSessionStore().loadSession(chat.id)->gatewaySessionId.value_or(QString()), recorded);
     }
 
@@ -323,6 +394,7 @@ private slots:
         QCOMPARE(f.store->gatewaySessionId(chat.id).value(), QStringLiteral("gw-early"));
         QVERIFY(f.store->index().isEmpty());
         f.store->saveSession(chat);
+        f.drain();
         QCOMPARE(ChatSessionStore().loadSession(chat.id)->gatewaySessionId.value(), QStringLiteral("gw-early"));
     }
 
@@ -340,6 +412,7 @@ private slots:
 
         f.store->deleteSession(doomed.id);
         f.clock->advance(1s);
+        f.drain();
         QVERIFY(!QFile::exists(f.home.filePath(workspaceFile("workspace-writer", doomed.id))));
         QVERIFY(!QFile::exists(f.home.filePath(legacyFolder + "/" + fileName(doomed.id))));
         QCOMPARE(indexFileIds(f.home, legacyFolder + "/index.json"), QList<QUuid>{survivor.id});
@@ -361,10 +434,12 @@ private slots:
 
         QSignalSpy indexChanges(f.store.get(), &ChatSessionStore::indexChanged);
         QVERIFY(f.store->deleteSessions("writer", "nothing here").isEmpty());
+        f.drain();
         QCOMPARE(indexChanges.count(), 0);
         QVERIFY(!QFile::exists(f.home.filePath(legacyFolder + "/index.json")));
 
         QCOMPARE(f.store->deleteSessions("writer", "P"), QList<QUuid>{inProject.id});
+        f.drain();
         QCOMPARE(idSet(f.store->index()),
                  (QSet<QUuid>{general.id, otherAgent.id}));
         QCOMPARE(indexFileIds(f.home, ".orvane/workspace-writer/.sessions/index.json"), QList<QUuid>{general.id});
@@ -458,6 +533,7 @@ private slots:
         QCOMPARE(idSet(f.store->index()), (QSet<QUuid>{first.id, second.id}));
         f.store->deleteSession(first.id);
         f.store->deleteSession(second.id);
+        f.drain();
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), damaged);
     }
@@ -476,9 +552,11 @@ private slots:
         QCOMPARE(f.store->index().size(), 1);
 
         f.store->saveSession(session("main")); // another chat: the damaged file stays put
+        f.drain();
         QCOMPARE(f.home.readFile(workspaceFile("workspace", chat.id)), damaged);
 
         f.store->saveSession(chat);
+        f.drain();
         const QStringList aside = filesIn(f.home, ".orvane/workspace/.sessions").filter(fileName(chat.id) + ".corrupt-");
         QCOMPARE(aside.size(), 1);
         QCOMPARE(f.home.readFile(".orvane/workspace/.sessions/" + aside.first()), damaged);
@@ -500,6 +578,7 @@ private slots:
         f.open();
         const ChatSession chat = session(agentId);
         f.store->saveSession(chat);
+        f.drain();
         QVERIFY(f.store->index().isEmpty());
         QVERIFY(!f.store->sessionsDirectory(agentId));
         QDir home(f.home.path());
@@ -534,6 +613,134 @@ private slots:
         f.store->saveSession(chat);
         QCOMPARE(runTask(std::move(loading))->title, QStringLiteral("saved meanwhile"));
         QCOMPARE(f.store->cachedSession(chat.id)->title, QStringLiteral("saved meanwhile"));
+    }
+
+    void asyncLoadDoesNotBringBackADeletedChat()
+    {
+        Fixture f;
+        const ChatSession chat = session("main");
+        f.home.writeFile(".orvane/workspace/.sessions/index.json", indexBytes({ChatSessionMetadata::from(chat)}));
+        writeSessionFile(f.home, workspaceFile("workspace", chat.id), chat);
+        f.open();
+        QCOMPARE(f.store->index().size(), 1);
+
+        auto loading = f.store->loadSessionAsync(chat.id);
+        f.store->deleteSession(chat.id);
+        QVERIFY(!runTask(std::move(loading)).has_value());
+        QVERIFY(!f.store->cachedSession(chat.id));
+        QVERIFY(!f.store->loadSession(chat.id));
+        f.drain();
+        QVERIFY(!QFile::exists(f.home.filePath(workspaceFile("workspace", chat.id))));
+    }
+
+    // Chats are private whoever makes the folders first: after a first run in
+    // an empty home every folder the store made is 0700 and every file 0600.
+    void filesAndFoldersArePrivate_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("app data folder") << ".local/share/Zorvath" << 0700;
+        QTest::newRow("legacy folder") << legacyFolder << 0700;
+        QTest::newRow("legacy index") << legacyFolder + "/index.json" << 0600;
+        QTest::newRow("core home") << ".orvane" << 0700;
+        QTest::newRow("workspace") << ".orvane/workspace-writer" << 0700;
+        QTest::newRow("chat folder") << ".orvane/workspace-writer/.sessions" << 0700;
+        QTest::newRow("agent index") << ".orvane/workspace-writer/.sessions/index.json" << 0600;
+        QTest::newRow("chat file") << "chat" << 0600;
+    }
+    void filesAndFoldersArePrivate()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, mode);
+        const mode_t previousMask = ::umask(022);
+        Fixture f;
+        f.open();
+        const ChatSession kept = session("writer");
+        f.store->saveSession(kept);
+        f.store->saveSession(session("writer"));
+        f.store->deleteSession(f.store->index().last().id);
+        f.drain();
+        ::umask(previousMask);
+
+        const QString target = path == "chat" ? workspaceFile("workspace-writer", kept.id) : path;
+        QT_STATBUF status;
+        QCOMPARE(QT_STAT(QFile::encodeName(f.home.filePath(target)).constData(), &status), 0);
+        QCOMPARE(int(status.st_mode & 0777), mode);
+    }
+
+    // Saves in quick succession reach the disk in the order they were made, so the last one wins.
+    void quickSavesLandInOrderLastOneWinning()
+    {
+        Fixture f;
+        f.open();
+        ChatSession chat = session("main");
+        for (int i = 0; i < 2000; ++i)
+            chat.messages.append(reply(QStringLiteral("earlier reply %1 with a path /a/b/c").arg(i)));
+        ChatSession other = session("main");
+        for (int save = 0; save < 25; ++save) {
+            chat.title = QStringLiteral("save %1").arg(save);
+            chat.messages.append(user(QStringLiteral("message %1").arg(save)));
+            f.store->saveSession(chat);
+            other.title = QStringLiteral("other %1").arg(save);
+            f.store->saveSessionDebounced(other, 0);
+            f.clock->advance(0ms);
+        }
+        f.drain();
+
+        ChatSessionStore reopened;
+        QCOMPARE(reopened.loadSession(chat.id).value(), chat);
+        QCOMPARE(reopened.loadSession(other.id).value(), other);
+        QCOMPARE(idSet(reopened.index()), (QSet<QUuid>{chat.id, other.id}));
+        for (const auto &entry : reopened.index())
+            QCOMPARE(entry, ChatSessionMetadata::from(entry.id == chat.id ? chat : other));
+    }
+
+    // A chat shown empty while its file is still read must not be written back
+    // empty: a save made meanwhile waits for the read and keeps every stored message.
+    void saveDuringColdLoadKeepsTheStoredMessages_data()
+    {
+        QTest::addColumn<bool>("addsMessage");
+        QTest::addColumn<bool>("debounced");
+        QTest::newRow("flush of the empty conversation") << false << false;
+        QTest::newRow("message sent while loading") << true << false;
+        QTest::newRow("debounced save coming due while loading") << true << true;
+    }
+    void saveDuringColdLoadKeepsTheStoredMessages()
+    {
+        QFETCH(bool, addsMessage);
+        QFETCH(bool, debounced);
+        Fixture f;
+        ChatSession stored = session("main", "stored");
+        for (int i = 0; i < 3000; ++i)
+            stored.messages.append(reply(QStringLiteral("stored reply %1").arg(i)));
+        f.home.writeFile(".orvane/workspace/.sessions/index.json", indexBytes({ChatSessionMetadata::from(stored)}));
+        writeSessionFile(f.home, workspaceFile("workspace", stored.id), stored);
+        f.open();
+        QCOMPARE(f.store->index().size(), 1);
+
+        auto loading = f.store->loadSessionAsync(stored.id);
+        ChatSession shown = stored;
+        shown.title = QStringLiteral("renamed while loading");
+        shown.messages.clear();
+        if (addsMessage)
+            shown.messages.append(user(QStringLiteral("sent while loading")));
+        if (debounced) {
+            f.store->saveSessionDebounced(shown, 0.5);
+            f.clock->advance(1s);
+        } else {
+            f.store->flush(shown.id, shown);
+        }
+        f.drain();
+        QCOMPARE(f.home.readFile(workspaceFile("workspace", stored.id)), ChatSessionCoding::encode(stored.toJson()));
+
+        runTask(f.store->waitUntilLoaded(stored.id));
+        const ChatSession loaded = runTask(std::move(loading)).value();
+        ChatSession expected = stored;
+        expected.title = shown.title;
+        expected.messages += shown.messages;
+        QCOMPARE(loaded, expected);
+        f.drain();
+        QCOMPARE(ChatSessionStore().loadSession(stored.id).value(), expected);
     }
 };
 

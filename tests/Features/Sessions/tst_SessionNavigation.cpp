@@ -1,5 +1,7 @@
 #include "Features/Sessions/Services/ChatSessionStore.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
+#include "Features/Sessions/Models/ChatSessionCoding.h"
+#include "Features/Sessions/ViewModels/ChatSessionListModel.h"
 #include "Features/Sessions/ViewModels/SessionNavigationViewModel.h"
 #include "SessionFixtures.h"
 #include "TestHome.h"
@@ -31,11 +33,11 @@ private slots:
     {
         QTest::addColumn<QVariant>("stored");
         QTest::addColumn<ChatSessionListFilter>("expected");
-        QTest::newRow("nothing stored") << QVariant() << ChatSessionListFilter::active;
-        QTest::newRow("archived") << QVariant("archived") << ChatSessionListFilter::archived;
-        QTest::newRow("all") << QVariant("all") << ChatSessionListFilter::all;
-        QTest::newRow("capital first letter") << QVariant("Archived") << ChatSessionListFilter::active;
-        QTest::newRow("all capitals") << QVariant("ARCHIVED") << ChatSessionListFilter::active;
+        QTest::newRow("nothing stored") << QVariant() << ChatSessionListFilter::Active;
+        QTest::newRow("archived") << QVariant("archived") << ChatSessionListFilter::Archived;
+        QTest::newRow("all") << QVariant("all") << ChatSessionListFilter::All;
+        QTest::newRow("capital first letter") << QVariant("Archived") << ChatSessionListFilter::Active;
+        QTest::newRow("all capitals") << QVariant("ARCHIVED") << ChatSessionListFilter::Active;
     }
     void listFilterFromUserDefaults()
     {
@@ -63,6 +65,40 @@ private slots:
         QTRY_COMPARE(seen.size(), 2);
         QTest::qWait(10);
         QCOMPARE(seen.size(), 2);
+    }
+
+    // What QML reads of the maps, one value at a time.
+    void accessorsReadTheMaps()
+    {
+        SessionNavigationState state;
+        const QUuid chat = QUuid::createUuid();
+        state.setSelectedSessionIdByAgent({{QStringLiteral("writer"), chat}});
+        state.setUnreadSessionIds({chat});
+        state.setAvailableAgents({AgentOption{"writer", "Writer", {}, {}, {}, {}}});
+        state.setProjectsById({{QStringLiteral("p1"), ProjectRecord{.id = "p1", .displayName = "Docs"}}});
+        state.setProjectBindingsByAgent({{QStringLiteral("writer"), {AgentProjectBinding{"writer", "p1", true}}}});
+
+        QCOMPARE(state.selectedSessionId("writer"), ChatSessionCoding::uuidText(chat));
+        QCOMPARE(state.selectedSessionId("main"), QString());
+        QVERIFY(state.isUnread(chat.toString()));
+        QVERIFY(!state.isUnread(QUuid::createUuid().toString()));
+        QVERIFY(!state.isUnread("not a uuid"));
+        QCOMPARE(state.agentName("writer"), QStringLiteral("Writer"));
+        QCOMPARE(state.agentName("ghost"), QStringLiteral("ghost"));
+        QCOMPARE(state.projectDisplayName("p1"), QStringLiteral("Docs"));
+        QCOMPARE(state.projectDisplayName("p2"), QString());
+        QVERIFY(state.isProjectCollapsed("writer", "p1"));
+        QVERIFY(!state.isProjectCollapsed("main", "p1"));
+    }
+
+    void viewModelListsTheStoresChats()
+    {
+        TestHome home;
+        SessionNavigationViewModel viewModel;
+        viewModel.chatSessionStore()->saveSession(SessionFixtures::session("main", "Listed"));
+        QCOMPARE(viewModel.sessionList()->rowCount(), 1);
+        QCOMPARE(viewModel.sessionList()->index(0, 0).data(ChatSessionListModel::TitleRole).toString(),
+                 QStringLiteral("Listed"));
     }
 
     void releasedViewModelSendsNothingMore()

@@ -73,7 +73,7 @@ private slots:
         QCOMPARE(groups.size(), 1);
         QCOMPARE(ids(groups.first().sessions), QList<QUuid>{inProject.id});
 
-        state.setSessionListFilter(ChatSessionListFilter::archived);
+        state.setSessionListFilter(ChatSessionListFilter::Archived);
         SessionsMirror::rebuildSessionsMirror(index, {}, state);
         QCOMPARE(state.sessionsByAgent().keys(), QList<QString>{"b"});
         QCOMPARE(ids(state.pinnedSessions()), QList<QUuid>{archivedPinned.id});
@@ -115,11 +115,11 @@ private slots:
         QCOMPARE(kept, pendingMap);
         QCOMPARE(ids(state.sessionsByAgent().value("a")), QList<QUuid>{pending.id});
 
-        state.setSessionListFilter(ChatSessionListFilter::archived);
+        state.setSessionListFilter(ChatSessionListFilter::Archived);
         SessionsMirror::rebuildSessionsMirror({}, pendingMap, state);
         QVERIFY(state.sessionsByAgent().isEmpty());
 
-        state.setSessionListFilter(ChatSessionListFilter::active);
+        state.setSessionListFilter(ChatSessionListFilter::Active);
         pending.messageCount = 2;
         kept = SessionsMirror::rebuildSessionsMirror({pending}, pendingMap, state);
         QVERIFY(kept.isEmpty());

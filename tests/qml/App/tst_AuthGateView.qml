@@ -49,7 +49,7 @@ Item {
 
         function test_rowPerState(data) {
             const gate = createTemporaryObject(gateComponent, root,
-                                               { authState: { kind: data.kind, message: data.message } })
+                                               { kind: data.kind, message: data.message })
             compare(findChild(gate, "spinner").visible, data.spinner)
             compare(findChild(gate, "statusIcon").visible, data.icon)
             compare(findChild(gate, "statusText").text, data.text)
@@ -65,7 +65,7 @@ Item {
 
         function test_longErrorIsCutAfterThreeLines() {
             const gate = createTemporaryObject(gateComponent, root,
-                                               { authState: { kind: AuthState.Error, message: "word ".repeat(200) } })
+                                               { kind: AuthState.Error, message: "word ".repeat(200) })
             const text = findChild(gate, "statusText")
             compare(text.maximumLineCount, 3)
             verify(text.lineCount <= 3)

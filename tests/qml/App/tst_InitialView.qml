@@ -7,9 +7,12 @@ Item {
     width: 900
     height: 800
 
+    InitialViewModel { id: detachedModel }
+
     Component {
         id: viewComponent
         InitialView {
+            viewModel: detachedModel
             property int starts: 0
             anchors.fill: parent
             onStartInstallation: starts += 1
@@ -22,7 +25,7 @@ Item {
 
         function test_noCoreOffersInstallation() {
             const view = createTemporaryObject(viewComponent, root)
-            compare(view.rowName, "readyToInstall")
+            compare(view.status, InitialViewModel.ReadyToInstall)
             const area = findChild(view, "statusArea")
             tryVerify(() => area.item !== null)
             const start = findChild(area.item, "startButton")

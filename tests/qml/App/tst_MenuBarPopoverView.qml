@@ -26,7 +26,7 @@ Item {
         function cleanupTestCase() { LanguageManager.selectedLanguage = "system" }
 
         function test_beforeTheServiceIsHandedOver() {
-            const popover = createTemporaryObject(popoverComponent, root, { delegate: null })
+            const popover = createTemporaryObject(popoverComponent, root, { appDelegate: null })
             compare(findChild(popover, "statusLabel").text, "Unknown")
             verify(findChild(popover, "startButton").visible)
             verify(!popover.running)

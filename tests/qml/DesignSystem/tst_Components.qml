@@ -10,6 +10,7 @@ Item {
     height: 600
 
     UnifiedTooltipLayer {}
+    ViewStateStore { id: viewState }
 
     Component { id: searchComponent; UnifiedSearchField { width: 300; placeholder: "Search" } }
     Component {
@@ -67,6 +68,24 @@ Item {
     TestCase {
         name: "Components"
         when: windowShown
+
+        function test_viewStateOutlivesTheView() {
+            const keyed = { viewState: viewState, stateKey: "components.search" }
+            let field = createTemporaryObject(searchComponent, root, keyed)
+            field.text = "draft"
+            field.destroy()
+            field = createTemporaryObject(searchComponent, root, keyed)
+            compare(field.text, "draft")
+            compare(createTemporaryObject(searchComponent, root, { viewState: viewState, stateKey: "other" }).text, "")
+            compare(createTemporaryObject(searchComponent, root).text, "", "no key, no kept text")
+
+            const scrolled = { viewState: viewState, stateKey: "components.scroll" }
+            let scroll = createTemporaryObject(scrollComponent, root, scrolled)
+            scroll.flickable.contentY = 300
+            scroll.destroy()
+            scroll = createTemporaryObject(scrollComponent, root, scrolled)
+            compare(scroll.flickable.contentY, 300)
+        }
 
         function test_searchFieldClearButton() {
             const field = createTemporaryObject(searchComponent, root)

@@ -94,11 +94,12 @@ export function readJsonFile(file) {
 }
 
 // Temporary file in the same folder, then rename: readers never see half a file.
-export function writeFileAtomic(file, text, mode) {
+// An existing file keeps its mode unless `exactMode` asks for the given one.
+export function writeFileAtomic(file, text, mode, { exactMode = false } = {}) {
   fs.mkdirSync(path.dirname(file), { recursive: true });
   let keepMode = mode;
   try {
-    keepMode = fs.statSync(file).mode & 0o777;
+    if (!exactMode) keepMode = fs.statSync(file).mode & 0o777;
   } catch {
     // new file: the given mode applies
   }
@@ -113,8 +114,8 @@ export function writeFileAtomic(file, text, mode) {
   }
 }
 
-export function writeJsonAtomic(file, value, mode) {
-  writeFileAtomic(file, `${JSON.stringify(value, null, 2)}\n`, mode);
+export function writeJsonAtomic(file, value, mode, options) {
+  writeFileAtomic(file, `${JSON.stringify(value, null, 2)}\n`, mode, options);
 }
 
 export function isProcessAlive(pid) {

@@ -122,7 +122,8 @@ export function updateConfig(change) {
   change(config.value);
   if (!config.exists) fs.mkdirSync(orvaneDir(), { recursive: true, mode: 0o700 });
   fs.mkdirSync(path.dirname(config.path), { recursive: true, mode: 0o700 });
-  writeJsonAtomic(config.path, config.value, 0o600);
+  // It holds the gateway token: owner-only, whoever created it.
+  writeJsonAtomic(config.path, config.value, 0o600, { exactMode: true });
   return config.value;
 }
 

@@ -35,14 +35,15 @@ test('config set then get round-trips values and keeps unknown keys and their or
   assert.deepEqual(Object.keys(readConfig(home).gateway), ['keep', 'mode', 'reload']);
 });
 
-test('config writes create the file owner-only and keep the mode of an existing one', (t) => {
+test('config writes leave the file owner-only, whoever created it', (t) => {
   const home = tempHome(t);
   assert.equal(orvane(home, ['config', 'set', 'gateway.mode', 'local']).status, 0);
   const file = path.join(home, '.orvane', 'orvane.json');
   assert.equal(fs.statSync(file).mode & 0o777, 0o600);
-  fs.chmodSync(file, 0o640);
-  assert.equal(orvane(home, ['config', 'set', 'gateway.port', '1234']).status, 0);
-  assert.equal(fs.statSync(file).mode & 0o777, 0o640);
+  assert.equal(fs.statSync(path.dirname(file)).mode & 0o777, 0o700);
+  fs.chmodSync(file, 0o644);
+  assert.equal(orvane(home, ['config', 'set', 'gateway.auth.token', 'secret']).status, 0);
+  assert.equal(fs.statSync(file).mode & 0o777, 0o600);
   assert.ok(fs.readFileSync(file, 'utf8').endsWith('}\n'));
 });
 

@@ -6,7 +6,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTimer>
 
 namespace {
@@ -89,9 +90,9 @@ void InFlightRunStore::setRetryDelays(const QList<int> &delaysMs)
 
 bool InFlightRunStore::tryWrite(const QList<PersistedInFlightRun> &records)
 {
-    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
-    moveCorruptFileAside();
-    const auto written = AtomicJsonFile::writeBytes(m_filePath, PersistedInFlightRun::encodeList(records));
+    std::expected<void, QString> written = std::unexpected(QStringLiteral("Could not keep the unreadable content of %1").arg(m_filePath));
+    if (keepUnreadableContent())
+        written = AtomicJsonFile::writeBytes(m_filePath, PersistedInFlightRun::encodeList(records));
     if (written)
         return true;
     chatLog().warning(QStringLiteral("in_flight_runs_write_failed"),
@@ -101,16 +102,41 @@ bool InFlightRunStore::tryWrite(const QList<PersistedInFlightRun> &records)
     return false;
 }
 
-// Whatever an unreadable file held is kept beside it, not overwritten.
-void InFlightRunStore::moveCorruptFileAside() const
+// Whatever the file holds that a write would drop is kept beside it first.
+bool InFlightRunStore::keepUnreadableContent() const
 {
-    QFile file(m_filePath);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    const bool corrupt = PersistedInFlightRun::decodeList(file.readAll()).isCorrupt;
-    file.close();
-    if (corrupt)
-        AtomicJsonFile::moveAside(m_filePath);
+    const AtomicJsonFile::ReadResult file = AtomicJsonFile::read(m_filePath);
+    if (file.status == AtomicJsonFile::ReadStatus::Missing)
+        return true;
+    if (!file.ok() || !file.document.isArray())
+        return AtomicJsonFile::moveAside(m_filePath).has_value();
+    QJsonArray rejected;
+    for (const QJsonValue &record : file.document.array()) {
+        if (!PersistedInFlightRun::fromJson(record))
+            rejected.append(record);
+    }
+    return rejected.isEmpty() || keepRejectedRecords(rejected);
+}
+
+// Appends to the ".rejected" array, once per record however often a write is retried.
+bool InFlightRunStore::keepRejectedRecords(const QJsonArray &rejected) const
+{
+    const QString path = m_filePath + QStringLiteral(".rejected");
+    const AtomicJsonFile::ReadResult existing = AtomicJsonFile::read(path);
+    QJsonArray kept;
+    if (existing.ok() && existing.document.isArray())
+        kept = existing.document.array();
+    else if (existing.status != AtomicJsonFile::ReadStatus::Missing && !AtomicJsonFile::moveAside(path))
+        return false;
+    for (const QJsonValue &record : rejected) {
+        if (!kept.contains(record))
+            kept.append(record);
+    }
+    const auto written = AtomicJsonFile::write(path, QJsonDocument(kept));
+    if (written)
+        chatLog().warning(QStringLiteral("in_flight_runs_records_rejected"),
+                          {{QStringLiteral("count"), QString::number(rejected.size())}, {QStringLiteral("path"), path}});
+    return written.has_value();
 }
 
 void InFlightRunStore::scheduleRetry()

@@ -7,13 +7,16 @@
 
 #include <optional>
 
+class QJsonArray;
 class QTimer;
 
 // The in-flight run file, "in-flight-runs.json" in the app's chat-sessions
 // folder. Every change reads the list afresh, changes it and writes it whole.
 // A write that fails is logged and retried; until it lands, reads see the list
 // that should be on disk, so a later change never resurrects what the failed
-// write removed.
+// write removed. Nothing unreadable is dropped: a file that does not parse is
+// moved aside, and records that do not decode are kept raw in a sibling
+// "<file>.rejected" array before the write leaves them out.
 class InFlightRunStore : public QObject
 {
     Q_OBJECT
@@ -41,7 +44,9 @@ Q_SIGNALS:
 
 private:
     bool tryWrite(const QList<PersistedInFlightRun> &records);
-    void moveCorruptFileAside() const;
+    // False when what could not be read could not be kept either.
+    bool keepUnreadableContent() const;
+    bool keepRejectedRecords(const QJsonArray &rejected) const;
     void scheduleRetry();
     void retryPendingWrite();
 

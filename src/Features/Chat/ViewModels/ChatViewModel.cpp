@@ -5,11 +5,14 @@
 #include "Features/Chat/Services/ChatGatewayPort.h"
 #include "Features/Chat/Services/GatewayClientChatPort.h"
 #include "Features/Chat/Services/InFlightRunStore.h"
+#include "Features/Chat/State/ChatComposerState.h"
 #include "Features/Chat/State/ChatRunClock.h"
 #include "Features/Chat/State/ChatRunLifecycleCoordinator.h"
 #include "Features/Chat/State/ChatRuntimeState.h"
 #include "Features/Chat/State/TaskActivityState.h"
-#include "Features/Chat/ViewModels/ChatDashboardLink.h"
+#include "Features/Chat/ViewModels/ChatNavigationPort.h"
+#include "Features/Chat/ViewModels/ChatNotices.h"
+#include "Features/Chat/ViewModels/ChatSessionFiles.h"
 
 #include <QCoreApplication>
 #include <QSettings>
@@ -28,14 +31,20 @@ T *adopt(T *object, QObject *owner)
 
 } // namespace
 
-ChatViewModel::ChatViewModel(ChatRuntimeState *runtimeState, TaskActivityState *taskState,
-                             ChatRunLifecycleCoordinator *coordinator, InFlightRunStore *inFlightRuns, QObject *parent)
+ChatViewModel::ChatViewModel(const ChatControllerLinks &links, ChatRuntimeState *runtimeState,
+                             TaskActivityState *taskState, ChatRunLifecycleCoordinator *coordinator,
+                             InFlightRunStore *inFlightRuns, QObject *parent)
     : QObject(parent)
     , m_runtimeState(adopt(runtimeState, this))
     , m_taskState(adopt(taskState, this))
     , m_coordinator(adopt(coordinator, this))
     , m_inFlightRuns(adopt(inFlightRuns, this))
+    , m_navigation(links.navigation)
+    , m_sessionFiles(links.sessionFiles)
+    , m_notices(links.notices)
+    , m_composer(adopt(links.composer, this))
 {
+    Q_ASSERT(m_navigation && m_sessionFiles && m_notices);
 }
 
 ChatViewModel::~ChatViewModel() = default;
@@ -87,11 +96,7 @@ void ChatViewModel::handleGatewayConnectionState(const GatewayConnectionState &s
 
 void ChatViewModel::recomputeIsSendingMessage()
 {
-    if (!m_dashboard) {
-        m_taskState->setIsSendingMessage(false);
-        return;
-    }
-    const auto sessionId = m_dashboard->selectedSessionId(m_dashboard->selectedAgentId());
+    const auto sessionId = m_navigation->selectedSessionId(m_navigation->selectedAgentId());
     const bool sending = sessionId && m_taskState->hasForegroundTask(*sessionId);
     // Observers hear every recomputation, also when the flag stays.
     if (m_taskState->isSendingMessage() == sending)
@@ -178,18 +183,17 @@ void ChatViewModel::updateActiveStreamState(const QUuid &messageId, const QStrin
 
 QString ChatViewModel::selectedAgentId() const
 {
-    return m_dashboard ? m_dashboard->selectedAgentId() : QString();
+    return m_navigation->selectedAgentId();
 }
 
 void ChatViewModel::setSelectedAgentId(const QString &agentId)
 {
-    if (m_dashboard)
-        m_dashboard->setSelectedAgentId(agentId);
+    m_navigation->setSelectedAgentId(agentId);
 }
 
-ChatSessionStore *ChatViewModel::chatSessionStore() const
+QObject *ChatViewModel::collabViewModel() const
 {
-    return m_dashboard ? m_dashboard->chatSessionStore() : nullptr;
+    return m_navigation->collabViewModel();
 }
 
 void ChatViewModel::setIsSendingMessage(bool value)
@@ -219,66 +223,84 @@ void ChatViewModel::setChatMessages(const QList<ChatMessage> &messages)
 
 QHash<QString, QString> ChatViewModel::appliedSessionModels() const
 {
-    const auto *models = m_dashboard ? m_dashboard->appliedSessionModels() : nullptr;
-    return models ? *models : QHash<QString, QString>();
+    return m_composer->appliedSessionModels;
 }
 
 void ChatViewModel::setAppliedSessionModels(const QHash<QString, QString> &value)
 {
-    if (auto *models = m_dashboard ? m_dashboard->appliedSessionModels() : nullptr)
-        *models = value;
+    m_composer->appliedSessionModels = value;
 }
 
 QHash<QString, ThinkingEffort> ChatViewModel::appliedSessionThinking() const
 {
-    const auto *thinking = m_dashboard ? m_dashboard->appliedSessionThinking() : nullptr;
-    return thinking ? *thinking : QHash<QString, ThinkingEffort>();
+    return m_composer->appliedSessionThinking;
 }
 
 void ChatViewModel::setAppliedSessionThinking(const QHash<QString, ThinkingEffort> &value)
 {
-    if (auto *thinking = m_dashboard ? m_dashboard->appliedSessionThinking() : nullptr)
-        *thinking = value;
+    m_composer->appliedSessionThinking = value;
 }
 
 QString ChatViewModel::activeComposerModel() const
 {
-    return m_dashboard ? m_dashboard->activeComposerModel() : QString();
+    return m_composer->activeComposerModel();
 }
 
 ThinkingEffort ChatViewModel::activeComposerEffort() const
 {
-    return m_dashboard ? m_dashboard->activeComposerEffort() : ThinkingEffort::auto_;
+    return m_composer->activeComposerEffort();
 }
 
 void ChatViewModel::setActiveComposerEffort(ThinkingEffort effort)
 {
-    if (m_dashboard)
-        m_dashboard->setActiveComposerEffort(effort);
+    m_composer->setActiveComposerEffort(effort);
 }
 
 std::optional<QUuid> ChatViewModel::ensureActiveSessionId(const QString &agentId,
                                                           const QList<ChatMessage> &seedMessages)
 {
-    return m_dashboard ? m_dashboard->ensureActiveSessionId(agentId, seedMessages) : std::nullopt;
+    return m_navigation->ensureActiveSessionId(agentId, seedMessages);
 }
 
 void ChatViewModel::logChat(const QString &line) const
 {
-    if (m_dashboard)
-        m_dashboard->logChat(line);
+    m_notices->logChat(line);
 }
 
 void ChatViewModel::showErrorMessage(const QString &message) const
 {
-    if (m_dashboard)
-        m_dashboard->showErrorMessage(message);
+    m_notices->showErrorMessage(message);
 }
 
 void ChatViewModel::showSuccessMessage(const QString &message) const
 {
-    if (m_dashboard)
-        m_dashboard->showSuccessMessage(message);
+    m_notices->showSuccessMessage(message);
+}
+
+void ChatViewModel::cancelChat(const QUuid &messageId)
+{
+    const auto run = m_taskState->run(messageId);
+    if (!run) {
+        m_notices->logChat(QStringLiteral("cancelChat: no session bound to msgId %1 — abort skipped")
+                               .arg(ChatMessage::uuidText(messageId)));
+        return;
+    }
+    m_taskState->applyRunEvent(messageId, ChatRunEvent::of(ChatRunEvent::Case::cancellationRequested));
+    const auto runId = run->gatewayBinding.runId;
+    if (!runId || !m_gateway) {
+        finishChatRun(messageId, ChatRunTerminalOutcome::cancelled());
+        return;
+    }
+    abortAndFinish(messageId, run->gatewayBinding.sessionKey, *runId);
+}
+
+QCoro::Task<> ChatViewModel::abortAndFinish(QUuid messageId, QString sessionKey, QString runId)
+{
+    QPointer<ChatViewModel> self(this);
+    std::shared_ptr<ChatGatewayPort> gateway = m_gateway;
+    co_await gateway->abortChat(sessionKey, runId);
+    if (self)
+        self->finishChatRun(messageId, ChatRunTerminalOutcome::cancelled());
 }
 
 QString ChatViewModel::notice(const char *englishText)

@@ -7,6 +7,7 @@
 #include "Features/Chat/Models/ThinkingEffort.h"
 #include "Features/Chat/State/ChatRunCancellation.h"
 #include "Features/Chat/State/ChatRunReconciliation.h"
+#include "Features/Chat/ViewModels/ChatControllerLinks.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
@@ -18,11 +19,10 @@
 #include <memory>
 #include <optional>
 
-class ChatDashboardLink;
+class ChatComposerState;
 class ChatGatewayPort;
 class ChatRunLifecycleCoordinator;
 class ChatRuntimeState;
-class ChatSessionStore;
 class GatewayClient;
 class InFlightRunStore;
 class TaskActivityState;
@@ -46,20 +46,20 @@ public:
     static constexpr int unacknowledgedSendGraceSeconds = 60;
     static constexpr const char *autoBackgroundKey = "chat.autoBackgroundAfterSeconds";
 
-    // Absent objects are created empty; the controller owns what it creates.
-    explicit ChatViewModel(ChatRuntimeState *runtimeState = nullptr, TaskActivityState *taskState = nullptr,
-                           ChatRunLifecycleCoordinator *coordinator = nullptr, InFlightRunStore *inFlightRuns = nullptr,
-                           QObject *parent = nullptr);
+    // The links' ports are required. Absent objects are created empty; the
+    // controller owns what it creates.
+    explicit ChatViewModel(const ChatControllerLinks &links, ChatRuntimeState *runtimeState = nullptr,
+                           TaskActivityState *taskState = nullptr, ChatRunLifecycleCoordinator *coordinator = nullptr,
+                           InFlightRunStore *inFlightRuns = nullptr, QObject *parent = nullptr);
     ~ChatViewModel() override;
 
     ChatRuntimeState *runtimeState() const { return m_runtimeState; }
     TaskActivityState *taskState() const { return m_taskState; }
     ChatRunLifecycleCoordinator *chatRunLifecycleCoordinator() const { return m_coordinator; }
     InFlightRunStore *inFlightRuns() const { return m_inFlightRuns; }
+    ChatComposerState *composerState() const { return m_composer; }
 
     // Wiring done by the dashboard at the end of its construction.
-    void setDashboard(ChatDashboardLink *dashboard) { m_dashboard = dashboard; }
-    ChatDashboardLink *dashboard() const { return m_dashboard; }
     void setInjectedGateway(GatewayClient *client);
     GatewayClient *injectedGateway() const;
     void setGatewayPort(std::shared_ptr<ChatGatewayPort> port) { m_gateway = std::move(port); }
@@ -80,7 +80,7 @@ public:
     // What the turn engine reaches through the controller.
     QString selectedAgentId() const;
     void setSelectedAgentId(const QString &agentId);
-    ChatSessionStore *chatSessionStore() const;
+    QObject *collabViewModel() const;
     void setIsSendingMessage(bool value);
     const QHash<QString, QList<ChatMessage>> &chatMessagesByAgent() const;
     void setChatMessagesByAgent(const QHash<QString, QList<ChatMessage>> &value);
@@ -105,6 +105,9 @@ public:
     void appendBackgroundNotification(const QString &agentId, const std::optional<QString> &agentEmoji, bool completed,
                                       const QUuid &messageId);
     void moveTaskToBackground(const QUuid &messageId);
+    // Stops a run: at once when the gateway has not bound it yet, else after
+    // asking the gateway to abort it.
+    void cancelChat(const QUuid &messageId);
 
     // Run finishing.
     void finishChatRun(const QUuid &messageId, const ChatRunTerminalOutcome &outcome,
@@ -135,6 +138,7 @@ Q_SIGNALS:
     void inFlightRecoveryFinished();
 
 private:
+    QCoro::Task<> abortAndFinish(QUuid messageId, QString sessionKey, QString runId);
     QCoro::Task<> expireBackgroundChatRun(QUuid messageId, ChatRunCancellationToken token);
     void updatePersistedChatRunMessage(const ChatRunState &run, const QString &content, ChatMessage::TaskStatus status,
                                        const QList<ChatActivityEvent> &activityEvents);
@@ -155,7 +159,10 @@ private:
     TaskActivityState *m_taskState;
     ChatRunLifecycleCoordinator *m_coordinator;
     InFlightRunStore *m_inFlightRuns;
-    ChatDashboardLink *m_dashboard = nullptr;
+    ChatNavigationPort *m_navigation;
+    ChatSessionFiles *m_sessionFiles;
+    ChatNotices *m_notices;
+    ChatComposerState *m_composer;
     QPointer<GatewayClient> m_injectedGateway;
     std::shared_ptr<ChatGatewayPort> m_gateway;
     QSet<QUuid> m_finishing; // a run being finished cannot be finished again from inside

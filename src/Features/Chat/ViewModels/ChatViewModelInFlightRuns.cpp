@@ -5,7 +5,8 @@
 #include "Features/Chat/State/ChatRunLifecycleCoordinator.h"
 #include "Features/Chat/State/ChatRuntimeState.h"
 #include "Features/Chat/State/TaskActivityState.h"
-#include "Features/Chat/ViewModels/ChatDashboardLink.h"
+#include "Features/Chat/ViewModels/ChatNavigationPort.h"
+#include "Features/Chat/ViewModels/ChatSessionFiles.h"
 
 #include "Platform/PhaseLog.h"
 
@@ -97,9 +98,7 @@ QCoro::Task<> ChatViewModel::recoverInFlightRuns(QList<PersistedInFlightRun> sta
 
 void ChatViewModel::markEntryTimedOut(const PersistedInFlightRun &record)
 {
-    if (!m_dashboard)
-        return;
-    auto messages = m_dashboard->loadSessionMessages(record.sessionId);
+    auto messages = m_sessionFiles->loadSessionMessages(record.sessionId);
     const qsizetype index = messages ? ChatMessage::indexOf(*messages, record.msgId) : -1;
     if (index < 0 || isFinished((*messages)[index].taskStatus))
         return;
@@ -110,9 +109,9 @@ void ChatViewModel::markEntryTimedOut(const PersistedInFlightRun &record)
         message.content.isEmpty() ? text : message.content + QStringLiteral("\n\n---\n> ⚠️ ") + text;
     const ChatMessage timedOut = message.withTaskStatus(ChatMessage::TaskStatus::timedOut, content);
     (*messages)[index] = timedOut;
-    m_dashboard->saveSessionMessages(record.sessionId, *messages, true);
+    m_sessionFiles->saveSessionMessages(record.sessionId, *messages, true);
 
-    if (m_dashboard->selectedSessionId(record.agentId) != record.sessionId
+    if (m_navigation->selectedSessionId(record.agentId) != record.sessionId
         || !m_runtimeState->chatMessagesByAgent().contains(record.agentId))
         return;
     QList<ChatMessage> live = m_runtimeState->messages(record.agentId);
@@ -124,7 +123,7 @@ void ChatViewModel::markEntryTimedOut(const PersistedInFlightRun &record)
 
 void ChatViewModel::recoverSingleInFlightRun(const PersistedInFlightRun &record)
 {
-    auto messages = m_dashboard ? m_dashboard->loadSessionMessages(record.sessionId) : std::nullopt;
+    auto messages = m_sessionFiles->loadSessionMessages(record.sessionId);
     std::optional<ChatMessage> message;
     if (messages) {
         const qsizetype index = ChatMessage::indexOf(*messages, record.msgId);
@@ -158,12 +157,12 @@ std::optional<ChatMessage> ChatViewModel::recreateLostReply(const PersistedInFli
         return std::nullopt;
     const ChatMessage placeholder = lostReplyPlaceholder(record, turnKey);
     messages.insert(*slot, placeholder);
-    m_dashboard->saveSessionMessages(record.sessionId, messages, false);
+    m_sessionFiles->saveSessionMessages(record.sessionId, messages, false);
     chatLog().info(QStringLiteral("in_flight_placeholder_restored"),
                    {{QStringLiteral("messageId"), ChatMessage::uuidText(record.msgId)},
                     {QStringLiteral("session"), ChatMessage::uuidText(record.sessionId)}});
 
-    if (m_dashboard->selectedSessionId(record.agentId) != record.sessionId)
+    if (m_navigation->selectedSessionId(record.agentId) != record.sessionId)
         return placeholder;
     QList<ChatMessage> live = m_runtimeState->messages(record.agentId);
     if (const auto liveSlot = lostReplySlot(live, turnKey)) {

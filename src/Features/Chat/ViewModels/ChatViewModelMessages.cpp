@@ -4,7 +4,7 @@
 #include "Features/Chat/State/ChatRunLifecycleCoordinator.h"
 #include "Features/Chat/State/ChatRuntimeState.h"
 #include "Features/Chat/State/TaskActivityState.h"
-#include "Features/Chat/ViewModels/ChatDashboardLink.h"
+#include "Features/Chat/ViewModels/ChatNavigationPort.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ void ChatViewModel::updateMessage(const QUuid &messageId, const QString &content
 void ChatViewModel::appendBackgroundNotification(const QString &agentId, const std::optional<QString> &agentEmoji,
                                                  bool completed, const QUuid &messageId)
 {
-    const QString name = m_dashboard ? m_dashboard->agentDisplayName(agentId) : agentId;
+    const QString name = m_navigation->agentDisplayName(agentId);
     const QString text = completed ? notice("✅ Background task from **%1** completed").arg(name)
                                    : notice("⚠️ Background task from **%1** timed out").arg(name);
     ChatMessage notification;

@@ -9,7 +9,8 @@
 #include "Features/Chat/State/ChatRunLifecycleCoordinator.h"
 #include "Features/Chat/State/ChatRuntimeState.h"
 #include "Features/Chat/State/TaskActivityState.h"
-#include "Features/Chat/ViewModels/ChatDashboardLink.h"
+#include "Features/Chat/ViewModels/ChatNavigationPort.h"
+#include "Features/Chat/ViewModels/ChatSessionFiles.h"
 
 #include "Platform/PhaseLog.h"
 
@@ -93,7 +94,7 @@ void ChatViewModel::finishChatRun(const QUuid &messageId, const ChatRunTerminalO
 
     m_taskState->applyRunEvent(messageId, ChatRunEvent::of(final.event));
 
-    const bool chatIsOpen = m_dashboard && m_dashboard->selectedSessionId(run->identity.agentId) == run->identity.sessionId;
+    const bool chatIsOpen = m_navigation->selectedSessionId(run->identity.agentId) == run->identity.sessionId;
     if (outcome.kind == ChatRunTerminalOutcome::Kind::completed && run->placement == ChatRunPlacement::background
         && chatIsOpen && message)
         appendBackgroundNotification(run->identity.agentId, emoji, true, messageId);
@@ -164,7 +165,7 @@ void ChatViewModel::updatePersistedChatRunMessage(const ChatRunState &run, const
                                                   ChatMessage::TaskStatus status,
                                                   const QList<ChatActivityEvent> &activityEvents)
 {
-    auto messages = m_dashboard ? m_dashboard->loadSessionMessages(run.identity.sessionId) : std::nullopt;
+    auto messages = m_sessionFiles->loadSessionMessages(run.identity.sessionId);
     const qsizetype index = messages ? ChatMessage::indexOf(*messages, run.identity.messageId) : -1;
     // A reply the user deleted or rewound away stays gone.
     if (index < 0) {
@@ -185,7 +186,7 @@ void ChatViewModel::updatePersistedChatRunMessage(const ChatRunState &run, const
     replacement.gatewayEntryId = ChatMessage::normalizedIdentity(stored.gatewayEntryId);
     replacement.idempotencyKey = ChatMessage::normalizedIdentity(stored.idempotencyKey);
     (*messages)[index] = replacement;
-    m_dashboard->saveSessionMessages(run.identity.sessionId, *messages, true);
+    m_sessionFiles->saveSessionMessages(run.identity.sessionId, *messages, true);
 }
 
 void ChatViewModel::applyGatewayIdentityBackfill(const QUuid &sessionId, const QString &agentId,
@@ -195,7 +196,7 @@ void ChatViewModel::applyGatewayIdentityBackfill(const QUuid &sessionId, const Q
         return;
     const QList<ChatGatewayMessageIdentity> entries = identities(history);
 
-    const bool isOpen = m_dashboard && m_dashboard->selectedSessionId(agentId) == sessionId;
+    const bool isOpen = m_navigation->selectedSessionId(agentId) == sessionId;
     if (isOpen && m_runtimeState->chatMessagesByAgent().contains(agentId)) {
         const QList<ChatMessage> live = m_runtimeState->messages(agentId);
         const QList<ChatMessage> bound = ChatMessageGatewayIdentityBinder::applying(live, entries);
@@ -208,12 +209,10 @@ void ChatViewModel::applyGatewayIdentityBackfill(const QUuid &sessionId, const Q
             m_runtimeState->setInactiveSessionMessages(sessionId, bound);
     }
 
-    if (!m_dashboard)
-        return;
-    const auto stored = m_dashboard->loadSessionMessages(sessionId);
+    const auto stored = m_sessionFiles->loadSessionMessages(sessionId);
     if (!stored)
         return;
     const QList<ChatMessage> bound = ChatMessageGatewayIdentityBinder::applying(*stored, entries);
     if (bound != *stored)
-        m_dashboard->saveSessionMessages(sessionId, bound, false);
+        m_sessionFiles->saveSessionMessages(sessionId, bound, false);
 }

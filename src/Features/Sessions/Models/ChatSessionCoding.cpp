@@ -40,10 +40,19 @@ QString dateText(const QDateTime &date)
 
 QByteArray encode(const QJsonValue &value)
 {
-    QByteArray bytes = value.isArray() ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
-                                       : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+    const QByteArray compact = value.isArray() ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
+                                               : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
     // Outside strings compact JSON never contains "/", so this only touches string contents.
-    bytes.replace('/', QByteArrayLiteral("\\/"));
+    const qsizetype slashes = compact.count('/');
+    if (slashes == 0)
+        return compact;
+    QByteArray bytes(compact.size() + slashes, Qt::Uninitialized);
+    char *out = bytes.data();
+    for (const char ch : compact) {
+        if (ch == '/')
+            *out++ = '\\';
+        *out++ = ch;
+    }
     return bytes;
 }
 

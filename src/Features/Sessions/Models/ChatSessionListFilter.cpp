@@ -5,11 +5,11 @@ namespace ChatSessionListFilters {
 QString rawValue(ChatSessionListFilter filter)
 {
     switch (filter) {
-    case ChatSessionListFilter::active:
+    case ChatSessionListFilter::Active:
         return QStringLiteral("active");
-    case ChatSessionListFilter::archived:
+    case ChatSessionListFilter::Archived:
         return QStringLiteral("archived");
-    case ChatSessionListFilter::all:
+    case ChatSessionListFilter::All:
         return QStringLiteral("all");
     }
     return QStringLiteral("active");
@@ -17,7 +17,7 @@ QString rawValue(ChatSessionListFilter filter)
 
 std::optional<ChatSessionListFilter> fromRawValue(const QString &raw)
 {
-    for (auto filter : {ChatSessionListFilter::active, ChatSessionListFilter::archived, ChatSessionListFilter::all}) {
+    for (auto filter : {ChatSessionListFilter::Active, ChatSessionListFilter::Archived, ChatSessionListFilter::All}) {
         if (raw == rawValue(filter))
             return filter;
     }
@@ -27,11 +27,11 @@ std::optional<ChatSessionListFilter> fromRawValue(const QString &raw)
 bool passes(ChatSessionListFilter filter, bool isArchived)
 {
     switch (filter) {
-    case ChatSessionListFilter::active:
+    case ChatSessionListFilter::Active:
         return !isArchived;
-    case ChatSessionListFilter::archived:
+    case ChatSessionListFilter::Archived:
         return isArchived;
-    case ChatSessionListFilter::all:
+    case ChatSessionListFilter::All:
         return true;
     }
     return true;

@@ -12,7 +12,7 @@ namespace ChatSessionListFilters {
 Q_NAMESPACE
 QML_NAMED_ELEMENT(ChatSessionListFilter)
 
-enum class ChatSessionListFilter { active, archived, all };
+enum class ChatSessionListFilter { Active, Archived, All };
 Q_ENUM_NS(ChatSessionListFilter)
 
 QString rawValue(ChatSessionListFilter filter);

@@ -4,23 +4,32 @@
 
 namespace ChatSessionSearch {
 
+bool matches(bool isArchived, const QString &title, const QString &query, ChatSessionListFilter filter)
+{
+    if (!ChatSessionListFilters::passes(filter, isArchived))
+        return false;
+    const QString needle = query.trimmed();
+    return needle.isEmpty() || title.contains(needle, Qt::CaseInsensitive);
+}
+
+bool precedes(bool isPinned, const QDateTime &updatedAt, bool otherIsPinned, const QDateTime &otherUpdatedAt)
+{
+    if (isPinned != otherIsPinned)
+        return isPinned;
+    return updatedAt > otherUpdatedAt;
+}
+
 QList<ChatSessionMetadata> search(const QList<ChatSessionMetadata> &items, const QString &query,
                                   bool includeArchived, ChatSessionListFilter filter)
 {
-    const ChatSessionListFilter effective = includeArchived ? ChatSessionListFilter::all : filter;
-    const QString needle = query.trimmed();
+    const ChatSessionListFilter effective = includeArchived ? ChatSessionListFilter::All : filter;
     QList<ChatSessionMetadata> kept;
     for (const ChatSessionMetadata &item : items) {
-        if (!ChatSessionListFilters::passes(effective, item.isArchived))
-            continue;
-        if (!needle.isEmpty() && !item.title.contains(needle, Qt::CaseInsensitive))
-            continue;
-        kept.append(item);
+        if (matches(item.isArchived, item.title, query, effective))
+            kept.append(item);
     }
     std::stable_sort(kept.begin(), kept.end(), [](const ChatSessionMetadata &a, const ChatSessionMetadata &b) {
-        if (a.isPinned != b.isPinned)
-            return a.isPinned;
-        return a.updatedAt > b.updatedAt;
+        return precedes(a.isPinned, a.updatedAt, b.isPinned, b.updatedAt);
     });
     return kept;
 }

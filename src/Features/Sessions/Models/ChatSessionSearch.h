@@ -7,11 +7,18 @@
 #include <QString>
 
 // Filtering and ordering of chat records by archive state and title, shared
-// by the chat search and the session store.
+// by the chat search, the session store and the session list proxy.
 namespace ChatSessionSearch {
 
 // Pinned first, then the latest `updatedAt`; ties keep their input order.
 QList<ChatSessionMetadata> search(const QList<ChatSessionMetadata> &items, const QString &query,
                                   bool includeArchived, ChatSessionListFilter filter);
+
+// The filter lets the chat through and its title holds the trimmed query,
+// ignoring case; an empty query holds every title.
+bool matches(bool isArchived, const QString &title, const QString &query, ChatSessionListFilter filter);
+
+// Whether a chat comes before another: pinned first, then the later update.
+bool precedes(bool isPinned, const QDateTime &updatedAt, bool otherIsPinned, const QDateTime &otherUpdatedAt);
 
 } // namespace ChatSessionSearch

@@ -2,31 +2,32 @@
 
 #include "Features/Sessions/Models/ChatSessionCoding.h"
 #include "Features/Sessions/Models/ChatSessionSearch.h"
+#include "Features/Sessions/Services/ChatSessionDisk.h"
+#include "Features/Sessions/Services/ChatSessionWriter.h"
 #include "Features/Sessions/Services/SaveDebounceScheduler.h"
-#include "Platform/AtomicJsonFile.h"
 #include "Platform/HomeDirectory.h"
 #include "Platform/PhaseLog.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoro/QCoroFuture>
+#include <QCoro/QCoroSignal>
 
 #include <cmath>
 
 namespace {
 
-const QLoggingCategory &storeLog()
+const PhaseLog &storeLog()
 {
-    return PhaseLog::categoryFor("ChatSessionStore");
+    static const PhaseLog log("ChatSessionStore");
+    return log;
 }
 
 const QLoggingCategory &perfLog()
@@ -34,49 +35,15 @@ const QLoggingCategory &perfLog()
     return PhaseLog::categoryFor("SessionSwitchPerformance");
 }
 
-const QString indexFileName = QStringLiteral("index.json");
-
-QString sessionFileName(const QUuid &id)
-{
-    return ChatSessionCoding::uuidText(id) + QStringLiteral(".json");
-}
-
 QString elapsedText(const QElapsedTimer &clock)
 {
     return QString::asprintf("%.1f", static_cast<double>(clock.nsecsElapsed()) / 1.0e6);
 }
 
-QByteArray encodeEntries(const QList<ChatSessionMetadata> &entries)
+void logDecodeFailure(const QUuid &id, const QString &error)
 {
-    QJsonArray array;
-    for (const ChatSessionMetadata &entry : entries)
-        array.append(entry.toJson());
-    return ChatSessionCoding::encode(array);
-}
-
-enum class SessionReadFailure { Unreadable, Undecodable };
-
-struct SessionRead
-{
-    std::optional<ChatSession> session;
-    std::optional<SessionReadFailure> failure;
-    QString error;
-};
-
-// Pure file work, safe on a worker thread.
-SessionRead readSessionFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {std::nullopt, SessionReadFailure::Unreadable, file.errorString()};
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
-    if (parseError.error != QJsonParseError::NoError)
-        return {std::nullopt, SessionReadFailure::Undecodable, parseError.errorString()};
-    auto session = ChatSession::fromJson(document.isObject() ? QJsonValue(document.object()) : QJsonValue());
-    if (!session)
-        return {std::nullopt, SessionReadFailure::Undecodable, session.error()};
-    return {std::move(*session), std::nullopt, {}};
+    storeLog().warning(QStringLiteral("session_decode_failed"),
+                       {{QStringLiteral("session"), ChatSessionCoding::uuidText(id)}, {QStringLiteral("error"), error}});
 }
 
 // A direct save wins on every field it changed; a pending debounced copy
@@ -101,6 +68,29 @@ ChatSession absorbPendingChanges(ChatSession direct, const ChatSession &pending,
     return direct;
 }
 
+// A save made while the chat was still loading knows only the messages it
+// saw: every message read from disk stays, in its place, replaced by the
+// save's version when the save has it; the save's other messages follow.
+QList<ChatMessage> layOverLoaded(const QList<ChatMessage> &loaded, const QList<ChatMessage> &saved)
+{
+    QHash<QUuid, qsizetype> savedPositions;
+    for (qsizetype position = 0; position < saved.size(); ++position)
+        savedPositions.insert(saved[position].id, position);
+    QSet<QUuid> loadedIds;
+    QList<ChatMessage> merged;
+    merged.reserve(loaded.size() + saved.size());
+    for (const ChatMessage &message : loaded) {
+        loadedIds.insert(message.id);
+        const auto found = savedPositions.constFind(message.id);
+        merged.append(found != savedPositions.cend() ? saved[*found] : message);
+    }
+    for (const ChatMessage &message : saved) {
+        if (!loadedIds.contains(message.id))
+            merged.append(message);
+    }
+    return merged;
+}
+
 } // namespace
 
 ChatSessionStore::ChatSessionStore(QObject *parent)
@@ -111,12 +101,14 @@ ChatSessionStore::ChatSessionStore(QObject *parent)
 ChatSessionStore::ChatSessionStore(std::unique_ptr<SaveDebounceScheduler> scheduler, QObject *parent)
     : QObject(parent)
     , m_legacyBaseDir(QDir(HomeDirectory::appDataDirectory()).filePath(QStringLiteral("chat-sessions")))
-    , m_legacyIndexURL(QDir(m_legacyBaseDir).filePath(indexFileName))
+    , m_legacyIndexURL(QDir(m_legacyBaseDir).filePath(ChatSessionDisk::indexFileName))
     , m_orvaneBaseDir(HomeDirectory::orvaneDirectory())
     , m_scheduler(std::move(scheduler))
+    , m_writer(std::make_unique<ChatSessionWriter>())
 {
-    QDir().mkpath(m_legacyBaseDir);
-    loadIndex();
+    // A failure shows later as a failed write.
+    (void)ChatSessionDisk::makePrivateFolder(m_legacyBaseDir);
+    startIndexLoad();
 }
 
 // Quitting must not lose the last half second of changes, often a just-finished reply.
@@ -124,33 +116,34 @@ ChatSessionStore::~ChatSessionStore()
 {
     // Nobody should react to a store that is going away.
     const QSignalBlocker quiet(this);
+    settleIndexLoad();
+    // Saves held for a load that will not finish now are laid over the file read here instead.
+    m_loadsInFlight.clear();
+    for (auto held = m_savesHeldForLoad.begin(); held != m_savesHeldForLoad.end(); held = m_savesHeldForLoad.erase(held)) {
+        ChatSession session = std::move(held.value());
+        if (const auto path = sessionURL(session.id)) {
+            if (const auto loaded = ChatSessionDisk::readSession(*path).session)
+                session.messages = layOverLoaded(loaded->messages, session.messages);
+        }
+        writeSession(std::move(session));
+    }
     while (!m_saveDebouncers.empty()) {
         auto pending = m_saveDebouncers.begin();
         ChatSession session = std::move(pending->second.session);
         m_saveDebouncers.erase(pending);
         writeSession(std::move(session));
     }
+    m_writer->waitForDone();
 }
 
 bool ChatSessionStore::isSafeAgentId(const QString &agentId)
 {
-    if (agentId.isEmpty() || agentId == QLatin1String(".") || agentId == QLatin1String(".."))
-        return false;
-    // "workspace-" plus the id must stay one file name.
-    if (agentId.toUtf8().size() > 245)
-        return false;
-    return std::none_of(agentId.cbegin(), agentId.cend(), [](QChar ch) {
-        return ch == QLatin1Char('/') || ch == QLatin1Char('\\') || ch.unicode() < 0x20 || ch.unicode() == 0x7f;
-    });
+    return ChatSessionDisk::sessionsDirectory(QString(), agentId).has_value();
 }
 
 std::optional<QString> ChatSessionStore::sessionsDirectory(const QString &agentId) const
 {
-    if (!isSafeAgentId(agentId))
-        return std::nullopt;
-    const QString workspace = agentId == QLatin1String("main") ? QStringLiteral("workspace")
-                                                                : QStringLiteral("workspace-") + agentId;
-    return QDir(m_orvaneBaseDir).filePath(workspace + QStringLiteral("/.sessions"));
+    return ChatSessionDisk::sessionsDirectory(m_orvaneBaseDir, agentId);
 }
 
 void ChatSessionStore::setIndex(QList<ChatSessionMetadata> index)
@@ -163,180 +156,95 @@ void ChatSessionStore::setIndex(QList<ChatSessionMetadata> index)
 
 // ---- Index ----
 
+void ChatSessionStore::startIndexLoad()
+{
+    QFuture<ChatSessionIndexScan> load = m_writer->scanIndex(m_legacyBaseDir, m_orvaneBaseDir);
+    m_indexLoad = load;
+    load.then(this, [this](const ChatSessionIndexScan &) {
+        if (!m_indexLoad)
+            return; // a synchronous reader took it already, and nobody saw the index before
+        settleIndexLoad();
+        emit indexChanged();
+    });
+}
+
+void ChatSessionStore::settleIndexLoad() const
+{
+    if (!m_indexLoad)
+        return;
+    QFuture<ChatSessionIndexScan> load = std::move(*m_indexLoad);
+    m_indexLoad.reset();
+    load.waitForFinished();
+    applyIndexScan(load.result());
+}
+
+void ChatSessionStore::applyIndexScan(const ChatSessionIndexScan &scan) const
+{
+    m_index = scan.entries();
+}
+
+const QList<ChatSessionMetadata> &ChatSessionStore::index() const
+{
+    settleIndexLoad();
+    return m_index;
+}
+
 void ChatSessionStore::loadIndex()
 {
-    QList<ChatSessionMetadata> merged;
-    QHash<QUuid, qsizetype> positions;
-    auto put = [&](const ChatSessionMetadata &entry) {
-        if (auto found = positions.constFind(entry.id); found != positions.cend()) {
-            merged[*found] = entry;
-            return;
-        }
-        positions.insert(entry.id, merged.size());
-        merged.append(entry);
-    };
-
-    for (const ChatSessionMetadata &entry : readRepairedIndex(m_legacyBaseDir))
-        put(entry);
-
-    QSet<QString> agentIds = discoverAgentIdsFromWorkspaces();
-    for (const ChatSessionMetadata &entry : std::as_const(merged))
-        agentIds.insert(entry.agentId);
-    QStringList orderedAgents(agentIds.cbegin(), agentIds.cend());
-    orderedAgents.sort();
-    for (const QString &agentId : std::as_const(orderedAgents)) {
-        const auto folder = sessionsDirectory(agentId);
-        if (!folder)
-            continue;
-        for (const ChatSessionMetadata &entry : readRepairedIndex(*folder))
-            put(entry);
-    }
-    setIndex(std::move(merged));
+    settleIndexLoad();
+    QFuture<ChatSessionIndexScan> load = m_writer->scanIndex(m_legacyBaseDir, m_orvaneBaseDir);
+    load.waitForFinished();
+    setIndex(load.result().entries());
 }
 
-ChatSessionStore::IndexFileRead ChatSessionStore::readIndex(const QString &path) const
+QCoro::Task<> ChatSessionStore::waitUntilIndexLoaded()
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
-    if (parseError.error != QJsonParseError::NoError || !document.isArray()) {
-        const QString reason = parseError.error != QJsonParseError::NoError ? parseError.errorString()
-                                                                           : QStringLiteral("not an array");
-        qCCritical(storeLog(), "Failed to decode index at %s: %s", qPrintable(path), qPrintable(reason));
-        return {{}, true};
-    }
-    // Entry by entry, so one bad entry does not hide the others.
-    IndexFileRead read;
-    const QJsonArray array = document.array();
-    for (qsizetype position = 0; position < array.size(); ++position) {
-        auto entry = ChatSessionMetadata::fromJson(array.at(position));
-        if (!entry) {
-            qCCritical(storeLog(), "Failed to decode index at %s: entry %lld: %s", qPrintable(path),
-                       static_cast<long long>(position), qPrintable(entry.error()));
-            read.damaged = true;
-            continue;
-        }
-        read.entries.append(std::move(*entry));
-    }
-    return read;
+    if (!m_indexLoad)
+        co_return;
+    QPointer<ChatSessionStore> self(this);
+    QFuture<ChatSessionIndexScan> load = *m_indexLoad;
+    co_await load;
+    if (self)
+        settleIndexLoad();
 }
 
-// A damaged index is kept aside, completed from the chat files beside it and
-// written again, so no chat disappears from the lists.
-QList<ChatSessionMetadata> ChatSessionStore::readRepairedIndex(const QString &folder)
+QList<ChatSessionMetadata> ChatSessionStore::agentEntries(const QString &agentId) const
 {
-    const QString path = QDir(folder).filePath(indexFileName);
-    IndexFileRead read = readIndex(path);
-    if (!read.damaged)
-        return read.entries;
-
-    if (auto moved = AtomicJsonFile::moveAside(path); !moved) {
-        // Without a copy aside the damaged file is left as it is, never overwritten.
-        qCCritical(storeLog(), "Failed to move damaged index aside at %s: %s", qPrintable(path), qPrintable(moved.error()));
-        m_corruptFiles.insert(path);
-        return read.entries;
-    }
-    QSet<QUuid> known;
-    for (const ChatSessionMetadata &entry : std::as_const(read.entries))
-        known.insert(entry.id);
-    const QStringList files = QDir(folder).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
-    for (const QString &name : files) {
-        const auto id = ChatSessionCoding::uuidFromText(QFileInfo(name).completeBaseName());
-        if (!id || known.contains(*id))
-            continue;
-        const SessionRead session = readSessionFile(QDir(folder).filePath(name));
-        if (!session.session || session.session->id != *id)
-            continue;
-        read.entries.append(ChatSessionMetadata::from(*session.session));
-        known.insert(*id);
-    }
-    if (auto failure = writeFile(path, encodeEntries(read.entries)))
-        qCCritical(storeLog(), "Failed to write index for %s: %s", qPrintable(path), qPrintable(*failure));
-    return read.entries;
-}
-
-QSet<QString> ChatSessionStore::discoverAgentIdsFromWorkspaces() const
-{
-    QSet<QString> ids;
-    const QString prefix = QStringLiteral("workspace-");
-    const QStringList names = QDir(m_orvaneBaseDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const QString &name : names) {
-        if (name == QLatin1String("workspace"))
-            ids.insert(QStringLiteral("main"));
-        else if (name.startsWith(prefix) && name.size() > prefix.size())
-            ids.insert(name.mid(prefix.size()));
-    }
-    return ids;
-}
-
-std::optional<QString> ChatSessionStore::writeFile(const QString &path, const QByteArray &bytes)
-{
-    if (m_corruptFiles.contains(path)) {
-        // Stays marked until it is safely aside, so a failed move never lets a later write through.
-        if (QFile::exists(path)) {
-            if (auto moved = AtomicJsonFile::moveAside(path); !moved)
-                return moved.error();
-        }
-        m_corruptFiles.remove(path);
-    }
-    if (auto written = AtomicJsonFile::writeBytes(path, bytes); !written)
-        return written.error();
-    return std::nullopt;
-}
-
-void ChatSessionStore::writeIndex(const QString &agentId)
-{
-    const auto folder = sessionsDirectory(agentId);
-    if (!folder) {
-        qCCritical(storeLog(), "Failed to write index for %s: %s", qPrintable(agentId), "unsafe agent id");
-        return;
-    }
     QList<ChatSessionMetadata> entries;
     for (const ChatSessionMetadata &entry : std::as_const(m_index)) {
         if (entry.agentId == agentId)
             entries.append(entry);
     }
-    if (auto failure = writeFile(QDir(*folder).filePath(indexFileName), encodeEntries(entries)))
-        qCCritical(storeLog(), "Failed to write index for %s: %s", qPrintable(agentId), qPrintable(*failure));
-}
-
-void ChatSessionStore::writeLegacyIndex()
-{
-    if (auto failure = writeFile(m_legacyIndexURL, encodeEntries(m_index)))
-        qCCritical(storeLog(), "Failed to write legacy index: %s", qPrintable(*failure));
+    return entries;
 }
 
 // ---- Loading ----
 
 std::optional<QString> ChatSessionStore::sessionURL(const QUuid &id) const
 {
+    settleIndexLoad();
     const auto entry = std::find_if(m_index.cbegin(), m_index.cend(),
                                     [&](const ChatSessionMetadata &candidate) { return candidate.id == id; });
     std::optional<QString> workspacePath;
     if (entry != m_index.cend()) {
         if (const auto folder = sessionsDirectory(entry->agentId)) {
-            workspacePath = QDir(*folder).filePath(sessionFileName(id));
+            workspacePath = QDir(*folder).filePath(ChatSessionDisk::sessionFileName(id));
             if (QFile::exists(*workspacePath))
                 return workspacePath;
         }
     }
-    const QString legacyPath = QDir(m_legacyBaseDir).filePath(sessionFileName(id));
+    const QString legacyPath = QDir(m_legacyBaseDir).filePath(ChatSessionDisk::sessionFileName(id));
     if (QFile::exists(legacyPath))
         return legacyPath;
     return workspacePath;
 }
 
-std::optional<ChatSession> ChatSessionStore::decodeSessionFile(const QUuid &id, const QString &path)
+// Newer than the file until the writer is done with it; nothing for a chat being deleted.
+std::optional<ChatSession> ChatSessionStore::unwrittenCopy(const QUuid &id) const
 {
-    SessionRead read = readSessionFile(path);
-    if (read.failure == SessionReadFailure::Undecodable) {
-        qCCritical(storeLog(), "Failed to decode session %s: %s", qPrintable(ChatSessionCoding::uuidText(id)),
-                   qPrintable(read.error));
-        m_corruptFiles.insert(path);
-    }
-    return std::move(read.session);
+    if (auto queued = m_queuedFiles.constFind(id); queued != m_queuedFiles.cend())
+        return queued->session;
+    return std::nullopt;
 }
 
 std::optional<ChatSession> ChatSessionStore::loadSession(const QUuid &id)
@@ -345,19 +253,33 @@ std::optional<ChatSession> ChatSessionStore::loadSession(const QUuid &id)
         touchCache(id);
         return *cached;
     }
+    if (m_queuedFiles.contains(id)) {
+        auto copy = unwrittenCopy(id);
+        if (copy)
+            insertCache(id, *copy);
+        return copy;
+    }
     const auto path = sessionURL(id);
     if (!path)
         return std::nullopt;
-    auto session = decodeSessionFile(id, *path);
-    if (session)
-        insertCache(id, *session);
-    return session;
+    ChatSessionDisk::SessionRead read = ChatSessionDisk::readSession(*path);
+    if (read.failure == ChatSessionDisk::ReadFailure::Undecodable) {
+        logDecodeFailure(id, read.error);
+        m_writer->markCorrupt(*path);
+    }
+    if (read.session)
+        insertCache(id, *read.session);
+    return std::move(read.session);
 }
 
 QCoro::Task<std::optional<ChatSession>> ChatSessionStore::loadSessionAsync(QUuid id)
 {
     QElapsedTimer clock;
     clock.start();
+    QPointer<ChatSessionStore> self(this);
+    co_await waitUntilIndexLoaded();
+    if (!self)
+        co_return std::nullopt;
     const QString idText = ChatSessionCoding::uuidText(id);
     if (auto cached = m_sessionCache.constFind(id); cached != m_sessionCache.cend()) {
         touchCache(id);
@@ -365,6 +287,8 @@ QCoro::Task<std::optional<ChatSession>> ChatSessionStore::loadSessionAsync(QUuid
                qPrintable(idText), static_cast<long long>(cached->messages.size()), qPrintable(elapsedText(clock)));
         co_return *cached;
     }
+    if (m_queuedFiles.contains(id))
+        co_return loadSession(id);
     const auto path = sessionURL(id);
     if (!path) {
         qCInfo(perfLog(), "loadSessionAsync finish source=missing_url session=%s elapsed_ms=%s", qPrintable(idText),
@@ -374,27 +298,50 @@ QCoro::Task<std::optional<ChatSession>> ChatSessionStore::loadSessionAsync(QUuid
     qCInfo(perfLog(), "loadSessionAsync start session=%s", qPrintable(idText));
 
     const quint64 revisionAtStart = m_revisions.value(id);
-    QPointer<ChatSessionStore> self(this);
-    const QString file = *path;
-    QFuture<SessionRead> reading = QtConcurrent::run(readSessionFile, file);
-    SessionRead read = co_await reading;
+    ++m_loadsInFlight[id];
+    ChatSessionDisk::SessionRead read = co_await QtConcurrent::run(ChatSessionDisk::readSession, *path);
     if (!self)
         co_return std::nullopt;
 
     std::optional<ChatSession> result;
     if (m_revisions.value(id) != revisionAtStart) {
-        // Saved or deleted meanwhile: what is in memory now is newer than what was read.
+        // Deleted meanwhile, or saved by another load's held save: what is in memory now is newer.
         result = cachedSession(id);
     } else if (read.session) {
         insertCache(id, *read.session);
         result = std::move(read.session);
-    } else if (read.failure == SessionReadFailure::Undecodable) {
-        qCCritical(storeLog(), "Failed to decode session %s: %s", qPrintable(idText), qPrintable(read.error));
-        m_corruptFiles.insert(*path);
+    } else if (read.failure == ChatSessionDisk::ReadFailure::Undecodable) {
+        logDecodeFailure(id, read.error);
+        m_writer->markCorrupt(*path);
     }
+    finishLoad(id, result);
+    if (result)
+        result = cachedSession(id); // with the saves held meanwhile laid over it
     qCInfo(perfLog(), "loadSessionAsync finish source=disk session=%s messages=%lld elapsed_ms=%s", qPrintable(idText),
            static_cast<long long>(result ? result->messages.size() : 0), qPrintable(elapsedText(clock)));
     co_return result;
+}
+
+void ChatSessionStore::finishLoad(const QUuid &id, const std::optional<ChatSession> &loaded)
+{
+    if (--m_loadsInFlight[id] > 0)
+        return;
+    m_loadsInFlight.remove(id);
+    if (auto held = m_savesHeldForLoad.find(id); held != m_savesHeldForLoad.end()) {
+        ChatSession session = std::move(held.value());
+        m_savesHeldForLoad.erase(held);
+        if (loaded)
+            session.messages = layOverLoaded(loaded->messages, session.messages);
+        writeSession(std::move(session));
+    }
+    emit sessionLoadSettled(id);
+}
+
+QCoro::Task<> ChatSessionStore::waitUntilLoaded(QUuid id)
+{
+    QPointer<ChatSessionStore> self(this);
+    while (self && m_loadsInFlight.contains(id))
+        co_await qCoro(this, &ChatSessionStore::sessionLoadSettled);
 }
 
 std::optional<ChatSession> ChatSessionStore::cachedSession(const QUuid &id) const
@@ -444,7 +391,6 @@ void ChatSessionStore::saveSession(const ChatSession &session)
 
 void ChatSessionStore::writeSession(ChatSession session)
 {
-    const QString idText = ChatSessionCoding::uuidText(session.id);
     if (!session.gatewaySessionId) {
         if (auto remembered = m_pendingGatewaySessionIds.constFind(session.id); remembered != m_pendingGatewaySessionIds.cend())
             session.gatewaySessionId = *remembered;
@@ -454,27 +400,42 @@ void ChatSessionStore::writeSession(ChatSession session)
 
     const auto folder = sessionsDirectory(session.agentId);
     if (!folder) {
-        qCCritical(storeLog(), "Failed to save session %s: %s", qPrintable(idText), "unsafe agent id");
+        storeLog().warning(QStringLiteral("session_save_failed"),
+                           {{QStringLiteral("session"), ChatSessionCoding::uuidText(session.id)},
+                            {QStringLiteral("error"), QStringLiteral("unsafe agent id")}});
         return;
     }
-    const QString path = QDir(*folder).filePath(sessionFileName(session.id));
-    if (auto failure = writeFile(path, ChatSessionCoding::encode(session.toJson()))) {
-        qCCritical(storeLog(), "Failed to save session %s: %s", qPrintable(idText), qPrintable(*failure));
+    if (m_loadsInFlight.contains(session.id)) {
+        m_savesHeldForLoad.insert(session.id, std::move(session));
         return;
     }
+    commitSession(session, *folder);
+}
 
+// Memory changes at once; the writer puts the file and then the index on disk.
+// A write that fails is logged there, and the next save of the chat writes it again.
+void ChatSessionStore::commitSession(const ChatSession &session, const QString &folder)
+{
+    settleIndexLoad();
     ++m_revisions[session.id];
     insertCache(session.id, session);
-    QList<ChatSessionMetadata> index = m_index;
     const ChatSessionMetadata entry = ChatSessionMetadata::from(session);
-    const auto existing = std::find_if(index.begin(), index.end(),
+    const auto existing = std::find_if(m_index.begin(), m_index.end(),
                                        [&](const ChatSessionMetadata &candidate) { return candidate.id == session.id; });
-    if (existing != index.end())
+    if (existing != m_index.end())
         *existing = entry;
     else
-        index.append(entry);
-    m_index = std::move(index);
-    writeIndex(session.agentId);
+        m_index.append(entry);
+
+    const quint64 ticket = ++m_nextTicket;
+    m_queuedFiles.insert(session.id, {ticket, session});
+    ChatSessionWriter::IndexFile index{QDir(folder).filePath(ChatSessionDisk::indexFileName), session.agentId,
+                                       agentEntries(session.agentId)};
+    m_writer->save(QDir(folder).filePath(ChatSessionDisk::sessionFileName(session.id)), session, std::move(index))
+        .then(this, [this, id = session.id, ticket](bool) {
+            if (m_queuedFiles.value(id).ticket == ticket)
+                m_queuedFiles.remove(id);
+        });
     emit indexChanged();
 }
 
@@ -513,38 +474,76 @@ void ChatSessionStore::flush(const QUuid &id, const std::optional<ChatSession> &
         writeSession(*current);
 }
 
+void ChatSessionStore::waitForPendingWrites()
+{
+    m_writer->waitForDone();
+}
+
 // ---- Deleting ----
 
-void ChatSessionStore::deleteSessionFilesAndCache(const QUuid &id)
+// Both possible files go, whichever was in use, also when a queued write has not created one yet.
+QStringList ChatSessionStore::forgetSession(const QUuid &id)
 {
     cancelPendingSave(id);
     m_pendingGatewaySessionIds.remove(id);
+    m_savesHeldForLoad.remove(id);
     removeFromCache(id);
     ++m_revisions[id];
-    if (const auto path = sessionURL(id))
-        QFile::remove(*path);
-    QFile::remove(QDir(m_legacyBaseDir).filePath(sessionFileName(id)));
+    m_queuedFiles.insert(id, {++m_nextTicket, std::nullopt});
+    QStringList paths;
+    for (const ChatSessionMetadata &entry : std::as_const(m_index)) {
+        if (entry.id != id)
+            continue;
+        if (const auto folder = sessionsDirectory(entry.agentId))
+            paths.append(QDir(*folder).filePath(ChatSessionDisk::sessionFileName(id)));
+    }
+    paths.append(QDir(m_legacyBaseDir).filePath(ChatSessionDisk::sessionFileName(id)));
+    return paths;
+}
+
+void ChatSessionStore::writeIndexesAfterDeletion(QStringList removedFiles, const QStringList &agents)
+{
+    QList<ChatSessionWriter::IndexFile> indexes;
+    for (const QString &agentId : agents) {
+        const auto folder = sessionsDirectory(agentId);
+        if (!folder) {
+            storeLog().warning(QStringLiteral("index_write_failed"),
+                               {{QStringLiteral("agent"), agentId}, {QStringLiteral("error"), QStringLiteral("unsafe agent id")}});
+            continue;
+        }
+        indexes.append({QDir(*folder).filePath(ChatSessionDisk::indexFileName), agentId, agentEntries(agentId)});
+    }
+    indexes.append({m_legacyIndexURL, QString(), m_index});
+    QHash<QUuid, quint64> tickets;
+    for (auto queued = m_queuedFiles.cbegin(); queued != m_queuedFiles.cend(); ++queued) {
+        if (!queued->session)
+            tickets.insert(queued.key(), queued->ticket);
+    }
+    m_writer->remove(std::move(removedFiles), std::move(indexes)).then(this, [this, tickets] {
+        for (auto ticket = tickets.cbegin(); ticket != tickets.cend(); ++ticket) {
+            if (m_queuedFiles.value(ticket.key()).ticket == ticket.value())
+                m_queuedFiles.remove(ticket.key());
+        }
+    });
+    emit indexChanged();
 }
 
 void ChatSessionStore::deleteSession(const QUuid &id)
 {
+    settleIndexLoad();
     QStringList agents;
     for (const ChatSessionMetadata &entry : std::as_const(m_index)) {
         if (entry.id == id && !agents.contains(entry.agentId))
             agents.append(entry.agentId);
     }
-    deleteSessionFilesAndCache(id);
-    QList<ChatSessionMetadata> index = m_index;
-    index.removeIf([&](const ChatSessionMetadata &entry) { return entry.id == id; });
-    m_index = std::move(index);
-    for (const QString &agentId : std::as_const(agents))
-        writeIndex(agentId);
-    writeLegacyIndex();
-    emit indexChanged();
+    QStringList files = forgetSession(id);
+    m_index.removeIf([&](const ChatSessionMetadata &entry) { return entry.id == id; });
+    writeIndexesAfterDeletion(std::move(files), agents);
 }
 
 QList<QUuid> ChatSessionStore::deleteSessions(const QString &agentId, const QString &projectId)
 {
+    settleIndexLoad();
     QList<QUuid> ids;
     for (const ChatSessionMetadata &entry : std::as_const(m_index)) {
         if (entry.agentId == agentId && entry.projectId == projectId && !ids.contains(entry.id))
@@ -552,14 +551,11 @@ QList<QUuid> ChatSessionStore::deleteSessions(const QString &agentId, const QStr
     }
     if (ids.isEmpty())
         return ids;
+    QStringList files;
     for (const QUuid &id : std::as_const(ids))
-        deleteSessionFilesAndCache(id);
-    QList<ChatSessionMetadata> index = m_index;
-    index.removeIf([&](const ChatSessionMetadata &entry) { return ids.contains(entry.id); });
-    m_index = std::move(index);
-    writeIndex(agentId);
-    writeLegacyIndex();
-    emit indexChanged();
+        files += forgetSession(id);
+    m_index.removeIf([&](const ChatSessionMetadata &entry) { return ids.contains(entry.id); });
+    writeIndexesAfterDeletion(std::move(files), {agentId});
     return ids;
 }
 
@@ -567,12 +563,8 @@ QList<QUuid> ChatSessionStore::deleteSessions(const QString &agentId, const QStr
 
 QList<ChatSessionMetadata> ChatSessionStore::sessions(const QString &agentId, bool includeArchived) const
 {
-    QList<ChatSessionMetadata> entries;
-    for (const ChatSessionMetadata &entry : m_index) {
-        if (entry.agentId == agentId)
-            entries.append(entry);
-    }
-    return ChatSessionSearch::search(entries, QString(), includeArchived, ChatSessionListFilter::active);
+    settleIndexLoad();
+    return ChatSessionSearch::search(agentEntries(agentId), QString(), includeArchived, ChatSessionListFilter::Active);
 }
 
 std::optional<QString> ChatSessionStore::gatewaySessionId(const QUuid &id)

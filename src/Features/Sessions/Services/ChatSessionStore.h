@@ -2,11 +2,12 @@
 
 #include "Features/Sessions/Models/ChatSession.h"
 #include "Features/Sessions/Models/ChatSessionMetadata.h"
+#include "Features/Sessions/Services/ChatSessionIndexScan.h"
 
+#include <QFuture>
 #include <QHash>
 #include <QList>
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <QUuid>
 #include <QtQml/qqmlregistration.h>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <optional>
 
+class ChatSessionWriter;
 class SaveDebounceScheduler;
 
 // The one reader and writer of the app's chat session files: one folder
@@ -24,12 +26,17 @@ class SaveDebounceScheduler;
 // "chat-sessions" folder in the app's data folder, which is read but only
 // rewritten by deletions. Publishes the index of every chat of every agent,
 // keeps the twelve most recently used chats in memory and debounces saves.
+//
+// Disk work stays off the main thread: the index is read on a worker from
+// construction on, chats are encoded and written by one serial writer, and
+// loadSessionAsync reads on a worker. The synchronous calls stay available;
+// one that needs the index before it is read waits for it.
 class ChatSessionStore : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the session navigation view model")
-    Q_PROPERTY(QList<ChatSessionMetadata> index READ index NOTIFY indexChanged)
+    // The index reaches QML as ChatSessionListModel, not as a property.
 
 public:
     static constexpr int cacheCapacity = 12;
@@ -37,17 +44,23 @@ public:
 
     explicit ChatSessionStore(QObject *parent = nullptr);
     explicit ChatSessionStore(std::unique_ptr<SaveDebounceScheduler> scheduler, QObject *parent = nullptr);
-    // Writes every pending debounced copy first.
+    // Writes every pending debounced copy and waits until all writes are on disk.
     ~ChatSessionStore() override;
 
-    const QList<ChatSessionMetadata> &index() const { return m_index; }
+    const QList<ChatSessionMetadata> &index() const;
+    // Reads the index again, after every write handed in so far.
     void loadIndex();
+    QCoro::Task<> waitUntilIndexLoaded();
 
     std::optional<ChatSession> loadSession(const QUuid &id);
     // Reads and decodes off the main thread on a cache miss.
     QCoro::Task<std::optional<ChatSession>> loadSessionAsync(QUuid id);
     // Never reads the disk and does not count as a use.
     std::optional<ChatSession> cachedSession(const QUuid &id) const;
+    // Returns once no loadSessionAsync of the chat is in flight. While one is,
+    // saves of that chat are held and then laid over what was read, so a chat
+    // shown empty while it loads is never written back empty.
+    QCoro::Task<> waitUntilLoaded(QUuid id);
 
     // Writes at once into the agent's workspace. A pending debounced copy of
     // the same chat is dropped, keeping only the fields that it changed and
@@ -57,6 +70,8 @@ public:
     void saveSessionDebounced(const ChatSession &session, double delaySeconds);
     // Drops the pending debounced copy, then writes `current` when given.
     void flush(const QUuid &id, const std::optional<ChatSession> &current);
+    // Blocks until every write handed in so far is on disk.
+    void waitForPendingWrites();
 
     void deleteSession(const QUuid &id);
     QList<QUuid> deleteSessions(const QString &agentId, const QString &projectId);
@@ -74,8 +89,10 @@ public:
     // The agent's ".sessions" folder, or nothing for an unsafe agent id.
     std::optional<QString> sessionsDirectory(const QString &agentId) const;
 
-signals:
+Q_SIGNALS:
     void indexChanged();
+    // A loadSessionAsync of the chat finished and none other is in flight.
+    void sessionLoadSettled(const QUuid &id);
 
 private:
     struct PendingSave
@@ -83,40 +100,48 @@ private:
         std::unique_ptr<QObject> handle;
         ChatSession session;
     };
-    struct IndexFileRead
+    // A copy handed to the writer and not yet known to be on disk; no copy means a deletion.
+    struct QueuedFile
     {
-        QList<ChatSessionMetadata> entries;
-        bool damaged = false;
+        quint64 ticket = 0;
+        std::optional<ChatSession> session;
     };
 
-    IndexFileRead readIndex(const QString &path) const;
-    QList<ChatSessionMetadata> readRepairedIndex(const QString &folder);
-    QSet<QString> discoverAgentIdsFromWorkspaces() const;
-    void writeIndex(const QString &agentId);
-    void writeLegacyIndex();
-    std::optional<QString> writeFile(const QString &path, const QByteArray &bytes);
+    void startIndexLoad();
+    void settleIndexLoad() const;
+    void applyIndexScan(const ChatSessionIndexScan &scan) const;
+    QList<ChatSessionMetadata> agentEntries(const QString &agentId) const;
     std::optional<QString> sessionURL(const QUuid &id) const;
-    std::optional<ChatSession> decodeSessionFile(const QUuid &id, const QString &path);
+    std::optional<ChatSession> unwrittenCopy(const QUuid &id) const;
     void writeSession(ChatSession session);
+    void commitSession(const ChatSession &session, const QString &folder);
+    void trackQueuedFile(const QUuid &id, std::optional<ChatSession> session, const QFuture<void> &written);
+    void finishLoad(const QUuid &id, const std::optional<ChatSession> &loaded);
     void firePendingSave(const QUuid &id);
     void cancelPendingSave(const QUuid &id);
     void touchCache(const QUuid &id);
     void insertCache(const QUuid &id, const ChatSession &session);
     void removeFromCache(const QUuid &id);
-    void deleteSessionFilesAndCache(const QUuid &id);
+    QStringList forgetSession(const QUuid &id);
+    void writeIndexesAfterDeletion(QStringList removedFiles, const QStringList &agents);
     void setIndex(QList<ChatSessionMetadata> index);
 
     QString m_legacyBaseDir;
     QString m_legacyIndexURL;
     QString m_orvaneBaseDir;
-    QList<ChatSessionMetadata> m_index;
+    // Filled by the first index read; every reader settles that read first.
+    mutable QList<ChatSessionMetadata> m_index;
+    mutable std::optional<QFuture<ChatSessionIndexScan>> m_indexLoad;
     std::unique_ptr<SaveDebounceScheduler> m_scheduler;
+    std::unique_ptr<ChatSessionWriter> m_writer;
     std::map<QUuid, PendingSave> m_saveDebouncers;
     QHash<QUuid, ChatSession> m_sessionCache;
     QList<QUuid> m_cacheOrder;
     QHash<QUuid, QString> m_pendingGatewaySessionIds;
     // Bumped by every save and deletion, so a slow read does not put back an older copy.
     QHash<QUuid, quint64> m_revisions;
-    // Files found undecodable; each is moved aside before anything overwrites it.
-    QSet<QString> m_corruptFiles;
+    QHash<QUuid, QueuedFile> m_queuedFiles;
+    quint64 m_nextTicket = 0;
+    QHash<QUuid, int> m_loadsInFlight;
+    QHash<QUuid, ChatSession> m_savesHeldForLoad;
 };

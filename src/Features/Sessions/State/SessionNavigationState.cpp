@@ -1,11 +1,13 @@
 #include "Features/Sessions/State/SessionNavigationState.h"
 
+#include "Features/Sessions/Models/ChatSessionCoding.h"
+
 #include <QSettings>
 
 SessionNavigationState::SessionNavigationState(QObject *parent)
     : QObject(parent)
     , m_sessionListFilter(ChatSessionListFilters::fromRawValue(QSettings().value(QLatin1String(sessionListFilterKey)).toString())
-                              .value_or(ChatSessionListFilter::active))
+                              .value_or(ChatSessionListFilter::Active))
     , m_availableAgents{AgentOption{QStringLiteral("main"), QStringLiteral("main"), {}, {}, {}, {}}}
 {
 }
@@ -73,4 +75,39 @@ void SessionNavigationState::setSessionListFilter(ChatSessionListFilter value)
 void SessionNavigationState::setAvailableAgents(const AgentOptionList &value)
 {
     assign(m_availableAgents, value, &SessionNavigationState::availableAgentsChanged);
+}
+
+QString SessionNavigationState::selectedSessionId(const QString &agentId) const
+{
+    const auto found = m_selectedSessionIdByAgent.constFind(agentId);
+    return found == m_selectedSessionIdByAgent.cend() || found->isNull() ? QString() : ChatSessionCoding::uuidText(*found);
+}
+
+bool SessionNavigationState::isUnread(const QString &sessionId) const
+{
+    const QUuid id = QUuid::fromString(sessionId);
+    return !id.isNull() && m_unreadSessionIds.contains(id);
+}
+
+QString SessionNavigationState::agentName(const QString &agentId) const
+{
+    for (const AgentOption &agent : m_availableAgents) {
+        if (agent.id == agentId)
+            return agent.name.isEmpty() ? agentId : agent.name;
+    }
+    return agentId;
+}
+
+QString SessionNavigationState::projectDisplayName(const QString &projectId) const
+{
+    return m_projectsById.value(projectId).displayName;
+}
+
+bool SessionNavigationState::isProjectCollapsed(const QString &agentId, const QString &projectId) const
+{
+    for (const AgentProjectBinding &binding : m_projectBindingsByAgent.value(agentId)) {
+        if (binding.projectId == projectId)
+            return binding.isCollapsed;
+    }
+    return false;
 }

@@ -31,22 +31,12 @@ class SessionNavigationState : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the session navigation view model")
-    Q_PROPERTY(SessionsByAgent sessionsByAgent READ sessionsByAgent WRITE setSessionsByAgent NOTIFY sessionsByAgentChanged)
-    Q_PROPERTY(ChatSessionMetadataList pinnedSessions READ pinnedSessions WRITE setPinnedSessions NOTIFY pinnedSessionsChanged)
-    Q_PROPERTY(ProjectBindingsByAgent projectBindingsByAgent READ projectBindingsByAgent WRITE setProjectBindingsByAgent
-                   NOTIFY projectBindingsByAgentChanged)
-    Q_PROPERTY(ProjectSessionsByAgent projectSessionsByAgent READ projectSessionsByAgent WRITE setProjectSessionsByAgent
-                   NOTIFY projectSessionsByAgentChanged)
-    Q_PROPERTY(SessionsByAgent generalSessionsByAgent READ generalSessionsByAgent WRITE setGeneralSessionsByAgent
-                   NOTIFY generalSessionsByAgentChanged)
-    Q_PROPERTY(ProjectsById projectsById READ projectsById WRITE setProjectsById NOTIFY projectsByIdChanged)
-    Q_PROPERTY(SelectedSessionIdByAgent selectedSessionIdByAgent READ selectedSessionIdByAgent WRITE
-                   setSelectedSessionIdByAgent NOTIFY selectedSessionIdByAgentChanged)
+    // The lists and maps below are plain C++ values that QML cannot read: lists
+    // reach QML as item models (ChatSessionListModel behind a proxy), single
+    // values through the accessors marked Q_INVOKABLE.
     Q_PROPERTY(QString selectedAgentId READ selectedAgentId WRITE setSelectedAgentId NOTIFY selectedAgentIdChanged)
-    Q_PROPERTY(SessionIdSet unreadSessionIds READ unreadSessionIds WRITE setUnreadSessionIds NOTIFY unreadSessionIdsChanged)
-    Q_PROPERTY(ChatSessionListFilter sessionListFilter READ sessionListFilter WRITE setSessionListFilter
-                   NOTIFY sessionListFilterChanged)
-    Q_PROPERTY(AgentOptionList availableAgents READ availableAgents WRITE setAvailableAgents NOTIFY availableAgentsChanged)
+    Q_PROPERTY(ChatSessionListFilters::ChatSessionListFilter sessionListFilter READ sessionListFilter WRITE
+                   setSessionListFilter NOTIFY sessionListFilterChanged)
 
 public:
     static constexpr const char *sessionListFilterKey = "dashboard.sessionListFilter";
@@ -76,7 +66,16 @@ public:
     AgentOptionList availableAgents() const { return m_availableAgents; }
     void setAvailableAgents(const AgentOptionList &value);
 
-signals:
+    // The chat last selected for the agent, as upper-case UUID text; empty when none.
+    Q_INVOKABLE QString selectedSessionId(const QString &agentId) const;
+    Q_INVOKABLE bool isUnread(const QString &sessionId) const;
+    // The agent's display name; its id when the agent is not listed.
+    Q_INVOKABLE QString agentName(const QString &agentId) const;
+    // Empty for an unknown project.
+    Q_INVOKABLE QString projectDisplayName(const QString &projectId) const;
+    Q_INVOKABLE bool isProjectCollapsed(const QString &agentId, const QString &projectId) const;
+
+Q_SIGNALS:
     void sessionsByAgentChanged();
     void pinnedSessionsChanged();
     void projectBindingsByAgentChanged();
@@ -104,6 +103,6 @@ private:
     SelectedSessionIdByAgent m_selectedSessionIdByAgent;
     QString m_selectedAgentId = QStringLiteral("main");
     SessionIdSet m_unreadSessionIds;
-    ChatSessionListFilter m_sessionListFilter = ChatSessionListFilter::active;
+    ChatSessionListFilter m_sessionListFilter = ChatSessionListFilter::Active;
     AgentOptionList m_availableAgents;
 };

@@ -1,0 +1,376 @@
+#include "App/ScreenshotStage.h"
+
+#include "App/AppDelegate.h"
+#include "App/AppServices.h"
+#include "App/InitialViewModel.h"
+#include "App/OrvaneInstallerApp.h"
+#include "Core/Auth/AccountApi.h"
+#include "Core/Auth/AuthManager.h"
+#include "Core/Install/SystemEnvironment.h"
+#include "DesignSystem/Components/UnifiedTooltipPresenter.h"
+#include "Platform/AtomicJsonFile.h"
+#include "Platform/HomeDirectory.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMetaEnum>
+#include <QNetworkRequest>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QUrl>
+#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTimer>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString componentSheetUrl = QStringLiteral("qrc:/qt/qml/Zorvath/App/Views/Screenshot/ComponentSheet.qml");
+const QString globalPackageLink = QStringLiteral(".npm-global/lib/node_modules/orvane");
+const QString globalCliLink = QStringLiteral(".npm-global/bin/orvane");
+
+// g++ 12 mishandles temporaries with destructors inside a co_await
+// expression (they are destroyed twice), so tasks whose arguments are such
+// temporaries or copies are started in a statement of their own and awaited after.
+
+QCoro::Task<void> whileHeld(QPointer<ScreenshotStage> stage, std::function<bool(const ScreenshotStage &)> held)
+{
+    while (stage && held(*stage))
+        co_await qCoro(stage.data(), &ScreenshotStage::holdsChanged);
+}
+
+QCoro::Task<void> detectNodeWhenReleased(QPointer<ScreenshotStage> stage, QPointer<AppServices> services)
+{
+    auto released = whileHeld(stage, [](const ScreenshotStage &s) { return s.isStartupCheckHeld(); });
+    co_await std::move(released);
+    if (services)
+        co_await services->systemEnvironment()->detectNode();
+}
+
+QCoro::Task<void> detectOrvane(QPointer<AppServices> services)
+{
+    if (services)
+        co_await services->systemEnvironment()->detectOrvane();
+}
+
+QCoro::Task<void> ensureCoreIsCurrent(QPointer<AppServices> services)
+{
+    if (services)
+        co_await services->ensureOrvaneCoreIsCurrent();
+}
+
+QCoro::Task<void> uninstallFixture(QPointer<ScreenshotStage> stage)
+{
+    auto released = whileHeld(stage, [](const ScreenshotStage &s) {
+        return s.uninstallOutcome() == ScreenshotStage::UninstallOutcome::Hold;
+    });
+    co_await std::move(released);
+    if (stage && stage->uninstallOutcome() == ScreenshotStage::UninstallOutcome::RemoveCore)
+        stage->removeCore();
+}
+
+QCoro::Task<ScreenshotStage::Result> pollUntil(QPointer<ScreenshotStage> self, std::function<bool()> condition,
+                                               QString what, std::chrono::milliseconds timeout)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > timeout.count())
+            co_return std::unexpected(QStringLiteral("timed out waiting for %1").arg(what));
+        co_await QCoro::sleepFor(25ms);
+        if (!self)
+            co_return std::unexpected(QStringLiteral("the run ended"));
+    }
+    co_return ScreenshotStage::Result{};
+}
+
+// Enough for the app to take the core as installed; the gateway is not started.
+QJsonObject coreFixtureConfig()
+{
+    return QJsonObject{{QStringLiteral("gateway"),
+                        QJsonObject{{QStringLiteral("mode"), QStringLiteral("local")},
+                                    {QStringLiteral("port"), 18789}}}};
+}
+
+} // namespace
+
+ScreenshotStage::ScreenshotStage(OrvaneInstallerApp *app, QQmlEngine *engine, QQuickWindow *window, QString coreFolder,
+                                 QObject *parent)
+    : QObject(parent)
+    , m_app(app)
+    , m_engine(engine)
+    , m_window(window)
+    , m_coreFolder(std::move(coreFolder))
+{
+    QPointer<ScreenshotStage> self(this);
+    m_app->services()->setUninstaller([self] { return uninstallFixture(self); });
+}
+
+ScreenshotStage::~ScreenshotStage()
+{
+    if (m_sheet)
+        delete m_sheet.data();
+}
+
+MainContentRouter *ScreenshotStage::router() const
+{
+    if (!m_window)
+        return nullptr;
+    return m_window->findChild<MainContentRouter *>();
+}
+
+InitialViewModel *ScreenshotStage::initialViewModel() const
+{
+    if (!m_window)
+        return nullptr;
+    return m_window->findChild<InitialViewModel *>();
+}
+
+QList<QQuickWindow *> ScreenshotStage::popupWindows() const
+{
+    QList<QQuickWindow *> popups;
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        auto *quickWindow = qobject_cast<QQuickWindow *>(window);
+        if (quickWindow && quickWindow != m_window && quickWindow->isVisible())
+            popups.append(quickWindow);
+    }
+    return popups;
+}
+
+QCoro::Task<ScreenshotStage::Result> ScreenshotStage::reset()
+{
+    QPointer<ScreenshotStage> self(this);
+    closeExtraSurfaces();
+    m_holdStartupCheck = false;
+    m_uninstallOutcome = UninstallOutcome::KeepCore;
+    Q_EMIT holdsChanged();
+    installRouteProbes();
+    removeCore();
+    const Result signedOut = co_await signOut();
+    if (!self || !signedOut)
+        co_return signedOut;
+    auto covered = waitUntil([this] { return router() && !router()->isSignedIn() && popupWindows().isEmpty(); },
+                             QStringLiteral("the sign-in gate to cover the window"));
+    co_return co_await std::move(covered);
+}
+
+void ScreenshotStage::closeExtraSurfaces()
+{
+    for (QQuickWindow *popup : popupWindows())
+        popup->close();
+    if (m_sheet)
+        delete m_sheet.data();
+}
+
+// The router is built with the window content; its probes are ours from then on.
+void ScreenshotStage::installRouteProbes()
+{
+    MainContentRouter *current = router();
+    if (!current || current == m_probedRouter)
+        return;
+    QPointer<ScreenshotStage> self(this);
+    QPointer<AppServices> services = m_app->services();
+    MainContentRouter::Probes probes;
+    probes.detectNode = [self, services] { return detectNodeWhenReleased(self, services); };
+    probes.detectOrvane = [services] { return detectOrvane(services); };
+    probes.hasOrvane = [services] { return services && services->systemEnvironment()->hasOrvane(); };
+    probes.ensureOrvaneCoreIsCurrent = [services] { return ensureCoreIsCurrent(services); };
+    current->setProbes(std::move(probes));
+    m_probedRouter = current;
+}
+
+QCoro::Task<ScreenshotStage::Result> ScreenshotStage::waitUntil(std::function<bool()> condition, QString what,
+                                                                std::chrono::milliseconds timeout)
+{
+    return pollUntil(QPointer<ScreenshotStage>(this), std::move(condition), std::move(what), timeout);
+}
+
+QCoro::Task<ScreenshotStage::Result> ScreenshotStage::waitForAuthState(AuthState::Kind kind)
+{
+    QPointer<AuthManager> auth = m_app->authManager();
+    const QString name = QString::fromLatin1(QMetaEnum::fromType<AuthState::Kind>().valueToKey(int(kind)));
+    auto waiting = waitUntil([auth, kind] { return auth && auth->state().kind() == kind; },
+                             QStringLiteral("the sign-in state %1").arg(name));
+    co_return co_await std::move(waiting);
+}
+
+QCoro::Task<ScreenshotStage::Result> ScreenshotStage::waitForRoute(MainContentRouter::ViewMode mode)
+{
+    const QString name = QString::fromLatin1(QMetaEnum::fromType<MainContentRouter::ViewMode>().valueToKey(mode));
+    auto waiting = waitUntil([this, mode] { return router() && router()->isSignedIn() && router()->viewMode() == mode; },
+                             QStringLiteral("the route %1").arg(name));
+    co_return co_await std::move(waiting);
+}
+
+QCoro::Task<ScreenshotStage::Result> ScreenshotStage::signOut()
+{
+    m_app->authManager()->logout();
+    co_return co_await waitForAuthState(AuthState::Kind::NotLoggedIn);
+}
+
+QCoro::Task<ScreenshotStage::Result> ScreenshotStage::startSignIn()
+{
+    m_app->authManager()->login();
+    co_return co_await waitForAuthState(AuthState::Kind::Polling);
+}
+
+QCoro::Task<ScreenshotStage::Result> ScreenshotStage::signIn()
+{
+    QPointer<ScreenshotStage> self(this);
+    const Result started = co_await startSignIn();
+    if (!self || !started)
+        co_return started;
+    const QByteArray form = "code=" + QUrl::toPercentEncoding(m_app->authManager()->state().deviceCode());
+    auto approving = postToHostedService(QStringLiteral("/login/approve"), "application/x-www-form-urlencoded", form);
+    const Result approved = co_await std::move(approving);
+    if (!self || !approved)
+        co_return approved;
+    co_return co_await waitForAuthState(AuthState::Kind::LoggedIn);
+}
+
+QCoro::Task<ScreenshotStage::Result> ScreenshotStage::failSignIn()
+{
+    QPointer<ScreenshotStage> self(this);
+    const QJsonObject failure{{QStringLiteral("path"), QStringLiteral("/api/auth/device-register")},
+                              {QStringLiteral("status"), 503},
+                              {QStringLiteral("count"), 1}};
+    const QJsonObject patch{{QStringLiteral("failNext"), QJsonArray{failure}}};
+    auto configuring = postToHostedService(QStringLiteral("/__dev/config"), "application/json",
+                                           QJsonDocument(patch).toJson(QJsonDocument::Compact));
+    const Result configured = co_await std::move(configuring);
+    if (!self || !configured)
+        co_return configured;
+    m_app->authManager()->login();
+    co_return co_await waitForAuthState(AuthState::Kind::Error);
+}
+
+QCoro::Task<ScreenshotStage::Result> ScreenshotStage::postToHostedService(QString path, QByteArray contentType,
+                                                                          QByteArray body)
+{
+    const std::optional<QUrl> url = AccountApi::endpoint(path);
+    if (!url)
+        co_return std::unexpected(QStringLiteral("no usable hosted service address (%1)").arg(QLatin1String(AccountApi::environmentVariable)));
+    QNetworkRequest request(*url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+    request.setTransferTimeout(10'000);
+    auto sending = AccountApi::send(request, "POST", body);
+    const AccountApi::Reply reply = co_await std::move(sending);
+    if (reply.status != 200)
+        co_return std::unexpected(QStringLiteral("the hosted service answered %1 with %2 %3").arg(path).arg(reply.status).arg(reply.errorString));
+    co_return Result{};
+}
+
+QCoro::Task<ScreenshotStage::Result> ScreenshotStage::reachInitialScreen(bool withCore)
+{
+    QPointer<ScreenshotStage> self(this);
+    Result step = co_await signIn();
+    if (!self || !step)
+        co_return step;
+    step = co_await waitForRoute(MainContentRouter::Initial);
+    if (!self || !step)
+        co_return step;
+    QPointer<SystemEnvironment> environment = m_app->services()->systemEnvironment();
+    auto probed = waitUntil([this, environment] { return initialViewModel() && environment && !environment->isChecking(); },
+                            QStringLiteral("the initial screen to finish its probe"));
+    step = co_await std::move(probed);
+    if (!self || !step || !withCore)
+        co_return step;
+    step = installCore();
+    if (!step)
+        co_return step;
+    co_await environment->detectOrvane();
+    if (!self || !environment)
+        co_return std::unexpected(QStringLiteral("the run ended"));
+    auto detected = waitUntil([environment] { return environment && environment->hasOrvane(); },
+                              QStringLiteral("the installed core to be detected"));
+    co_return co_await std::move(detected);
+}
+
+QCoro::Task<ScreenshotStage::Result> ScreenshotStage::uninstallFromInitialScreen(UninstallOutcome outcome)
+{
+    QPointer<InitialViewModel> model = initialViewModel();
+    if (!model)
+        co_return std::unexpected(QStringLiteral("the initial screen is not shown"));
+    m_uninstallOutcome = outcome;
+    Q_EMIT holdsChanged();
+    model->performUninstall();
+    auto waiting = outcome == UninstallOutcome::Hold
+                       ? waitUntil([model] { return model && model->isUninstalling(); }, QStringLiteral("the uninstall to start"))
+                   : outcome == UninstallOutcome::KeepCore
+                       ? waitUntil([model] { return model && model->uninstallFailed(); }, QStringLiteral("the uninstall to fail"))
+                       : waitUntil([model] { return model && model->uninstallComplete(); }, QStringLiteral("the uninstall to complete"));
+    co_return co_await std::move(waiting);
+}
+
+ScreenshotStage::Result ScreenshotStage::installCore() const
+{
+    if (m_coreFolder.isEmpty() || !QFileInfo::exists(QDir(m_coreFolder).filePath(QStringLiteral("orvane.mjs"))))
+        return std::unexpected(QStringLiteral("no stand-in core at \"%1\" (--core)").arg(m_coreFolder));
+    const QString package = HomeDirectory::filePath(globalPackageLink);
+    const QString cli = HomeDirectory::filePath(globalCliLink);
+    QDir().mkpath(QFileInfo(package).path());
+    QDir().mkpath(QFileInfo(cli).path());
+    if (!QFile::link(QFileInfo(m_coreFolder).absoluteFilePath(), package)
+        || !QFile::link(QStringLiteral("../lib/node_modules/orvane/orvane.mjs"), cli))
+        return std::unexpected(QStringLiteral("could not link the stand-in core into %1").arg(HomeDirectory::path()));
+    return AtomicJsonFile::write(HomeDirectory::orvaneFilePath(QStringLiteral("orvane.json")), coreFixtureConfig(),
+                                 AtomicJsonFile::Mode::OwnerOnly);
+}
+
+// Removes the links only, never what they point at.
+void ScreenshotStage::removeCore() const
+{
+    QFile::remove(HomeDirectory::filePath(globalCliLink));
+    QFile::remove(HomeDirectory::filePath(globalPackageLink));
+    QFile::remove(HomeDirectory::orvaneFilePath(QStringLiteral("orvane.json")));
+}
+
+void ScreenshotStage::holdStartupCheck(bool hold)
+{
+    if (m_holdStartupCheck == hold)
+        return;
+    m_holdStartupCheck = hold;
+    Q_EMIT holdsChanged();
+}
+
+QCoro::Task<ScreenshotStage::Result> ScreenshotStage::openTrayPopup()
+{
+    // A virtual display has no tray, so no icon to click: send what its click sends.
+    Q_EMIT m_app->appDelegate()->popoverToggleRequested();
+    auto opened = waitUntil([this] {
+        const QList<QQuickWindow *> popups = popupWindows();
+        return !popups.isEmpty() && popups.first()->isExposed() && popups.first()->height() > 0;
+    }, QStringLiteral("the tray popup to open"));
+    co_return co_await std::move(opened);
+}
+
+QCoro::Task<ScreenshotStage::Result> ScreenshotStage::showComponentSheet()
+{
+    QQmlComponent component(m_engine, QUrl(componentSheetUrl));
+    if (component.isError())
+        co_return std::unexpected(component.errorString().trimmed());
+    QObject *object = component.beginCreate(m_engine->rootContext());
+    auto *sheet = qobject_cast<QQuickItem *>(object);
+    if (!sheet) {
+        delete object;
+        co_return std::unexpected(QStringLiteral("the component sheet is not an item"));
+    }
+    // Above the routed content; tooltips are drawn in the window's overlay, above it.
+    sheet->setParentItem(m_window->contentItem());
+    sheet->setZ(1000);
+    component.completeCreate();
+    if (component.isError())
+        co_return std::unexpected(component.errorString().trimmed());
+    m_sheet = sheet;
+    auto shown = waitUntil([] { return UnifiedTooltipPresenter::shared()->isPresented(); },
+                           QStringLiteral("the sheet's tooltip to show"));
+    co_return co_await std::move(shown);
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "App/MainContentRouter.h"
+#include "App/OrvaneInstallerApp.h"
+#include "Core/Auth/AuthState.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QString>
+#include <chrono>
+#include <expected>
+#include <functional>
+
+#include <QCoro/QCoroTask>
+
+class InitialViewModel;
+
+// The moves a screenshot run makes on the real app: signing in and out against
+// the stand-in hosted service, the installed-core fixture in the private home
+// folder, holding the start-up check or an uninstall at its busy state, and the
+// extra surfaces (tray popup, component sheet). Every wait ends with an error
+// that says what did not happen.
+class ScreenshotStage : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Result = std::expected<void, QString>;
+
+    // What the uninstall of the initial screen does in a screenshot run; the
+    // real routine never runs there.
+    enum class UninstallOutcome { RemoveCore, KeepCore, Hold };
+
+    ScreenshotStage(OrvaneInstallerApp *app, QQmlEngine *engine, QQuickWindow *window, QString coreFolder,
+                    QObject *parent = nullptr);
+    ~ScreenshotStage() override;
+
+    QQuickWindow *window() const { return m_window; }
+    OrvaneInstallerApp *app() const { return m_app; }
+    MainContentRouter *router() const;
+    InitialViewModel *initialViewModel() const;
+    // Visible windows of the app other than the main one (the tray popup).
+    QList<QQuickWindow *> popupWindows() const;
+
+    // Back to the signed-out gate with no core installed, nothing held and no
+    // popup or sheet shown: the start of every screen.
+    QCoro::Task<Result> reset();
+
+    QCoro::Task<Result> waitUntil(std::function<bool()> condition, QString what,
+                                  std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    QCoro::Task<Result> waitForAuthState(AuthState::Kind kind);
+    QCoro::Task<Result> waitForRoute(MainContentRouter::ViewMode mode);
+
+    // The gate waiting for the browser: the device sign-in is registered but
+    // never approved.
+    QCoro::Task<Result> startSignIn();
+    // A full device sign-in, approved through the service's own login page.
+    QCoro::Task<Result> signIn();
+    // The gate's error state: the service answers the next registration with 503.
+    QCoro::Task<Result> failSignIn();
+
+    // Signed in, the start-up check done and the initial screen shown without
+    // a core; `withCore` then installs the core fixture and probes again.
+    QCoro::Task<Result> reachInitialScreen(bool withCore);
+    QCoro::Task<Result> uninstallFromInitialScreen(UninstallOutcome outcome);
+
+    // The core fixture: the stand-in core linked in as a global npm package,
+    // with a minimal ~/.orvane/orvane.json.
+    Result installCore() const;
+    void removeCore() const;
+
+    // While held, the route's probes wait, so the start-up check stays on screen.
+    void holdStartupCheck(bool hold);
+    bool isStartupCheckHeld() const { return m_holdStartupCheck; }
+    UninstallOutcome uninstallOutcome() const { return m_uninstallOutcome; }
+
+    QCoro::Task<Result> openTrayPopup();
+    QCoro::Task<Result> showComponentSheet();
+
+Q_SIGNALS:
+    void holdsChanged();
+
+private:
+    QCoro::Task<Result> postToHostedService(QString path, QByteArray contentType, QByteArray body);
+    void installRouteProbes();
+    void closeExtraSurfaces();
+    QCoro::Task<Result> signOut();
+
+    QPointer<OrvaneInstallerApp> m_app;
+    QPointer<QQmlEngine> m_engine;
+    QPointer<QQuickWindow> m_window;
+    QString m_coreFolder;
+    QPointer<MainContentRouter> m_probedRouter;
+    QPointer<QQuickItem> m_sheet;
+    bool m_holdStartupCheck = false;
+    UninstallOutcome m_uninstallOutcome = UninstallOutcome::RemoveCore;
+};

@@ -1,0 +1,15 @@
+#include "Features/Dashboard/DashboardLogs.h"
+
+#include "Platform/PhaseLog.h"
+
+const PhaseLog &dashboardChatLog()
+{
+    static const PhaseLog log("Chat");
+    return log;
+}
+
+const PhaseLog &sessionSwitchPerfLog()
+{
+    static const PhaseLog log("SessionSwitchPerformance");
+    return log;
+}

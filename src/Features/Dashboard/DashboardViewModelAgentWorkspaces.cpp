@@ -1,0 +1,265 @@
+// Where each agent's workspace is, and the upkeep that keeps the core's
+// configuration usable by the app.
+#include "Features/Dashboard/DashboardViewModel.h"
+
+#include "Features/Dashboard/AgentConfigFile.h"
+#include "Platform/HomeDirectory.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QSaveFile>
+
+namespace {
+
+using AgentConfigFile::expandTilde;
+using AgentConfigFile::trimmedBlanks;
+
+const QString kAgents = QStringLiteral("agents");
+const QString kList = QStringLiteral("list");
+const QString kDefaults = QStringLiteral("defaults");
+const QString kWorkspace = QStringLiteral("workspace");
+const QString kMain = QStringLiteral("main");
+const QString kCommander = QStringLiteral("commander");
+const QString workspaceMarker = QStringLiteral("orvane-workspace-state.json");
+
+const char commanderIdentity[] = "# IDENTITY.md - Who Am I?\n\n"
+                                 "- **Name:** Commander\n"
+                                 "- **Creature:** AI Task Orchestrator\n"
+                                 "- **Vibe:** Precise, structured, efficient";
+
+// The agent entries when `agents.list` is an array of objects; otherwise none.
+std::optional<QJsonArray> agentList(const QJsonObject &config)
+{
+    const QJsonValue list = config.value(kAgents).toObject().value(kList);
+    if (!list.isArray())
+        return std::nullopt;
+    for (const QJsonValue &entry : list.toArray()) {
+        if (!entry.isObject())
+            return std::nullopt;
+    }
+    return list.toArray();
+}
+
+std::optional<QString> nonBlankString(const QJsonValue &value)
+{
+    if (!value.isString())
+        return std::nullopt;
+    const QString trimmed = trimmedBlanks(value.toString());
+    return trimmed.isEmpty() ? std::nullopt : std::optional(trimmed);
+}
+
+QString defaultAgentId(const QJsonArray &list)
+{
+    for (const QJsonValue &entry : list) {
+        const QJsonObject object = entry.toObject();
+        if (object.value(QLatin1String("default")) == QJsonValue(true))
+            return object.value(QLatin1String("id")).isString() ? object.value(QLatin1String("id")).toString() : kMain;
+    }
+    const QJsonValue first = list.isEmpty() ? QJsonValue() : list.first().toObject().value(QLatin1String("id"));
+    return first.isString() ? first.toString() : kMain;
+}
+
+QString homeFolder(const QString &name)
+{
+    return QDir(HomeDirectory::orvaneDirectory()).filePath(name);
+}
+
+bool writeTextAtomically(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+// The object at `key` of `parent`: an empty one when absent; nothing when it is another type.
+std::optional<QJsonObject> objectOrEmpty(const QJsonObject &parent, const QString &key)
+{
+    if (!parent.contains(key))
+        return QJsonObject();
+    const QJsonValue value = parent.value(key);
+    return value.isObject() ? std::optional(value.toObject()) : std::nullopt;
+}
+
+} // namespace
+
+QString DashboardViewModel::resolveAgentWorkspace(const QString &agentId, const QJsonObject &config)
+{
+    const QJsonArray list = agentList(config).value_or(QJsonArray());
+    for (const QJsonValue &entry : list) {
+        const QJsonObject object = entry.toObject();
+        if (object.value(QLatin1String("id")).toString() != agentId || !object.value(QLatin1String("id")).isString())
+            continue;
+        if (const auto workspace = nonBlankString(object.value(kWorkspace)))
+            return expandTilde(*workspace);
+        break;
+    }
+
+    const QJsonValue agents = config.value(kAgents);
+    const auto defaultsWorkspace = nonBlankString(agents.toObject().value(kDefaults).toObject().value(kWorkspace));
+    if (agentId == defaultAgentId(list))
+        return defaultsWorkspace ? expandTilde(*defaultsWorkspace) : homeFolder(kWorkspace);
+    if (!agents.isObject() || !defaultsWorkspace)
+        return homeFolder(QStringLiteral("workspace-") + agentId);
+    return QDir(expandTilde(*defaultsWorkspace)).filePath(agentId);
+}
+
+QString DashboardViewModel::resolveAgentWorkspace(const QString &agentId)
+{
+    const auto config = AgentConfigFile::read(HomeDirectory::orvaneFilePath(QStringLiteral("orvane.json")));
+    return resolveAgentWorkspace(agentId, config.value_or(QJsonObject()));
+}
+
+QString DashboardViewModel::effectiveAgentWorkspace(const QString &agentId, const QJsonObject &config)
+{
+    const QString resolved = resolveAgentWorkspace(agentId, config);
+    if (QFileInfo::exists(QDir(resolved).filePath(workspaceMarker)))
+        return resolved;
+    const QString nested = QDir(resolved).filePath(agentId);
+    return QFileInfo::exists(QDir(nested).filePath(workspaceMarker)) ? nested : resolved;
+}
+
+QString DashboardViewModel::effectiveAgentWorkspace(const QString &agentId)
+{
+    const auto config = AgentConfigFile::read(HomeDirectory::orvaneFilePath(QStringLiteral("orvane.json")));
+    return effectiveAgentWorkspace(agentId, config.value_or(QJsonObject()));
+}
+
+// Without an agent list, "main" goes in first as the default: otherwise the
+// commander, the only entry, would become the default agent and take over
+// the main agent's workspace.
+void DashboardViewModel::ensureCommanderInConfig(const QString &configPath, const QString &baseDir)
+{
+    const QDir home(baseDir);
+    const QString agentDir = home.filePath(QStringLiteral("agents/commander/agent"));
+    const QString workspace = home.filePath(QStringLiteral("workspace-commander"));
+
+    const auto addCommander = [&](QJsonObject config) -> std::optional<QJsonObject> {
+        auto agents = objectOrEmpty(config, kAgents);
+        if (!agents)
+            return std::nullopt;
+        const bool hadList = agents->contains(kList);
+        if (hadList && !agentList(config))
+            return std::nullopt;
+        QJsonArray list = agents->value(kList).toArray();
+        for (const QJsonValue &entry : std::as_const(list)) {
+            if (entry.toObject().value(QLatin1String("id")) == QJsonValue(kCommander))
+                return std::nullopt;
+        }
+        if (!hadList)
+            list.append(QJsonObject{{QStringLiteral("id"), kMain}, {QStringLiteral("default"), true}});
+        list.append(QJsonObject{
+            {QStringLiteral("id"), kCommander},
+            {QStringLiteral("name"), kCommander},
+            {QStringLiteral("default"), false},
+            {QStringLiteral("identity"),
+             QJsonObject{{QStringLiteral("name"), QStringLiteral("Commander")}, {QStringLiteral("emoji"), QStringLiteral("🎯")}}},
+            {QStringLiteral("agentDir"), agentDir},
+            {kWorkspace, workspace},
+        });
+        agents->insert(kList, list);
+        config.insert(kAgents, *agents);
+        return config;
+    };
+
+    const auto config = AgentConfigFile::read(configPath);
+    if (!config || !addCommander(*config))
+        return;
+    QDir().mkpath(agentDir);
+    QDir().mkpath(workspace);
+    writeTextAtomically(QDir(workspace).filePath(QStringLiteral("IDENTITY.md")), QByteArray(commanderIdentity));
+    AgentConfigFile::update(configPath, addCommander);
+}
+
+void DashboardViewModel::ensureMainAgentContinuity(const QString &configPath, const QString &baseDir)
+{
+    const auto repairMain = [](QJsonObject config) -> std::optional<QJsonObject> {
+        const auto list = agentList(config);
+        if (!list)
+            return std::nullopt;
+        QJsonArray entries = *list;
+        qsizetype mainIndex = -1;
+        bool hasDefault = false;
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            const QJsonObject entry = entries.at(i).toObject();
+            if (mainIndex < 0 && entry.value(QLatin1String("id")) == QJsonValue(kMain))
+                mainIndex = i;
+            hasDefault = hasDefault || entry.value(QLatin1String("default")) == QJsonValue(true);
+        }
+        if (mainIndex < 0)
+            return std::nullopt;
+        QJsonObject main = entries.at(mainIndex).toObject();
+        bool changed = false;
+        if (!hasDefault) {
+            main.insert(QStringLiteral("default"), true);
+            changed = true;
+        }
+        const QJsonValue workspace = main.value(kWorkspace);
+        if (!workspace.isString() || workspace.toString().trimmed().isEmpty()) {
+            main.insert(kWorkspace, effectiveAgentWorkspace(kMain, config));
+            changed = true;
+        }
+        if (!changed)
+            return std::nullopt;
+        entries.replace(mainIndex, main);
+        QJsonObject agents = config.value(kAgents).toObject();
+        agents.insert(kList, entries);
+        config.insert(kAgents, agents);
+        return config;
+    };
+
+    if (!AgentConfigFile::read(configPath))
+        return;
+    AgentConfigFile::update(configPath, repairMain);
+
+    const auto config = AgentConfigFile::read(configPath);
+    const auto list = config ? agentList(*config) : std::nullopt;
+    if (!list)
+        return;
+    for (const QJsonValue &entry : *list) {
+        const QJsonObject object = entry.toObject();
+        if (object.value(QLatin1String("id")) != QJsonValue(kMain))
+            continue;
+        const QString workspace = object.value(kWorkspace).toString().trimmed();
+        const QString live = workspace.isEmpty() ? effectiveAgentWorkspace(kMain, *config) : expandTilde(workspace);
+        migrateStrandedMemoryIfNeeded(kMain, live, baseDir);
+        return;
+    }
+}
+
+void DashboardViewModel::ensureAgentDefaultsTimeout(const QString &configPath)
+{
+    AgentConfigFile::update(configPath, [](QJsonObject config) -> std::optional<QJsonObject> {
+        auto agents = objectOrEmpty(config, kAgents);
+        auto defaults = agents ? objectOrEmpty(*agents, kDefaults) : std::nullopt;
+        if (!defaults || defaults->contains(QLatin1String("timeoutSeconds")))
+            return std::nullopt;
+        defaults->insert(QStringLiteral("timeoutSeconds"), 3600);
+        agents->insert(kDefaults, *defaults);
+        config.insert(kAgents, *agents);
+        return config;
+    });
+}
+
+void DashboardViewModel::migrateStrandedMemoryIfNeeded(const QString &agentId, const QString &liveWorkspace,
+                                                       const QString &baseDir)
+{
+    const QString stranded = QDir(baseDir).filePath(QStringLiteral("workspace-") + agentId);
+    if (stranded == liveWorkspace)
+        return;
+    const QDir live(liveWorkspace);
+    const QDir old(stranded);
+    if (!live.exists(QStringLiteral("MEMORY.md")) && old.exists(QStringLiteral("MEMORY.md"))) {
+        QDir().mkpath(liveWorkspace);
+        QFile::copy(old.filePath(QStringLiteral("MEMORY.md")), live.filePath(QStringLiteral("MEMORY.md")));
+    }
+    const QFileInfo oldMemory(old.filePath(QStringLiteral("memory")));
+    if (!oldMemory.isDir())
+        return;
+    const QDir liveMemory(live.filePath(QStringLiteral("memory")));
+    QDir().mkpath(liveMemory.path());
+    for (const QString &name : QDir(oldMemory.filePath()).entryList(QDir::Files | QDir::Hidden)) {
+        if (!name.toLower().endsWith(QLatin1String(".md")) || liveMemory.exists(name))
+            continue;
+        QFile::copy(QDir(oldMemory.filePath()).filePath(name), liveMemory.filePath(name));
+    }
+}

@@ -1,0 +1,188 @@
+// The agent list from the core's configuration and the agents' workspace files.
+#include "Features/Dashboard/DashboardViewModel.h"
+
+#include "Features/Agents/Marketplace/MarketplaceCatalog.h"
+#include "Features/Agents/Persona/PersonaViewModel.h"
+#include "Features/Dashboard/AgentConfigFile.h"
+#include "Features/Sessions/State/SessionNavigationState.h"
+#include "Features/Settings/ProviderModels/ViewModels/ModelSettingsViewModel.h"
+#include "Platform/HomeDirectory.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QTextBoundaryFinder>
+
+namespace {
+
+constexpr int maxDescriptionCharacters = 300;
+
+QString readText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+std::optional<QString> readExistingText(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return QString::fromUtf8(file.readAll());
+}
+
+// The text after `from` up to the next line break followed by "## ", or to the end.
+QString sectionAfter(const QString &text, qsizetype from)
+{
+    const qsizetype end = text.indexOf(QLatin1String("\n## "), from);
+    return text.mid(from, end < 0 ? -1 : end - from);
+}
+
+QString cutToCharacters(const QString &text, int maxCharacters)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int count = 0;
+    while (finder.toNextBoundary() >= 0) {
+        if (++count == maxCharacters) {
+            const qsizetype position = finder.position();
+            return position < text.size() ? text.left(position) + QStringLiteral("...") : text;
+        }
+    }
+    return text;
+}
+
+std::optional<QString> identityPart(const QString &identity)
+{
+    const qsizetype rule = identity.indexOf(QLatin1String("\n---"));
+    if (rule < 0)
+        return std::nullopt;
+    const QString rest = identity.mid(rule + 4).trimmed();
+    if (rest.isEmpty() || rest.startsWith(QLatin1String("This isn't just metadata")) || rest.startsWith(QLatin1String("_Fill")))
+        return std::nullopt;
+    return rest;
+}
+
+std::optional<QString> roleLine(const QString &soul)
+{
+    const qsizetype identity = soul.indexOf(QLatin1String("Identity"), 0, Qt::CaseInsensitive);
+    if (identity < 0)
+        return std::nullopt;
+    for (const QString &line : sectionAfter(soul, identity + 8).split(u'\n')) {
+        if (!AgentConfigFile::trimmedBlanks(line).toLower().contains(QLatin1String("**role**")))
+            continue;
+        const QString role = AgentConfigFile::trimmedBlanks(
+            QString(line).remove(QLatin1String("- **Role:**")).remove(QLatin1String("- **Role**:")));
+        return role.isEmpty() ? std::nullopt : std::optional(role);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QString DashboardViewModel::extractAgentDescription(const QString &workspace, const QString &identityContent)
+{
+    QStringList parts;
+    const auto identity = identityPart(identityContent);
+    if (identity)
+        parts.append(*identity);
+
+    if (const auto soul = readExistingText(QDir(workspace).filePath(QStringLiteral("SOUL.md")))) {
+        const QLatin1String youAre("## You Are");
+        if (const qsizetype at = soul->indexOf(youAre); at >= 0) {
+            const QString section = sectionAfter(*soul, at + youAre.size()).trimmed();
+            if (!section.isEmpty())
+                parts.append(section);
+        } else if (!identity) {
+            if (const auto role = roleLine(*soul))
+                parts.append(*role);
+        }
+    }
+
+    if (const auto usage = readExistingText(QDir(workspace).filePath(QStringLiteral("AGENTS.md")))) {
+        const QLatin1String whenToUse("## When to Use");
+        if (const qsizetype at = usage->indexOf(whenToUse); at >= 0) {
+            const QString section = sectionAfter(*usage, at + whenToUse.size()).trimmed();
+            if (!section.isEmpty())
+                parts.append(QStringLiteral("When: ") + section);
+        }
+    }
+    return cutToCharacters(parts.join(QLatin1String(" | ")), maxDescriptionCharacters);
+}
+
+AgentOption DashboardViewModel::agentOption(const QString &agentId, const QJsonObject &entry,
+                                            const QJsonObject &config) const
+{
+    const QString workspace = resolveAgentWorkspace(agentId, config);
+    const QString identityText = readText(QDir(workspace).filePath(QStringLiteral("IDENTITY.md")));
+    const ParsedIdentity identity = PersonaViewModel::parseIdentity(identityText);
+
+    QString name = identity.name;
+    const QJsonValue identityName = entry.value(QLatin1String("identity")).toObject().value(QLatin1String("name"));
+    if (name.isEmpty() && identityName.isString() && !identityName.toString().isEmpty())
+        name = identityName.toString();
+    else if (name.isEmpty())
+        name = entry.value(QLatin1String("name")).isString() ? entry.value(QLatin1String("name")).toString() : agentId;
+
+    QString division = identity.division;
+    if (division.isEmpty()) {
+        if (const auto catalogued = m_marketplaceCatalog->agent(agentId))
+            division = catalogued->division;
+        else if (agentId != QLatin1String("main") && agentId != QLatin1String("commander"))
+            division = QStringLiteral("Custom");
+    }
+
+    const QJsonValue model = entry.value(QLatin1String("model"));
+    return {agentId, name, QString(), extractAgentDescription(workspace, identityText),
+            model.isString() ? model.toString() : QString(), division};
+}
+
+void DashboardViewModel::loadAvailableAgents()
+{
+    const QString configPath = HomeDirectory::orvaneFilePath(QStringLiteral("orvane.json"));
+    const QString baseDir = HomeDirectory::orvaneDirectory();
+    const QString previouslySelected = selectedAgentId();
+
+    ensureCommanderInConfig(configPath, baseDir);
+    ensureMainAgentContinuity(configPath, baseDir);
+    ensureAgentDefaultsTimeout(configPath);
+
+    const QJsonObject config = AgentConfigFile::read(configPath).value_or(QJsonObject());
+    if (config.value(QLatin1String("agents")).isObject()) {
+        const QJsonValue maxConcurrent =
+            config.value(QLatin1String("agents")).toObject().value(QLatin1String("defaults")).toObject().value(
+                QLatin1String("maxConcurrent"));
+        const bool whole = maxConcurrent.isDouble() && maxConcurrent.toDouble() == double(maxConcurrent.toInteger());
+        m_modelSettingsViewModel->setMaxConcurrentTasks(whole && maxConcurrent.toInteger() >= 1
+                                                            ? int(maxConcurrent.toInteger())
+                                                            : ModelSettingsViewModel::defaultMaxConcurrentTasks);
+    }
+
+    QJsonArray list;
+    const QJsonValue listValue = config.value(QLatin1String("agents")).toObject().value(QLatin1String("list"));
+    if (listValue.isArray() && std::all_of(listValue.toArray().begin(), listValue.toArray().end(),
+                                           [](const QJsonValue &entry) { return entry.isObject(); }))
+        list = listValue.toArray();
+
+    AgentOptionList agents;
+    for (const QJsonValue &value : std::as_const(list)) {
+        const QJsonObject entry = value.toObject();
+        const QJsonValue id = entry.value(QLatin1String("id"));
+        if (!id.isString() || internalAgentIds.contains(id.toString()))
+            continue;
+        agents.append(agentOption(id.toString(), entry, config));
+    }
+
+    const auto hasId = [&agents](const QString &id) {
+        return std::any_of(agents.cbegin(), agents.cend(), [&id](const AgentOption &agent) { return agent.id == id; });
+    };
+    if (!hasId(QStringLiteral("main"))) {
+        const QString workspace = resolveAgentWorkspace(QStringLiteral("main"));
+        const QString identityText = readText(QDir(workspace).filePath(QStringLiteral("IDENTITY.md")));
+        const QString name = PersonaViewModel::parseIdentity(identityText).name;
+        agents.prepend({QStringLiteral("main"), name.isEmpty() ? QStringLiteral("main") : name, QString(),
+                        extractAgentDescription(workspace, identityText), QString(), QString()});
+    }
+
+    sessionState()->setAvailableAgents(agents);
+    sessionState()->setSelectedAgentId(hasId(previouslySelected) ? previouslySelected : QStringLiteral("main"));
+}

@@ -1,0 +1,152 @@
+// Moving conversations between memory and the chat session files.
+#include "Features/Dashboard/DashboardViewModel.h"
+
+#include "Features/Chat/State/ChatRuntimeState.h"
+#include "Features/Sessions/Services/ChatSessionStore.h"
+#include "Features/Sessions/SessionPersistence/SessionConversation.h"
+#include "Features/Sessions/State/SessionNavigationState.h"
+
+#include <QCoro/QCoroTask>
+
+namespace {
+constexpr int derivedTitleLength = 30;
+}
+
+QList<ChatMessage> DashboardViewModel::stripStaleLoadingEntries(const QList<ChatMessage> &messages)
+{
+    QList<ChatMessage> kept;
+    kept.reserve(messages.size());
+    for (const ChatMessage &message : messages) {
+        const bool replying = message.taskStatus == ChatMessage::TaskStatus::loading
+                              || message.taskStatus == ChatMessage::TaskStatus::background;
+        if (!(replying && message.content.isEmpty()))
+            kept.append(message);
+    }
+    return kept;
+}
+
+bool DashboardViewModel::isLoading(const QUuid &sessionId) const
+{
+    return chatState()->loadingSessionIds().contains(sessionId);
+}
+
+void DashboardViewModel::persistChangedSessions(const QHash<QString, QList<ChatMessage>> &messagesByAgent)
+{
+    for (auto it = messagesByAgent.cbegin(); it != messagesByAgent.cend(); ++it) {
+        const QString &agentId = it.key();
+        if (it->isEmpty())
+            continue;
+        const std::optional<QUuid> sessionId = ensureActiveSessionId(agentId, *it);
+        // Its stored conversation is still being read: saving now would write it back without its history.
+        if (!sessionId || isLoading(*sessionId))
+            continue;
+
+        const std::optional<ChatSession> stored = chatSessionStore()->loadSession(*sessionId);
+        ChatSession session = stored ? *stored : newSessionRecord(*sessionId, agentId, activeProjectIdForAgent(agentId));
+        const QList<ChatMessage> live = stripStaleLoadingEntries(*it);
+        if (stored && !stored->title.isEmpty()
+            && SessionConversation::isUnchanged(stripStaleLoadingEntries(stored->messages), live))
+            continue;
+
+        session.messages = live;
+        session.updatedAt = QDateTime::currentDateTimeUtc();
+        if (const auto projectId = activeProjectIdForAgent(agentId)) {
+            const ProjectsById projects = sessionState()->projectsById();
+            if (const auto project = projects.constFind(*projectId); project != projects.cend()) {
+                session.projectId = project->id;
+                session.projectRoot = project->rootPath;
+                session.projectDisplayName = project->displayName;
+            }
+        }
+        if (session.title == ChatSession::defaultTitle())
+            session.title = ChatSession::deriveTitle(live, derivedTitleLength);
+        chatSessionStore()->saveSessionDebounced(session, m_timings.sessionSaveDelaySeconds);
+    }
+    rebuildSessionsMirror();
+}
+
+void DashboardViewModel::persistInactiveSessions(const QHash<QUuid, QList<ChatMessage>> &messagesBySession)
+{
+    for (auto it = messagesBySession.cbegin(); it != messagesBySession.cend(); ++it) {
+        if (it->isEmpty() || isLoading(it.key()))
+            continue;
+        std::optional<ChatSession> stored = chatSessionStore()->loadSession(it.key());
+        if (!stored)
+            continue;
+        const QList<ChatMessage> live = stripStaleLoadingEntries(*it);
+        if (SessionConversation::isUnchanged(stored->messages, live))
+            continue;
+        stored->messages = live;
+        stored->updatedAt = QDateTime::currentDateTimeUtc();
+        if (stored->title == ChatSession::defaultTitle())
+            stored->title = ChatSession::deriveTitle(live, derivedTitleLength);
+        chatSessionStore()->saveSessionDebounced(*stored, m_timings.sessionSaveDelaySeconds);
+    }
+}
+
+void DashboardViewModel::restoreActiveSessionsFromStore()
+{
+    const QString selectedAgent = selectedAgentId();
+    const SessionsByAgent sessions = sessionState()->sessionsByAgent();
+    SelectedSessionIdByAgent selection = sessionState()->selectedSessionIdByAgent();
+    for (auto it = sessions.cbegin(); it != sessions.cend(); ++it) {
+        if (it->isEmpty())
+            continue;
+        const QUuid first = it->first().id;
+        selection.insert(it.key(), first);
+        if (it.key() != selectedAgent)
+            continue;
+        if (const auto stored = chatSessionStore()->loadSession(first))
+            setLiveConversation(it.key(), stripStaleLoadingEntries(stored->messages));
+    }
+    sessionState()->setSelectedSessionIdByAgent(selection);
+}
+
+void DashboardViewModel::ensureMessagesLoaded(const QString &agentId)
+{
+    if (chatState()->chatMessagesByAgent().contains(agentId))
+        return;
+    const auto sessionId = selectedSessionId(agentId);
+    if (!sessionId)
+        return;
+    if (const auto cached = chatSessionStore()->cachedSession(*sessionId)) {
+        setLiveConversation(agentId, stripStaleLoadingEntries(cached->messages));
+        return;
+    }
+    QSet<QUuid> loading = chatState()->loadingSessionIds();
+    loading.insert(*sessionId);
+    chatState()->setLoadingSessionIds(loading);
+    loadOnDemand(agentId, *sessionId);
+}
+
+QCoro::Task<> DashboardViewModel::loadOnDemand(QString agentId, QUuid sessionId)
+{
+    QPointer<DashboardViewModel> self(this);
+    const std::optional<ChatSession> loaded = co_await chatSessionStore()->loadSessionAsync(sessionId);
+    if (!self)
+        co_return;
+    if (loaded && selectedAgentId() == agentId && selectedSessionId(agentId) == sessionId)
+        setLiveConversation(agentId, stripStaleLoadingEntries(loaded->messages));
+    removeLoadingMark(sessionId);
+}
+
+void DashboardViewModel::removeLoadingMark(const QUuid &sessionId)
+{
+    QSet<QUuid> loading = chatState()->loadingSessionIds();
+    if (loading.remove(sessionId))
+        chatState()->setLoadingSessionIds(loading);
+}
+
+// Messages added while the stored conversation was being read (a turn sent
+// meanwhile) stay, after the stored ones.
+void DashboardViewModel::setLiveConversation(const QString &agentId, const QList<ChatMessage> &messages)
+{
+    QList<ChatMessage> merged = messages;
+    if (isLoading(selectedSessionId(agentId).value_or(QUuid()))) {
+        for (const ChatMessage &message : chatState()->messages(agentId)) {
+            if (ChatMessage::indexOf(merged, message.id) < 0)
+                merged.append(message);
+        }
+    }
+    chatState()->setMessages(agentId, merged);
+}

@@ -1,0 +1,316 @@
+// Which chat of each agent is active: switching, creating, choosing the next
+// chat, and saving the active one when the user leaves it.
+#include "Features/Dashboard/DashboardViewModel.h"
+
+#include "Features/Chat/State/ChatRuntimeState.h"
+#include "Features/Chat/State/TaskActivityState.h"
+#include "Features/Chat/ViewModels/ChatViewModel.h"
+#include "Features/Dashboard/DashboardLogs.h"
+#include "Features/Sessions/Services/ChatSessionStore.h"
+#include "Features/Sessions/SessionPersistence/SessionConversation.h"
+#include "Features/Sessions/SessionPersistence/SessionsMirror.h"
+#include "Features/Sessions/State/SessionNavigationState.h"
+#include "Platform/PhaseLog.h"
+
+namespace {
+
+constexpr int derivedTitleLength = 30;
+
+QString idText(const QUuid &id)
+{
+    return id.toString(QUuid::WithoutBraces);
+}
+
+LogField elapsed(const QElapsedTimer &started)
+{
+    return {QStringLiteral("switch_ms"), QString::number(double(started.nsecsElapsed()) / 1e6, 'f', 1)};
+}
+
+} // namespace
+
+QList<ChatMessage> DashboardViewModel::chatMessages() const
+{
+    return chatState()->messages(selectedAgentId());
+}
+
+std::optional<ChatSessionMetadata> DashboardViewModel::sessionMetadata(const QUuid &sessionId) const
+{
+    for (const ChatSessionMetadata &pending : m_pendingSessionMetadataByAgent) {
+        if (pending.id == sessionId)
+            return pending;
+    }
+    for (const ChatSessionMetadata &entry : chatSessionStore()->index()) {
+        if (entry.id == sessionId)
+            return entry;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> DashboardViewModel::activeProjectIdForAgent(const QString &agentId) const
+{
+    if (const auto active = selectedSessionId(agentId)) {
+        if (const auto metadata = sessionMetadata(*active))
+            return metadata->projectId;
+    }
+    return m_activeProjectIdByAgent.value(agentId);
+}
+
+void DashboardViewModel::rebuildSessionsMirror()
+{
+    m_pendingSessionMetadataByAgent = SessionsMirror::rebuildSessionsMirror(
+        chatSessionStore()->index(), m_pendingSessionMetadataByAgent, *sessionState());
+}
+
+void DashboardViewModel::selectSession(const QString &agentId, const std::optional<QUuid> &sessionId)
+{
+    SelectedSessionIdByAgent selection = sessionState()->selectedSessionIdByAgent();
+    if (sessionId)
+        selection.insert(agentId, *sessionId);
+    else
+        selection.remove(agentId);
+    sessionState()->setSelectedSessionIdByAgent(selection);
+}
+
+bool DashboardViewModel::hasInflightTask(const QUuid &sessionId) const
+{
+    return !taskState()->runIds(sessionId).isEmpty();
+}
+
+void DashboardViewModel::cancelTasks(const QUuid &sessionId)
+{
+    for (const QUuid &messageId : taskState()->runIds(sessionId))
+        m_chatViewModel->cancelChat(messageId);
+}
+
+void DashboardViewModel::stashIfInflight(const QString &agentId)
+{
+    const auto previous = selectedSessionId(agentId);
+    if (!previous || !hasInflightTask(*previous))
+        return;
+    if (chatState()->chatMessagesByAgent().contains(agentId))
+        chatState()->setInactiveSessionMessages(*previous, chatState()->messages(agentId));
+    else
+        chatState()->removeInactiveSession(*previous);
+}
+
+void DashboardViewModel::switchSession(const QUuid &sessionId)
+{
+    SessionIdSet unread = sessionState()->unreadSessionIds();
+    if (unread.remove(sessionId))
+        sessionState()->setUnreadSessionIds(unread);
+    QElapsedTimer started;
+    started.start();
+
+    const QString agentId = selectedAgentId();
+    const auto previous = selectedSessionId(agentId);
+    if (const auto metadata = sessionMetadata(sessionId))
+        m_activeProjectIdByAgent.insert(agentId, metadata->projectId);
+    sessionSwitchPerfLog().info(QStringLiteral("switch_session_start"),
+                                {{QStringLiteral("agent"), agentId},
+                                 {QStringLiteral("session"), idText(sessionId)},
+                                 {QStringLiteral("previous_session"), previous ? idText(*previous) : QStringLiteral("none")}});
+    if (previous == sessionId) {
+        sessionSwitchPerfLog().info(QStringLiteral("switch_session_skipped"),
+                                    {{QStringLiteral("reason"), QStringLiteral("same_session")},
+                                     {QStringLiteral("agent"), agentId},
+                                     {QStringLiteral("session"), idText(sessionId)},
+                                     elapsed(started)});
+        return;
+    }
+
+    stashIfInflight(agentId);
+    flushActiveSession(agentId);
+    discardEmptyPendingSessionIfNeeded(agentId);
+    selectSession(agentId, sessionId);
+
+    const auto stashed = chatState()->chatMessagesByInactiveSession().constFind(sessionId);
+    const QList<LogField> fields{{QStringLiteral("agent"), agentId}, {QStringLiteral("session"), idText(sessionId)}};
+    if (stashed != chatState()->chatMessagesByInactiveSession().cend()) {
+        const QList<ChatMessage> messages = *stashed;
+        chatState()->removeInactiveSession(sessionId);
+        chatState()->setMessages(agentId, messages);
+        removeLoadingMark(sessionId);
+        sessionSwitchPerfLog().info(QStringLiteral("switch_session_source"),
+                                    fields + QList<LogField>{{QStringLiteral("source"), QStringLiteral("inactive_stash")},
+                                                             {QStringLiteral("messages"), QString::number(messages.size())},
+                                                             elapsed(started)});
+    } else if (const auto cached = chatSessionStore()->cachedSession(sessionId)) {
+        const QList<ChatMessage> messages = stripStaleLoadingEntries(cached->messages);
+        chatState()->setMessages(agentId, messages);
+        removeLoadingMark(sessionId);
+        sessionSwitchPerfLog().info(QStringLiteral("switch_session_source"),
+                                    fields + QList<LogField>{{QStringLiteral("source"), QStringLiteral("memory_cache")},
+                                                             {QStringLiteral("messages"), QString::number(messages.size())},
+                                                             elapsed(started)});
+    } else {
+        chatState()->setMessages(agentId, {});
+        QSet<QUuid> loading = chatState()->loadingSessionIds();
+        loading.insert(sessionId);
+        chatState()->setLoadingSessionIds(loading);
+        sessionSwitchPerfLog().info(QStringLiteral("switch_session_source"),
+                                    fields + QList<LogField>{{QStringLiteral("source"), QStringLiteral("cold_disk_start")},
+                                                             elapsed(started)});
+        coldLoad(agentId, sessionId, started);
+    }
+    rebuildSessionsMirror();
+    m_chatViewModel->recomputeIsSendingMessage();
+}
+
+QCoro::Task<> DashboardViewModel::coldLoad(QString agentId, QUuid sessionId, QElapsedTimer started)
+{
+    QPointer<DashboardViewModel> self(this);
+    const std::optional<ChatSession> loaded = co_await chatSessionStore()->loadSessionAsync(sessionId);
+    if (!self)
+        co_return;
+    if (selectedSessionId(agentId) == sessionId) {
+        QList<LogField> fields{{QStringLiteral("source"), QStringLiteral("cold_disk_finish")},
+                               {QStringLiteral("status"), loaded ? QStringLiteral("loaded") : QStringLiteral("missing")},
+                               {QStringLiteral("agent"), agentId},
+                               {QStringLiteral("session"), idText(sessionId)}};
+        if (loaded) {
+            setLiveConversation(agentId, stripStaleLoadingEntries(loaded->messages));
+            fields.append({QStringLiteral("messages"), QString::number(chatState()->messages(agentId).size())});
+        }
+        fields.append(elapsed(started));
+        sessionSwitchPerfLog().info(QStringLiteral("switch_session_source"), fields);
+    }
+    removeLoadingMark(sessionId);
+}
+
+void DashboardViewModel::switchSession(const QUuid &sessionId, const QString &agentId)
+{
+    const auto metadata = sessionMetadata(sessionId);
+    QString agent = agentId;
+    if (agent.isEmpty())
+        agent = metadata && !metadata->agentId.isEmpty() ? metadata->agentId : QStringLiteral("main");
+    if (selectedAgentId() != agent)
+        setSelectedAgentId(agent);
+    if (metadata)
+        m_activeProjectIdByAgent.insert(agent, metadata->projectId);
+    switchSession(sessionId);
+}
+
+void DashboardViewModel::switchSessionGlobally(const QString &sessionId)
+{
+    const QUuid id = QUuid::fromString(sessionId);
+    for (const ChatSessionMetadata &entry : chatSessionStore()->index()) {
+        if (entry.id == id) {
+            switchSession(id, entry.agentId);
+            return;
+        }
+    }
+}
+
+ChatSession DashboardViewModel::newSessionRecord(const QUuid &id, const QString &agentId,
+                                                 const std::optional<QString> &projectId) const
+{
+    ChatSession session;
+    session.id = id;
+    session.agentId = agentId;
+    session.title = ChatSession::defaultTitle();
+    session.createdAt = QDateTime::currentDateTimeUtc();
+    session.updatedAt = QDateTime::currentDateTimeUtc();
+    if (projectId) {
+        const ProjectsById projects = sessionState()->projectsById();
+        if (const auto project = projects.constFind(*projectId); project != projects.cend()) {
+            session.projectId = project->id;
+            session.projectRoot = project->rootPath;
+            session.projectDisplayName = project->displayName;
+        }
+    }
+    return session;
+}
+
+void DashboardViewModel::flushActiveSession(const QString &agentId)
+{
+    const auto sessionId = selectedSessionId(agentId);
+    // A conversation still being read from disk is not the chat's conversation yet.
+    if (!sessionId || isLoading(*sessionId))
+        return;
+    const QList<ChatMessage> live = chatState()->messages(agentId);
+    const std::optional<ChatSession> stored = chatSessionStore()->loadSession(*sessionId);
+    if (!stored && live.isEmpty()) {
+        discardEmptyPendingSessionIfNeeded(agentId);
+        return;
+    }
+    const QList<ChatMessage> current = stripStaleLoadingEntries(live);
+    const bool unchanged = stored ? SessionConversation::isUnchanged(stripStaleLoadingEntries(stored->messages), current)
+                                  : current.isEmpty();
+    if (unchanged) {
+        chatSessionStore()->flush(*sessionId, std::nullopt);
+        return;
+    }
+
+    const auto projectId = activeProjectIdForAgent(agentId);
+    ChatSession session = stored ? *stored : newSessionRecord(*sessionId, agentId, projectId);
+    session.messages = current;
+    session.updatedAt = QDateTime::currentDateTimeUtc();
+    if (projectId) {
+        const ProjectsById projects = sessionState()->projectsById();
+        if (const auto project = projects.constFind(*projectId); project != projects.cend()) {
+            session.projectId = project->id;
+            session.projectRoot = project->rootPath;
+            session.projectDisplayName = project->displayName;
+        }
+    }
+    if (session.title == ChatSession::defaultTitle())
+        session.title = ChatSession::deriveTitle(current, derivedTitleLength);
+    chatSessionStore()->flush(*sessionId, session);
+}
+
+void DashboardViewModel::discardEmptyPendingSessionIfNeeded(const QString &agentId)
+{
+    const auto sessionId = selectedSessionId(agentId);
+    const auto pending = m_pendingSessionMetadataByAgent.constFind(agentId);
+    if (!sessionId || pending == m_pendingSessionMetadataByAgent.cend() || pending->id != *sessionId)
+        return;
+    if (!chatState()->messages(agentId).isEmpty())
+        return;
+    if (!chatSessionStore()->loadSession(*sessionId))
+        m_pendingSessionMetadataByAgent.remove(agentId);
+}
+
+QUuid DashboardViewModel::createNewSession(const QString &agentId, const std::optional<QString> &projectId)
+{
+    if (selectedAgentId() != agentId) {
+        flushActiveSession(selectedAgentId());
+        setSelectedAgentId(agentId);
+    }
+    m_activeProjectIdByAgent.insert(agentId, projectId);
+    stashIfInflight(agentId);
+    flushActiveSession(agentId);
+
+    const ChatSession session = newSessionRecord(QUuid::createUuid(), agentId, projectId);
+    selectSession(agentId, session.id);
+    chatState()->setMessages(agentId, {});
+    m_pendingSessionMetadataByAgent.insert(agentId, ChatSessionMetadata::from(session));
+    rebuildSessionsMirror();
+    m_chatViewModel->recomputeIsSendingMessage();
+    return session.id;
+}
+
+QString DashboardViewModel::createNewSessionForAgent(const QString &agentId)
+{
+    return idText(createNewSession(agentId.isEmpty() ? selectedAgentId() : agentId));
+}
+
+void DashboardViewModel::promoteNextSession(const QString &agentId, const std::optional<QString> &projectId)
+{
+    m_activeProjectIdByAgent.insert(agentId, projectId);
+    std::optional<QUuid> next;
+    for (const ChatSessionMetadata &entry : chatSessionStore()->sessions(agentId, false)) {
+        if (entry.projectId == projectId) {
+            next = entry.id;
+            break;
+        }
+    }
+    if (next) {
+        selectSession(agentId, *next);
+        if (const auto stored = chatSessionStore()->loadSession(*next))
+            chatState()->setMessages(agentId, stripStaleLoadingEntries(stored->messages));
+    } else {
+        selectSession(agentId, QUuid::createUuid());
+        chatState()->setMessages(agentId, {});
+    }
+    m_chatViewModel->recomputeIsSendingMessage();
+}

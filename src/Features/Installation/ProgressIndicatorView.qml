@@ -1,0 +1,79 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Zorvath.DesignSystem
+import Zorvath.Features.Installation
+
+// Numbered circles joined by connectors: steps behind the current one are
+// green with a check mark, the current one is in the accent colour, the
+// rest are grey. A connector turns to the accent colour once the step it
+// leads to is behind.
+RowLayout {
+    id: root
+
+    required property int currentStep
+    // The steps to draw, in order (InstallationStep values).
+    required property var steps
+
+    readonly property int currentPosition: steps.indexOf(currentStep)
+    readonly property color pendingColor: Qt.rgba(AppAppearance.tertiaryLabelColor.r, AppAppearance.tertiaryLabelColor.g,
+                                                  AppAppearance.tertiaryLabelColor.b, WizardMetrics.outlineOpacity)
+
+    function stepColor(position: int): color {
+        if (position < currentPosition)
+            return AppAppearance.successColor
+        if (position === currentPosition)
+            return AppAppearance.accentColor
+        return pendingColor
+    }
+
+    spacing: 0
+
+    Repeater {
+        model: root.steps.length
+
+        RowLayout {
+            id: element
+
+            required property int index
+            readonly property bool isDone: index < root.currentPosition
+
+            objectName: "step" + (index + 1)
+            spacing: 0
+            Layout.fillWidth: index < root.steps.length - 1
+
+            Rectangle {
+                objectName: "circle"
+                Layout.preferredWidth: WizardMetrics.stepCircleSize
+                Layout.preferredHeight: WizardMetrics.stepCircleSize
+                radius: width / 2
+                color: root.stepColor(element.index)
+
+                SymbolIcon {
+                    anchors.centerIn: parent
+                    width: Units.iconS
+                    height: Units.iconS
+                    visible: element.isDone
+                    name: "checkmark"
+                    color: "white"
+                }
+                Label {
+                    objectName: "number"
+                    anchors.centerIn: parent
+                    visible: !element.isDone
+                    text: element.index + 1
+                    color: "white"
+                    font.pixelSize: Units.fontBodyLarge
+                    font.bold: true
+                }
+            }
+            Rectangle {
+                objectName: "connector"
+                visible: element.index < root.steps.length - 1
+                Layout.fillWidth: true
+                Layout.preferredHeight: Units.spacingXXS
+                color: element.index + 1 < root.currentPosition ? AppAppearance.accentColor : root.pendingColor
+            }
+        }
+    }
+}

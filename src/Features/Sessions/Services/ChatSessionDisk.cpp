@@ -1,0 +1,126 @@
+#include "Features/Sessions/Services/ChatSessionDisk.h"
+
+#include "Features/Sessions/Models/ChatSessionCoding.h"
+#include "Platform/AtomicJsonFile.h"
+#include "Platform/PhaseLog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace ChatSessionDisk {
+
+namespace {
+constexpr QFileDevice::Permissions privateFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                   | QFileDevice::ExeOwner;
+}
+
+QString sessionFileName(const QUuid &id)
+{
+    return ChatSessionCoding::uuidText(id) + QStringLiteral(".json");
+}
+
+std::optional<QString> sessionsDirectory(const QString &orvaneBaseDir, const QString &agentId)
+{
+    if (agentId.isEmpty() || agentId == QLatin1String(".") || agentId == QLatin1String(".."))
+        return std::nullopt;
+    // "workspace-" plus the id must stay one file name.
+    if (agentId.toUtf8().size() > 245)
+        return std::nullopt;
+    const bool leavesFolder = std::any_of(agentId.cbegin(), agentId.cend(), [](QChar ch) {
+        return ch == QLatin1Char('/') || ch == QLatin1Char('\\') || ch.unicode() < 0x20 || ch.unicode() == 0x7f;
+    });
+    if (leavesFolder)
+        return std::nullopt;
+    const QString workspace = agentId == QLatin1String("main") ? QStringLiteral("workspace")
+                                                                : QStringLiteral("workspace-") + agentId;
+    return QDir(orvaneBaseDir).filePath(workspace + QStringLiteral("/.sessions"));
+}
+
+SessionRead readSession(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {std::nullopt, ReadFailure::Unreadable, file.errorString()};
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        return {std::nullopt, ReadFailure::Undecodable, parseError.errorString()};
+    auto session = ChatSession::fromJson(document.isObject() ? QJsonValue(document.object()) : QJsonValue());
+    if (!session)
+        return {std::nullopt, ReadFailure::Undecodable, session.error()};
+    return {std::move(*session), std::nullopt, {}};
+}
+
+IndexRead readIndex(const QString &path)
+{
+    static const PhaseLog log("ChatSessionStore");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isArray()) {
+        const QString reason = parseError.error != QJsonParseError::NoError ? parseError.errorString()
+                                                                           : QStringLiteral("not an array");
+        log.warning(QStringLiteral("index_decode_failed"), {{QStringLiteral("path"), path}, {QStringLiteral("error"), reason}});
+        return {{}, true};
+    }
+    IndexRead read;
+    const QJsonArray array = document.array();
+    for (qsizetype position = 0; position < array.size(); ++position) {
+        auto entry = ChatSessionMetadata::fromJson(array.at(position));
+        if (!entry) {
+            log.warning(QStringLiteral("index_decode_failed"), {{QStringLiteral("path"), path},
+                                                                 {QStringLiteral("entry"), QString::number(position)},
+                                                                 {QStringLiteral("error"), entry.error()}});
+            read.damaged = true;
+            continue;
+        }
+        read.entries.append(std::move(*entry));
+    }
+    return read;
+}
+
+QByteArray encodeEntries(const QList<ChatSessionMetadata> &entries)
+{
+    QJsonArray array;
+    for (const ChatSessionMetadata &entry : entries)
+        array.append(entry.toJson());
+    return ChatSessionCoding::encode(array);
+}
+
+std::expected<void, QString> makePrivateFolder(const QString &path)
+{
+    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (QFileInfo(absolute).isDir())
+        return {};
+    QStringList missing;
+    QString existing = absolute;
+    while (!QFileInfo(existing).exists()) {
+        missing.prepend(existing);
+        const QString parent = QFileInfo(existing).path();
+        if (parent == existing)
+            break;
+        existing = parent;
+    }
+    for (const QString &folder : std::as_const(missing)) {
+        // Created with its mode at once, so it is never open to others for a moment; a racing creator is fine.
+        if (!QDir().mkdir(folder, privateFolder) && !QFileInfo(folder).isDir())
+            return std::unexpected(QStringLiteral("Could not create folder %1").arg(folder));
+    }
+    if (!QFileInfo(absolute).isDir())
+        return std::unexpected(QStringLiteral("Could not create folder %1").arg(absolute));
+    return {};
+}
+
+std::expected<void, QString> writePrivateFile(const QString &path, const QByteArray &bytes)
+{
+    if (auto folder = makePrivateFolder(QFileInfo(path).absolutePath()); !folder)
+        return folder;
+    return AtomicJsonFile::writeBytes(path, bytes, AtomicJsonFile::Mode::OwnerOnly);
+}
+
+} // namespace ChatSessionDisk

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Features/Sessions/Models/ChatSession.h"
+#include "Features/Sessions/Models/ChatSessionMetadata.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include <expected>
+#include <optional>
+
+// File work on the chat session folders, free of any store state so that it
+// can run on a worker thread. Everything written here is private to the user:
+// folders it creates are 0700 and files it writes 0600.
+namespace ChatSessionDisk {
+
+inline constexpr auto indexFileName = QLatin1StringView("index.json");
+
+QString sessionFileName(const QUuid &id);
+// The agent's ".sessions" folder below `orvaneBaseDir`, or nothing for an
+// agent id that could leave its folder.
+std::optional<QString> sessionsDirectory(const QString &orvaneBaseDir, const QString &agentId);
+
+enum class ReadFailure { Unreadable, Undecodable };
+
+struct SessionRead
+{
+    std::optional<ChatSession> session;
+    std::optional<ReadFailure> failure;
+    QString error;
+};
+SessionRead readSession(const QString &path);
+
+struct IndexRead
+{
+    QList<ChatSessionMetadata> entries;
+    bool damaged = false;
+};
+// Entry by entry, so one bad entry does not hide the others; a missing file is empty, not damaged.
+IndexRead readIndex(const QString &path);
+
+QByteArray encodeEntries(const QList<ChatSessionMetadata> &entries);
+
+// Creates `path` and its missing parents, each new one 0700; folders that
+// already exist keep their mode.
+std::expected<void, QString> makePrivateFolder(const QString &path);
+// Atomic replace, 0600, parent folders made private first.
+std::expected<void, QString> writePrivateFile(const QString &path, const QByteArray &bytes);
+
+} // namespace ChatSessionDisk

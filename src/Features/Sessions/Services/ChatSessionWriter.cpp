@@ -1,0 +1,115 @@
+#include "Features/Sessions/Services/ChatSessionWriter.h"
+
+#include "Features/Sessions/Models/ChatSessionCoding.h"
+#include "Features/Sessions/Services/ChatSessionDisk.h"
+#include "Platform/AtomicJsonFile.h"
+#include "Platform/PhaseLog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+const PhaseLog &writerLog()
+{
+    static const PhaseLog log("ChatSessionStore");
+    return log;
+}
+}
+
+ChatSessionWriter::ChatSessionWriter()
+{
+    m_pool.setMaxThreadCount(1);
+}
+
+ChatSessionWriter::~ChatSessionWriter()
+{
+    m_pool.waitForDone();
+}
+
+QFuture<bool> ChatSessionWriter::save(QString sessionPath, ChatSession session, IndexFile index)
+{
+    return QtConcurrent::run(&m_pool, [this, sessionPath = std::move(sessionPath), session = std::move(session),
+                                       index = std::move(index)] {
+        const QString idText = ChatSessionCoding::uuidText(session.id);
+        if (!writeFile(sessionPath, ChatSessionCoding::encode(session.toJson()), QStringLiteral("session_save_failed"),
+                       QStringLiteral("session"), idText))
+            return false;
+        writeIndexFile(index);
+        return true;
+    });
+}
+
+QFuture<void> ChatSessionWriter::remove(QStringList paths, QList<IndexFile> indexes)
+{
+    return QtConcurrent::run(&m_pool, [this, paths = std::move(paths), indexes = std::move(indexes)] {
+        // Failures to delete are ignored: the file was gone already or stays unlisted.
+        for (const QString &path : paths) {
+            QFile::remove(path);
+            m_corruptFiles.remove(path);
+        }
+        for (const IndexFile &index : indexes)
+            writeIndexFile(index);
+    });
+}
+
+QFuture<ChatSessionIndexScan> ChatSessionWriter::scanIndex(QString legacyBaseDir, QString orvaneBaseDir)
+{
+    return QtConcurrent::run(&m_pool, [this, legacyBaseDir = std::move(legacyBaseDir),
+                                       orvaneBaseDir = std::move(orvaneBaseDir)] {
+        ChatSessionIndexScan scan(legacyBaseDir, orvaneBaseDir);
+        scan.run();
+        for (const QString &path : scan.corruptFiles())
+            m_corruptFiles.insert(path);
+        return scan;
+    });
+}
+
+void ChatSessionWriter::markCorrupt(QString path)
+{
+    (void)QtConcurrent::run(&m_pool, [this, path = std::move(path)] { m_corruptFiles.insert(path); });
+}
+
+QFuture<void> ChatSessionWriter::drained()
+{
+    return QtConcurrent::run(&m_pool, [] {});
+}
+
+void ChatSessionWriter::waitForDone()
+{
+    m_pool.waitForDone();
+}
+
+bool ChatSessionWriter::writeFile(const QString &path, const QByteArray &bytes, const QString &failurePhase,
+                                  const QString &subjectKey, const QString &subject)
+{
+    auto fail = [&](const QString &error) {
+        writerLog().warning(failurePhase, {{subjectKey, subject}, {QStringLiteral("error"), error}});
+        return false;
+    };
+    if (m_corruptFiles.contains(path)) {
+        // Stays marked until it is safely aside, so a failed move never lets a later write through.
+        if (QFile::exists(path)) {
+            if (auto moved = AtomicJsonFile::moveAside(path); !moved)
+                return fail(moved.error());
+        }
+        m_corruptFiles.remove(path);
+    }
+    if (auto written = ChatSessionDisk::writePrivateFile(path, bytes); !written)
+        return fail(written.error());
+    return true;
+}
+
+void ChatSessionWriter::writeIndexFile(const IndexFile &index)
+{
+    const bool legacy = index.agentId.isEmpty();
+    if (legacy && !QFileInfo(index.path).absoluteDir().exists()) {
+        writerLog().warning(QStringLiteral("legacy_index_write_failed"),
+                            {{QStringLiteral("error"), QStringLiteral("the legacy folder is missing")}});
+        return;
+    }
+    writeFile(index.path, ChatSessionDisk::encodeEntries(index.entries),
+              legacy ? QStringLiteral("legacy_index_write_failed") : QStringLiteral("index_write_failed"),
+              QStringLiteral("agent"), index.agentId);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "Features/Sessions/Models/ChatSession.h"
+#include "Features/Sessions/Models/ChatSessionMetadata.h"
+#include "Features/Sessions/Services/ChatSessionIndexScan.h"
+
+#include <QFuture>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QThreadPool>
+
+// The store's one writer: a single worker thread that encodes and writes the
+// chat files and indexes strictly in the order they are handed in, so the
+// main thread never waits for a write and the last save of a chat always
+// lands last. Every job also owns the set of files found undecodable, which is
+// therefore only ever touched on that thread.
+class ChatSessionWriter
+{
+public:
+    struct IndexFile
+    {
+        QString path;
+        QString agentId; // empty for the legacy index, which is not created here
+        QList<ChatSessionMetadata> entries;
+    };
+
+    ChatSessionWriter();
+    // Waits for every queued job.
+    ~ChatSessionWriter();
+    ChatSessionWriter(const ChatSessionWriter &) = delete;
+    ChatSessionWriter &operator=(const ChatSessionWriter &) = delete;
+
+    // The chat file first, then its agent's index, so the index never lists a
+    // chat before its file is whole. Gives false when the chat was not written.
+    QFuture<bool> save(QString sessionPath, ChatSession session, IndexFile index);
+    // Removes the files, then writes the indexes.
+    QFuture<void> remove(QStringList paths, QList<IndexFile> indexes);
+    QFuture<ChatSessionIndexScan> scanIndex(QString legacyBaseDir, QString orvaneBaseDir);
+    // The file is moved aside before the next write replaces it.
+    void markCorrupt(QString path);
+
+    // Resolves once every job queued before it is done.
+    QFuture<void> drained();
+    void waitForDone();
+
+private:
+    bool writeFile(const QString &path, const QByteArray &bytes, const QString &failurePhase,
+                   const QString &subjectKey, const QString &subject);
+    void writeIndexFile(const IndexFile &index);
+
+    QSet<QString> m_corruptFiles;
+    // Last, so it is torn down (and drained) before anything its jobs use.
+    QThreadPool m_pool;
+};

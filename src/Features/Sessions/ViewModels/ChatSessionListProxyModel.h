@@ -1,0 +1,54 @@
+#pragma once
+
+#include "Features/Sessions/Models/ChatSessionListFilter.h"
+
+#include <QSortFilterProxyModel>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+// The chats a list shows, over a ChatSessionListModel: one agent's or every
+// agent's, active, archived or all, optionally pinned ones only, whose title
+// holds the search text. Pinned first, then the latest update.
+class ChatSessionListProxyModel : public QSortFilterProxyModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(ChatSessionListFilters::ChatSessionListFilter filter READ filter WRITE setFilter NOTIFY filterChanged)
+    Q_PROPERTY(bool pinnedOnly READ pinnedOnly WRITE setPinnedOnly NOTIFY pinnedOnlyChanged)
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
+    // Empty for the chats of every agent.
+    Q_PROPERTY(QString agentId READ agentId WRITE setAgentId NOTIFY agentIdChanged)
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    explicit ChatSessionListProxyModel(QObject *parent = nullptr);
+
+    ChatSessionListFilter filter() const { return m_filter; }
+    void setFilter(ChatSessionListFilter filter);
+    bool pinnedOnly() const { return m_pinnedOnly; }
+    void setPinnedOnly(bool pinnedOnly);
+    QString searchText() const { return m_searchText; }
+    void setSearchText(const QString &searchText);
+    QString agentId() const { return m_agentId; }
+    void setAgentId(const QString &agentId);
+    int count() const { return rowCount(); }
+    // This list's row of the chat with this id, or -1 when it is filtered out or unknown.
+    Q_INVOKABLE int rowOf(const QString &sessionId) const;
+
+Q_SIGNALS:
+    void filterChanged();
+    void pinnedOnlyChanged();
+    void searchTextChanged();
+    void agentIdChanged();
+    void countChanged();
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
+
+private:
+    ChatSessionListFilter m_filter = ChatSessionListFilter::Active;
+    bool m_pinnedOnly = false;
+    QString m_searchText;
+    QString m_agentId;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Features/Sessions/Models/AgentProjectBinding.h"
+#include "Features/Sessions/Models/ProjectRecord.h"
+
+#include <QList>
+#include <QString>
+
+#include <expected>
+#include <optional>
+
+// The project registry file: every project and every binding of every agent,
+// read and written whole.
+class ProjectRegistryStore
+{
+public:
+    struct Snapshot
+    {
+        QList<ProjectRecord> projects;
+        QList<AgentProjectBinding> bindings;
+
+        bool operator==(const Snapshot &) const = default;
+    };
+
+    ProjectRegistryStore();
+    explicit ProjectRegistryStore(QString registryURL);
+
+    QString registryURL() const { return m_registryURL; }
+
+    // Nothing when the file is missing, unreadable or does not decode.
+    std::optional<Snapshot> load() const;
+    // Pretty-printed, sorted keys, ISO-8601 dates, atomically; folders made first.
+    std::expected<void, QString> save(const Snapshot &snapshot) const;
+
+private:
+    QString m_registryURL;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Features/Sessions/Models/AgentProjectBinding.h"
+#include "Features/Sessions/Models/ProjectRecord.h"
+#include "Features/Workspace/ProjectRegistryStore.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <expected>
+
+// Projects bound to agents: pure map updates, and the registry they are saved to.
+class ProjectWorkspaceService
+{
+public:
+    using ProjectsById = QHash<QString, ProjectRecord>;
+    using BindingsByAgent = QHash<QString, QList<AgentProjectBinding>>;
+
+    struct Attachment
+    {
+        ProjectRecord project;
+        ProjectsById projectsById;
+        BindingsByAgent bindingsByAgent;
+    };
+
+    explicit ProjectWorkspaceService(ProjectRegistryStore registryStore = {});
+
+    const ProjectRegistryStore &registryStore() const { return m_registryStore; }
+
+    // Reuses the project with the same folder or makes one, and binds it to the agent.
+    Attachment attachProject(const QString &folderPath, const QString &agentId, ProjectsById projectsById,
+                             BindingsByAgent bindingsByAgent) const;
+    BindingsByAgent toggleCollapse(const QString &agentId, const QString &projectId, BindingsByAgent bindingsByAgent) const;
+    // The agent keeps its key, possibly with an empty list; the record stays.
+    BindingsByAgent removeProject(const QString &projectId, const QString &agentId, BindingsByAgent bindingsByAgent) const;
+    std::expected<void, QString> saveRegistry(const QList<ProjectRecord> &projects,
+                                              const BindingsByAgent &bindingsByAgent) const;
+
+private:
+    ProjectRegistryStore m_registryStore;
+};

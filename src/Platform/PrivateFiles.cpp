@@ -1,0 +1,61 @@
+#include "PrivateFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace PrivateFiles {
+
+namespace {
+QString systemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+}
+
+std::expected<void, QString> ensureFolder(const QString &folder)
+{
+    const QString target = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    QStringList missing;
+    for (QString level = target; !QFileInfo::exists(level);) {
+        missing.prepend(level);
+        const QString parent = QFileInfo(level).path();
+        if (parent == level)
+            break;
+        level = parent;
+    }
+    for (const QString &level : std::as_const(missing)) {
+        if (::mkdir(QFile::encodeName(level).constData(), 0700) != 0 && errno != EEXIST)
+            return std::unexpected(QStringLiteral("Could not create folder %1: %2").arg(level, systemError()));
+    }
+    if (!QFileInfo(target).isDir())
+        return std::unexpected(QStringLiteral("Could not create folder %1: something else is in its place").arg(target));
+    return {};
+}
+
+bool isSymbolicLink(const QString &path)
+{
+    struct stat info{};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+std::expected<void, QString> restrictToOwner(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info{};
+    if (::lstat(name.constData(), &info) != 0)
+        return std::unexpected(QStringLiteral("Could not inspect %1: %2").arg(path, systemError()));
+    if (S_ISLNK(info.st_mode))
+        return std::unexpected(QStringLiteral("Refusing to change permissions of %1: it is a symbolic link").arg(path));
+    const mode_t mode = S_ISDIR(info.st_mode) ? 0700 : 0600;
+    if ((info.st_mode & 0777) != mode && ::chmod(name.constData(), mode) != 0)
+        return std::unexpected(QStringLiteral("Could not restrict permissions of %1: %2").arg(path, systemError()));
+    return {};
+}
+
+} // namespace PrivateFiles

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <expected>
+
+// Folders and files of the user's own data: folders we create are 0700, and
+// files that hold keys or tokens are never reached through a symbolic link.
+namespace PrivateFiles {
+
+// Creates every missing level of `folder` as 0700. Folders that already exist,
+// links to folders included, are left as they are.
+std::expected<void, QString> ensureFolder(const QString &folder);
+
+// True when the last component of `path` is itself a symbolic link (dangling or not).
+bool isSymbolicLink(const QString &path);
+
+// Sets 0600 on a file or 0700 on a folder, refusing a symbolic link so the
+// change never lands on whatever the link points at.
+std::expected<void, QString> restrictToOwner(const QString &path);
+
+} // namespace PrivateFiles

@@ -1,0 +1,248 @@
+#include "App/ScreenshotInspection.h"
+
+#include "TestHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFontMetrics>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+// scripts/screenshot.sh against the built app: every screen renders, and
+// Chinese texts are drawn with real glyphs.
+class tst_Screenshots : public QObject
+{
+    Q_OBJECT
+
+private:
+    struct Run
+    {
+        int exitCode = -1;
+        QString standardOutput;
+        QString output; // standard output and standard error
+    };
+
+    static QString appPath() { return QStringLiteral(ZORVATH_BINARY_DIR "/bin/zorvath"); }
+
+    static Run runProcess(const QString &program, const QStringList &arguments,
+                          const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+    {
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(program, arguments);
+        if (!process.waitForFinished(180'000))
+            process.kill();
+        process.waitForFinished();
+        const QString standardOutput = QString::fromUtf8(process.readAllStandardOutput());
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, standardOutput,
+                standardOutput + QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    static Run runScript(const QStringList &arguments,
+                         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment())
+    {
+        environment.insert(QStringLiteral("ZORVATH_BUILD_DIR"), QStringLiteral(ZORVATH_BINARY_DIR));
+        return runProcess(QStringLiteral("bash"), QStringList{QStringLiteral(ZORVATH_SOURCE_DIR "/scripts/screenshot.sh")} + arguments,
+                          environment);
+    }
+
+    static QStringList listedScreens()
+    {
+        const Run listed = runScript({QStringLiteral("--list")});
+        if (listed.exitCode != 0)
+            return {};
+        QStringList names;
+        for (const QString &line : listed.standardOutput.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            names.append(line.section(QLatin1Char(' '), 0, 0));
+        return names;
+    }
+
+    static QJsonObject screenRecord(const QString &folder, const QString &name)
+    {
+        QFile file(QDir(folder).filePath(QStringLiteral("screens.json")));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        for (const QJsonValue &screen : QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("screens")).toArray()) {
+            if (screen.toObject().value(QStringLiteral("name")).toString() == name)
+                return screen.toObject();
+        }
+        return {};
+    }
+
+    static QString chineseText(const QString &key)
+    {
+        QFile table(QStringLiteral(ZORVATH_SOURCE_DIR "/resources/I18n/zh-Hans/common.json"));
+        if (!table.open(QIODevice::ReadOnly))
+            return {};
+        return QJsonDocument::fromJson(table.readAll()).object().value(key).toString();
+    }
+
+    static void verifyRendered(const QString &path)
+    {
+        const QImage image(path);
+        QVERIFY2(!image.isNull(), qPrintable(path + QStringLiteral(" is missing or not a PNG")));
+        QCOMPARE(image.size(), QSize(1440, 900));
+        QVERIFY2(!ScreenshotInspection::isSingleColour(image), qPrintable(path + QStringLiteral(" is a single colour")));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!QFileInfo(appPath()).isExecutable())
+            QSKIP("the app is not built");
+        if (QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty())
+            QSKIP("node is missing: the stand-in hosted service cannot run");
+        if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty())
+            QSKIP("xvfb-run is missing");
+    }
+
+    void everyListedScreenRenders()
+    {
+        const QStringList screens = listedScreens();
+        QVERIFY(screens.contains(QStringLiteral("sign-in")));
+        QVERIFY(screens.contains(QStringLiteral("components")));
+        QTemporaryDir out;
+        const Run run = runScript({QStringLiteral("--appearance"), QStringLiteral("light"), QStringLiteral("--out"), out.path()});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+        for (const QString &screen : screens) {
+            verifyRendered(QDir(out.path()).filePath(screen + QStringLiteral("-light.png")));
+            QVERIFY(!QFileInfo::exists(QDir(out.path()).filePath(screen + QStringLiteral("-dark.png"))));
+        }
+    }
+
+    void chineseTitleIsDrawnWithRealGlyphs()
+    {
+        QTemporaryDir out;
+        const Run run = runScript({QStringLiteral("--lang"), QStringLiteral("zh-Hans"), QStringLiteral("--appearance"),
+                                   QStringLiteral("light"), QStringLiteral("--out"), out.path(), QStringLiteral("sign-in")});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+        verifyRendered(QDir(out.path()).filePath(QStringLiteral("sign-in-light.png")));
+
+        const QString title = chineseText(QStringLiteral("login.status.signIn"));
+        QVERIFY(title.contains(QChar(0x767B))); // 登
+        QJsonObject drawn;
+        for (const QJsonValue &text : screenRecord(out.path(), QStringLiteral("sign-in")).value(QStringLiteral("texts")).toArray()) {
+            if (text.toObject().value(QStringLiteral("text")).toString() == title)
+                drawn = text.toObject();
+        }
+        QVERIFY2(!drawn.isEmpty(), qPrintable(QStringLiteral("the sign-in gate did not draw \"%1\"").arg(title)));
+        QFont font;
+        QVERIFY(font.fromString(drawn.value(QStringLiteral("font")).toString()));
+        const QFontMetrics metrics(font);
+        for (const char32_t character : title.toUcs4()) {
+            if (character > 0x2E80)
+                QVERIFY2(metrics.inFontUcs4(character), qPrintable(QString::fromUcs4(&character, 1)));
+        }
+    }
+
+    // A machine without a CJK font draws Chinese as empty boxes: the run fails.
+    void chineseWithoutACjkFontFailsTheScreen()
+    {
+        const QString latinFonts = QStringLiteral("/usr/share/fonts/truetype/dejavu");
+        if (!QFileInfo(latinFonts).isDir())
+            QSKIP("no DejaVu fonts to stand for a machine without CJK fonts");
+        QTemporaryDir fonts;
+        QFile config(fonts.filePath(QStringLiteral("fonts.conf")));
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.write(QStringLiteral("<?xml version=\"1.0\"?><fontconfig><dir>%1</dir><cachedir>%2</cachedir></fontconfig>")
+                         .arg(latinFonts, fonts.filePath(QStringLiteral("cache"))).toUtf8());
+        config.close();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("FONTCONFIG_FILE"), config.fileName());
+        QTemporaryDir out;
+        const Run run = runScript({QStringLiteral("--lang"), QStringLiteral("zh-Hans"), QStringLiteral("--appearance"),
+                                   QStringLiteral("light"), QStringLiteral("--out"), out.path(), QStringLiteral("sign-in")},
+                                  environment);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.output.contains(QStringLiteral("FAIL  sign-in: ")), qPrintable(run.output));
+        QVERIFY2(run.output.contains(QStringLiteral("\"%1\" has no glyphs").arg(chineseText(QStringLiteral("login.status.signIn")))),
+                 qPrintable(run.output));
+    }
+
+    void unreachableScreenFailsWithItsName()
+    {
+        TestHome home;
+        QTemporaryDir out;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        // No --core: the dashboard's installed core cannot be set up.
+        const Run run = runProcess(appPath(), {QStringLiteral("--screenshots"), QStringLiteral("--out"), out.path(),
+                                               QStringLiteral("--appearance"), QStringLiteral("light"), QStringLiteral("dashboard")},
+                                   environment);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.output.contains(QStringLiteral("FAIL  dashboard: not reached")), qPrintable(run.output));
+        QVERIFY(!QFileInfo::exists(QDir(out.path()).filePath(QStringLiteral("dashboard-light.png"))));
+        QVERIFY(screenRecord(out.path(), QStringLiteral("dashboard")).contains(QStringLiteral("error")));
+    }
+
+    void wrongOptionsStopBeforeTheWindow_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unknown screen") << QStringList{QStringLiteral("--out"), QStringLiteral("x"), QStringLiteral("nowhere")}
+                                        << QStringLiteral("unknown screen \"nowhere\"");
+        QTest::newRow("no output folder") << QStringList{QStringLiteral("sign-in")} << QStringLiteral("--out DIR is missing");
+        QTest::newRow("unknown appearance") << QStringList{QStringLiteral("--out"), QStringLiteral("x"), QStringLiteral("--appearance"), QStringLiteral("sepia")}
+                                            << QStringLiteral("unknown appearance \"sepia\"");
+        QTest::newRow("unknown language") << QStringList{QStringLiteral("--out"), QStringLiteral("x"), QStringLiteral("--lang"), QStringLiteral("tlh")}
+                                          << QStringLiteral("unknown language \"tlh\"");
+    }
+
+    void wrongOptionsStopBeforeTheWindow()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        TestHome home;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        const Run run = runProcess(appPath(), QStringList{QStringLiteral("--screenshots")} + arguments, environment);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.output.contains(message), qPrintable(run.output));
+    }
+
+    void singleColourCountsAsBlank_data()
+    {
+        QTest::addColumn<QImage>("image");
+        QTest::addColumn<bool>("blank");
+        QImage uniform(40, 30, QImage::Format_RGB32);
+        uniform.fill(Qt::white);
+        QImage onePixel = uniform;
+        onePixel.setPixel(39, 29, qRgb(250, 250, 250));
+        QImage alphaOnly(40, 30, QImage::Format_ARGB32);
+        alphaOnly.fill(qRgba(0, 0, 0, 255));
+        alphaOnly.setPixel(0, 29, qRgba(0, 0, 0, 254));
+        QTest::newRow("one colour") << uniform << true;
+        QTest::newRow("one pixel differs in the last corner") << onePixel << false;
+        QTest::newRow("differs only in alpha") << alphaOnly << false;
+        QTest::newRow("no image") << QImage() << true;
+    }
+
+    void singleColourCountsAsBlank()
+    {
+        QFETCH(QImage, image);
+        QFETCH(bool, blank);
+        QCOMPARE(ScreenshotInspection::isSingleColour(image), blank);
+    }
+
+    void missingGlyphsNameOnlyUndrawableCharacters()
+    {
+        const QFont font;
+        QCOMPARE(ScreenshotInspection::missingGlyphs(QStringLiteral("Sign in\u200d\t\n"), font), QString());
+        // U+0378 is unassigned: no font draws it.
+        QCOMPARE(ScreenshotInspection::missingGlyphs(QStringLiteral("a\u0378b\u0378"), font), QStringLiteral("\u0378"));
+    }
+};
+
+QTEST_MAIN(tst_Screenshots)
+#include "tst_Screenshots.moc"

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "TestHome.h"
+
+#include "Core/Command/CommandExecutor.h"
+#include "Core/Command/OrvaneService.h"
+#include "Features/Chat/Models/ChatMessage.h"
+#include "Features/Chat/State/ChatRuntimeState.h"
+#include "Features/Chat/State/TaskActivityState.h"
+#include "Features/Dashboard/DashboardViewModel.h"
+#include "Features/Sessions/Models/ChatSession.h"
+#include "Features/Sessions/Services/ChatSessionStore.h"
+#include "Features/Sessions/State/SessionNavigationState.h"
+#include "Shared/Models/AppSettingsManager.h"
+
+#include "Features/Dashboard/SystemSleepMonitor.h"
+
+#include <QSettings>
+#include <QTest>
+
+#include <memory>
+
+// A dashboard over a temporary home, with its waits shortened. Files seeded
+// before `build()` are what it finds at start-up.
+struct DashboardHarness
+{
+    TestHome home;
+    CommandExecutor executor;
+    OrvaneService service{&executor};
+    AppSettingsManager settings;
+    std::unique_ptr<DashboardViewModel> dashboard;
+
+    DashboardViewModel &build()
+    {
+        dashboard = std::make_unique<DashboardViewModel>(&service, &settings, nullptr, &executor);
+        dashboard->setTimings({200, 120, 10, 0.01});
+        QTest::qWait(5); // the queued start-up reactions
+        return *dashboard;
+    }
+
+    DashboardViewModel &vm() { return *dashboard; }
+    ChatSessionStore &store() { return *dashboard->chatSessionStore(); }
+    SessionNavigationState &nav() { return *dashboard->sessionState(); }
+    ChatRuntimeState &chat() { return *dashboard->chatState(); }
+
+    static ChatMessage message(ChatMessage::ChatRole role, const QString &content,
+                               ChatMessage::TaskStatus status = ChatMessage::TaskStatus::completed)
+    {
+        ChatMessage result;
+        result.id = QUuid::createUuid();
+        result.role = role;
+        result.content = content;
+        result.taskStatus = status;
+        return result;
+    }
+    static ChatMessage user(const QString &content) { return message(ChatMessage::ChatRole::user, content); }
+    static ChatMessage reply(const QString &content) { return message(ChatMessage::ChatRole::assistant, content); }
+
+    static ChatSession session(const QString &agentId, const QString &title, int minute,
+                               QList<ChatMessage> messages = {user(QStringLiteral("hello")), reply(QStringLiteral("hi"))})
+    {
+        ChatSession result;
+        result.id = QUuid::createUuid();
+        result.agentId = agentId;
+        result.title = title;
+        result.createdAt = QDateTime(QDate(2026, 3, 1), QTime(9, minute, 0), Qt::UTC);
+        result.updatedAt = result.createdAt;
+        result.messages = std::move(messages);
+        return result;
+    }
+
+    // Saves through a store of its own, as an earlier run of the app would have.
+    static void seed(const QList<ChatSession> &sessions)
+    {
+        ChatSessionStore store;
+        for (const ChatSession &s : sessions)
+            store.saveSession(s);
+    }
+
+    // Reads the chat's file afresh, past every cache.
+    static std::optional<ChatSession> onDisk(const QUuid &id)
+    {
+        ChatSessionStore store;
+        return store.loadSession(id);
+    }
+};

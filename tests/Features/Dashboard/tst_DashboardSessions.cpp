@@ -1,0 +1,391 @@
+#include "DashboardHarness.h"
+
+#include <QFile>
+#include <QSignalSpy>
+
+class tst_DashboardSessions : public QObject
+{
+    Q_OBJECT
+
+    static QList<ChatMessage> withUserTurn(QList<ChatMessage> messages, const QString &text)
+    {
+        messages.append(DashboardHarness::user(text));
+        return messages;
+    }
+
+private slots:
+    void startupSelectsEachAgentsNewestChatAndLoadsTheSelectedOne()
+    {
+        DashboardHarness h;
+        const ChatSession older = DashboardHarness::session("main", "Older", 1);
+        const ChatSession newer = DashboardHarness::session("main", "Newer", 5);
+        const ChatSession writer = DashboardHarness::session("writer", "Draft", 2);
+        DashboardHarness::seed({older, newer, writer});
+
+        h.build();
+        QCOMPARE(h.vm().selectedSessionId("main"), newer.id);
+        QCOMPARE(h.vm().selectedSessionId("writer"), writer.id);
+        QCOMPARE(h.vm().chatMessages(), newer.messages);
+        QVERIFY(!h.chat().chatMessagesByAgent().contains("writer"));
+    }
+
+    void switchingToAChatOnDiskShowsItOnceReadAndFlushesTheChatLeft()
+    {
+        DashboardHarness h;
+        const ChatSession older = DashboardHarness::session("main", "Older", 1);
+        const ChatSession newer = DashboardHarness::session("main", "Newer", 5);
+        DashboardHarness::seed({older, newer});
+        h.build();
+
+        const QList<ChatMessage> edited = withUserTurn(newer.messages, "one more");
+        h.chat().setMessages("main", edited);
+        h.vm().switchSession(older.id);
+
+        QCOMPARE(DashboardHarness::onDisk(newer.id)->messages, edited);
+        QVERIFY(h.chat().loadingSessionIds().contains(older.id));
+        QVERIFY(h.vm().chatMessages().isEmpty());
+        QTRY_COMPARE(h.vm().chatMessages(), older.messages);
+        QVERIFY(h.chat().loadingSessionIds().isEmpty());
+
+        // Back to a chat the store has in memory: shown at once, nothing written.
+        const QDateTime olderSaved = DashboardHarness::onDisk(older.id)->updatedAt;
+        h.vm().switchSession(newer.id);
+        QCOMPARE(h.vm().chatMessages(), edited);
+        QCOMPARE(DashboardHarness::onDisk(older.id)->updatedAt, olderSaved);
+    }
+
+    void switchingToTheActiveChatChangesNothing()
+    {
+        DashboardHarness h;
+        const ChatSession only = DashboardHarness::session("main", "Only", 1);
+        DashboardHarness::seed({only});
+        h.build();
+        h.nav().setUnreadSessionIds({only.id});
+        h.chat().setMessages("main", withUserTurn(only.messages, "unsaved"));
+
+        h.vm().switchSession(only.id);
+        QVERIFY(h.nav().unreadSessionIds().isEmpty());
+        QCOMPARE(DashboardHarness::onDisk(only.id)->messages, only.messages);
+    }
+
+    // A chat whose history is still being read is never written: the live
+    // list is empty or holds only what was added meanwhile.
+    void aChatStillLoadingIsNeverSavedAndKeepsWhatWasAddedMeanwhile()
+    {
+        DashboardHarness h;
+        const ChatSession active = DashboardHarness::session("main", "Active", 5);
+        const ChatSession cold = DashboardHarness::session("main", "Cold", 1);
+        DashboardHarness::seed({active, cold});
+        h.build();
+
+        h.vm().switchSession(cold.id);
+        QVERIFY(h.chat().loadingSessionIds().contains(cold.id));
+        const ChatMessage sentMeanwhile = DashboardHarness::user("sent while loading");
+        h.chat().setMessages("main", {sentMeanwhile});
+        h.vm().persistChangedSessions(h.chat().chatMessagesByAgent());
+        h.dashboard->sleepMonitor()->willSleep();
+        QCOMPARE(DashboardHarness::onDisk(cold.id)->messages, cold.messages);
+
+        const QList<ChatMessage> merged = cold.messages + QList<ChatMessage>{sentMeanwhile};
+        QTRY_VERIFY(h.chat().loadingSessionIds().isEmpty());
+        QCOMPARE(h.vm().chatMessages(), merged);
+        QTRY_COMPARE(DashboardHarness::onDisk(cold.id)->messages, merged);
+    }
+
+    void aColdLoadFinishingAfterTheUserMovedOnShowsNothing()
+    {
+        DashboardHarness h;
+        const ChatSession active = DashboardHarness::session("main", "Active", 5);
+        const ChatSession cold = DashboardHarness::session("main", "Cold", 1);
+        DashboardHarness::seed({active, cold});
+        h.build();
+
+        h.vm().switchSession(cold.id);
+        h.vm().switchSession(active.id);
+        QTRY_VERIFY(h.chat().loadingSessionIds().isEmpty());
+        QCOMPARE(h.vm().chatMessages(), active.messages);
+        QCOMPARE(DashboardHarness::onDisk(cold.id)->messages, cold.messages);
+    }
+
+    void changedConversationsAreSavedWithoutRepliesThatHaveNoTextYet()
+    {
+        DashboardHarness h;
+        const ChatSession chat = DashboardHarness::session("main", ChatSession::defaultTitle(), 1);
+        DashboardHarness::seed({chat});
+        h.build();
+
+        const ChatMessage question = DashboardHarness::user("Plan the launch");
+        const ChatMessage pending =
+            DashboardHarness::message(ChatMessage::ChatRole::assistant, "", ChatMessage::TaskStatus::loading);
+        h.chat().setMessages("main", chat.messages + QList<ChatMessage>{question, pending});
+        QTRY_COMPARE(DashboardHarness::onDisk(chat.id)->messages, chat.messages + QList<ChatMessage>{question});
+        QCOMPARE(DashboardHarness::onDisk(chat.id)->title, QStringLiteral("hello"));
+    }
+
+    void aNewChatIsListedUntilLeftEmptyAndSavedOnceItHasAMessage()
+    {
+        DashboardHarness h;
+        const ChatSession existing = DashboardHarness::session("main", "Existing", 1);
+        DashboardHarness::seed({existing});
+        h.build();
+
+        const QUuid empty = h.vm().createNewSession("main");
+        QCOMPARE(h.vm().selectedSessionId("main"), empty);
+        QVERIFY(h.vm().chatMessages().isEmpty());
+        QCOMPARE(h.nav().sessionsByAgent().value("main").first().id, empty);
+        QVERIFY(!DashboardHarness::onDisk(empty));
+
+        h.vm().switchSession(existing.id);
+        QCOMPARE(h.nav().sessionsByAgent().value("main").size(), 1);
+
+        const QUuid used = h.vm().createNewSession("main");
+        h.chat().setMessages("main", {DashboardHarness::user("A question that names this chat well")});
+        h.vm().switchSession(existing.id);
+        const auto saved = DashboardHarness::onDisk(used);
+        QVERIFY(saved);
+        QCOMPARE(saved->title, QStringLiteral("A question that names this cha…"));
+        QTRY_COMPARE(h.nav().sessionsByAgent().value("main").size(), 2);
+    }
+
+    void createNewSession_data()
+    {
+        QTest::addColumn<bool>("knownProject");
+        QTest::newRow("known project") << true;
+        QTest::newRow("unknown project") << false;
+    }
+
+    void createNewSession()
+    {
+        QFETCH(bool, knownProject);
+        DashboardHarness h;
+        h.build();
+        if (knownProject)
+            h.vm().attachProject(h.home.filePath("code/site"), "main");
+        const QString projectId = knownProject ? h.nav().projectsById().keys().first() : QStringLiteral("P-404");
+
+        const QUuid id = h.vm().createNewSession("writer", projectId);
+        QCOMPARE(h.vm().selectedAgentId(), QStringLiteral("writer"));
+        QCOMPARE(h.vm().activeProjectIdByAgent().value("writer"), std::optional(projectId));
+        const ChatSessionMetadata pending = h.vm().pendingSessionMetadataByAgent().value("writer");
+        QCOMPARE(pending.id, id);
+        QCOMPARE(pending.projectId.has_value(), knownProject);
+    }
+
+    void renaming_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("trimmed") << " \n Launch plan \t" << "Launch plan";
+        QTest::newRow("blank") << "   " << "Original";
+    }
+
+    void renaming()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, stored);
+        DashboardHarness h;
+        const ChatSession chat = DashboardHarness::session("main", "Original", 1);
+        DashboardHarness::seed({chat});
+        h.build();
+
+        h.vm().renameSession(chat.id.toString(), title);
+        QCOMPARE(DashboardHarness::onDisk(chat.id)->title, stored);
+    }
+
+    void renamingAChatWithoutAFileDoesNothing()
+    {
+        DashboardHarness h;
+        h.build();
+        const QUuid fresh = h.vm().createNewSession("main");
+        h.vm().renameSession(fresh.toString(), "Named");
+        QVERIFY(!DashboardHarness::onDisk(fresh));
+    }
+
+    void pinningTwiceRestoresTheChatAndKeepsItsDate()
+    {
+        DashboardHarness h;
+        const ChatSession chat = DashboardHarness::session("main", "Chat", 1);
+        DashboardHarness::seed({chat});
+        h.build();
+
+        h.vm().togglePinSession(chat.id.toString());
+        QVERIFY(DashboardHarness::onDisk(chat.id)->isPinned);
+        QCOMPARE(h.nav().pinnedSessions().size(), 1);
+        h.vm().togglePinSession(chat.id.toString());
+        QVERIFY(!DashboardHarness::onDisk(chat.id)->isPinned);
+        QCOMPARE(DashboardHarness::onDisk(chat.id)->updatedAt, chat.updatedAt);
+    }
+
+    void archivingTheActiveChatMovesToTheNextAndUnarchivingOnlyTouchesArchivedChats()
+    {
+        DashboardHarness h;
+        const ChatSession older = DashboardHarness::session("main", "Older", 1);
+        const ChatSession newer = DashboardHarness::session("main", "Newer", 5);
+        DashboardHarness::seed({older, newer});
+        h.build();
+
+        h.vm().archiveSession(newer.id.toString());
+        QVERIFY(DashboardHarness::onDisk(newer.id)->isArchived);
+        QCOMPARE(h.vm().selectedSessionId("main"), older.id);
+        QCOMPARE(h.vm().chatMessages(), older.messages);
+        QCOMPARE(h.nav().sessionsByAgent().value("main").size(), 1);
+
+        h.vm().unarchiveSession(older.id.toString());
+        QCOMPARE(DashboardHarness::onDisk(older.id)->updatedAt, older.updatedAt);
+        h.vm().unarchiveSession(newer.id.toString());
+        QVERIFY(!DashboardHarness::onDisk(newer.id)->isArchived);
+        QCOMPARE(h.vm().selectedSessionId("main"), older.id);
+    }
+
+    void deleting_data()
+    {
+        QTest::addColumn<bool>("deleteActive");
+        QTest::newRow("active chat") << true;
+        QTest::newRow("other chat") << false;
+    }
+
+    void deleting()
+    {
+        QFETCH(bool, deleteActive);
+        DashboardHarness h;
+        const ChatSession older = DashboardHarness::session("main", "Older", 1);
+        const ChatSession newer = DashboardHarness::session("main", "Newer", 5);
+        DashboardHarness::seed({older, newer});
+        h.build();
+
+        const ChatSession &target = deleteActive ? newer : older;
+        const ChatSession &kept = deleteActive ? older : newer;
+        h.vm().deleteSession(target.id.toString());
+
+        QVERIFY(!DashboardHarness::onDisk(target.id));
+        QCOMPARE(h.vm().selectedSessionId("main"), kept.id);
+        QCOMPARE(h.vm().chatMessages(), kept.messages);
+        QCOMPARE(h.vm().consumeSuppressNextSessionSwitchBottomScroll(), deleteActive);
+        QCOMPARE(h.nav().sessionsByAgent().value("main").size(), 1);
+    }
+
+    void deletingTheLastChatOfAProjectStartsAFreshOneThere()
+    {
+        DashboardHarness h;
+        h.build();
+        h.vm().attachProject(h.home.filePath("code/site"), "main");
+        QCOMPARE(h.vm().successMessage(), QStringLiteral("main is now working in site"));
+        const QString projectId = h.nav().projectsById().keys().first();
+        const QUuid chat = h.vm().selectedSessionId("main").value();
+        h.chat().setMessages("main", {DashboardHarness::user("in the project")});
+        h.vm().switchSession(chat); // same chat: nothing happens
+        h.dashboard->sleepMonitor()->willSleep();
+        QVERIFY(DashboardHarness::onDisk(chat));
+
+        h.vm().deleteSession(chat.toString());
+        const auto fresh = h.vm().selectedSessionId("main");
+        QVERIFY(fresh && *fresh != chat);
+        QCOMPARE(h.vm().activeProjectIdByAgent().value("main"), std::optional(projectId));
+        QVERIFY(h.vm().chatMessages().isEmpty());
+        QVERIFY(!h.vm().pendingSessionMetadataByAgent().contains("main"));
+    }
+
+    void exportWritesTheChatAsMarkdown()
+    {
+        DashboardHarness h;
+        ChatSession chat = DashboardHarness::session("main", "Plans/ideas", 30,
+                                                     {DashboardHarness::user("Line one\nline two"),
+                                                      DashboardHarness::reply("")});
+        DashboardHarness::seed({chat});
+        h.build();
+
+        QCOMPARE(h.vm().exportFileName(chat.id.toString()), QStringLiteral("Plans_ideas.md"));
+        const QString target = h.home.filePath("export.md");
+        QVERIFY(h.vm().exportSession(chat.id.toString(), target));
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(file.readAll()),
+                 QStringLiteral("# Plans/ideas\n\n_Created: 2026-03-01T09:30:00Z_  \n_Updated: 2026-03-01T09:30:00Z_\n\n"
+                                "---\n\n**User**:\n\nLine one\nline two\n\n---\n\n**Assistant**:\n\n\n\n---\n\n"));
+        QVERIFY(!h.vm().showError());
+    }
+
+    void aFailedExportIsShownToTheUser()
+    {
+        DashboardHarness h;
+        const ChatSession chat = DashboardHarness::session("main", "Chat", 1);
+        DashboardHarness::seed({chat});
+        h.build();
+
+        QVERIFY(!h.vm().exportSession(chat.id.toString(), h.home.filePath("missing/folder/chat.md")));
+        QVERIFY(h.vm().showError());
+        QVERIFY(!h.vm().errorMessage().isEmpty());
+    }
+
+    void aFailedProjectRegistrySaveIsShownToTheUser()
+    {
+        DashboardHarness h;
+        // A file where the registry's folder should be makes every save fail.
+        h.home.writeFile(".local/share/Quorvax/ProjectRegistry", "not a folder");
+        h.build();
+
+        h.vm().attachProject(h.home.filePath("code/site"), "main");
+        QVERIFY(h.vm().showError());
+        QVERIFY(!h.vm().showSuccess());
+        QCOMPARE(h.nav().projectsById().size(), 1);
+    }
+
+    void aDeletedAgentLeavesNothingBehindAndTheWindowReturnsToMain()
+    {
+        DashboardHarness h;
+        const ChatSession writerChat = DashboardHarness::session("writer", "Draft", 1);
+        DashboardHarness::seed({writerChat});
+        h.build();
+        h.vm().switchSession(writerChat.id, "writer");
+        QTRY_COMPARE(h.vm().chatMessages(), writerChat.messages);
+        h.vm().selectTab(DashboardTab::Persona);
+
+        h.vm().removeDeletedAgentState("writer");
+        QCOMPARE(h.vm().selectedAgentId(), QStringLiteral("main"));
+        QCOMPARE(h.vm().selectedTab(), DashboardTab::Chat);
+        QVERIFY(!h.vm().selectedSessionId("writer"));
+        QVERIFY(!h.chat().chatMessagesByAgent().contains("writer"));
+        QVERIFY(!h.nav().sessionsByAgent().contains("writer"));
+    }
+
+    void removingAProjectDeletesItsChatsAndLeavesTheAgentOnAGeneralChat()
+    {
+        DashboardHarness h;
+        const ChatSession general = DashboardHarness::session("main", "General", 1);
+        DashboardHarness::seed({general});
+        h.build();
+        h.vm().attachProject(h.home.filePath("code/site"), "main");
+        const QString projectId = h.nav().projectsById().keys().first();
+        const QUuid projectChat = h.vm().selectedSessionId("main").value();
+        h.chat().setMessages("main", {DashboardHarness::user("project work")});
+        h.dashboard->sleepMonitor()->willSleep();
+        QVERIFY(DashboardHarness::onDisk(projectChat));
+
+        h.vm().removeProject(projectId, "main");
+        QVERIFY(!DashboardHarness::onDisk(projectChat));
+        QCOMPARE(h.vm().selectedSessionId("main"), general.id);
+        QVERIFY(h.nav().projectBindingsByAgent().value("main").isEmpty());
+        QCOMPARE(h.nav().projectsById().size(), 1);
+
+        // The registry on disk says the same after a restart.
+        h.dashboard.reset();
+        h.build();
+        QCOMPARE(h.nav().projectsById().size(), 1);
+        QVERIFY(h.nav().projectBindingsByAgent().value("main").isEmpty());
+    }
+
+    void listFilterIsRememberedOnlyWhenItChanges()
+    {
+        DashboardHarness h;
+        h.build();
+        QSettings().remove(SessionNavigationState::sessionListFilterKey);
+        h.vm().setSessionListFilter(ChatSessionListFilter::active);
+        QVERIFY(!QSettings().contains(SessionNavigationState::sessionListFilterKey));
+        h.vm().setSessionListFilter(ChatSessionListFilter::archived);
+        QCOMPARE(QSettings().value(SessionNavigationState::sessionListFilterKey).toString(), QStringLiteral("archived"));
+        QSettings().remove(SessionNavigationState::sessionListFilterKey);
+    }
+};
+
+QTEST_MAIN(tst_DashboardSessions)
+#include "tst_DashboardSessions.moc"

@@ -1,0 +1,199 @@
+#include "DashboardHarness.h"
+
+#include "Core/Gateway/GatewayConnectionState.h"
+#include "Features/Chat/State/ChatComposerState.h"
+#include "Features/Settings/ProviderModels/ViewModels/ModelSettingsViewModel.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+
+Q_DECLARE_METATYPE(ServiceStatus)
+Q_DECLARE_METATYPE(DashboardViewModel::GatewayFollowAction)
+
+class tst_DashboardViewModel : public QObject
+{
+    Q_OBJECT
+
+    static ChatRunState run(const QUuid &sessionId, ChatRunPhase::Case phase = ChatRunPhase::Case::streaming)
+    {
+        ChatRunState state;
+        state.identity = {QUuid::createUuid(), QStringLiteral("main"), sessionId};
+        state.startedAt = QDateTime::currentDateTimeUtc();
+        state.phase = ChatRunPhase::of(phase);
+        return state;
+    }
+
+    static QByteArray presets(const QList<std::pair<QString, bool>> &models)
+    {
+        QJsonArray entries;
+        for (const auto &[id, reasoning] : models)
+            entries.append(QJsonObject{{"id", id}, {"name", id}, {"reasoning", reasoning}, {"input", QJsonArray{"text"}},
+                                       {"contextWindow", 1000}, {"maxTokens", 100}});
+        const QJsonObject preset{{"key", "acme"}, {"displayName", "Acme"}, {"baseUrl", "https://acme"},
+                                 {"api", "openai-completions"}, {"models", entries}};
+        return QJsonDocument(QJsonArray{preset}).toJson();
+    }
+
+private slots:
+    // Each message stays up for its kind's full time, also when an earlier
+    // one of the same kind was about to go.
+    void eachToastStaysItsFullTime()
+    {
+        DashboardHarness h;
+        h.build(); // error 200 ms, success 120 ms
+
+        h.vm().showErrorMessage("first");
+        QTest::qWait(150);
+        h.vm().showErrorMessage("second");
+        h.vm().showSuccessMessage("saved");
+        QTest::qWait(100);
+        QVERIFY(h.vm().showError());
+        QCOMPARE(h.vm().errorMessage(), QStringLiteral("second"));
+        QVERIFY(h.vm().showSuccess());
+        QTRY_VERIFY(!h.vm().showSuccess());
+        QVERIFY(h.vm().showError());
+        QTRY_VERIFY(!h.vm().showError());
+        QCOMPARE(h.vm().errorMessage(), QStringLiteral("second"));
+    }
+
+    void gatewayFollowsTheServiceStatus_data()
+    {
+        using Action = DashboardViewModel::GatewayFollowAction;
+        QTest::addColumn<ServiceStatus>("status");
+        QTest::addColumn<GatewayConnectionState>("connection");
+        QTest::addColumn<Action>("action");
+
+        QTest::newRow("running, disconnected") << ServiceStatus::Running << GatewayConnectionState::disconnected() << Action::connect;
+        QTest::newRow("running, gave up") << ServiceStatus::Running << GatewayConnectionState::recoveryExhausted(5) << Action::connect;
+        QTest::newRow("running, connecting") << ServiceStatus::Running << GatewayConnectionState::connecting() << Action::none;
+        QTest::newRow("running, connected") << ServiceStatus::Running << GatewayConnectionState::connected() << Action::none;
+        QTest::newRow("running, reconnecting") << ServiceStatus::Running << GatewayConnectionState::reconnecting(2, 5) << Action::none;
+        QTest::newRow("starting") << ServiceStatus::Starting << GatewayConnectionState::connected() << Action::disconnect;
+        QTest::newRow("stopped") << ServiceStatus::Stopped << GatewayConnectionState::connected() << Action::disconnect;
+        QTest::newRow("unknown") << ServiceStatus::Unknown << GatewayConnectionState::disconnected() << Action::disconnect;
+    }
+
+    void gatewayFollowsTheServiceStatus()
+    {
+        QFETCH(ServiceStatus, status);
+        QFETCH(GatewayConnectionState, connection);
+        QFETCH(DashboardViewModel::GatewayFollowAction, action);
+        QCOMPARE(DashboardViewModel::gatewayFollowAction(status, connection), action);
+    }
+
+    void gatewayCredentialsFromTheCoreConfiguration_data()
+    {
+        QTest::addColumn<QByteArray>("config");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("token");
+        QTest::newRow("missing file") << QByteArray() << 18789 << "";
+        QTest::newRow("no gateway") << QByteArray(R"({"agents": {}})") << 18789 << "";
+        QTest::newRow("no auth") << QByteArray(R"({"gateway": {"port": 19001}})") << 19001 << "";
+        QTest::newRow("port as text") << QByteArray(R"({"gateway": {"port": "19001", "auth": {"token": "t"}}})") << 18789 << "t";
+    }
+
+    void gatewayCredentialsFromTheCoreConfiguration()
+    {
+        QFETCH(QByteArray, config);
+        QFETCH(int, port);
+        QFETCH(QString, token);
+        TestHome home;
+        if (!config.isEmpty())
+            home.writeFile(".orvane/orvane.json", config);
+        const GatewayClient::Credentials credentials = DashboardViewModel::gatewayCredentials();
+        QCOMPARE(credentials.port, port);
+        QCOMPARE(credentials.token, token);
+    }
+
+    void aWakeWithLiveRunsForcesAFreshConnection()
+    {
+        DashboardHarness h;
+        h.home.writeFile(".orvane/orvane.json", R"({"gateway": {"port": 9}})"); // nothing listens there
+        h.build();
+        GatewayClient *client = h.vm().gatewayClient();
+        QSignalSpy states(client, &GatewayClient::connectionStateChanged);
+        const auto connectingSeen = [&states] {
+            return std::any_of(states.cbegin(), states.cend(), [](const QList<QVariant> &arguments) {
+                return arguments.first().value<GatewayConnectionState>().kind == GatewayConnectionState::Kind::connecting;
+            });
+        };
+
+        h.dashboard->sleepMonitor()->didWake();
+        QTest::qWait(20);
+        QVERIFY(!connectingSeen());
+
+        h.vm().taskState()->registerRun(run(QUuid::createUuid()));
+        h.dashboard->sleepMonitor()->didWake();
+        QTRY_VERIFY(connectingSeen());
+        client->disconnect();
+    }
+
+    void aReplyEndingOutOfSightMarksItsChatUnread()
+    {
+        DashboardHarness h;
+        h.build();
+        const QUuid open = h.vm().createNewSession("main");
+        const QUuid other = QUuid::createUuid();
+        TaskActivityState &tasks = *h.vm().taskState();
+
+        for (const QUuid &session : {open, other}) {
+            const ChatRunState state = run(session);
+            tasks.registerRun(state);
+            tasks.applyRunEvent(state.identity.messageId, ChatRunEvent::of(ChatRunEvent::Case::completed));
+        }
+        QCOMPARE(h.nav().unreadSessionIds(), SessionIdSet{other});
+
+        h.vm().selectTab(DashboardTab::Status);
+        const ChatRunState state = run(open);
+        tasks.registerRun(state);
+        tasks.applyRunEvent(state.identity.messageId, ChatRunEvent::of(ChatRunEvent::Case::failed));
+        QCOMPARE(h.nav().unreadSessionIds(), (SessionIdSet{other, open}));
+    }
+
+    void composerRemembersTheEffortPerModel()
+    {
+        DashboardHarness h;
+        h.home.writeFile(".orvane/providers_preset.json", presets({{"acme/Deep/GPT-5", true}, {"acme/plain", false}}));
+        h.build();
+        QSettings().remove(ThinkingEffortStore::key);
+        ChatComposerState &composer = *h.vm().composerState();
+        h.vm().modelSettingsViewModel()->setDefaultModel("acme/gpt-5");
+
+        QCOMPARE(h.vm().resolvedComposerModelId(), QStringLiteral("acme/gpt-5"));
+        QCOMPARE(h.vm().supportedComposerEfforts(), ThinkingEffortRules::supported("acme/gpt-5"));
+        h.vm().setActiveComposerEffort(ThinkingEffort::high);
+        QCOMPARE(composer.thinkingDefaultByModel().value("acme/gpt-5"), ThinkingEffort::high);
+        QCOMPARE(ThinkingEffortStore::load().value("acme/gpt-5"), ThinkingEffort::high);
+
+        h.vm().setActiveComposerModel("plain");
+        QCOMPARE(h.vm().supportedComposerEfforts(), QList<ThinkingEffort>{ThinkingEffort::auto_});
+        QCOMPARE(h.vm().activeComposerEffort(), ThinkingEffort::auto_);
+
+        h.vm().setActiveComposerModel("");
+        QCOMPARE(h.vm().activeComposerEffort(), ThinkingEffort::high);
+        QSettings().remove(ThinkingEffortStore::key);
+    }
+
+    void chatLogLinesCarryDayAndTime()
+    {
+        const QDateTime at(QDate(2026, 3, 15), QTime(7, 11, 35), Qt::UTC);
+        QCOMPARE(DashboardViewModel::chatLogLine(at, "hello"), QStringLiteral("[15T07:11:35Z] hello"));
+    }
+
+    void eachInspectorRequestIsNew()
+    {
+        DashboardHarness h;
+        h.build();
+        QSignalSpy spy(h.dashboard.get(), &DashboardViewModel::inspectorFileOpenRequestChanged);
+        h.vm().previewFileInInspector("/tmp/a.md");
+        const InspectorFileOpenRequest first = h.vm().inspectorFileOpenRequest();
+        h.vm().previewFileInInspector("/tmp/a.md");
+        QCOMPARE(spy.count(), 2);
+        QVERIFY(!(first == h.vm().inspectorFileOpenRequest()));
+    }
+};
+
+QTEST_MAIN(tst_DashboardViewModel)
+#include "tst_DashboardViewModel.moc"

@@ -1,0 +1,134 @@
+#include "Core/Command/CommandExecutor.h"
+#include "Core/Command/OrvaneService.h"
+#include "Core/Gateway/GatewayClient.h"
+#include "Core/Install/BundledResources.h"
+#include "Core/Install/NodeInstaller.h"
+#include "Core/Install/OrvaneInstaller.h"
+#include "Features/Installation/InstallationState.h"
+#include "Features/Installation/InstallationViewModel.h"
+
+#include "StandInCli.h"
+#include "TestHome.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpServer>
+#include <QTest>
+
+namespace {
+int freeLoopbackPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    return server.serverPort();
+}
+
+QCoro::Task<void> noPause(std::chrono::milliseconds)
+{
+    co_return;
+}
+
+// The wizard's real driver, installers and gateway controller in a fresh
+// home, with the stand-in launchctl first on PATH.
+struct WizardHome
+{
+    TestHome home;
+    QByteArray previousPath = qgetenv("PATH");
+    int port = freeLoopbackPort();
+    CommandExecutor executor;
+    SystemEnvironment environment{&executor};
+    OrvaneService service{&executor};
+    InstallationState state;
+    InstallationViewModel viewModel{&state, &environment, &executor, &service};
+
+    WizardHome()
+    {
+        qputenv("PATH", StandInCli::launchctlFolder().toUtf8() + ':' + previousPath);
+        // A setting of the user's own that the wizard must keep: the gateway's port.
+        home.writeFile(".orvane/orvane.json", QStringLiteral("{\"gateway\": {\"port\": %1}}\n").arg(port).toUtf8());
+        service.setPort(port);
+        viewModel.nodeInstaller()->setVerificationPause(std::chrono::milliseconds(0));
+        viewModel.nodeInstaller()->setTickerInterval(std::chrono::milliseconds(50));
+        viewModel.orvaneInstaller()->setVerificationPause(std::chrono::milliseconds(0));
+        viewModel.orvaneInstaller()->setTickerInterval(std::chrono::milliseconds(50));
+        auto operations = viewModel.operations();
+        operations.pause = &noPause;
+        viewModel.setOperations(operations);
+    }
+
+    ~WizardHome()
+    {
+        QCoro::waitFor(service.runShellQuietly("launchctl bootout gui/$(id -u)/ai.orvane.gateway 2>&1 || true", 15));
+        qputenv("PATH", previousPath);
+    }
+
+    QString diagnostics() const
+    {
+        return state.errorMessage().value_or("no error") + "\n--- node log\n" + viewModel.nodeInstaller()->installationLog()
+            + "\n--- core log\n" + viewModel.orvaneInstaller()->installationLog() + "\n--- service\n"
+            + service.logs().join('\n');
+    }
+};
+}
+
+class tst_InstallationWizardE2E : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        if (!StandInCli::isAvailable())
+            QSKIP("the stand-in core is not in this checkout");
+        if (!QFileInfo::exists(BundledResources::filePath(BundledResources::coreBundleName)))
+            QSKIP("the build made no core bundle");
+    }
+
+    void welcomeToCompletionBringsUpAGatewayThatAnswers()
+    {
+        WizardHome w;
+        w.viewModel.startEnvironmentCheckFromWelcome();
+        QTRY_VERIFY_WITH_TIMEOUT(w.state.currentStep() != InstallationStep::EnvironmentCheck || w.state.errorMessage(), 60000);
+
+        QList<InstallationStep> visited;
+        while (w.state.currentStep() != InstallationStep::Complete && !w.state.errorMessage() && visited.size() < 4) {
+            visited.append(w.state.currentStep());
+            switch (w.state.currentStep()) {
+            case InstallationStep::NodeInstallation:
+                QCoro::waitFor(w.viewModel.installNodeJS());
+                break;
+            case InstallationStep::OrvaneInstallation:
+                QCoro::waitFor(w.viewModel.installOrvane());
+                break;
+            case InstallationStep::Configuration:
+                w.viewModel.generateRandomToken();
+                QCoro::waitFor(w.viewModel.saveTokenAndContinue());
+                break;
+            default:
+                QFAIL("the wizard stopped on an unexpected step");
+            }
+        }
+        QVERIFY2(w.state.currentStep() == InstallationStep::Complete, qPrintable(w.diagnostics()));
+        QVERIFY(visited.contains(InstallationStep::OrvaneInstallation));
+        QVERIFY(w.state.configurationComplete());
+
+        const QString configPath = w.home.filePath(".orvane/orvane.json");
+        const QJsonObject gateway = QJsonDocument::fromJson(w.home.readFile(".orvane/orvane.json")).object().value("gateway").toObject();
+        QCOMPARE(gateway.value("port").toInt(), w.port);
+        QCOMPARE(gateway.value("auth").toObject().value("token").toString(), w.viewModel.gatewayAuthToken());
+        QCOMPARE(QFile::permissions(configPath) & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
+
+        QCoro::waitFor(w.viewModel.startGateway());
+        QVERIFY2(w.viewModel.gatewayStarted(), qPrintable(w.viewModel.gatewayErrorText() + "\n" + w.diagnostics()));
+
+        GatewayClient client(w.port, w.viewModel.gatewayAuthToken());
+        client.connect();
+        QTRY_VERIFY_WITH_TIMEOUT(client.isConnected(), 20000);
+        client.disconnect();
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_InstallationWizardE2E)
+#include "tst_InstallationWizardE2E.moc"
