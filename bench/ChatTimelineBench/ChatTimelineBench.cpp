@@ -7,6 +7,7 @@
 // rich-reply rule has to look deep into the chat. Logging is left as shipped.
 #include "BenchFigure.h"
 
+#include "ChatTestDoubles.h"
 #include "Features/Chat/Models/ChatMessageGatewayIdentityBinder.h"
 #include "Features/Chat/State/ChatRuntimeState.h"
 #include "Features/Chat/State/ChatTimelineFeed.h"
@@ -83,7 +84,8 @@ QList<ChatMessage> makeChat(int count, int seed)
 
 struct Screen
 {
-    ChatViewModel chat;
+    FakeDashboard dashboard;
+    ChatViewModel chat{dashboard.links()};
     ChatTimelineListModel model;
     ChatTimelineFeed feed{chat.runtimeState(), chat.taskState(), &model};
 

@@ -129,9 +129,9 @@ MainContentRouter *ScreenshotStage::router() const
 
 InitialViewModel *ScreenshotStage::initialViewModel() const
 {
-    if (!m_window)
+    if (!m_window || !m_app->services())
         return nullptr;
-    return m_window->findChild<InitialViewModel *>();
+    return m_app->services()->initialViewModel();
 }
 
 QList<QQuickWindow *> ScreenshotStage::popupWindows() const

@@ -1,3 +1,4 @@
+#include "ChatTestDoubles.h"
 #include "Features/Chat/Markdown/MarkdownRenderPolicy.h"
 #include "Features/Chat/Models/ChatTimelineScrollTarget.h"
 #include "Features/Chat/Models/ChatTimelineSnapshotCache.h"
@@ -63,7 +64,8 @@ struct FedTimeline
     ChatRuntimeState &runtime() { return *chat.runtimeState(); }
     QList<ChatMessage> messages() { return runtime().messages(kAgent); }
 
-    ChatViewModel chat;
+    FakeDashboard dashboard;
+    ChatViewModel chat{dashboard.links()};
     ChatTimelineListModel model;
     ChatTimelineFeed feed{chat.runtimeState(), chat.taskState(), &model};
     QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::QtTest};

@@ -29,14 +29,18 @@ struct DashboardHarness
     OrvaneService service{&executor};
     AppSettingsManager settings;
     std::unique_ptr<DashboardViewModel> dashboard;
+    static inline ChatSessionStore *liveStore = nullptr;
 
     DashboardViewModel &build()
     {
         dashboard = std::make_unique<DashboardViewModel>(&service, &settings, nullptr, &executor);
         dashboard->setTimings({200, 120, 10, 0.01});
         QTest::qWait(5); // the queued start-up reactions
+        liveStore = dashboard->chatSessionStore();
         return *dashboard;
     }
+
+    ~DashboardHarness() { liveStore = nullptr; }
 
     DashboardViewModel &vm() { return *dashboard; }
     ChatSessionStore &store() { return *dashboard->chatSessionStore(); }
@@ -75,11 +79,15 @@ struct DashboardHarness
         ChatSessionStore store;
         for (const ChatSession &s : sessions)
             store.saveSession(s);
+        store.waitForPendingWrites();
     }
 
-    // Reads the chat's file afresh, past every cache.
+    // Reads the chat's file afresh, past every cache, once the dashboard's
+    // store has written what it queued.
     static std::optional<ChatSession> onDisk(const QUuid &id)
     {
+        if (liveStore)
+            liveStore->waitForPendingWrites();
         ChatSessionStore store;
         return store.loadSession(id);
     }

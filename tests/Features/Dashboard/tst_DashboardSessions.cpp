@@ -379,9 +379,9 @@ private slots:
         DashboardHarness h;
         h.build();
         QSettings().remove(SessionNavigationState::sessionListFilterKey);
-        h.vm().setSessionListFilter(ChatSessionListFilter::active);
+        h.vm().setSessionListFilter(ChatSessionListFilter::Active);
         QVERIFY(!QSettings().contains(SessionNavigationState::sessionListFilterKey));
-        h.vm().setSessionListFilter(ChatSessionListFilter::archived);
+        h.vm().setSessionListFilter(ChatSessionListFilter::Archived);
         QCOMPARE(QSettings().value(SessionNavigationState::sessionListFilterKey).toString(), QStringLiteral("archived"));
         QSettings().remove(SessionNavigationState::sessionListFilterKey);
     }
