@@ -19,8 +19,6 @@
 
 class OrvaneService;
 
-Q_MOC_INCLUDE("Core/Command/OrvaneService.h")
-
 // Lists, creates and deletes the core's agents through its CLI, changes their
 // models and saves their workspace files. Each page that manages agents keeps
 // its own instance.
