@@ -9,7 +9,10 @@
 #include "Features/Chat/ViewModels/ChatSessionFiles.h"
 #include "Features/Dashboard/DashboardTab.h"
 #include "Features/Dashboard/InspectorFileOpenRequest.h"
-#include "Features/Sessions/Models/AgentOption.h"
+#include "Features/Agents/Core/TextBinding.h"
+#include "Features/Agents/Models/AgentOption.h"
+#include "Features/Agents/Persona/PersonaViewModel.h"
+#include "Features/Agents/SubAgents/SubAgentInfo.h"
 #include "Features/Sessions/Models/ChatSession.h"
 #include "Features/Sessions/Models/ChatSessionListFilter.h"
 #include "Features/Sessions/Models/ChatSessionMetadata.h"
@@ -77,6 +80,7 @@ class DashboardViewModel : public QObject, public ChatNavigationPort, public Cha
     Q_PROPERTY(InspectorFileOpenRequest inspectorFileOpenRequest READ inspectorFileOpenRequest
                    NOTIFY inspectorFileOpenRequestChanged)
     Q_PROPERTY(QStringList supportedComposerEfforts READ supportedComposerEffortRawValues NOTIFY composerChanged)
+    Q_PROPERTY(bool agentSettingsOpen READ agentSettingsOpen WRITE setAgentSettingsOpen NOTIFY agentSettingsOpenChanged)
 
 public:
     // Waits that tests shorten.
@@ -179,6 +183,21 @@ public:
     static void migrateStrandedMemoryIfNeeded(const QString &agentId, const QString &liveWorkspace,
                                               const QString &baseDir);
 
+    // The selected agent's settings: its record, workspace files and model.
+    const std::optional<SubAgentInfo> &selectedAgentDetail() const { return m_selectedAgentDetail; }
+    bool agentSettingsOpen() const { return m_agentSettingsOpen; }
+    void setAgentSettingsOpen(bool open);
+    Q_INVOKABLE void loadSelectedAgentDetail();
+    TextBinding settingsBinding(PersonaViewModel::FileType file);
+    TextBinding settingsBindingByName(const QString &fileName);
+    Q_INVOKABLE bool hasPersonaFile(const QString &fileName) const;
+    Q_INVOKABLE bool isFileDirtyByName(const QString &fileName) const;
+    // A file that cannot be written keeps its unsaved edits; the error is shown.
+    Q_INVOKABLE bool saveAgentPersonaFile(PersonaViewModel::FileType file);
+    Q_INVOKABLE bool savePersonaFileByName(const QString &fileName);
+    // Changes the record only when the configuration took the model; else the error is shown.
+    Q_INVOKABLE bool updateAgentModel(const QString &model);
+
     // Persisting and restoring chats.
     void persistChangedSessions(const QHash<QString, QList<ChatMessage>> &messagesByAgent);
     void persistInactiveSessions(const QHash<QUuid, QList<ChatMessage>> &messagesBySession);
@@ -244,6 +263,8 @@ Q_SIGNALS:
     void editedFieldsChanged();
     void inspectorFileOpenRequestChanged();
     void composerChanged();
+    void selectedAgentDetailChanged();
+    void agentSettingsOpenChanged();
     // After any child whose changes the dashboard forwards changed.
     void changed();
 
@@ -262,6 +283,9 @@ private:
     const QSet<QString> &reasoningCapableModelIds() const;
 
     AgentOption agentOption(const QString &agentId, const QJsonObject &entry, const QJsonObject &config) const;
+
+    TextBinding selectedAgentFileBinding(const SubAgentInfo::WorkspaceFile *file);
+    bool saveSelectedAgentFile(const SubAgentInfo::WorkspaceFile *file);
 
     bool isLoading(const QUuid &sessionId) const;
     void setLiveConversation(const QString &agentId, const QList<ChatMessage> &messages);
@@ -315,4 +339,7 @@ private:
     QHash<QString, std::optional<QString>> m_activeProjectIdByAgent;
     QHash<QString, ChatSessionMetadata> m_pendingSessionMetadataByAgent;
     bool m_shouldSuppressNextSessionSwitchBottomScroll = false;
+
+    std::optional<SubAgentInfo> m_selectedAgentDetail;
+    bool m_agentSettingsOpen = false;
 };
