@@ -81,6 +81,8 @@ class DashboardViewModel : public QObject, public ChatNavigationPort, public Cha
                    NOTIFY inspectorFileOpenRequestChanged)
     Q_PROPERTY(QStringList supportedComposerEfforts READ supportedComposerEffortRawValues NOTIFY composerChanged)
     Q_PROPERTY(bool agentSettingsOpen READ agentSettingsOpen WRITE setAgentSettingsOpen NOTIFY agentSettingsOpenChanged)
+    Q_PROPERTY(QString rewindError READ rewindError WRITE setRewindError NOTIFY rewindErrorChanged)
+    Q_PROPERTY(QString composerPrefill READ composerPrefill WRITE setComposerPrefill NOTIFY composerPrefillChanged)
 
 public:
     // Waits that tests shorten.
@@ -90,6 +92,8 @@ public:
         int successToastMs = 3000;
         int conversationDebounceMs = 500;
         double sessionSaveDelaySeconds = 0.5;
+        int rewindSettleMs = 250;
+        int rewindRunEndTimeoutMs = 5000;
     };
 
     enum class GatewayFollowAction { none, connect, disconnect };
@@ -235,6 +239,17 @@ public:
     Q_INVOKABLE bool exportSession(const QString &sessionId, const QString &targetPath);
     static QString sessionMarkdown(const ChatSession &session);
 
+    // Rewind: cut the chat's core transcript and live conversation before a
+    // user message, then resend the edited text (or hand the text back).
+    QString rewindError() const { return m_rewindError; }
+    void setRewindError(const QString &error);
+    QString composerPrefill() const { return m_composerPrefill; }
+    void setComposerPrefill(const QString &text);
+    Q_INVOKABLE void rewindToMessage(const QString &messageId, const QString &replacementText);
+    void rewindToMessage(const ChatMessage &message, const std::optional<QString> &replacementText);
+    static QString chatSessionKey(const QString &agentId, const std::optional<QString> &projectId,
+                                  const QUuid &sessionId);
+
     // Projects and deleted agents.
     void loadProjectRegistry();
     // The folder comes from the view's folder dialog.
@@ -267,6 +282,10 @@ Q_SIGNALS:
     void agentSettingsOpenChanged();
     // After any child whose changes the dashboard forwards changed.
     void changed();
+    void rewindErrorChanged();
+    void composerPrefillChanged();
+    // A rewound message's edited text, to be sent as a new turn of the active chat.
+    void rewindResendRequested(const QString &text, const QList<QUrl> &attachments);
 
 private:
     void wireChildren();
@@ -300,6 +319,9 @@ private:
     ChatSession newSessionRecord(const QUuid &id, const QString &agentId, const std::optional<QString> &projectId) const;
     QString agentOf(const QUuid &sessionId) const;
     bool saveProjectRegistry();
+    QCoro::Task<> performRewind(QString agentId, QUuid sessionId, QString sessionKey, int userOrdinal,
+                                ChatMessage message, std::optional<QString> replacementText);
+    QCoro::Task<bool> waitForRunsToEnd(QUuid sessionId);
     void dropConversations(const QSet<QUuid> &sessionIds);
 
     // Owned children.
@@ -342,4 +364,6 @@ private:
 
     std::optional<SubAgentInfo> m_selectedAgentDetail;
     bool m_agentSettingsOpen = false;
+    QString m_rewindError;
+    QString m_composerPrefill;
 };
