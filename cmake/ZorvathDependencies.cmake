@@ -18,7 +18,8 @@ set(_zorvath_qt_components
     "QuickControls2:qt6-declarative-dev"
     "QuickTest:qt6-declarative-dev"
     "WebSockets:qt6-websockets-dev"
-    "Svg:qt6-svg-dev")
+    "Svg:qt6-svg-dev"
+    "Multimedia:qt6-multimedia-dev")
 
 find_package(Qt6 6.4 QUIET COMPONENTS Core)
 if(NOT Qt6_FOUND)
@@ -45,7 +46,7 @@ if(NOT Qt6LinguistTools_FOUND)
 endif()
 
 # Optional until the features that need them land.
-foreach(component WebEngineQuick Multimedia Pdf)
+foreach(component WebEngineQuick Pdf)
     find_package(Qt6${component} QUIET)
 endforeach()
 
