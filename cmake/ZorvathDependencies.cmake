@@ -19,7 +19,8 @@ set(_zorvath_qt_components
     "QuickTest:qt6-declarative-dev"
     "WebSockets:qt6-websockets-dev"
     "Svg:qt6-svg-dev"
-    "WebEngineQuick:qt6-webengine-dev")
+    "WebEngineQuick:qt6-webengine-dev"
+    "Multimedia:qt6-multimedia-dev")
 
 find_package(Qt6 6.4 QUIET COMPONENTS Core)
 if(NOT Qt6_FOUND)
@@ -46,7 +47,7 @@ if(NOT Qt6LinguistTools_FOUND)
 endif()
 
 # Optional until the features that need them land.
-foreach(component Multimedia Pdf)
+foreach(component Pdf)
     find_package(Qt6${component} QUIET)
 endforeach()
 

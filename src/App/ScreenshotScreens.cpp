@@ -67,6 +67,9 @@ QList<ScreenshotScreen> makeScreens()
          }},
         {QStringLiteral("components"), QStringLiteral("Design-system components on one sheet"),
          [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await stage.showComponentSheet(); }},
+        {QStringLiteral("chat-bubbles"),
+         QStringLiteral("Chat bubbles: user and assistant, attachments, media, work status, activity rows, file chips"),
+         [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await stage.showChatBubbleSheet(); }},
     };
 }
 

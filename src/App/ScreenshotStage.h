@@ -79,6 +79,8 @@ public:
 
     QCoro::Task<Result> openTrayPopup();
     QCoro::Task<Result> showComponentSheet();
+    // Chat bubbles of every kind, with media fixture files in the private home.
+    QCoro::Task<Result> showChatBubbleSheet();
 
 Q_SIGNALS:
     void holdsChanged();
@@ -87,6 +89,7 @@ private:
     QCoro::Task<Result> postToHostedService(QString path, QByteArray contentType, QByteArray body);
     void installRouteProbes();
     void closeExtraSurfaces();
+    Result placeSheet(const QString &url, const QVariantMap &properties);
     QCoro::Task<Result> signOut();
 
     QPointer<OrvaneInstallerApp> m_app;
