@@ -374,3 +374,23 @@ QCoro::Task<ScreenshotStage::Result> ScreenshotStage::showComponentSheet()
                            QStringLiteral("the sheet's tooltip to show"));
     co_return co_await std::move(shown);
 }
+
+std::expected<QQuickItem *, QString> ScreenshotStage::showSheet(const QByteArray &qml, const QVariantMap &properties)
+{
+    QQmlComponent component(m_engine);
+    component.setData(qml, QUrl(QStringLiteral("qrc:/screenshot/Sheet.qml")));
+    if (component.isError())
+        return std::unexpected(component.errorString().trimmed());
+    QObject *object = component.createWithInitialProperties(properties, m_engine->rootContext());
+    auto *sheet = qobject_cast<QQuickItem *>(object);
+    if (!sheet) {
+        delete object;
+        return std::unexpected(component.errorString().trimmed());
+    }
+    sheet->setParentItem(m_window->contentItem());
+    sheet->setZ(1000);
+    if (m_sheet)
+        delete m_sheet.data();
+    m_sheet = sheet;
+    return sheet;
+}

@@ -79,6 +79,9 @@ public:
 
     QCoro::Task<Result> openTrayPopup();
     QCoro::Task<Result> showComponentSheet();
+    // An item made from `qml` with these initial properties over the routed
+    // content, the first time the returned item is shown; reset() removes it.
+    std::expected<QQuickItem *, QString> showSheet(const QByteArray &qml, const QVariantMap &properties);
 
 Q_SIGNALS:
     void holdsChanged();
