@@ -61,12 +61,20 @@ QString seedSidebar(DashboardViewModel &dashboard)
         sidebarChat(QStringLiteral("writer"), QStringLiteral("Newsletter intro"), 5 * 24 * 60),
         sidebarChat(QStringLiteral("researcher"), QStringLiteral("Paper summary"), 2 * 24 * 60),
     };
-    for (const ChatSession &chat : chats)
-        dashboard.chatSessionStore()->saveSession(chat);
+    // Screens share one home folder: the chats are added once.
+    if (dashboard.chatSessionStore()->index().isEmpty()) {
+        for (const ChatSession &chat : chats)
+            dashboard.chatSessionStore()->saveSession(chat);
+    }
     dashboard.chatSessionStore()->waitForPendingWrites();
-    dashboard.switchSession(chats.first().id, QStringLiteral("main"));
+    const QList<ChatSessionMetadata> index = dashboard.chatSessionStore()->index();
+    const auto titled = [&](const QString &title) {
+        const auto found = std::find_if(index.cbegin(), index.cend(), [&](const ChatSessionMetadata &entry) { return entry.title == title; });
+        return found == index.cend() ? QUuid() : found->id;
+    };
+    dashboard.switchSession(titled(QStringLiteral("Q3 planning notes")), QStringLiteral("main"));
     dashboard.selectTab(DashboardTab::Chat);
-    return chats.at(3).id.toString(QUuid::WithoutBraces).toUpper();
+    return titled(QStringLiteral("Weekly report draft")).toString(QUuid::WithoutBraces).toUpper();
 }
 
 QCoro::Task<Result> showSidebar(ScreenshotStage &stage, SidebarScene scene)

@@ -44,7 +44,7 @@ RowLayout {
             objectName: "sessionTitle"
             Layout.fillWidth: true
             text: row.title.length > 0 ? row.title : I18n.t("dashboard.session.newChat")
-            font.pixelSize: 13.5
+            font.pixelSize: Units.fontBody
             font.weight: row.isActive ? Font.Medium : Font.Normal
             color: AppAppearance.labelColor
             elide: Text.ElideRight

@@ -72,8 +72,8 @@ Column {
                 color: AppAppearance.labelColor
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                Layout.fillWidth: true
-                Layout.maximumWidth: implicitWidth
+                Layout.preferredWidth: implicitWidth
+                Layout.maximumWidth: header.width - 2 * Units.spacingXL - 2 * Units.spacingL
             }
             Item {
                 objectName: "chevron"

@@ -164,7 +164,7 @@ Column {
         leftPadding: Units.spacingS + 18
         contentItem: Text {
             text: I18n.format("dashboard.session.showMore", undefined, [list.hiddenCount])
-            font.pixelSize: 13.5
+            font.pixelSize: Units.fontBody
             color: AppAppearance.secondaryLabelColor
             verticalAlignment: Text.AlignVCenter
             elide: Text.ElideRight

@@ -249,21 +249,24 @@ Rectangle {
 
     SessionRenameOverlay {
         id: renameOverlay
-        parent: T.Overlay.overlay
+        parent: root.Window.contentItem
+        z: 1000
         isDark: viewState.isDark
         onSaveRequested: (sessionId, title) => sidebarActions.renameSession(sessionId, title)
     }
 
     CreateAgentOverlay {
         id: createAgentOverlay
-        parent: T.Overlay.overlay
+        parent: root.Window.contentItem
+        z: 1000
         isDark: viewState.isDark
         actions: sidebarActions
     }
 
     GlobalSessionSearchOverlay {
         id: searchOverlay
-        parent: T.Overlay.overlay
+        parent: root.Window.contentItem
+        z: 1000
         isDark: viewState.isDark
         sidebarState: snapshot
         onChosen: (sessionId) => sidebarActions.switchSessionGlobally(sessionId)
