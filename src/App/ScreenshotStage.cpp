@@ -388,6 +388,8 @@ std::expected<QQuickItem *, QString> ScreenshotStage::showSheet(const QByteArray
         return std::unexpected(component.errorString().trimmed());
     }
     sheet->setParentItem(m_window->contentItem());
+    // Gone with the window, before the engine it was made in.
+    sheet->setParent(m_window->contentItem());
     sheet->setZ(1000);
     if (m_sheet)
         delete m_sheet.data();
