@@ -251,6 +251,8 @@ Rectangle {
         id: renameOverlay
         parent: root.Window.contentItem
         z: 1000
+        // Reparented into the window, the card follows its own flag only.
+        visible: renameOverlay.isPresented
         isDark: viewState.isDark
         onSaveRequested: (sessionId, title) => sidebarActions.renameSession(sessionId, title)
     }
@@ -259,6 +261,8 @@ Rectangle {
         id: createAgentOverlay
         parent: root.Window.contentItem
         z: 1000
+        // Reparented into the window, the card follows its own flag only.
+        visible: createAgentOverlay.isPresented
         isDark: viewState.isDark
         actions: sidebarActions
     }
@@ -267,6 +271,8 @@ Rectangle {
         id: searchOverlay
         parent: root.Window.contentItem
         z: 1000
+        // Reparented into the window, the card follows its own flag only.
+        visible: searchOverlay.isPresented
         isDark: viewState.isDark
         sidebarState: snapshot
         onChosen: (sessionId) => sidebarActions.switchSessionGlobally(sessionId)
