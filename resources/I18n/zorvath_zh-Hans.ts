@@ -205,4 +205,111 @@
         <translation>编辑重发</translation>
     </message>
 </context>
+<context>
+    <name>GlobalSessionSearchOverlay</name>
+    <message>
+        <source>Search chats</source>
+        <translation>搜索对话</translation>
+    </message>
+    <message>
+        <source>Search results</source>
+        <translation>搜索结果</translation>
+    </message>
+    <message>
+        <source>Recent chats</source>
+        <translation>最近的对话</translation>
+    </message>
+    <message>
+        <source>No matches</source>
+        <translation>没有匹配项</translation>
+    </message>
+    <message>
+        <source>New chat</source>
+        <translation>新对话</translation>
+    </message>
+</context>
+<context>
+    <name>SessionRenameOverlay</name>
+    <message>
+        <source>Rename chat</source>
+        <translation>重命名对话</translation>
+    </message>
+    <message>
+        <source>Keep it short and recognizable</source>
+        <translation>简短且易于辨认</translation>
+    </message>
+    <message>
+        <source>Chat name</source>
+        <translation>对话名称</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+</context>
+<context>
+    <name>SidebarAgentSection</name>
+    <message>
+        <source>Agent</source>
+        <translation>智能体</translation>
+    </message>
+    <message>
+        <source>No agents yet</source>
+        <translation>还没有智能体</translation>
+    </message>
+</context>
+<context>
+    <name>SidebarView</name>
+    <message>
+        <source>New chat</source>
+        <translation>新对话</translation>
+    </message>
+    <message>
+        <source>Search chats</source>
+        <translation>搜索对话</translation>
+    </message>
+    <message>
+        <source>Skills</source>
+        <translation>技能</translation>
+    </message>
+    <message>
+        <source>Plugins</source>
+        <translation>插件</translation>
+    </message>
+    <message>
+        <source>Automation</source>
+        <translation>自动化</translation>
+    </message>
+    <message>
+        <source>AgentsMarket</source>
+        <translation>智能体市场</translation>
+    </message>
+</context>
+<context>
+    <name>CreateAgentOverlay</name>
+    <message>
+        <source>New agent</source>
+        <translation>新建智能体</translation>
+    </message>
+    <message>
+        <source>Agent ID</source>
+        <translation>智能体 ID</translation>
+    </message>
+    <message>
+        <source>Letters, digits, - and _, up to 64 characters</source>
+        <translation>字母、数字、- 和 _，最多 64 个字符</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Create</source>
+        <translation>创建</translation>
+    </message>
+</context>
 </TS>

@@ -412,4 +412,24 @@ QCoro::Task<ScreenshotStage::Result> ScreenshotStage::showChatBubbleSheet()
     auto settled = waitUntil([this] { return m_sheet && m_sheet->property("isReady").toBool(); },
                              QStringLiteral("the chat bubble sheet's picture to load"));
     co_return co_await std::move(settled);
+std::expected<QQuickItem *, QString> ScreenshotStage::showSheet(const QByteArray &qml, const QVariantMap &properties)
+{
+    QQmlComponent component(m_engine);
+    component.setData(qml, QUrl(QStringLiteral("qrc:/screenshot/Sheet.qml")));
+    if (component.isError())
+        return std::unexpected(component.errorString().trimmed());
+    QObject *object = component.createWithInitialProperties(properties, m_engine->rootContext());
+    auto *sheet = qobject_cast<QQuickItem *>(object);
+    if (!sheet) {
+        delete object;
+        return std::unexpected(component.errorString().trimmed());
+    }
+    sheet->setParentItem(m_window->contentItem());
+    // Gone with the window, before the engine it was made in.
+    sheet->setParent(m_window->contentItem());
+    sheet->setZ(1000);
+    if (m_sheet)
+        delete m_sheet.data();
+    m_sheet = sheet;
+    return sheet;
 }

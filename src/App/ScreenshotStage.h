@@ -81,6 +81,9 @@ public:
     QCoro::Task<Result> showComponentSheet();
     // Chat bubbles of every kind, with media fixture files in the private home.
     QCoro::Task<Result> showChatBubbleSheet();
+    // An item made from `qml` with these initial properties over the routed
+    // content, the first time the returned item is shown; reset() removes it.
+    std::expected<QQuickItem *, QString> showSheet(const QByteArray &qml, const QVariantMap &properties);
 
 Q_SIGNALS:
     void holdsChanged();
