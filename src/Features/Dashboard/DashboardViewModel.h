@@ -35,6 +35,7 @@ class ChatRuntimeState;
 class ChatSessionStore;
 class ChatViewModel;
 class CommandExecutor;
+class DashboardWindowState;
 class MarketplaceCatalog;
 class MembershipManager;
 class ModelSettingsViewModel;
@@ -48,6 +49,7 @@ class TaskActivityState;
 Q_MOC_INCLUDE("Shared/Models/AppSettingsManager.h")
 Q_MOC_INCLUDE("Features/Chat/ViewModels/ChatViewModel.h")
 Q_MOC_INCLUDE("Features/Chat/State/ChatComposerState.h")
+Q_MOC_INCLUDE("Features/Dashboard/Window/DashboardWindowState.h")
 Q_MOC_INCLUDE("Features/Sessions/ViewModels/SessionNavigationViewModel.h")
 Q_MOC_INCLUDE("Features/Settings/ProviderModels/ViewModels/ModelSettingsViewModel.h")
 
@@ -77,6 +79,7 @@ class DashboardViewModel : public QObject, public ChatNavigationPort, public Cha
     Q_PROPERTY(InspectorFileOpenRequest inspectorFileOpenRequest READ inspectorFileOpenRequest
                    NOTIFY inspectorFileOpenRequestChanged)
     Q_PROPERTY(QStringList supportedComposerEfforts READ supportedComposerEffortRawValues NOTIFY composerChanged)
+    Q_PROPERTY(DashboardWindowState *windowState READ windowState CONSTANT)
 
 public:
     // Waits that tests shorten.
@@ -123,6 +126,21 @@ public:
     InspectorFileOpenRequest inspectorFileOpenRequest() const { return m_inspectorFileOpenRequest; }
     Q_INVOKABLE void previewFileInInspector(const QString &path);
     bool consumeSuppressNextSessionSwitchBottomScroll();
+    // The main window's own state (inspector, terminal, title chip, side panel).
+    DashboardWindowState *windowState() const;
+    // The window took the inspector's file request.
+    Q_INVOKABLE void clearInspectorFileOpenRequest();
+    // Run by the page host when Chat becomes the page: the open chat is read,
+    // the agent list reloaded and the agent selected again.
+    Q_INVOKABLE void returnToChatPage();
+    // Opens the selected agent's workspace folder, creating it when missing.
+    Q_INVOKABLE void openSelectedWorkspaceFolder();
+    // The window came on screen or left it: the service is watched meanwhile,
+    // and the recommended extras are offered once the service runs.
+    Q_INVOKABLE void windowAppeared();
+    // The user closed the error alert.
+    Q_INVOKABLE void dismissError();
+    Q_INVOKABLE void windowDisappeared();
 
     // Settings form.
     QString editedPort() const { return m_editedPort; }
@@ -315,4 +333,5 @@ private:
     QHash<QString, std::optional<QString>> m_activeProjectIdByAgent;
     QHash<QString, ChatSessionMetadata> m_pendingSessionMetadataByAgent;
     bool m_shouldSuppressNextSessionSwitchBottomScroll = false;
+    mutable DashboardWindowState *m_windowState = nullptr; // made on first use, once the children exist
 };
