@@ -72,6 +72,8 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
 
     QPointer<DashboardViewModel> dashboard = stage.app()->services()->dashboardViewModel();
     DashboardWindowState *window = dashboard->windowState();
+    if (window->recommendedExtras()->isPresented())
+        window->recommendedExtras()->decline(); // a home without the stored answer
     const bool chatPage = scene != Scene::PlaceholderPage;
     dashboard->selectTab(chatPage ? DashboardTab::Chat : DashboardTab::Skills);
     openFixtureChat(*dashboard);

@@ -48,7 +48,7 @@ Item {
             delegate: ItemDelegate {
                 id: row
                 required property string messageId
-                required property string text
+                required property string displayText
                 required property string timestampText
                 required property bool isLast
 
@@ -76,7 +76,7 @@ Item {
                         Layout.rightMargin: Units.spacingM
                         Layout.topMargin: row.timestampText.length > 0 ? 0 : Units.spacingS
                         Layout.bottomMargin: Units.spacingS
-                        text: row.text
+                        text: row.displayText
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         font.pixelSize: Units.fontBody

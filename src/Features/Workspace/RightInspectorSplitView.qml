@@ -71,7 +71,8 @@ Item {
         id: sidebarFrame
         objectName: "inspectorColumn"
         anchors { top: parent.top; bottom: parent.bottom; right: parent.right }
-        width: root.shownWidth
+        // Off the page that hosts it the column is gone, whatever it last showed.
+        width: root.isSidebarExpanded || expand.running || collapse.running ? root.shownWidth : 0
         visible: width > 0
         clip: true
 
@@ -82,7 +83,7 @@ Item {
         }
         Item {
             id: sidebarArea
-            anchors { top: parent.top; bottom: parent.bottom; right: parent.right; leftMargin: 1 }
+            anchors { top: parent.top; bottom: parent.bottom; right: parent.right }
             width: Math.max(root.clampedSidebarWidth, sidebarFrame.width) - 1
         }
     }

@@ -28,7 +28,7 @@ QVariant SessionTitleUserMessageListModel::data(const QModelIndex &index, int ro
 
 QHash<int, QByteArray> SessionTitleUserMessageListModel::roleNames() const
 {
-    return {{MessageIdRole, "messageId"}, {TextRole, "text"}, {TimestampTextRole, "timestampText"},
+    return {{MessageIdRole, "messageId"}, {TextRole, "displayText"}, {TimestampTextRole, "timestampText"},
             {IsLastRole, "isLast"}};
 }
 
