@@ -35,19 +35,6 @@ Rectangle {
         }
     }
 
-    // A file another view wants in the inspector: open the column (on the chat
-    // page) and leave the request for the pane.
-    Connections {
-        target: root.viewModel
-        function onInspectorFileOpenRequestChanged() {
-            const request = root.viewModel.inspectorFileOpenRequest
-            if (request.path.length === 0)
-                return
-            root.viewModel.clearInspectorFileOpenRequest()
-            root.inspector.requestFilePreview(request.path)
-        }
-    }
-
     RowLayout {
         anchors.fill: parent
         spacing: 0
@@ -165,12 +152,12 @@ Rectangle {
             font.pixelSize: Units.fontBody
             color: AppAppearance.secondaryLabelColor
         }
-        footer: DialogButtonBox {
-            padding: Units.spacingM
-            background: null
+        footer: RowLayout {
+            Item { Layout.fillWidth: true }
             Button {
+                Layout.margins: Units.spacingM
                 text: I18n.t("common.action.ok")
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                onClicked: errorAlert.close()
             }
         }
     }

@@ -15,7 +15,7 @@ Item {
     signal tapMessage(string messageId)
 
     readonly property bool isTitleHovering: chipHover.hovered
-    readonly property bool isPanelHovering: panelHover.hovered
+    property bool isPanelHovering: false
     readonly property int closeDelayMs: 180
     readonly property real panelGap: Units.spacingS
 
@@ -25,7 +25,7 @@ Item {
     onIsTitleHoveringChanged: {
         if (root.isTitleHovering) {
             closeTimer.stop()
-            Qt.callLater(root.present)
+            presentTimer.restart()
         } else {
             closeTimer.restart()
         }
@@ -60,6 +60,13 @@ Item {
             if (root.messages.count === 0 && !root.isTitleHovering && !root.isPanelHovering)
                 root.closeImmediately()
         }
+    }
+
+    // The next turn of the event loop: the hover may have ended by then.
+    Timer {
+        id: presentTimer
+        interval: 0
+        onTriggered: root.present()
     }
 
     Timer {
@@ -117,7 +124,7 @@ Item {
                 root.closeImmediately()
                 root.tapMessage(messageId)
             }
-            HoverHandler { id: panelHover }
+            onPanelHoverChanged: hovering => root.isPanelHovering = hovering
         }
     }
 }

@@ -13,8 +13,15 @@ Item {
 
     signal tapMessage(string messageId)
 
+    // The pointer entered or left the card.
+    signal panelHoverChanged(bool hovering)
+
     readonly property real cardWidth: 360
     readonly property real cardMaxHeight: 320
+
+    HoverHandler {
+        onHoveredChanged: root.panelHoverChanged(hovered)
+    }
 
     implicitWidth: root.cardWidth
     implicitHeight: Math.min(root.cardMaxHeight, list.contentHeight + 2 * Units.spacingXS + Units.spacingXXS * 2)
@@ -45,6 +52,9 @@ Item {
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
+            // The rows call the card's signal; the linter of Qt 6.4 flags a
+            // delegate reading an id of its file.
+            // qmllint disable unqualified
             delegate: ItemDelegate {
                 id: row
                 required property string messageId
@@ -92,6 +102,7 @@ Item {
                 }
                 onClicked: root.tapMessage(row.messageId)
             }
+            // qmllint enable unqualified
         }
     }
 }

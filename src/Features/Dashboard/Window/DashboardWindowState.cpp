@@ -38,6 +38,15 @@ DashboardWindowState::DashboardWindowState(DashboardViewModel *dashboard)
     connect(chat, &ChatRuntimeState::agentMessagesReset, this, refreshForAgent);
     connect(chat, &ChatRuntimeState::agentMessageReplaced, this, refreshForAgent);
     connect(chat, &ChatRuntimeState::agentMessageAppended, this, refreshForAgent);
+    // A file another view wants in the inspector: the column opens (on the
+    // chat page) and the request waits for the pane.
+    connect(dashboard, &DashboardViewModel::inspectorFileOpenRequestChanged, this, [this] {
+        const QString path = m_dashboard->inspectorFileOpenRequest().path;
+        if (m_dashboard->inspectorFileOpenRequest().id.isNull())
+            return;
+        m_dashboard->clearInspectorFileOpenRequest();
+        m_inspector->requestFilePreview(path);
+    });
     m_inspector->setChatPageShowing(chatPageShowing());
     refreshAll();
 }
