@@ -38,6 +38,7 @@ class ChatRuntimeState;
 class ChatSessionStore;
 class ChatViewModel;
 class CommandExecutor;
+class DashboardWindowState;
 class MarketplaceCatalog;
 class MembershipManager;
 class ModelSettingsViewModel;
@@ -51,6 +52,7 @@ class TaskActivityState;
 Q_MOC_INCLUDE("Shared/Models/AppSettingsManager.h")
 Q_MOC_INCLUDE("Features/Chat/ViewModels/ChatViewModel.h")
 Q_MOC_INCLUDE("Features/Chat/State/ChatComposerState.h")
+Q_MOC_INCLUDE("Features/Dashboard/Window/DashboardWindowState.h")
 Q_MOC_INCLUDE("Features/Sessions/ViewModels/SessionNavigationViewModel.h")
 Q_MOC_INCLUDE("Features/Settings/ProviderModels/ViewModels/ModelSettingsViewModel.h")
 
@@ -83,6 +85,7 @@ class DashboardViewModel : public QObject, public ChatNavigationPort, public Cha
     Q_PROPERTY(bool agentSettingsOpen READ agentSettingsOpen WRITE setAgentSettingsOpen NOTIFY agentSettingsOpenChanged)
     Q_PROPERTY(QString rewindError READ rewindError WRITE setRewindError NOTIFY rewindErrorChanged)
     Q_PROPERTY(QString composerPrefill READ composerPrefill WRITE setComposerPrefill NOTIFY composerPrefillChanged)
+    Q_PROPERTY(DashboardWindowState *windowState READ windowState CONSTANT)
 
 public:
     // Waits that tests shorten.
@@ -131,6 +134,21 @@ public:
     InspectorFileOpenRequest inspectorFileOpenRequest() const { return m_inspectorFileOpenRequest; }
     Q_INVOKABLE void previewFileInInspector(const QString &path);
     bool consumeSuppressNextSessionSwitchBottomScroll();
+    // The main window's own state (inspector, terminal, title chip, side panel).
+    DashboardWindowState *windowState() const;
+    // The window took the inspector's file request.
+    Q_INVOKABLE void clearInspectorFileOpenRequest();
+    // Run by the page host when Chat becomes the page: the open chat is read,
+    // the agent list reloaded and the agent selected again.
+    Q_INVOKABLE void returnToChatPage();
+    // Opens the selected agent's workspace folder, creating it when missing.
+    Q_INVOKABLE void openSelectedWorkspaceFolder();
+    // The window came on screen or left it: the service is watched meanwhile,
+    // and the recommended extras are offered once the service runs.
+    Q_INVOKABLE void windowAppeared();
+    // The user closed the error alert.
+    Q_INVOKABLE void dismissError();
+    Q_INVOKABLE void windowDisappeared();
 
     // Settings form.
     QString editedPort() const { return m_editedPort; }
@@ -366,4 +384,5 @@ private:
     bool m_agentSettingsOpen = false;
     QString m_rewindError;
     QString m_composerPrefill;
+    mutable DashboardWindowState *m_windowState = nullptr; // made on first use, once the children exist
 };
