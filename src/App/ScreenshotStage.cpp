@@ -412,6 +412,8 @@ QCoro::Task<ScreenshotStage::Result> ScreenshotStage::showChatBubbleSheet()
     auto settled = waitUntil([this] { return m_sheet && m_sheet->property("isReady").toBool(); },
                              QStringLiteral("the chat bubble sheet's picture to load"));
     co_return co_await std::move(settled);
+}
+
 std::expected<QQuickItem *, QString> ScreenshotStage::showSheet(const QByteArray &qml, const QVariantMap &properties)
 {
     QQmlComponent component(m_engine);

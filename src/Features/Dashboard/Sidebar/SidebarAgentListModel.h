@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Features/Sessions/Models/AgentOption.h"
+#include "Features/Agents/Models/AgentOption.h"
 
 #include <QAbstractListModel>
 #include <QList>
