@@ -18,7 +18,9 @@ set(_zorvath_qt_components
     "QuickControls2:qt6-declarative-dev"
     "QuickTest:qt6-declarative-dev"
     "WebSockets:qt6-websockets-dev"
-    "Svg:qt6-svg-dev")
+    "Svg:qt6-svg-dev"
+    "WebEngineQuick:qt6-webengine-dev"
+    "Multimedia:qt6-multimedia-dev")
 
 find_package(Qt6 6.4 QUIET COMPONENTS Core)
 if(NOT Qt6_FOUND)
@@ -45,7 +47,7 @@ if(NOT Qt6LinguistTools_FOUND)
 endif()
 
 # Optional until the features that need them land.
-foreach(component WebEngineQuick Multimedia Pdf)
+foreach(component Pdf)
     find_package(Qt6${component} QUIET)
 endforeach()
 
@@ -71,6 +73,9 @@ endif()
 pkg_check_modules(CMARK_GFM QUIET IMPORTED_TARGET libcmark-gfm)
 if(NOT CMARK_GFM_FOUND OR NOT EXISTS "/usr/include/cmark-gfm-core-extensions.h")
     zorvath_missing("cmark-gfm with extensions" "libcmark-gfm-dev libcmark-gfm-extensions-dev")
+endif()
+if(NOT EXISTS "/usr/share/javascript/katex/katex.min.js" OR NOT EXISTS "/usr/share/javascript/katex/contrib/auto-render.js")
+    zorvath_missing("KaTeX" "libjs-katex")
 endif()
 pkg_check_modules(VTERM QUIET IMPORTED_TARGET vterm)
 if(NOT VTERM_FOUND)

@@ -36,4 +36,10 @@ read -r hosted_line <&"${HOSTED[0]}"
 export ZORVATH_HOSTED_SERVICE_URL="${hosted_line##* }"
 echo "Stand-in hosted service at $ZORVATH_HOSTED_SERVICE_URL"
 
+# Chromium refuses to sandbox itself as root.
+if [ "$(id -u)" -eq 0 ]; then
+    export QTWEBENGINE_DISABLE_SANDBOX=1
+    export QTWEBENGINE_CHROMIUM_FLAGS="--no-sandbox --disable-gpu"
+fi
+
 "$BUILD_DIR/bin/zorvath"

@@ -109,4 +109,207 @@
         <translation>清除搜索</translation>
     </message>
 </context>
+<context>
+    <name>WorkStatusHeader</name>
+    <message>
+        <source>Cancelling</source>
+        <translation>正在取消</translation>
+    </message>
+    <message>
+        <source>Reconnecting (%1/%2)</source>
+        <translation>正在重新连接 (%1/%2)</translation>
+    </message>
+    <message>
+        <source>Response recovery unavailable</source>
+        <translation>无法恢复回复</translation>
+    </message>
+    <message>
+        <source>Connection lost</source>
+        <translation>连接已断开</translation>
+    </message>
+    <message>
+        <source>Connecting</source>
+        <translation>正在连接</translation>
+    </message>
+    <message>
+        <source>Restoring response</source>
+        <translation>正在恢复回复</translation>
+    </message>
+    <message>
+        <source>%1s</source>
+        <translation>%1秒</translation>
+    </message>
+    <message>
+        <source>%1m %2s</source>
+        <translation>%1分 %2秒</translation>
+    </message>
+    <message>
+        <source>Working</source>
+        <translation>工作中</translation>
+    </message>
+    <message>
+        <source>Working for %1</source>
+        <translation>已工作 %1</translation>
+    </message>
+    <message>
+        <source>Worked for %1</source>
+        <translation>工作了 %1</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>重试</translation>
+    </message>
+</context>
+<context>
+    <name>InlineAudioPlayer</name>
+    <message>
+        <source>Play</source>
+        <translation>播放</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>暂停</translation>
+    </message>
+</context>
+<context>
+    <name>InlineVideoPlayer</name>
+    <message>
+        <source>Play</source>
+        <translation>播放</translation>
+    </message>
+</context>
+<context>
+    <name>ChatBubble</name>
+    <message>
+        <source>复制</source>
+        <translation>复制</translation>
+    </message>
+    <message>
+        <source>已复制</source>
+        <translation>已复制</translation>
+    </message>
+    <message>
+        <source>渲染复杂内容</source>
+        <translation>渲染复杂内容</translation>
+    </message>
+    <message>
+        <source>跨段选择文本</source>
+        <translation>跨段选择文本</translation>
+    </message>
+    <message>
+        <source>退出跨段选择</source>
+        <translation>退出跨段选择</translation>
+    </message>
+    <message>
+        <source>编辑重发</source>
+        <translation>编辑重发</translation>
+    </message>
+</context>
+<context>
+    <name>GlobalSessionSearchOverlay</name>
+    <message>
+        <source>Search chats</source>
+        <translation>搜索对话</translation>
+    </message>
+    <message>
+        <source>Search results</source>
+        <translation>搜索结果</translation>
+    </message>
+    <message>
+        <source>Recent chats</source>
+        <translation>最近的对话</translation>
+    </message>
+    <message>
+        <source>No matches</source>
+        <translation>没有匹配项</translation>
+    </message>
+    <message>
+        <source>New chat</source>
+        <translation>新对话</translation>
+    </message>
+</context>
+<context>
+    <name>SessionRenameOverlay</name>
+    <message>
+        <source>Rename chat</source>
+        <translation>重命名对话</translation>
+    </message>
+    <message>
+        <source>Keep it short and recognizable</source>
+        <translation>简短且易于辨认</translation>
+    </message>
+    <message>
+        <source>Chat name</source>
+        <translation>对话名称</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+</context>
+<context>
+    <name>SidebarAgentSection</name>
+    <message>
+        <source>Agent</source>
+        <translation>智能体</translation>
+    </message>
+    <message>
+        <source>No agents yet</source>
+        <translation>还没有智能体</translation>
+    </message>
+</context>
+<context>
+    <name>SidebarView</name>
+    <message>
+        <source>New chat</source>
+        <translation>新对话</translation>
+    </message>
+    <message>
+        <source>Search chats</source>
+        <translation>搜索对话</translation>
+    </message>
+    <message>
+        <source>Skills</source>
+        <translation>技能</translation>
+    </message>
+    <message>
+        <source>Plugins</source>
+        <translation>插件</translation>
+    </message>
+    <message>
+        <source>Automation</source>
+        <translation>自动化</translation>
+    </message>
+    <message>
+        <source>AgentsMarket</source>
+        <translation>智能体市场</translation>
+    </message>
+</context>
+<context>
+    <name>CreateAgentOverlay</name>
+    <message>
+        <source>New agent</source>
+        <translation>新建智能体</translation>
+    </message>
+    <message>
+        <source>Agent ID</source>
+        <translation>智能体 ID</translation>
+    </message>
+    <message>
+        <source>Letters, digits, - and _, up to 64 characters</source>
+        <translation>字母、数字、- 和 _，最多 64 个字符</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Create</source>
+        <translation>创建</translation>
+    </message>
+</context>
 </TS>

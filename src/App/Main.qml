@@ -17,7 +17,22 @@ ApplicationWindow {
     visible: true
     title: qsTr("Zorvath")
     color: AppAppearance.windowBackgroundColor
+    // Stock controls take their colours from the palette: follow the
+    // appearance, with highlighted buttons in the accent colour.
     palette.highlight: AppAppearance.accentColor
+    palette.highlightedText: AppAppearance.onAccentColor
+    palette.window: AppAppearance.windowBackgroundColor
+    palette.windowText: AppAppearance.labelColor
+    palette.base: AppAppearance.controlBackgroundColor
+    palette.alternateBase: AppAppearance.cardBackgroundColor
+    palette.text: AppAppearance.labelColor
+    palette.placeholderText: AppAppearance.tertiaryLabelColor
+    palette.button: AppAppearance.controlFillColor
+    palette.buttonText: AppAppearance.labelColor
+    palette.mid: AppAppearance.separatorColor
+    palette.dark: AppAppearance.accentColor
+    palette.brightText: AppAppearance.onAccentColor
+    palette.light: AppAppearance.cardBackgroundColor
     // The linter of Qt 6.4 knows no type for the window's locale property.
     locale: Qt.locale(LanguageManager.effectiveLanguage) // qmllint disable type
 

@@ -1,7 +1,17 @@
 #include "App/ScreenshotScreens.h"
 
+#include "App/AppServices.h"
+#include "Features/Dashboard/DashboardViewModel.h"
+#include "Features/Sessions/Models/ChatSession.h"
+#include "Features/Sessions/Services/ChatSessionStore.h"
+#include "Features/Sessions/State/SessionNavigationState.h"
+
+#include <QQuickItem>
+#include "App/ScreenshotDashboardScenes.h"
+
 using Result = ScreenshotStage::Result;
 using UninstallOutcome = ScreenshotStage::UninstallOutcome;
+using Scene = ScreenshotDashboardScenes::Scene;
 
 namespace {
 
@@ -11,6 +21,92 @@ QCoro::Task<Result> uninstallFromReadyScreen(ScreenshotStage &stage, UninstallOu
     if (!ready)
         co_return ready;
     co_return co_await stage.uninstallFromInitialScreen(outcome);
+}
+
+enum class SidebarScene { Lists, Rename, Search };
+
+ChatSession sidebarChat(const QString &agentId, const QString &title, qint64 minutesAgo, bool pinned = false)
+{
+    ChatSession chat;
+    chat.id = QUuid::createUuid();
+    chat.agentId = agentId;
+    chat.title = title;
+    chat.updatedAt = QDateTime::currentDateTime().addSecs(-minutesAgo * 60);
+    chat.createdAt = chat.updatedAt;
+    chat.isPinned = pinned;
+    for (qint64 i = 0; i < 2 + minutesAgo % 7; ++i) {
+        ChatMessage message;
+        message.id = QUuid::createUuid();
+        message.role = i % 2 ? ChatMessage::ChatRole::assistant : ChatMessage::ChatRole::user;
+        message.content = title;
+        chat.messages.append(message);
+    }
+    return chat;
+}
+
+// Agents with pinned and dated chats, so that every kind of row shows.
+QString seedSidebar(DashboardViewModel &dashboard)
+{
+    dashboard.sessionState()->setAvailableAgents({
+        {QStringLiteral("main"), QStringLiteral("Main"), {}, {}, {}, {}},
+        {QStringLiteral("writer"), QStringLiteral("Writer"), {}, {}, {}, {}},
+        {QStringLiteral("researcher"), QStringLiteral("Researcher"), {}, {}, {}, {}},
+    });
+    const QList<ChatSession> chats{
+        sidebarChat(QStringLiteral("main"), QStringLiteral("Q3 planning notes"), 0),
+        sidebarChat(QStringLiteral("main"), QStringLiteral("Release checklist"), 42, true),
+        sidebarChat(QStringLiteral("main"), QStringLiteral("Gateway restart loop"), 3 * 60),
+        sidebarChat(QStringLiteral("main"), QStringLiteral("Weekly report draft"), 26 * 60),
+        sidebarChat(QStringLiteral("main"), {}, 3 * 24 * 60),
+        sidebarChat(QStringLiteral("main"), QStringLiteral("Trip itinerary for the spring offsite in Hangzhou"), 12 * 24 * 60),
+        sidebarChat(QStringLiteral("writer"), QStringLiteral("Blog post: local agents"), 8, true),
+        sidebarChat(QStringLiteral("writer"), QStringLiteral("Newsletter intro"), 5 * 24 * 60),
+        sidebarChat(QStringLiteral("researcher"), QStringLiteral("Paper summary"), 2 * 24 * 60),
+    };
+    // Screens share one home folder: the chats are added once.
+    if (dashboard.chatSessionStore()->index().isEmpty()) {
+        for (const ChatSession &chat : chats)
+            dashboard.chatSessionStore()->saveSession(chat);
+    }
+    dashboard.chatSessionStore()->waitForPendingWrites();
+    const QList<ChatSessionMetadata> index = dashboard.chatSessionStore()->index();
+    const auto titled = [&](const QString &title) {
+        const auto found = std::find_if(index.cbegin(), index.cend(), [&](const ChatSessionMetadata &entry) { return entry.title == title; });
+        return found == index.cend() ? QUuid() : found->id;
+    };
+    dashboard.switchSession(titled(QStringLiteral("Q3 planning notes")), QStringLiteral("main"));
+    dashboard.selectTab(DashboardTab::Chat);
+    return titled(QStringLiteral("Weekly report draft")).toString(QUuid::WithoutBraces).toUpper();
+}
+
+QCoro::Task<Result> showSidebar(ScreenshotStage &stage, SidebarScene scene)
+{
+    const Result installed = stage.installCore();
+    if (!installed)
+        co_return installed;
+    const Result signedIn = co_await stage.signIn();
+    if (!signedIn)
+        co_return signedIn;
+    const Result dashboardShown = co_await stage.waitForRoute(MainContentRouter::Dashboard);
+    if (!dashboardShown)
+        co_return dashboardShown;
+    DashboardViewModel *dashboard = stage.app()->services()->dashboardViewModel();
+    const QString renamedId = seedSidebar(*dashboard);
+    const auto sheet = stage.showSheet(QByteArrayLiteral("import QtQuick\n"
+                                                         "import Zorvath.Features.Dashboard\n"
+                                                         "SidebarView { width: 280; height: parent ? parent.height : 0 }\n"),
+                                       {{QStringLiteral("dashboard"), QVariant::fromValue(dashboard)}});
+    if (!sheet)
+        co_return std::unexpected(sheet.error());
+    QObject *actions = (*sheet)->property("actions").value<QObject *>();
+    if (scene == SidebarScene::Rename)
+        QMetaObject::invokeMethod(actions, "requestRenameSession", Q_ARG(QString, renamedId),
+                                  Q_ARG(QString, QStringLiteral("Weekly report draft")));
+    if (scene == SidebarScene::Search)
+        QMetaObject::invokeMethod(actions, "openGlobalSessionSearch");
+    QQuickItem *sheetItem = *sheet;
+    co_return co_await stage.waitUntil([sheetItem] { return sheetItem->height() > 0; },
+                                       QStringLiteral("the sidebar to be laid out"));
 }
 
 QList<ScreenshotScreen> makeScreens()
@@ -65,8 +161,25 @@ QList<ScreenshotScreen> makeScreens()
                  co_return signedIn;
              co_return co_await stage.waitForRoute(MainContentRouter::Dashboard);
          }},
+        {QStringLiteral("sidebar"), QStringLiteral("Sidebar: agents with pinned, dated and untitled chats"),
+         [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showSidebar(stage, SidebarScene::Lists); }},
+        {QStringLiteral("sidebar-rename"), QStringLiteral("Sidebar: the chat rename card"),
+         [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showSidebar(stage, SidebarScene::Rename); }},
+        {QStringLiteral("sidebar-search"), QStringLiteral("Sidebar: the global chat search with recent chats"),
+         [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showSidebar(stage, SidebarScene::Search); }},
+        {QStringLiteral("dashboard-chat"), QStringLiteral("Dashboard: chat page with its title, the inspector open and a toast"),
+         [](ScreenshotStage &stage) { return ScreenshotDashboardScenes::reach(stage, Scene::ChatWithInspector); }},
+        {QStringLiteral("dashboard-page"), QStringLiteral("Dashboard: a page not built yet, beside the collaboration panel"),
+         [](ScreenshotStage &stage) { return ScreenshotDashboardScenes::reach(stage, Scene::PlaceholderPage); }},
+        {QStringLiteral("dashboard-title-popover"), QStringLiteral("Dashboard: the chat title's list of user messages"),
+         [](ScreenshotStage &stage) { return ScreenshotDashboardScenes::reach(stage, Scene::TitlePopover); }},
+        {QStringLiteral("dashboard-recommended"), QStringLiteral("Dashboard: the one-time question about recommended extras"),
+         [](ScreenshotStage &stage) { return ScreenshotDashboardScenes::reach(stage, Scene::RecommendedExtras); }},
         {QStringLiteral("components"), QStringLiteral("Design-system components on one sheet"),
          [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await stage.showComponentSheet(); }},
+        {QStringLiteral("chat-bubbles"),
+         QStringLiteral("Chat bubbles: user and assistant, attachments, media, work status, activity rows, file chips"),
+         [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await stage.showChatBubbleSheet(); }},
     };
 }
 

@@ -16,6 +16,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -34,6 +37,7 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString componentSheetUrl = QStringLiteral("qrc:/qt/qml/Zorvath/App/Views/Screenshot/ComponentSheet.qml");
+const QString chatBubbleSheetUrl = QStringLiteral("qrc:/qt/qml/Zorvath/App/Views/Screenshot/ChatBubbleSheet.qml");
 const QString globalPackageLink = QStringLiteral(".npm-global/lib/node_modules/orvane");
 const QString globalCliLink = QStringLiteral(".npm-global/bin/orvane");
 
@@ -129,9 +133,9 @@ MainContentRouter *ScreenshotStage::router() const
 
 InitialViewModel *ScreenshotStage::initialViewModel() const
 {
-    if (!m_window)
+    if (!m_window || !m_app->services())
         return nullptr;
-    return m_window->findChild<InitialViewModel *>();
+    return m_app->services()->initialViewModel();
 }
 
 QList<QQuickWindow *> ScreenshotStage::popupWindows() const
@@ -352,25 +356,82 @@ QCoro::Task<ScreenshotStage::Result> ScreenshotStage::openTrayPopup()
     co_return co_await std::move(opened);
 }
 
-QCoro::Task<ScreenshotStage::Result> ScreenshotStage::showComponentSheet()
+ScreenshotStage::Result ScreenshotStage::placeSheet(const QString &url, const QVariantMap &properties)
 {
-    QQmlComponent component(m_engine, QUrl(componentSheetUrl));
+    QQmlComponent component(m_engine, QUrl(url));
     if (component.isError())
-        co_return std::unexpected(component.errorString().trimmed());
+        return std::unexpected(component.errorString().trimmed());
     QObject *object = component.beginCreate(m_engine->rootContext());
     auto *sheet = qobject_cast<QQuickItem *>(object);
     if (!sheet) {
         delete object;
-        co_return std::unexpected(QStringLiteral("the component sheet is not an item"));
+        return std::unexpected(QStringLiteral("the sheet %1 is not an item").arg(url));
     }
+    component.setInitialProperties(sheet, properties);
     // Above the routed content; tooltips are drawn in the window's overlay, above it.
     sheet->setParentItem(m_window->contentItem());
     sheet->setZ(1000);
     component.completeCreate();
     if (component.isError())
-        co_return std::unexpected(component.errorString().trimmed());
+        return std::unexpected(component.errorString().trimmed());
     m_sheet = sheet;
+    return {};
+}
+
+QCoro::Task<ScreenshotStage::Result> ScreenshotStage::showComponentSheet()
+{
+    const Result placed = placeSheet(componentSheetUrl, {});
+    if (!placed)
+        co_return placed;
     auto shown = waitUntil([] { return UnifiedTooltipPresenter::shared()->isPresented(); },
                            QStringLiteral("the sheet's tooltip to show"));
     co_return co_await std::move(shown);
+}
+
+QCoro::Task<ScreenshotStage::Result> ScreenshotStage::showChatBubbleSheet()
+{
+    const QString folder = HomeDirectory::filePath(QStringLiteral("Media"));
+    QDir().mkpath(folder);
+    QImage picture(480, 300, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    QLinearGradient gradient(0, 0, 480, 300);
+    gradient.setColorAt(0, QColor(0x3a, 0x7b, 0xd5));
+    gradient.setColorAt(1, QColor(0x00, 0xd2, 0xff));
+    painter.fillRect(picture.rect(), gradient);
+    painter.end();
+    if (!picture.save(folder + QStringLiteral("/chart.png")))
+        co_return std::unexpected(QStringLiteral("could not write the picture fixture in %1").arg(folder));
+    for (const char *name : {"/standup.mp3", "/demo.mov"}) {
+        QFile file(folder + QLatin1String(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write("fixture") < 0)
+            co_return std::unexpected(QStringLiteral("could not write the media fixtures in %1").arg(folder));
+    }
+    const Result placed = placeSheet(chatBubbleSheetUrl, {{QStringLiteral("mediaFolder"), folder}});
+    if (!placed)
+        co_return placed;
+    auto settled = waitUntil([this] { return m_sheet && m_sheet->property("isReady").toBool(); },
+                             QStringLiteral("the chat bubble sheet's picture to load"));
+    co_return co_await std::move(settled);
+}
+
+std::expected<QQuickItem *, QString> ScreenshotStage::showSheet(const QByteArray &qml, const QVariantMap &properties)
+{
+    QQmlComponent component(m_engine);
+    component.setData(qml, QUrl(QStringLiteral("qrc:/screenshot/Sheet.qml")));
+    if (component.isError())
+        return std::unexpected(component.errorString().trimmed());
+    QObject *object = component.createWithInitialProperties(properties, m_engine->rootContext());
+    auto *sheet = qobject_cast<QQuickItem *>(object);
+    if (!sheet) {
+        delete object;
+        return std::unexpected(component.errorString().trimmed());
+    }
+    sheet->setParentItem(m_window->contentItem());
+    // Gone with the window, before the engine it was made in.
+    sheet->setParent(m_window->contentItem());
+    sheet->setZ(1000);
+    if (m_sheet)
+        delete m_sheet.data();
+    m_sheet = sheet;
+    return sheet;
 }

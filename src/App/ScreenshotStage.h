@@ -79,6 +79,11 @@ public:
 
     QCoro::Task<Result> openTrayPopup();
     QCoro::Task<Result> showComponentSheet();
+    // Chat bubbles of every kind, with media fixture files in the private home.
+    QCoro::Task<Result> showChatBubbleSheet();
+    // An item made from `qml` with these initial properties over the routed
+    // content, the first time the returned item is shown; reset() removes it.
+    std::expected<QQuickItem *, QString> showSheet(const QByteArray &qml, const QVariantMap &properties);
 
 Q_SIGNALS:
     void holdsChanged();
@@ -87,6 +92,7 @@ private:
     QCoro::Task<Result> postToHostedService(QString path, QByteArray contentType, QByteArray body);
     void installRouteProbes();
     void closeExtraSurfaces();
+    Result placeSheet(const QString &url, const QVariantMap &properties);
     QCoro::Task<Result> signOut();
 
     QPointer<OrvaneInstallerApp> m_app;

@@ -1,15 +1,19 @@
 #include "App/AppDelegate.h"
 #include "App/OrvaneInstallerApp.h"
 #include "App/ScreenshotDirector.h"
+#include "Features/Chat/Markdown/MarkdownPageScheme.h"
 #include "Localization/LanguageManager.h"
 #include "Platform/UnixSignalQuitter.h"
 
 #include <QApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QtWebEngineQuick>
 
 int main(int argc, char *argv[])
 {
+    MarkdownPageScheme::registerScheme();
+    QtWebEngineQuick::initialize();
     QApplication application(argc, argv);
     // Logout and shutdown quit through the event loop, so pending saves are written.
     UnixSignalQuitter signalQuitter;

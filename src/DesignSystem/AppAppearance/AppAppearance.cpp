@@ -101,6 +101,11 @@ QColor AppAppearance::controlBackgroundColor() const
 
 QColor AppAppearance::tertiaryLabelColor() const { return primary(isDark() ? 0.35 : 0.3); }
 
+QColor AppAppearance::controlFillColor() const
+{
+    return isDark() ? QColor(0x3a, 0x3a, 0x3c) : QColor(0xe3, 0xe3, 0xe8);
+}
+
 QColor AppAppearance::separatorColor() const { return primary(isDark() ? 0.14 : 0.1); }
 
 QColor AppAppearance::cardBackgroundColor() const

@@ -27,6 +27,7 @@ class AppAppearance : public QObject
     Q_PROPERTY(QColor windowBackgroundColor READ windowBackgroundColor NOTIFY isDarkChanged)
     Q_PROPERTY(QColor controlBackgroundColor READ controlBackgroundColor NOTIFY isDarkChanged)
     Q_PROPERTY(QColor tertiaryLabelColor READ tertiaryLabelColor NOTIFY isDarkChanged)
+    Q_PROPERTY(QColor controlFillColor READ controlFillColor NOTIFY isDarkChanged)
     Q_PROPERTY(QColor separatorColor READ separatorColor NOTIFY isDarkChanged)
     Q_PROPERTY(QColor cardBackgroundColor READ cardBackgroundColor NOTIFY isDarkChanged)
     Q_PROPERTY(QColor hoverBackgroundColor READ hoverBackgroundColor NOTIFY isDarkChanged)
@@ -62,6 +63,8 @@ public:
     QColor controlBackgroundColor() const;
     // Semantic colours, one light and one dark value each.
     QColor tertiaryLabelColor() const;
+    // The resting fill of a plain push button.
+    QColor controlFillColor() const;
     QColor separatorColor() const;
     QColor cardBackgroundColor() const;
     QColor hoverBackgroundColor() const;

@@ -14,8 +14,12 @@ Rectangle {
                                           && content.shortcut !== ""
     readonly property real verticalPadding: hasDetail ? 7 : 5
 
-    implicitWidth: row.implicitWidth + 18
-    implicitHeight: row.implicitHeight + 2 * verticalPadding
+    // Summed from the texts, which measure at once: the presenter reads the
+    // size right after setting the content, before any layout has run.
+    readonly property real textWidth: Math.max(titleText.implicitWidth, showsDetail ? detailText.implicitWidth : 0)
+    readonly property real textHeight: titleText.implicitHeight + (showsDetail ? 2 + detailText.implicitHeight : 0)
+    implicitWidth: textWidth + (showsShortcut ? row.spacing + badge.implicitWidth : 0) + 18
+    implicitHeight: Math.max(textHeight, showsShortcut ? badge.implicitHeight : 0) + 2 * verticalPadding
     radius: Units.radiusM + Units.spacingXXS
     color: AppAppearance.fixedWhite(1)
     border.color: AppAppearance.fixedBlack(0.08)
@@ -31,12 +35,14 @@ Rectangle {
         ColumnLayout {
             spacing: 2
             Text {
+                id: titleText
                 text: bubble.content.title ?? ""
                 font.pixelSize: Units.fontBody
                 color: AppAppearance.fixedBlack(0.86)
                 wrapMode: Text.NoWrap
             }
             Text {
+                id: detailText
                 visible: bubble.showsDetail
                 text: bubble.showsDetail ? bubble.content.detail : ""
                 font.pixelSize: Units.fontCaption
@@ -46,6 +52,7 @@ Rectangle {
         }
 
         KeyboardShortcutBadge {
+            id: badge
             visible: bubble.showsShortcut
             shortcut: bubble.showsShortcut ? bubble.content.shortcut : ""
         }

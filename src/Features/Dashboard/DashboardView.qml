@@ -3,23 +3,162 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Zorvath.DesignSystem
 import Zorvath.Features.Dashboard
+import Zorvath.Features.Workspace
 import Zorvath.Localization
 
-// The main window's root view over the dashboard view model.
-Item {
+// The main window's root view: the sidebar, and beside it the title bar over
+// the page area with the workspace inspector on its right; above them the
+// success toast, the error alert and the one-time question about recommended
+// extras.
+Rectangle {
     id: root
 
     required property DashboardViewModel viewModel
 
-    ColumnLayout {
-        anchors.centerIn: parent
-        spacing: Units.spacingM
+    readonly property DashboardWindowState windowState: root.viewModel.windowState
+    readonly property InspectorColumnState inspector: root.windowState.inspector
+    readonly property RecommendedExtrasPrompt recommendedExtras: root.windowState.recommendedExtras
 
-        BrandTextView { Layout.alignment: Qt.AlignHCenter }
-        Label {
-            Layout.alignment: Qt.AlignHCenter
-            text: I18n.t("dashboard.title")
+    color: AppAppearance.windowBackgroundColor
+
+    Component.onCompleted: root.viewModel.windowAppeared()
+    Component.onDestruction: root.viewModel.windowDisappeared()
+
+    // The alert follows the view model's error; dismissing it clears the error.
+    Connections {
+        target: root.viewModel
+        function onToastsChanged() {
+            if (root.viewModel.showError)
+                errorAlert.open()
+            else
+                errorAlert.close()
+        }
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        SidebarView {
+            objectName: "sidebar"
+            Layout.fillHeight: true
+            Layout.preferredWidth: 260
+            dashboard: root.viewModel
+        }
+
+        Rectangle {
+            Layout.fillHeight: true
+            Layout.preferredWidth: 1
+            color: AppAppearance.separatorColor
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: 0
+
+            DashboardTitleBar {
+                objectName: "titleBar"
+                Layout.fillWidth: true
+                windowState: root.windowState
+            }
+
+            RightInspectorSplitView {
+                objectName: "workspaceSplit"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                isSidebarExpanded: root.inspector.isExpanded
+                sidebarWidth: root.inspector.columnWidth
+                minSidebarWidth: 240
+                maxSidebarWidth: 900
+                expandRequestId: root.inspector.expandRequestId
+                collapseRequestId: root.inspector.collapseRequestId
+                onSidebarExpandFinished: root.inspector.expandFinished()
+                onSidebarCollapseFinished: root.inspector.collapseFinished()
+
+                content: DetailContentView {
+                    objectName: "detailContent"
+                    anchors.fill: parent
+                    dashboard: root.viewModel
+                }
+                sidebar: WorkspaceInspectorPane {
+                    objectName: "inspectorPane"
+                    anchors.fill: parent
+                    rootName: root.windowState.workspaceRootName
+                    rootPath: root.windowState.workspaceRootPath
+                    isProjectBound: root.windowState.workspaceRootIsProjectBound
+                    pendingPreviewPath: root.inspector.pendingPreviewPath
+                    onOpenFolder: root.viewModel.openSelectedWorkspaceFolder()
+                    onCloseInspector: root.inspector.hide(true)
+                    onDismissPreview: root.inspector.takePendingPreview()
+                }
+            }
+        }
+    }
+
+    SuccessToast {
+        id: toast
+        objectName: "successToast"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: root.viewModel.showSuccess ? Units.spacingL : -height - Units.spacingL
+        maximumWidth: root.width - 2 * Units.spacingXXL
+        opacity: root.viewModel.showSuccess ? 1 : 0
+        visible: opacity > 0
+        message: root.viewModel.successMessage
+
+        Behavior on y { NumberAnimation { duration: Units.durationNormal; easing.type: Easing.InOutQuad } }
+        Behavior on opacity { NumberAnimation { duration: Units.durationNormal; easing.type: Easing.InOutQuad } }
+    }
+
+    DashboardModalOverlay {
+        objectName: "recommendedExtrasPrompt"
+        isPresented: root.recommendedExtras.isPresented
+        isDismissDisabled: true
+
+        RecommendedExtrasCard {
+            onApprove: root.recommendedExtras.approve()
+            onDecline: root.recommendedExtras.decline()
+        }
+    }
+
+    Dialog {
+        id: errorAlert
+        objectName: "errorAlert"
+        anchors.centerIn: parent
+        modal: true
+        width: Math.min(root.width - 2 * Units.spacingXXL, 420)
+        closePolicy: Popup.CloseOnEscape
+        title: I18n.t("dashboard.alert.error")
+        padding: Units.spacingL
+        onClosed: root.viewModel.dismissError()
+
+        background: Rectangle {
+            radius: Units.radiusL
+            color: AppAppearance.cardBackgroundColor
+            border.color: AppAppearance.separatorColor
+        }
+        header: Text {
+            padding: Units.spacingL
+            bottomPadding: 0
+            text: errorAlert.title
+            font.pixelSize: Units.fontHeadline
+            font.weight: Font.DemiBold
+            color: AppAppearance.labelColor
+        }
+        contentItem: Text {
+            text: root.viewModel.errorMessage
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pixelSize: Units.fontBody
             color: AppAppearance.secondaryLabelColor
+        }
+        footer: RowLayout {
+            Item { Layout.fillWidth: true }
+            Button {
+                Layout.margins: Units.spacingM
+                text: I18n.t("common.action.ok")
+                onClicked: errorAlert.close()
+            }
         }
     }
 }

@@ -9,7 +9,10 @@
 #include "Features/Chat/ViewModels/ChatSessionFiles.h"
 #include "Features/Dashboard/DashboardTab.h"
 #include "Features/Dashboard/InspectorFileOpenRequest.h"
-#include "Features/Sessions/Models/AgentOption.h"
+#include "Features/Agents/Core/TextBinding.h"
+#include "Features/Agents/Models/AgentOption.h"
+#include "Features/Agents/Persona/PersonaViewModel.h"
+#include "Features/Agents/SubAgents/SubAgentInfo.h"
 #include "Features/Sessions/Models/ChatSession.h"
 #include "Features/Sessions/Models/ChatSessionListFilter.h"
 #include "Features/Sessions/Models/ChatSessionMetadata.h"
@@ -35,6 +38,7 @@ class ChatRuntimeState;
 class ChatSessionStore;
 class ChatViewModel;
 class CommandExecutor;
+class DashboardWindowState;
 class MarketplaceCatalog;
 class MembershipManager;
 class ModelSettingsViewModel;
@@ -48,6 +52,7 @@ class TaskActivityState;
 Q_MOC_INCLUDE("Shared/Models/AppSettingsManager.h")
 Q_MOC_INCLUDE("Features/Chat/ViewModels/ChatViewModel.h")
 Q_MOC_INCLUDE("Features/Chat/State/ChatComposerState.h")
+Q_MOC_INCLUDE("Features/Dashboard/Window/DashboardWindowState.h")
 Q_MOC_INCLUDE("Features/Sessions/ViewModels/SessionNavigationViewModel.h")
 Q_MOC_INCLUDE("Features/Settings/ProviderModels/ViewModels/ModelSettingsViewModel.h")
 
@@ -77,6 +82,10 @@ class DashboardViewModel : public QObject, public ChatNavigationPort, public Cha
     Q_PROPERTY(InspectorFileOpenRequest inspectorFileOpenRequest READ inspectorFileOpenRequest
                    NOTIFY inspectorFileOpenRequestChanged)
     Q_PROPERTY(QStringList supportedComposerEfforts READ supportedComposerEffortRawValues NOTIFY composerChanged)
+    Q_PROPERTY(bool agentSettingsOpen READ agentSettingsOpen WRITE setAgentSettingsOpen NOTIFY agentSettingsOpenChanged)
+    Q_PROPERTY(QString rewindError READ rewindError WRITE setRewindError NOTIFY rewindErrorChanged)
+    Q_PROPERTY(QString composerPrefill READ composerPrefill WRITE setComposerPrefill NOTIFY composerPrefillChanged)
+    Q_PROPERTY(DashboardWindowState *windowState READ windowState CONSTANT)
 
 public:
     // Waits that tests shorten.
@@ -86,6 +95,8 @@ public:
         int successToastMs = 3000;
         int conversationDebounceMs = 500;
         double sessionSaveDelaySeconds = 0.5;
+        int rewindSettleMs = 250;
+        int rewindRunEndTimeoutMs = 5000;
     };
 
     enum class GatewayFollowAction { none, connect, disconnect };
@@ -123,6 +134,21 @@ public:
     InspectorFileOpenRequest inspectorFileOpenRequest() const { return m_inspectorFileOpenRequest; }
     Q_INVOKABLE void previewFileInInspector(const QString &path);
     bool consumeSuppressNextSessionSwitchBottomScroll();
+    // The main window's own state (inspector, terminal, title chip, side panel).
+    DashboardWindowState *windowState() const;
+    // The window took the inspector's file request.
+    Q_INVOKABLE void clearInspectorFileOpenRequest();
+    // Run by the page host when Chat becomes the page: the open chat is read,
+    // the agent list reloaded and the agent selected again.
+    Q_INVOKABLE void returnToChatPage();
+    // Opens the selected agent's workspace folder, creating it when missing.
+    Q_INVOKABLE void openSelectedWorkspaceFolder();
+    // The window came on screen or left it: the service is watched meanwhile,
+    // and the recommended extras are offered once the service runs.
+    Q_INVOKABLE void windowAppeared();
+    // The user closed the error alert.
+    Q_INVOKABLE void dismissError();
+    Q_INVOKABLE void windowDisappeared();
 
     // Settings form.
     QString editedPort() const { return m_editedPort; }
@@ -179,6 +205,21 @@ public:
     static void migrateStrandedMemoryIfNeeded(const QString &agentId, const QString &liveWorkspace,
                                               const QString &baseDir);
 
+    // The selected agent's settings: its record, workspace files and model.
+    const std::optional<SubAgentInfo> &selectedAgentDetail() const { return m_selectedAgentDetail; }
+    bool agentSettingsOpen() const { return m_agentSettingsOpen; }
+    void setAgentSettingsOpen(bool open);
+    Q_INVOKABLE void loadSelectedAgentDetail();
+    TextBinding settingsBinding(PersonaViewModel::FileType file);
+    TextBinding settingsBindingByName(const QString &fileName);
+    Q_INVOKABLE bool hasPersonaFile(const QString &fileName) const;
+    Q_INVOKABLE bool isFileDirtyByName(const QString &fileName) const;
+    // A file that cannot be written keeps its unsaved edits; the error is shown.
+    Q_INVOKABLE bool saveAgentPersonaFile(PersonaViewModel::FileType file);
+    Q_INVOKABLE bool savePersonaFileByName(const QString &fileName);
+    // Changes the record only when the configuration took the model; else the error is shown.
+    Q_INVOKABLE bool updateAgentModel(const QString &model);
+
     // Persisting and restoring chats.
     void persistChangedSessions(const QHash<QString, QList<ChatMessage>> &messagesByAgent);
     void persistInactiveSessions(const QHash<QUuid, QList<ChatMessage>> &messagesBySession);
@@ -216,6 +257,17 @@ public:
     Q_INVOKABLE bool exportSession(const QString &sessionId, const QString &targetPath);
     static QString sessionMarkdown(const ChatSession &session);
 
+    // Rewind: cut the chat's core transcript and live conversation before a
+    // user message, then resend the edited text (or hand the text back).
+    QString rewindError() const { return m_rewindError; }
+    void setRewindError(const QString &error);
+    QString composerPrefill() const { return m_composerPrefill; }
+    void setComposerPrefill(const QString &text);
+    Q_INVOKABLE void rewindToMessage(const QString &messageId, const QString &replacementText);
+    void rewindToMessage(const ChatMessage &message, const std::optional<QString> &replacementText);
+    static QString chatSessionKey(const QString &agentId, const std::optional<QString> &projectId,
+                                  const QUuid &sessionId);
+
     // Projects and deleted agents.
     void loadProjectRegistry();
     // The folder comes from the view's folder dialog.
@@ -251,8 +303,14 @@ Q_SIGNALS:
     void editedFieldsChanged();
     void inspectorFileOpenRequestChanged();
     void composerChanged();
+    void selectedAgentDetailChanged();
+    void agentSettingsOpenChanged();
     // After any child whose changes the dashboard forwards changed.
     void changed();
+    void rewindErrorChanged();
+    void composerPrefillChanged();
+    // A rewound message's edited text, to be sent as a new turn of the active chat.
+    void rewindResendRequested(const QString &text, const QList<QUrl> &attachments);
 
 private:
     void wireChildren();
@@ -270,6 +328,9 @@ private:
 
     AgentOption agentOption(const QString &agentId, const QJsonObject &entry, const QJsonObject &config) const;
 
+    TextBinding selectedAgentFileBinding(const SubAgentInfo::WorkspaceFile *file);
+    bool saveSelectedAgentFile(const SubAgentInfo::WorkspaceFile *file);
+
     bool isLoading(const QUuid &sessionId) const;
     void setLiveConversation(const QString &agentId, const QList<ChatMessage> &messages);
     void selectSession(const QString &agentId, const std::optional<QUuid> &sessionId);
@@ -283,6 +344,9 @@ private:
     ChatSession newSessionRecord(const QUuid &id, const QString &agentId, const std::optional<QString> &projectId) const;
     QString agentOf(const QUuid &sessionId) const;
     bool saveProjectRegistry();
+    QCoro::Task<> performRewind(QString agentId, QUuid sessionId, QString sessionKey, int userOrdinal,
+                                ChatMessage message, std::optional<QString> replacementText);
+    QCoro::Task<bool> waitForRunsToEnd(QUuid sessionId);
     void dropConversations(const QSet<QUuid> &sessionIds);
 
     // Owned children.
@@ -322,4 +386,10 @@ private:
     QHash<QString, std::optional<QString>> m_activeProjectIdByAgent;
     QHash<QString, ChatSessionMetadata> m_pendingSessionMetadataByAgent;
     bool m_shouldSuppressNextSessionSwitchBottomScroll = false;
+
+    std::optional<SubAgentInfo> m_selectedAgentDetail;
+    bool m_agentSettingsOpen = false;
+    QString m_rewindError;
+    QString m_composerPrefill;
+    mutable DashboardWindowState *m_windowState = nullptr; // made on first use, once the children exist
 };

@@ -114,7 +114,7 @@ AgentOption DashboardViewModel::agentOption(const QString &agentId, const QJsonO
 {
     const QString workspace = resolveAgentWorkspace(agentId, config);
     const QString identityText = readText(QDir(workspace).filePath(QStringLiteral("IDENTITY.md")));
-    const PersonaViewModel::ParsedIdentity identity = PersonaViewModel::parseIdentity(identityText);
+    const ParsedIdentity identity = PersonaViewModel::parseIdentity(identityText);
 
     QString name = identity.name;
     const QJsonValue identityName = entry.value(QLatin1String("identity")).toObject().value(QLatin1String("name"));

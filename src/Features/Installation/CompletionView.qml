@@ -111,6 +111,8 @@ WizardPage {
         }
     }
 
+    // The blocks read this view's ids; Qt 6.4's Loader cannot load bound components.
+    // qmllint disable unqualified
     Component {
         id: startingBlock
         RowLayout {
@@ -192,4 +194,5 @@ WizardPage {
             }
         }
     }
+    // qmllint enable unqualified
 }

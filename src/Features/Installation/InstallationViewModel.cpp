@@ -253,23 +253,13 @@ QCoro::Task<void> InstallationViewModel::performEnvironmentCheck()
 QCoro::Task<void> InstallationViewModel::installNodeJS()
 {
     QPointer<InstallationViewModel> self(this);
-    const int generation = beginStep(0.0, QStringLiteral("install.progress.startingNode"));
-    const Outcome result = co_await m_operations.installNode();
-    if (!isCurrent(self, generation))
+    const InstallerStep step{QStringLiteral("install.progress.startingNode"), QStringLiteral("install.progress.nodeFailed"),
+                             QStringLiteral("install.progress.nodeSuccess"), m_operations.installNode,
+                             m_operations.detectNode,
+                             [self] { self->m_installationState->setNodeInstallationComplete(true); }};
+    const bool installed = co_await runInstallerStep(step);
+    if (!installed || !self)
         co_return;
-    if (!result) {
-        failStep(QStringLiteral("install.progress.nodeFailed"), result.error());
-        co_return;
-    }
-    m_installationState->setNodeInstallationComplete(true);
-    progress(1.0, QStringLiteral("install.progress.nodeSuccess"));
-    co_await m_operations.detectNode();
-    if (!isCurrent(self, generation))
-        co_return;
-    co_await m_operations.pause(stepSettlePause);
-    if (!isCurrent(self, generation))
-        co_return;
-    m_installationState->setInstalling(false);
     m_installationState->goToStep(m_installationState->orvaneInstallationRequired() ? InstallationStep::OrvaneInstallation
                                                                                    : InstallationStep::Configuration);
 }
@@ -277,24 +267,40 @@ QCoro::Task<void> InstallationViewModel::installNodeJS()
 QCoro::Task<void> InstallationViewModel::installOrvane()
 {
     QPointer<InstallationViewModel> self(this);
-    const int generation = beginStep(0.0, QStringLiteral("install.progress.startingOrvane"));
-    const Outcome result = co_await m_operations.installOrvane();
-    if (!isCurrent(self, generation))
+    const InstallerStep step{QStringLiteral("install.progress.startingOrvane"),
+                             QStringLiteral("install.progress.orvaneFailed"),
+                             QStringLiteral("install.progress.orvaneSuccess"), m_operations.installOrvane,
+                             m_operations.detectOrvane,
+                             [self] { self->m_installationState->setOrvaneInstallationComplete(true); }};
+    const bool installed = co_await runInstallerStep(step);
+    if (!installed || !self)
         co_return;
+    m_installationState->goToStep(InstallationStep::Configuration);
+}
+
+// Installs, records the success, re-detects and settles; false when the step
+// failed or a cancel or reset made it stale.
+QCoro::Task<bool> InstallationViewModel::runInstallerStep(InstallerStep step)
+{
+    QPointer<InstallationViewModel> self(this);
+    const int generation = beginStep(0.0, step.startKey);
+    const Outcome result = co_await step.install();
+    if (!isCurrent(self, generation))
+        co_return false;
     if (!result) {
-        failStep(QStringLiteral("install.progress.orvaneFailed"), result.error());
-        co_return;
+        failStep(step.failureKey, result.error());
+        co_return false;
     }
-    m_installationState->setOrvaneInstallationComplete(true);
-    progress(1.0, QStringLiteral("install.progress.orvaneSuccess"));
-    co_await m_operations.detectOrvane();
+    step.markComplete();
+    progress(1.0, step.successKey);
+    co_await step.detect();
     if (!isCurrent(self, generation))
-        co_return;
+        co_return false;
     co_await m_operations.pause(stepSettlePause);
     if (!isCurrent(self, generation))
-        co_return;
+        co_return false;
     m_installationState->setInstalling(false);
-    m_installationState->goToStep(InstallationStep::Configuration);
+    co_return true;
 }
 
 QCoro::Task<void> InstallationViewModel::retryCurrentStep()

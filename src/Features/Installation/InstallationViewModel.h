@@ -132,6 +132,17 @@ Q_SIGNALS:
 
 private:
     Operations realOperations();
+    // What one installer page runs: its texts, its installer and its re-detection.
+    struct InstallerStep
+    {
+        QString startKey;
+        QString failureKey;
+        QString successKey;
+        std::function<QCoro::Task<Outcome>()> install;
+        std::function<QCoro::Task<void>()> detect;
+        std::function<void()> markComplete;
+    };
+    QCoro::Task<bool> runInstallerStep(InstallerStep step);
     QCoro::Task<Outcome> runNodeInstaller();
     QCoro::Task<Outcome> runOrvaneInstaller();
     QCoro::Task<Outcome> startGatewayService();

@@ -67,6 +67,8 @@ Rectangle {
         }
     }
 
+    // The pages read this view's ids; Qt 6.4's Loader cannot load bound components.
+    // qmllint disable unqualified
     Component { id: welcomePage; WelcomeView { viewModel: root.viewModel } }
     Component {
         id: environmentCheckPage
@@ -76,4 +78,5 @@ Rectangle {
     Component { id: orvanePage; OrvaneInstallationView { viewModel: root.viewModel } }
     Component { id: configurationPage; ConfigurationView { viewModel: root.viewModel } }
     Component { id: completionPage; CompletionView { viewModel: root.viewModel; onFinish: root.finish() } }
+    // qmllint enable unqualified
 }

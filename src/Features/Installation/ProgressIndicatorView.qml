@@ -29,6 +29,8 @@ RowLayout {
 
     spacing: 0
 
+    // The delegate reads this view's ids; a bound component would need Qt 6.5's linter.
+    // qmllint disable unqualified
     Repeater {
         model: root.steps.length
 
@@ -76,4 +78,5 @@ RowLayout {
             }
         }
     }
+    // qmllint enable unqualified
 }

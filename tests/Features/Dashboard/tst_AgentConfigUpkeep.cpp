@@ -1,6 +1,6 @@
 #include "DashboardHarness.h"
 
-#include "Features/Sessions/Models/AgentOption.h"
+#include "Features/Agents/Models/AgentOption.h"
 #include "Features/Settings/ProviderModels/ViewModels/ModelSettingsViewModel.h"
 
 #include <QDir>

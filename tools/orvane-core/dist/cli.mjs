@@ -1,8 +1,10 @@
 // Command-line entry: parses the arguments and runs one command.
 import fs from 'node:fs';
 import { CliError, hasSafeRestart, hookFile, isProcessAlive, orvanePath, readJsonFile, runtimeFile, version, versionAtLeast } from './common.mjs';
+import { agentsAdd, agentsDelete, agentsList } from './agents.mjs';
 import { channelsStatus } from './channels.mjs';
-import { invalidListing, loadConfig, setValueAt, updateConfig, validateConfig, valueAt } from './config.mjs';
+import { invalidListing, loadConfig, readableConfig, setValueAt, updateConfig, validateConfig, valueAt } from './config.mjs';
+import { modelsListJson } from './models.mjs';
 import * as service from './service.mjs';
 import { agentDirOf, agentEntries } from './workspace.mjs';
 
@@ -159,6 +161,22 @@ async function gateway(args, argv) {
   }
 }
 
+// ------------------------------------------------------------------- agents
+
+function agents(rest, sub, argv) {
+  const words = argv.slice(argv.indexOf('agents') + 2);
+  switch (rest[0]) {
+    case 'list':
+      return agentsList(sub);
+    case 'add':
+      return agentsAdd(words);
+    case 'delete':
+      return agentsDelete(words);
+    default:
+      throw new CliError(`unknown command 'agents ${rest[0] ?? ''}'`);
+  }
+}
+
 // ------------------------------------------------------------------- main
 
 const HELP = [
@@ -169,6 +187,8 @@ const HELP = [
   '  config get|set|validate',
   '  doctor [--fix] [--non-interactive] [--post-upgrade --json]',
   '  channels status',
+  '  agents list|add|delete',
+  '  models list --json',
   '',
   'Options:',
   '  --version   Print the version.',
@@ -192,6 +212,11 @@ async function run(argv) {
       return doctor(sub);
     case 'gateway':
       return gateway(sub, argv);
+    case 'agents':
+      return agents(rest, sub, argv);
+    case 'models':
+      if (rest[0] === 'list' && args.flags.has('json')) return modelsListJson(readableConfig());
+      throw new CliError(`unknown command 'models ${rest[0] ?? ''}'`);
     case 'channels':
       if (rest[0] === 'status') return channelsStatus();
       throw new CliError(`unknown command 'channels ${rest[0] ?? ''}'`);

@@ -19,6 +19,13 @@ export function loadConfig(file = configPath()) {
   }
 }
 
+// The parsed config for commands that read it; a file that does not parse fails the command.
+export function readableConfig() {
+  const config = loadConfig();
+  if (config.parseError) throw new CliError(`cannot parse ${config.path}: ${config.parseError}`);
+  return config.value;
+}
+
 export function isObject(value) {
   return value !== null && typeof value === 'object' && !Array.isArray(value);
 }

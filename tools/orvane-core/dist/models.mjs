@@ -6,6 +6,14 @@ export const SCRIPTED_MODEL = {
   input: 'text', contextWindow: 128000, local: true, reasoning: true, apiKey: 'standin',
 };
 
+function isLoopbackUrl(text) {
+  try {
+    return ['127.0.0.1', 'localhost'].includes(new URL(text).hostname);
+  } catch {
+    return false;
+  }
+}
+
 export function catalogue(config) {
   const providers = valueAt(config, 'models.providers');
   const models = [];
@@ -18,6 +26,9 @@ export function catalogue(config) {
         provider,
         id: model.id,
         name: typeof model.name === 'string' ? model.name : model.id,
+        input: Array.isArray(model.input) && model.input.length > 0 ? model.input.join('+') : 'text',
+        contextWindow: Number.isInteger(model.contextWindow) ? model.contextWindow : 128000,
+        local: isLoopbackUrl(entry.baseUrl),
         reasoning: model.reasoning !== false,
         apiKey: typeof entry.apiKey === 'string' ? entry.apiKey : '',
       });
@@ -38,6 +49,40 @@ export function resolveModel(config, text) {
 
 export function defaultModel(config) {
   return resolveModel(config, valueAt(config, 'agents.defaults.model.primary')) ?? catalogue(config)[0];
+}
+
+function modelIds(value) {
+  return Array.isArray(value) ? value.filter((id) => typeof id === 'string') : [];
+}
+
+// "default", "fallback#<n>", "image", "image-fallback#<n>" and "configured", in that order.
+export function modelTags(config, model) {
+  const matches = (id) => resolveModel(config, id)?.key === model.key;
+  const tags = [];
+  if (defaultModel(config).key === model.key) tags.push('default');
+  modelIds(valueAt(config, 'agents.defaults.model.fallbacks')).forEach((id, index) => {
+    if (matches(id)) tags.push(`fallback#${index + 1}`);
+  });
+  if (matches(valueAt(config, 'agents.defaults.imageModel.primary'))) tags.push('image');
+  modelIds(valueAt(config, 'agents.defaults.imageModel.fallbacks')).forEach((id, index) => {
+    if (matches(id)) tags.push(`image-fallback#${index + 1}`);
+  });
+  if (model.key !== SCRIPTED_MODEL.key) tags.push('configured');
+  return tags;
+}
+
+// `models list --json`: the catalogue with its tags under "models".
+export function modelsListJson(config) {
+  const models = catalogue(config).map((model) => ({
+    key: model.key,
+    name: model.name,
+    input: model.input,
+    contextWindow: model.contextWindow,
+    local: model.local,
+    available: model.apiKey.trim() !== '',
+    tags: modelTags(config, model),
+  }));
+  return JSON.stringify({ count: models.length, models }, null, 2).split('\n');
 }
 
 // Session's own model, else the agent's, else the default.

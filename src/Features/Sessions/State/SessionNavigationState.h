@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Features/Sessions/Models/AgentOption.h"
+#include "Features/Agents/Models/AgentOption.h"
 #include "Features/Sessions/Models/AgentProjectBinding.h"
 #include "Features/Sessions/Models/ChatSessionListFilter.h"
 #include "Features/Sessions/Models/ChatSessionMetadata.h"

@@ -1,0 +1,125 @@
+#include "Features/Chat/Markdown/AssistantMessageRenderer.h"
+
+#include "Features/Chat/Markdown/ChatRenderPerfLog.h"
+#include "Features/Chat/Markdown/MarkdownRenderPolicy.h"
+#include "Features/Chat/Markdown/MarkdownRichText.h"
+#include "Features/Chat/Models/MessageFileReferences.h"
+
+#include <QDesktopServices>
+#include <QLoggingCategory>
+
+namespace {
+
+std::optional<QString> optionalRoot(const QString &workspaceRootPath)
+{
+    return workspaceRootPath.isEmpty() ? std::nullopt : std::optional<QString>(workspaceRootPath);
+}
+
+} // namespace
+
+AssistantMessageRenderer::AssistantMessageRenderer(QObject *parent)
+    : QObject(parent)
+{
+}
+
+AssistantMessageRenderer::RenderMode AssistantMessageRenderer::renderMode(const QString &content, bool isStreaming,
+                                                                          bool allowsRichMarkdown,
+                                                                          bool prefersFullMessageSelection)
+{
+    if (isStreaming)
+        return RenderMode::PlainText;
+    const bool rich = allowsRichMarkdown
+        && (MarkdownRenderPolicy::containsMathSyntax(content) || MarkdownRenderPolicy::containsHtmlBlockTag(content));
+    if (prefersFullMessageSelection)
+        return RenderMode::CrossBlockSelection;
+    return rich ? RenderMode::WebView : RenderMode::MarkdownView;
+}
+
+QString AssistantMessageRenderer::logValue(RenderMode mode)
+{
+    switch (mode) {
+    case RenderMode::PlainText:
+        return QStringLiteral("plain_text");
+    case RenderMode::CrossBlockSelection:
+        return QStringLiteral("cross_block_selection");
+    case RenderMode::WebView:
+        return QStringLiteral("webview");
+    case RenderMode::MarkdownView:
+        break;
+    }
+    return QStringLiteral("markdown");
+}
+
+AssistantMessageRenderer::LinkAction AssistantMessageRenderer::linkAction(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    if (scheme == u"http" || scheme == u"https" || scheme == u"mailto")
+        return url.host().isEmpty() && scheme != u"mailto" ? LinkAction::Drop : LinkAction::OpenExternally;
+    if (scheme == QLatin1String(MessageFileReferences::linkScheme))
+        return LinkAction::OpenFileReference;
+    return LinkAction::Drop;
+}
+
+AssistantMessageRenderer::RenderMode AssistantMessageRenderer::modeFor(const QString &content, bool isStreaming,
+                                                                       bool allowsRichMarkdown,
+                                                                       bool prefersFullMessageSelection) const
+{
+    return renderMode(content, isStreaming, allowsRichMarkdown, prefersFullMessageSelection);
+}
+
+void AssistantMessageRenderer::logRenderMode(RenderMode mode, const QString &content, bool isStreaming,
+                                             bool allowsRichMarkdown) const
+{
+    if (!chatRenderPerfLog().category().isInfoEnabled())
+        return;
+    const auto flag = [](bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); };
+    chatRenderPerfLog().info(QStringLiteral("assistant_content_render_mode"),
+                             {{QStringLiteral("mode"), logValue(mode)},
+                              {QStringLiteral("content_length"), QString::number(content.size())},
+                              {QStringLiteral("is_streaming"), flag(isStreaming)},
+                              {QStringLiteral("allows_rich_markdown"), flag(allowsRichMarkdown)}});
+}
+
+QString AssistantMessageRenderer::richText(const QString &content, const QString &workspaceRootPath) const
+{
+    return MarkdownRichText::toHtml(linkified(content, workspaceRootPath));
+}
+
+QString AssistantMessageRenderer::linkified(const QString &content, const QString &workspaceRootPath) const
+{
+    return MessageFileReferences::linkify(content, optionalRoot(workspaceRootPath));
+}
+
+QString AssistantMessageRenderer::strippingCodeFences(const QString &text) const
+{
+    if (!text.contains(QLatin1String("```")))
+        return text;
+    QStringList kept;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        if (!line.trimmed().startsWith(QLatin1String("```")))
+            kept << line;
+    }
+    return kept.join(QLatin1Char('\n'));
+}
+
+bool AssistantMessageRenderer::openLink(const QString &link, const QString &workspaceRootPath, bool callerOpensFiles)
+{
+    const QUrl url(link);
+    switch (linkAction(url)) {
+    case LinkAction::OpenExternally:
+        return QDesktopServices::openUrl(url);
+    case LinkAction::OpenFileReference: {
+        const std::optional<QString> path = MessageFileReferences::path(link, optionalRoot(workspaceRootPath));
+        if (!path)
+            return false;
+        if (callerOpensFiles) {
+            emit fileReferenceRequested(*path);
+            return true;
+        }
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(*path));
+    }
+    case LinkAction::Drop:
+        break;
+    }
+    return false;
+}

@@ -1,0 +1,104 @@
+import QtQuick
+import Zorvath.Features.Chat
+import Zorvath.DesignSystem
+
+// One assistant answer inside its bubble: plain text while it streams, then
+// the mode the renderer picks (cross-block selection, web view or Markdown).
+Item {
+    id: root
+
+    required property string content
+    required property bool isStreaming
+    property bool allowsRichMarkdown: false
+    property bool prefersFullMessageSelection: false
+    property string workspaceRootPath: ""
+    property var onOpenFileReference: null
+    // Shared by every web view; without it rich answers use the Markdown view.
+    property MarkdownWebContext webContext: null
+
+    readonly property int renderMode: chooseMode(content, isStreaming, allowsRichMarkdown, prefersFullMessageSelection, webContext)
+
+    implicitHeight: loader.implicitHeight
+
+    onRenderModeChanged: if (renderMode !== AssistantMessageRenderer.WebView && webContext) webContext.releaseWebView(root)
+    Component.onDestruction: if (webContext) webContext.releaseWebView(root)
+
+    // A rich answer falls back to the Markdown view when all web views are taken.
+    function chooseMode(text, streaming, allowsRich, fullSelection, context) {
+        const mode = messageRenderer.modeFor(text, streaming, allowsRich && context !== null, fullSelection)
+        if (mode === AssistantMessageRenderer.WebView && !context.reserveWebView(root))
+            return messageRenderer.modeFor(text, streaming, false, fullSelection)
+        return mode
+    }
+
+    AssistantMessageRenderer {
+        id: messageRenderer
+        onFileReferenceRequested: path => root.onOpenFileReference(path)
+    }
+
+    function openLink(link) {
+        messageRenderer.openLink(link, root.workspaceRootPath, typeof root.onOpenFileReference === "function")
+    }
+
+    Loader {
+        id: loader
+        width: root.width
+        sourceComponent: {
+            switch (root.renderMode) {
+            case AssistantMessageRenderer.PlainText: return plainText
+            case AssistantMessageRenderer.CrossBlockSelection: return crossBlock
+            case AssistantMessageRenderer.WebView: return webView
+            default: return markdownView
+            }
+        }
+        onLoaded: messageRenderer.logRenderMode(root.renderMode, root.content, root.isStreaming, root.allowsRichMarkdown)
+    }
+
+    // The modes read this view's ids; Qt 6.4's Loader cannot load bound components.
+    // qmllint disable unqualified
+    Component {
+        id: plainText
+        TextEdit {
+            objectName: "plainText"
+            text: root.content
+            textFormat: TextEdit.PlainText
+            readOnly: true
+            selectByMouse: true
+            wrapMode: TextEdit.Wrap
+            font.pixelSize: Units.fontBody
+            color: AppAppearance.labelColor
+            selectionColor: AppAppearance.selectionBackgroundColor
+        }
+    }
+
+    Component {
+        id: crossBlock
+        CrossBlockSelectableMessageText {
+            content: root.content
+            workspaceRootPath: root.workspaceRootPath
+            renderer: messageRenderer
+            onLinkActivated: link => root.openLink(link)
+        }
+    }
+
+    Component {
+        id: markdownView
+        MarkdownTextView {
+            content: root.content
+            workspaceRootPath: root.workspaceRootPath
+            renderer: messageRenderer
+            onLinkActivated: link => root.openLink(link)
+        }
+    }
+
+    Component {
+        id: webView
+        SelectableMarkdownView {
+            content: root.content
+            copyFallbackText: root.content
+            webContext: root.webContext
+            onLinkActivated: link => root.openLink(link)
+        }
+    }
+    // qmllint enable unqualified
+}

@@ -1,0 +1,7 @@
+#include "Features/Chat/Markdown/ChatRenderPerfLog.h"
+
+const PhaseLog &chatRenderPerfLog()
+{
+    static const PhaseLog log("SessionSwitchPerformance");
+    return log;
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// The URL scheme that serves the web view's pages and KaTeX's fonts from
+// the app itself, so pages need neither file:// nor the network.
+namespace MarkdownPageScheme {
+
+QString name();
+// Must run before the web engine starts (before the application object).
+void registerScheme();
+
+} // namespace MarkdownPageScheme

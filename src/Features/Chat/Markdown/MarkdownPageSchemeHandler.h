@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QUrl>
+#include <QWebEngineUrlSchemeHandler>
+
+// Answers requests of the page scheme: "page/<n>" with a page published a
+// moment before, "katex/fonts/<file>" with a KaTeX font from the resources.
+// Everything else fails, so a page can reach nothing else through it.
+class MarkdownPageSchemeHandler : public QWebEngineUrlSchemeHandler
+{
+    Q_OBJECT
+
+public:
+    explicit MarkdownPageSchemeHandler(QObject *parent = nullptr);
+
+    QUrl publish(const QString &html);
+    void requestStarted(QWebEngineUrlRequestJob *job) override;
+
+    // Pages stay published until this many newer ones came after them.
+    static constexpr qsizetype maxPublishedPages = 32;
+
+private:
+    QHash<QString, QByteArray> m_pages;
+    QList<QString> m_order;
+    quint64 m_nextPage = 0;
+};

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "Features/Chat/Markdown/WebViewMarkdownSelectionRegistry.h"
+
+#include <QCache>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QQuickWebEngineProfile>
+#include <QUrl>
+
+class MarkdownPageSchemeHandler;
+
+// What every Markdown web view shares: an off-the-record profile whose only
+// source is the page scheme, the built pages and measured heights, and the
+// registry of the last clicked web view.
+class MarkdownWebContext : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QQuickWebEngineProfile *profile READ profile CONSTANT)
+    Q_PROPERTY(WebViewMarkdownSelectionRegistry *selectionRegistry READ selectionRegistry CONSTANT)
+
+public:
+    explicit MarkdownWebContext(QObject *parent = nullptr);
+    ~MarkdownWebContext() override;
+
+    QQuickWebEngineProfile *profile() const { return m_profile; }
+    WebViewMarkdownSelectionRegistry *selectionRegistry() const { return m_selectionRegistry; }
+
+    static QString cacheKey(const QString &content);
+    static qreal estimatedHeight(const QString &content);
+
+    // The page for `content` in the given theme, published on the page scheme.
+    Q_INVOKABLE QUrl pageUrl(const QString &content, bool dark);
+    // The body alone, for swapping new content into a page already loaded.
+    Q_INVOKABLE QString bodyHtml(const QString &content) const;
+    Q_INVOKABLE bool containsMath(const QString &content) const;
+    Q_INVOKABLE qreal initialHeight(const QString &content) const;
+    // Records a measured height and returns the height the view should take:
+    // changes under 4 points keep the current one, so measuring noise does
+    // not start new layout passes.
+    Q_INVOKABLE qreal applyHeight(const QString &content, qreal measured, qreal current);
+
+    // One "webview_<phase>" render-timing line; numbers with one decimal.
+    Q_INVOKABLE void logWebView(const QString &phase, const QVariantList &keysAndValues) const;
+
+    // At most maxLiveWebViews holders get a web view; a holder keeps its
+    // place until it releases it or is destroyed.
+    Q_INVOKABLE bool reserveWebView(QObject *holder);
+    Q_INVOKABLE void releaseWebView(QObject *holder);
+
+    void setCachedMarkdownHTML(const QString &page, const QString &key);
+    bool hasCachedPage(const QString &key) const { return m_pageCache.contains(key); }
+
+    static constexpr qsizetype maxCachedPages = 120;
+    static constexpr qsizetype maxCachedPageBytes = 8 * 1024 * 1024;
+    static constexpr qsizetype maxCachedHeights = 240;
+    static constexpr qsizetype maxLiveWebViews = 6;
+
+private:
+    QQuickWebEngineProfile *m_profile;
+    MarkdownPageSchemeHandler *m_schemeHandler;
+    WebViewMarkdownSelectionRegistry *m_selectionRegistry;
+    QList<QPointer<QObject>> m_webViewHolders;
+    QCache<QString, QString> m_pageCache{maxCachedPageBytes};
+    QCache<QString, qreal> m_heightCache{maxCachedHeights};
+};

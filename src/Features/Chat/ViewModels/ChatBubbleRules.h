@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QUrl>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+// The rules the message views draw by, for QML: what a row shows (header,
+// action row, rich-rendering offer), which media an answer names, how files
+// and times are labelled. Stateless; each view makes its own.
+class ChatBubbleRules : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+public:
+    // How AttachmentThumbnail draws a file.
+    enum class ThumbnailKind { Image, Video, Audio, Other };
+    Q_ENUM(ThumbnailKind)
+
+    explicit ChatBubbleRules(QObject *parent = nullptr);
+
+    // role, taskStatus and runPhase carry ChatTimelineListModel's enum values;
+    // runPhase is undefined while the row has no run.
+    Q_INVOKABLE static bool isStreamingState(int role, const QVariant &runPhase, bool isStreamingDraft,
+                                             int taskStatus);
+    Q_INVOKABLE static bool showsTopWorkStatus(int role, bool isStreaming, const QDateTime &completedAt);
+    Q_INVOKABLE static bool canActivateRichMarkdown(int role, bool isStreaming, bool allowsRichMarkdown,
+                                                    bool activated, const QString &content);
+    Q_INVOKABLE static QString formatTimestamp(const QDateTime &timestamp);
+    Q_INVOKABLE static QList<QUrl> scanMediaUrls(const QString &content);
+    Q_INVOKABLE static QString trimmedDraft(const QString &draft);
+
+    // The work status header: {text, symbol} of the phase label, with an
+    // empty text when the duration shows instead.
+    Q_INVOKABLE static QVariantMap statusLabel(const QVariant &runPhase, bool cancellationRequested,
+                                               const QVariant &attempt, const QVariant &maxAttempts);
+    Q_INVOKABLE static bool offersRetry(const QVariant &runPhase);
+    Q_INVOKABLE static QString durationText(const QDateTime &start, const QDateTime &end, const QDateTime &now);
+
+    Q_INVOKABLE static ThumbnailKind thumbnailKind(const QUrl &url);
+    Q_INVOKABLE static QString thumbnailIcon(const QUrl &url);
+    Q_INVOKABLE static bool previewIsImage(const QUrl &url);
+    Q_INVOKABLE static QString previewIcon(const QUrl &url);
+    Q_INVOKABLE static QString previewTypeLabel(const QUrl &url);
+    Q_INVOKABLE static QString fileChipIcon(const QString &path);
+    Q_INVOKABLE static QString fileName(const QString &path);
+    Q_INVOKABLE static QString urlFileName(const QUrl &url);
+    // The local path of a file URL; empty for any other URL.
+    Q_INVOKABLE static QString localPath(const QUrl &url);
+    Q_INVOKABLE static QString mediaTime(double seconds);
+    Q_INVOKABLE static bool isExistingFile(const QUrl &url);
+
+    Q_INVOKABLE static void copyText(const QString &text);
+    // Shows the file's folder in the file manager; the file itself is never
+    // handed to the system, so nothing named by a reply gets launched.
+    Q_INVOKABLE static bool revealInFileManager(const QString &path);
+};

@@ -1,0 +1,106 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Zorvath.DesignSystem
+import Zorvath.Features.Chat
+
+// One file of a message in the timeline: a picture, an inline player, or a
+// file row. A click outside a player's own controls asks to preview the file
+// in the app; the file is never handed to the system to open.
+Item {
+    id: chip
+
+    required property url url
+
+    signal open(url url)
+
+    readonly property int kind: rules.thumbnailKind(url)
+    readonly property bool showsImage: kind === ChatBubbleRules.Image && picture.status !== Image.Error
+                                       && picture.status !== Image.Null
+
+    implicitWidth: content.item ? (content.item as Item).implicitWidth : 0
+    implicitHeight: content.item ? (content.item as Item).implicitHeight : 0
+
+    ChatBubbleRules { id: rules }
+
+    MouseArea {
+        anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        onClicked: chip.open(chip.url)
+    }
+
+    // Decoded off the UI thread and only at the size it is shown at.
+    Image {
+        id: picture
+        visible: chip.showsImage
+        source: chip.kind === ChatBubbleRules.Image ? chip.url : ""
+        asynchronous: true
+        cache: true
+        fillMode: Image.PreserveAspectFit
+        // Twice the largest shown size, for sharp pictures on HiDPI screens.
+        sourceSize.width: 600
+        sourceSize.height: 600
+        readonly property real fit: Math.min(1, 300 / Math.max(1, implicitWidth), 300 / Math.max(1, implicitHeight))
+        width: implicitWidth * fit
+        height: implicitHeight * fit
+    }
+
+    Loader {
+        id: content
+        sourceComponent: chip.kind === ChatBubbleRules.Image ? (chip.showsImage ? pictureFrame : fileRow)
+                       : chip.kind === ChatBubbleRules.Video ? videoPlayer
+                       : chip.kind === ChatBubbleRules.Audio ? audioPlayer : fileRow
+    }
+
+    // qmllint disable unqualified
+    // The loaded components read this file's ids (Loader of Qt 6.4 cannot load bound components).
+    Component {
+        id: pictureFrame
+        Item {
+            implicitWidth: picture.width
+            implicitHeight: picture.height
+        }
+    }
+    Component {
+        id: videoPlayer
+        InlineVideoPlayer { url: chip.url }
+    }
+    Component {
+        id: audioPlayer
+        InlineAudioPlayer { url: chip.url }
+    }
+    Component {
+        id: fileRow
+        Rectangle {
+            objectName: "attachmentFileRow"
+            implicitWidth: rowContent.implicitWidth + 2 * Units.spacingS
+            implicitHeight: rowContent.implicitHeight + 2 * (Units.spacingXS + Units.spacingXXS)
+            radius: Units.radiusM
+            color: AppAppearance.controlBackgroundColor
+            border.width: 1
+            border.color: AppAppearance.separatorColor
+
+            Row {
+                id: rowContent
+                anchors.centerIn: parent
+                spacing: Units.spacingXS + Units.spacingXXS
+                SymbolIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Units.iconS
+                    height: Units.iconS
+                    name: rules.thumbnailIcon(chip.url)
+                    color: AppAppearance.secondaryLabelColor
+                }
+                Label {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, 280)
+                    text: rules.urlFileName(chip.url)
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    font.pixelSize: Units.fontCaption
+                    color: AppAppearance.secondaryLabelColor
+                }
+            }
+        }
+    }
+    // qmllint enable unqualified
+}

@@ -1,0 +1,352 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Zorvath.DesignSystem
+import Zorvath.Localization
+import Zorvath.Features.Chat
+
+// One message row of the chat timeline, a delegate of ChatTimelineListModel:
+// a user message at the right edge with its attachments above it, or an answer
+// at the left edge with its work status header, file chips and the media it
+// names. Copy, selection mode, rich rendering and edit-and-resend sit in an
+// action row that shows while the pointer is over the message.
+Item {
+    id: bubble
+
+    // Roles of ChatTimelineListModel. Optional roles (dates, run values,
+    // workspace) are undefined while absent, so they stay untyped.
+    required property string messageId
+    required property int role
+    required property string content
+    required property list<url> attachments
+    required property int taskStatus
+    required property var timestamp
+    required property var completedAt
+    required property var activityEvents
+    required property var runPhase
+    required property var runAttempt
+    required property var runMaxAttempts
+    required property bool cancellationRequested
+    required property bool isStreamingDraft
+    required property bool allowsRichMarkdown
+    required property bool isJumpHighlighted
+    required property list<string> fileReferences
+    required property var workspaceRootPath
+
+    // Set by the timeline for the actions it handles.
+    property bool offersEditResend: false
+    property bool offersRetry: false
+
+    signal confirmEditResend(string messageId, string text)
+    signal retryConnection(string messageId)
+    // A file named by the message, to preview in the app's inspector.
+    signal openFileReference(string path)
+    // The composer gives up the keyboard while an edit is open.
+    signal inlineEditingChanged(bool editing)
+
+    property bool isHovering: false
+    property bool copied: false
+    property bool isEditingForResend: false
+    property string editDraft: ""
+    property bool isRichMarkdownActivated: false
+    property bool prefersFullMessageSelection: false
+    property list<url> cachedMediaUrls: []
+    property string lastMediaScanContent: ""
+
+    readonly property bool isUser: role === ChatTimelineListModel.MessageRole.User
+    readonly property bool isStreamingState: rules.isStreamingState(role, runPhase, isStreamingDraft, taskStatus)
+    readonly property bool showsTopWorkStatus: rules.showsTopWorkStatus(role, isStreamingState, bubble.dateOrInvalid(completedAt))
+    readonly property bool canActivateRichMarkdown: rules.canActivateRichMarkdown(role, isStreamingState,
+                                                                                  allowsRichMarkdown,
+                                                                                  isRichMarkdownActivated, content)
+    readonly property bool rendersRichMarkdown: allowsRichMarkdown || isRichMarkdownActivated
+    readonly property color bubbleBackgroundColor: isJumpHighlighted ? AppAppearance.primary(AppAppearance.isDark ? 0.22 : 0.18)
+                                                   : isUser ? AppAppearance.primary(AppAppearance.isDark ? 0.11 : 0.07)
+                                                   : AppAppearance.controlBackgroundColor
+    readonly property real columnWidth: Math.max(0, width - 60 - Units.spacingS)
+    readonly property bool showsActionRow: !isStreamingState && !isEditingForResend
+
+    function dateOrInvalid(value) {
+        return value instanceof Date ? value : new Date(NaN)
+    }
+
+    function performCopy(text) {
+        rules.copyText(text)
+        copied = true
+        copyReset.restart()
+    }
+
+    function beginEditResend() {
+        editDraft = content
+        isEditingForResend = true
+        isHovering = true
+        inlineEditingChanged(true)
+    }
+
+    function cancelEditResend() {
+        isEditingForResend = false
+        editDraft = ""
+        inlineEditingChanged(false)
+    }
+
+    function commitEditResend() {
+        const text = rules.trimmedDraft(editDraft)
+        if (text.length === 0) {
+            cancelEditResend()
+            return
+        }
+        isEditingForResend = false
+        confirmEditResend(messageId, text)
+        editDraft = ""
+    }
+
+    // Answers only, and not while they stream; unchanged text is not scanned again.
+    function scanMedia() {
+        if (isUser || isStreamingDraft || content === lastMediaScanContent)
+            return
+        lastMediaScanContent = content
+        cachedMediaUrls = rules.scanMediaUrls(content)
+    }
+
+    implicitHeight: column.implicitHeight
+    onContentChanged: scanMedia()
+    onIsStreamingDraftChanged: scanMedia()
+    Component.onCompleted: scanMedia()
+
+    ChatBubbleRules { id: rules }
+
+    Timer {
+        id: hoverHide
+        interval: 800
+        onTriggered: bubble.isHovering = false
+    }
+    Timer {
+        id: copyReset
+        interval: 1500
+        onTriggered: bubble.copied = false
+    }
+
+    Column {
+        id: column
+        objectName: "bubbleColumn"
+        x: bubble.isUser ? bubble.width - width : 0
+        // A user message hugs its text; an answer takes the whole column.
+        width: bubble.isUser ? Math.min(bubble.columnWidth, Math.max(attachmentRow.implicitWidth,
+                                                                      bubbleFrame.naturalWidth, actionRow.implicitWidth))
+                             : bubble.columnWidth
+        spacing: Units.spacingXS + Units.spacingXXS
+
+        Row {
+            id: attachmentRow
+            objectName: "attachmentRow"
+            anchors.right: bubble.isUser ? parent.right : undefined
+            visible: bubble.attachments.length > 0
+            spacing: Units.spacingXS + Units.spacingXXS
+            Repeater {
+                model: bubble.attachments
+                delegate: AttachmentThumbnail {
+                    required property url modelData
+                    anchors.verticalCenter: parent.verticalCenter
+                    url: modelData
+                    onOpen: url => bubble.openFileReference(rules.localPath(url))
+                }
+            }
+        }
+
+        WorkStatusHeader {
+            id: header
+            objectName: "workStatusHeader"
+            visible: bubble.showsTopWorkStatus
+            width: column.width
+            start: bubble.timestamp
+            end: bubble.completedAt
+            activityEvents: bubble.activityEvents
+            runPhase: bubble.runPhase
+            runAttempt: bubble.runAttempt
+            runMaxAttempts: bubble.runMaxAttempts
+            cancellationRequested: bubble.cancellationRequested
+            offersRetry: bubble.offersRetry
+            onRetry: bubble.retryConnection(bubble.messageId)
+        }
+
+        Column {
+            id: messageBlock
+            objectName: "messageBlock"
+            visible: bubble.content.length > 0
+            width: column.width
+            spacing: 5
+
+            Rectangle {
+                id: bubbleFrame
+                objectName: "bubbleFrame"
+                readonly property real padding: bubble.isEditingForResend ? Units.spacingS : Units.spacingS + Units.spacingXXS
+                readonly property real naturalWidth: bubble.isEditingForResend ? bubble.columnWidth
+                                                     : measure.implicitWidth + 2 * padding + 1
+                anchors.right: bubble.isUser ? parent.right : undefined
+                width: Math.min(naturalWidth, messageBlock.width)
+                height: (bubble.isEditingForResend ? Math.max(editorLoader.implicitHeight, 76 - 2 * padding)
+                                                   : messageText.implicitHeight) + 2 * padding
+                radius: Units.radiusL
+                color: bubble.bubbleBackgroundColor
+                border.width: bubble.isUser ? 0 : 1
+                border.color: AppAppearance.separatorColor
+
+                // The widest line unwrapped, so short messages get snug bubbles.
+                Text {
+                    id: measure
+                    visible: false
+                    text: bubble.content
+                    textFormat: Text.PlainText
+                    font: messageText.font
+                }
+
+                TextEdit {
+                    id: messageText
+                    objectName: "messageText"
+                    visible: !bubble.isEditingForResend
+                    x: bubbleFrame.padding
+                    y: bubbleFrame.padding
+                    width: bubbleFrame.width - 2 * bubbleFrame.padding
+                    text: bubble.content
+                    textFormat: TextEdit.PlainText
+                    readOnly: true
+                    selectByMouse: true
+                    wrapMode: TextEdit.Wrap
+                    font.pixelSize: Units.fontBodyLarge
+                    color: AppAppearance.labelColor
+                    selectionColor: AppAppearance.selectionBackgroundColor
+                    selectedTextColor: AppAppearance.labelColor
+                }
+
+                // qmllint disable unqualified
+                // The editor reads the bubble (Loader of Qt 6.4 cannot load bound components).
+                Loader {
+                    id: editorLoader
+                    x: bubbleFrame.padding
+                    y: bubbleFrame.padding
+                    width: bubbleFrame.width - 2 * bubbleFrame.padding
+                    active: bubble.isEditingForResend
+                    sourceComponent: InlineUserMessageEditor {
+                        objectName: "inlineEditor"
+                        text: bubble.editDraft
+                        onTextChanged: bubble.editDraft = text
+                        onCommit: bubble.commitEditResend()
+                        onCancel: bubble.cancelEditResend()
+                        Component.onCompleted: focusText()
+                    }
+                }
+                // qmllint enable unqualified
+
+                MouseArea {
+                    anchors.fill: parent
+                    acceptedButtons: Qt.RightButton
+                    enabled: !bubble.isEditingForResend
+                    onClicked: contextMenu.popup()
+                }
+
+                Menu {
+                    id: contextMenu
+                    MenuItem {
+                        text: I18n.t("common.action.copy")
+                        onTriggered: bubble.performCopy(bubble.content)
+                    }
+                    MenuItem {
+                        visible: !bubble.isUser
+                        height: visible ? implicitHeight : 0
+                        text: bubble.prefersFullMessageSelection ? qsTr("退出跨段选择") : qsTr("跨段选择文本")
+                        onTriggered: bubble.prefersFullMessageSelection = !bubble.prefersFullMessageSelection
+                    }
+                }
+            }
+
+            MessageFileChipsRow {
+                id: fileChips
+                visible: !bubble.isUser && bubble.fileReferences.length > 0
+                width: messageBlock.width
+                paths: bubble.fileReferences
+                onOpen: path => bubble.openFileReference(path)
+            }
+
+            Row {
+                id: actionRow
+                objectName: "actionRow"
+                anchors.right: bubble.isUser ? parent.right : undefined
+                visible: bubble.showsActionRow
+                spacing: Units.spacingXXS
+                opacity: bubble.isHovering || bubble.copied ? 1 : 0
+                enabled: bubble.isHovering || bubble.copied
+                Behavior on opacity { NumberAnimation { duration: Units.durationNormal - 50; easing.type: Easing.InOutQuad } }
+
+                MessageActionIcon {
+                    objectName: "copyAction"
+                    anchors.verticalCenter: parent.verticalCenter
+                    systemName: bubble.copied ? "checkmark" : "square.on.square"
+                    tint: bubble.copied ? AppAppearance.successColor : AppAppearance.secondaryLabelColor
+                    help: bubble.copied ? qsTr("已复制") : qsTr("复制")
+                    onActivated: bubble.performCopy(bubble.content)
+                }
+                MessageActionIcon {
+                    objectName: "richMarkdownAction"
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: bubble.canActivateRichMarkdown
+                    systemName: "doc.richtext"
+                    tint: AppAppearance.secondaryLabelColor
+                    help: qsTr("渲染复杂内容")
+                    onActivated: bubble.isRichMarkdownActivated = true
+                }
+                MessageActionIcon {
+                    objectName: "selectionModeAction"
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: !bubble.isUser
+                    systemName: "selection.pin.in.out"
+                    tint: bubble.prefersFullMessageSelection ? AppAppearance.accentColor : AppAppearance.secondaryLabelColor
+                    help: bubble.prefersFullMessageSelection ? qsTr("退出跨段选择") : qsTr("跨段选择文本")
+                    onActivated: bubble.prefersFullMessageSelection = !bubble.prefersFullMessageSelection
+                }
+                MessageActionIcon {
+                    objectName: "editResendAction"
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: bubble.isUser && bubble.offersEditResend
+                    systemName: "arrow.uturn.backward"
+                    tint: AppAppearance.secondaryLabelColor
+                    help: qsTr("编辑重发")
+                    onActivated: bubble.beginEditResend()
+                }
+                Label {
+                    objectName: "timeText"
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: text !== ""
+                    leftPadding: Units.spacingXS
+                    text: rules.formatTimestamp(bubble.dateOrInvalid(bubble.timestamp))
+                    font.pixelSize: Units.fontCaption
+                    color: AppAppearance.secondaryLabelColor
+                }
+            }
+
+            HoverHandler {
+                onHoveredChanged: {
+                    if (hovered) {
+                        hoverHide.stop()
+                        bubble.isHovering = true
+                    } else {
+                        hoverHide.restart()
+                    }
+                }
+            }
+        }
+
+        Column {
+            id: mediaColumn
+            objectName: "mediaColumn"
+            visible: bubble.cachedMediaUrls.length > 0
+            spacing: Units.spacingXS + Units.spacingXXS
+            Repeater {
+                model: bubble.cachedMediaUrls
+                delegate: AttachmentThumbnail {
+                    required property url modelData
+                    url: modelData
+                    onOpen: url => bubble.openFileReference(rules.localPath(url))
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,99 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls.Basic
+import Zorvath.DesignSystem
+import Zorvath.Localization
+import Zorvath.Features.Chat
+
+// The local files an answer refers to, as capsules under it. A click asks to
+// preview the file in the app's inspector; nothing is opened by the system.
+Flow {
+    id: chipsRow
+
+    required property list<string> paths
+
+    signal open(string path)
+
+    spacing: Units.spacingXS + Units.spacingXXS
+
+    ChatBubbleRules { id: rules }
+
+    Repeater {
+        model: chipsRow.paths
+
+        delegate: Rectangle {
+            id: chip
+
+            required property string modelData
+
+            objectName: "fileChip"
+            width: Math.min(label.implicitWidth + symbol.width + 5 + 2 * Units.spacingS + 2 * Units.spacingXXS, 260)
+            height: label.implicitHeight + 2 * 5
+            radius: height / 2
+            color: pointer.hovered ? AppAppearance.primary(AppAppearance.isDark ? 0.14 : 0.1) : AppAppearance.primary(AppAppearance.isDark ? 0.09 : 0.06)
+            border.width: 1
+            border.color: AppAppearance.primary(AppAppearance.isDark ? 0.12 : 0.08)
+            Accessible.role: Accessible.Button
+            Accessible.name: chip.modelData
+
+            Row {
+                anchors.fill: parent
+                anchors.leftMargin: Units.spacingS + Units.spacingXXS
+                anchors.rightMargin: Units.spacingS + Units.spacingXXS
+                spacing: 5
+                SymbolIcon {
+                    id: symbol
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Units.fontCaption
+                    height: Units.fontCaption
+                    name: rules.fileChipIcon(chip.modelData)
+                    color: AppAppearance.labelColor
+                }
+                Label {
+                    id: label
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width - symbol.width - parent.spacing
+                    text: rules.fileName(chip.modelData)
+                    elide: Text.ElideMiddle
+                    maximumLineCount: 1
+                    font.pixelSize: Units.fontSmall
+                    color: AppAppearance.labelColor
+                }
+            }
+            HoverHandler {
+                id: pointer
+                cursorShape: Qt.PointingHandCursor
+            }
+            MouseArea {
+                anchors.fill: parent
+                acceptedButtons: Qt.LeftButton | Qt.RightButton
+                onClicked: mouse => {
+                    if (mouse.button === Qt.RightButton)
+                        menu.popup()
+                    else
+                        chipsRow.open(chip.modelData)
+                }
+            }
+            UnifiedTooltipAnchor {
+                anchors.fill: parent
+                title: chip.modelData
+            }
+            Menu {
+                id: menu
+                MenuItem {
+                    text: I18n.t("chat.fileChip.preview")
+                    onTriggered: chipsRow.open(chip.modelData)
+                }
+                MenuItem {
+                    text: I18n.t("chat.fileChip.revealInFinder")
+                    onTriggered: rules.revealInFileManager(chip.modelData)
+                }
+                MenuItem {
+                    text: I18n.t("chat.fileChip.copyPath")
+                    onTriggered: rules.copyText(chip.modelData)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,160 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Zorvath.DesignSystem
+import Zorvath.Features.Chat
+
+// The strip above an answer: how long the agent works or worked, or the run's
+// connection phase when something out of the ordinary goes on; folds the
+// activity summary open when the answer has one.
+Column {
+    id: header
+
+    // Optional values of the timeline's roles: undefined while absent.
+    required property var start
+    required property var end
+    required property var activityEvents
+    required property var runPhase
+    required property var runAttempt
+    required property var runMaxAttempts
+    required property bool cancellationRequested
+    // Whether the row's owner handles a retry; the button shows only then.
+    property bool offersRetry: false
+
+    signal retry()
+
+    property bool isExpanded: false
+
+    readonly property bool hasEvents: activityEvents !== undefined && activityEvents !== null
+                                      && activityEvents.length > 0
+    readonly property bool hasStart: start instanceof Date && !isNaN(start.getTime())
+    readonly property bool hasEnd: end instanceof Date && !isNaN(end.getTime())
+    readonly property var label: rules.statusLabel(runPhase, cancellationRequested, runAttempt, runMaxAttempts)
+    readonly property bool showsRetry: offersRetry && rules.offersRetry(runPhase)
+
+    spacing: Units.spacingS
+    clip: true
+
+    ChatBubbleRules { id: rules }
+
+    Row {
+        id: statusRow
+        spacing: Units.spacingS
+
+        Row {
+            id: headerButton
+            objectName: "workStatusButton"
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: Units.spacingXS
+
+            Row {
+                objectName: "phaseLabel"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: header.label.text !== ""
+                spacing: Units.spacingXS + Units.spacingXXS
+                SymbolIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Units.iconS
+                    height: Units.iconS
+                    name: header.label.symbol
+                    color: AppAppearance.secondaryLabelColor
+                }
+                Label {
+                    objectName: "phaseText"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: header.label.text
+                    font.pixelSize: Units.fontBody
+                    font.weight: Font.Medium
+                    color: AppAppearance.secondaryLabelColor
+                }
+            }
+            Label {
+                objectName: "durationText"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: header.label.text === "" && (!header.hasStart || header.hasEnd)
+                text: rules.durationText(header.hasStart ? header.start : new Date(NaN), header.hasEnd ? header.end : new Date(NaN), new Date())
+                font.pixelSize: Units.fontBody
+                font.weight: Font.Medium
+                color: AppAppearance.secondaryLabelColor
+            }
+            // Ticks on its own, so only this text is rebuilt each second.
+            ElapsedWorkStatusText {
+                anchors.verticalCenter: parent.verticalCenter
+                visible: header.label.text === "" && header.hasStart && !header.hasEnd
+                start: header.hasStart ? header.start : new Date()
+            }
+            SymbolIcon {
+                objectName: "chevron"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: header.hasEvents
+                width: Units.iconXS
+                height: Units.iconXS
+                name: "chevron.down"
+                color: AppAppearance.secondaryLabelColor
+                opacity: 0.75
+                rotation: header.isExpanded ? 0 : -90
+                Behavior on rotation { NumberAnimation { duration: Units.durationNormal; easing.type: Easing.OutCubic } }
+            }
+            TapHandler {
+                enabled: header.hasEvents
+                onTapped: header.isExpanded = !header.isExpanded
+            }
+            HoverHandler {
+                enabled: header.hasEvents
+                cursorShape: Qt.PointingHandCursor
+            }
+        }
+
+        Button {
+            id: retryButton
+            objectName: "retryButton"
+            anchors.verticalCenter: parent.verticalCenter
+            visible: header.showsRetry
+            flat: true
+            padding: Units.spacingXS
+            contentItem: Row {
+                spacing: Units.spacingXS
+                SymbolIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Units.fontSmall
+                    height: Units.fontSmall
+                    name: "arrow.clockwise"
+                    color: AppAppearance.accentColor
+                }
+                Label {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: qsTr("Retry")
+                    font.pixelSize: Units.fontSmall
+                    font.weight: Font.Medium
+                    color: AppAppearance.accentColor
+                }
+            }
+            background: Rectangle {
+                radius: Units.radiusS
+                color: retryButton.hovered ? AppAppearance.hoverBackgroundColor : "transparent"
+            }
+            onClicked: header.retry()
+        }
+    }
+
+    // qmllint disable unqualified
+    // The summary reads the header (Loader of Qt 6.4 cannot load bound components).
+    Loader {
+        // Made anew at each opening, so every detail list starts closed.
+        active: header.isExpanded && header.hasEvents
+        visible: active
+        width: header.width
+        sourceComponent: ActivitySummaryRows {
+            width: header.width
+            events: header.activityEvents
+        }
+    }
+    // qmllint enable unqualified
+
+    Rectangle {
+        objectName: "divider"
+        visible: header.hasStart
+        width: header.width
+        height: 1
+        color: AppAppearance.separatorColor
+    }
+}

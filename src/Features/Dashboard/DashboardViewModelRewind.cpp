@@ -1,0 +1,147 @@
+#include "Features/Dashboard/DashboardViewModel.h"
+
+#include "Features/Chat/State/ChatRuntimeState.h"
+#include "Features/Sessions/Transcripts/TranscriptRewind.h"
+#include "Platform/HomeDirectory.h"
+
+#include <QCoro/QCoroTimer>
+
+#include <chrono>
+
+namespace {
+
+const QString messageNotFound = QStringLiteral("找不到该消息，无法回滚");
+const QString noActiveChat = QStringLiteral("没有活动会话，无法回滚");
+const QString positionNotFound = QStringLiteral("找不到该消息位置，无法回滚");
+const QString stillRunning = QStringLiteral("会话仍在运行，无法回滚");
+constexpr std::chrono::milliseconds runEndPoll{50};
+
+int userOrdinal(const QList<ChatMessage> &messages, const QUuid &id)
+{
+    int ordinal = 0;
+    for (const ChatMessage &message : messages) {
+        if (message.role != ChatMessage::ChatRole::user)
+            continue;
+        if (message.id == id)
+            return ordinal;
+        ++ordinal;
+    }
+    return -1;
+}
+
+} // namespace
+
+void DashboardViewModel::setRewindError(const QString &error)
+{
+    if (m_rewindError == error)
+        return;
+    m_rewindError = error;
+    Q_EMIT rewindErrorChanged();
+}
+
+void DashboardViewModel::setComposerPrefill(const QString &text)
+{
+    if (m_composerPrefill == text)
+        return;
+    m_composerPrefill = text;
+    Q_EMIT composerPrefillChanged();
+}
+
+QString DashboardViewModel::chatSessionKey(const QString &agentId, const std::optional<QString> &projectId,
+                                           const QUuid &sessionId)
+{
+    QString key = QStringLiteral("agent:") + agentId;
+    if (projectId)
+        key += QStringLiteral(":project:") + *projectId;
+    return (key + u':' + sessionId.toString(QUuid::WithoutBraces)).toLower();
+}
+
+void DashboardViewModel::rewindToMessage(const QString &messageId, const QString &replacementText)
+{
+    const QUuid id(messageId);
+    const QList<ChatMessage> live = chatState()->messages(selectedAgentId());
+    const qsizetype at = ChatMessage::indexOf(live, id);
+    if (id.isNull() || at < 0) {
+        setRewindError(messageNotFound);
+        return;
+    }
+    rewindToMessage(live.at(at), replacementText);
+}
+
+void DashboardViewModel::rewindToMessage(const ChatMessage &message, const std::optional<QString> &replacementText)
+{
+    const QString agentId = selectedAgentId();
+    const std::optional<QUuid> sessionId = selectedSessionId(agentId);
+    if (!sessionId) {
+        setRewindError(noActiveChat);
+        return;
+    }
+    const QList<ChatMessage> live = chatState()->messages(agentId);
+    if (ChatMessage::indexOf(live, message.id) < 0) {
+        setRewindError(messageNotFound);
+        return;
+    }
+    const int ordinal = userOrdinal(live, message.id);
+    if (ordinal < 0) {
+        setRewindError(positionNotFound);
+        return;
+    }
+    const QString sessionKey = chatSessionKey(agentId, activeProjectIdForAgent(agentId), *sessionId);
+    performRewind(agentId, *sessionId, sessionKey, ordinal, message, replacementText);
+}
+
+QCoro::Task<> DashboardViewModel::performRewind(QString agentId, QUuid sessionId, QString sessionKey, int userOrdinal,
+                                                ChatMessage message, std::optional<QString> replacementText)
+{
+    QPointer<DashboardViewModel> self(this);
+    cancelTasks(sessionId);
+    if (m_gatewayClient) {
+        co_await m_gatewayClient->abortChat(sessionKey);
+        if (!self)
+            co_return;
+    }
+    co_await QCoro::sleepFor(std::chrono::milliseconds(m_timings.rewindSettleMs));
+    if (!self)
+        co_return;
+    // The core may still be appending the stopped turn; cutting under it would
+    // leave its lines after the cut.
+    const bool ended = co_await waitForRunsToEnd(sessionId);
+    if (!self)
+        co_return;
+    if (!ended) {
+        setRewindError(stillRunning);
+        co_return;
+    }
+    const std::optional<QString> error = co_await TranscriptRewind::truncateAsync(
+        HomeDirectory::orvaneDirectory(), agentId, sessionKey, userOrdinal, message.content);
+    if (!self)
+        co_return;
+    if (error) {
+        setRewindError(*error);
+        co_return;
+    }
+    QList<ChatMessage> live = chatState()->messages(agentId);
+    if (const qsizetype at = ChatMessage::indexOf(live, message.id); at >= 0) {
+        live.resize(at);
+        chatState()->setMessages(agentId, live);
+    }
+    setRewindError({});
+    const QString resend = replacementText.value_or(QString()).trimmed();
+    if (resend.isEmpty())
+        setComposerPrefill(message.content);
+    else
+        Q_EMIT rewindResendRequested(resend, message.attachments);
+}
+
+QCoro::Task<bool> DashboardViewModel::waitForRunsToEnd(QUuid sessionId)
+{
+    QPointer<DashboardViewModel> self(this);
+    for (int waited = 0; hasInflightTask(sessionId); waited += int(runEndPoll.count())) {
+        if (waited >= m_timings.rewindRunEndTimeoutMs)
+            co_return false;
+        co_await QCoro::sleepFor(runEndPoll);
+        if (!self)
+            co_return false;
+    }
+    co_return true;
+}

@@ -1,0 +1,79 @@
+#include "Features/Dashboard/DashboardViewModel.h"
+
+#include "Core/Command/OrvaneService.h"
+#include "Features/Dashboard/Window/DashboardWindowState.h"
+#include "Features/Dashboard/Window/RecommendedExtrasPrompt.h"
+#include "Features/Sessions/State/SessionNavigationState.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QTextStream>
+#include <QUrl>
+#include <algorithm>
+
+DashboardWindowState *DashboardViewModel::windowState() const
+{
+    if (!m_windowState)
+        m_windowState = new DashboardWindowState(const_cast<DashboardViewModel *>(this));
+    return m_windowState;
+}
+
+void DashboardViewModel::clearInspectorFileOpenRequest()
+{
+    if (m_inspectorFileOpenRequest == InspectorFileOpenRequest())
+        return;
+    m_inspectorFileOpenRequest = {};
+    Q_EMIT inspectorFileOpenRequestChanged();
+}
+
+void DashboardViewModel::returnToChatPage()
+{
+    SessionNavigationState *navigation = sessionState();
+    const QString agentId = navigation->selectedAgentId();
+    const SelectedSessionIdByAgent selected = navigation->selectedSessionIdByAgent();
+    if (const auto sessionId = selected.constFind(agentId); sessionId != selected.cend()) {
+        SessionIdSet unread = navigation->unreadSessionIds();
+        if (unread.remove(*sessionId))
+            navigation->setUnreadSessionIds(unread);
+    }
+    QTextStream out(stdout);
+    out << "[TAB_CHANGE] Switching to Chat: currentAgent=" << agentId << ", msgCount=" << chatMessages().size()
+        << Qt::endl;
+    loadAvailableAgents();
+    const AgentOptionList agents = navigation->availableAgents();
+    const bool stillThere =
+        std::any_of(agents.cbegin(), agents.cend(), [&](const AgentOption &agent) { return agent.id == agentId; });
+    if (!stillThere)
+        return;
+    navigation->setSelectedAgentId(agentId);
+    out << "[TAB_CHANGE] Restored agent: " << agentId << ", newMsgCount=" << chatMessages().size() << Qt::endl;
+}
+
+void DashboardViewModel::openSelectedWorkspaceFolder()
+{
+    const QString folder = resolveAgentWorkspace(sessionState()->selectedAgentId());
+    QDir().mkpath(folder); // a folder that cannot be made is left to the file manager to report
+    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+void DashboardViewModel::windowAppeared()
+{
+    if (!m_orvaneService)
+        return;
+    m_orvaneService->startMonitoring(5.0);
+    windowState()->recommendedExtras()->follow(m_orvaneService);
+}
+
+void DashboardViewModel::windowDisappeared()
+{
+    if (m_orvaneService)
+        m_orvaneService->stopMonitoring();
+}
+
+void DashboardViewModel::dismissError()
+{
+    if (!m_showError)
+        return;
+    m_showError = false;
+    Q_EMIT toastsChanged();
+}

@@ -1,0 +1,61 @@
+import QtQuick
+import QtQuick.Layouts
+import Zorvath.DesignSystem
+import Zorvath.Features.Chat
+import Zorvath.Features.Dashboard
+
+// The page area: one page at a time, the collaboration region at its leading
+// edge. The chat page is always built and only hidden under other pages, so
+// its draft and scroll position survive a visit elsewhere; every other page
+// is made when its tab opens and dropped when it closes.
+RowLayout {
+    id: root
+
+    required property DashboardViewModel dashboard
+
+    readonly property DashboardWindowState windowState: root.dashboard.windowState
+    readonly property bool chatPageShowing: root.windowState.chatPageShowing
+
+    spacing: 0
+
+    Connections {
+        target: root.dashboard
+        function onSelectedTabChanged() {
+            if (root.dashboard.selectedTab === DashboardTab.Chat)
+                root.dashboard.returnToChatPage()
+        }
+    }
+
+    CollabSidePanel {
+        Layout.fillHeight: true
+        visible: root.windowState.showCollabPanel
+        windowState: root.windowState
+    }
+
+    Item {
+        id: mainContent
+        objectName: "mainContent"
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+
+        ChatView {
+            id: chatView
+            objectName: "chatPage"
+            anchors.fill: parent
+            dashboard: root.dashboard
+            opacity: root.chatPageShowing ? 1 : 0
+            enabled: root.chatPageShowing
+        }
+
+        // One delegate for the page of the selected tab; a new tab makes a new page.
+        Repeater {
+            model: root.chatPageShowing ? [] : [root.dashboard.selectedTab]
+            delegate: TabPlaceholderPage {
+                id: page
+                required property int modelData
+                anchors.fill: parent
+                tab: page.modelData
+            }
+        }
+    }
+}

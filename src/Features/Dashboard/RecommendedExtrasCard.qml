@@ -1,0 +1,66 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Zorvath.DesignSystem
+import Zorvath.Localization
+
+// The one-time question whether the recommended skills and plugins may be
+// installed.
+Rectangle {
+    id: root
+
+    signal approve()
+    signal decline()
+
+    implicitWidth: 420
+    implicitHeight: column.implicitHeight + 2 * Units.spacingXL
+    radius: Units.radiusL
+    color: AppAppearance.cardBackgroundColor
+    border.color: AppAppearance.separatorColor
+
+    ColumnLayout {
+        id: column
+        anchors.fill: parent
+        anchors.margins: Units.spacingXL
+        spacing: Units.spacingM
+
+        SymbolIcon {
+            name: "arrow.down.circle.fill"
+            color: AppAppearance.accentColor
+            Layout.preferredWidth: Units.iconXL
+            Layout.preferredHeight: Units.iconXL
+        }
+        Text {
+            Layout.fillWidth: true
+            wrapMode: Text.WordWrap
+            text: I18n.t("dashboard.recommended.title")
+            font.pixelSize: Units.fontTitle3
+            font.weight: Font.DemiBold
+            color: AppAppearance.labelColor
+        }
+        Text {
+            Layout.fillWidth: true
+            wrapMode: Text.WordWrap
+            text: I18n.t("dashboard.recommended.message")
+            font.pixelSize: Units.fontBody
+            color: AppAppearance.secondaryLabelColor
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.topMargin: Units.spacingS
+            spacing: Units.spacingS
+            Item { Layout.fillWidth: true }
+            Button {
+                objectName: "recommendedDecline"
+                text: I18n.t("dashboard.recommended.decline")
+                onClicked: root.decline()
+            }
+            Button {
+                objectName: "recommendedApprove"
+                highlighted: true
+                text: I18n.t("dashboard.recommended.approve")
+                onClicked: root.approve()
+            }
+        }
+    }
+}

@@ -1,0 +1,130 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Zorvath.DesignSystem
+import Zorvath.Features.Dashboard
+
+// The open chat's title as a chip. Hovering it opens the list of the user's
+// messages right under it; the list stays while the pointer moves into it,
+// closes shortly after the pointer left both, and at once on a pick.
+Item {
+    id: root
+
+    required property string title
+    required property SessionTitleUserMessageListModel messages
+
+    signal tapMessage(string messageId)
+
+    readonly property bool isTitleHovering: chipHover.hovered
+    property bool isPanelHovering: false
+    readonly property int closeDelayMs: 180
+    readonly property real panelGap: Units.spacingS
+
+    implicitWidth: chip.implicitWidth
+    implicitHeight: chip.implicitHeight
+
+    onIsTitleHoveringChanged: {
+        if (root.isTitleHovering) {
+            closeTimer.stop()
+            presentTimer.restart()
+        } else {
+            closeTimer.restart()
+        }
+    }
+    onIsPanelHoveringChanged: {
+        if (root.isPanelHovering)
+            closeTimer.stop()
+        else
+            closeTimer.restart()
+    }
+
+    function present() {
+        if (!root.isTitleHovering || root.messages.count === 0 || root.width <= 0 || !root.Window.window)
+            return
+        panel.open()
+    }
+
+    function tinted(opacity: real): color {
+        const base = AppAppearance.secondaryLabelColor
+        return Qt.rgba(base.r, base.g, base.b, opacity)
+    }
+
+    function closeImmediately() {
+        closeTimer.stop()
+        panel.close()
+    }
+
+    // A list emptied while the pointer is elsewhere closes at once.
+    Connections {
+        target: root.messages
+        function onCountChanged() {
+            if (root.messages.count === 0 && !root.isTitleHovering && !root.isPanelHovering)
+                root.closeImmediately()
+        }
+    }
+
+    // The next turn of the event loop: the hover may have ended by then.
+    Timer {
+        id: presentTimer
+        interval: 0
+        onTriggered: root.present()
+    }
+
+    Timer {
+        id: closeTimer
+        interval: root.closeDelayMs
+        onTriggered: {
+            if (!root.isTitleHovering && !root.isPanelHovering)
+                panel.close()
+        }
+    }
+
+    Rectangle {
+        id: chip
+        objectName: "sessionTitleChip"
+        anchors.fill: parent
+        implicitWidth: Math.min(titleText.implicitWidth, 320) + 2 * (Units.spacingS + Units.spacingXXS)
+        implicitHeight: titleText.implicitHeight + 2 * (Units.spacingXS + 1)
+        radius: Units.radiusM
+        color: root.tinted(root.isTitleHovering ? 0.14 : 0.08)
+        border.color: root.tinted(root.isTitleHovering ? 0.22 : 0.12)
+
+        Behavior on color { ColorAnimation { duration: Units.durationFast } }
+
+        Text {
+            id: titleText
+            objectName: "sessionTitleText"
+            anchors.verticalCenter: parent.verticalCenter
+            x: Units.spacingS + Units.spacingXXS
+            width: parent.width - 2 * x
+            text: root.title
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            font.pixelSize: Units.fontHeadline
+            font.weight: Font.DemiBold
+            color: AppAppearance.labelColor
+        }
+        HoverHandler { id: chipHover }
+    }
+
+    Popup {
+        id: panel
+        objectName: "sessionTitlePanel"
+        // Centred under the chip, a small gap below it.
+        x: (root.width - width) / 2
+        y: root.height + root.panelGap
+        padding: 0
+        margins: Units.spacingS
+        closePolicy: Popup.CloseOnEscape
+        background: null
+
+        contentItem: SessionTitleUserMessagesPopoverContent {
+            messages: root.messages
+            onTapMessage: messageId => {
+                root.closeImmediately()
+                root.tapMessage(messageId)
+            }
+            onPanelHoverChanged: hovering => root.isPanelHovering = hovering
+        }
+    }
+}

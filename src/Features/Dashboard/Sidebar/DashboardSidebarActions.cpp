@@ -1,0 +1,247 @@
+#include "Features/Dashboard/Sidebar/DashboardSidebarActions.h"
+
+#include "Features/Dashboard/DashboardViewModel.h"
+#include "Features/Dashboard/Sidebar/SidebarAgentOperations.h"
+#include "Features/Sessions/State/SessionNavigationState.h"
+
+#include <QTimer>
+
+namespace {
+// The new agent is selected once the list has settled.
+constexpr int selectCreatedAgentDelayMs = 500;
+}
+
+DashboardSidebarActions::DashboardSidebarActions(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void DashboardSidebarActions::setDashboard(DashboardViewModel *viewModel)
+{
+    if (m_viewModel == viewModel)
+        return;
+    m_viewModel = viewModel;
+    delete m_agentOperations;
+    m_agentOperations = viewModel ? new SidebarAgentOperations(viewModel, this) : nullptr;
+    emit dashboardChanged();
+}
+
+void DashboardSidebarActions::selectAgentChat(const QString &agentId)
+{
+    if (!m_viewModel)
+        return;
+    SessionNavigationState *navigation = m_viewModel->sessionState();
+    m_viewModel->setSelectedAgentId(agentId);
+    m_viewModel->selectTab(DashboardTab::Chat);
+    const auto selected = navigation->selectedSessionIdByAgent().constFind(agentId);
+    if (selected == navigation->selectedSessionIdByAgent().cend())
+        return;
+    SessionIdSet unread = navigation->unreadSessionIds();
+    unread.remove(*selected);
+    navigation->setUnreadSessionIds(unread);
+}
+
+void DashboardSidebarActions::createNewSession()
+{
+    if (!m_viewModel)
+        return;
+    m_viewModel->createNewSession(m_viewModel->sessionState()->selectedAgentId());
+    m_viewModel->selectTab(DashboardTab::Chat);
+}
+
+void DashboardSidebarActions::openGlobalSessionSearch()
+{
+    emit globalSessionSearchRequested();
+}
+
+void DashboardSidebarActions::selectTab(DashboardTab tab)
+{
+    if (m_viewModel)
+        m_viewModel->selectTab(tab);
+}
+
+void DashboardSidebarActions::createSessionForAgent(const QString &agentId)
+{
+    if (!m_viewModel)
+        return;
+    m_viewModel->createNewSession(agentId);
+    m_viewModel->selectTab(DashboardTab::Chat);
+}
+
+void DashboardSidebarActions::createSessionForProject(const QString &agentId, const QString &projectId)
+{
+    if (!m_viewModel)
+        return;
+    m_viewModel->createNewSession(agentId, projectId);
+    m_viewModel->selectTab(DashboardTab::Chat);
+}
+
+void DashboardSidebarActions::switchSessionInAgent(const QString &sessionId, const QString &agentId)
+{
+    if (!m_viewModel)
+        return;
+    m_viewModel->switchSession(QUuid::fromString(sessionId), agentId);
+    m_viewModel->selectTab(DashboardTab::Chat);
+}
+
+void DashboardSidebarActions::switchSessionGlobally(const QString &sessionId)
+{
+    if (!m_viewModel)
+        return;
+    m_viewModel->switchSessionGlobally(sessionId);
+    m_viewModel->selectTab(DashboardTab::Chat);
+}
+
+void DashboardSidebarActions::togglePinSession(const QString &sessionId)
+{
+    if (m_viewModel)
+        m_viewModel->togglePinSession(sessionId);
+}
+
+void DashboardSidebarActions::deleteSession(const QString &sessionId)
+{
+    if (m_viewModel)
+        m_viewModel->deleteSession(sessionId);
+}
+
+void DashboardSidebarActions::archiveSession(const QString &sessionId)
+{
+    if (m_viewModel)
+        m_viewModel->archiveSession(sessionId);
+}
+
+void DashboardSidebarActions::unarchiveSession(const QString &sessionId)
+{
+    if (m_viewModel)
+        m_viewModel->unarchiveSession(sessionId);
+}
+
+void DashboardSidebarActions::setSessionListFilter(ChatSessionListFilter filter)
+{
+    if (m_viewModel)
+        m_viewModel->setSessionListFilter(filter);
+}
+
+void DashboardSidebarActions::exportSession(const QString &sessionId)
+{
+    if (!m_viewModel)
+        return;
+    const QString fileName = m_viewModel->exportFileName(sessionId);
+    if (!fileName.isEmpty())
+        emit exportRequested(sessionId, fileName);
+}
+
+void DashboardSidebarActions::exportSessionTo(const QString &sessionId, const QString &targetPath)
+{
+    if (m_viewModel)
+        m_viewModel->exportSession(sessionId, targetPath);
+}
+
+void DashboardSidebarActions::toggleProjectCollapse(const QString &agentId, const QString &projectId)
+{
+    if (m_viewModel)
+        m_viewModel->toggleProjectCollapse(agentId, projectId);
+}
+
+void DashboardSidebarActions::revealProjectInFinder(const QString &projectId)
+{
+    if (m_viewModel)
+        m_viewModel->revealProjectInFinder(projectId);
+}
+
+void DashboardSidebarActions::removeProject(const QString &projectId, const QString &agentId)
+{
+    if (m_viewModel)
+        m_viewModel->removeProject(projectId, agentId);
+}
+
+void DashboardSidebarActions::openProject(const QString &agentId)
+{
+    emit projectFolderRequested(agentId);
+}
+
+void DashboardSidebarActions::attachProjectFolder(const QString &folderPath, const QString &agentId)
+{
+    if (m_viewModel)
+        m_viewModel->attachProject(folderPath, agentId);
+}
+
+void DashboardSidebarActions::requestCreateAgent()
+{
+    emit createAgentRequested();
+}
+
+void DashboardSidebarActions::requestRenameSession(const QString &sessionId, const QString &title)
+{
+    // The chat being renamed becomes the current one, behind the card.
+    switchSessionGlobally(sessionId);
+    emit renameRequested(sessionId, title);
+}
+
+void DashboardSidebarActions::renameSession(const QString &sessionId, const QString &title)
+{
+    if (m_viewModel)
+        m_viewModel->renameSession(sessionId, title);
+}
+
+void DashboardSidebarActions::openSettingsSection(const QString &section)
+{
+    emit settingsSectionRequested(section);
+}
+
+void DashboardSidebarActions::removeAgent(const QString &agentId)
+{
+    runRemoveAgent(agentId);
+}
+
+QCoro::Task<> DashboardSidebarActions::runRemoveAgent(QString agentId)
+{
+    QPointer<DashboardSidebarActions> self(this);
+    if (!m_agentOperations)
+        co_return;
+    const auto removed = co_await m_agentOperations->deleteAgent(agentId);
+    if (!self || !m_viewModel)
+        co_return;
+    if (removed) {
+        m_viewModel->removeDeletedAgentState(agentId);
+        co_return;
+    }
+    m_viewModel->showErrorMessage(removed.error().isEmpty() ? QStringLiteral("Failed to remove agent ") + agentId
+                                                            : removed.error());
+}
+
+bool DashboardSidebarActions::isValidNewAgentId(const QString &agentId) const
+{
+    return SidebarAgentOperations::isValidNewAgentId(agentId);
+}
+
+void DashboardSidebarActions::createAgent(const QString &agentId)
+{
+    runCreateAgent(agentId);
+}
+
+QCoro::Task<> DashboardSidebarActions::runCreateAgent(QString agentId)
+{
+    QPointer<DashboardSidebarActions> self(this);
+    if (!m_agentOperations)
+        co_return;
+    const auto created = co_await m_agentOperations->createAgent(agentId);
+    if (!self || !m_viewModel)
+        co_return;
+    if (!created) {
+        m_viewModel->showErrorMessage(created.error());
+        co_return;
+    }
+    emit agentCreated(agentId);
+    QTimer::singleShot(selectCreatedAgentDelayMs, this, [this, agentId] {
+        if (!m_viewModel)
+            return;
+        m_viewModel->setSelectedAgentId(agentId);
+        m_viewModel->selectTab(DashboardTab::Chat);
+    });
+}
+
+void DashboardSidebarActions::loadSettingsShortcutData()
+{
+    emit settingsShortcutDataRequested();
+}

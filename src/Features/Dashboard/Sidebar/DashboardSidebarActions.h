@@ -1,0 +1,81 @@
+#pragma once
+
+#include "Features/Dashboard/DashboardTab.h"
+#include "Features/Sessions/Models/ChatSessionListFilter.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+class DashboardViewModel;
+class SidebarAgentOperations;
+
+Q_MOC_INCLUDE("Features/Dashboard/DashboardViewModel.h")
+
+// Everything the sidebar asks for. Chat, project and agent operations go to
+// the dashboard view model; what the window around the sidebar shows (search,
+// rename, create agent, settings, dialogs) is announced as a request signal.
+class DashboardSidebarActions : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(DashboardViewModel *dashboard READ dashboard WRITE setDashboard NOTIFY dashboardChanged)
+
+public:
+    explicit DashboardSidebarActions(QObject *parent = nullptr);
+
+    DashboardViewModel *dashboard() const { return m_viewModel; }
+    void setDashboard(DashboardViewModel *viewModel);
+
+    Q_INVOKABLE void selectAgentChat(const QString &agentId);
+    Q_INVOKABLE void createNewSession();
+    Q_INVOKABLE void openGlobalSessionSearch();
+    Q_INVOKABLE void selectTab(DashboardTabs::DashboardTab tab);
+    Q_INVOKABLE void createSessionForAgent(const QString &agentId);
+    Q_INVOKABLE void createSessionForProject(const QString &agentId, const QString &projectId);
+    Q_INVOKABLE void switchSessionInAgent(const QString &sessionId, const QString &agentId);
+    Q_INVOKABLE void switchSessionGlobally(const QString &sessionId);
+    Q_INVOKABLE void togglePinSession(const QString &sessionId);
+    Q_INVOKABLE void deleteSession(const QString &sessionId);
+    Q_INVOKABLE void archiveSession(const QString &sessionId);
+    Q_INVOKABLE void unarchiveSession(const QString &sessionId);
+    Q_INVOKABLE void setSessionListFilter(ChatSessionListFilters::ChatSessionListFilter filter);
+    // Asks the window for a target file; exportSessionTo writes it.
+    Q_INVOKABLE void exportSession(const QString &sessionId);
+    Q_INVOKABLE void exportSessionTo(const QString &sessionId, const QString &targetPath);
+    Q_INVOKABLE void toggleProjectCollapse(const QString &agentId, const QString &projectId);
+    Q_INVOKABLE void revealProjectInFinder(const QString &projectId);
+    Q_INVOKABLE void removeProject(const QString &projectId, const QString &agentId);
+    // Asks the window for a folder; attachProjectFolder binds it.
+    Q_INVOKABLE void openProject(const QString &agentId);
+    Q_INVOKABLE void attachProjectFolder(const QString &folderPath, const QString &agentId);
+    Q_INVOKABLE void requestCreateAgent();
+    // Adds the agent; once it is listed, selects it on the chat page shortly after.
+    Q_INVOKABLE void createAgent(const QString &agentId);
+    Q_INVOKABLE bool isValidNewAgentId(const QString &agentId) const;
+    Q_INVOKABLE void requestRenameSession(const QString &sessionId, const QString &title);
+    Q_INVOKABLE void renameSession(const QString &sessionId, const QString &title);
+    Q_INVOKABLE void openSettingsSection(const QString &section);
+    Q_INVOKABLE void removeAgent(const QString &agentId);
+    Q_INVOKABLE void loadSettingsShortcutData();
+
+Q_SIGNALS:
+    void dashboardChanged();
+    void globalSessionSearchRequested();
+    void createAgentRequested();
+    void renameRequested(const QString &sessionId, const QString &title);
+    void exportRequested(const QString &sessionId, const QString &proposedFileName);
+    void projectFolderRequested(const QString &agentId);
+    void settingsSectionRequested(const QString &section);
+    void agentCreated(const QString &agentId);
+    void settingsShortcutDataRequested();
+
+private:
+    QCoro::Task<> runCreateAgent(QString agentId);
+    QCoro::Task<> runRemoveAgent(QString agentId);
+
+    QPointer<DashboardViewModel> m_viewModel;
+    SidebarAgentOperations *m_agentOperations = nullptr;
+};

@@ -1,0 +1,180 @@
+#include "Features/Dashboard/Sidebar/DashboardSidebarState.h"
+
+#include "Core/Command/OrvaneService.h"
+#include "Features/Chat/State/TaskActivityState.h"
+#include "Features/Dashboard/DashboardViewModel.h"
+#include "Features/Dashboard/Sidebar/ChatSessionRowDate.h"
+#include "Features/Dashboard/Sidebar/SidebarAgentListModel.h"
+#include "Features/Dashboard/Sidebar/SidebarProjectListModel.h"
+#include "Features/Sessions/State/SessionNavigationState.h"
+#include "Features/Sessions/ViewModels/SessionNavigationViewModel.h"
+
+#include <QTimer>
+
+namespace {
+constexpr int ageRefreshMs = 30'000;
+}
+
+DashboardSidebarState::DashboardSidebarState(QObject *parent)
+    : QObject(parent)
+    , m_agents(new SidebarAgentListModel(this))
+    , m_tick(new QTimer(this))
+    , m_clock([] { return QDateTime::currentDateTime(); })
+    , m_zone(QTimeZone::systemTimeZone())
+{
+    m_tick->setInterval(ageRefreshMs);
+    connect(m_tick, &QTimer::timeout, this, &DashboardSidebarState::nowChanged);
+    m_tick->start();
+}
+
+void DashboardSidebarState::setDashboard(DashboardViewModel *viewModel)
+{
+    if (m_viewModel == viewModel)
+        return;
+    for (QObject *source : m_followed) {
+        if (source)
+            disconnect(source, nullptr, this, nullptr);
+    }
+    m_followed.clear();
+    m_viewModel = viewModel;
+    if (viewModel)
+        follow(viewModel);
+    refresh();
+    emit dashboardChanged();
+}
+
+void DashboardSidebarState::follow(DashboardViewModel *viewModel)
+{
+    m_followed = {viewModel, viewModel->sessionState(), viewModel->taskState(), viewModel->orvaneService()};
+    connect(viewModel, &DashboardViewModel::changed, this, &DashboardSidebarState::refresh);
+    connect(viewModel, &DashboardViewModel::selectedTabChanged, this, &DashboardSidebarState::refresh);
+    connect(viewModel->sessionState(), &SessionNavigationState::changed, this, &DashboardSidebarState::refresh);
+    if (TaskActivityState *tasks = viewModel->taskState())
+        connect(tasks, &TaskActivityState::runsByMessageIdChanged, this, &DashboardSidebarState::refresh);
+    if (OrvaneService *service = viewModel->orvaneService()) {
+        for (auto signal : {&OrvaneService::statusChanged, &OrvaneService::versionChanged, &OrvaneService::lastErrorChanged})
+            connect(service, signal, this, &DashboardSidebarState::refresh);
+    }
+}
+
+void DashboardSidebarState::setClock(Clock clock, const QTimeZone &zone)
+{
+    m_clock = std::move(clock);
+    m_zone = zone;
+    emit nowChanged();
+}
+
+void DashboardSidebarState::refresh()
+{
+    ++m_revision;
+    if (!m_viewModel) {
+        m_agents->setAgents({});
+        emit changed();
+        return;
+    }
+    const SessionNavigationState *navigation = m_viewModel->sessionState();
+    m_agents->setAgents(navigation->availableAgents());
+    const ProjectSessionsByAgent groups = navigation->projectSessionsByAgent();
+    for (auto it = m_projects.cbegin(); it != m_projects.cend(); ++it)
+        it.value()->setGroups(groups.value(it.key()));
+    emit changed();
+}
+
+DashboardTab DashboardSidebarState::selectedTab() const
+{
+    return m_viewModel ? m_viewModel->selectedTab() : DashboardTab::Chat;
+}
+
+QString DashboardSidebarState::selectedAgentId() const
+{
+    return m_viewModel ? m_viewModel->sessionState()->selectedAgentId() : QString();
+}
+
+ChatSessionListFilter DashboardSidebarState::sessionListFilter() const
+{
+    return m_viewModel ? m_viewModel->sessionState()->sessionListFilter() : ChatSessionListFilter::Active;
+}
+
+ServiceStatusType::Value DashboardSidebarState::serviceStatus() const
+{
+    const OrvaneService *service = m_viewModel ? m_viewModel->orvaneService() : nullptr;
+    return service ? service->status() : ServiceStatus::Unknown;
+}
+
+QString DashboardSidebarState::serviceFailureReason() const
+{
+    const OrvaneService *service = m_viewModel ? m_viewModel->orvaneService() : nullptr;
+    if (!service || service->status() == ServiceStatus::Running)
+        return {};
+    return service->lastErrorText();
+}
+
+QString DashboardSidebarState::serviceVersion() const
+{
+    const OrvaneService *service = m_viewModel ? m_viewModel->orvaneService() : nullptr;
+    return service ? service->version() : QString();
+}
+
+bool DashboardSidebarState::hasPinnedSessions() const
+{
+    return m_viewModel && !m_viewModel->sessionState()->pinnedSessions().isEmpty();
+}
+
+ChatSessionListModel *DashboardSidebarState::sessionList() const
+{
+    return m_viewModel ? m_viewModel->sessionNavigationViewModel()->sessionList() : nullptr;
+}
+
+bool DashboardSidebarState::isSessionOpen(const QString &sessionId, const QString &agentId) const
+{
+    if (!m_viewModel || selectedTab() != DashboardTab::Chat || selectedAgentId() != agentId)
+        return false;
+    const auto selected = m_viewModel->sessionState()->selectedSessionIdByAgent().value(agentId);
+    return !selected.isNull() && selected == QUuid::fromString(sessionId);
+}
+
+bool DashboardSidebarState::isExecuting(const QString &sessionId) const
+{
+    const TaskActivityState *tasks = m_viewModel ? m_viewModel->taskState() : nullptr;
+    return tasks && tasks->inflightSessionIds().contains(QUuid::fromString(sessionId));
+}
+
+bool DashboardSidebarState::isUnread(const QString &sessionId, const QString &agentId) const
+{
+    return m_viewModel && m_viewModel->sessionState()->unreadSessionIds().contains(QUuid::fromString(sessionId))
+        && !isSessionOpen(sessionId, agentId);
+}
+
+bool DashboardSidebarState::hasSelectedSession(const QString &agentId) const
+{
+    return m_viewModel && m_viewModel->sessionState()->selectedSessionIdByAgent().contains(agentId);
+}
+
+QString DashboardSidebarState::agentName(const QString &agentId) const
+{
+    return m_viewModel ? m_viewModel->sessionState()->agentName(agentId) : agentId;
+}
+
+bool DashboardSidebarState::isAgentListed(const QString &agentId) const
+{
+    if (!m_viewModel)
+        return false;
+    const AgentOptionList agents = m_viewModel->sessionState()->availableAgents();
+    return std::any_of(agents.cbegin(), agents.cend(), [&](const AgentOption &agent) { return agent.id == agentId; });
+}
+
+QString DashboardSidebarState::shortRelative(const QDateTime &date, const QDateTime &now) const
+{
+    return ChatSessionRowDate::shortRelative(date, now, m_zone);
+}
+
+SidebarProjectListModel *DashboardSidebarState::projects(const QString &agentId)
+{
+    SidebarProjectListModel *&model = m_projects[agentId];
+    if (!model) {
+        model = new SidebarProjectListModel(this);
+        if (m_viewModel)
+            model->setGroups(m_viewModel->sessionState()->projectSessionsByAgent().value(agentId));
+    }
+    return model;
+}

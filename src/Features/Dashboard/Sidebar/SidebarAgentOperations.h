@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <expected>
+
+class DashboardViewModel;
+
+// Adds and removes agents through the core's CLI and judges the outcome by
+// the agent list read back afterwards, as the core may return before or
+// without doing what it was asked.
+class SidebarAgentOperations : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit SidebarAgentOperations(DashboardViewModel *dashboard, QObject *parent = nullptr);
+
+    // 1-64 letters, digits, "-" or "_", not starting with "-"; "main" is taken.
+    static bool isValidNewAgentId(const QString &agentId);
+
+    // On failure, the text to show.
+    QCoro::Task<std::expected<void, QString>> createAgent(QString agentId);
+    QCoro::Task<std::expected<void, QString>> deleteAgent(QString agentId);
+
+private:
+    bool isListed(const QString &agentId) const;
+
+    QPointer<DashboardViewModel> m_dashboard;
+};

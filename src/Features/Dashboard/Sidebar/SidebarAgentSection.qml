@@ -1,0 +1,288 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Zorvath.DesignSystem
+import Zorvath.Features.Dashboard
+import Zorvath.Features.Sessions
+import Zorvath.Localization
+
+// The "Agent" header with the list filter and the new-agent button, then one
+// collapsible row per agent holding its project folders and chats.
+Column {
+    id: section
+
+    required property SidebarViewState sidebar
+
+    readonly property DashboardSidebarState sidebarState: sidebar.sidebarState
+    readonly property DashboardSidebarActions actions: sidebar.actions
+    readonly property bool isFiltered: sidebarState.sessionListFilter !== ChatSessionListFilter.Active
+
+    spacing: 0
+
+    Item {
+        id: header
+        objectName: "agentSectionHeader"
+        width: section.width
+        height: 20 + Units.spacingS + Units.spacingS + Units.spacingXXS
+        readonly property bool isHovering: headerHover.hovered
+
+        HoverHandler { id: headerHover }
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: Units.spacingS
+            anchors.rightMargin: Units.spacingS
+            anchors.topMargin: Units.spacingS + Units.spacingXXS
+            anchors.bottomMargin: Units.spacingXXS
+            spacing: Units.spacingS + Units.spacingXXS
+
+            SymbolIcon {
+                Layout.preferredWidth: Units.iconM
+                Layout.preferredHeight: Units.iconM
+                name: "person"
+                color: AppAppearance.labelColor
+            }
+            Text {
+                text: qsTr("Agent")
+                font.pixelSize: Units.fontBodyLarge
+                color: AppAppearance.labelColor
+            }
+            SymbolIcon {
+                objectName: "sectionChevron"
+                Layout.preferredWidth: Units.iconXS
+                Layout.preferredHeight: Units.iconXS
+                name: "chevron.right"
+                rotation: section.sidebar.areAgentsCollapsed ? 0 : 90
+                opacity: header.isHovering ? 1 : 0
+                color: AppAppearance.secondaryLabelColor
+                Behavior on rotation { NumberAnimation { duration: Units.durationNormal } }
+                Behavior on opacity { NumberAnimation { duration: Units.durationFast } }
+            }
+            Item { Layout.fillWidth: true }
+            SidebarIconButton {
+                id: filterButton
+                objectName: "filterButton"
+                symbol: section.isFiltered ? "line.3.horizontal.decrease.circle.fill" : "line.3.horizontal.decrease"
+                tint: section.isFiltered ? AppAppearance.accentColor : AppAppearance.secondaryLabelColor
+                tooltip: I18n.t("dashboard.session.filter.tooltip")
+                onClicked: filterMenu.popup(filterButton, 0, filterButton.height)
+
+                Menu {
+                    id: filterMenu
+                    Repeater {
+                        model: [
+                            { key: "dashboard.session.filter.active", filter: ChatSessionListFilter.Active },
+                            { key: "dashboard.session.filter.archived", filter: ChatSessionListFilter.Archived },
+                            { key: "dashboard.session.filter.all", filter: ChatSessionListFilter.All }
+                        ]
+                        delegate: MenuItem {
+                            required property var modelData
+                            text: I18n.t(modelData.key)
+                            checkable: true
+                            checked: section.sidebarState.sessionListFilter === modelData.filter
+                            onTriggered: {
+                                section.sidebar.clearSessionRowState()
+                                section.actions.setSessionListFilter(modelData.filter)
+                            }
+                        }
+                    }
+                }
+            }
+            SidebarIconButton {
+                objectName: "newAgentButton"
+                symbol: "plus"
+                tooltip: I18n.t("subAgents.action.new")
+                opacity: header.isHovering ? 1 : 0
+                enabled: header.isHovering
+                onClicked: {
+                    section.sidebar.clearSessionRowState()
+                    section.actions.requestCreateAgent()
+                }
+            }
+        }
+        TapHandler {
+            onTapped: {
+                section.sidebar.clearSessionRowState()
+                section.sidebar.areAgentsCollapsed = !section.sidebar.areAgentsCollapsed
+            }
+        }
+    }
+
+    Column {
+        objectName: "agentList"
+        width: section.width
+        visible: !section.sidebar.areAgentsCollapsed
+        height: visible ? implicitHeight : 0
+        clip: true
+
+        Text {
+            visible: section.sidebarState.agents.count === 0
+            width: parent.width
+            leftPadding: Units.spacingS
+            rightPadding: Units.spacingS
+            text: qsTr("No agents yet")
+            font.pixelSize: Units.fontSmall
+            color: AppAppearance.secondaryLabelColor
+        }
+
+        Repeater {
+            model: section.sidebarState.agents
+
+            delegate: SidebarCollapsibleRow {
+                id: agentRow
+
+                required property string agentId
+                required property string name
+                required property bool isRemovable
+
+                readonly property bool isActive: section.sidebarState.selectedAgentId === agentId
+                                                 && section.sidebarState.selectedTab === DashboardTab.Chat
+                readonly property SidebarProjectListModel projects: section.sidebarState.projects(agentId)
+
+                objectName: "agentRow_" + agentId
+                width: section.width
+                title: name
+                isExpanded: section.sidebar.isAgentExpanded(agentId)
+                isSelected: isActive
+                isDark: section.sidebar.isDark
+                hasSelectAction: true
+                showsChevronAlways: true
+                onToggled: {
+                    section.sidebar.clearSessionRowState()
+                    section.sidebar.setAgentExpanded(agentId, !isExpanded)
+                }
+                onSelected: {
+                    section.sidebar.clearSessionRowState()
+                    section.sidebar.setAgentExpanded(agentId, true)
+                    section.actions.selectAgentChat(agentId)
+                }
+                onContextMenuRequested: agentMenu.popup()
+                hoverActions: [
+                    SidebarIconButton {
+                        symbol: "folder.badge.plus"
+                        tooltip: I18n.t("dashboard.agent.addWorkFolder")
+                        onClicked: {
+                            section.sidebar.clearSessionRowState()
+                            section.actions.openProject(agentRow.agentId)
+                        }
+                    },
+                    SidebarIconButton {
+                        symbol: "plus"
+                        tooltip: I18n.t("dashboard.session.newChat")
+                        onClicked: section.sidebar.createSession(agentRow.agentId)
+                    }
+                ]
+
+                Text {
+                    objectName: "emptyListText"
+                    visible: agentRow.projects.count === 0 && generalList.sessions.count === 0
+                    width: parent.width
+                    leftPadding: Units.spacingS
+                    rightPadding: Units.spacingS
+                    topPadding: Units.spacingS
+                    bottomPadding: Units.spacingXS
+                    wrapMode: Text.Wrap
+                    text: {
+                        switch (section.sidebarState.sessionListFilter) {
+                        case ChatSessionListFilter.Archived: return I18n.t("dashboard.session.empty.archived")
+                        case ChatSessionListFilter.All: return I18n.t("dashboard.session.empty.all")
+                        default: return I18n.t("dashboard.session.empty.active")
+                        }
+                    }
+                    font.pixelSize: Units.fontSmall
+                    color: AppAppearance.secondaryLabelColor
+                }
+
+                Repeater {
+                    model: agentRow.projects
+
+                    delegate: SidebarCollapsibleRow {
+                        id: folderRow
+
+                        required property string projectId
+                        required property string displayName
+                        required property bool isCollapsed
+
+                        width: agentRow.width
+                        title: displayName
+                        isExpanded: !isCollapsed
+                        isDark: section.sidebar.isDark
+                        showsIconSlot: true
+                        iconName: "folder"
+                        onToggled: {
+                            section.sidebar.clearSessionRowState()
+                            section.actions.toggleProjectCollapse(agentRow.agentId, projectId)
+                        }
+                        onContextMenuRequested: folderMenu.popup()
+                        hoverActions: [
+                            SidebarIconButton {
+                                symbol: "plus"
+                                tooltip: I18n.t("dashboard.session.newChat")
+                                onClicked: {
+                                    section.sidebar.clearSessionRowState()
+                                    section.actions.createSessionForProject(agentRow.agentId, folderRow.projectId)
+                                    section.actions.selectTab(DashboardTab.Chat)
+                                }
+                            }
+                        ]
+
+                        SidebarSessionList {
+                            sidebar: section.sidebar
+                            agentId: agentRow.agentId
+                            sessions: SidebarSessionListProxyModel {
+                                sourceModel: section.sidebarState.sessionList
+                                agentId: agentRow.agentId
+                                projectId: folderRow.projectId
+                                filter: section.sidebarState.sessionListFilter
+                            }
+                        }
+
+                        Menu {
+                            id: folderMenu
+                            MenuItem {
+                                text: I18n.t("dashboard.project.reveal")
+                                onTriggered: section.actions.revealProjectInFinder(folderRow.projectId)
+                            }
+                            MenuItem {
+                                text: I18n.t("dashboard.project.remove")
+                                onTriggered: section.actions.removeProject(folderRow.projectId, agentRow.agentId)
+                            }
+                        }
+                    }
+                }
+
+                SidebarSessionList {
+                    id: generalList
+                    sidebar: section.sidebar
+                    agentId: agentRow.agentId
+                    limit: 8
+                    isFullyExpanded: section.sidebar.isFullyExpanded(agentRow.agentId)
+                    onShowMoreRequested: section.sidebar.expandFully(agentRow.agentId)
+                    sessions: SidebarSessionListProxyModel {
+                        sourceModel: section.sidebarState.sessionList
+                        agentId: agentRow.agentId
+                        filter: section.sidebarState.sessionListFilter
+                    }
+                }
+
+                Menu {
+                    id: agentMenu
+                    MenuItem {
+                        text: I18n.t("dashboard.agent.addWorkFolder")
+                        onTriggered: section.actions.openProject(agentRow.agentId)
+                    }
+                    MenuSeparator { visible: agentRow.isRemovable }
+                    MenuItem {
+                        objectName: "removeAgentItem"
+                        visible: agentRow.isRemovable
+                        height: visible ? implicitHeight : 0
+                        text: I18n.t("dashboard.agent.remove.title")
+                        onTriggered: section.sidebar.deleteAgentConfirmId = agentRow.agentId
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,120 @@
+import QtQuick
+import QtQuick.Layouts
+import Zorvath.DesignSystem
+
+// The sidebar's expandable row: a header with an optional icon, the title, a
+// chevron and hover-only actions, and the children below while expanded.
+// The caller owns the expansion and says what a tap means.
+Column {
+    id: row
+
+    required property string title
+    required property bool isExpanded
+    property real titlePixelSize: Units.fontBodyLarge
+    property int rowHeight: Units.controlHeightS
+    property int verticalPadding: Units.spacingXS
+    property bool hasSelectAction: false
+    property bool showsChevronAlways: false
+    property bool showsIconSlot: false
+    property string iconName: ""
+    property bool isSelected: false
+    property bool isDark: AppAppearance.isDark
+    readonly property bool isHovering: headerHover.hovered
+    default property alias rowChildren: childColumn.data
+    property alias hoverActions: actionRow.data
+
+    // A tap on the header with a select action, else toggle.
+    signal selected()
+    signal toggled()
+    signal contextMenuRequested(real x, real y)
+
+    width: parent ? parent.width : implicitWidth
+    spacing: 0
+    clip: true
+
+    Rectangle {
+        id: header
+        objectName: "rowHeader"
+        width: row.width
+        height: row.rowHeight + 2 * row.verticalPadding
+        radius: Units.radiusM
+        color: AppAppearance.primary(row.isSelected ? (row.isDark ? 0.15 : 0.085)
+                                                    : row.isHovering ? (row.isDark ? 0.10 : 0.058) : 0)
+        Behavior on color { ColorAnimation { duration: Units.durationFast } }
+
+        HoverHandler { id: headerHover }
+        TapHandler {
+            acceptedButtons: Qt.LeftButton
+            onTapped: row.hasSelectAction ? row.selected() : row.toggled()
+        }
+        TapHandler {
+            acceptedButtons: Qt.RightButton
+            onTapped: (point) => row.contextMenuRequested(point.position.x, point.position.y)
+        }
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: Units.spacingS
+            anchors.rightMargin: Units.spacingS
+            spacing: Units.spacingS + Units.spacingXXS
+
+            SymbolIcon {
+                visible: row.showsIconSlot
+                name: row.iconName
+                color: AppAppearance.secondaryLabelColor
+                Layout.preferredWidth: Units.iconS
+                Layout.preferredHeight: Units.iconS
+            }
+            Text {
+                objectName: "rowTitle"
+                text: row.title
+                font.pixelSize: row.titlePixelSize
+                color: AppAppearance.labelColor
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                Layout.preferredWidth: implicitWidth
+                Layout.maximumWidth: header.width - 2 * Units.spacingXL - 2 * Units.spacingL
+            }
+            Item {
+                objectName: "chevron"
+                implicitWidth: Units.iconS
+                implicitHeight: row.rowHeight
+                opacity: row.showsChevronAlways || row.isHovering || row.isExpanded ? 1 : 0
+                Behavior on opacity { NumberAnimation { duration: Units.durationFast } }
+
+                SymbolIcon {
+                    anchors.centerIn: parent
+                    width: Units.iconXS
+                    height: Units.iconXS
+                    name: row.isExpanded ? "chevron.down" : "chevron.right"
+                    color: AppAppearance.secondaryLabelColor
+                }
+                TapHandler {
+                    enabled: row.hasSelectAction
+                    onTapped: row.toggled()
+                }
+            }
+            Item { Layout.fillWidth: true; Layout.minimumWidth: Units.spacingS }
+        }
+
+        Row {
+            id: actionRow
+            objectName: "rowActions"
+            anchors.right: parent.right
+            anchors.rightMargin: Units.spacingS
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: Units.spacingXXS
+            opacity: row.isHovering ? 1 : 0
+            enabled: row.isHovering
+            Behavior on opacity { NumberAnimation { duration: Units.durationFast } }
+        }
+    }
+
+    Column {
+        id: childColumn
+        width: row.width
+        visible: row.isExpanded
+        height: visible ? implicitHeight : 0
+        spacing: 0
+    }
+}

@@ -1,0 +1,178 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls.Basic
+import Zorvath.DesignSystem
+import Zorvath.Features.Dashboard
+import Zorvath.Features.Sessions
+import Zorvath.Localization
+
+// The chat rows of one sidebar list over a proxy of the session list: open,
+// running and unread marks, hover buttons, click to open, double click to
+// rename, and the row menu. `limit` rows show until the list is expanded.
+Column {
+    id: list
+
+    required property SidebarViewState sidebar
+    required property ChatSessionListProxyModel sessions
+    // The section's agent; empty in the pinned group, whose clicks switch globally.
+    property string agentId: ""
+    property bool switchGlobally: false
+    property int limit: -1
+    property bool isFullyExpanded: false
+
+    readonly property int hiddenCount: limit >= 0 && !isFullyExpanded ? Math.max(0, sessions.count - limit) : 0
+
+    signal showMoreRequested()
+
+    width: parent ? parent.width : implicitWidth
+    spacing: 0
+
+    Repeater {
+        model: list.sessions
+
+        delegate: Rectangle {
+            id: entry
+
+            required property int index
+            required property string sessionId
+            required property string agentId
+            required property string title
+            required property date updatedAt
+            required property int messageCount
+            required property bool isPinned
+            required property bool isArchived
+
+            readonly property DashboardSidebarState sidebarState: list.sidebar.sidebarState
+            readonly property DashboardSidebarActions actions: list.sidebar.actions
+            readonly property bool isOpen: sidebarState.selectedTab === DashboardTab.Chat
+                                           && sidebarState.isSessionOpen(sessionId, agentId) && sidebarState.revision >= 0
+            readonly property bool isHovering: list.sidebar.hoveredSessionId === sessionId
+
+            objectName: "sessionRow_" + title
+            visible: list.limit < 0 || list.isFullyExpanded || index < list.limit
+            width: list.width
+            height: visible ? content.implicitHeight + 2 * Units.spacingXS : 0
+            radius: Units.radiusM
+            color: AppAppearance.primary(isOpen ? (list.sidebar.isDark ? 0.16 : 0.11)
+                                                : isHovering ? (list.sidebar.isDark ? 0.11 : 0.07) : 0)
+            Behavior on color { ColorAnimation { duration: Units.durationFast } }
+
+            function open() {
+                list.sidebar.clearSessionRowState()
+                if (list.switchGlobally)
+                    actions.switchSessionGlobally(sessionId)
+                else
+                    actions.switchSessionInAgent(sessionId, list.agentId.length > 0 ? list.agentId : agentId)
+                actions.selectTab(DashboardTab.Chat)
+            }
+            function rename() {
+                list.sidebar.clearSessionRowState()
+                actions.requestRenameSession(sessionId, title)
+            }
+
+            HoverHandler {
+                onHoveredChanged: list.sidebar.updateSessionHover(entry.sessionId, hovered)
+            }
+            MouseArea {
+                anchors.fill: parent
+                acceptedButtons: Qt.LeftButton | Qt.RightButton
+                onClicked: (mouse) => {
+                    if (mouse.button === Qt.RightButton)
+                        rowMenu.popup()
+                    else
+                        entry.open()
+                }
+                onDoubleClicked: (mouse) => {
+                    if (mouse.button === Qt.LeftButton)
+                        entry.rename()
+                }
+            }
+            UnifiedTooltipAnchor {
+                anchors.fill: parent
+                title: entry.sidebarState.isExecuting(entry.sessionId) && entry.sidebarState.revision >= 0
+                       ? I18n.t("dashboard.tooltip.taskRunning", "Task running")
+                       : entry.messageCount + " · " + entry.updatedAt.toLocaleString(Qt.locale(), Locale.ShortFormat)
+            }
+
+            ChatSessionRow {
+                id: content
+                anchors.fill: parent
+                anchors.leftMargin: Units.spacingS
+                anchors.rightMargin: Units.spacingS
+                anchors.topMargin: Units.spacingXS
+                anchors.bottomMargin: Units.spacingXS
+                title: entry.title
+                messageCount: entry.messageCount
+                isPinned: entry.isPinned
+                ageText: entry.sidebarState.shortRelative(entry.updatedAt, entry.sidebarState.now)
+                isActive: entry.isOpen
+                isExecuting: entry.sidebarState.isExecuting(entry.sessionId) && entry.sidebarState.revision >= 0
+                isUnread: entry.sidebarState.isUnread(entry.sessionId, entry.agentId) && entry.sidebarState.revision >= 0
+                isHovering: entry.isHovering
+                isDeleteConfirming: list.sidebar.confirmingDeleteSessionId === entry.sessionId
+                onPinToggled: {
+                    list.sidebar.clearSessionRowState()
+                    entry.actions.togglePinSession(entry.sessionId)
+                }
+                onDeleteIntent: list.sidebar.armDelete(entry.sessionId)
+                onDeleteConfirmed: {
+                    entry.actions.deleteSession(entry.sessionId)
+                    list.sidebar.clearSessionRowState()
+                }
+            }
+
+            Menu {
+                id: rowMenu
+                MenuItem {
+                    text: I18n.t("dashboard.session.action.rename")
+                    onTriggered: entry.rename()
+                }
+                MenuItem {
+                    text: I18n.t(entry.isPinned ? "dashboard.session.action.unpin" : "dashboard.session.action.pin")
+                    onTriggered: entry.actions.togglePinSession(entry.sessionId)
+                }
+                MenuItem {
+                    text: I18n.t("dashboard.session.action.export")
+                    onTriggered: entry.actions.exportSession(entry.sessionId)
+                }
+                MenuSeparator {}
+                MenuItem {
+                    text: I18n.t(entry.isArchived ? "dashboard.session.action.unarchive" : "dashboard.session.action.archive")
+                    onTriggered: {
+                        list.sidebar.clearSessionRowState()
+                        if (entry.isArchived)
+                            entry.actions.unarchiveSession(entry.sessionId)
+                        else
+                            entry.actions.archiveSession(entry.sessionId)
+                    }
+                }
+                MenuItem {
+                    text: I18n.t("common.action.delete")
+                    palette.windowText: AppAppearance.dangerColor
+                    onTriggered: list.sidebar.armDelete(entry.sessionId)
+                }
+            }
+        }
+    }
+
+    ItemDelegate {
+        objectName: "showMoreRow"
+        visible: list.hiddenCount > 0
+        width: list.width
+        height: visible ? Units.controlHeightL : 0
+        leftPadding: Units.spacingS + 18
+        contentItem: Text {
+            text: I18n.format("dashboard.session.showMore", undefined, [list.hiddenCount])
+            font.pixelSize: Units.fontBody
+            color: AppAppearance.secondaryLabelColor
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+        }
+        background: Item {}
+        onClicked: {
+            list.sidebar.clearSessionRowState()
+            list.showMoreRequested()
+        }
+    }
+}

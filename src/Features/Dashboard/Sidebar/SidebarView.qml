@@ -1,0 +1,280 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Zorvath.DesignSystem
+import Zorvath.Features.Dashboard
+import Zorvath.Features.Sessions
+import Zorvath.Localization
+
+// The main window's leading column: the service badge, New chat, Search
+// chats, the pages, the pinned chats and every agent with its chats. It
+// draws DashboardSidebarState and asks DashboardSidebarActions for changes;
+// what it keeps itself is only hover, folding and pending confirmations.
+Rectangle {
+    id: root
+
+    required property DashboardViewModel dashboard
+
+    readonly property DashboardSidebarState sidebarState: snapshot
+    readonly property DashboardSidebarActions actions: sidebarActions
+    readonly property SidebarViewState viewState: viewState
+
+    implicitWidth: 260
+    color: AppAppearance.windowBackgroundColor
+
+    DashboardSidebarState {
+        id: snapshot
+        dashboard: root.dashboard
+    }
+    SidebarViewState {
+        id: viewState
+        sidebarState: snapshot
+        actions: sidebarActions
+    }
+    DashboardSidebarActions {
+        id: sidebarActions
+        dashboard: root.dashboard
+        onRenameRequested: (sessionId, title) => renameOverlay.begin(sessionId, title)
+        onGlobalSessionSearchRequested: searchOverlay.open()
+        onCreateAgentRequested: createAgentOverlay.open()
+    }
+
+    // The current agent's chat list opens by itself on the chat page.
+    readonly property string followedAgentId: snapshot.selectedAgentId
+    onFollowedAgentIdChanged: {
+        if (snapshot.selectedTab === DashboardTab.Chat && followedAgentId.length > 0)
+            viewState.setAgentExpanded(followedAgentId, true)
+    }
+    Component.onCompleted: if (followedAgentId.length > 0) viewState.setAgentExpanded(followedAgentId, true)
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        RowLayout {
+            objectName: "sidebarHeader"
+            Layout.fillWidth: true
+            Layout.leftMargin: Units.spacingL
+            Layout.rightMargin: Units.spacingL
+            Layout.topMargin: Units.spacingM
+            Layout.bottomMargin: Units.spacingS
+            spacing: Units.spacingS
+
+            Text {
+                text: "Zorvath"
+                font.pixelSize: Units.fontBodyLarge
+                font.weight: Font.DemiBold
+                color: AppAppearance.labelColor
+            }
+            Text {
+                visible: Qt.application.version.length > 0
+                text: "v" + Qt.application.version
+                font.pixelSize: Units.iconXS
+                color: AppAppearance.secondaryLabelColor
+            }
+            Item { Layout.fillWidth: true }
+        }
+
+        SmoothScrollView {
+            id: scroller
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            ColumnLayout {
+                id: mainList
+                width: scroller.width
+                spacing: Units.spacingXS
+
+                ServiceStatusBadge {
+                    Layout.fillWidth: true
+                    Layout.leftMargin: Units.spacingM
+                    Layout.rightMargin: Units.spacingM
+                    Layout.topMargin: Units.spacingS + Units.spacingXXS
+                    Layout.bottomMargin: Units.spacingS
+                    status: snapshot.serviceStatus
+                    version: snapshot.serviceVersion
+                    failureReason: snapshot.serviceFailureReason
+                }
+
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    Layout.leftMargin: Units.spacingM
+                    Layout.rightMargin: Units.spacingM
+                    spacing: Units.spacingXS
+
+                    SidebarRowButton {
+                        objectName: "newChatRow"
+                        title: qsTr("New chat")
+                        symbol: "plus.circle"
+                        isSelected: snapshot.selectedTab === DashboardTab.Chat
+                                    && !snapshot.hasSelectedSession(snapshot.selectedAgentId)
+                                    && snapshot.revision >= 0
+                        onClicked: {
+                            viewState.clearSessionRowState()
+                            sidebarActions.createNewSession()
+                            sidebarActions.selectTab(DashboardTab.Chat)
+                        }
+                    }
+                    SidebarRowButton {
+                        objectName: "searchChatsRow"
+                        title: qsTr("Search chats")
+                        symbol: "magnifyingglass"
+                        onClicked: {
+                            viewState.clearSessionRowState()
+                            sidebarActions.openGlobalSessionSearch()
+                        }
+                        UnifiedTooltipAnchor {
+                            anchors.fill: parent
+                            title: I18n.t("dashboard.tooltip.searchChats", "Search chats")
+                        }
+                    }
+                    Repeater {
+                        model: [
+                            { title: qsTr("Skills"), symbol: "wand.and.sparkles", tab: DashboardTab.Skills },
+                            { title: qsTr("Plugins"), symbol: "powerplug.portrait", tab: DashboardTab.Plugins },
+                            { title: qsTr("Automation"), symbol: "clock.badge", tab: DashboardTab.TasksLogs },
+                            { title: qsTr("AgentsMarket"), symbol: "storefront", tab: DashboardTab.Market }
+                        ]
+                        delegate: SidebarRowButton {
+                            required property var modelData
+                            title: modelData.title
+                            symbol: modelData.symbol
+                            isSelected: snapshot.selectedTab === modelData.tab
+                            onClicked: {
+                                viewState.clearSessionRowState()
+                                sidebarActions.selectTab(modelData.tab)
+                            }
+                        }
+                    }
+
+                    SidebarCollapsibleRow {
+                        objectName: "pinnedGroup"
+                        Layout.fillWidth: true
+                        Layout.topMargin: Units.spacingXS + Units.spacingXXS
+                        visible: snapshot.hasPinnedSessions
+                        title: I18n.t("dashboard.sidebar.pinned")
+                        isExpanded: viewState.isPinnedSessionsExpanded
+                        showsIconSlot: true
+                        iconName: "pin"
+                        onToggled: {
+                            viewState.clearSessionRowState()
+                            viewState.isPinnedSessionsExpanded = !viewState.isPinnedSessionsExpanded
+                        }
+
+                        SidebarSessionList {
+                            sidebar: viewState
+                            switchGlobally: true
+                            sessions: ChatSessionListProxyModel {
+                                sourceModel: snapshot.sessionList
+                                pinnedOnly: true
+                                filter: snapshot.sessionListFilter
+                            }
+                        }
+                    }
+
+                    SidebarAgentSection {
+                        Layout.fillWidth: true
+                        sidebar: viewState
+                    }
+                }
+
+                Item { implicitHeight: Units.spacingM }
+            }
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: 1
+            color: AppAppearance.separatorColor
+        }
+
+        SidebarRowButton {
+            objectName: "settingsRow"
+            Layout.leftMargin: Units.spacingM
+            Layout.rightMargin: Units.spacingM
+            Layout.topMargin: Units.spacingS + Units.spacingXXS
+            Layout.bottomMargin: Units.spacingS + Units.spacingXXS
+            title: I18n.t("dashboard.sidebar.settings")
+            symbol: "gear.circle.fill"
+            isSelected: snapshot.selectedTab === DashboardTab.Config
+            onClicked: {
+                viewState.clearSessionRowState()
+                sidebarActions.openSettingsSection("preferences")
+            }
+        }
+    }
+
+    Dialog {
+        id: removeAgentDialog
+        objectName: "removeAgentDialog"
+        parent: T.Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        visible: viewState.deleteAgentConfirmId.length > 0
+        title: I18n.t("dashboard.agent.remove.title")
+        onClosed: viewState.deleteAgentConfirmId = ""
+
+        Label {
+            readonly property string agentName: snapshot.agentName(viewState.deleteAgentConfirmId)
+            visible: snapshot.isAgentListed(viewState.deleteAgentConfirmId)
+            text: I18n.format("dashboard.agent.remove.message", undefined, [agentName])
+            color: AppAppearance.labelColor
+            wrapMode: Text.Wrap
+        }
+        footer: RowLayout {
+            spacing: Units.spacingS
+
+            Item { Layout.fillWidth: true }
+            Button {
+                Layout.bottomMargin: Units.spacingM
+                text: I18n.t("catalog.action.cancel")
+                onClicked: removeAgentDialog.close()
+            }
+            Button {
+                objectName: "confirmRemoveAgent"
+                Layout.rightMargin: Units.spacingM
+                Layout.bottomMargin: Units.spacingM
+                text: I18n.t("catalog.action.remove")
+                palette.buttonText: AppAppearance.dangerColor
+                onClicked: {
+                    viewState.confirmAgentRemoval()
+                    removeAgentDialog.close()
+                }
+            }
+        }
+    }
+
+    SessionRenameOverlay {
+        id: renameOverlay
+        parent: root.Window.contentItem
+        z: 1000
+        // Reparented into the window, the card follows its own flag only.
+        visible: renameOverlay.isPresented
+        isDark: viewState.isDark
+        onSaveRequested: (sessionId, title) => sidebarActions.renameSession(sessionId, title)
+    }
+
+    CreateAgentOverlay {
+        id: createAgentOverlay
+        parent: root.Window.contentItem
+        z: 1000
+        // Reparented into the window, the card follows its own flag only.
+        visible: createAgentOverlay.isPresented
+        isDark: viewState.isDark
+        actions: sidebarActions
+    }
+
+    GlobalSessionSearchOverlay {
+        id: searchOverlay
+        parent: root.Window.contentItem
+        z: 1000
+        // Reparented into the window, the card follows its own flag only.
+        visible: searchOverlay.isPresented
+        isDark: viewState.isDark
+        sidebarState: snapshot
+        onChosen: (sessionId) => sidebarActions.switchSessionGlobally(sessionId)
+    }
+}

@@ -1,0 +1,72 @@
+import QtQuick
+import Zorvath.DesignSystem
+import Zorvath.Features.Dashboard
+
+// What the sidebar keeps for itself while it is shown: which chat row is
+// hovered or waits for its delete confirmation, which agents are open, and
+// the agent whose removal awaits confirmation. Shared by its parts.
+QtObject {
+    id: viewState
+
+    required property DashboardSidebarState sidebarState
+    required property DashboardSidebarActions actions
+    property bool isDark: AppAppearance.isDark
+
+    property string deleteAgentConfirmId: ""
+    property string confirmingDeleteSessionId: ""
+    property string hoveredSessionId: ""
+    property bool areAgentsCollapsed: false
+    property bool isPinnedSessionsExpanded: true
+    // Sets of agent ids, as object keys.
+    property var expandedAgentIds: ({})
+    property var fullyExpandedSessionAgents: ({})
+
+    // A pending delete confirmation or hover mark never outlives a click elsewhere.
+    function clearSessionRowState() {
+        confirmingDeleteSessionId = ""
+        hoveredSessionId = ""
+    }
+    // Leaving a row that is no longer the hovered one changes nothing.
+    function updateSessionHover(sessionId, hovering) {
+        if (hovering)
+            hoveredSessionId = sessionId
+        else if (hoveredSessionId === sessionId)
+            clearSessionRowState()
+    }
+    function armDelete(sessionId) {
+        confirmingDeleteSessionId = sessionId
+        hoveredSessionId = sessionId
+    }
+    function withKey(set, key, present) {
+        const copy = Object.assign({}, set)
+        if (present)
+            copy[key] = true
+        else
+            delete copy[key]
+        return copy
+    }
+    function isAgentExpanded(agentId) {
+        return expandedAgentIds[agentId] === true
+    }
+    function setAgentExpanded(agentId, expanded) {
+        expandedAgentIds = withKey(expandedAgentIds, agentId, expanded)
+    }
+    function isFullyExpanded(agentId) {
+        return fullyExpandedSessionAgents[agentId] === true
+    }
+    function expandFully(agentId) {
+        fullyExpandedSessionAgents = withKey(fullyExpandedSessionAgents, agentId, true)
+    }
+    function createSession(agentId) {
+        clearSessionRowState()
+        actions.createSessionForAgent(agentId)
+        actions.selectTab(DashboardTab.Chat)
+    }
+    function confirmAgentRemoval() {
+        if (deleteAgentConfirmId.length > 0) {
+            actions.removeAgent(deleteAgentConfirmId)
+            setAgentExpanded(deleteAgentConfirmId, false)
+        }
+        deleteAgentConfirmId = ""
+    }
+}

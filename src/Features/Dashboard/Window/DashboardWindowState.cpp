@@ -1,0 +1,185 @@
+#include "Features/Dashboard/Window/DashboardWindowState.h"
+
+#include "Features/Chat/State/ChatRuntimeState.h"
+#include "Features/Dashboard/DashboardViewModel.h"
+#include "Features/Dashboard/Window/InspectorColumnState.h"
+#include "Features/Dashboard/Window/RecommendedExtrasPrompt.h"
+#include "Features/Dashboard/Window/SessionTitleUserMessageListModel.h"
+#include "Features/Sessions/State/SessionNavigationState.h"
+
+#include <QFileInfo>
+#include <QDir>
+#include <algorithm>
+
+DashboardWindowState::DashboardWindowState(DashboardViewModel *dashboard)
+    : QObject(dashboard)
+    , m_dashboard(dashboard)
+    , m_inspector(new InspectorColumnState(this))
+    , m_recommendedExtras(new RecommendedExtrasPrompt(this))
+    , m_userMessages(new SessionTitleUserMessageListModel(this))
+{
+    connect(dashboard, &DashboardViewModel::selectedTabChanged, this, &DashboardWindowState::followSelectedTab);
+    const auto refreshAll = [this] {
+        refreshSessionTitle();
+        refreshWorkspaceRoot();
+    };
+    SessionNavigationState *navigation = dashboard->sessionState();
+    connect(navigation, &SessionNavigationState::selectedAgentIdChanged, this, refreshAll);
+    connect(navigation, &SessionNavigationState::selectedSessionIdByAgentChanged, this, refreshAll);
+    connect(navigation, &SessionNavigationState::sessionsByAgentChanged, this, refreshAll);
+    connect(navigation, &SessionNavigationState::projectsByIdChanged, this, &DashboardWindowState::refreshWorkspaceRoot);
+    // Only the selected agent's messages feed the chip; replies streaming
+    // elsewhere cost nothing here.
+    const auto refreshForAgent = [this](const QString &agentId) {
+        if (agentId == m_dashboard->sessionState()->selectedAgentId())
+            refreshSessionTitle();
+    };
+    ChatRuntimeState *chat = dashboard->chatState();
+    connect(chat, &ChatRuntimeState::agentMessagesReset, this, refreshForAgent);
+    connect(chat, &ChatRuntimeState::agentMessageReplaced, this, refreshForAgent);
+    connect(chat, &ChatRuntimeState::agentMessageAppended, this, refreshForAgent);
+    // A file another view wants in the inspector: the column opens (on the
+    // chat page) and the request waits for the pane.
+    connect(dashboard, &DashboardViewModel::inspectorFileOpenRequestChanged, this, [this] {
+        const QString path = m_dashboard->inspectorFileOpenRequest().path;
+        if (m_dashboard->inspectorFileOpenRequest().id.isNull())
+            return;
+        m_dashboard->clearInspectorFileOpenRequest();
+        m_inspector->requestFilePreview(path);
+    });
+    m_inspector->setChatPageShowing(chatPageShowing());
+    refreshAll();
+}
+
+bool DashboardWindowState::chatPageShowing() const
+{
+    return isChatPage(m_dashboard->selectedTab());
+}
+
+void DashboardWindowState::followSelectedTab()
+{
+    const bool wasShowing = m_inspector->chatPageShowing();
+    m_inspector->setChatPageShowing(chatPageShowing());
+    if (wasShowing != chatPageShowing())
+        Q_EMIT chatPageShowingChanged();
+    refreshSessionTitle();
+}
+
+void DashboardWindowState::setTerminalOpen(bool open)
+{
+    if (m_terminalOpen == open)
+        return;
+    m_terminalOpen = open;
+    Q_EMIT terminalChanged();
+}
+
+void DashboardWindowState::setTerminalHeight(double height)
+{
+    if (m_terminalHeight == height)
+        return;
+    m_terminalHeight = height;
+    Q_EMIT terminalChanged();
+}
+
+void DashboardWindowState::setRequestedUserMessageJumpId(const QString &messageId)
+{
+    if (m_requestedUserMessageJumpId == messageId)
+        return;
+    m_requestedUserMessageJumpId = messageId;
+    Q_EMIT requestedUserMessageJumpIdChanged();
+}
+
+void DashboardWindowState::setShowCollabPanel(bool show)
+{
+    if (m_showCollabPanel == show)
+        return;
+    m_showCollabPanel = show;
+    Q_EMIT collabPanelChanged();
+}
+
+void DashboardWindowState::setCollabPanelCollapsed(bool collapsed)
+{
+    if (m_collabPanelCollapsed == collapsed)
+        return;
+    m_collabPanelCollapsed = collapsed;
+    Q_EMIT collabPanelChanged();
+}
+
+void DashboardWindowState::dragCollabPanel(double translation)
+{
+    const double width = std::clamp(m_collabDragStartWidth + translation, collabPanelMinWidth, collabPanelMaxWidth);
+    if (m_collabPanelWidth == width)
+        return;
+    m_collabPanelWidth = width;
+    Q_EMIT collabPanelChanged();
+}
+
+void DashboardWindowState::endCollabPanelDrag()
+{
+    m_collabDragStartWidth = m_collabPanelWidth;
+}
+
+std::optional<ChatSessionMetadata> DashboardWindowState::currentSessionMetadata() const
+{
+    const SessionNavigationState *navigation = m_dashboard->sessionState();
+    const QString agentId = navigation->selectedAgentId();
+    const SelectedSessionIdByAgent selected = navigation->selectedSessionIdByAgent();
+    const auto sessionId = selected.constFind(agentId);
+    if (sessionId == selected.cend())
+        return std::nullopt;
+    const QList<ChatSessionMetadata> sessions = navigation->sessionsByAgent().value(agentId);
+    const auto found = std::find_if(sessions.cbegin(), sessions.cend(),
+                                    [&](const ChatSessionMetadata &meta) { return meta.id == *sessionId; });
+    if (found == sessions.cend())
+        return std::nullopt;
+    return *found;
+}
+
+void DashboardWindowState::refreshSessionTitle()
+{
+    QString title;
+    QList<ChatMessage> userMessages;
+    if (chatPageShowing()) {
+        const QList<ChatMessage> messages = m_dashboard->chatState()->messages(m_dashboard->sessionState()->selectedAgentId());
+        for (const ChatMessage &message : messages) {
+            if (message.role == ChatMessage::ChatRole::user)
+                userMessages.append(message);
+        }
+        if (const auto meta = currentSessionMetadata(); meta && !messages.isEmpty())
+            title = meta->title.trimmed();
+    }
+    m_userMessages->setMessages(userMessages);
+    if (m_sessionTitle == title)
+        return;
+    m_sessionTitle = title;
+    Q_EMIT sessionTitleChanged();
+}
+
+void DashboardWindowState::refreshWorkspaceRoot()
+{
+    const SessionNavigationState *navigation = m_dashboard->sessionState();
+    QString name = QStringLiteral("Agent Workspace");
+    QString path;
+    bool projectBound = false;
+    const auto meta = currentSessionMetadata();
+    const ProjectsById projects = navigation->projectsById();
+    if (meta && meta->projectId && projects.contains(*meta->projectId)) {
+        const ProjectRecord project = projects.value(*meta->projectId);
+        name = project.displayName;
+        path = project.rootPath;
+        projectBound = true;
+    } else if (meta && meta->projectRoot && !meta->projectRoot->isEmpty()) {
+        path = *meta->projectRoot;
+        projectBound = true;
+        const QString displayName = meta->projectDisplayName.value_or(QString()).trimmed();
+        name = displayName.isEmpty() ? QFileInfo(QDir::cleanPath(path)).fileName() : displayName;
+    } else {
+        path = DashboardViewModel::effectiveAgentWorkspace(navigation->selectedAgentId());
+    }
+    if (name == m_workspaceRootName && path == m_workspaceRootPath && projectBound == m_workspaceRootIsProjectBound)
+        return;
+    m_workspaceRootName = name;
+    m_workspaceRootPath = path;
+    m_workspaceRootIsProjectBound = projectBound;
+    Q_EMIT workspaceRootChanged();
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "Features/Chat/Models/ChatMessage.h"
+#include "Features/Dashboard/DashboardTab.h"
+#include "Features/Sessions/Models/ChatSessionMetadata.h"
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+class DashboardViewModel;
+class InspectorColumnState;
+class RecommendedExtrasPrompt;
+class SessionTitleUserMessageListModel;
+
+Q_MOC_INCLUDE("Features/Dashboard/Window/InspectorColumnState.h")
+Q_MOC_INCLUDE("Features/Dashboard/Window/RecommendedExtrasPrompt.h")
+Q_MOC_INCLUDE("Features/Dashboard/Window/SessionTitleUserMessageListModel.h")
+
+// What the main window shows besides the pages: the inspector column, the
+// terminal panel below the chat, the collaboration side panel, the open chat's
+// title chip and the folder the inspector browses. It lives with the dashboard
+// so a rebuilt window (a change of language) finds it as it was.
+class DashboardWindowState : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the dashboard view model")
+    Q_PROPERTY(bool chatPageShowing READ chatPageShowing NOTIFY chatPageShowingChanged)
+    Q_PROPERTY(InspectorColumnState *inspector READ inspector CONSTANT)
+    Q_PROPERTY(RecommendedExtrasPrompt *recommendedExtras READ recommendedExtras CONSTANT)
+    Q_PROPERTY(bool terminalOpen READ terminalOpen WRITE setTerminalOpen NOTIFY terminalChanged)
+    Q_PROPERTY(double terminalHeight READ terminalHeight WRITE setTerminalHeight NOTIFY terminalChanged)
+    Q_PROPERTY(QString requestedUserMessageJumpId READ requestedUserMessageJumpId WRITE setRequestedUserMessageJumpId
+                   NOTIFY requestedUserMessageJumpIdChanged)
+    Q_PROPERTY(bool showCollabPanel READ showCollabPanel WRITE setShowCollabPanel NOTIFY collabPanelChanged)
+    Q_PROPERTY(bool collabPanelCollapsed READ collabPanelCollapsed WRITE setCollabPanelCollapsed NOTIFY collabPanelChanged)
+    Q_PROPERTY(double collabPanelWidth READ collabPanelWidth NOTIFY collabPanelChanged)
+    Q_PROPERTY(QString sessionTitle READ sessionTitle NOTIFY sessionTitleChanged)
+    Q_PROPERTY(SessionTitleUserMessageListModel *userMessages READ userMessages CONSTANT)
+    Q_PROPERTY(QString workspaceRootName READ workspaceRootName NOTIFY workspaceRootChanged)
+    Q_PROPERTY(QString workspaceRootPath READ workspaceRootPath NOTIFY workspaceRootChanged)
+    Q_PROPERTY(bool workspaceRootIsProjectBound READ workspaceRootIsProjectBound NOTIFY workspaceRootChanged)
+
+public:
+    static constexpr double collabPanelMinWidth = 220;
+    static constexpr double collabPanelMaxWidth = 500;
+    static constexpr double collabPanelDefaultWidth = 320;
+
+    explicit DashboardWindowState(DashboardViewModel *dashboard);
+
+    // Outputs shows the chat page too.
+    static bool isChatPage(DashboardTab tab) { return tab == DashboardTab::Chat || tab == DashboardTab::Outputs; }
+    bool chatPageShowing() const;
+    InspectorColumnState *inspector() const { return m_inspector; }
+    RecommendedExtrasPrompt *recommendedExtras() const { return m_recommendedExtras; }
+
+    bool terminalOpen() const { return m_terminalOpen; }
+    void setTerminalOpen(bool open);
+    double terminalHeight() const { return m_terminalHeight; }
+    void setTerminalHeight(double height);
+    QString requestedUserMessageJumpId() const { return m_requestedUserMessageJumpId; }
+    void setRequestedUserMessageJumpId(const QString &messageId);
+
+    bool showCollabPanel() const { return m_showCollabPanel; }
+    void setShowCollabPanel(bool show);
+    bool collabPanelCollapsed() const { return m_collabPanelCollapsed; }
+    void setCollabPanelCollapsed(bool collapsed);
+    double collabPanelWidth() const { return m_collabPanelWidth; }
+    // A drag of the panel's handle, by its horizontal travel since it began.
+    Q_INVOKABLE void dragCollabPanel(double translation);
+    Q_INVOKABLE void endCollabPanelDrag();
+
+    // Empty while no chip shows: off the chat page, no messages in memory yet,
+    // or a blank title.
+    QString sessionTitle() const { return m_sessionTitle; }
+    SessionTitleUserMessageListModel *userMessages() const { return m_userMessages; }
+
+    QString workspaceRootName() const { return m_workspaceRootName; }
+    QString workspaceRootPath() const { return m_workspaceRootPath; }
+    bool workspaceRootIsProjectBound() const { return m_workspaceRootIsProjectBound; }
+
+    // The selected agent's open chat, when it is in the index.
+    std::optional<ChatSessionMetadata> currentSessionMetadata() const;
+
+Q_SIGNALS:
+    void chatPageShowingChanged();
+    void terminalChanged();
+    void requestedUserMessageJumpIdChanged();
+    void collabPanelChanged();
+    void sessionTitleChanged();
+    void workspaceRootChanged();
+
+private:
+    void followSelectedTab();
+    void refreshSessionTitle();
+    void refreshWorkspaceRoot();
+
+    DashboardViewModel *m_dashboard;
+    InspectorColumnState *m_inspector;
+    RecommendedExtrasPrompt *m_recommendedExtras;
+    SessionTitleUserMessageListModel *m_userMessages;
+    bool m_terminalOpen = false;
+    double m_terminalHeight = 120;
+    QString m_requestedUserMessageJumpId;
+    bool m_showCollabPanel = false;
+    bool m_collabPanelCollapsed = false;
+    double m_collabPanelWidth = collabPanelDefaultWidth;
+    double m_collabDragStartWidth = collabPanelDefaultWidth;
+    QString m_sessionTitle;
+    QString m_workspaceRootName;
+    QString m_workspaceRootPath;
+    bool m_workspaceRootIsProjectBound = false;
+};

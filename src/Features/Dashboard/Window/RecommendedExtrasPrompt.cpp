@@ -1,0 +1,64 @@
+#include "Features/Dashboard/Window/RecommendedExtrasPrompt.h"
+
+#include "Core/Command/OrvaneService.h"
+
+#include <QSettings>
+
+namespace {
+const QString approvedAnswer = QStringLiteral("approved");
+const QString declinedAnswer = QStringLiteral("declined");
+} // namespace
+
+RecommendedExtrasPrompt::RecommendedExtrasPrompt(QObject *parent) : QObject(parent) {}
+
+bool RecommendedExtrasPrompt::hasAnswer() const
+{
+    return QSettings().contains(answerKey);
+}
+
+bool RecommendedExtrasPrompt::installApproved() const
+{
+    return QSettings().value(answerKey).toString() == approvedAnswer;
+}
+
+void RecommendedExtrasPrompt::follow(OrvaneService *service)
+{
+    if (m_service != service) {
+        if (m_service)
+            disconnect(m_service, nullptr, this, nullptr);
+        m_service = service;
+        if (service) {
+            connect(service, &OrvaneService::statusChanged, this,
+                    [this] { offerIfUnanswered(m_service && m_service->status() == ServiceStatus::Running); });
+        }
+    }
+    offerIfUnanswered(service && service->status() == ServiceStatus::Running);
+}
+
+void RecommendedExtrasPrompt::offerIfUnanswered(bool serviceRunning)
+{
+    if (m_isPresented || !serviceRunning || hasAnswer())
+        return;
+    m_isPresented = true;
+    Q_EMIT isPresentedChanged();
+}
+
+void RecommendedExtrasPrompt::approve()
+{
+    record(approvedAnswer);
+}
+
+void RecommendedExtrasPrompt::decline()
+{
+    record(declinedAnswer);
+}
+
+void RecommendedExtrasPrompt::record(const QString &answer)
+{
+    QSettings().setValue(answerKey, answer);
+    Q_EMIT answered();
+    if (!m_isPresented)
+        return;
+    m_isPresented = false;
+    Q_EMIT isPresentedChanged();
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Features/Chat/Models/ChatMessage.h"
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QtQml/qqmlregistration.h>
+
+// The user's messages of the open chat, for the list under the title chip:
+// each row's text as shown, its time, and whether a divider follows it.
+class SessionTitleUserMessageListModel : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the dashboard's window state")
+    Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
+
+public:
+    enum Role { MessageIdRole = Qt::UserRole + 1, TextRole, TimestampTextRole, IsLastRole };
+    Q_ENUM(Role)
+
+    explicit SessionTitleUserMessageListModel(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    // Keeps rows whose message is unchanged; resets only when the ids differ.
+    void setMessages(const QList<ChatMessage> &messages);
+    const QList<ChatMessage> &messages() const { return m_messages; }
+
+    // Windows line endings folded, outer blank space trimmed, "Empty message"
+    // for nothing left.
+    static QString displayText(const QString &content);
+    static QString timestampText(const ChatMessage &message);
+
+Q_SIGNALS:
+    void countChanged();
+
+private:
+    QList<ChatMessage> m_messages;
+};

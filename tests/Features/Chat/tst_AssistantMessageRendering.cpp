@@ -1,0 +1,286 @@
+#include "Features/Chat/Markdown/AssistantMessageRenderer.h"
+#include "Features/Chat/Markdown/MarkdownRenderPolicy.h"
+#include "Features/Chat/Markdown/MarkdownRichText.h"
+#include "Features/Chat/Markdown/MarkdownWebContext.h"
+#include "Features/Chat/Markdown/WebViewMarkdownSelectionRegistry.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+#include <QtWebEngineQuick>
+
+#include <QCoro/QCoroTask>
+
+using Mode = AssistantMessageRenderer::RenderMode;
+using LinkAction = AssistantMessageRenderer::LinkAction;
+
+// Stands in for the web view: answers a selection request a moment later.
+class FakeSelectionView : public QQuickItem
+{
+    Q_OBJECT
+
+public:
+    WebViewMarkdownSelectionRegistry *registry = nullptr;
+    QString selection;
+    Q_INVOKABLE void readSelection()
+    {
+        QTimer::singleShot(0, this, [this] { registry->deliverSelection(this, selection); });
+    }
+};
+
+class tst_AssistantMessageRendering : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void choosesRenderMode_data();
+    void choosesRenderMode();
+    void detectsMathSyntax_data();
+    void detectsMathSyntax();
+    void detectsHtmlBlockTags_data();
+    void detectsHtmlBlockTags();
+    void routesLinksBySchemeOnly_data();
+    void routesLinksBySchemeOnly();
+    void richTextIsSafeGitHubMarkdown();
+    void stripsCodeFenceLines();
+    void estimatesInitialHeight_data();
+    void estimatesInitialHeight();
+    void appliesMeasuredHeightsAndRemembersThem();
+    void cachesPagesWithoutMathOnly();
+    void limitsLiveWebViews();
+    void copyReportsWhetherItCopied();
+    void copyActiveSelectionNeedsAFocusedView();
+};
+
+void tst_AssistantMessageRendering::choosesRenderMode_data()
+{
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<bool>("streaming");
+    QTest::addColumn<bool>("allowsRich");
+    QTest::addColumn<bool>("fullSelection");
+    QTest::addColumn<Mode>("mode");
+
+    const QString math = QStringLiteral("$$x^2$$");
+    QTest::newRow("streaming wins over everything") << math << true << true << true << Mode::PlainText;
+    QTest::newRow("math without rich allowance") << math << false << false << false << Mode::MarkdownView;
+    QTest::newRow("full selection wins over rich") << math << false << true << true << Mode::CrossBlockSelection;
+    QTest::newRow("math with rich allowance") << math << false << true << false << Mode::WebView;
+    QTest::newRow("html block with rich allowance") << "<table>" << false << true << false << Mode::WebView;
+    QTest::newRow("plain text with rich allowance") << "hello" << false << true << false << Mode::MarkdownView;
+}
+
+void tst_AssistantMessageRendering::choosesRenderMode()
+{
+    QFETCH(QString, content);
+    QFETCH(bool, streaming);
+    QFETCH(bool, allowsRich);
+    QFETCH(bool, fullSelection);
+    QFETCH(Mode, mode);
+    QCOMPARE(AssistantMessageRenderer::renderMode(content, streaming, allowsRich, fullSelection), mode);
+}
+
+void tst_AssistantMessageRendering::detectsMathSyntax_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("math");
+
+    QTest::newRow("display dollars") << "$$x$$" << true;
+    QTest::newRow("parenthesis") << "\\(x\\)" << true;
+    QTest::newRow("bracket") << "\\[x\\]" << true;
+    QTest::newRow("environment") << "\\begin{matrix}" << true;
+    QTest::newRow("single dollar span") << "Let $x$ be the root" << true;
+    QTest::newRow("digit after closing dollar") << "$5 and $10" << false;
+    QTest::newRow("letter before opening dollar") << "a$x$ b" << false;
+    QTest::newRow("span of 160") << "$" + QString(160, u'a') + "$" << true;
+    QTest::newRow("span of 161") << "$" + QString(161, u'a') + "$" << false;
+    QTest::newRow("span across a line break") << "$a\nb$" << false;
+    QTest::newRow("no dollar") << "plain" << false;
+}
+
+void tst_AssistantMessageRendering::detectsMathSyntax()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, math);
+    QCOMPARE(MarkdownRenderPolicy::containsMathSyntax(text), math);
+}
+
+void tst_AssistantMessageRendering::detectsHtmlBlockTags_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("match");
+
+    QTest::newRow("upper case") << "<TABLE>" << true;
+    QTest::newRow("space after bracket") << "< div" << true;
+    QTest::newRow("br") << "a<br/>b" << true;
+    QTest::newRow("details") << "<details><summary>x</summary></details>" << true;
+    QTest::newRow("inline tag") << "<b>" << false;
+    QTest::newRow("longer tag name") << "<image" << false;
+    QTest::newRow("comparison") << "a < b" << false;
+}
+
+void tst_AssistantMessageRendering::detectsHtmlBlockTags()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, match);
+    QCOMPARE(MarkdownRenderPolicy::containsHtmlBlockTag(text), match);
+}
+
+void tst_AssistantMessageRendering::routesLinksBySchemeOnly_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<LinkAction>("action");
+
+    QTest::newRow("https") << "https://a.example" << LinkAction::OpenExternally;
+    QTest::newRow("http") << "HTTP://a.example" << LinkAction::OpenExternally;
+    QTest::newRow("mailto") << "mailto:me@a.example" << LinkAction::OpenExternally;
+    QTest::newRow("file reference") << "qvxfile:///w/a.txt" << LinkAction::OpenFileReference;
+    QTest::newRow("file") << "file:///etc/passwd" << LinkAction::Drop;
+    QTest::newRow("javascript") << "javascript:alert(1)" << LinkAction::Drop;
+    QTest::newRow("custom app") << "zoommtg://join" << LinkAction::Drop;
+    QTest::newRow("relative") << "notes.md" << LinkAction::Drop;
+}
+
+void tst_AssistantMessageRendering::routesLinksBySchemeOnly()
+{
+    QFETCH(QString, link);
+    QFETCH(LinkAction, action);
+    QCOMPARE(AssistantMessageRenderer::linkAction(QUrl(link)), action);
+}
+
+void tst_AssistantMessageRendering::richTextIsSafeGitHubMarkdown()
+{
+    const QString html = MarkdownRichText::toHtml(QStringLiteral(
+        "| a | b |\n|---|---|\n| 1 | 2 |\n\n~~gone~~ www.a.example\n\n- [x] done\n\n<script>alert(1)</script>\n\n"
+        "<div onclick=x>raw</div>\n\n[bad](javascript:alert(1)) [file](qvxfile:///w/a.txt)"));
+    QVERIFY(html.contains(QLatin1String("<table>")));
+    QVERIFY(html.contains(QLatin1String("<del>gone</del>")));
+    QVERIFY(html.contains(QLatin1String("href=\"http://www.a.example\"")));
+    QVERIFY(html.contains(QLatin1String("checkbox")));
+    QVERIFY(!html.contains(QLatin1String("<script")));
+    QVERIFY(!html.contains(QLatin1String("onclick")));
+    QVERIFY(!html.contains(QLatin1String("javascript:")));
+    QVERIFY(html.contains(QLatin1String("href=\"qvxfile:///w/a.txt\"")));
+}
+
+void tst_AssistantMessageRendering::stripsCodeFenceLines()
+{
+    AssistantMessageRenderer renderer;
+    QCOMPARE(renderer.strippingCodeFences(QStringLiteral("a\n  ```swift\nlet x = 1\n```\nb")),
+             QStringLiteral("a\nlet x = 1\nb"));
+    QCOMPARE(renderer.strippingCodeFences(QStringLiteral("no fence\n\n")), QStringLiteral("no fence\n\n"));
+}
+
+void tst_AssistantMessageRendering::estimatesInitialHeight_data()
+{
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<qreal>("height");
+
+    QTest::newRow("one word") << "word" << 25.0;
+    QTest::newRow("130 characters on one line wrap to three") << QString(130, u'x') << 67.0;
+    QTest::newRow("two lines with blank between") << "a\n\nb" << 46.0;
+    QTest::newRow("200 lines are capped") << QString(QStringLiteral("line\n")).repeated(200) << 600.0;
+    QTest::newRow("empty") << "" << 25.0;
+}
+
+void tst_AssistantMessageRendering::estimatesInitialHeight()
+{
+    QFETCH(QString, content);
+    QFETCH(qreal, height);
+    QCOMPARE(MarkdownWebContext::estimatedHeight(content), height);
+}
+
+void tst_AssistantMessageRendering::appliesMeasuredHeightsAndRemembersThem()
+{
+    MarkdownWebContext context;
+    const QString content = QStringLiteral("answer");
+    qreal height = context.applyHeight(content, 101, context.initialHeight(content));
+    QCOMPARE(height, 101.0);
+    height = context.applyHeight(content, 102, height);
+    QCOMPARE(height, 101.0);
+    QCOMPARE(context.initialHeight(content), 102.0); // stored even when not applied
+    QCOMPARE(context.applyHeight(content, 105, height), 105.0);
+}
+
+void tst_AssistantMessageRendering::cachesPagesWithoutMathOnly()
+{
+    MarkdownWebContext context;
+    const QUrl plain = context.pageUrl(QStringLiteral("plain"), false);
+    QCOMPARE(plain.scheme(), QStringLiteral("qvxmarkdown"));
+    QVERIFY(context.hasCachedPage(QStringLiteral("l:") + MarkdownWebContext::cacheKey(QStringLiteral("plain"))));
+    QVERIFY(!context.hasCachedPage(QStringLiteral("d:") + MarkdownWebContext::cacheKey(QStringLiteral("plain"))));
+    context.pageUrl(QStringLiteral("$$x$$"), false);
+    QVERIFY(!context.hasCachedPage(QStringLiteral("l:") + MarkdownWebContext::cacheKey(QStringLiteral("$$x$$"))));
+    QVERIFY(context.pageUrl(QStringLiteral("plain"), false) != plain);
+}
+
+void tst_AssistantMessageRendering::limitsLiveWebViews()
+{
+    MarkdownWebContext context;
+    QList<QObject *> holders;
+    for (int i = 0; i < 8; ++i)
+        holders << new QObject(&context);
+    for (int i = 0; i < 6; ++i)
+        QVERIFY(context.reserveWebView(holders[i]));
+    QVERIFY(!context.reserveWebView(holders[6]));
+    QVERIFY(context.reserveWebView(holders[0])); // a holder keeps its place
+    context.releaseWebView(holders[0]);
+    QVERIFY(context.reserveWebView(holders[6]));
+    QVERIFY(!context.reserveWebView(holders[7]));
+    delete holders[1];
+    QVERIFY(context.reserveWebView(holders[7]));
+}
+
+void tst_AssistantMessageRendering::copyReportsWhetherItCopied()
+{
+    WebViewMarkdownSelectionRegistry registry;
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->setText(QStringLiteral("before"));
+    QVERIFY(!registry.copyText(QStringLiteral("  \n"), QString()));
+    QCOMPARE(clipboard->text(), QStringLiteral("before"));
+    QVERIFY(registry.copyText(QStringLiteral(" \t"), QStringLiteral("fallback")));
+    QCOMPARE(clipboard->text(), QStringLiteral("fallback"));
+    QVERIFY(registry.copyText(QStringLiteral(" picked "), QStringLiteral("fallback")));
+    QCOMPARE(clipboard->text(), QStringLiteral(" picked "));
+}
+
+void tst_AssistantMessageRendering::copyActiveSelectionNeedsAFocusedView()
+{
+    WebViewMarkdownSelectionRegistry registry;
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    QVERIFY(!QCoro::waitFor(registry.copyActiveSelection()));
+
+    QQuickWindow window;
+    auto *view = new FakeSelectionView;
+    view->registry = &registry;
+    view->setParentItem(window.contentItem());
+    registry.setActiveView(view);
+    view->selection = QStringLiteral("chosen");
+    QVERIFY(!QCoro::waitFor(registry.copyActiveSelection())); // not focused
+    window.show();
+    window.requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    view->forceActiveFocus();
+    QVERIFY(view->hasActiveFocus());
+
+    view->selection = QStringLiteral("  ");
+    QVERIFY(!QCoro::waitFor(registry.copyActiveSelection()));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+    view->selection = QStringLiteral("chosen");
+    QVERIFY(QCoro::waitFor(registry.copyActiveSelection()));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("chosen"));
+
+    registry.forgetView(view);
+    QVERIFY(!QCoro::waitFor(registry.copyActiveSelection()));
+}
+
+int main(int argc, char *argv[])
+{
+    QtWebEngineQuick::initialize();
+    QGuiApplication application(argc, argv);
+    tst_AssistantMessageRendering test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_AssistantMessageRendering.moc"

@@ -1,0 +1,125 @@
+#include "Features/Chat/Markdown/MarkdownPageScheme.h"
+
+#include <QGuiApplication>
+#include <QJSEngine>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+#include <QtWebEngineQuick>
+
+Q_IMPORT_QML_PLUGIN(ZorvathFeaturesChatPlugin)
+Q_IMPORT_QML_PLUGIN(ZorvathDesignSystemPlugin)
+
+class tst_MarkdownWebView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void rendersDisplayMathWithKatexAndReportsItsHeight();
+    void assistantMessageSwitchesModeWhenStreamingEnds();
+
+private:
+    static void load(QQuickView &window, const QString &qml);
+    QVariant runScript(QQuickView &window, QObject *webView, const QString &script);
+};
+
+QVariant tst_MarkdownWebView::runScript(QQuickView &window, QObject *webView, const QString &script)
+{
+    QJSEngine *engine = window.engine();
+    QJSValue box = engine->newObject();
+    box.setProperty(QStringLiteral("done"), false);
+    const QJSValue callback = engine->evaluate(QStringLiteral("(function(box) { return function(result) { box.result = result; box.done = true } })"))
+                                  .call({box});
+    if (!QMetaObject::invokeMethod(webView, "runJavaScript", Q_ARG(QString, script), Q_ARG(QJSValue, callback)))
+        return {};
+    if (!QTest::qWaitFor([&] { return box.property(QStringLiteral("done")).toBool(); }, 10000))
+        return {};
+    return box.property(QStringLiteral("result")).toVariant();
+}
+
+void tst_MarkdownWebView::load(QQuickView &window, const QString &qml)
+{
+    window.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    window.setResizeMode(QQuickView::SizeRootObjectToView);
+    window.resize(480, 400);
+    window.setSource(QUrl(QStringLiteral("data:text/plain,") + QString::fromUtf8(QUrl::toPercentEncoding(qml))));
+    QVERIFY2(window.status() == QQuickView::Ready, qPrintable(window.errors().isEmpty() ? QString() : window.errors().constFirst().toString()));
+    window.show();
+}
+
+void tst_MarkdownWebView::rendersDisplayMathWithKatexAndReportsItsHeight()
+{
+    QQuickView window;
+    load(window, QStringLiteral(R"(
+import QtQuick
+import Zorvath.Features.Chat
+Item {
+    property alias view: view
+    MarkdownWebContext { id: context }
+    SelectableMarkdownView { id: view; width: 460; content: "Area:\n\n$$x^2$$\n\nand $y$"; webContext: context }
+})"));
+    if (QTest::currentTestFailed())
+        return;
+    auto *view = window.rootObject()->property("view").value<QQuickItem *>();
+    QVERIFY(view);
+
+    QTRY_VERIFY_WITH_TIMEOUT(view->property("isWebViewReady").toBool(), 30000);
+    QVERIFY2(view->property("pageHeight").toReal() > 22, qPrintable(QString::number(view->property("pageHeight").toReal())));
+
+    QObject *webView = view->findChild<QObject *>(QStringLiteral("markdownWebView"));
+    QVERIFY(webView);
+    QCOMPARE(runScript(window, webView, QStringLiteral("document.compatMode")).toString(), QStringLiteral("CSS1Compat"));
+    // Both the display math and the single-dollar span are typeset.
+    QCOMPARE(runScript(window, webView, QStringLiteral("document.querySelectorAll('.katex').length")).toInt(), 2);
+    QCOMPARE(runScript(window, webView, QStringLiteral("document.querySelectorAll('.katex-display').length")).toInt(), 1);
+
+    // New content is swapped into the loaded page and typeset there.
+    view->setProperty("content", QStringLiteral("$$a$$ then $$b$$ then $$c$$"));
+    QVERIFY(!view->property("isWebViewReady").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(view->property("isWebViewReady").toBool(), 30000);
+    QTRY_COMPARE(runScript(window, webView, QStringLiteral("document.querySelectorAll('.katex-display').length")).toInt(), 3);
+    // A blank update leaves the shown text.
+    view->setProperty("content", QStringLiteral("  "));
+    QTest::qWait(300);
+    QCOMPARE(runScript(window, webView, QStringLiteral("document.querySelectorAll('.katex-display').length")).toInt(), 3);
+}
+
+void tst_MarkdownWebView::assistantMessageSwitchesModeWhenStreamingEnds()
+{
+    QQuickView window;
+    load(window, QStringLiteral(R"(
+import QtQuick
+import Zorvath.Features.Chat
+Item {
+    property alias message: message
+    MarkdownWebContext { id: context }
+    AssistantMessageView { id: message; width: 460; content: "Sum: $$a+b$$"; isStreaming: true; webContext: context }
+})"));
+    if (QTest::currentTestFailed())
+        return;
+    auto *message = window.rootObject()->property("message").value<QQuickItem *>();
+    const auto shows = [message](const char *name) { return message->findChild<QQuickItem *>(QLatin1String(name)) != nullptr; };
+    QVERIFY(shows("plainText"));
+    message->setProperty("isStreaming", false);
+    QTRY_VERIFY(shows("markdownView"));
+    QTRY_VERIFY(!shows("plainText"));
+    message->setProperty("allowsRichMarkdown", true);
+    QTRY_VERIFY(shows("markdownWebView"));
+    message->setProperty("prefersFullMessageSelection", true);
+    QTRY_VERIFY(shows("crossBlockSelection"));
+    QVERIFY(message->implicitHeight() > 0);
+}
+
+int main(int argc, char *argv[])
+{
+    MarkdownPageScheme::registerScheme();
+    QtWebEngineQuick::initialize();
+    QGuiApplication application(argc, argv);
+    tst_MarkdownWebView test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_MarkdownWebView.moc"

@@ -1,0 +1,185 @@
+#include "DashboardHarness.h"
+
+#include "Features/Dashboard/Sidebar/DashboardSidebarActions.h"
+#include "Features/Dashboard/Sidebar/DashboardSidebarState.h"
+#include "Features/Dashboard/Sidebar/SidebarAgentListModel.h"
+#include "Features/Dashboard/Sidebar/SidebarAgentOperations.h"
+#include "Features/Dashboard/Sidebar/SidebarSessionListProxyModel.h"
+#include "Features/Sessions/ViewModels/ChatSessionListModel.h"
+#include "Features/Sessions/ViewModels/SessionNavigationViewModel.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+
+// The sidebar's reading of the dashboard (open, unread and running marks, the
+// agents it lists, which chats each list holds) and the actions it calls.
+class tst_DashboardSidebar : public QObject
+{
+    Q_OBJECT
+
+    static QString idText(const QUuid &id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
+
+    static QStringList titles(const QAbstractItemModel &model)
+    {
+        QStringList result;
+        for (int row = 0; row < model.rowCount(); ++row)
+            result.append(model.index(row, 0).data(ChatSessionListModel::TitleRole).toString());
+        return result;
+    }
+
+private slots:
+    // The open chat never shows as unread; on another page it is no longer open and its mark returns.
+    void openChatHidesItsUnreadMarkOnlyOnTheChatPage()
+    {
+        DashboardHarness h;
+        const ChatSession first = DashboardHarness::session("main", "First", 1);
+        const ChatSession second = DashboardHarness::session("main", "Second", 5);
+        DashboardHarness::seed({first, second});
+        h.build();
+        DashboardSidebarState state;
+        state.setDashboard(&h.vm());
+        h.vm().switchSession(second.id, "main");
+        h.vm().selectTab(DashboardTab::Chat);
+        h.nav().setUnreadSessionIds({first.id, second.id});
+
+        QVERIFY(state.isSessionOpen(idText(second.id), "main"));
+        QVERIFY(!state.isUnread(idText(second.id), "main"));
+        QVERIFY(state.isUnread(idText(first.id), "main"));
+        QVERIFY(!state.isSessionOpen(idText(second.id), "writer"));
+        QVERIFY(state.hasSelectedSession("main"));
+
+        h.vm().selectTab(DashboardTab::Skills);
+        QVERIFY(!state.isSessionOpen(idText(second.id), "main"));
+        QVERIFY(state.isUnread(idText(second.id), "main"));
+    }
+
+    void selectingAnAgentReadsItsCurrentChatOnly()
+    {
+        DashboardHarness h;
+        const ChatSession writerChat = DashboardHarness::session("writer", "Draft", 1);
+        const ChatSession mainChat = DashboardHarness::session("main", "Main", 2);
+        DashboardHarness::seed({writerChat, mainChat});
+        h.build();
+        DashboardSidebarActions actions;
+        actions.setDashboard(&h.vm());
+        h.vm().selectTab(DashboardTab::Skills);
+        h.nav().setUnreadSessionIds({writerChat.id, mainChat.id});
+
+        actions.selectAgentChat("writer");
+        QCOMPARE(h.nav().selectedAgentId(), QStringLiteral("writer"));
+        QCOMPARE(h.vm().selectedTab(), DashboardTab::Chat);
+        QCOMPARE(h.nav().unreadSessionIds(), SessionIdSet{mainChat.id});
+
+        // An agent without a selected chat: selected, the unread set untouched.
+        actions.selectAgentChat("researcher");
+        QCOMPARE(h.nav().selectedAgentId(), QStringLiteral("researcher"));
+        QCOMPARE(h.nav().unreadSessionIds(), SessionIdSet{mainChat.id});
+    }
+
+    void renameRequestMakesTheChatCurrentBeforeTheCardOpens()
+    {
+        DashboardHarness h;
+        const ChatSession writerChat = DashboardHarness::session("writer", "Draft", 1);
+        const ChatSession mainChat = DashboardHarness::session("main", "Main", 2);
+        DashboardHarness::seed({writerChat, mainChat});
+        h.build();
+        DashboardSidebarActions actions;
+        actions.setDashboard(&h.vm());
+        QSignalSpy requested(&actions, &DashboardSidebarActions::renameRequested);
+        h.vm().selectTab(DashboardTab::Plugins);
+
+        actions.requestRenameSession(idText(writerChat.id), "Draft");
+        QCOMPARE(h.nav().selectedAgentId(), QStringLiteral("writer"));
+        QCOMPARE(h.vm().selectedSessionId("writer"), writerChat.id);
+        QCOMPARE(h.vm().selectedTab(), DashboardTab::Chat);
+        QCOMPARE(requested.count(), 1);
+    }
+
+    // Pinned chats stand only in the pinned group; project chats only in their folder.
+    void agentListsLeaveOutPinnedAndOtherProjectsChats()
+    {
+        DashboardHarness h;
+        ChatSession pinned = DashboardHarness::session("main", "Pinned", 9);
+        pinned.isPinned = true;
+        ChatSession inProject = DashboardHarness::session("main", "In project", 8);
+        inProject.projectId = "proj-1";
+        ChatSession archived = DashboardHarness::session("main", "Archived", 7);
+        archived.isArchived = true;
+        DashboardHarness::seed({pinned, inProject, archived, DashboardHarness::session("main", "Plain", 3),
+                                DashboardHarness::session("writer", "Other agent", 4)});
+        h.build();
+        ChatSessionListModel *source = h.vm().sessionNavigationViewModel()->sessionList();
+        QTRY_COMPARE(source->rowCount(), 5);
+
+        SidebarSessionListProxyModel general;
+        QAbstractItemModelTester tester(&general);
+        general.setSourceModel(source);
+        general.setAgentId("main");
+        QCOMPARE(titles(general), QStringList{"Plain"});
+        general.setFilter(ChatSessionListFilter::All);
+        QCOMPARE(titles(general), (QStringList{"Archived", "Plain"}));
+
+        SidebarSessionListProxyModel project;
+        project.setSourceModel(source);
+        project.setAgentId("main");
+        project.setProjectId("proj-1");
+        QCOMPARE(titles(project), QStringList{"In project"});
+    }
+
+    void builtInAgentsCannotBeRemoved_data()
+    {
+        QTest::addColumn<QString>("agentId");
+        QTest::addColumn<bool>("removable");
+        QTest::newRow("main") << "main" << false;
+        QTest::newRow("commander") << "commander" << false;
+        QTest::newRow("help-assistant") << "help-assistant" << false;
+        QTest::newRow("writer") << "writer" << true;
+    }
+
+    void builtInAgentsCannotBeRemoved()
+    {
+        QFETCH(QString, agentId);
+        QFETCH(bool, removable);
+        QCOMPARE(SidebarAgentListModel::isRemovable(agentId), removable);
+    }
+
+    // What reaches the core's add command: its own id rule, checked before any shell line is built.
+    void newAgentIds_data()
+    {
+        QTest::addColumn<QString>("agentId");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("plain") << "writer" << true;
+        QTest::newRow("digits, dash, underscore") << "w_2-b" << true;
+        QTest::newRow("unicode letters") << "写手" << true;
+        QTest::newRow("64 characters") << QString(64, 'a') << true;
+        QTest::newRow("65 characters") << QString(65, 'a') << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("leading dash") << "-x" << false;
+        QTest::newRow("main is taken") << "main" << false;
+        QTest::newRow("space") << "my agent" << false;
+        QTest::newRow("shell text") << "a';rm -rf ~'" << false;
+        QTest::newRow("path") << "../x" << false;
+    }
+
+    void newAgentIds()
+    {
+        QFETCH(QString, agentId);
+        QFETCH(bool, valid);
+        QCOMPARE(SidebarAgentOperations::isValidNewAgentId(agentId), valid);
+    }
+
+    void agentListHidesInternalAgentsAndFollowsRenames()
+    {
+        SidebarAgentListModel agents;
+        QAbstractItemModelTester tester(&agents);
+        agents.setAgents({{"main", "Main", {}, {}, {}, {}}, {"help-assistant", "Help", {}, {}, {}, {}},
+                          {"writer", "", {}, {}, {}, {}}});
+        QCOMPARE(agents.rowCount(), 2);
+        QCOMPARE(agents.index(1).data(SidebarAgentListModel::NameRole).toString(), QStringLiteral("writer"));
+        agents.setAgents({{"main", "Main agent", {}, {}, {}, {}}, {"writer", "Writer", {}, {}, {}, {}}});
+        QCOMPARE(agents.index(0).data(SidebarAgentListModel::NameRole).toString(), QStringLiteral("Main agent"));
+    }
+};
+
+QTEST_MAIN(tst_DashboardSidebar)
+#include "tst_DashboardSidebar.moc"

@@ -1,0 +1,142 @@
+#include "DashboardHarness.h"
+
+#include "Features/Dashboard/Window/DashboardWindowState.h"
+
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+// The page host as the window builds it: switching the selected tab shows that
+// page over the chat page, which stays built with what was typed in it.
+class tst_DashboardTabHost : public QObject
+{
+    Q_OBJECT
+
+private:
+    struct Host
+    {
+        DashboardHarness harness;
+        QQmlEngine engine;
+        QQuickWindow window;
+        std::unique_ptr<QObject> view;
+
+        QQuickItem *build()
+        {
+            DashboardViewModel &vm = harness.build();
+            engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+            QQmlComponent component(&engine);
+            component.setData("import Zorvath.Features.Dashboard\nDetailContentView { width: 800; height: 600 }",
+                              QUrl(QStringLiteral("qrc:/tst_DashboardTabHost.qml")));
+            view.reset(component.createWithInitialProperties({{QStringLiteral("dashboard"), QVariant::fromValue(&vm)}}));
+            if (!view) {
+                qWarning() << component.errors();
+                return nullptr;
+            }
+            auto *item = qobject_cast<QQuickItem *>(view.get());
+            item->setParentItem(window.contentItem());
+            window.resize(800, 600);
+            window.show();
+            if (!QTest::qWaitForWindowExposed(&window))
+                return nullptr;
+            return item;
+        }
+
+        // Through the visual tree: delegates of a repeater have no object parent.
+        static QQuickItem *findIn(QQuickItem *item, QLatin1String name)
+        {
+            for (QQuickItem *child : item->childItems()) {
+                if (child->objectName() == name)
+                    return child;
+                if (QQuickItem *found = findIn(child, name))
+                    return found;
+            }
+            return nullptr;
+        }
+        QQuickItem *find(const char *name) const
+        {
+            return findIn(qobject_cast<QQuickItem *>(view.get()), QLatin1String(name));
+        }
+        QQuickItem *page() const { return find("tabPlaceholderPage"); }
+    };
+
+private Q_SLOTS:
+    void switchingTabsShowsThePageAndKeepsTheChat_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("pageTitle"); // empty: the chat page shows
+
+        QTest::newRow("status") << int(DashboardTab::Status) << "Status";
+        QTest::newRow("skills") << int(DashboardTab::Skills) << "Skills";
+        QTest::newRow("configuration") << int(DashboardTab::Config) << "Configuration";
+        QTest::newRow("automation") << int(DashboardTab::TasksLogs) << "Automation";
+        QTest::newRow("outputs shows the chat") << int(DashboardTab::Outputs) << "";
+    }
+
+    void switchingTabsShowsThePageAndKeepsTheChat()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, pageTitle);
+        Host host;
+        QVERIFY(host.build());
+        QQuickItem *chat = host.find("chatPage");
+        QVERIFY(chat);
+        QObject *draft = host.find("chatDraft");
+        QVERIFY(draft);
+        draft->setProperty("text", QStringLiteral("half-written question"));
+        QVERIFY(!host.page());
+
+        host.harness.vm().selectTab(DashboardTab(tab));
+
+        const bool chatShows = pageTitle.isEmpty();
+        QCOMPARE(chat->opacity(), chatShows ? 1.0 : 0.0);
+        QCOMPARE(chat->isEnabled(), chatShows);
+        QCOMPARE(host.page() != nullptr, !chatShows);
+        if (!chatShows)
+            QCOMPARE(host.find("tabPlaceholderTitle")->property("text").toString(), pageTitle);
+
+        host.harness.vm().selectTab(DashboardTab::Chat);
+        QTRY_VERIFY(!host.page());
+        QCOMPARE(host.find("chatPage"), chat);
+        QCOMPARE(chat->opacity(), 1.0);
+        QCOMPARE(draft->property("text").toString(), QStringLiteral("half-written question"));
+    }
+
+    void anotherTabMakesAFreshPage()
+    {
+        Host host;
+        QVERIFY(host.build());
+        host.harness.vm().selectTab(DashboardTab::Skills);
+        QPointer<QQuickItem> skills = host.page();
+        QVERIFY(skills);
+
+        host.harness.vm().selectTab(DashboardTab::Plugins);
+        QTRY_VERIFY(!skills);
+        QCOMPARE(host.find("tabPlaceholderTitle")->property("text").toString(), QStringLiteral("Plugins"));
+    }
+
+    void theCollaborationRegionFollowsTheWindowState()
+    {
+        Host host;
+        QVERIFY(host.build());
+        DashboardWindowState *state = host.harness.vm().windowState();
+        QQuickItem *panel = host.find("collabPanel");
+        QQuickItem *strip = host.find("collabCollapsedStrip");
+        QVERIFY(panel && strip);
+        QVERIFY(!panel->isVisible());
+
+        state->setShowCollabPanel(true);
+        QVERIFY(panel->isVisible());
+        QVERIFY(!strip->isVisible());
+        QTRY_COMPARE(panel->width(), 320.0);
+
+        state->setCollabPanelCollapsed(true);
+        QVERIFY(!panel->isVisible());
+        QVERIFY(strip->isVisible());
+    }
+};
+
+QTEST_MAIN(tst_DashboardTabHost)
+#include "tst_DashboardTabHost.moc"

@@ -1,0 +1,179 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtTest
+import Zorvath.Features.Chat
+
+Item {
+    id: root
+    width: 720
+    height: 600
+
+    // Stands in for the chat screen's view model: records what a bubble asks for.
+    QtObject {
+        id: scriptedViewModel
+        property var rewinds: []
+        property var previews: []
+        property var editingChanges: []
+        function rewindToMessage(messageId, text) { rewinds = rewinds.concat([{ messageId: messageId, text: text }]) }
+        function previewFileInInspector(path) { previews = previews.concat([path]) }
+    }
+
+    Component {
+        id: bubbleComponent
+        ChatBubble {
+            width: root.width
+            messageId: "6F1C2A34-0000-4000-8000-000000000001"
+            role: ChatTimelineListModel.MessageRole.User
+            content: "Please check the attached files"
+            attachments: []
+            taskStatus: ChatTimelineListModel.TaskStatus.Completed
+            timestamp: new Date()
+            completedAt: undefined
+            activityEvents: []
+            runPhase: undefined
+            runAttempt: undefined
+            runMaxAttempts: undefined
+            cancellationRequested: false
+            isStreamingDraft: false
+            allowsRichMarkdown: false
+            isJumpHighlighted: false
+            fileReferences: []
+            workspaceRootPath: undefined
+            offersEditResend: true
+            onConfirmEditResend: (messageId, text) => scriptedViewModel.rewindToMessage(messageId, text)
+            onOpenFileReference: path => scriptedViewModel.previewFileInInspector(path)
+            onInlineEditingChanged: editing => scriptedViewModel.editingChanges = scriptedViewModel.editingChanges.concat([editing])
+        }
+    }
+
+    TestCase {
+        name: "ChatBubble"
+        when: windowShown
+
+        function init() {
+            scriptedViewModel.rewinds = []
+            scriptedViewModel.previews = []
+            scriptedViewModel.editingChanges = []
+        }
+
+        function visibleChildren(item, name) {
+            let found = []
+            for (let i = 0; i < item.children.length; ++i) {
+                const child = item.children[i]
+                if (child.objectName === name && child.visible)
+                    found.push(child)
+                found = found.concat(visibleChildren(child, name))
+            }
+            return found
+        }
+
+        function beginEdit(bubble) {
+            mouseMove(findChild(bubble, "messageText"))
+            tryCompare(findChild(bubble, "actionRow"), "opacity", 1)
+            mouseClick(findChild(bubble, "editResendAction"))
+            tryVerify(() => findChild(bubble, "inlineEditor") !== null)
+            return findChild(bubble, "inlineEditor")
+        }
+
+        function test_attachmentsShowAboveTheText_data() {
+            return [
+                { tag: "text and files", content: "Here they are", showsText: true },
+                { tag: "files only", content: "", showsText: false }
+            ]
+        }
+
+        function test_attachmentsShowAboveTheText(data) {
+            const bubble = createTemporaryObject(bubbleComponent, root, { content: data.content })
+            // List values are set once the bubble exists: Qt 6.4 drops them as initial properties.
+            bubble.attachments = ["file:///nowhere/report.pdf", "file:///nowhere/notes.md"]
+            const row = findChild(bubble, "attachmentRow")
+            verify(row.visible)
+            tryCompare(visibleChildren(row, "attachmentFileRow"), "length", 2)
+            compare(findChild(bubble, "messageBlock").visible, data.showsText)
+            // A user bubble sits at the right edge.
+            const column = findChild(bubble, "bubbleColumn")
+            fuzzyCompare(column.x + column.width, bubble.width, 1)
+        }
+
+        function test_attachmentClickPreviewsInTheApp() {
+            const bubble = createTemporaryObject(bubbleComponent, root)
+            bubble.attachments = ["file:///nowhere/run.sh"]
+            tryCompare(visibleChildren(findChild(bubble, "attachmentRow"), "attachmentFileRow"), "length", 1)
+            const fileRow = visibleChildren(findChild(bubble, "attachmentRow"), "attachmentFileRow")[0]
+            mouseClick(fileRow)
+            compare(scriptedViewModel.previews, ["/nowhere/run.sh"])
+        }
+
+        function test_editAndResendSendsTheEditedText() {
+            const bubble = createTemporaryObject(bubbleComponent, root)
+            const editor = beginEdit(bubble)
+            compare(scriptedViewModel.editingChanges, [true])
+            const textArea = findChild(editor, "inlineMessageEditorTextView")
+            tryVerify(() => textArea.activeFocus)
+            textArea.selectAll()
+            keyClick(Qt.Key_Space)
+            keyClick(Qt.Key_Space)
+            for (const ch of "Fixed")
+                keyClick(ch)
+            keyClick(Qt.Key_Return, Qt.ShiftModifier)
+            for (const ch of "again")
+                keyClick(ch)
+            keyClick(Qt.Key_Space)
+            keyClick(Qt.Key_Return)
+            compare(scriptedViewModel.rewinds.length, 1)
+            compare(scriptedViewModel.rewinds[0].messageId, bubble.messageId)
+            compare(scriptedViewModel.rewinds[0].text, "Fixed\nagain")
+            verify(!bubble.isEditingForResend)
+            // A confirmation gives the composer nothing back.
+            compare(scriptedViewModel.editingChanges, [true])
+        }
+
+        function test_blankDraftOrEscapeCancels_data() {
+            return [
+                { tag: "return on blank", key: Qt.Key_Return },
+                { tag: "escape", key: Qt.Key_Escape }
+            ]
+        }
+
+        function test_blankDraftOrEscapeCancels(data) {
+            const bubble = createTemporaryObject(bubbleComponent, root)
+            const editor = beginEdit(bubble)
+            const textArea = findChild(editor, "inlineMessageEditorTextView")
+            tryVerify(() => textArea.activeFocus)
+            if (data.key === Qt.Key_Return) {
+                textArea.selectAll()
+                keyClick(Qt.Key_Space)
+                verify(!findChild(editor, "confirmEditButton").enabled)
+            }
+            keyClick(data.key)
+            compare(scriptedViewModel.rewinds.length, 0)
+            verify(!bubble.isEditingForResend)
+            compare(bubble.editDraft, "")
+            compare(scriptedViewModel.editingChanges, [true, false])
+        }
+
+        function test_editIconOnlyWhenTheTimelineHandlesIt() {
+            const bubble = createTemporaryObject(bubbleComponent, root, { offersEditResend: false })
+            verify(!findChild(bubble, "editResendAction").visible)
+            verify(findChild(bubble, "copyAction").visible)
+        }
+
+        function test_answerShowsHeaderChipsAndNoActionsWhileStreaming() {
+            const bubble = createTemporaryObject(bubbleComponent, root, {
+                role: ChatTimelineListModel.MessageRole.Assistant,
+                content: "Working on it",
+                runPhase: ChatTimelineListModel.RunPhase.Streaming,
+                isStreamingDraft: true
+            })
+            bubble.fileReferences = ["/work/report.tar.gz"]
+            verify(findChild(bubble, "workStatusHeader").visible)
+            verify(!findChild(bubble, "actionRow").visible)
+            compare(findChild(bubble, "bubbleColumn").x, 0)
+            tryCompare(visibleChildren(bubble, "fileChip"), "length", 1)
+            const chip = visibleChildren(bubble, "fileChip")[0]
+            mouseClick(chip)
+            compare(scriptedViewModel.previews, ["/work/report.tar.gz"])
+        }
+    }
+}
