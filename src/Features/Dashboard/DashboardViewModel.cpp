@@ -10,6 +10,7 @@
 #include "Features/Chat/ViewModels/ChatViewModel.h"
 #include "Features/Dashboard/DashboardLogs.h"
 #include "Features/Dashboard/SystemSleepMonitor.h"
+#include "Localization/I18n.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
 #include "Features/Sessions/SessionPersistence/ActiveSession.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
@@ -401,4 +402,43 @@ std::optional<QString> DashboardViewModel::gatewaySessionId(const QUuid &session
 void DashboardViewModel::recordGatewaySessionId(const QString &gatewaySessionId, const QUuid &sessionId)
 {
     chatSessionStore()->recordGatewaySessionId(gatewaySessionId, sessionId);
+}
+
+QCoro::Task<> DashboardViewModel::waitUntilLoaded(QUuid sessionId)
+{
+    QPointer<ChatSessionStore> store = chatSessionStore();
+    if (store)
+        co_await store->waitUntilLoaded(sessionId);
+}
+
+QCoro::Task<std::optional<QString>> DashboardViewModel::prepareTranscriptForSend(QString, QList<ChatTranscriptTurn>,
+                                                                                 std::optional<QString>)
+{
+    // The core transcript repair is not wired in yet: the core keeps its own transcript.
+    co_return std::nullopt;
+}
+
+std::optional<ChatSessionEntry> DashboardViewModel::sessionEntry(const QUuid &sessionId) const
+{
+    const auto metadata = sessionMetadata(sessionId);
+    return metadata ? std::optional(ChatSessionEntry{metadata->id, metadata->projectId}) : std::nullopt;
+}
+
+std::optional<QString> DashboardViewModel::activeProjectIdByAgent(const QString &agentId) const
+{
+    return m_activeProjectIdByAgent.value(agentId);
+}
+
+std::optional<ChatProjectRecord> DashboardViewModel::project(const QString &projectId) const
+{
+    const auto projects = sessionState()->projectsById();
+    const auto it = projects.constFind(projectId);
+    if (it == projects.cend())
+        return std::nullopt;
+    return ChatProjectRecord{it->id, it->displayName, it->rootPath};
+}
+
+QString DashboardViewModel::localizedText(const QString &key)
+{
+    return I18n::t(key);
 }

@@ -288,6 +288,13 @@ public:
     void saveSessionMessages(const QUuid &sessionId, const QList<ChatMessage> &messages, bool touchUpdatedAt) override;
     std::optional<QString> gatewaySessionId(const QUuid &sessionId) override;
     void recordGatewaySessionId(const QString &gatewaySessionId, const QUuid &sessionId) override;
+    QCoro::Task<> waitUntilLoaded(QUuid sessionId) override;
+    QCoro::Task<std::optional<QString>> prepareTranscriptForSend(QString sessionKey, QList<ChatTranscriptTurn> priorTurns,
+                                                                 std::optional<QString> knownGatewaySessionId) override;
+    std::optional<ChatSessionEntry> sessionEntry(const QUuid &sessionId) const override;
+    std::optional<QString> activeProjectIdByAgent(const QString &agentId) const override;
+    std::optional<ChatProjectRecord> project(const QString &projectId) const override;
+    QString localizedText(const QString &key) override;
 
 Q_SIGNALS:
     void selectedTabChanged();

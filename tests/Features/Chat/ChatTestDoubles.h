@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Core/Gateway/GatewayChatEventHub.h"
+#include "Core/Gateway/GatewayChatEventStream.h"
+#include "Core/Gateway/GatewayClient.h"
 #include "Features/Chat/Services/ChatGatewayPort.h"
 #include "Features/Chat/ViewModels/ChatControllerLinks.h"
 #include "Features/Chat/ViewModels/ChatNavigationPort.h"
@@ -30,6 +33,19 @@ public:
     int connectCalls = 0;
     std::function<void()> onAbort; // runs while the abort request is under way
 
+    // The turn's requests: answers taken in order, each send able to run a
+    // step (a stop, events) while it is under way.
+    std::optional<GatewayConnectError> connectError;
+    std::optional<quint64> epoch = 7;
+    std::deque<bool> modelPatches;
+    std::deque<bool> thinkingPatches;
+    std::deque<GatewayChatSendResult> sends;
+    std::function<void(int sendIndex)> onSend;
+    QList<std::optional<QString>> sentThinking;
+    QList<GatewayChatSendMode> sentModes;
+    QStringList sentMessages;
+    std::shared_ptr<GatewayChatEventHub> hub = GatewayChatEventHub::create();
+
     bool isConnected() const override { return connected; }
     GatewayConnectionState connectionState() const override { return state; }
     void connect() override { ++connectCalls; }
@@ -56,7 +72,45 @@ public:
     void unsubscribe(const QString &subscriberId) override
     {
         subscribers.remove(subscriberId);
+        hub->unsubscribe(subscriberId);
         calls << QStringLiteral("unsubscribe %1").arg(subscriberId);
+    }
+
+    std::optional<GatewayConnectError> lastConnectError() const override { return connectError; }
+    std::optional<quint64> capturedProcessEpoch() const override { return epoch; }
+    QCoro::Task<bool> patchSessionModel(QString sessionKey, QString model) override
+    {
+        calls << QStringLiteral("sessions.patch %1 model=%2").arg(sessionKey, model);
+        co_return take(modelPatches, true);
+    }
+    QCoro::Task<bool> patchSessionThinkingLevel(QString sessionKey, std::optional<QString> level) override
+    {
+        calls << QStringLiteral("sessions.patch %1 thinkingLevel=%2").arg(sessionKey, level.value_or("null"));
+        co_return take(thinkingPatches, true);
+    }
+    QCoro::Task<GatewayChatSendResult> chatSend(QString sessionKey, QString message, QString idempotencyKey,
+                                                QJsonArray, std::optional<QString> thinking,
+                                                GatewayChatSendMode mode) override
+    {
+        calls << QStringLiteral("chat.send %1 %2").arg(sessionKey, idempotencyKey);
+        sentMessages << message;
+        sentThinking << thinking;
+        sentModes << mode;
+        if (onSend)
+            onSend(int(sentModes.size()) - 1);
+        co_return take(sends, GatewayChatSendResult::deliveryUnconfirmed(idempotencyKey));
+    }
+    std::shared_ptr<GatewayChatEventStream> subscribeToEvents(const QString &subscriberId, const QString &runId,
+                                                              const QString &sessionKey) override
+    {
+        subscribers.insert(subscriberId);
+        calls << QStringLiteral("subscribe %1 %2").arg(subscriberId, runId);
+        return hub->stream(subscriberId, runId, sessionKey);
+    }
+    void bindEventSubscription(const QString &subscriberId, const QString &runId, const QString &sessionKey) override
+    {
+        calls << QStringLiteral("bind %1 %2").arg(subscriberId, runId);
+        hub->bindRun(subscriberId, runId, sessionKey);
     }
 
     int count(const QString &prefix) const
@@ -105,16 +159,52 @@ public:
             touched[sessionId] += 1;
     }
     void logChat(const QString &line) override { logLines << line; }
-    void showErrorMessage(const QString &) override {}
-    void showSuccessMessage(const QString &) override {}
+    void showErrorMessage(const QString &message) override { errors << message; }
+    void showSuccessMessage(const QString &message) override { successes << message; }
     QString agentDisplayName(const QString &agentId) const override { return agentId.toUpper(); }
     std::optional<QUuid> ensureActiveSessionId(const QString &agentId, const QList<ChatMessage> &) override
     {
+        if (!openSessions.contains(agentId) && createsSessions)
+            openSessions.insert(agentId, QUuid::createUuid());
         return selectedSessionId(agentId);
     }
     QObject *collabViewModel() const override { return nullptr; }
-    std::optional<QString> gatewaySessionId(const QUuid &) override { return std::nullopt; }
-    void recordGatewaySessionId(const QString &, const QUuid &) override {}
+    std::optional<QString> gatewaySessionId(const QUuid &sessionId) override { return gatewayIds.value(sessionId); }
+    void recordGatewaySessionId(const QString &id, const QUuid &sessionId) override { gatewayIds.insert(sessionId, id); }
+
+    // The turn's context.
+    QHash<QUuid, ChatSessionEntry> entries;
+    QHash<QString, std::optional<QString>> activeProjects;
+    QHash<QString, ChatProjectRecord> projects;
+    QHash<QUuid, std::optional<QString>> gatewayIds;
+    QList<QList<ChatTranscriptTurn>> preparedTurns;
+    QStringList errors;
+    QStringList successes;
+    // Chats made by ensureActiveSessionId, when the agent had none open.
+    bool createsSessions = true;
+
+    QCoro::Task<> waitUntilLoaded(QUuid) override { co_return; }
+    QCoro::Task<std::optional<QString>> prepareTranscriptForSend(QString, QList<ChatTranscriptTurn> priorTurns,
+                                                                 std::optional<QString>) override
+    {
+        preparedTurns << priorTurns;
+        co_return std::nullopt;
+    }
+    std::optional<ChatSessionEntry> sessionEntry(const QUuid &sessionId) const override
+    {
+        const auto it = entries.constFind(sessionId);
+        return it == entries.cend() ? std::nullopt : std::optional(*it);
+    }
+    std::optional<QString> activeProjectIdByAgent(const QString &agentId) const override
+    {
+        return activeProjects.value(agentId);
+    }
+    std::optional<ChatProjectRecord> project(const QString &projectId) const override
+    {
+        const auto it = projects.constFind(projectId);
+        return it == projects.cend() ? std::nullopt : std::optional(*it);
+    }
+    QString localizedText(const QString &key) override { return key; }
 
     ChatControllerLinks links() { return {this, this, this, nullptr}; }
 };

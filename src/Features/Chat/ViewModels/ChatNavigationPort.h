@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Features/Chat/Models/ChatMessage.h"
+#include "Features/Chat/Models/ChatProjectRecord.h"
 
 #include <QList>
 #include <QString>
@@ -25,4 +26,7 @@ public:
     virtual QString agentDisplayName(const QString &agentId) const = 0;
     // The collaboration engine a message may be handed to; none until the first collaboration.
     virtual QObject *collabViewModel() const = 0;
+    // The project the agent's chat pane works in, when it has one.
+    virtual std::optional<QString> activeProjectIdByAgent(const QString &agentId) const = 0;
+    virtual std::optional<ChatProjectRecord> project(const QString &projectId) const = 0;
 };

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "Features/Chat/Models/ChatMessage.h"
+#include "Features/Chat/Models/ChatSessionEntry.h"
+#include "Features/Chat/Models/ChatTranscriptTurn.h"
+
+#include <QCoro/QCoroTask>
 
 #include <QList>
 #include <QString>
@@ -24,4 +28,15 @@ public:
     // The core's session id remembered for a chat.
     virtual std::optional<QString> gatewaySessionId(const QUuid &sessionId) = 0;
     virtual void recordGatewaySessionId(const QString &gatewaySessionId, const QUuid &sessionId) = 0;
+
+    // Returns once the chat's stored messages have been read (at once when
+    // they were), so a turn never appends to a chat still loading.
+    virtual QCoro::Task<> waitUntilLoaded(QUuid sessionId) = 0;
+    // Makes the core transcript of the session hold the chat's earlier turns
+    // before a send; the core session id found for it, if any.
+    virtual QCoro::Task<std::optional<QString>> prepareTranscriptForSend(QString sessionKey,
+                                                                         QList<ChatTranscriptTurn> priorTurns,
+                                                                         std::optional<QString> knownGatewaySessionId) = 0;
+    // A chat's index entry: the one created but not yet saved first, then the saved one.
+    virtual std::optional<ChatSessionEntry> sessionEntry(const QUuid &sessionId) const = 0;
 };

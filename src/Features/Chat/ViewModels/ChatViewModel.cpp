@@ -277,32 +277,6 @@ void ChatViewModel::showSuccessMessage(const QString &message) const
     m_notices->showSuccessMessage(message);
 }
 
-void ChatViewModel::cancelChat(const QUuid &messageId)
-{
-    const auto run = m_taskState->run(messageId);
-    if (!run) {
-        m_notices->logChat(QStringLiteral("cancelChat: no session bound to msgId %1 — abort skipped")
-                               .arg(ChatMessage::uuidText(messageId)));
-        return;
-    }
-    m_taskState->applyRunEvent(messageId, ChatRunEvent::of(ChatRunEvent::Case::cancellationRequested));
-    const auto runId = run->gatewayBinding.runId;
-    if (!runId || !m_gateway) {
-        finishChatRun(messageId, ChatRunTerminalOutcome::cancelled());
-        return;
-    }
-    abortAndFinish(messageId, run->gatewayBinding.sessionKey, *runId);
-}
-
-QCoro::Task<> ChatViewModel::abortAndFinish(QUuid messageId, QString sessionKey, QString runId)
-{
-    QPointer<ChatViewModel> self(this);
-    std::shared_ptr<ChatGatewayPort> gateway = m_gateway;
-    co_await gateway->abortChat(sessionKey, runId);
-    if (self)
-        self->finishChatRun(messageId, ChatRunTerminalOutcome::cancelled());
-}
-
 QString ChatViewModel::notice(const char *englishText)
 {
     return QCoreApplication::translate("ChatViewModel", englishText);

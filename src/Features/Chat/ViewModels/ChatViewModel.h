@@ -1,6 +1,10 @@
 #pragma once
 
 #include "Features/Chat/Models/ChatMessage.h"
+#include "Features/Chat/Models/ChatProjectRecord.h"
+#include "Features/Chat/Models/ChatSessionEntry.h"
+#include "Features/Chat/Models/ChatTurn.h"
+#include "Features/Chat/Models/StoppedRunIsolationOutcome.h"
 #include "Features/Chat/Models/ChatRunState.h"
 #include "Features/Chat/Models/ChatRunTerminalOutcome.h"
 #include "Features/Chat/Models/PersistedInFlightRun.h"
@@ -16,6 +20,7 @@
 #include <QSet>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -26,6 +31,7 @@ class ChatRuntimeState;
 class GatewayClient;
 class InFlightRunStore;
 class TaskActivityState;
+class GatewayChatEvent;
 struct GatewayConnectionState;
 struct GatewayHistoryMessageSnapshot;
 
@@ -105,9 +111,37 @@ public:
     void appendBackgroundNotification(const QString &agentId, const std::optional<QString> &agentEmoji, bool completed,
                                       const QUuid &messageId);
     void moveTaskToBackground(const QUuid &messageId);
-    // Stops a run: at once when the gateway has not bound it yet, else after
-    // asking the gateway to abort it.
+    // How a chat is named on the gateway and what a turn gathers around it.
+    QString sessionKeyForAgent(const QString &agentId, const QUuid &sessionId) const;
+    std::optional<QString> activeProjectId(const QString &agentId) const;
+    std::optional<ChatProjectRecord> activeProject(const QString &agentId) const;
+    std::optional<ChatSessionEntry> sessionMetadata(const QUuid &sessionId) const;
+
+    // One user turn, from the two new messages to the end of its run.
+    QCoro::Task<> sendChatMessage(QString text, QList<QUrl> attachments);
+    // Sends "/new" or "/reset" to the core and empties the chat only when that
+    // turn completed, so a failed reset never loses the conversation.
+    QCoro::Task<bool> sendResetCommand(QString command);
+    Q_INVOKABLE void resetChat(const QString &command);
+    Q_INVOKABLE void sendChatMessage(const QString &text);
+    // False once the run is gone, ended, rebound or stopped (a stop while
+    // preparing finishes it here).
+    bool canContinueChatRunAfterPreflight(const QUuid &messageId, const QString &sessionKey,
+                                          const QString &idempotencyKey);
+
+    // Stops a run: at once while it is preparing, else by asking the gateway to abort it.
     void cancelChat(const QUuid &messageId);
+    Q_INVOKABLE void cancelChat(const QString &messageId);
+    void finishCancelledChatRun(const QUuid &messageId);
+    // Waits for a pending stop of the reply; true when its run is over.
+    QCoro::Task<bool> awaitStopIsolation(QUuid messageId);
+    // Rewinds the core transcript past a stopped turn. It may wait for the
+    // core's files, so it runs on a worker thread.
+    using StoppedRunIsolator = std::function<StoppedRunIsolationOutcome(QString sessionKey, QString idempotencyKey)>;
+    void setStoppedRunIsolator(StoppedRunIsolator isolator) { m_stoppedRunIsolator = std::move(isolator); }
+
+    // Empties the selected agent's open chat and detaches it from its core session.
+    Q_INVOKABLE void clearChat();
 
     // Run finishing.
     void finishChatRun(const QUuid &messageId, const ChatRunTerminalOutcome &outcome,
@@ -136,9 +170,37 @@ public:
 Q_SIGNALS:
     // The launch recovery has worked through every record.
     void inFlightRecoveryFinished();
+    // The transcript rewind after a stop of this reply is done.
+    void stopIsolationFinished(const QUuid &messageId);
 
 private:
-    QCoro::Task<> abortAndFinish(QUuid messageId, QString sessionKey, QString runId);
+    // Turn stages. The turn is handed back once its event loop has ended.
+    QCoro::Task<std::shared_ptr<ChatTurn>> runTurn(QString text, QList<QUrl> attachments);
+    QCoro::Task<> continueTurn(std::shared_ptr<ChatTurn> turn);
+    QCoro::Task<bool> applySessionPatches(std::shared_ptr<ChatTurn> turn);
+    bool enterSendPreamble(ChatTurn &turn);
+    QCoro::Task<bool> sendTurn(std::shared_ptr<ChatTurn> turn);
+    QCoro::Task<> runEventLoop(std::shared_ptr<ChatTurn> turn);
+    void failTurn(const ChatTurn &turn, const QString &text);
+    void recordRunEventDelivery(ChatTurn &turn, const QString &eventRunId);
+    void logFirstGatewayEventIfNeeded(ChatTurn &turn, const QString &kind, const QString &eventRunId,
+                                      const std::optional<QString> &eventSessionKey);
+    // Event loop steps; false ends the loop.
+    QCoro::Task<bool> handleTurnEvent(std::shared_ptr<ChatTurn> turn, GatewayChatEvent event);
+    void handleDelta(ChatTurn &turn, const GatewayChatEvent &event);
+    bool handleFinal(ChatTurn &turn, const GatewayChatEvent &event);
+    void handleActivity(ChatTurn &turn, const GatewayChatEvent &event);
+    QCoro::Task<bool> handleTransport(std::shared_ptr<ChatTurn> turn, GatewayConnectionState state);
+    QCoro::Task<bool> probeAfterReconnect(std::shared_ptr<ChatTurn> turn);
+    bool isDraftOpen(const QUuid &messageId) const;
+
+    // Stop stages.
+    QCoro::Task<> attemptBackendCancellation(QUuid messageId, ChatRunCancellationToken token);
+    QCoro::Task<> waitForAbortedStreamEvent(QUuid messageId, ChatRunCancellationToken token);
+    QCoro::Task<> isolateStoppedRunTranscript(QUuid messageId, QString sessionKey, QString idempotencyKey);
+
+    void resetAgentSession(const QString &agentId, const QUuid &sessionId);
+
     QCoro::Task<> expireBackgroundChatRun(QUuid messageId, ChatRunCancellationToken token);
     void updatePersistedChatRunMessage(const ChatRunState &run, const QString &content, ChatMessage::TaskStatus status,
                                        const QList<ChatActivityEvent> &activityEvents);
@@ -166,4 +228,7 @@ private:
     QPointer<GatewayClient> m_injectedGateway;
     std::shared_ptr<ChatGatewayPort> m_gateway;
     QSet<QUuid> m_finishing; // a run being finished cannot be finished again from inside
+    StoppedRunIsolator m_stoppedRunIsolator;
+    // Stops whose transcript rewind is still on its worker, by reply id.
+    QHash<QUuid, int> m_pendingIsolations;
 };

@@ -1,0 +1,111 @@
+// Resetting a chat: the open list is emptied, and the core's transcript of
+// the chat is moved aside and its key dropped from the core's session index.
+#include "Features/Chat/ViewModels/ChatViewModel.h"
+
+#include "Features/Chat/State/ChatRuntimeState.h"
+#include "Features/Chat/ViewModels/ChatNavigationPort.h"
+
+#include "Platform/HomeDirectory.h"
+#include "Platform/PhaseLog.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QSaveFile>
+
+namespace {
+
+const QLoggingCategory &resetLog()
+{
+    return PhaseLog::categoryFor("Chat");
+}
+
+// A single path segment: ids from the index or the navigation never walk out of the sessions folder.
+bool isSafePathSegment(const QString &segment)
+{
+    return !segment.isEmpty() && segment != u"." && segment != u".." && !segment.contains(u'/')
+        && !segment.contains(u'\\') && !segment.contains(QChar(0));
+}
+
+std::optional<QJsonObject> readIndex(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    return document.isObject() ? std::optional(document.object()) : std::nullopt;
+}
+
+std::optional<QString> memberNamed(const QJsonObject &index, const QString &lowerKey)
+{
+    for (auto it = index.begin(); it != index.end(); ++it) {
+        if (it.key().toLower() == lowerKey)
+            return it.key();
+    }
+    return std::nullopt;
+}
+
+// A free name for the moved transcript; a second reset within the same second gets a numbered name.
+QString freeResetPath(const QString &base)
+{
+    QString candidate = base;
+    for (int n = 1; QFile::exists(candidate); ++n)
+        candidate = base + u'-' + QString::number(n);
+    return candidate;
+}
+
+} // namespace
+
+void ChatViewModel::clearChat()
+{
+    const QString agentId = selectedAgentId();
+    m_runtimeState->setMessages(agentId, {});
+    if (const auto sessionId = m_navigation->selectedSessionId(agentId))
+        resetAgentSession(agentId, *sessionId);
+}
+
+void ChatViewModel::resetAgentSession(const QString &agentId, const QUuid &sessionId)
+{
+    const auto noSession = [&] {
+        qCInfo(resetLog()).noquote() << QStringLiteral("[Chat] resetAgentSession: no active session found for %1")
+                                            .arg(agentId);
+    };
+    if (!isSafePathSegment(agentId))
+        return noSession();
+    const QString folder = HomeDirectory::orvaneFilePath(QStringLiteral("agents/%1/sessions").arg(agentId));
+    const QString indexPath = folder + QStringLiteral("/sessions.json");
+    const QString key = sessionKeyForAgent(agentId, sessionId).toLower();
+
+    const auto index = readIndex(indexPath);
+    const auto member = index ? memberNamed(*index, key) : std::nullopt;
+    if (!member)
+        return noSession();
+    const QJsonValue coreSessionId = index->value(*member).toObject().value(QStringLiteral("sessionId"));
+    if (!index->value(*member).isObject() || !coreSessionId.isString() || !isSafePathSegment(coreSessionId.toString()))
+        return noSession();
+
+    const QString transcript = folder + u'/' + coreSessionId.toString() + QStringLiteral(".jsonl");
+    const QString stamp = now().toUTC().toString(Qt::ISODate).replace(u':', u'-');
+    if (QFile::exists(transcript)) {
+        const QString moved = freeResetPath(transcript + QStringLiteral(".reset.") + stamp);
+        if (QFile::rename(transcript, moved))
+            qCInfo(resetLog()).noquote() << QStringLiteral("[Chat] resetAgentSession: renamed %1 -> %2")
+                                                .arg(transcript, moved);
+    }
+
+    // The core may have written the index meanwhile: drop the key from what is there now.
+    auto fresh = readIndex(indexPath);
+    if (!fresh)
+        return;
+    const auto freshMember = memberNamed(*fresh, key);
+    if (!freshMember)
+        return;
+    fresh->remove(*freshMember);
+    QSaveFile file(indexPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(*fresh).toJson(QJsonDocument::Indented)) < 0
+        || !file.commit())
+        return;
+    qCInfo(resetLog()).noquote() << QStringLiteral("[Chat] resetAgentSession: removed session key %1 from sessions.json")
+                                        .arg(*freshMember);
+}
