@@ -84,7 +84,7 @@ public:
     void setMachineKind(const QString &machine) { m_machineKind = machine; }
     void setKnownNodeLocations(const QStringList &paths) { m_knownNodeLocations = paths; }
 
-signals:
+Q_SIGNALS:
     void downloadProgressChanged();
     void installationStatusChanged();
     void installationLogChanged();

@@ -55,7 +55,7 @@ public:
     void setVerificationPause(std::chrono::milliseconds pause) { m_verificationPause = pause; }
     void setTickerInterval(std::chrono::milliseconds interval) { m_extractionTicker.setInterval(interval); }
 
-signals:
+Q_SIGNALS:
     void installationProgressChanged();
     void installationStatusChanged();
     void installationLogChanged();

@@ -63,7 +63,7 @@ public:
     static QString formatDiskSpace(std::optional<qint64> bytes);
     static QString architectureText(const QString &cpuArchitecture);
 
-signals:
+Q_SIGNALS:
     void nodeInfoChanged();
     void orvaneInfoChanged();
     void isCheckingChanged();

@@ -114,7 +114,7 @@ public:
                                                                      const QString &baseUrl, bool activate);
     static bool shouldAutoApplyQuorvexProvider();
 
-signals:
+Q_SIGNALS:
     void settingsChanged();
     void lastSaveErrorChanged();
 

@@ -38,6 +38,6 @@ public:
     // Returns whether the link was opened.
     Q_INVOKABLE bool openLink(const QString &link, const QString &workspaceRootPath, bool callerOpensFiles);
 
-signals:
+Q_SIGNALS:
     void fileReferenceRequested(const QString &path);
 };

@@ -31,7 +31,7 @@ public:
     QCoro::Task<bool> copyActiveSelection();
     Q_INVOKABLE void deliverSelection(QQuickItem *view, const QString &selection);
 
-signals:
+Q_SIGNALS:
     void selectionDelivered(QQuickItem *view, const QString &selection);
 
 private:
