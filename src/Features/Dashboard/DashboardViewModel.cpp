@@ -8,6 +8,7 @@
 #include "Features/Chat/State/ChatRuntimeState.h"
 #include "Features/Chat/State/TaskActivityState.h"
 #include "Features/Chat/ViewModels/ChatViewModel.h"
+#include "Features/Sessions/Transcripts/GatewayTranscriptRehydrate.h"
 #include "Features/Dashboard/DashboardLogs.h"
 #include "Features/Dashboard/SystemSleepMonitor.h"
 #include "Localization/I18n.h"
@@ -411,11 +412,18 @@ QCoro::Task<> DashboardViewModel::waitUntilLoaded(QUuid sessionId)
         co_await store->waitUntilLoaded(sessionId);
 }
 
-QCoro::Task<std::optional<QString>> DashboardViewModel::prepareTranscriptForSend(QString, QList<ChatTranscriptTurn>,
-                                                                                 std::optional<QString>)
+QCoro::Task<std::optional<QString>> DashboardViewModel::prepareTranscriptForSend(
+    QString sessionKey, QList<ChatTranscriptTurn> priorTurns, std::optional<QString> knownGatewaySessionId)
 {
-    // The core transcript repair is not wired in yet: the core keeps its own transcript.
-    co_return std::nullopt;
+    QList<GatewayTranscriptRehydrate::LocalTurn> turns;
+    turns.reserve(priorTurns.size());
+    for (const ChatTranscriptTurn &turn : std::as_const(priorTurns))
+        turns.append({turn.role, turn.text, turn.idempotencyKey, turn.timestamp});
+    // The repair reads and writes the core's files on a worker.
+    auto repairing = GatewayTranscriptRehydrate::ensurePriorTurnsPresentAsync(
+        HomeDirectory::orvaneDirectory(), std::move(sessionKey), std::move(turns), std::move(knownGatewaySessionId));
+    const GatewayTranscriptRehydrate::Result result = co_await std::move(repairing);
+    co_return result.gatewaySessionId;
 }
 
 std::optional<ChatSessionEntry> DashboardViewModel::sessionEntry(const QUuid &sessionId) const
