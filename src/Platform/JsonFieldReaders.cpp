@@ -1,5 +1,6 @@
 #include "Platform/JsonFieldReaders.h"
 
+#include <QJsonArray>
 #include <QJsonValue>
 
 #include <cmath>
@@ -77,6 +78,19 @@ std::expected<QUuid, QString> requiredUuid(const QJsonObject &object, const char
     if (!uuid)
         return keyError(key, "is not a UUID");
     return *uuid;
+}
+
+std::optional<QList<QJsonObject>> objectList(const QJsonValue &value)
+{
+    if (!value.isArray())
+        return std::nullopt;
+    QList<QJsonObject> objects;
+    for (const QJsonValue &element : value.toArray()) {
+        if (!element.isObject())
+            return std::nullopt;
+        objects.append(element.toObject());
+    }
+    return objects;
 }
 
 } // namespace JsonFieldReaders

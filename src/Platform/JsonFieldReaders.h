@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 #include <QUuid>
 
@@ -43,5 +44,8 @@ std::optional<QString> firstError(const Reads &...reads)
     (note(reads), ...);
     return error;
 }
+
+// Every element of an array as an object; none when it is no array or any element is no object.
+std::optional<QList<QJsonObject>> objectList(const QJsonValue &value);
 
 } // namespace JsonFieldReaders

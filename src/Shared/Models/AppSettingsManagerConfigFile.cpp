@@ -20,20 +20,6 @@ double priceValue(const QJsonObject &cost, const QString &key)
     return value.isDouble() ? value.toDouble() : 0;
 }
 
-// A typed array cast: every element must be an object, else there is none.
-std::optional<QList<QJsonObject>> arrayOfObjects(const QJsonValue &value)
-{
-    if (!value.isArray())
-        return std::nullopt;
-    QList<QJsonObject> objects;
-    for (const QJsonValue &element : value.toArray()) {
-        if (!element.isObject())
-            return std::nullopt;
-        objects.append(element.toObject());
-    }
-    return objects;
-}
-
 std::optional<QStringList> arrayOfStrings(const QJsonValue &value)
 {
     if (!value.isArray())
@@ -200,7 +186,7 @@ QJsonObject AppSettingsManager::modelDictionary(const PresetModel &model)
 QList<PresetModel> AppSettingsManager::parseModels(const QJsonValue &models)
 {
     QList<PresetModel> parsed;
-    for (const QJsonObject &entry : arrayOfObjects(models).value_or(QList<QJsonObject>{})) {
+    for (const QJsonObject &entry : JsonFieldReaders::objectList(models).value_or(QList<QJsonObject>{})) {
         if (auto model = parseModelDict(entry))
             parsed.append(*model);
     }
@@ -238,7 +224,7 @@ QJsonObject AppSettingsManager::runtimeCustomProviderDictionary(const Configured
 QStringList AppSettingsManager::providerModelIds(const QJsonValue &entry)
 {
     QStringList ids;
-    const auto models = arrayOfObjects(entry.toObject().value(QStringLiteral("models")));
+    const auto models = JsonFieldReaders::objectList(entry.toObject().value(QStringLiteral("models")));
     for (const QJsonObject &model : models.value_or(QList<QJsonObject>{})) {
         if (model.value(QStringLiteral("id")).isString())
             ids.append(model.value(QStringLiteral("id")).toString());
@@ -249,7 +235,7 @@ QStringList AppSettingsManager::providerModelIds(const QJsonValue &entry)
 QStringList AppSettingsManager::providerImageModelIds(const QJsonValue &entry)
 {
     QStringList ids;
-    const auto models = arrayOfObjects(entry.toObject().value(QStringLiteral("models")));
+    const auto models = JsonFieldReaders::objectList(entry.toObject().value(QStringLiteral("models")));
     for (const QJsonObject &model : models.value_or(QList<QJsonObject>{})) {
         const QStringList input = arrayOfStrings(model.value(QStringLiteral("input"))).value_or(QStringList{});
         if (model.value(QStringLiteral("id")).isString() && input.contains(QStringLiteral("image")))
@@ -340,7 +326,7 @@ void AppSettingsManager::applyDefaultModel(QJsonObject &dict, const DefaultModel
                   updatedAgentDefaults(agents.value(QStringLiteral("defaults")).toObject(), inputs, writer));
 
     const QJsonValue list = agents.value(QStringLiteral("list"));
-    if (arrayOfObjects(list)) {
+    if (JsonFieldReaders::objectList(list)) {
         std::optional<QString> newPrimary;
         if (!inputs.modelIds.isEmpty())
             newPrimary = qualifiedModelId(inputs.providerKey, inputs.modelIds.first());

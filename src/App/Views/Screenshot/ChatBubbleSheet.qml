@@ -82,7 +82,7 @@ Rectangle {
 
             SheetBubble {
                 role: ChatTimelineListModel.MessageRole.User
-                content: qsTr("Can you tidy up the settings page? The chart and the spec are attached.")
+                content: qsTr("Can you tidy up the settings page? The chart and the brief are attached.")
                 attachments: ["file://" + sheet.mediaFolder + "/chart.png", "file:///home/me/Documents/settings-spec.pdf"]
                 completedAt: undefined
                 isHovering: true

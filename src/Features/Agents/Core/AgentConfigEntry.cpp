@@ -2,6 +2,8 @@
 
 #include "Platform/AtomicJsonFile.h"
 
+#include "Platform/JsonFieldReaders.h"
+
 #include <QJsonArray>
 
 namespace AgentConfigEntry {
@@ -10,19 +12,6 @@ namespace {
 QString text(const QJsonObject &entry, const char *key)
 {
     return entry.value(QLatin1StringView(key)).toString();
-}
-
-std::optional<QList<QJsonObject>> objectsOf(const QJsonValue &value)
-{
-    if (!value.isArray())
-        return std::nullopt;
-    QList<QJsonObject> objects;
-    for (const QJsonValue &element : value.toArray()) {
-        if (!element.isObject())
-            return std::nullopt;
-        objects.append(element.toObject());
-    }
-    return objects;
 }
 
 QString displayName(const QString &agentId, const QJsonObject &entry, const QString &identityFileName)
@@ -42,7 +31,7 @@ std::optional<QList<QJsonObject>> entries(const QJsonObject &root)
     const QJsonValue agents = root.value(QLatin1StringView("agents"));
     if (!agents.isObject())
         return std::nullopt;
-    return objectsOf(agents.toObject().value(QLatin1StringView("list")));
+    return JsonFieldReaders::objectList(agents.toObject().value(QLatin1StringView("list")));
 }
 
 std::optional<QJsonObject> find(const QString &configPath, const QString &agentId)
@@ -60,7 +49,7 @@ std::optional<QJsonObject> find(const QString &configPath, const QString &agentI
 
 QStringList bindingLines(const QJsonObject &entry)
 {
-    if (const auto bindings = objectsOf(entry.value(QLatin1StringView("bindings")))) {
+    if (const auto bindings = JsonFieldReaders::objectList(entry.value(QLatin1StringView("bindings")))) {
         QStringList lines;
         for (const QJsonObject &binding : *bindings) {
             const QJsonValue from = binding.value(QLatin1StringView("from"));
