@@ -6,16 +6,13 @@
 #include <optional>
 
 // State of the gateway service; the raw values appear in the service log.
-class ServiceStatusType
-{
-    Q_GADGET
-    QML_NAMED_ELEMENT(ServiceStatus)
-    QML_UNCREATABLE("enum only")
+namespace ServiceStatusType {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(ServiceStatus)
 
-public:
-    enum class Value { Running, Stopped, Starting, Stopping, Error, Unknown };
-    Q_ENUM(Value)
-};
+enum class Value { Running, Stopped, Starting, Stopping, Error, Unknown };
+Q_ENUM_NS(Value)
+} // namespace ServiceStatusType
 
 using ServiceStatus = ServiceStatusType::Value;
 
