@@ -1,11 +1,14 @@
 #include "App/ScreenshotScreens.h"
 
 #include "App/AppServices.h"
+#include "Core/Auth/MembershipManager.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Sessions/Models/ChatSession.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QQuickItem>
 
 using Result = ScreenshotStage::Result;
@@ -107,6 +110,56 @@ QCoro::Task<Result> showSidebar(ScreenshotStage &stage, SidebarScene scene)
                                        QStringLiteral("the sidebar to be laid out"));
 }
 
+QJsonObject billingKey(const QString &id, const QString &alias, double spend, const QJsonValue &maxBudget,
+                       const QJsonValue &duration, const QJsonValue &rpm, const QString &created)
+{
+    return {{QStringLiteral("key_id"), id},
+            {QStringLiteral("key_name"), alias},
+            {QStringLiteral("key_alias"), alias},
+            {QStringLiteral("key"), QStringLiteral("sk-qvx-%1a41c9e07d2f5b83e6190c4d7f2a5b8e1").arg(id)},
+            {QStringLiteral("models"), QJsonArray{QStringLiteral("deepseek-v4-pro"), QStringLiteral("qwen3.6-plus")}},
+            {QStringLiteral("status"), 1},
+            {QStringLiteral("spend"), spend},
+            {QStringLiteral("max_budget"), maxBudget},
+            {QStringLiteral("budget_duration"), duration},
+            {QStringLiteral("rpm_limit"), rpm},
+            {QStringLiteral("created_at"), created}};
+}
+
+// Four keys: within budget, near it, over it and without one.
+QCoro::Task<Result> showBillingPage(ScreenshotStage &stage)
+{
+    const QJsonArray keys{
+        billingKey(QStringLiteral("main"), QStringLiteral("Main key"), 12.34, 50, QStringLiteral("30d"), 60,
+                   QStringLiteral("2026-01-01T00:00:00Z")),
+        billingKey(QStringLiteral("ci"), QStringLiteral("CI pipeline"), 41.5, 50, QStringLiteral("7d"), 120,
+                   QStringLiteral("2026-05-12T08:00:00Z")),
+        billingKey(QStringLiteral("lab"), QStringLiteral("Research lab"), 63.2, 60, QJsonValue(), 30,
+                   QStringLiteral("2026-09-03T15:20:00Z")),
+        billingKey(QStringLiteral("box"), QStringLiteral("Sandbox"), 3.1, QJsonValue(), QJsonValue(), QJsonValue(),
+                   QStringLiteral("2026-11-20T10:00:00Z")),
+    };
+    auto configuring = stage.configureHostedService({{QStringLiteral("keys"), keys}});
+    const Result configured = co_await std::move(configuring);
+    if (!configured)
+        co_return configured;
+    const Result installed = stage.installCore();
+    if (!installed)
+        co_return installed;
+    const Result signedIn = co_await stage.signIn();
+    if (!signedIn)
+        co_return signedIn;
+    const Result dashboardShown = co_await stage.waitForRoute(MainContentRouter::Dashboard);
+    if (!dashboardShown)
+        co_return dashboardShown;
+    DashboardViewModel *dashboard = stage.app()->services()->dashboardViewModel();
+    dashboard->selectTab(DashboardTab::Billing);
+    MembershipManager *membership = dashboard->membershipManager();
+    co_return co_await stage.waitUntil(
+        [membership] { return membership && membership->keysBilling().size() == 4 && !membership->isBillingLoading(); },
+        QStringLiteral("the billing records to load"));
+}
+
 QList<ScreenshotScreen> makeScreens()
 {
     return {
@@ -165,6 +218,8 @@ QList<ScreenshotScreen> makeScreens()
          [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showSidebar(stage, SidebarScene::Rename); }},
         {QStringLiteral("sidebar-search"), QStringLiteral("Sidebar: the global chat search with recent chats"),
          [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showSidebar(stage, SidebarScene::Search); }},
+        {QStringLiteral("billing"), QStringLiteral("Billing page: plan and four keys within, near, over and without a budget"),
+         [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showBillingPage(stage); }},
         {QStringLiteral("components"), QStringLiteral("Design-system components on one sheet"),
          [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await stage.showComponentSheet(); }},
         {QStringLiteral("chat-bubbles"),

@@ -246,14 +246,19 @@ QCoro::Task<ScreenshotStage::Result> ScreenshotStage::failSignIn()
     const QJsonObject failure{{QStringLiteral("path"), QStringLiteral("/api/auth/device-register")},
                               {QStringLiteral("status"), 503},
                               {QStringLiteral("count"), 1}};
-    const QJsonObject patch{{QStringLiteral("failNext"), QJsonArray{failure}}};
-    auto configuring = postToHostedService(QStringLiteral("/__dev/config"), "application/json",
-                                           QJsonDocument(patch).toJson(QJsonDocument::Compact));
+    auto configuring = configureHostedService({{QStringLiteral("failNext"), QJsonArray{failure}}});
     const Result configured = co_await std::move(configuring);
     if (!self || !configured)
         co_return configured;
     m_app->authManager()->login();
     co_return co_await waitForAuthState(AuthState::Kind::Error);
+}
+
+QCoro::Task<ScreenshotStage::Result> ScreenshotStage::configureHostedService(QJsonObject patch)
+{
+    auto configuring = postToHostedService(QStringLiteral("/__dev/config"), "application/json",
+                                           QJsonDocument(patch).toJson(QJsonDocument::Compact));
+    co_return co_await std::move(configuring);
 }
 
 QCoro::Task<ScreenshotStage::Result> ScreenshotStage::postToHostedService(QString path, QByteArray contentType,

@@ -4,6 +4,7 @@
 #include "App/OrvaneInstallerApp.h"
 #include "Core/Auth/AuthState.h"
 
+#include <QJsonObject>
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
@@ -84,6 +85,9 @@ public:
     // An item made from `qml` with these initial properties over the routed
     // content, the first time the returned item is shown; reset() removes it.
     std::expected<QQuickItem *, QString> showSheet(const QByteArray &qml, const QVariantMap &properties);
+
+    // Merges the patch into the stand-in hosted service's configuration.
+    QCoro::Task<Result> configureHostedService(QJsonObject patch);
 
 Q_SIGNALS:
     void holdsChanged();

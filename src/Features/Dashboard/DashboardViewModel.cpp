@@ -191,7 +191,10 @@ MembershipManager *DashboardViewModel::membershipManager() const
 
 void DashboardViewModel::setMembershipManager(MembershipManager *manager)
 {
+    if (m_membershipManager == manager)
+        return;
     m_membershipManager = manager;
+    Q_EMIT membershipManagerChanged();
 }
 
 // ---- Window state ----

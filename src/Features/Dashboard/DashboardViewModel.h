@@ -41,6 +41,7 @@ class CommandExecutor;
 class DashboardWindowState;
 class MarketplaceCatalog;
 class MembershipManager;
+Q_MOC_INCLUDE("Core/Auth/MembershipManager.h")
 class ModelSettingsViewModel;
 class OrvaneService;
 class QTimer;
@@ -71,6 +72,7 @@ class DashboardViewModel : public QObject, public ChatNavigationPort, public Cha
     Q_PROPERTY(ModelSettingsViewModel *modelSettingsViewModel READ modelSettingsViewModel CONSTANT)
     Q_PROPERTY(ChatComposerState *composerState READ composerState CONSTANT)
     Q_PROPERTY(GatewayClient *gatewayClient READ gatewayClient CONSTANT)
+    Q_PROPERTY(MembershipManager *membershipManager READ membershipManager NOTIFY membershipManagerChanged)
     Q_PROPERTY(DashboardTabs::DashboardTab selectedTab READ selectedTab WRITE selectTab NOTIFY selectedTabChanged)
     Q_PROPERTY(bool isPerformingAction READ isPerformingAction NOTIFY isPerformingActionChanged)
     Q_PROPERTY(bool showError READ showError NOTIFY toastsChanged)
@@ -297,6 +299,7 @@ public:
     QString localizedText(const QString &key) override;
 
 Q_SIGNALS:
+    void membershipManagerChanged();
     void selectedTabChanged();
     void isPerformingActionChanged();
     void toastsChanged();

@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import Zorvath.DesignSystem
 import Zorvath.Features.Chat
 import Zorvath.Features.Dashboard
+import Zorvath.Features.Settings
 
 // The page area: one page at a time, the collaboration region at its leading
 // edge. The chat page is always built and only hidden under other pages, so
@@ -50,12 +51,32 @@ RowLayout {
         // One delegate for the page of the selected tab; a new tab makes a new page.
         Repeater {
             model: root.chatPageShowing ? [] : [root.dashboard.selectedTab]
-            delegate: TabPlaceholderPage {
+            // qmllint disable unqualified
+            // The delegate picks its page from the window's view model.
+            delegate: Loader {
                 id: page
                 required property int modelData
                 anchors.fill: parent
-                tab: page.modelData
+                sourceComponent: page.modelData === DashboardTab.Billing && root.dashboard.membershipManager
+                    ? billingPage : placeholderPage
             }
+            // qmllint enable unqualified
         }
     }
+
+    // qmllint disable unqualified
+    // Loader components read the window's view model.
+    Component {
+        id: billingPage
+        BillingTabView {
+            membershipManager: root.dashboard.membershipManager
+        }
+    }
+    Component {
+        id: placeholderPage
+        TabPlaceholderPage {
+            tab: root.dashboard.selectedTab
+        }
+    }
+    // qmllint enable unqualified
 }
