@@ -58,12 +58,6 @@ void openFixtureChat(DashboardViewModel &dashboard)
                  QStringLiteral("What is the fastest train from Shanghai?\r\nWe leave on Friday evening."), 11)});
 }
 
-bool isSessionDetails(Scene scene)
-{
-    return scene == Scene::SessionDetails || scene == Scene::SessionDetailsActivity
-        || scene == Scene::SessionDetailsRail;
-}
-
 // The agents and a chat whose replies ended every way a run can end.
 void addSessionDetailsFixture(DashboardViewModel &dashboard)
 {
@@ -86,10 +80,10 @@ void addSessionDetailsFixture(DashboardViewModel &dashboard)
     dashboard.chatState()->setMessages(agentId, messages);
 }
 
-QCoro::Task<Result> showSessionDetails(ScreenshotStage &stage, Scene scene, DashboardViewModel *dashboard)
+QCoro::Task<Result> showSessionDetails(ScreenshotStage &stage, DashboardViewModel *dashboard)
 {
     addSessionDetailsFixture(*dashboard);
-    QSettings().setValue(QLatin1String(SessionDetailsPanelModel::expandedKey), scene != Scene::SessionDetailsRail);
+    QSettings().setValue(QLatin1String(SessionDetailsPanelModel::expandedKey), true);
     const auto sheet = stage.showSheet(QByteArrayLiteral("import QtQuick\n"
                                                          "import Zorvath.Features.Dashboard\n"
                                                          "SessionDetailsPanel {\n"
@@ -99,12 +93,6 @@ QCoro::Task<Result> showSessionDetails(ScreenshotStage &stage, Scene scene, Dash
                                        {{QStringLiteral("viewModel"), QVariant::fromValue(dashboard)}});
     if (!sheet)
         co_return std::unexpected(sheet.error());
-    if (scene == Scene::SessionDetailsActivity) {
-        auto *panel = (*sheet)->property("panel").value<SessionDetailsPanelModel *>();
-        if (!panel)
-            co_return std::unexpected(QStringLiteral("the session details panel has no model"));
-        panel->setTab(SessionDetailsPanelModel::Logs);
-    }
     QPointer<QQuickItem> sheetItem = *sheet;
     auto laidOut = stage.waitUntil([sheetItem] { return sheetItem && sheetItem->height() > 0; },
                                    QStringLiteral("the session details panel to be laid out"));
@@ -143,8 +131,8 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     openFixtureChat(*dashboard);
     window->setShowCollabPanel(scene == Scene::PlaceholderPage);
     window->setCollabPanelCollapsed(false);
-    if (isSessionDetails(scene)) {
-        auto showingDetails = showSessionDetails(stage, scene, dashboard);
+    if (scene == Scene::SessionDetails) {
+        auto showingDetails = showSessionDetails(stage, dashboard);
         co_return co_await std::move(showingDetails);
     }
     const bool inspectorOpen = scene == Scene::ChatWithInspector;

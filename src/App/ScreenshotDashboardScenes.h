@@ -14,8 +14,6 @@ enum class Scene {
     TitlePopover,
     RecommendedExtras,
     SessionDetails,
-    SessionDetailsActivity,
-    SessionDetailsRail,
 };
 
 QCoro::Task<ScreenshotStage::Result> reach(ScreenshotStage &stage, Scene scene);

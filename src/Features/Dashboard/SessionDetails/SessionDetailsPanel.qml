@@ -38,9 +38,10 @@ Rectangle {
 
     component RailTabButton: AbstractButton {
         id: railTab
+        required property SessionDetailsPanelModel panel
         required property int tab
         required property string label
-        readonly property bool current: root.panel.tab === railTab.tab
+        readonly property bool current: railTab.panel.tab === railTab.tab
         Layout.alignment: Qt.AlignHCenter
         contentItem: Text {
             text: railTab.label
@@ -52,16 +53,17 @@ Rectangle {
         background: null
         Accessible.name: railTab.label
         onClicked: {
-            root.panel.tab = railTab.tab
-            root.panel.expanded = true
+            railTab.panel.tab = railTab.tab
+            railTab.panel.expanded = true
         }
     }
 
     component HeaderTabButton: AbstractButton {
         id: headerTab
+        required property SessionDetailsPanelModel panel
         required property int tab
         required property string label
-        readonly property bool current: root.panel.tab === headerTab.tab
+        readonly property bool current: headerTab.panel.tab === headerTab.tab
         Layout.fillWidth: true
         contentItem: ColumnLayout {
             spacing: Units.spacingXS
@@ -80,7 +82,7 @@ Rectangle {
         }
         background: Item {}
         Accessible.name: headerTab.label
-        onClicked: root.panel.tab = headerTab.tab
+        onClicked: headerTab.panel.tab = headerTab.tab
     }
 
     component StatBlock: ColumnLayout {
@@ -123,9 +125,9 @@ Rectangle {
             font.pixelSize: Units.fontCaption
             color: AppAppearance.secondaryLabelColor
         }
-        Item { Layout.fillWidth: true }
         Text {
-            Layout.maximumWidth: root.expandedWidth / 2
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignRight
             text: info.value
             font.family: "monospace"
             font.pixelSize: Units.fontSmall
@@ -137,6 +139,7 @@ Rectangle {
 
     component ClearRailButton: AbstractButton {
         id: clearRail
+        required property SessionDetailsPanelModel panel
         Layout.alignment: Qt.AlignHCenter
         implicitWidth: Units.spacingXXL
         implicitHeight: Units.spacingXXL
@@ -155,9 +158,9 @@ Rectangle {
             radius: Units.radiusS + Units.spacingXXS
             color: "transparent"
             border.width: 1
-            border.color: root.withAlpha(AppAppearance.dangerColor, 0.45)
+            border.color: Qt.rgba(AppAppearance.dangerColor.r, AppAppearance.dangerColor.g, AppAppearance.dangerColor.b, 0.45)
         }
-        onClicked: root.panel.clearConversation()
+        onClicked: clearRail.panel.clearConversation()
         UnifiedTooltipAnchor {
             anchors.fill: parent
             title: I18n.t("dashboard.tooltip.clearConversation")
@@ -175,8 +178,8 @@ Rectangle {
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: Units.spacingL
             spacing: Units.spacingS
-            RailTabButton { tab: SessionDetailsPanelModel.Details; label: qsTr("详情") }
-            RailTabButton { tab: SessionDetailsPanelModel.Logs; label: qsTr("记录") }
+            RailTabButton { panel: root.panel; tab: SessionDetailsPanelModel.Details; label: qsTr("详情") }
+            RailTabButton { panel: root.panel; tab: SessionDetailsPanelModel.Logs; label: qsTr("记录") }
         }
         Rectangle {
             Layout.fillWidth: true
@@ -213,7 +216,10 @@ Rectangle {
             StatBlock { label: qsTr("时长"); value: root.panel.uptimeCompact }
         }
         Item { Layout.fillHeight: true }
-        ClearRailButton { Layout.bottomMargin: Units.spacingL }
+        ClearRailButton {
+            panel: root.panel
+            Layout.bottomMargin: Units.spacingL
+        }
     }
 
     // The expanded panel.
@@ -227,8 +233,8 @@ Rectangle {
             Layout.fillWidth: true
             Layout.topMargin: Units.spacingM
             spacing: 0
-            HeaderTabButton { tab: SessionDetailsPanelModel.Details; label: qsTr("Session Details") }
-            HeaderTabButton { tab: SessionDetailsPanelModel.Logs; label: qsTr("Activity") }
+            HeaderTabButton { panel: root.panel; tab: SessionDetailsPanelModel.Details; label: qsTr("Session Details") }
+            HeaderTabButton { panel: root.panel; tab: SessionDetailsPanelModel.Logs; label: qsTr("Activity") }
         }
         Rectangle {
             Layout.fillWidth: true
