@@ -10,10 +10,13 @@
 #include "Core/Install/SystemEnvironment.h"
 #include "Core/Install/UninstallManager.h"
 #include "Core/Update/OrvaneCoreUpgradeCoordinator.h"
+#include "Features/Chat/ViewModels/ChatViewModel.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Installation/InstallationState.h"
 #include "Features/Installation/InstallationViewModel.h"
+#include "Features/Sessions/Transcripts/StoppedRunTranscriptIsolation.h"
 #include "Localization/I18n.h"
+#include "Platform/HomeDirectory.h"
 #include "Shared/Models/AppSettingsManager.h"
 
 #include <QPointer>
@@ -57,6 +60,37 @@ void connectServiceToProvisioning(OrvaneService *service, CommandExecutor *comma
         return I18n::format(key, std::nullopt, values);
     });
 }
+
+StoppedRunIsolationOutcome isolateStoppedRun(const QString &sessionKey, const QString &idempotencyKey)
+{
+    using Kind = StoppedRunTranscriptIsolation::Outcome::Kind;
+    const auto outcome = StoppedRunTranscriptIsolation::isolate(HomeDirectory::orvaneDirectory(), sessionKey,
+                                                                idempotencyKey, {});
+    switch (outcome.kind) {
+    case Kind::isolated:
+        return StoppedRunIsolationOutcome::of(StoppedRunIsolationOutcome::Kind::isolated);
+    case Kind::alreadyIsolated:
+        return StoppedRunIsolationOutcome::of(StoppedRunIsolationOutcome::Kind::alreadyIsolated);
+    case Kind::sessionAdvanced:
+        return StoppedRunIsolationOutcome::of(StoppedRunIsolationOutcome::Kind::skippedSessionAdvanced);
+    case Kind::failed:
+        break;
+    }
+    return StoppedRunIsolationOutcome::failure(outcome.message);
+}
+
+// The chat layer sits below the core's transcripts and the session
+// operations: a stopped run is cut off the transcript, and a rewound message
+// is sent again through the chat.
+void connectChatToTranscripts(DashboardViewModel *dashboard)
+{
+    ChatViewModel *chat = dashboard->chatViewModel();
+    chat->setStoppedRunIsolator(&isolateStoppedRun);
+    QObject::connect(dashboard, &DashboardViewModel::rewindResendRequested, chat,
+                     [chat](const QString &text, const QList<QUrl> &attachments) {
+                         chat->sendChatMessage(text, attachments);
+                     });
+}
 }
 
 AppServices::AppServices(QObject *parent)
@@ -75,6 +109,7 @@ AppServices::AppServices(QObject *parent)
     , m_uninstaller(&UninstallManager::uninstall)
 {
     connectServiceToProvisioning(m_orvaneService, m_commandExecutor);
+    connectChatToTranscripts(m_dashboardViewModel);
     m_initialViewModel->setServices(this);
     connect(m_systemEnvironment, &SystemEnvironment::nodeInfoChanged, this, &AppServices::changed);
     connect(m_systemEnvironment, &SystemEnvironment::orvaneInfoChanged, this, &AppServices::changed);

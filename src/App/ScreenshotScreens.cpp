@@ -10,9 +10,11 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QQuickItem>
+#include "App/ScreenshotDashboardScenes.h"
 
 using Result = ScreenshotStage::Result;
 using UninstallOutcome = ScreenshotStage::UninstallOutcome;
+using Scene = ScreenshotDashboardScenes::Scene;
 
 namespace {
 
@@ -220,6 +222,16 @@ QList<ScreenshotScreen> makeScreens()
          [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showSidebar(stage, SidebarScene::Search); }},
         {QStringLiteral("billing"), QStringLiteral("Billing page: plan and four keys within, near, over and without a budget"),
          [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showBillingPage(stage); }},
+        {QStringLiteral("dashboard-chat"), QStringLiteral("Dashboard: chat page with its title, the inspector open and a toast"),
+         [](ScreenshotStage &stage) { return ScreenshotDashboardScenes::reach(stage, Scene::ChatWithInspector); }},
+        {QStringLiteral("dashboard-page"), QStringLiteral("Dashboard: a page not built yet, beside the collaboration panel"),
+         [](ScreenshotStage &stage) { return ScreenshotDashboardScenes::reach(stage, Scene::PlaceholderPage); }},
+        {QStringLiteral("dashboard-title-popover"), QStringLiteral("Dashboard: the chat title's list of user messages"),
+         [](ScreenshotStage &stage) { return ScreenshotDashboardScenes::reach(stage, Scene::TitlePopover); }},
+        {QStringLiteral("dashboard-recommended"), QStringLiteral("Dashboard: the one-time question about recommended extras"),
+         [](ScreenshotStage &stage) { return ScreenshotDashboardScenes::reach(stage, Scene::RecommendedExtras); }},
+        {QStringLiteral("session-details"), QStringLiteral("Session details panel: the agent and the open chat"),
+         [](ScreenshotStage &stage) { return ScreenshotDashboardScenes::reach(stage, Scene::SessionDetails); }},
         {QStringLiteral("components"), QStringLiteral("Design-system components on one sheet"),
          [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await stage.showComponentSheet(); }},
         {QStringLiteral("chat-bubbles"),

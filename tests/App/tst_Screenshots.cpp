@@ -36,7 +36,7 @@ private:
         QProcess process;
         process.setProcessEnvironment(environment);
         process.start(program, arguments);
-        if (!process.waitForFinished(180'000))
+        if (!process.waitForFinished(300'000)) // the screenshot script's own limit
             process.kill();
         process.waitForFinished();
         const QString standardOutput = QString::fromUtf8(process.readAllStandardOutput());

@@ -95,25 +95,31 @@ QCoro::Task<> DashboardViewModel::performRewind(QString agentId, QUuid sessionId
 {
     QPointer<DashboardViewModel> self(this);
     cancelTasks(sessionId);
+    // Each task starts in a statement of its own: g++ 12 mishandles
+    // temporaries that live across a co_await.
     if (m_gatewayClient) {
-        co_await m_gatewayClient->abortChat(sessionKey);
+        auto aborting = m_gatewayClient->abortChat(sessionKey);
+        co_await std::move(aborting);
         if (!self)
             co_return;
     }
-    co_await QCoro::sleepFor(std::chrono::milliseconds(m_timings.rewindSettleMs));
+    auto settling = QCoro::sleepFor(std::chrono::milliseconds(m_timings.rewindSettleMs));
+    co_await std::move(settling);
     if (!self)
         co_return;
     // The core may still be appending the stopped turn; cutting under it would
     // leave its lines after the cut.
-    const bool ended = co_await waitForRunsToEnd(sessionId);
+    auto waiting = waitForRunsToEnd(sessionId);
+    const bool ended = co_await std::move(waiting);
     if (!self)
         co_return;
     if (!ended) {
         setRewindError(stillRunning);
         co_return;
     }
-    const std::optional<QString> error = co_await TranscriptRewind::truncateAsync(
-        HomeDirectory::orvaneDirectory(), agentId, sessionKey, userOrdinal, message.content);
+    auto cutting = TranscriptRewind::truncateAsync(HomeDirectory::orvaneDirectory(), agentId, sessionKey, userOrdinal,
+                                                   message.content);
+    const std::optional<QString> error = co_await std::move(cutting);
     if (!self)
         co_return;
     if (error) {
@@ -139,7 +145,8 @@ QCoro::Task<bool> DashboardViewModel::waitForRunsToEnd(QUuid sessionId)
     for (int waited = 0; hasInflightTask(sessionId); waited += int(runEndPoll.count())) {
         if (waited >= m_timings.rewindRunEndTimeoutMs)
             co_return false;
-        co_await QCoro::sleepFor(runEndPoll);
+        auto pausing = QCoro::sleepFor(runEndPoll);
+        co_await std::move(pausing);
         if (!self)
             co_return false;
     }

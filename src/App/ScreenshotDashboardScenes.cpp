@@ -1,0 +1,175 @@
+#include "App/ScreenshotDashboardScenes.h"
+
+#include "App/AppServices.h"
+#include "Features/Chat/State/ChatRuntimeState.h"
+#include "Features/Dashboard/DashboardViewModel.h"
+#include "Features/Dashboard/SessionDetails/SessionDetailsPanelModel.h"
+#include "Features/Dashboard/Window/DashboardWindowState.h"
+#include "Features/Dashboard/Window/InspectorColumnState.h"
+#include "Features/Dashboard/Window/RecommendedExtrasPrompt.h"
+#include "Features/Sessions/State/SessionNavigationState.h"
+
+#include <QDateTime>
+#include <QQuickItem>
+#include <QSettings>
+
+namespace ScreenshotDashboardScenes {
+namespace {
+
+using Result = ScreenshotStage::Result;
+
+ChatMessage message(ChatMessage::ChatRole role, const QString &content, int minute)
+{
+    ChatMessage result;
+    result.id = QUuid::createUuid();
+    result.role = role;
+    result.content = content;
+    result.taskStatus = ChatMessage::TaskStatus::completed;
+    result.timestamp = QDateTime(QDate(2026, 12, 12), QTime(9, minute));
+    return result;
+}
+
+ChatSessionMetadata fixtureSession()
+{
+    ChatSessionMetadata meta;
+    meta.id = QUuid(QStringLiteral("6f1c3a52-7d7e-4f43-9f4e-2b8d1f0c5a11"));
+    meta.agentId = QStringLiteral("main");
+    meta.title = QStringLiteral("Weekend trip to Hangzhou");
+    meta.createdAt = QDateTime(QDate(2026, 12, 12), QTime(9, 2));
+    return meta;
+}
+
+void openFixtureChat(DashboardViewModel &dashboard)
+{
+    const QString agentId = QStringLiteral("main");
+    const ChatSessionMetadata meta = fixtureSession();
+    SessionNavigationState *navigation = dashboard.sessionState();
+    navigation->setSelectedAgentId(agentId);
+    navigation->setSessionsByAgent({{agentId, {meta}}});
+    navigation->setSelectedSessionIdByAgent({{agentId, meta.id}});
+    dashboard.chatState()->setMessages(
+        agentId,
+        {message(ChatMessage::ChatRole::user,
+                 QStringLiteral("Plan a two-day trip to Hangzhou for the weekend, with West Lake on Saturday."), 2),
+         message(ChatMessage::ChatRole::assistant, QStringLiteral("Here is a plan for both days…"), 3),
+         message(ChatMessage::ChatRole::user, QStringLiteral("Add a tea house near Longjing village."), 6),
+         message(ChatMessage::ChatRole::assistant, QStringLiteral("Added one for Sunday afternoon."), 7),
+         message(ChatMessage::ChatRole::user,
+                 QStringLiteral("What is the fastest train from Shanghai?\r\nWe leave on Friday evening."), 11)});
+}
+
+// The agents and a chat whose replies ended every way a run can end.
+void addSessionDetailsFixture(DashboardViewModel &dashboard)
+{
+    const QString agentId = QStringLiteral("main");
+    dashboard.sessionState()->setAvailableAgents(
+        {{agentId, QStringLiteral("Main"), {}, QStringLiteral("Plans trips, drafts texts and answers questions."),
+          QStringLiteral("standin/scripted"), {}},
+         {QStringLiteral("writer"), QStringLiteral("Writer"), {}, {}, {}, {}}});
+    // The chat list may have been read afresh from the (empty) index meanwhile.
+    dashboard.sessionState()->setSessionsByAgent({{agentId, {fixtureSession()}}});
+    QList<ChatMessage> messages = dashboard.chatState()->messages(agentId);
+    ChatMessage stopped = message(ChatMessage::ChatRole::assistant, QStringLiteral("Checking the timetable for"), 12);
+    stopped.taskStatus = ChatMessage::TaskStatus::cancelled;
+    ChatMessage late = message(ChatMessage::ChatRole::assistant, QStringLiteral("The search took too long."), 13);
+    late.taskStatus = ChatMessage::TaskStatus::timedOut;
+    ChatMessage again = message(ChatMessage::ChatRole::user, QStringLiteral("Try the timetable once more."), 14);
+    ChatMessage running = message(ChatMessage::ChatRole::assistant, QStringLiteral("Looking it up…"), 15);
+    running.taskStatus = ChatMessage::TaskStatus::background;
+    messages << stopped << late << again << running;
+    dashboard.chatState()->setMessages(agentId, messages);
+}
+
+QCoro::Task<Result> showSessionDetails(ScreenshotStage &stage, DashboardViewModel *dashboard)
+{
+    addSessionDetailsFixture(*dashboard);
+    QSettings().setValue(QLatin1String(SessionDetailsPanelModel::expandedKey), true);
+    const auto sheet = stage.showSheet(QByteArrayLiteral("import QtQuick\n"
+                                                         "import Zorvath.Features.Dashboard\n"
+                                                         "SessionDetailsPanel {\n"
+                                                         "    x: parent ? parent.width - width : 0\n"
+                                                         "    height: parent ? parent.height : 0\n"
+                                                         "}\n"),
+                                       {{QStringLiteral("viewModel"), QVariant::fromValue(dashboard)}});
+    if (!sheet)
+        co_return std::unexpected(sheet.error());
+    QPointer<QQuickItem> sheetItem = *sheet;
+    auto laidOut = stage.waitUntil([sheetItem] { return sheetItem && sheetItem->height() > 0; },
+                                   QStringLiteral("the session details panel to be laid out"));
+    co_return co_await std::move(laidOut);
+}
+
+void setInspector(InspectorColumnState &inspector, bool open)
+{
+    if (open != inspector.isExpanded())
+        inspector.toggle();
+}
+
+} // namespace
+
+QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
+{
+    QSettings().setValue(RecommendedExtrasPrompt::answerKey, QStringLiteral("declined"));
+    const Result installed = stage.installCore();
+    if (!installed)
+        co_return installed;
+    auto signingIn = stage.signIn();
+    const Result signedIn = co_await std::move(signingIn);
+    if (!signedIn)
+        co_return signedIn;
+    auto showing = stage.waitForRoute(MainContentRouter::Dashboard);
+    const Result shown = co_await std::move(showing);
+    if (!shown)
+        co_return shown;
+
+    QPointer<DashboardViewModel> dashboard = stage.app()->services()->dashboardViewModel();
+    DashboardWindowState *window = dashboard->windowState();
+    if (window->recommendedExtras()->isPresented())
+        window->recommendedExtras()->decline(); // a home without the stored answer
+    const bool chatPage = scene != Scene::PlaceholderPage;
+    dashboard->selectTab(chatPage ? DashboardTab::Chat : DashboardTab::Skills);
+    openFixtureChat(*dashboard);
+    window->setShowCollabPanel(scene == Scene::PlaceholderPage);
+    window->setCollabPanelCollapsed(false);
+    if (scene == Scene::SessionDetails) {
+        auto showingDetails = showSessionDetails(stage, dashboard);
+        co_return co_await std::move(showingDetails);
+    }
+    const bool inspectorOpen = scene == Scene::ChatWithInspector;
+    setInspector(*window->inspector(), inspectorOpen);
+    if (inspectorOpen)
+        dashboard->previewFileInInspector(QStringLiteral("~/.orvane/workspace/notes/hangzhou-itinerary.md"));
+    if (scene == Scene::ChatWithInspector)
+        dashboard->showSuccessMessage(QStringLiteral("Chat exported to Documents"));
+
+    // Every task starts in a statement of its own: g++ 12 mishandles
+    // temporaries that live across a co_await, and this std::function holding
+    // a QPointer left the heap corrupted at exit.
+    auto settling = stage.waitUntil(
+        [dashboard, inspectorOpen] {
+            const InspectorColumnState *inspector = dashboard ? dashboard->windowState()->inspector() : nullptr;
+            return inspector && !inspector->isOpening() && !inspector->isClosing()
+                && inspector->isExpanded() == inspectorOpen;
+        },
+        QStringLiteral("the inspector column to settle"));
+    const Result settled = co_await std::move(settling);
+    if (!settled || !dashboard)
+        co_return settled;
+
+    if (scene == Scene::RecommendedExtras) {
+        QSettings().remove(RecommendedExtrasPrompt::answerKey);
+        dashboard->windowState()->recommendedExtras()->offerIfUnanswered(true);
+    }
+    if (scene == Scene::TitlePopover) {
+        QObject *panel = stage.window()->findChild<QObject *>(QStringLiteral("sessionTitlePanel"));
+        if (!panel || !QMetaObject::invokeMethod(panel, "open"))
+            co_return std::unexpected(QStringLiteral("the title chip's panel was not found"));
+    }
+    // Animations of the toast and overlays run their normal time.
+    auto animating = stage.waitUntil([start = QDateTime::currentMSecsSinceEpoch()] {
+        return QDateTime::currentMSecsSinceEpoch() - start > 400;
+    }, QStringLiteral("the scene's animations"));
+    co_return co_await std::move(animating);
+}
+
+} // namespace ScreenshotDashboardScenes

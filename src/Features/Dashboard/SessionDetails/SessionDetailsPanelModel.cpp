@@ -1,0 +1,244 @@
+#include "Features/Dashboard/SessionDetails/SessionDetailsPanelModel.h"
+
+#include "Core/Command/OrvaneService.h"
+#include "Features/Agents/Models/AgentOption.h"
+#include "Features/Chat/State/ChatRuntimeState.h"
+#include "Features/Dashboard/DashboardViewModel.h"
+#include "Features/Dashboard/SessionDetails/SessionActivityListModel.h"
+#include "Features/Dashboard/Sidebar/SidebarAgentListModel.h"
+#include "Features/Sessions/State/SessionNavigationState.h"
+#include "Features/Settings/ProviderModels/ViewModels/ModelSettingsViewModel.h"
+#include "Localization/I18n.h"
+
+#include <QDateTime>
+#include <QSettings>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString noValue = QStringLiteral("—");
+// The default model's value before the first model status was read.
+const QString unreadModel = QStringLiteral("-");
+
+// Uptimes beyond this do not occur; the cap keeps the conversion defined.
+constexpr double maxSeconds = 1e15;
+
+qint64 wholeSeconds(double seconds)
+{
+    return static_cast<qint64>(std::trunc(std::min(seconds, maxSeconds)));
+}
+
+} // namespace
+
+SessionDetailsPanelModel::SessionDetailsPanelModel(QObject *parent)
+    : QObject(parent)
+    , m_expanded(QSettings().value(QLatin1String(expandedKey), true).toBool())
+    , m_agents(new SidebarAgentListModel(this))
+    , m_activity(new SessionActivityListModel(this))
+{
+}
+
+SessionDetailsPanelModel::~SessionDetailsPanelModel() = default;
+
+void SessionDetailsPanelModel::setViewModel(DashboardViewModel *viewModel)
+{
+    if (m_viewModel == viewModel)
+        return;
+    for (const auto &connection : std::as_const(m_connections))
+        disconnect(connection);
+    m_connections.clear();
+    m_viewModel = viewModel;
+    connectViewModel();
+    refresh();
+    Q_EMIT viewModelChanged();
+    Q_EMIT uptimeChanged();
+}
+
+void SessionDetailsPanelModel::connectViewModel()
+{
+    if (!m_viewModel)
+        return;
+    SessionNavigationState *state = m_viewModel->sessionState();
+    m_connections = {
+        connect(state, &SessionNavigationState::changed, this, &SessionDetailsPanelModel::refresh),
+        connect(m_viewModel->chatState(), &ChatRuntimeState::chatMessagesByAgentChanged, this,
+                &SessionDetailsPanelModel::refresh),
+        connect(m_viewModel->modelSettingsViewModel(), &ModelSettingsViewModel::defaultModelChanged, this,
+                &SessionDetailsPanelModel::changed),
+    };
+    if (OrvaneService *service = m_viewModel->orvaneService())
+        m_connections.append(
+            connect(service, &OrvaneService::uptimeChanged, this, &SessionDetailsPanelModel::uptimeChanged));
+}
+
+void SessionDetailsPanelModel::refresh()
+{
+    if (m_viewModel) {
+        m_agents->setAgents(m_viewModel->sessionState()->availableAgents());
+        m_activity->setMessages(m_viewModel->chatMessages());
+    } else {
+        m_agents->setAgents({});
+        m_activity->setMessages({});
+    }
+    Q_EMIT changed();
+}
+
+void SessionDetailsPanelModel::setTab(PanelTab tab)
+{
+    if (m_tab == tab)
+        return;
+    m_tab = tab;
+    Q_EMIT tabChanged();
+}
+
+void SessionDetailsPanelModel::setExpanded(bool expanded)
+{
+    if (m_expanded == expanded)
+        return;
+    m_expanded = expanded;
+    QSettings().setValue(QLatin1String(expandedKey), expanded);
+    Q_EMIT expandedChanged();
+}
+
+QString SessionDetailsPanelModel::selectedAgentId() const
+{
+    return m_viewModel ? m_viewModel->sessionState()->selectedAgentId() : QString();
+}
+
+std::optional<AgentOption> SessionDetailsPanelModel::currentAgent() const
+{
+    if (!m_viewModel)
+        return std::nullopt;
+    const QString selected = selectedAgentId();
+    for (const AgentOption &agent : m_viewModel->sessionState()->availableAgents()) {
+        if (agent.id == selected)
+            return agent;
+    }
+    return std::nullopt;
+}
+
+QString SessionDetailsPanelModel::agentName() const
+{
+    const auto agent = currentAgent();
+    return agent ? agent->name : selectedAgentId();
+}
+
+QString SessionDetailsPanelModel::agentDescription() const
+{
+    const auto agent = currentAgent();
+    if (agent && !agent->description.isEmpty())
+        return agent->description;
+    return I18n::t(QStringLiteral("dashboard.agent.fallbackDescription"));
+}
+
+QString SessionDetailsPanelModel::currentAgentModel() const
+{
+    const auto agent = currentAgent();
+    return agent ? agent->model : QString();
+}
+
+QString SessionDetailsPanelModel::resolvedDefaultModel() const
+{
+    return m_viewModel ? resolvedDefaultModel(m_viewModel->modelSettingsViewModel()->defaultModel()) : QString();
+}
+
+int SessionDetailsPanelModel::messageCount() const
+{
+    return m_viewModel ? int(m_viewModel->chatMessages().size()) : 0;
+}
+
+std::optional<QUuid> SessionDetailsPanelModel::openSessionId() const
+{
+    if (!m_viewModel)
+        return std::nullopt;
+    const auto selected = m_viewModel->sessionState()->selectedSessionIdByAgent();
+    const auto found = selected.constFind(selectedAgentId());
+    return found == selected.constEnd() ? std::nullopt : std::optional(*found);
+}
+
+QString SessionDetailsPanelModel::createdText() const
+{
+    const auto sessionId = openSessionId();
+    if (!sessionId)
+        return noValue;
+    for (const ChatSessionMetadata &meta : m_viewModel->sessionState()->sessionsByAgent().value(selectedAgentId())) {
+        if (meta.id == *sessionId && meta.createdAt.isValid())
+            return meta.createdAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    }
+    return noValue;
+}
+
+QString SessionDetailsPanelModel::sessionShortId() const
+{
+    const auto sessionId = openSessionId();
+    return sessionId ? shortId(*sessionId) : noValue;
+}
+
+double SessionDetailsPanelModel::uptimeSeconds() const
+{
+    const OrvaneService *service = m_viewModel ? m_viewModel->orvaneService() : nullptr;
+    return service ? service->uptime() : 0;
+}
+
+void SessionDetailsPanelModel::clearConversation()
+{
+    if (m_viewModel)
+        m_viewModel->chatState()->setMessages(selectedAgentId(), {});
+}
+
+void SessionDetailsPanelModel::selectAgent(const QString &agentId)
+{
+    if (m_viewModel && agentId != selectedAgentId())
+        m_viewModel->sessionState()->setSelectedAgentId(agentId);
+}
+
+void SessionDetailsPanelModel::editAgent()
+{
+    if (!m_viewModel)
+        return;
+    m_viewModel->loadSelectedAgentDetail();
+    m_viewModel->setAgentSettingsOpen(true);
+}
+
+void SessionDetailsPanelModel::showSkillsPage()
+{
+    if (m_viewModel)
+        m_viewModel->selectTab(DashboardTab::Skills);
+}
+
+QString SessionDetailsPanelModel::formatUptimeCompact(double seconds)
+{
+    if (!(seconds > 0))
+        return noValue;
+    const qint64 whole = wholeSeconds(seconds);
+    if (whole < 60)
+        return QStringLiteral("<1m");
+    if (whole < 3600)
+        return QString::number(whole / 60) + u'm';
+    if (whole < 86400)
+        return QString::number(whole / 3600) + u'h';
+    return QString::number(whole / 86400) + u'd';
+}
+
+QString SessionDetailsPanelModel::formatUptime(double seconds)
+{
+    if (!(seconds > 0))
+        return QStringLiteral("00:00:00");
+    const qint64 whole = wholeSeconds(seconds);
+    return QString::asprintf("%02lld:%02lld:%02lld", whole / 3600, (whole % 3600) / 60, whole % 60);
+}
+
+QString SessionDetailsPanelModel::shortId(const QUuid &id)
+{
+    const QString text = id.toString(QUuid::WithoutBraces).toLower();
+    return text.left(8) + QChar(0x2026) + text.right(4);
+}
+
+QString SessionDetailsPanelModel::resolvedDefaultModel(const QString &defaultModel)
+{
+    if (defaultModel.isEmpty() || defaultModel == unreadModel)
+        return {};
+    return defaultModel.section(QLatin1Char('/'), -1);
+}

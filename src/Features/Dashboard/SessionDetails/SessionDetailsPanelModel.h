@@ -1,0 +1,108 @@
+#pragma once
+
+#include "Features/Agents/Models/AgentOption.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QUuid>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+class DashboardViewModel;
+class SessionActivityListModel;
+class SidebarAgentListModel;
+
+Q_MOC_INCLUDE("Features/Dashboard/DashboardViewModel.h")
+Q_MOC_INCLUDE("Features/Dashboard/SessionDetails/SessionActivityListModel.h")
+Q_MOC_INCLUDE("Features/Dashboard/Sidebar/SidebarAgentListModel.h")
+
+// What the session details side panel shows of the dashboard: the current
+// agent and chat, their figures and the chat's recent activity. The panel
+// keeps only its tab and whether it is expanded, the latter across restarts.
+class SessionDetailsPanelModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(DashboardViewModel *viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
+    Q_PROPERTY(PanelTab tab READ tab WRITE setTab NOTIFY tabChanged)
+    Q_PROPERTY(bool expanded READ expanded WRITE setExpanded NOTIFY expandedChanged)
+    Q_PROPERTY(SidebarAgentListModel *agents READ agents CONSTANT)
+    Q_PROPERTY(SessionActivityListModel *activity READ activity CONSTANT)
+    Q_PROPERTY(QString selectedAgentId READ selectedAgentId NOTIFY changed)
+    Q_PROPERTY(bool hasCurrentAgent READ hasCurrentAgent NOTIFY changed)
+    Q_PROPERTY(QString agentName READ agentName NOTIFY changed)
+    Q_PROPERTY(QString agentDescription READ agentDescription NOTIFY changed)
+    Q_PROPERTY(QString currentAgentModel READ currentAgentModel NOTIFY changed)
+    Q_PROPERTY(QString resolvedDefaultModel READ resolvedDefaultModel NOTIFY changed)
+    Q_PROPERTY(int messageCount READ messageCount NOTIFY changed)
+    Q_PROPERTY(QString createdText READ createdText NOTIFY changed)
+    Q_PROPERTY(QString sessionShortId READ sessionShortId NOTIFY changed)
+    Q_PROPERTY(QString uptimeCompact READ uptimeCompact NOTIFY uptimeChanged)
+    Q_PROPERTY(QString uptimeText READ uptimeText NOTIFY uptimeChanged)
+
+public:
+    enum PanelTab { Details, Logs };
+    Q_ENUM(PanelTab)
+
+    static constexpr const char *expandedKey = "sessionDetailsPanel.expanded";
+
+    explicit SessionDetailsPanelModel(QObject *parent = nullptr);
+    ~SessionDetailsPanelModel() override;
+
+    DashboardViewModel *viewModel() const { return m_viewModel; }
+    void setViewModel(DashboardViewModel *viewModel);
+    PanelTab tab() const { return m_tab; }
+    void setTab(PanelTab tab);
+    bool expanded() const { return m_expanded; }
+    void setExpanded(bool expanded);
+    SidebarAgentListModel *agents() const { return m_agents; }
+    SessionActivityListModel *activity() const { return m_activity; }
+
+    QString selectedAgentId() const;
+    bool hasCurrentAgent() const { return currentAgent().has_value(); }
+    // The agent's name, else the selected id.
+    QString agentName() const;
+    // The agent's description, else the fallback text.
+    QString agentDescription() const;
+    QString currentAgentModel() const;
+    QString resolvedDefaultModel() const;
+    int messageCount() const;
+    QString createdText() const;
+    QString sessionShortId() const;
+    QString uptimeCompact() const { return formatUptimeCompact(uptimeSeconds()); }
+    QString uptimeText() const { return formatUptime(uptimeSeconds()); }
+
+    // Empties the selected agent's conversation, creating its entry when absent.
+    Q_INVOKABLE void clearConversation();
+    // Selects another agent; choosing the selected one changes nothing.
+    Q_INVOKABLE void selectAgent(const QString &agentId);
+    Q_INVOKABLE void editAgent();
+    Q_INVOKABLE void showSkillsPage();
+
+    static QString formatUptimeCompact(double seconds);
+    static QString formatUptime(double seconds);
+    static QString shortId(const QUuid &id);
+    static QString resolvedDefaultModel(const QString &defaultModel);
+
+Q_SIGNALS:
+    void viewModelChanged();
+    void tabChanged();
+    void expandedChanged();
+    void changed();
+    void uptimeChanged();
+
+private:
+    std::optional<AgentOption> currentAgent() const;
+    std::optional<QUuid> openSessionId() const;
+    void connectViewModel();
+    void refresh();
+    double uptimeSeconds() const;
+
+    QPointer<DashboardViewModel> m_viewModel;
+    PanelTab m_tab = Details;
+    bool m_expanded = true;
+    SidebarAgentListModel *m_agents;
+    SessionActivityListModel *m_activity;
+    QList<QMetaObject::Connection> m_connections;
+};

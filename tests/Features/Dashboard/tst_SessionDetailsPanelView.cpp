@@ -1,0 +1,140 @@
+#include "DashboardHarness.h"
+
+#include "Features/Dashboard/SessionDetails/SessionActivityListModel.h"
+#include "Features/Dashboard/SessionDetails/SessionDetailsPanelModel.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSettings>
+#include <QTest>
+
+// The session details panel as a host places it: its handle folds it to the
+// rail and back, a rail tab opens that tab, and the clear buttons empty the chat.
+class tst_SessionDetailsPanelView : public QObject
+{
+    Q_OBJECT
+
+private:
+    struct Host
+    {
+        DashboardHarness harness;
+        QQmlEngine engine;
+        QQuickWindow window;
+        std::unique_ptr<QObject> view;
+
+        QQuickItem *build()
+        {
+            DashboardViewModel &vm = harness.build();
+            harness.chat().setMessages(QStringLiteral("main"),
+                                       {DashboardHarness::user(QStringLiteral("hello")),
+                                        DashboardHarness::reply(QStringLiteral("hi"))});
+            engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+            QQmlComponent component(&engine);
+            component.setData("import Zorvath.Features.Dashboard\nSessionDetailsPanel { x: 500; height: 600 }",
+                              QUrl(QStringLiteral("qrc:/tst_SessionDetailsPanelView.qml")));
+            view.reset(component.createWithInitialProperties({{QStringLiteral("viewModel"), QVariant::fromValue(&vm)}}));
+            if (!view) {
+                qWarning() << component.errors();
+                return nullptr;
+            }
+            auto *item = qobject_cast<QQuickItem *>(view.get());
+            item->setParentItem(window.contentItem());
+            window.resize(800, 600);
+            window.show();
+            if (!QTest::qWaitForWindowExposed(&window))
+                return nullptr;
+            return item;
+        }
+
+        static QQuickItem *findIn(QQuickItem *item, QLatin1String name)
+        {
+            for (QQuickItem *child : item->childItems()) {
+                if (child->objectName() == name)
+                    return child;
+                if (QQuickItem *found = findIn(child, name))
+                    return found;
+            }
+            return nullptr;
+        }
+        QQuickItem *find(const char *name) const
+        {
+            return findIn(qobject_cast<QQuickItem *>(view.get()), QLatin1String(name));
+        }
+        SessionDetailsPanelModel *panel() const
+        {
+            return view->property("panel").value<SessionDetailsPanelModel *>();
+        }
+        // Clicks the middle of a visible item.
+        bool click(const char *name)
+        {
+            QQuickItem *item = find(name);
+            if (!item || !item->isVisible())
+                return false;
+            QTest::mouseClick(&window, Qt::LeftButton, {},
+                              item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+            return true;
+        }
+    };
+
+private Q_SLOTS:
+    void init() { QSettings().remove(QLatin1String(SessionDetailsPanelModel::expandedKey)); }
+    void cleanup() { init(); }
+
+    void handleFoldsToTheRailAndRailTabsOpenTheirTab()
+    {
+        Host host;
+        QQuickItem *view = host.build();
+        QVERIFY(view);
+        QVERIFY(host.find("sessionDetailsExpanded")->isVisible());
+        QTRY_COMPARE(view->width(), 300.0);
+
+        QVERIFY(host.click("sessionDetailsHandle"));
+        QTRY_VERIFY(host.find("sessionDetailsRail")->isVisible());
+        QVERIFY(!host.find("sessionDetailsExpanded")->isVisible());
+        QTRY_COMPARE(view->width(), 52.0);
+        QCOMPARE(QSettings().value(QLatin1String(SessionDetailsPanelModel::expandedKey)).toBool(), false);
+
+        host.panel()->setTab(SessionDetailsPanelModel::Details);
+        QQuickItem *rail = host.find("sessionDetailsRail");
+        // The second rail tab is the activity tab.
+        QQuickItem *logsTab = nullptr;
+        for (QQuickItem *column : rail->childItems()) {
+            for (QQuickItem *button : column->childItems()) {
+                if (button->property("tab").isValid() && button->property("tab").toInt() == SessionDetailsPanelModel::Logs)
+                    logsTab = button;
+            }
+        }
+        QVERIFY(logsTab);
+        QTest::mouseClick(&host.window, Qt::LeftButton, {},
+                          logsTab->mapToScene(QPointF(logsTab->width() / 2, logsTab->height() / 2)).toPoint());
+        QTRY_VERIFY(host.panel()->expanded());
+        QCOMPARE(host.panel()->tab(), SessionDetailsPanelModel::Logs);
+        QTRY_COMPARE(host.panel()->activity()->rowCount(), 2);
+        QVERIFY(!host.find("sessionDetailsActivityEmpty")->isVisible());
+    }
+
+    void clearButtonsEmptyTheChat_data()
+    {
+        QTest::addColumn<bool>("expanded");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("expanded") << true << "sessionDetailsClear";
+        QTest::newRow("rail") << false << "sessionDetailsClearRail";
+    }
+    void clearButtonsEmptyTheChat()
+    {
+        QFETCH(bool, expanded);
+        QFETCH(QString, button);
+        QSettings().setValue(QLatin1String(SessionDetailsPanelModel::expandedKey), expanded);
+        Host host;
+        QVERIFY(host.build());
+        QCOMPARE(host.panel()->messageCount(), 2);
+        QVERIFY(host.click(qPrintable(button)));
+        QTRY_VERIFY(host.harness.chat().messages(QStringLiteral("main")).isEmpty());
+        QCOMPARE(host.panel()->messageCount(), 0);
+    }
+};
+
+QTEST_MAIN(tst_SessionDetailsPanelView)
+#include "tst_SessionDetailsPanelView.moc"
