@@ -2,6 +2,8 @@
 // frames, against a bare QJsonDocument::fromJson of the same frames. The
 // client logs as the app ships it (no logging rules); medians of five rounds.
 
+#include "BenchFigure.h"
+
 #include "Core/Gateway/GatewayChatEventStream.h"
 #include "Core/Gateway/GatewayClient.h"
 #include "Platform/HomeDirectory.h"
@@ -13,13 +15,11 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
 constexpr int frameCount = 10000;
 constexpr int rounds = 5;
-constexpr double target = 1.3;
 
 QString frameText(const QJsonObject &frame)
 {
@@ -110,10 +110,8 @@ int main(int argc, char **argv)
     }
     const qint64 bareNs = median(bare);
     const qint64 dispatchNs = median(dispatched);
-    std::printf("frames: %d per round (chat deltas, agent tool events, one final), median of %d rounds\n", int(frameTotal), rounds);
-    std::printf("bare QJsonDocument::fromJson: %.2f ms (%.2f us/frame)\n", bareNs / 1e6, bareNs / 1e3 / frameTotal);
-    std::printf("decode and dispatch:          %.2f ms (%.2f us/frame)\n", dispatchNs / 1e6, dispatchNs / 1e3 / frameTotal);
-    std::printf("gateway_decode_dispatch value=%.2fms baseline=%.2fms ratio=%.2f target<=%.1f\n", dispatchNs / 1e6,
-                bareNs / 1e6, double(dispatchNs) / double(bareNs), target);
+    std::fprintf(stderr, "frames: %d per round (chat deltas, agent tool events, one final), median of %d rounds\n",
+                 int(frameTotal), rounds);
+    BenchFigure::print("decode + dispatch of gateway frames (vs bare parse)", dispatchNs / 1e6, bareNs / 1e6, "<= 1.3x");
     return 0;
 }

@@ -2,6 +2,9 @@
 // QJsonDocument parse of the same file measured in the same run. One line per
 // figure: name, median of 5 in ms, baseline, ratio, target.
 
+#include "BenchFigure.h"
+
+#include "Features/Chat/ViewModels/ChatTimelineListModel.h"
 #include "Features/Sessions/Models/ChatSessionCoding.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
 #include "Platform/HomeDirectory.h"
@@ -104,9 +107,7 @@ void compare(const char *name, const std::function<void()> &baseline, const std:
             prepare();
         subjectTimes.push_back(elapsedMs(subject));
     }
-    const double baselineMs = median(baselineTimes);
-    const double ms = median(subjectTimes);
-    std::printf("%-44s %9.2f ms  baseline %8.2f ms  %6.2fx  target %s\n", name, ms, baselineMs, ms / baselineMs, target);
+    BenchFigure::print(name, median(subjectTimes), median(baselineTimes), target);
 }
 
 std::function<void()> bareParse(const QString &path, bool array)
@@ -166,7 +167,7 @@ int main(int argc, char **argv)
         store.saveSession(session);
         path = QDir(*store.sessionsDirectory(session.agentId)).filePath(ChatSessionCoding::uuidText(session.id) + ".json");
     }
-    std::printf("session file: %lld bytes, %d messages\n", static_cast<long long>(QFileInfo(path).size()), messageCount);
+    std::fprintf(stderr, "session file: %lld bytes, %d messages\n", static_cast<long long>(QFileInfo(path).size()), messageCount);
 
     const auto baseline = bareParse(path, false);
     std::unique_ptr<ChatSessionStore> cold;
@@ -176,6 +177,14 @@ int main(int argc, char **argv)
     };
     compare("switch: loadSessionAsync (cold, decoded)", baseline,
             [&] { require(QCoro::waitFor(cold->loadSessionAsync(session.id)).has_value()); }, openCold, "<= 2.00x");
+    // What a switch costs before the chat shows: the decoded chat and its timeline rows.
+    ChatTimelineListModel timeline;
+    compare("switch: load + timeline built (cold, 5,000)", baseline, [&] {
+        const auto loaded = QCoro::waitFor(cold->loadSessionAsync(session.id));
+        require(loaded.has_value());
+        timeline.reset(loaded->messages, {}, {});
+        require(timeline.rowCount() > 0);
+    }, openCold, "<= 2.00x");
     compare("loadSession (cold, decoded, synchronous)", baseline,
             [&] { require(cold->loadSession(session.id).has_value()); }, openCold, "-");
     cold.reset();

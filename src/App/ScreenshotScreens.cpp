@@ -162,6 +162,57 @@ QCoro::Task<Result> showBillingPage(ScreenshotStage &stage)
         QStringLiteral("the billing records to load"));
 }
 
+const QString markdownNativeSample = QStringLiteral(
+    "# Release plan\n\n"
+    "The gateway upgrade ships in **two steps**, with ~~one~~ a single restart. See the "
+    "[rollout notes](https://example.org/rollout) for details.\n\n"
+    "## Steps\n\n"
+    "1. Stop the old gateway\n2. Install the new core\n3. Start it again\n\n"
+    "- [x] Back up `orvane.json`\n- [ ] Tell the team\n\n"
+    "| Step | Owner | Time |\n|:-----|:------|----:|\n| Backup | Ana | 5 min |\n| Upgrade | Li | 12 min |\n\n"
+    "```sh\norvane gateway restart --port 18789\n```\n\n"
+    "> Keep the old bundle until the new one answers.\n");
+
+const QString markdownWebSample = QStringLiteral(
+    "## Error bound\n\n"
+    "For a step size $h$ the error shrinks as \\(O(h^2)\\), and summed over the interval:\n\n"
+    "$$\\int_0^1 f(x)\\,dx \\approx \\frac{h}{2}\\sum_{i=0}^{n-1} \\bigl(f(x_i) + f(x_{i+1})\\bigr)$$\n\n"
+    "| n | error |\n|---|---|\n| 10 | 8.3e-4 |\n| 100 | 8.3e-6 |\n\n"
+    "Doubling $n$ divides the error by about **4**.\n");
+
+// One Markdown view on a card, as wide as a chat bubble.
+QCoro::Task<Result> showMarkdown(ScreenshotStage &stage, bool web)
+{
+    const QByteArray view = web ? QByteArrayLiteral("SelectableMarkdownView { id: view; width: parent.width; content: root.sample; "
+                                                    "webContext: MarkdownWebContext {} }\n")
+                                : QByteArrayLiteral("NativeMarkdownView { id: view; width: parent.width; content: root.sample }\n");
+    const auto sheet = stage.showSheet(QByteArrayLiteral("import QtQuick\n"
+                                                         "import Zorvath.DesignSystem\n"
+                                                         "import Zorvath.Features.Chat\n"
+                                                         "Rectangle {\n"
+                                                         "    id: root\n"
+                                                         "    required property string sample\n"
+                                                         "    readonly property bool isReady: view.isWebViewReady ?? true\n"
+                                                         "    anchors.fill: parent\n"
+                                                         "    color: AppAppearance.windowBackgroundColor\n"
+                                                         "    Rectangle {\n"
+                                                         "        x: Units.spacingXL; y: Units.spacingXL\n"
+                                                         "        width: 560; height: view.implicitHeight + 2 * Units.spacingL\n"
+                                                         "        radius: Units.radiusL\n"
+                                                         "        color: AppAppearance.cardBackgroundColor\n"
+                                                         "        Item {\n"
+                                                         "            x: Units.spacingL; y: Units.spacingL\n"
+                                                         "            width: parent.width - 2 * Units.spacingL\n"
+                                                         "            height: view.implicitHeight\n            ")
+                                           + view + QByteArrayLiteral("        }\n    }\n}\n"),
+                                       {{QStringLiteral("sample"), web ? markdownWebSample : markdownNativeSample}});
+    if (!sheet)
+        co_return std::unexpected(sheet.error());
+    QQuickItem *sheetItem = *sheet;
+    co_return co_await stage.waitUntil([sheetItem] { return sheetItem->property("isReady").toBool(); },
+                                       QStringLiteral("the Markdown view to be ready"));
+}
+
 QList<ScreenshotScreen> makeScreens()
 {
     return {
@@ -237,6 +288,11 @@ QList<ScreenshotScreen> makeScreens()
         {QStringLiteral("chat-bubbles"),
          QStringLiteral("Chat bubbles: user and assistant, attachments, media, work status, activity rows, file chips"),
          [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await stage.showChatBubbleSheet(); }},
+        {QStringLiteral("markdown-native"),
+         QStringLiteral("Assistant answer as native Markdown: headings, lists, task list, table, code, quote, link"),
+         [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showMarkdown(stage, false); }},
+        {QStringLiteral("markdown-web"), QStringLiteral("Assistant answer in the Markdown web view: math typeset by KaTeX, a table"),
+         [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showMarkdown(stage, true); }},
     };
 }
 

@@ -30,22 +30,37 @@ const QHash<QString, Kind> &toolKinds()
     return table;
 }
 
-QStringList detailKeys(std::optional<Kind> kind)
+// Key lists are built once: a tool event is parsed for every call a run makes.
+QStringList keyList(std::initializer_list<const char *> names)
 {
+    QStringList keys;
+    keys.reserve(qsizetype(names.size()));
+    for (const char *name : names)
+        keys.append(QString::fromLatin1(name));
+    return keys;
+}
+
+const QStringList &detailKeys(std::optional<Kind> kind)
+{
+    static const QStringList searchKeys = keyList({"query", "pattern", "path", "cwd", "command"});
+    static const QStringList fileKeys = keyList({"path", "file", "filePath", "target", "resolvedPath"});
+    static const QStringList commandKeys = keyList({"command", "cmd"});
+    static const QStringList agentKeys = keyList({"agentId", "agent", "subagent", "subAgentId", "name", "role"});
+    static const QStringList otherKeys = keyList({"path", "command", "query", "name", "agentId", "agent"});
     switch (kind.value_or(Kind::loadedTools)) {
     case Kind::searchedCode:
-        return {QStringLiteral("query"), QStringLiteral("pattern"), QStringLiteral("path"), QStringLiteral("cwd"), QStringLiteral("command")};
+        return searchKeys;
     case Kind::readFiles:
     case Kind::editedFiles:
     case Kind::createdFiles:
-        return {QStringLiteral("path"), QStringLiteral("file"), QStringLiteral("filePath"), QStringLiteral("target"), QStringLiteral("resolvedPath")};
+        return fileKeys;
     case Kind::ranCommands:
-        return {QStringLiteral("command"), QStringLiteral("cmd")};
+        return commandKeys;
     case Kind::agentUsed:
     case Kind::agentRecruited:
-        return {QStringLiteral("agentId"), QStringLiteral("agent"), QStringLiteral("subagent"), QStringLiteral("subAgentId"), QStringLiteral("name"), QStringLiteral("role")};
+        return agentKeys;
     default:
-        return {QStringLiteral("path"), QStringLiteral("command"), QStringLiteral("query"), QStringLiteral("name"), QStringLiteral("agentId"), QStringLiteral("agent")};
+        return otherKeys;
     }
 }
 
@@ -92,7 +107,7 @@ std::optional<Kind> GatewayActivityEvent::activityKindByToolName(const QString &
 std::optional<QString> GatewayActivityEvent::sanitizedActivityDetail(const std::optional<QString> &toolName,
                                                                      const QJsonObject &data)
 {
-    const QStringList keys = detailKeys(toolName ? activityKindByToolName(*toolName) : std::nullopt);
+    const QStringList &keys = detailKeys(toolName ? activityKindByToolName(*toolName) : std::nullopt);
     std::optional<QString> found = firstString(data, keys);
     for (const char *nested : {"arguments", "input", "args"}) {
         if (found)
@@ -109,7 +124,7 @@ std::optional<QString> GatewayActivityEvent::sanitizedActivityDetail(const std::
 QString GatewayActivityEvent::stableActivityKey(const QString &prefix, const QJsonObject &payload,
                                                 const QJsonObject &data, const QString &fallback)
 {
-    const QStringList callIdKeys = {QStringLiteral("toolCallId"), QStringLiteral("callId"), QStringLiteral("id")};
+    static const QStringList callIdKeys = keyList({"toolCallId", "callId", "id"});
     if (const auto callId = firstStringIn(data, payload, callIdKeys))
         return prefix + QLatin1Char(':') + *callId;
     const QJsonValue runId = payload.value(QLatin1String("runId"));
@@ -121,8 +136,10 @@ QString GatewayActivityEvent::stableActivityKey(const QString &prefix, const QJs
 std::optional<GatewayActivityEvent> GatewayActivityEvent::parseModelActivity(const QJsonObject &data,
                                                                             const QJsonObject &payload)
 {
-    const auto provider = firstString(data, {QStringLiteral("provider")});
-    const auto model = firstString(data, {QStringLiteral("model"), QStringLiteral("modelId")});
+    static const QStringList providerKeys = keyList({"provider"});
+    static const QStringList modelKeys = keyList({"model", "modelId"});
+    const auto provider = firstString(data, providerKeys);
+    const auto model = firstString(data, modelKeys);
     if (!provider && !model)
         return std::nullopt;
     QStringList parts;
@@ -140,21 +157,22 @@ std::optional<GatewayActivityEvent> GatewayActivityEvent::parseModelActivity(con
 std::optional<GatewayActivityEvent> GatewayActivityEvent::parseAgentActivity(const QJsonObject &data,
                                                                             const QJsonObject &payload)
 {
-    const QStringList phaseKeys = {QStringLiteral("phase"), QStringLiteral("action"), QStringLiteral("event"),
-                                   QStringLiteral("status"), QStringLiteral("state")};
+    static const QStringList phaseKeys = keyList({"phase", "action", "event", "status", "state"});
+    static const QStringList agentKeys = keyList({"agentId", "agent", "subagent", "subAgentId", "name"});
     const QString phase = firstStringIn(data, payload, phaseKeys).value_or(QString()).trimmed().toLower();
-    const QStringList agentKeys = {QStringLiteral("agentId"), QStringLiteral("agent"), QStringLiteral("subagent"),
-                                   QStringLiteral("subAgentId"), QStringLiteral("name")};
     const auto found = firstStringIn(data, payload, agentKeys);
     const std::optional<QString> detail = found ? clippedDetail(*found) : std::nullopt;
-    const QString key = stableActivityKey(QStringLiteral("agent"), payload, data,
-                                          phase + QLatin1Char(':') + detail.value_or(QString()));
+    const auto event = [&](Kind kind) {
+        return GatewayActivityEvent{kind, detail,
+                                    stableActivityKey(QStringLiteral("agent"), payload, data,
+                                                      phase + QLatin1Char(':') + detail.value_or(QString()))};
+    };
     if (containsAny(phase, {"recruit", "install"}))
-        return GatewayActivityEvent{Kind::agentRecruited, detail, key};
+        return event(Kind::agentRecruited);
     if (!detail)
         return std::nullopt;
     if (containsAny(phase, {"agent", "delegate", "dispatch", "subagent"}))
-        return GatewayActivityEvent{Kind::agentUsed, detail, key};
+        return event(Kind::agentUsed);
     return std::nullopt;
 }
 
@@ -178,13 +196,15 @@ std::optional<GatewayActivityEvent> GatewayActivityEvent::parseGatewayActivity(c
     if (stream != QLatin1String("tool"))
         return std::nullopt;
 
-    std::optional<QString> rawName = firstString(data, {QStringLiteral("toolName"), QStringLiteral("name"),
-                                                        QStringLiteral("tool"), QStringLiteral("commandName")});
+    static const QStringList dataNameKeys = keyList({"toolName", "name", "tool", "commandName"});
+    static const QStringList payloadNameKeys = keyList({"toolName", "name", "tool"});
+    static const QStringList statusKeys = keyList({"status", "state", "phase"});
+    std::optional<QString> rawName = firstString(data, dataNameKeys);
     if (!rawName)
-        rawName = firstString(payload, {QStringLiteral("toolName"), QStringLiteral("name"), QStringLiteral("tool")});
+        rawName = firstString(payload, payloadNameKeys);
     const std::optional<QString> toolName = rawName ? std::optional(rawName->trimmed().toLower()) : std::nullopt;
 
-    const QString status = firstString(data, {QStringLiteral("status"), QStringLiteral("state"), QStringLiteral("phase")})
+    const QString status = firstString(data, statusKeys)
                                .value_or(QString())
                                .toLower();
     const bool failed = boolValue(data.value(QLatin1String("isError"))) || status == QLatin1String("error")

@@ -91,8 +91,9 @@ std::optional<QString> firstString(const QJsonObject &object, const QStringList 
         if (value.isUndefined() || value.isNull())
             continue;
         if (value.isString()) {
-            if (!value.toString().trimmed().isEmpty())
-                return value.toString();
+            QString text = value.toString();
+            if (!QStringView(text).trimmed().isEmpty())
+                return text;
             continue;
         }
         const QString text = textRendering(value).trimmed();

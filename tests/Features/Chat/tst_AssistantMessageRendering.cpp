@@ -97,6 +97,10 @@ void tst_AssistantMessageRendering::detectsMathSyntax_data()
     QTest::newRow("span of 161") << "$" + QString(161, u'a') + "$" << false;
     QTest::newRow("span across a line break") << "$a\nb$" << false;
     QTest::newRow("no dollar") << "plain" << false;
+    QTest::newRow("display dollars at the end") << "sum: $$" << true;
+    QTest::newRow("lone backslash at the end") << "path C:\\" << false;
+    QTest::newRow("environment after other backslashes") << "a\\n b \\begin{align}" << true;
+    QTest::newRow("begin without brace") << "\\begin align" << false;
 }
 
 void tst_AssistantMessageRendering::detectsMathSyntax()

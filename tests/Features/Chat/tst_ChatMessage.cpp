@@ -101,6 +101,35 @@ private Q_SLOTS:
         QVERIFY(!ChatMessage::fromJson(QJsonDocument::fromJson(json.toUtf8()).object()).has_value());
     }
 
+    // Dates in the written forms take a quick path; every answer must be the
+    // one the general ISO reader gives, impossible dates included.
+    void datesReadAsTheIsoReaderDoes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("seconds") << "2025-03-01T08:15:30Z";
+        QTest::newRow("milliseconds") << "2025-03-01T08:15:30.250Z";
+        QTest::newRow("leap day") << "2024-02-29T23:59:59Z";
+        QTest::newRow("no leap day") << "2025-02-29T10:00:00Z";
+        QTest::newRow("month 13") << "2025-13-01T10:00:00Z";
+        QTest::newRow("hour 24") << "2025-03-01T24:00:00Z";
+        QTest::newRow("second 60") << "2025-03-01T10:00:60Z";
+        QTest::newRow("offset") << "2025-03-01T10:00:00+02:00";
+        QTest::newRow("no zone") << "2025-03-01T10:00:00";
+        QTest::newRow("letter in year") << "2O25-03-01T10:00:00Z";
+        QTest::newRow("space for T") << "2025-03-01 10:00:00Z";
+    }
+    void datesReadAsTheIsoReaderDoes()
+    {
+        QFETCH(QString, text);
+        const QDateTime general = QDateTime::fromString(text, Qt::ISODate);
+        const auto read = ChatMessage::dateFromText(text);
+        QCOMPARE(read.has_value(), general.isValid());
+        if (read) {
+            QCOMPARE(*read, general.toUTC());
+            QCOMPARE(read->timeSpec(), Qt::UTC);
+        }
+    }
+
     void gatewayIdentityIsTrimmedOrDropped()
     {
         auto message = ChatMessage::fromJson(parse(R"({"id":"6f9619ff-8b86-d011-b42d-00c04fc964ff","role":"user","content":"","gatewayEntryId":"   ","idempotencyKey":" k1\n"})"));

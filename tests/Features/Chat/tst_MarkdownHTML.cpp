@@ -1,6 +1,8 @@
 #include "Features/Chat/Markdown/MarkdownHTML.h"
+#include "Features/Chat/Markdown/MarkdownPageBuilder.h"
 #include "Features/Chat/Markdown/MathRenderAssets.h"
 
+#include <QSemaphore>
 #include <QtTest>
 
 class tst_MarkdownHTML : public QObject
@@ -8,6 +10,42 @@ class tst_MarkdownHTML : public QObject
     Q_OBJECT
 
 private slots:
+    // While the worker is busy, a view's newer requests replace its waiting
+    // one: only the newest is built; other views keep theirs; a view gone
+    // before its build finished gets no answer.
+    void builderBuildsOnlyTheNewestWaitingRequestPerView()
+    {
+        MarkdownPageBuilder builder;
+        QObject first;
+        QObject second;
+        auto *gone = new QObject;
+        QList<std::pair<QObject *, MarkdownPageBuilder::Result>> answers;
+        connect(&builder, &MarkdownPageBuilder::built, this,
+                [&answers](QObject *view, const MarkdownPageBuilder::Result &result) { answers.append({view, result}); });
+
+        QSemaphore release;
+        builder.pool()->start([&release] { release.acquire(); });
+        for (int generation = 1; generation <= 3; ++generation)
+            builder.request(&first, {generation, QStringLiteral("# Step %1").arg(generation), false, false, false, {}});
+        builder.request(&second, {7, QStringLiteral("**page**"), true, true, false, QStringLiteral("n0nce")});
+        builder.request(gone, {1, QStringLiteral("text"), false, false, false, {}});
+        delete gone;
+        release.release();
+
+        QTRY_COMPARE(answers.size(), 2);
+        QTest::qWait(50);
+        QCOMPARE(answers.size(), 2);
+        QCOMPARE(answers[0].first, &first);
+        QCOMPARE(answers[0].second.generation, 3);
+        QCOMPARE(answers[0].second.body, QStringLiteral("<h1>Step 3</h1>"));
+        QVERIFY(answers[0].second.page.isEmpty());
+        QCOMPARE(answers[1].first, &second);
+        QCOMPARE(answers[1].second.generation, 7);
+        QVERIFY(answers[1].second.page.startsWith(QLatin1String("<!DOCTYPE html>")));
+        QVERIFY(answers[1].second.page.contains(QLatin1String("<strong>page</strong>")));
+        QVERIFY(answers[1].second.body.isEmpty());
+    }
+
     void convertsBlocksAndInlineMarkup_data();
     void convertsBlocksAndInlineMarkup();
     void keepsOnlySafeLinkTargetsAndImageSources_data();

@@ -20,10 +20,12 @@ class tst_MarkdownWebView : public QObject
 private slots:
     void rendersDisplayMathWithKatexAndReportsItsHeight();
     void assistantMessageSwitchesModeWhenStreamingEnds();
+    void wheelOverThePageScrollsTheChat();
 
 private:
     static void load(QQuickView &window, const QString &qml);
     QVariant runScript(QQuickView &window, QObject *webView, const QString &script);
+    int webScrollY(QQuickView &window, QQuickItem *view);
 };
 
 QVariant tst_MarkdownWebView::runScript(QQuickView &window, QObject *webView, const QString &script)
@@ -38,6 +40,12 @@ QVariant tst_MarkdownWebView::runScript(QQuickView &window, QObject *webView, co
     if (!QTest::qWaitFor([&] { return box.property(QStringLiteral("done")).toBool(); }, 10000))
         return {};
     return box.property(QStringLiteral("result")).toVariant();
+}
+
+int tst_MarkdownWebView::webScrollY(QQuickView &window, QQuickItem *view)
+{
+    QObject *webView = view->findChild<QObject *>(QStringLiteral("markdownWebView"));
+    return webView ? runScript(window, webView, QStringLiteral("window.scrollY")).toInt() : -1;
 }
 
 void tst_MarkdownWebView::load(QQuickView &window, const QString &qml)
@@ -111,6 +119,32 @@ Item {
     message->setProperty("prefersFullMessageSelection", true);
     QTRY_VERIFY(shows("crossBlockSelection"));
     QVERIFY(message->implicitHeight() > 0);
+}
+
+void tst_MarkdownWebView::wheelOverThePageScrollsTheChat()
+{
+    QQuickView window;
+    load(window, QStringLiteral(R"(
+import QtQuick
+import Zorvath.Features.Chat
+Flickable {
+    property alias view: view
+    contentHeight: 3000
+    MarkdownWebContext { id: context }
+    SelectableMarkdownView { id: view; y: 20; width: 460; content: "Area: $$x^2$$"; webContext: context }
+})"));
+    if (QTest::currentTestFailed())
+        return;
+    QObject *chat = window.rootObject();
+    auto *view = chat->property("view").value<QQuickItem *>();
+    QTRY_VERIFY_WITH_TIMEOUT(view->property("isWebViewReady").toBool(), 30000);
+
+    const QPointF over = view->mapToScene(QPointF(40, 10));
+    QWheelEvent wheel(over, window.mapToGlobal(over.toPoint()), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QGuiApplication::sendEvent(&window, &wheel);
+    QTRY_VERIFY(chat->property("contentY").toReal() > 0);
+    QTRY_COMPARE(webScrollY(window, view), 0);
 }
 
 int main(int argc, char *argv[])

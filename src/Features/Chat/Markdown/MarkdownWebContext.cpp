@@ -29,7 +29,9 @@ MarkdownWebContext::MarkdownWebContext(QObject *parent)
     , m_profile(new QQuickWebEngineProfile(this))
     , m_schemeHandler(new MarkdownPageSchemeHandler(this))
     , m_selectionRegistry(new WebViewMarkdownSelectionRegistry(this))
+    , m_pageBuilder(new MarkdownPageBuilder(this))
 {
+    connect(m_pageBuilder, &MarkdownPageBuilder::built, this, &MarkdownWebContext::deliver);
     // A profile without a storage name keeps nothing on disk.
     m_profile->setOffTheRecord(true);
     m_profile->setHttpCacheType(QQuickWebEngineProfile::MemoryHttpCache);
@@ -50,9 +52,14 @@ qreal MarkdownWebContext::estimatedHeight(const QString &content)
     return std::clamp<qreal>(qreal(std::max(lines, wraps)) * 21 + 4, 21, 600);
 }
 
+QString MarkdownWebContext::pageKey(const QString &content, bool dark)
+{
+    return (dark ? QStringLiteral("d:") : QStringLiteral("l:")) + cacheKey(content);
+}
+
 QUrl MarkdownWebContext::pageUrl(const QString &content, bool dark)
 {
-    const QString key = (dark ? QStringLiteral("d:") : QStringLiteral("l:")) + cacheKey(content);
+    const QString key = pageKey(content, dark);
     QString page;
     if (const QString *cached = m_pageCache.object(key)) {
         page = *cached;
@@ -63,9 +70,32 @@ QUrl MarkdownWebContext::pageUrl(const QString &content, bool dark)
     return m_schemeHandler->publish(page);
 }
 
-QString MarkdownWebContext::bodyHtml(const QString &content) const
+void MarkdownWebContext::requestBuild(QObject *view, int generation, const QString &content, bool dark, bool fullPage)
 {
-    return MarkdownHTML::convertMarkdown(content);
+    const bool cached = m_pageCache.contains(pageKey(content, dark));
+    if (fullPage && cached) {
+        // A cached page needs no build, but answers on a later turn like a built one.
+        QMetaObject::invokeMethod(
+            this,
+            [this, target = QPointer<QObject>(view), generation, content, dark] {
+                if (target)
+                    Q_EMIT pageBuilt(target, generation, pageUrl(content, dark), MarkdownHTML::containsMath(content));
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    m_pageBuilder->request(view, {generation, content, dark, fullPage, !cached, freshNonce()});
+}
+
+void MarkdownWebContext::deliver(QObject *view, const MarkdownPageBuilder::Result &result)
+{
+    if (!result.page.isEmpty())
+        setCachedMarkdownHTML(result.page, pageKey(result.content, result.dark));
+    if (result.fullPage)
+        Q_EMIT pageBuilt(view, result.generation, m_schemeHandler->publish(result.page),
+                         MarkdownHTML::containsMath(result.content));
+    else
+        Q_EMIT bodyBuilt(view, result.generation, result.body);
 }
 
 bool MarkdownWebContext::containsMath(const QString &content) const

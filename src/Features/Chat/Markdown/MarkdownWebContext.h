@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Features/Chat/Markdown/MarkdownPageBuilder.h"
 #include "Features/Chat/Markdown/WebViewMarkdownSelectionRegistry.h"
 
 #include <QCache>
@@ -34,8 +35,10 @@ public:
 
     // The page for `content` in the given theme, published on the page scheme.
     Q_INVOKABLE QUrl pageUrl(const QString &content, bool dark);
-    // The body alone, for swapping new content into a page already loaded.
-    Q_INVOKABLE QString bodyHtml(const QString &content) const;
+    // Builds on the worker what an update of `view` needs: a whole page
+    // (answered by pageBuilt) or a body to swap in (bodyBuilt). The view
+    // applies an answer only when `generation` is still its newest.
+    Q_INVOKABLE void requestBuild(QObject *view, int generation, const QString &content, bool dark, bool fullPage);
     Q_INVOKABLE bool containsMath(const QString &content) const;
     Q_INVOKABLE qreal initialHeight(const QString &content) const;
     // Records a measured height and returns the height the view should take:
@@ -59,10 +62,20 @@ public:
     static constexpr qsizetype maxCachedHeights = 240;
     static constexpr qsizetype maxLiveWebViews = 6;
 
+    MarkdownPageBuilder *pageBuilder() const { return m_pageBuilder; }
+
+Q_SIGNALS:
+    void pageBuilt(QObject *view, int generation, const QUrl &url, bool hasMath);
+    void bodyBuilt(QObject *view, int generation, const QString &body);
+
 private:
+    static QString pageKey(const QString &content, bool dark);
+    void deliver(QObject *view, const MarkdownPageBuilder::Result &result);
+
     QQuickWebEngineProfile *m_profile;
     MarkdownPageSchemeHandler *m_schemeHandler;
     WebViewMarkdownSelectionRegistry *m_selectionRegistry;
+    MarkdownPageBuilder *m_pageBuilder;
     QList<QPointer<QObject>> m_webViewHolders;
     QCache<QString, QString> m_pageCache{maxCachedPageBytes};
     QCache<QString, qreal> m_heightCache{maxCachedHeights};

@@ -35,6 +35,8 @@ Item {
     property bool pageHasMath: false
     property bool isPageLoaded: false
     property var pendingBody: null
+    // Builds run on a worker; only the newest one's result is shown.
+    property int buildGeneration: 0
 
     Component.onCompleted: {
         loadPage()
@@ -73,17 +75,14 @@ Item {
         if (!mounted || (content === lastSource && dark === lastDark))
             return
         // A new theme needs new colours, and new math needs KaTeX the page may lack.
-        if (dark !== lastDark || (!pageHasMath && webContext.containsMath(content)))
-            return loadPage()
+        const reload = dark !== lastDark || (!pageHasMath && webContext.containsMath(content))
         // A blank update never replaces text already shown.
-        if (content.trim() === "" && lastSource.trim() !== "")
+        if (!reload && content.trim() === "" && lastSource.trim() !== "")
             return
         lastSource = content
-        const body = webContext.bodyHtml(content)
-        if (isPageLoaded)
-            injectBody(body)
-        else
-            pendingBody = body
+        lastDark = dark
+        buildGeneration += 1
+        webContext.requestBuild(root, buildGeneration, content, dark, reload)
     }
 
     function injectBody(body) {
@@ -142,6 +141,26 @@ Item {
             if (root.webContext.selectionRegistry.copyText(typeof selection === "string" ? selection : "", root.copyFallbackText))
                 webView.runJavaScript("window.getSelection().removeAllRanges()")
         })
+    }
+
+    Connections {
+        target: root.webContext
+        function onPageBuilt(view: QtObject, generation: int, url: url, hasMath: bool) {
+            if (view !== root || generation !== root.buildGeneration)
+                return
+            root.pageHasMath = hasMath
+            root.isPageLoaded = false
+            root.pendingBody = null
+            webView.url = url
+        }
+        function onBodyBuilt(view: QtObject, generation: int, body: string) {
+            if (view !== root || generation !== root.buildGeneration)
+                return
+            if (root.isPageLoaded)
+                root.injectBody(body)
+            else
+                root.pendingBody = body
+        }
     }
 
     Timer {
@@ -218,6 +237,43 @@ Item {
             enabled: webView.activeFocus && root.copyFallbackText !== ""
             onActivated: root.copySelectionOrFallback()
         }
+    }
+
+    // The page never scrolls: a wheel over it scrolls the chat around it.
+    // Above the page, this item takes wheel events only; clicks and drags
+    // still reach the page for selecting and links.
+    Item {
+        objectName: "wheelPassThrough"
+        anchors.fill: webView
+        WheelHandler {
+            onWheel: event => {
+                const flickable = root.enclosingFlickable()
+                if (!flickable) {
+                    event.accepted = false
+                    return
+                }
+                root.scrollBy(flickable, event.pixelDelta.y !== 0 ? event.pixelDelta.y : event.angleDelta.y / 120 * root.wheelStep,
+                              event.pixelDelta.x !== 0 ? event.pixelDelta.x : event.angleDelta.x / 120 * root.wheelStep)
+            }
+        }
+    }
+
+    // Pixels one notch of a wheel moves the chat.
+    readonly property real wheelStep: 3 * Units.spacingXL
+
+    function enclosingFlickable() {
+        for (let item = root.parent; item; item = item.parent) {
+            if (item instanceof Flickable)
+                return item
+        }
+        return null
+    }
+
+    function scrollBy(flickable: Flickable, dy: real, dx: real) {
+        const maxY = Math.max(flickable.originY, flickable.originY + flickable.contentHeight - flickable.height)
+        const maxX = Math.max(flickable.originX, flickable.originX + flickable.contentWidth - flickable.width)
+        flickable.contentY = Math.min(Math.max(flickable.contentY - dy, flickable.originY), maxY)
+        flickable.contentX = Math.min(Math.max(flickable.contentX - dx, flickable.originX), maxX)
     }
 
     Timer {
