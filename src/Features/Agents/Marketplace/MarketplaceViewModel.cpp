@@ -1,0 +1,79 @@
+#include "Features/Agents/Marketplace/MarketplaceViewModel.h"
+
+#include "Core/Command/OrvaneService.h"
+#include "Features/Agents/Marketplace/DesignSystemManager.h"
+#include "Features/Agents/Marketplace/MarketplaceCatalog.h"
+
+MarketplaceViewModel::MarketplaceViewModel(OrvaneService *orvaneService, const MarketplaceCatalog &catalog,
+                                           AgentsChanged agentsChanged, QObject *parent)
+    : QObject(parent)
+    , m_orvaneService(orvaneService)
+    , m_catalog(catalog)
+    , m_agentsChanged(std::move(agentsChanged))
+    , m_agents(new MarketplaceAgentListModel(catalog.agents(), this))
+    , m_sections(new MarketplaceDivisionListModel(catalog, this))
+{
+}
+
+MarketplaceViewModel::~MarketplaceViewModel() = default;
+
+void MarketplaceViewModel::setSearchText(const QString &text)
+{
+    if (text == searchText())
+        return;
+    m_sections->setSearchText(text);
+    Q_EMIT searchTextChanged();
+}
+
+void MarketplaceViewModel::presentDetail(const QString &agentId)
+{
+    if (m_isRecruiting)
+        return;
+    const std::optional<MarketplaceAgent> agent = m_catalog.agent(agentId);
+    if (!agent)
+        return;
+    if (m_detail)
+        m_detail->deleteLater();
+    m_detail = new MarketplaceDetailViewModel(*agent, m_orvaneService, [this] { return designLibrary(); }, this);
+    connect(m_detail, &MarketplaceDetailViewModel::dismissDisabledChange, this, &MarketplaceViewModel::setIsRecruiting);
+    connect(m_detail, &MarketplaceDetailViewModel::installed, this, &MarketplaceViewModel::finishInstallation);
+    Q_EMIT selectionChanged();
+}
+
+void MarketplaceViewModel::closeDetail()
+{
+    if (m_isRecruiting || !m_detail)
+        return;
+    m_detail->deleteLater();
+    m_detail = nullptr;
+    Q_EMIT selectionChanged();
+}
+
+bool MarketplaceViewModel::isInstalled(const QString &agentId) const
+{
+    const std::optional<MarketplaceAgent> agent = m_catalog.agent(agentId);
+    return agent && MarketplaceAgentInstaller::isInstalled(*agent);
+}
+
+DesignSystemManager *MarketplaceViewModel::designLibrary()
+{
+    if (!m_designLibrary)
+        m_designLibrary = new DesignSystemManager(this);
+    return m_designLibrary;
+}
+
+void MarketplaceViewModel::setIsRecruiting(bool recruiting)
+{
+    if (m_isRecruiting == recruiting)
+        return;
+    m_isRecruiting = recruiting;
+    Q_EMIT isRecruitingChanged();
+}
+
+void MarketplaceViewModel::finishInstallation()
+{
+    if (m_agentsChanged)
+        m_agentsChanged();
+    ++m_installRefreshID;
+    Q_EMIT installRefreshIDChanged();
+}
