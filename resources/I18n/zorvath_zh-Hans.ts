@@ -312,4 +312,11 @@
         <translation>创建</translation>
     </message>
 </context>
+<context>
+    <name>MarketplaceDivisionSection</name>
+    <message>
+        <source>(%1)</source>
+        <translation>（%1）</translation>
+    </message>
+</context>
 </TS>

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Zorvath.DesignSystem
+import Zorvath.Features.Agents
 import Zorvath.Features.Chat
 import Zorvath.Features.Dashboard
 
@@ -49,12 +50,21 @@ RowLayout {
 
         // One delegate for the page of the selected tab; a new tab makes a new page.
         Repeater {
-            model: root.chatPageShowing ? [] : [root.dashboard.selectedTab]
+            model: root.chatPageShowing || root.dashboard.selectedTab === DashboardTab.Market ? [] : [root.dashboard.selectedTab]
             delegate: TabPlaceholderPage {
                 id: page
                 required property int modelData
                 anchors.fill: parent
                 tab: page.modelData
+            }
+        }
+
+        Repeater {
+            model: !root.chatPageShowing && root.dashboard.selectedTab === DashboardTab.Market ? [root.dashboard.marketplace] : []
+            delegate: MarketplaceView {
+                required property MarketplaceViewModel modelData
+                anchors.fill: parent
+                viewModel: modelData
             }
         }
     }

@@ -4,6 +4,8 @@
 #include "Features/Agents/Marketplace/DesignSystemManager.h"
 #include "Features/Agents/Marketplace/MarketplaceCatalog.h"
 
+#include <utility>
+
 MarketplaceViewModel::MarketplaceViewModel(OrvaneService *orvaneService, const MarketplaceCatalog &catalog,
                                            AgentsChanged agentsChanged, QObject *parent)
     : QObject(parent)
@@ -32,21 +34,29 @@ void MarketplaceViewModel::presentDetail(const QString &agentId)
     const std::optional<MarketplaceAgent> agent = m_catalog.agent(agentId);
     if (!agent)
         return;
-    if (m_detail)
-        m_detail->deleteLater();
-    m_detail = new MarketplaceDetailViewModel(*agent, m_orvaneService, [this] { return designLibrary(); }, this);
+    // The installation may outlive this object: it asks for the library through a guard.
+    const auto library = [self = QPointer(this)]() -> DesignSystemManager * {
+        return self ? self->designLibrary() : nullptr;
+    };
+    replaceDetail(new MarketplaceDetailViewModel(*agent, m_orvaneService, library, this));
     connect(m_detail, &MarketplaceDetailViewModel::dismissDisabledChange, this, &MarketplaceViewModel::setIsRecruiting);
     connect(m_detail, &MarketplaceDetailViewModel::installed, this, &MarketplaceViewModel::finishInstallation);
-    Q_EMIT selectionChanged();
 }
 
 void MarketplaceViewModel::closeDetail()
 {
     if (m_isRecruiting || !m_detail)
         return;
-    m_detail->deleteLater();
-    m_detail = nullptr;
+    replaceDetail(nullptr);
+}
+
+// The page showing the old detail lets go of it before it is deleted.
+void MarketplaceViewModel::replaceDetail(MarketplaceDetailViewModel *detail)
+{
+    MarketplaceDetailViewModel *previous = std::exchange(m_detail, detail);
     Q_EMIT selectionChanged();
+    if (previous)
+        previous->deleteLater();
 }
 
 bool MarketplaceViewModel::isInstalled(const QString &agentId) const

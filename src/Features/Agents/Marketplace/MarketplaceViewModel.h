@@ -64,6 +64,7 @@ Q_SIGNALS:
 
 private:
     void setIsRecruiting(bool recruiting);
+    void replaceDetail(MarketplaceDetailViewModel *detail);
     void finishInstallation();
 
     QPointer<OrvaneService> m_orvaneService;
