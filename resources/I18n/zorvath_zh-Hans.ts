@@ -379,4 +379,11 @@
         <translation>助手</translation>
     </message>
 </context>
+<context>
+    <name>MarketplaceDivisionSection</name>
+    <message>
+        <source>(%1)</source>
+        <translation>（%1）</translation>
+    </message>
+</context>
 </TS>

@@ -2,13 +2,17 @@
 
 #include "App/AppServices.h"
 #include "Core/Auth/MembershipManager.h"
+#include "Features/Agents/Marketplace/MarketplaceCatalog.h"
+#include "Features/Agents/Marketplace/MarketplaceViewModel.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Sessions/Models/ChatSession.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
+#include "Platform/HomeDirectory.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QDir>
 #include <QQuickItem>
 #include "App/ScreenshotDashboardScenes.h"
 
@@ -213,6 +217,43 @@ QCoro::Task<Result> showMarkdown(ScreenshotStage &stage, bool web)
                                        QStringLiteral("the Markdown view to be ready"));
 }
 
+// The catalogue page, with one entry installed and, for the detail scene, the
+// design agent's page open, over a catalogue state of its own.
+QCoro::Task<Result> showMarketplace(ScreenshotStage &stage, bool withDetail)
+{
+    QDir().mkpath(HomeDirectory::orvaneFilePath(QStringLiteral("agents/frontend-developer/agent")));
+    auto *marketplace = new MarketplaceViewModel(stage.app()->services()->orvaneService(), MarketplaceCatalog::shared(),
+                                                 {}, stage.app());
+    if (withDetail)
+        marketplace->presentDetail(QStringLiteral("awesome-design-system"));
+    const auto sheet = stage.showSheet(QByteArrayLiteral("import QtQuick\n"
+                                                         "import Zorvath.Features.Agents\n"
+                                                         "Item {\n"
+                                                         "    id: sheet\n"
+                                                         "    required property MarketplaceViewModel marketplace\n"
+                                                         "    anchors.fill: parent\n"
+                                                         "    MarketplaceView { anchors.fill: parent; viewModel: sheet.marketplace }\n"
+                                                         "    MarketplaceDetailOverlay { viewModel: sheet.marketplace }\n"
+                                                         "}\n"),
+                                       {{QStringLiteral("marketplace"), QVariant::fromValue(marketplace)}});
+    if (!sheet) {
+        delete marketplace;
+        co_return std::unexpected(sheet.error());
+    }
+    if (!(*sheet)->findChild<QQuickItem *>(QStringLiteral("marketplaceDetailOverlay")))
+        co_return std::unexpected(QStringLiteral("the catalogue sheet has no detail overlay"));
+    // Kept until the app ends: the sheet's bindings never read a deleted model.
+    QQuickItem *sheetItem = *sheet;
+    auto *overlay = sheetItem->findChild<QQuickItem *>(QStringLiteral("marketplaceDetailOverlay"));
+    co_return co_await stage.waitUntil(
+        [sheetItem, overlay, withDetail] {
+            // The overlay eases in and out; the picture waits for it to settle.
+            const bool settled = withDetail ? overlay->isVisible() && overlay->opacity() == 1.0 : !overlay->isVisible();
+            return sheetItem->height() > 0 && settled;
+        },
+        QStringLiteral("the catalogue page to be laid out"));
+}
+
 QList<ScreenshotScreen> makeScreens()
 {
     return {
@@ -293,6 +334,10 @@ QList<ScreenshotScreen> makeScreens()
          [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showMarkdown(stage, false); }},
         {QStringLiteral("markdown-web"), QStringLiteral("Assistant answer in the Markdown web view: math typeset by KaTeX, a table"),
          [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showMarkdown(stage, true); }},
+        {QStringLiteral("agents-market"), QStringLiteral("Agent catalogue: divisions with cards, one agent installed"),
+         [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showMarketplace(stage, false); }},
+        {QStringLiteral("agents-market-detail"), QStringLiteral("Agent catalogue: the design agent's detail page"),
+         [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showMarketplace(stage, true); }},
     };
 }
 

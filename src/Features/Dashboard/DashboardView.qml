@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Zorvath.DesignSystem
+import Zorvath.Features.Agents
 import Zorvath.Features.Dashboard
 import Zorvath.Features.Workspace
 import Zorvath.Localization
@@ -119,6 +120,10 @@ Rectangle {
             onApprove: root.recommendedExtras.approve()
             onDecline: root.recommendedExtras.decline()
         }
+    }
+
+    MarketplaceDetailOverlay {
+        viewModel: root.viewModel.marketplace
     }
 
     Dialog {

@@ -4,6 +4,7 @@
 #include "Core/Command/OrvaneService.h"
 #include "Core/Gateway/GatewayConnectionState.h"
 #include "Features/Agents/Marketplace/MarketplaceCatalog.h"
+#include "Features/Agents/Marketplace/MarketplaceViewModel.h"
 #include "Features/Chat/State/ChatComposerState.h"
 #include "Features/Chat/State/ChatRuntimeState.h"
 #include "Features/Chat/State/TaskActivityState.h"
@@ -57,6 +58,8 @@ DashboardViewModel::DashboardViewModel(OrvaneService *orvaneService, AppSettings
     m_gatewayClient = new GatewayClient(current.gatewayPort, current.gatewayAuthToken, &gatewayCredentials, this);
     syncEditedFieldsFromSettings();
     m_composerState->setDefaultModelId(m_modelSettingsViewModel->defaultModel());
+    m_marketplace = new MarketplaceViewModel(m_orvaneService, MarketplaceCatalog::shared(),
+                                             [this] { loadAvailableAgents(); }, this);
     wireChildren();
 }
 

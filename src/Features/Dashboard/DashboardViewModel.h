@@ -40,6 +40,7 @@ class ChatViewModel;
 class CommandExecutor;
 class DashboardWindowState;
 class MarketplaceCatalog;
+class MarketplaceViewModel;
 class MembershipManager;
 Q_MOC_INCLUDE("Core/Auth/MembershipManager.h")
 class ModelSettingsViewModel;
@@ -54,6 +55,7 @@ Q_MOC_INCLUDE("Shared/Models/AppSettingsManager.h")
 Q_MOC_INCLUDE("Features/Chat/ViewModels/ChatViewModel.h")
 Q_MOC_INCLUDE("Features/Chat/State/ChatComposerState.h")
 Q_MOC_INCLUDE("Features/Dashboard/Window/DashboardWindowState.h")
+Q_MOC_INCLUDE("Features/Agents/Marketplace/MarketplaceViewModel.h")
 Q_MOC_INCLUDE("Features/Sessions/ViewModels/SessionNavigationViewModel.h")
 Q_MOC_INCLUDE("Features/Settings/ProviderModels/ViewModels/ModelSettingsViewModel.h")
 
@@ -88,6 +90,7 @@ class DashboardViewModel : public QObject, public ChatNavigationPort, public Cha
     Q_PROPERTY(QString rewindError READ rewindError WRITE setRewindError NOTIFY rewindErrorChanged)
     Q_PROPERTY(QString composerPrefill READ composerPrefill WRITE setComposerPrefill NOTIFY composerPrefillChanged)
     Q_PROPERTY(DashboardWindowState *windowState READ windowState CONSTANT)
+    Q_PROPERTY(MarketplaceViewModel *marketplace READ marketplace CONSTANT)
 
 public:
     // Waits that tests shorten.
@@ -138,6 +141,8 @@ public:
     bool consumeSuppressNextSessionSwitchBottomScroll();
     // The main window's own state (inspector, terminal, title chip, side panel).
     DashboardWindowState *windowState() const;
+    // The agent catalogue page and its detail overlay.
+    MarketplaceViewModel *marketplace() const { return m_marketplace; }
     // The window took the inspector's file request.
     Q_INVOKABLE void clearInspectorFileOpenRequest();
     // Run by the page host when Chat becomes the page: the open chat is read,
@@ -364,6 +369,7 @@ private:
     GatewayClient *m_gatewayClient = nullptr;
     SystemSleepMonitor *m_sleepMonitor = nullptr;
     std::unique_ptr<MarketplaceCatalog> m_marketplaceCatalog;
+    MarketplaceViewModel *m_marketplace = nullptr;
     ProjectWorkspaceService m_projectWorkspaceService;
     QPointer<QObject> m_membershipManager; // weak: owned by the application
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Zorvath.DesignSystem
+import Zorvath.Features.Agents
 import Zorvath.Features.Chat
 import Zorvath.Features.Dashboard
 import Zorvath.Features.Settings
@@ -57,8 +58,13 @@ RowLayout {
                 id: page
                 required property int modelData
                 anchors.fill: parent
-                sourceComponent: page.modelData === DashboardTab.Billing && root.dashboard.membershipManager
-                    ? billingPage : placeholderPage
+                sourceComponent: {
+                    if (page.modelData === DashboardTab.Market)
+                        return marketPage
+                    if (page.modelData === DashboardTab.Billing && root.dashboard.membershipManager)
+                        return billingPage
+                    return placeholderPage
+                }
             }
             // qmllint enable unqualified
         }
@@ -70,6 +76,12 @@ RowLayout {
         id: billingPage
         BillingTabView {
             membershipManager: root.dashboard.membershipManager
+        }
+    }
+    Component {
+        id: marketPage
+        MarketplaceView {
+            viewModel: root.dashboard.marketplace
         }
     }
     Component {
