@@ -12,6 +12,8 @@ class ScriptedUpgradeCoordinator : public OrvaneCoreUpgradeCoordinator
 public:
     using OrvaneCoreUpgradeCoordinator::clearInflightMarker;
     using OrvaneCoreUpgradeCoordinator::loadFailureMemory;
+    using OrvaneCoreUpgradeCoordinator::pruneBackupRoots;
+    using OrvaneCoreUpgradeCoordinator::restoreConfigIfNeeded;
     using OrvaneCoreUpgradeCoordinator::recordFailure;
     using OrvaneCoreUpgradeCoordinator::restoreOrvaneFiles;
     using OrvaneCoreUpgradeCoordinator::writeInflightMarker;
@@ -50,6 +52,11 @@ public:
     {
         auto task = OrvaneCoreUpgradeCoordinator::rollback(backup);
         co_await task;
+    }
+    QCoro::Task<OrvaneCoreUpgradeResult<void>> runVerification(QString stagedPrefix, QString expected)
+    {
+        auto task = OrvaneCoreUpgradeCoordinator::verifyStagedCore(stagedPrefix, expected);
+        co_return co_await task;
     }
     QCoro::Task<void> runRecovery()
     {

@@ -374,6 +374,82 @@ private Q_SLOTS:
         QVERIFY(!log.contains("Files rolled back, service did not recover on port 18789"));
     }
 
+    void verificationRunsTheStagedCliWhateverItsPath_data()
+    {
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("error"); // empty: verified
+        QTest::newRow("version after a warning line") << "2026.7.2" << "";
+        QTest::newRow("another version")
+            << "2026.7.3" << "Staged Orvane core verification failed. Expected 2026.7.3, got orvane 2026.7.2";
+    }
+
+    void verificationRunsTheStagedCliWhateverItsPath()
+    {
+        QFETCH(QString, expected);
+        QFETCH(QString, error);
+        auto upgrade = coordinator();
+        const QString prefix = m_home->filePath("it's staged; $(touch pwned)");
+        const QString cli = m_home->writeFile("it's staged; $(touch pwned)/bin/orvane",
+                                              "#!/bin/sh\necho 'warning: old config'\necho 'orvane 2026.7.2'\n");
+        QFile::setPermissions(cli, QFile::permissions(cli) | QFile::ExeOwner);
+
+        std::optional<OrvaneCoreUpgradeResult<void>> result;
+        [](ScriptedUpgradeCoordinator *c, QString p, QString e,
+           std::optional<OrvaneCoreUpgradeResult<void>> &out) -> QCoro::Task<void> {
+            auto task = c->runVerification(p, e);
+            out = co_await task;
+        }(upgrade.get(), prefix, expected, result);
+        QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 20000);
+        QCOMPARE(result->has_value(), error.isEmpty());
+        if (!error.isEmpty())
+            QCOMPARE(result->error().localizedDescription(), error);
+        QVERIFY(!QFileInfo::exists(m_home->filePath("pwned")));
+
+        QFile::remove(cli);
+        QVERIFY(makeLink("../lib/node_modules/orvane/orvane.mjs", cli)); // dangling
+        result.reset();
+        [](ScriptedUpgradeCoordinator *c, QString p, std::optional<OrvaneCoreUpgradeResult<void>> &out) -> QCoro::Task<void> {
+            auto task = c->runVerification(p, "2026.7.2");
+            out = co_await task;
+        }(upgrade.get(), prefix, result);
+        QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 20000);
+        QCOMPARE(result->error().localizedDescription(), "Staged Orvane core verification failed. Expected 2026.7.2, got unknown");
+    }
+
+    void onlyTheNewestBackupRootsAreKept()
+    {
+        auto upgrade = coordinator();
+        const QStringList roots{"orvane-2026-07-01T08-15-30Z", "orvane-2026-07-02T08-15-30Z", "orvane-2026-07-03T08-15-30Z",
+                                "orvane-2026-07-04T08-15-30Z", "orvane-2026-07-05T08-15-30Z"};
+        for (const QString &root : roots)
+            m_home->writeFile(".orvane/core-upgrade-backups/" + root + "/orvane/package.json", "{}");
+        upgrade->pruneBackupRoots();
+        QCOMPARE(QDir(m_home->filePath(".orvane/core-upgrade-backups")).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+                 roots.mid(2));
+    }
+
+    void unwritableMarkerIsLogged()
+    {
+        auto upgrade = coordinator();
+        m_home->writeFile(".orvane/core-upgrade-inflight.json/blocked", ""); // a folder where the file goes
+        upgrade->writeInflightMarker("2026.7.2", m_home->filePath("root"));
+        QVERIFY(logMessages(upgrade->log()).constLast().startsWith("Could not write the in-flight marker: "));
+    }
+
+    void failedConfigRestoreLeavesTheLiveConfigurationInPlace()
+    {
+        auto upgrade = coordinator();
+        const QString root = m_home->filePath("backup");
+        m_home->writeFile("backup/orvane.json", R"({"old":true})");
+        // A live item the restored copy cannot be renamed over.
+        m_home->writeFile(".orvane/orvane.json/keep", "live");
+        upgrade->restoreConfigIfNeeded(OrvaneCoreSwapBackup{root, std::nullopt, std::nullopt, root + "/orvane.json"});
+        QVERIFY(logMessages(upgrade->log()).constLast().startsWith("Config restore failed: "));
+        QCOMPARE(m_home->readFile(".orvane/orvane.json/keep"), "live");
+        QVERIFY(!QFileInfo::exists(m_home->filePath(".orvane/orvane.json.restoring")));
+        QCOMPARE(m_home->readFile("backup/orvane.json"), R"({"old":true})");
+    }
+
     void recovery_data()
     {
         QTest::addColumn<bool>("packageBackedUp");
