@@ -8,6 +8,10 @@
 #   orvane-core-version.json         the core's manifest
 # and the header BundledNodeArchive.h with the Node version and the digest.
 #
+# Tests also get a second core bundle whose package.json says 2026.6.10 (the
+# only running core the upgrade swaps automatically), in
+# <build>/test-resources/orvane-bundle-2026.6.10.tar.gz.
+#
 # Packed npm packages and the assembled archive are cached outside the build
 # folder (ZORVATH_BUILD_CACHE_DIR) so rebuilds do not fetch them again. When a
 # package cannot be fetched the resource is skipped with a message and the
@@ -19,6 +23,7 @@
 
 set(ZORVATH_BUNDLED_NODE_VERSION "24.18.0")
 set(ZORVATH_BUNDLED_NPM_VERSION "10.9.4")
+set(ZORVATH_OLD_CORE_VERSION "2026.6.10")
 
 if(NOT CMAKE_SCRIPT_MODE_FILE)
     set(ZORVATH_BUILD_CACHE_DIR "$ENV{HOME}/.cache/zorvath-build" CACHE PATH
@@ -44,7 +49,8 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
         "${ZORVATH_BUNDLED_RESOURCES_DIR}/node-v${ZORVATH_BUNDLED_NODE_VERSION}-linux-${node_arch}.tar.gz"
         "${ZORVATH_BUNDLED_RESOURCES_DIR}/SHASUMS256.txt"
         "${ZORVATH_BUNDLED_RESOURCES_DIR}/orvane-bundle.tar.gz"
-        "${ZORVATH_BUNDLED_RESOURCES_DIR}/orvane-core-version.json")
+        "${ZORVATH_BUNDLED_RESOURCES_DIR}/orvane-core-version.json"
+        "${CMAKE_BINARY_DIR}/test-resources/orvane-bundle-${ZORVATH_OLD_CORE_VERSION}.tar.gz")
 
     add_custom_command(
         OUTPUT "${header}" ${resource_files}
@@ -53,6 +59,7 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
             -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/bundled-resources
             -DCACHE_DIR=${ZORVATH_BUILD_CACHE_DIR}
             -DRESOURCES_DIR=${ZORVATH_BUNDLED_RESOURCES_DIR}
+            -DTEST_RESOURCES_DIR=${CMAKE_BINARY_DIR}/test-resources
             -DHEADER=${header}
             -DNODE_ARCH=${node_arch}
             -P "${PROJECT_SOURCE_DIR}/cmake/ZorvathBundledResources.cmake"
@@ -151,15 +158,22 @@ else()
     message(WARNING "Bundled resources: ${node_archive_name} skipped; the app will report the bundled Node.js archive missing")
 endif()
 
-# 2. The core bundle, laid out as an npm global prefix.
-set(core_source "${SOURCE_DIR}/tools/orvane-core")
-set(core_stage "${WORK_DIR}/core")
-file(REMOVE_RECURSE "${core_stage}")
-set(core_version "")
-if(EXISTS "${core_source}/package.json" AND NPM)
-    file(READ "${core_source}/package.json" package_json)
-    string(JSON core_version GET "${package_json}" version)
+# 2. The core bundle, laid out as an npm global prefix; `version_override`
+# rewrites the version in its package.json first (empty: as in the source).
+function(pack_core_bundle archive version_override)
+    set(core_source "${SOURCE_DIR}/tools/orvane-core")
+    set(core_stage "${WORK_DIR}/core")
+    file(REMOVE_RECURSE "${core_stage}")
+    file(REMOVE "${archive}")
+    if(NOT EXISTS "${core_source}/package.json" OR NOT NPM)
+        return()
+    endif()
     file(COPY "${core_source}/" DESTINATION "${core_stage}/source" PATTERN "test" EXCLUDE)
+    if(version_override)
+        file(READ "${core_stage}/source/package.json" package_json)
+        string(JSON package_json SET "${package_json}" version "\"${version_override}\"")
+        file(WRITE "${core_stage}/source/package.json" "${package_json}\n")
+    endif()
     if(NOT EXISTS "${core_stage}/source/node_modules/ws")
         execute_process(COMMAND "${NPM}" ci --omit=dev --no-audit --no-fund --silent
             WORKING_DIRECTORY "${core_stage}/source" RESULT_VARIABLE rc TIMEOUT 600 OUTPUT_QUIET ERROR_QUIET)
@@ -176,12 +190,23 @@ if(EXISTS "${core_source}/package.json" AND NPM)
         if(EXISTS "${core_stage}/prefix/bin/skills")
             list(APPEND members bin/skills)
         endif()
-        pack_tar("${RESOURCES_DIR}/orvane-bundle.tar.gz" "${core_stage}/prefix" ${members})
+        get_filename_component(archive_dir "${archive}" DIRECTORY)
+        file(MAKE_DIRECTORY "${archive_dir}")
+        pack_tar("${archive}" "${core_stage}/prefix" ${members})
     else()
         message(WARNING "Bundled resources: packing the core failed: ${err}")
-        set(core_version "")
     endif()
     file(REMOVE_RECURSE "${core_stage}")
+endfunction()
+
+set(core_version "")
+pack_core_bundle("${RESOURCES_DIR}/orvane-bundle.tar.gz" "")
+if(EXISTS "${RESOURCES_DIR}/orvane-bundle.tar.gz")
+    file(READ "${SOURCE_DIR}/tools/orvane-core/package.json" package_json)
+    string(JSON core_version GET "${package_json}" version)
+endif()
+if(TEST_RESOURCES_DIR)
+    pack_core_bundle("${TEST_RESOURCES_DIR}/orvane-bundle-${ZORVATH_OLD_CORE_VERSION}.tar.gz" "${ZORVATH_OLD_CORE_VERSION}")
 endif()
 
 # 3. Its manifest.

@@ -65,9 +65,11 @@ private Q_SLOTS:
         OrvaneCoreUpgradeCoordinator *coordinator = services.coreUpgradeCoordinator();
         wait(coordinator->ensureBundledCoreIsCurrent(false));
         QVERIFY(coordinator->hasAttemptedThisLaunch());
-        QTest::ignoreMessage(QtInfoMsg, "Skipping core upgrade: already attempted once this launch");
+        const QString skipLine = QStringLiteral("Skipping core upgrade: already attempted once this launch");
         wait(coordinator->ensureBundledCoreIsCurrent(false));
-        wait(coordinator->ensureBundledCoreIsCurrent(true)); // forced runs again, no message
+        QCOMPARE(coordinator->log().count(skipLine), 1);
+        wait(coordinator->ensureBundledCoreIsCurrent(true)); // forced runs again, no skip line
+        QCOMPARE(coordinator->log().count(skipLine), 1);
     }
 
     void uninstallThatRemovesTheCoreCompletes()

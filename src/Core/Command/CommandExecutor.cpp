@@ -94,6 +94,12 @@ QCoro::Task<CommandExecutor::Result> CommandExecutor::executeNormal(const QStrin
     co_return strictUtf8(outcome.standardOutput).value_or(QString());
 }
 
+void CommandExecutor::noteExternalRun(bool started)
+{
+    if (started ? ++m_activeRuns == 1 : (m_activeRuns > 0 && --m_activeRuns == 0))
+        Q_EMIT isExecutingChanged();
+}
+
 void CommandExecutor::appendOutput(const QString &text, const OutputHandler &handler)
 {
     m_output.append(text);

@@ -48,6 +48,9 @@ public:
     static QStringList fallbackCommandPaths(const QString &homeDir, const QString &command);
     static bool compareNodeVersions(const QString &first, const QString &second);
 
+    // Runs made outside this executor (with their own time-outs) still show as busy.
+    void noteExternalRun(bool started);
+
     // A lookup or version probe that hangs must never stall start-up.
     void setProbeTimeout(std::chrono::milliseconds timeout) { m_probeTimeout = timeout; }
 

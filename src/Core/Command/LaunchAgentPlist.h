@@ -2,10 +2,12 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
-// The string values of the top-level dictionary of the gateway's launch
-// agent property list (an XML plist); the app reads nothing else of it.
+// The string values and string arrays of the top-level dictionary of the
+// gateway's launch agent property list (an XML plist); the app reads nothing
+// else of it.
 class LaunchAgentPlist
 {
 public:
@@ -13,7 +15,10 @@ public:
     static LaunchAgentPlist parse(const QByteArray &xml);
 
     std::optional<QString> string(const QString &key) const;
+    // None when the key is missing or its array holds anything but strings.
+    std::optional<QStringList> stringArray(const QString &key) const;
 
 private:
     QHash<QString, QString> m_strings;
+    QHash<QString, QStringList> m_stringArrays;
 };

@@ -3,8 +3,8 @@ import fs from 'node:fs';
 import net from 'node:net';
 import path from 'node:path';
 import {
-  CliError, SERVICE_LABEL, configPath, hasSafeRestart, logsDir, plistPath, processCommandLine, readJsonFile,
-  runtimeFile, waitUntil,
+  CliError, SERVICE_LABEL, configPath, hasSafeRestart, hookFile, logsDir, plistPath, processCommandLine, readJsonFile,
+  runtimeFile, version, waitUntil,
 } from './common.mjs';
 import { gatewayPort, gatewayToken, loadConfig } from './config.mjs';
 import { domain, launchctl, serviceState, serviceTarget, writeServicePlist } from './launchd.mjs';
@@ -58,7 +58,17 @@ async function waitForListener(port, previousPid = null) {
   return gatewayPid();
 }
 
+// Test hook H/standin/gateway-install.json {"failForVersions": ["2026.7.2"]}:
+// installing with a named core version fails before anything is touched.
+function refuseInstallByHook() {
+  const failing = readJsonFile(hookFile('gateway-install.json'))?.failForVersions;
+  if (Array.isArray(failing) && failing.includes(version())) {
+    throw new CliError(`gateway install refused for version ${version()} by the stand-in hook`);
+  }
+}
+
 export async function install({ force }) {
+  refuseInstallByHook();
   const plist = plistPath();
   const exists = fs.existsSync(plist);
   if (force || !exists) writeServicePlist();
