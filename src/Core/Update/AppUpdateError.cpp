@@ -30,7 +30,7 @@ QString AppUpdateError::localizedDescription() const
     case Kind::WrongLength:
         return tr("The downloaded update has the wrong size and was removed.");
     case Kind::MissingSignature:
-        return tr("The update is not signed, so it was removed.");
+        return tr("The update is not signed, so it was not kept.");
     case Kind::BadSignature:
         return tr("The update's signature does not match, so it was removed.");
     case Kind::SaveFailed:
