@@ -222,7 +222,7 @@ QCoro::Task<Result> showUpdater(ScreenshotStage &stage, UpdateScene scene)
         co_return available;
     controller->downloadUpdate();
     if (scene == UpdateScene::Downloading)
-        co_return co_await stage.waitUntil([controller] { return controller->receivedBytes() >= updateArchiveSize * 42 / 100; },
+        co_return co_await stage.waitUntil([controller] { return controller->receivedBytes() >= double(updateArchiveSize * 42 / 100); },
                                            QStringLiteral("the update download to reach 42%"));
     co_return co_await stage.waitUntil([controller] { return controller->phase() == UpdaterController::Phase::Failed; },
                                        QStringLiteral("the unsigned update to be refused"));

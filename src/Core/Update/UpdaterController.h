@@ -30,8 +30,9 @@ class UpdaterController : public QObject
     Q_PROPERTY(QString currentVersion READ currentVersion CONSTANT)
     Q_PROPERTY(QString availableVersion READ availableVersion NOTIFY itemChanged)
     Q_PROPERTY(QString releaseNotes READ releaseNotes NOTIFY itemChanged)
-    Q_PROPERTY(qint64 receivedBytes READ receivedBytes NOTIFY progressChanged)
-    Q_PROPERTY(qint64 totalBytes READ totalBytes NOTIFY progressChanged)
+    // Byte counts as numbers QML reads directly.
+    Q_PROPERTY(double receivedBytes READ receivedBytes NOTIFY progressChanged)
+    Q_PROPERTY(double totalBytes READ totalBytes NOTIFY progressChanged)
     Q_PROPERTY(QString downloadedFilePath READ downloadedFilePath NOTIFY phaseChanged)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY phaseChanged)
 
@@ -54,8 +55,8 @@ public:
     QString currentVersion() const { return m_currentVersion; }
     QString availableVersion() const { return m_item ? m_item->version : QString(); }
     QString releaseNotes() const { return m_item ? m_item->notes : QString(); }
-    qint64 receivedBytes() const { return m_receivedBytes; }
-    qint64 totalBytes() const { return m_totalBytes; }
+    double receivedBytes() const { return double(m_receivedBytes); }
+    double totalBytes() const { return double(m_totalBytes); }
     QString downloadedFilePath() const { return m_downloadedFilePath; }
     std::optional<AppUpdateError> error() const { return m_error; }
     QString errorMessage() const { return m_error ? m_error->localizedDescription() : QString(); }

@@ -206,7 +206,7 @@ void tst_AppUpdater::downloadKeepsSignedArchive()
     QFile file(saved);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), archiveBytes);
-    QCOMPARE(controller->receivedBytes(), qint64(archiveBytes.size()));
+    QCOMPARE(controller->receivedBytes(), double(archiveBytes.size()));
 
     // A second download keeps the first file.
     controller->downloadUpdate();
@@ -261,8 +261,8 @@ void tst_AppUpdater::closingDuringDownloadRemovesThePartialFile()
     UpdaterController *controller = updater.updaterController();
     QCOMPARE(checkInteractively(updater), UpdaterController::Phase::UpdateAvailable);
     controller->downloadUpdate();
-    QTRY_COMPARE(controller->receivedBytes(), qint64(1000));
-    QCOMPARE(controller->totalBytes(), qint64(archiveBytes.size()));
+    QTRY_COMPARE(controller->receivedBytes(), 1000.0);
+    QCOMPARE(controller->totalBytes(), double(archiveBytes.size()));
     QVERIFY(!controller->canCheckForUpdates());
     QCOMPARE(downloadsContent().size(), 1);
 
