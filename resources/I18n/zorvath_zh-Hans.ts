@@ -386,4 +386,139 @@
         <translation>（%1）</translation>
     </message>
 </context>
+<context>
+    <name>AppUpdateError</name>
+    <message>
+        <source>The update service address is not set or not secure.</source>
+        <translation>更新服务地址未设置或不安全。</translation>
+    </message>
+    <message>
+        <source>The update information could not be loaded.</source>
+        <translation>无法加载更新信息。</translation>
+    </message>
+    <message>
+        <source>The update information could not be read.</source>
+        <translation>无法读取更新信息。</translation>
+    </message>
+    <message>
+        <source>This update has no download for this computer.</source>
+        <translation>此更新没有适用于这台电脑的下载。</translation>
+    </message>
+    <message>
+        <source>The update download is not served securely, so it was not fetched.</source>
+        <translation>更新下载未通过安全连接提供，因此未下载。</translation>
+    </message>
+    <message>
+        <source>The update's version cannot be used as a file name.</source>
+        <translation>更新的版本号无法用作文件名。</translation>
+    </message>
+    <message>
+        <source>The update could not be downloaded.</source>
+        <translation>无法下载更新。</translation>
+    </message>
+    <message>
+        <source>The downloaded update has the wrong size and was removed.</source>
+        <translation>下载的更新大小不正确，已删除。</translation>
+    </message>
+    <message>
+        <source>The update is not signed, so it was not kept.</source>
+        <translation>更新没有签名，未予保留。</translation>
+    </message>
+    <message>
+        <source>The update's signature does not match, so it was removed.</source>
+        <translation>更新的签名不匹配，已删除。</translation>
+    </message>
+    <message>
+        <source>The update could not be saved in the Downloads folder.</source>
+        <translation>无法将更新保存到“下载”文件夹。</translation>
+    </message>
+</context>
+<context>
+    <name>UpdaterView</name>
+    <message>
+        <source>Checking for updates…</source>
+        <translation>正在检查更新…</translation>
+    </message>
+    <message>
+        <source>Zorvath is up to date</source>
+        <translation>Zorvath 已是最新版本</translation>
+    </message>
+    <message>
+        <source>A new version of Zorvath is available</source>
+        <translation>Zorvath 有新版本可用</translation>
+    </message>
+    <message>
+        <source>Downloading Zorvath %1…</source>
+        <translation>正在下载 Zorvath %1…</translation>
+    </message>
+    <message>
+        <source>Zorvath %1 is ready to install</source>
+        <translation>Zorvath %1 已可安装</translation>
+    </message>
+    <message>
+        <source>The update did not complete</source>
+        <translation>更新未完成</translation>
+    </message>
+    <message>
+        <source>Version %1 is the newest version.</source>
+        <translation>版本 %1 是最新版本。</translation>
+    </message>
+    <message>
+        <source>Zorvath %1 is available, you have %2.</source>
+        <translation>Zorvath %1 已发布，你当前的版本是 %2。</translation>
+    </message>
+    <message>
+        <source>It was saved in your Downloads folder and its signature was checked.</source>
+        <translation>已保存到“下载”文件夹，签名已验证。</translation>
+    </message>
+    <message>
+        <source>To install it:
+1. Quit Zorvath.
+2. Unpack the archive from your Downloads folder.
+3. Start Zorvath from the unpacked folder.</source>
+        <translation>安装步骤：
+1. 退出 Zorvath。
+2. 解压“下载”文件夹中的压缩包。
+3. 从解压后的文件夹启动 Zorvath。</translation>
+    </message>
+    <message>
+        <source>No release notes were given for this version.</source>
+        <translation>此版本没有提供更新说明。</translation>
+    </message>
+    <message>
+        <source>%1 MB of %2 MB</source>
+        <translation>%1 MB / %2 MB</translation>
+    </message>
+    <message>
+        <source>Later</source>
+        <translation>稍后</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Show in folder</source>
+        <translation>在文件夹中显示</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>重试</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>下载</translation>
+    </message>
+</context>
+<context>
+    <name>UpdaterWindow</name>
+    <message>
+        <source>Software Update</source>
+        <translation>软件更新</translation>
+    </message>
+</context>
 </TS>

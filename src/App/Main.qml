@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Zorvath.App
 import Zorvath.DesignSystem
+import Zorvath.Features.Update
 import Zorvath.Localization
 
 ApplicationWindow {
@@ -61,6 +62,16 @@ ApplicationWindow {
     // qmllint enable unqualified
 
     UnifiedTooltipLayer {}
+
+    // The updater's window, outside the content so a change of language keeps it.
+    // qmllint disable unqualified
+    Loader {
+        active: window.app !== null
+        sourceComponent: Component {
+            UpdaterWindow { controller: window.app.appUpdater.updaterController }
+        }
+    }
+    // qmllint enable unqualified
 
     TrayPopup {
         id: trayPopup

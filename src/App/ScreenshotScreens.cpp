@@ -4,6 +4,10 @@
 #include "Core/Auth/MembershipManager.h"
 #include "Features/Agents/Marketplace/MarketplaceCatalog.h"
 #include "Features/Agents/Marketplace/MarketplaceViewModel.h"
+#include "Core/Auth/AccountApi.h"
+#include "Core/Update/AppUpdater.h"
+#include "Core/Update/LocaleAwareFeedDelegate.h"
+#include "Core/Update/UpdaterController.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Sessions/Models/ChatSession.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
@@ -13,8 +17,17 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QDir>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkRequest>
 #include <QQuickItem>
 #include "App/ScreenshotDashboardScenes.h"
+
+#include <memory>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
 
 using Result = ScreenshotStage::Result;
 using UninstallOutcome = ScreenshotStage::UninstallOutcome;
@@ -254,6 +267,113 @@ QCoro::Task<Result> showMarketplace(ScreenshotStage &stage, bool withDetail)
         QStringLiteral("the catalogue page to be laid out"));
 }
 
+enum class UpdateScene { Available, Downloading, Failed };
+
+constexpr qint64 updateArchiveSize = 38 * 1024 * 1024;
+
+// A signing key of the screenshot run's own, as PEM for the stand-in service.
+QByteArray screenshotSigningKeyPem()
+{
+    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"), &EVP_PKEY_free);
+    std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new(BIO_s_mem()), &BIO_free);
+    if (!key || !bio || PEM_write_bio_PrivateKey(bio.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) != 1)
+        return {};
+    char *data = nullptr;
+    const long size = BIO_get_mem_data(bio.get(), &data);
+    return QByteArray(data, size);
+}
+
+// The stand-in feed offers 1.1.0 with notes and an archive from the private
+// home. Only the running download is signed: the refused one has no signature.
+QCoro::Task<Result> serveUpdateFeed(UpdateScene scene)
+{
+    const QString archives = HomeDirectory::filePath(QStringLiteral("screenshot-update-archives"));
+    QFile archive(QDir(archives).filePath(QStringLiteral("zorvath-1.1.0-linux-x64.tar.gz")));
+    if (!QDir().mkpath(archives) || !archive.open(QIODevice::WriteOnly) || !archive.resize(updateArchiveSize))
+        co_return std::unexpected(QStringLiteral("could not write the update archive fixture"));
+    archive.close();
+    const QString keyPath = QDir(archives).filePath(QStringLiteral("signing-key.pem"));
+    QFile key(keyPath);
+    if (scene == UpdateScene::Downloading && !(key.open(QIODevice::WriteOnly) && key.write(screenshotSigningKeyPem()) > 0))
+        co_return std::unexpected(QStringLiteral("could not write the update signing key fixture"));
+    key.close();
+    const QJsonObject config{
+        {QStringLiteral("latestAppVersion"), QStringLiteral("1.1.0")},
+        {QStringLiteral("latestAppNotes"),
+         QStringLiteral("What's new in 1.1.0\n\n"
+                        "• Chats open twice as fast on large sessions.\n"
+                        "• The gateway restarts by itself after the machine wakes.\n"
+                        "• Clearer messages when a provider key is blocked.\n"
+                        "• Model lists refresh without restarting the gateway.\n"
+                        "• Fixes for long file names in the outputs browser.")},
+        {QStringLiteral("updateArchivesDir"), archives},
+        {QStringLiteral("updateSigningKeyPath"), scene == UpdateScene::Downloading ? QJsonValue(keyPath) : QJsonValue()},
+        {QStringLiteral("updateDownloadStallAfterBytes"),
+         scene == UpdateScene::Downloading ? QJsonValue(updateArchiveSize * 42 / 100) : QJsonValue()},
+    };
+    const std::optional<QUrl> url = AccountApi::endpoint(QStringLiteral("/__dev/config"));
+    if (!url)
+        co_return std::unexpected(QStringLiteral("no usable hosted service address"));
+    QNetworkRequest request(*url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    auto sending = AccountApi::send(request, "POST", QJsonDocument(config).toJson(QJsonDocument::Compact));
+    const AccountApi::Reply reply = co_await sending;
+    if (reply.status != 200)
+        co_return std::unexpected(QStringLiteral("the hosted service refused the update feed fixture (%1)").arg(reply.status));
+    co_return Result{};
+}
+
+// The updater's view over the window, driven by a controller of its own
+// against the stand-in feed.
+QCoro::Task<Result> showUpdater(ScreenshotStage &stage, UpdateScene scene)
+{
+    auto serving = serveUpdateFeed(scene);
+    const Result served = co_await serving;
+    if (!served)
+        co_return served;
+    auto *delegate = new LocaleAwareFeedDelegate();
+    auto *controller = new UpdaterController(delegate, AppUpdater::currentVersion());
+    delegate->setParent(controller);
+    const auto sheet = stage.showSheet(QByteArrayLiteral("import QtQuick\n"
+                                                         "import Zorvath.Core.Update\n"
+                                                         "import Zorvath.DesignSystem\n"
+                                                         "import Zorvath.Features.Update\n"
+                                                         "Rectangle {\n"
+                                                         "    id: backdrop\n"
+                                                         "    required property UpdaterController controller\n"
+                                                         "    width: parent ? parent.width : 0\n"
+                                                         "    height: parent ? parent.height : 0\n"
+                                                         "    color: AppAppearance.fixedBlack(0.35)\n"
+                                                         "    UpdaterView {\n"
+                                                         "        anchors.centerIn: parent\n"
+                                                         "        width: 520\n"
+                                                         "        height: 400\n"
+                                                         "        border.color: AppAppearance.separatorColor\n"
+                                                         "        radius: Units.radiusL\n"
+                                                         "        controller: backdrop.controller\n"
+                                                         "    }\n"
+                                                         "}\n"),
+                                       {{QStringLiteral("controller"), QVariant::fromValue(controller)}});
+    if (!sheet) {
+        delete controller;
+        co_return std::unexpected(sheet.error());
+    }
+    controller->setParent(*sheet);
+    controller->startUpdater();
+    controller->checkForUpdates();
+    const Result available = co_await stage.waitUntil(
+        [controller] { return controller->phase() == UpdaterController::Phase::UpdateAvailable; },
+        QStringLiteral("the updater to find 1.1.0"));
+    if (!available || scene == UpdateScene::Available)
+        co_return available;
+    controller->downloadUpdate();
+    if (scene == UpdateScene::Downloading)
+        co_return co_await stage.waitUntil([controller] { return controller->receivedBytes() >= double(updateArchiveSize * 42 / 100); },
+                                           QStringLiteral("the update download to reach 42%"));
+    co_return co_await stage.waitUntil([controller] { return controller->phase() == UpdaterController::Phase::Failed; },
+                                       QStringLiteral("the unsigned update to be refused"));
+}
+
 QList<ScreenshotScreen> makeScreens()
 {
     return {
@@ -338,6 +458,12 @@ QList<ScreenshotScreen> makeScreens()
          [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showMarketplace(stage, false); }},
         {QStringLiteral("agents-market-detail"), QStringLiteral("Agent catalogue: the design agent's detail page"),
          [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showMarketplace(stage, true); }},
+        {QStringLiteral("app-update-available"), QStringLiteral("App update: a newer version with its notes"),
+         [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showUpdater(stage, UpdateScene::Available); }},
+        {QStringLiteral("app-update-downloading"), QStringLiteral("App update: the archive downloading, with progress"),
+         [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showUpdater(stage, UpdateScene::Downloading); }},
+        {QStringLiteral("app-update-failed"), QStringLiteral("App update: an unsigned archive refused, with retry"),
+         [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showUpdater(stage, UpdateScene::Failed); }},
     };
 }
 

@@ -3,8 +3,9 @@
 // token refresh, profile and key billing, on loopback, with switches that
 // let tests ask for each failure.
 import { createServer as createHttpServer } from 'node:http';
-import { randomBytes } from 'node:crypto';
-import { readFileSync, writeFileSync, renameSync, existsSync } from 'node:fs';
+import { randomBytes, createPrivateKey, sign } from 'node:crypto';
+import { readFileSync, writeFileSync, renameSync, existsSync, statSync } from 'node:fs';
+import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 const BASE_MODELS = ['deepseek-v4-pro', 'deepseek-v4-flash', 'qwen3.6-flash', 'qwen3.6-plus', 'qwen3.7-plus', 'qwen3.7-max'];
@@ -27,7 +28,26 @@ export function defaultConfig() {
     failNext: [],
     delayMs: {},
     latestAppVersion: '1.0.0',
+    latestAppNotes: 'Faster start-up, clearer gateway errors and smaller fixes.',
+    // Folder with the archives named zorvath-<version>-linux-x64.tar.gz; without
+    // one the feed's item has no enclosure.
+    updateArchivesDir: null,
+    // PKCS#8 PEM of the Ed25519 key the build made; without one enclosures are unsigned.
+    updateSigningKeyPath: null,
+    // Sends this many bytes of an archive, then holds the download open.
+    updateDownloadStallAfterBytes: null,
   };
+}
+
+const FEED_NAMESPACE = 'urn:zorvath:update-feed';
+const ARCHIVE_NAME = /^[A-Za-z0-9][A-Za-z0-9._-]*$/;
+
+export function archiveFileName(version) {
+  return `zorvath-${version}-linux-x64.tar.gz`;
+}
+
+function escapeXml(text) {
+  return String(text).replace(/[&<>"']/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&apos;' }[c]));
 }
 
 function isPlainObject(value) {
@@ -210,12 +230,72 @@ export class HostedService {
     const level = isPlainObject(this.config.membership) ? this.config.membership.level : 'max';
     return allowedModels(level).map((id) => ({ id, object: 'model', owned_by: 'quorvex' }));
   }
+
+  // The archive a request names, or null for a name outside the archives folder.
+  updateArchivePath(fileName) {
+    const folder = this.config.updateArchivesDir;
+    if (typeof folder !== 'string' || !ARCHIVE_NAME.test(fileName)) return null;
+    const path = join(folder, fileName);
+    return existsSync(path) && statSync(path).isFile() ? path : null;
+  }
+
+  enclosureFor(version, origin) {
+    const fileName = archiveFileName(version);
+    const path = this.updateArchivePath(fileName);
+    if (!path) return '';
+    const data = readFileSync(path);
+    let signature = '';
+    if (typeof this.config.updateSigningKeyPath === 'string') {
+      const key = createPrivateKey(readFileSync(this.config.updateSigningKeyPath));
+      signature = ` qvx:edSignature="${sign(null, data, key).toString('base64')}"`;
+    }
+    return `
+      <enclosure url="${escapeXml(`${origin}/updates/${fileName}`)}" length="${data.length}"
+                 type="application/octet-stream"${signature}/>`;
+  }
+
+  // One RSS item for latestAppVersion, the same for every region.
+  appcast(origin, region) {
+    const version = String(this.config.latestAppVersion);
+    const build = version.split('.').join('');
+    return `<?xml version="1.0" encoding="utf-8"?>
+<rss version="2.0" xmlns:qvx="${FEED_NAMESPACE}">
+  <channel>
+    <title>Zorvath updates${region ? ` (${region})` : ''}</title>
+    <item>
+      <title>Zorvath ${escapeXml(version)}</title>
+      <pubDate>Tue, 01 Sep 2026 10:00:00 +0000</pubDate>
+      <description>${escapeXml(this.config.latestAppNotes ?? '')}</description>
+      <qvx:version>${escapeXml(build)}</qvx:version>
+      <qvx:shortVersionString>${escapeXml(version)}</qvx:shortVersionString>${this.enclosureFor(version, origin)}
+    </item>
+  </channel>
+</rss>
+`;
+  }
 }
 
 function sendJson(response, status, body) {
   const text = typeof body === 'string' ? body : JSON.stringify(body);
   response.writeHead(status, { 'Content-Type': 'application/json; charset=utf-8' });
   response.end(text);
+}
+
+function sendXml(response, xml) {
+  response.writeHead(200, { 'Content-Type': 'application/rss+xml; charset=utf-8', 'Cache-Control': 'no-cache' });
+  response.end(xml);
+}
+
+function sendArchive(service, response, path) {
+  const data = readFileSync(path);
+  const stallAfter = service.config.updateDownloadStallAfterBytes;
+  response.writeHead(200, { 'Content-Type': 'application/octet-stream', 'Content-Length': data.length });
+  if (Number.isInteger(stallAfter) && stallAfter >= 0 && stallAfter < data.length) {
+    // Held open until the client gives up (tests and screens of a running download).
+    response.write(data.subarray(0, stallAfter));
+    return;
+  }
+  response.end(data);
 }
 
 function sendHtml(response, status, html) {
@@ -308,6 +388,15 @@ const ROUTES = {
     sendHtml(response, ok ? 200 : 404, ok ? '<h1>Sign-in denied.</h1>' : '<h1>Unknown sign-in code</h1>');
   },
   'GET /': async (service, request, response) => sendHtml(response, 200, accountPage(service)),
+  'GET /updates/appcast.xml': async (service, request, response, { origin }) => sendXml(response, service.appcast(origin, null)),
+  'GET /updates/appcast-cn.xml': async (service, request, response, { origin }) => sendXml(response, service.appcast(origin, 'CN')),
+  'GET /updates/*': async (service, request, response, { url }) => {
+    let fileName = '';
+    try { fileName = decodeURIComponent(url.pathname.slice('/updates/'.length)); } catch { /* a malformed name is not found */ }
+    const path = service.updateArchivePath(fileName);
+    if (!path) return sendJson(response, 404, { error: 'not_found' });
+    sendArchive(service, response, path);
+  },
   'GET /__dev/state': async (service, request, response) => {
     sendJson(response, 200, {
       config: service.config,
@@ -341,6 +430,18 @@ const ROUTES = {
 
 const KNOWN_PATHS = new Set(Object.keys(ROUTES).map((route) => route.split(' ')[1]));
 
+// Exact routes first; then the archives below /updates/.
+function findHandler(method, pathname) {
+  const exact = ROUTES[`${method} ${pathname}`];
+  if (exact || KNOWN_PATHS.has(pathname)) return exact;
+  if (pathname.startsWith('/updates/') && pathname.length > '/updates/'.length) return ROUTES[`${method} /updates/*`];
+  return undefined;
+}
+
+function isKnownPath(pathname) {
+  return KNOWN_PATHS.has(pathname) || pathname.startsWith('/updates/');
+}
+
 async function parseRequestBody(request, method) {
   if (method !== 'POST') return { ok: true };
   const text = await readBody(request);
@@ -369,10 +470,10 @@ async function handle(service, request, response) {
 async function route(service, request, response) {
   const url = new URL(request.url, 'http://127.0.0.1');
   const origin = `http://${request.headers.host ?? '127.0.0.1'}`;
-  const handler = ROUTES[`${request.method} ${url.pathname}`];
+  const handler = findHandler(request.method, url.pathname);
   if (!url.pathname.startsWith('/__dev/')) service.requestLog.push({ method: request.method, path: url.pathname });
   if (!handler) {
-    if (KNOWN_PATHS.has(url.pathname)) return sendJson(response, 405, { error: 'method_not_allowed' });
+    if (isKnownPath(url.pathname)) return sendJson(response, 405, { error: 'method_not_allowed' });
     return sendJson(response, 404, { error: 'not_found' });
   }
   const body = await parseRequestBody(request, request.method);
