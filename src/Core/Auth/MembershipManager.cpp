@@ -2,8 +2,6 @@
 
 #include "Core/Auth/AccountApi.h"
 #include "Core/Auth/AuthManager.h"
-#include "Platform/AtomicJsonFile.h"
-#include "Platform/HomeDirectory.h"
 #include "Platform/JsonFieldReaders.h"
 #include "Shared/Models/AppSettingsManager.h"
 
@@ -214,7 +212,7 @@ void MembershipManager::applyKeyToConfig(const ApiKeyInfo &key, bool activate)
         qInfo().noquote() << QStringLiteral("[MembershipManager] API key %1 has no allowed models, skipping config update to preserve existing configuration").arg(key.keyId);
         return;
     }
-    const std::optional<HostedPreset> preset = m_hostedPresetLookup ? m_hostedPresetLookup() : std::nullopt;
+    const std::optional<ProviderPreset> preset = m_presetManager.findProvider(AppSettingsManager::hostedProviderKey);
     const QList<PresetModel> candidates = preset ? preset->models : QList<PresetModel>();
     QList<PresetModel> kept;
     if (m_membership) {
@@ -239,22 +237,6 @@ QList<PresetModel> MembershipManager::filterAllowedQuorvexModels(const QList<Pre
         if (allowed.contains(model.id.toLower()))
             kept.append(model);
     return kept;
-}
-
-std::optional<MembershipManager::HostedPreset> MembershipManager::readLocalHostedPreset()
-{
-    // The local provider presets: a list of providers, each with its key.
-    const AtomicJsonFile::ReadResult file = AtomicJsonFile::read(HomeDirectory::orvaneFilePath(QStringLiteral("providers_preset.json")));
-    if (!file.ok() || !file.document.isArray())
-        return std::nullopt;
-    for (const QJsonValue &entry : file.document.array()) {
-        const QJsonObject preset = entry.toObject();
-        if (preset.value(QStringLiteral("key")).toString() != AppSettingsManager::hostedProviderKey)
-            continue;
-        return HostedPreset{preset.value(QStringLiteral("baseUrl")).toString(),
-                            AppSettingsManager::parseModels(preset.value(QStringLiteral("models")))};
-    }
-    return std::nullopt;
 }
 
 QCoro::Task<> MembershipManager::fetchKeysBilling()

@@ -4,6 +4,7 @@
 #include "Core/Auth/KeyBillingInfo.h"
 #include "Core/Auth/MembershipInfo.h"
 #include "Core/Auth/SyncState.h"
+#include "Features/Settings/ProviderModels/Models/ProviderPresetManager.h"
 #include "Shared/Models/PresetModel.h"
 
 #include <QObject>
@@ -84,13 +85,6 @@ public:
     static QList<KeyBillingInfo> parseBillingArray(const QByteArray &body);
     static std::optional<QDateTime> parseDate(const QJsonValue &value);
 
-    // The hosted provider among the provider presets: its model endpoint and models.
-    struct HostedPreset
-    {
-        QString baseUrl;
-        QList<PresetModel> models;
-    };
-
     // The given models that the plan allows, in their order.
     QList<PresetModel> filterAllowedQuorvexModels(const QList<PresetModel> &models) const;
     // Writes the account's active key (the last with status 1) and the allowed
@@ -98,8 +92,8 @@ public:
     void autoApplyFirstKey();
     void applyKeyToConfig(const ApiKeyInfo &key, bool activate);
 
-    static std::optional<HostedPreset> readLocalHostedPreset();
-    void setHostedPresetLookup(std::function<std::optional<HostedPreset>()> lookup) { m_hostedPresetLookup = std::move(lookup); }
+    // The provider presets, kept in step with the shipped ones when this manager was made.
+    const ProviderPresetManager &presetManager() const { return m_presetManager; }
     void setTiming(const Timing &timing) { m_timing = timing; }
 
 Q_SIGNALS:
@@ -137,5 +131,5 @@ private:
     bool m_hasLoadedKeysBilling = false;
     QPointer<AuthManager> m_authManager;
     Timing m_timing;
-    std::function<std::optional<HostedPreset>()> m_hostedPresetLookup = readLocalHostedPreset;
+    ProviderPresetManager m_presetManager;
 };

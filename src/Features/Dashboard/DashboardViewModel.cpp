@@ -17,6 +17,7 @@
 #include "Features/Sessions/SessionPersistence/ActiveSession.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
 #include "Features/Sessions/ViewModels/SessionNavigationViewModel.h"
+#include "Features/Settings/ProviderModels/Models/ProviderPresetManager.h"
 #include "Features/Settings/ProviderModels/ViewModels/ModelSettingsViewModel.h"
 #include "Platform/HomeDirectory.h"
 #include "Shared/Models/AppSettingsManager.h"
@@ -49,6 +50,7 @@ DashboardViewModel::DashboardViewModel(OrvaneService *orvaneService, AppSettings
     , m_systemEnvironment(systemEnvironment)
     , m_commandExecutor(commandExecutor)
     , m_marketplaceCatalog(std::make_unique<MarketplaceCatalog>())
+    , m_presetManager(std::make_unique<ProviderPresetManager>())
     , m_errorToastTimer(singleShotTimer(this, m_timings.errorToastMs))
     , m_successToastTimer(singleShotTimer(this, m_timings.successToastMs))
     , m_activeConversationDebounce(singleShotTimer(this, m_timings.conversationDebounceMs))
@@ -57,10 +59,11 @@ DashboardViewModel::DashboardViewModel(OrvaneService *orvaneService, AppSettings
     const AppSettings &current = m_settings->settings();
     m_gatewayClient = new GatewayClient(current.gatewayPort, current.gatewayAuthToken, &gatewayCredentials, this);
     syncEditedFieldsFromSettings();
-    m_composerState->setDefaultModelId(m_modelSettingsViewModel->defaultModel());
+    m_composerState->setDefaultModelId(m_modelSettingsViewModel->modelOverview().defaultModel);
     m_marketplace = new MarketplaceViewModel(m_orvaneService, MarketplaceCatalog::shared(),
                                              [this] { loadAvailableAgents(); }, this);
     wireChildren();
+    refreshAvailableModelsForCurrentProvider();
 }
 
 DashboardViewModel::~DashboardViewModel()
@@ -102,8 +105,8 @@ void DashboardViewModel::wireChildren()
     connect(m_orvaneService, &OrvaneService::statusChanged, this, forward, Qt::QueuedConnection);
     connect(m_settings, &AppSettingsManager::settingsChanged, this, forward, Qt::QueuedConnection);
     connect(m_sessionNavigationViewModel, &SessionNavigationViewModel::changed, this, forward, Qt::QueuedConnection);
-    connect(m_modelSettingsViewModel, &ModelSettingsViewModel::defaultModelChanged, this, [this] {
-        m_composerState->setDefaultModelId(m_modelSettingsViewModel->defaultModel());
+    connect(m_modelSettingsViewModel, &ModelSettingsViewModel::modelOverviewChanged, this, [this] {
+        m_composerState->setDefaultModelId(m_modelSettingsViewModel->modelOverview().defaultModel);
     });
     connect(m_composerState, &ChatComposerState::changed, this, &DashboardViewModel::composerChanged);
 
@@ -196,8 +199,17 @@ void DashboardViewModel::setMembershipManager(MembershipManager *manager)
 {
     if (m_membershipManager == manager)
         return;
+    if (auto *previous = membershipManager())
+        disconnect(previous, &MembershipManager::profileSynced, this, nullptr);
     m_membershipManager = manager;
     Q_EMIT membershipManagerChanged();
+    if (!manager)
+        return;
+    // The hosted models the plan allows may have changed with the profile.
+    connect(manager, &MembershipManager::profileSynced, this, [this] {
+        refreshAvailableModelsForCurrentProvider();
+        loadModelsForSettings();
+    });
 }
 
 // ---- Window state ----
@@ -241,6 +253,33 @@ void DashboardViewModel::syncEditedFieldsFromSettings()
 {
     setEditedPort(QString::number(m_settings->settings().gatewayPort));
     setEditedAuthToken(m_settings->settings().gatewayAuthToken);
+    setEditedActiveServiceSource(m_settings->settings().activeServiceSource);
+    setEditedSelectedProviderKey(m_settings->settings().selectedProviderKey);
+    setEditedConfiguredModels(m_settings->settings().configuredModels);
+}
+
+void DashboardViewModel::setEditedActiveServiceSource(const QString &source)
+{
+    if (m_editedActiveServiceSource == source)
+        return;
+    m_editedActiveServiceSource = source;
+    Q_EMIT editedFieldsChanged();
+}
+
+void DashboardViewModel::setEditedSelectedProviderKey(const QString &key)
+{
+    if (m_editedSelectedProviderKey == key)
+        return;
+    m_editedSelectedProviderKey = key;
+    Q_EMIT editedFieldsChanged();
+}
+
+void DashboardViewModel::setEditedConfiguredModels(const QList<PresetModel> &models)
+{
+    if (m_editedConfiguredModels == models)
+        return;
+    m_editedConfiguredModels = models;
+    Q_EMIT editedFieldsChanged();
 }
 
 // ---- Gateway client ----

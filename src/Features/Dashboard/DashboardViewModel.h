@@ -16,7 +16,11 @@
 #include "Features/Sessions/Models/ChatSession.h"
 #include "Features/Sessions/Models/ChatSessionListFilter.h"
 #include "Features/Sessions/Models/ChatSessionMetadata.h"
+#include "Features/Settings/ProviderModels/Models/ModelInfo.h"
+#include "Features/Settings/ProviderModels/Models/ProviderModelGroup.h"
+#include "Features/Settings/ProviderModels/Services/CoreModelCommands.h"
 #include "Features/Workspace/ProjectWorkspaceService.h"
+#include "Shared/Models/PresetModel.h"
 
 #include <QCoro/QCoroTask>
 #include <QElapsedTimer>
@@ -45,6 +49,7 @@ class MembershipManager;
 Q_MOC_INCLUDE("Core/Auth/MembershipManager.h")
 class ModelSettingsViewModel;
 class OrvaneService;
+class ProviderPresetManager;
 class QTimer;
 class SessionNavigationState;
 class SessionNavigationViewModel;
@@ -163,6 +168,14 @@ public:
     QString editedAuthToken() const { return m_editedAuthToken; }
     void setEditedAuthToken(const QString &token);
     Q_INVOKABLE void syncEditedFieldsFromSettings();
+    QString editedActiveServiceSource() const { return m_editedActiveServiceSource; }
+    void setEditedActiveServiceSource(const QString &source);
+    QString editedSelectedProviderKey() const { return m_editedSelectedProviderKey; }
+    void setEditedSelectedProviderKey(const QString &key);
+    const QList<PresetModel> &editedConfiguredModels() const { return m_editedConfiguredModels; }
+    void setEditedConfiguredModels(const QList<PresetModel> &models);
+    // The provider presets, synchronized with the shipped ones at start-up.
+    const ProviderPresetManager &presetManager() const { return *m_presetManager; }
 
     // Gateway client.
     static GatewayClient::Credentials gatewayCredentials();
@@ -198,6 +211,27 @@ public:
     QStringList supportedComposerEffortRawValues() const;
     bool modelSupportsReasoning(const QString &modelId) const;
     static QString bareModelId(const QString &modelId);
+
+    // The core's model table, status and fallbacks; a load that a newer one
+    // overtook publishes nothing.
+    QCoro::Task<> loadModels();
+    // Each shows a notice and reloads the models.
+    QCoro::Task<> setDefaultModel(ModelInfo model);
+    QCoro::Task<> setImageModel(ModelInfo model);
+    QCoro::Task<> addFallback(ModelInfo model);
+    QCoro::Task<> removeFallback(QString modelId);
+    QCoro::Task<> addImageFallback(ModelInfo model);
+    QCoro::Task<> removeImageFallback(QString modelId);
+
+    // The model pick lists: from local configuration alone, or merged with
+    // the core's model list.
+    Q_INVOKABLE void refreshAvailableModelsForCurrentProvider();
+    QCoro::Task<> loadModelsForSettings();
+    // Gives the composer a model once one is known; a chosen one is never replaced.
+    void ensureActiveComposerModel();
+    QString activeModelProviderKey() const;
+    QList<ProviderModelGroup> localProviderModelGroups() const;
+    QList<ModelOption> localModelOptionsForActiveProvider() const;
 
     // Agents.
     Q_INVOKABLE void loadAvailableAgents();
@@ -333,6 +367,8 @@ private:
     QCoro::Task<> runServiceAction(Action action, const char *successKey, const char *failureKey);
 
     const QSet<QString> &reasoningCapableModelIds() const;
+    QCoro::Task<> changeModels(CoreModelCommands::Change change, QString modelId);
+    std::optional<QList<PresetModel>> hostedPresetModels() const;
 
     AgentOption agentOption(const QString &agentId, const QJsonObject &entry, const QJsonObject &config) const;
 
@@ -372,6 +408,7 @@ private:
     MarketplaceViewModel *m_marketplace = nullptr;
     ProjectWorkspaceService m_projectWorkspaceService;
     QPointer<QObject> m_membershipManager; // weak: owned by the application
+    std::unique_ptr<ProviderPresetManager> m_presetManager;
 
     Timings m_timings;
     QTimer *m_errorToastTimer;
@@ -387,6 +424,11 @@ private:
     QString m_successMessage;
     QString m_editedPort;
     QString m_editedAuthToken;
+    QString m_editedActiveServiceSource;
+    QString m_editedSelectedProviderKey;
+    QList<PresetModel> m_editedConfiguredModels;
+    quint64 m_modelsLoadSequence = 0;
+    quint64 m_modelsForSettingsSequence = 0;
     InspectorFileOpenRequest m_inspectorFileOpenRequest;
     bool m_activityAssertionHeld = false;
     bool m_lastActiveRun = false;

@@ -416,8 +416,11 @@ private Q_SLOTS:
         QFETCH(QStringList, writtenModels);
         QJsonArray presetModels;
         for (const QString &id : {u"deepseek-v4-pro"_s, u"qwen3.6-plus"_s, u"kimi-k3"_s, u"other-model"_s})
-            presetModels.append(QJsonObject{{u"id"_s, id}, {u"name"_s, id}});
-        const QJsonArray presets{QJsonObject{{u"key"_s, u"quorvex"_s}, {u"baseUrl"_s, u"http://127.0.0.1:9/v1"_s}, {u"models"_s, presetModels}}};
+            presetModels.append(QJsonObject{{u"id"_s, id}, {u"name"_s, id}, {u"reasoning"_s, false}, {u"input"_s, QJsonArray{u"text"_s}},
+                                            {u"cost"_s, QJsonObject{{u"input"_s, 1}, {u"output"_s, 2}, {u"cacheRead"_s, 0}, {u"cacheWrite"_s, 0}}},
+                                            {u"contextWindow"_s, 128000}, {u"maxTokens"_s, 8192}});
+        const QJsonArray presets{QJsonObject{{u"key"_s, u"quorvex"_s}, {u"displayName"_s, u"Quorvex"_s}, {u"baseUrl"_s, u"http://127.0.0.1:9/v1"_s},
+                                             {u"api"_s, u"openai-completions"_s}, {u"models"_s, presetModels}}};
         m_home->writeFile(u".orvane/providers_preset.json"_s, QJsonDocument(presets).toJson());
         m_service->configure({{u"membership"_s, membership}, {u"keys"_s, keys}});
         signInWith(m_service->signIn());

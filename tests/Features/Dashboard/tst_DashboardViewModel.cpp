@@ -30,6 +30,7 @@ class tst_DashboardViewModel : public QObject
         QJsonArray entries;
         for (const auto &[id, reasoning] : models)
             entries.append(QJsonObject{{"id", id}, {"name", id}, {"reasoning", reasoning}, {"input", QJsonArray{"text"}},
+                                       {"cost", QJsonObject{{"input", 1}, {"output", 2}, {"cacheRead", 0}, {"cacheWrite", 0}}},
                                        {"contextWindow", 1000}, {"maxTokens", 100}});
         const QJsonObject preset{{"key", "acme"}, {"displayName", "Acme"}, {"baseUrl", "https://acme"},
                                  {"api", "openai-completions"}, {"models", entries}};
@@ -159,7 +160,10 @@ private slots:
         h.build();
         QSettings().remove(ThinkingEffortStore::key);
         ChatComposerState &composer = *h.vm().composerState();
-        h.vm().modelSettingsViewModel()->setDefaultModel("acme/gpt-5");
+        h.vm().setActiveComposerModel("");
+        ModelOverview overview;
+        overview.defaultModel = "acme/gpt-5";
+        h.vm().modelSettingsViewModel()->setModelOverview(overview);
 
         QCOMPARE(h.vm().resolvedComposerModelId(), QStringLiteral("acme/gpt-5"));
         QCOMPARE(h.vm().supportedComposerEfforts(), ThinkingEffortRules::supported("acme/gpt-5"));

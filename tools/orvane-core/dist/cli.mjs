@@ -4,7 +4,7 @@ import { CliError, hasSafeRestart, hookFile, isProcessAlive, orvanePath, readJso
 import { agentsAdd, agentsDelete, agentsList } from './agents.mjs';
 import { channelsStatus } from './channels.mjs';
 import { invalidListing, loadConfig, readableConfig, setValueAt, updateConfig, validateConfig, valueAt } from './config.mjs';
-import { modelsListJson } from './models.mjs';
+import { changeFallbacks, fallbackListing, modelsListJson, modelsStatus, modelsTable, setModel } from './models.mjs';
 import * as service from './service.mjs';
 import { agentDirOf, agentEntries } from './workspace.mjs';
 
@@ -177,6 +177,41 @@ function agents(rest, sub, argv) {
   }
 }
 
+// ------------------------------------------------------------------- models
+
+function requiredId(words, usage) {
+  if (!words[0]) throw new CliError(`usage: orvane models ${usage} <id>`);
+  return words[0];
+}
+
+function fallbacks(kind, words) {
+  const [action, ...ids] = words;
+  const name = kind === 'image' ? 'image-fallbacks' : 'fallbacks';
+  if (action === 'list') return fallbackListing(readableConfig(), kind);
+  if (action === 'add' || action === 'remove') return changeFallbacks(kind, action, requiredId(ids, `${name} ${action}`));
+  throw new CliError(`unknown command 'models ${name} ${action ?? ''}'`);
+}
+
+function models(words, args) {
+  const [action, ...rest] = words;
+  switch (action) {
+    case 'status':
+      return modelsStatus(readableConfig());
+    case 'list':
+      return args.flags.has('json') ? modelsListJson(readableConfig()) : modelsTable(readableConfig());
+    case 'set':
+      return setModel(requiredId(rest, 'set'));
+    case 'set-image':
+      return setModel(requiredId(rest, 'set-image'), { image: true });
+    case 'fallbacks':
+      return fallbacks('text', rest);
+    case 'image-fallbacks':
+      return fallbacks('image', rest);
+    default:
+      throw new CliError(`unknown command 'models ${action ?? ''}'`);
+  }
+}
+
 // ------------------------------------------------------------------- main
 
 const HELP = [
@@ -188,7 +223,8 @@ const HELP = [
   '  doctor [--fix] [--non-interactive] [--post-upgrade --json]',
   '  channels status',
   '  agents list|add|delete',
-  '  models list --json',
+  '  models status|list [--json]|set <id>|set-image <id>',
+  '  models fallbacks|image-fallbacks list|add <id>|remove <id>',
   '',
   'Options:',
   '  --version   Print the version.',
@@ -215,8 +251,7 @@ async function run(argv) {
     case 'agents':
       return agents(rest, sub, argv);
     case 'models':
-      if (rest[0] === 'list' && args.flags.has('json')) return modelsListJson(readableConfig());
-      throw new CliError(`unknown command 'models ${rest[0] ?? ''}'`);
+      return models(rest, args);
     case 'channels':
       if (rest[0] === 'status') return channelsStatus();
       throw new CliError(`unknown command 'channels ${rest[0] ?? ''}'`);

@@ -1,10 +1,7 @@
 #include "Features/Settings/Shortcut/SettingsShortcutBillingSnapshot.h"
 
-#include "Features/Settings/Shortcut/SettingsShortcutBillingSnapshotCache.h"
-
-// Only the manager's inline accessors are used: the account layer links the
-// settings layer, not the other way round.
 #include "Core/Auth/MembershipManager.h"
+#include "Features/Settings/Shortcut/SettingsShortcutBillingSnapshotCache.h"
 
 SettingsShortcutBillingSnapshot SettingsShortcutBillingSnapshot::remote(const QList<KeyBillingInfo> &keysBilling,
                                                                         const QDateTime &now)
