@@ -330,16 +330,16 @@
         <source>Starting task execution...</source>
         <translation>开始执行任务...</translation>
     </message>
+    <message>
+        <source>Supported files</source>
+        <translation>支持的文件</translation>
+    </message>
 </context>
 <context>
     <name>ComposerInputCard</name>
     <message>
         <source>Ask Anything</source>
         <translation>有问题，尽管问</translation>
-    </message>
-    <message>
-        <source>Supported files</source>
-        <translation>支持的文件</translation>
     </message>
     <message>
         <source>All files</source>

@@ -19,6 +19,7 @@ Item {
         id: composerModel
         chat: root.chat
         navigation: root.dashboard
+        offeredEfforts: root.dashboard.supportedComposerEfforts
         onQuitRequested: Qt.quit()
     }
 
@@ -32,7 +33,6 @@ Item {
         anchors.fill: parent
         composer: composerModel
         composerState: root.dashboard.composerState
-        efforts: root.dashboard.supportedComposerEfforts
         pageVisible: root.pageVisible
     }
 }

@@ -301,6 +301,19 @@ QStringList ChatComposerViewModel::filePickerPatterns()
     return patterns;
 }
 
+QString ChatComposerViewModel::filePickerFilter()
+{
+    return tr("Supported files") + QStringLiteral(" (") + filePickerPatterns().join(u' ') + u')';
+}
+
+void ChatComposerViewModel::setOfferedEfforts(const QStringList &efforts)
+{
+    if (m_offeredEfforts == efforts)
+        return;
+    m_offeredEfforts = efforts;
+    Q_EMIT offeredEffortsChanged();
+}
+
 std::optional<QUuid> ChatComposerViewModel::activeSessionId() const
 {
     ChatNavigationPort *navigation = port();

@@ -46,7 +46,10 @@ class ChatComposerViewModel : public QObject
     Q_PROPERTY(QString modelLabel READ modelLabel NOTIFY modelChanged)
     Q_PROPERTY(bool showComposerSelector READ showComposerSelector WRITE setShowComposerSelector NOTIFY modelChanged)
     Q_PROPERTY(int historyIndex READ historyIndex NOTIFY inputTextChanged)
-    Q_PROPERTY(QStringList filePickerPatterns READ filePickerPatterns CONSTANT)
+    Q_PROPERTY(QString filePickerFilter READ filePickerFilter CONSTANT)
+    // The efforts the composer's model offers, as raw values (from the dashboard).
+    Q_PROPERTY(QStringList offeredEfforts READ offeredEfforts WRITE setOfferedEfforts NOTIFY offeredEffortsChanged)
+    Q_PROPERTY(int offeredEffortCount READ offeredEffortCount NOTIFY offeredEffortsChanged)
 
 public:
     enum class Panel { None, Slash, Skills, Agents };
@@ -78,6 +81,13 @@ public:
     int historyIndex() const;
     // The file kinds the attach button offers.
     static QStringList filePickerPatterns();
+    static QString filePickerFilter();
+    QStringList offeredEfforts() const { return m_offeredEfforts; }
+    void setOfferedEfforts(const QStringList &efforts);
+    int offeredEffortCount() const { return int(m_offeredEfforts.size()); }
+    // -1 for an effort the model does not offer.
+    Q_INVOKABLE int offeredEffortIndex(const QString &effort) const { return int(m_offeredEfforts.indexOf(effort)); }
+    Q_INVOKABLE QString offeredEffortAt(int index) const { return m_offeredEfforts.value(index); }
 
     // One key press in the composer's editor; true when it was used here.
     Q_INVOKABLE bool handleKey(int key, int modifiers);
@@ -110,6 +120,7 @@ Q_SIGNALS:
     void sendStateChanged();
     void panelChanged();
     void modelChanged();
+    void offeredEffortsChanged();
     // The timeline should follow the bottom again (an ordinary turn or a drained message).
     void followChatBottomRequested();
     // An edited queue entry is back in the composer.
@@ -146,5 +157,6 @@ private:
     ComposerRowListModel *m_pending;
     ComposerRowListModel *m_modelRows;
     std::optional<QUuid> m_lastActiveSessionId;
+    QStringList m_offeredEfforts;
     QList<QMetaObject::Connection> m_connections;
 };

@@ -8,7 +8,6 @@ ColumnLayout {
 
     required property ChatComposerViewModel composer
     required property ChatComposerState composerState
-    required property list<string> efforts
     property bool pageVisible: true
 
     spacing: Units.spacingS
@@ -23,7 +22,6 @@ ColumnLayout {
         Layout.fillWidth: true
         composer: root.composer
         composerState: root.composerState
-        efforts: root.efforts
         pageVisible: root.pageVisible
     }
 }

@@ -11,11 +11,10 @@ Item {
 
     required property ChatComposerViewModel composer
     required property ChatComposerState composerState
-    required property list<string> efforts
     readonly property string current: composerState ? composerState.activeComposerEffort : "auto"
     readonly property string currentName: I18n.t("composer.effort." + current)
 
-    visible: efforts.length >= 2
+    visible: composer.offeredEffortCount >= 2
     implicitWidth: visible ? row.implicitWidth + Units.spacingS * 2 : 0
     implicitHeight: Units.controlHeightS + Units.spacingXXS
     Accessible.role: Accessible.Button
@@ -71,7 +70,6 @@ Item {
         }
         contentItem: ThinkingEffortSlider {
             composer: root.composer
-            efforts: root.efforts
             current: root.current
             onPicked: effort => {
                 if (root.composerState)

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Dialogs
@@ -12,7 +14,6 @@ Rectangle {
 
     required property ChatComposerViewModel composer
     required property ChatComposerState composerState
-    required property list<string> efforts
     property bool pageVisible: true
     readonly property int editorHeight: 76
     readonly property bool hasAttachments: root.composer.attachedFiles.length > 0
@@ -110,7 +111,6 @@ Rectangle {
             ComposerEffortSelector {
                 composer: root.composer
                 composerState: root.composerState
-                efforts: root.efforts
             }
             ComposerModelSelector {
                 id: modelSelector
@@ -154,7 +154,7 @@ Rectangle {
     FileDialog {
         id: picker
         fileMode: FileDialog.OpenFiles
-        nameFilters: [qsTr("Supported files") + " (" + root.composer.filePickerPatterns.join(" ") + ")", qsTr("All files") + " (*)"]
+        nameFilters: [root.composer.filePickerFilter, qsTr("All files") + " (*)"]
         onAccepted: root.composer.addAttachments(selectedFiles)
     }
 

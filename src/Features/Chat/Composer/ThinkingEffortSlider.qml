@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Basic
 import Zorvath.DesignSystem
@@ -9,9 +11,9 @@ Column {
     id: root
 
     required property ChatComposerViewModel composer
-    required property list<string> efforts
     required property string current
-    readonly property int currentIndex: efforts.indexOf(current)
+    readonly property int currentIndex: composer.offeredEffortIndex(current)
+    readonly property int count: composer.offeredEffortCount
     readonly property int thumbSize: 20
     property real dragX: -1
 
@@ -42,7 +44,7 @@ Column {
         width: root.width
         height: root.thumbSize
         readonly property real thumbX: root.dragX >= 0 ? root.dragX
-                                                       : root.composer.effortSegmentCentre(root.currentIndex, width, root.efforts.length)
+                                                       : root.composer.effortSegmentCentre(root.currentIndex, width, root.count)
 
         Rectangle {
             anchors.verticalCenter: parent.verticalCenter
@@ -59,10 +61,10 @@ Column {
             color: AppAppearance.accentColor
         }
         Repeater {
-            model: root.efforts.length
+            model: root.count
             delegate: Rectangle {
                 required property int index
-                x: root.composer.effortSegmentCentre(index, slider.width, root.efforts.length) - width / 2
+                x: root.composer.effortSegmentCentre(index, slider.width, root.count) - width / 2
                 anchors.verticalCenter: parent.verticalCenter
                 width: 5
                 height: 5
@@ -88,9 +90,10 @@ Column {
             anchors.fill: parent
             function track(x) {
                 root.dragX = root.composer.effortThumbCentre(x, slider.width, root.thumbSize)
-                const index = root.composer.effortSegmentAt(x, slider.width, root.efforts.length)
-                if (index >= 0 && root.efforts[index] !== root.current)
-                    root.picked(root.efforts[index])
+                const index = root.composer.effortSegmentAt(x, slider.width, root.count)
+                const effort = root.composer.offeredEffortAt(index)
+                if (index >= 0 && effort !== root.current)
+                    root.picked(effort)
             }
             onPressed: mouse => track(mouse.x)
             onPositionChanged: mouse => track(mouse.x)
@@ -102,17 +105,18 @@ Column {
     Row {
         width: root.width
         Repeater {
-            model: root.efforts
+            model: root.count
             delegate: Label {
-                required property string modelData
-                width: root.width / root.efforts.length
+                required property int index
+                readonly property string effort: root.composer.offeredEffortAt(index)
+                width: root.width / root.count
                 horizontalAlignment: Text.AlignHCenter
-                text: I18n.t("composer.effort." + modelData)
+                text: I18n.t("composer.effort." + effort)
                 fontSizeMode: Text.HorizontalFit
                 minimumPixelSize: 7
                 font.pixelSize: Units.iconXS
-                font.weight: modelData === root.current ? Font.DemiBold : Font.Normal
-                color: modelData === root.current ? AppAppearance.labelColor : AppAppearance.secondaryLabelColor
+                font.weight: effort === root.current ? Font.DemiBold : Font.Normal
+                color: effort === root.current ? AppAppearance.labelColor : AppAppearance.secondaryLabelColor
             }
         }
     }
