@@ -1,5 +1,6 @@
 import QtQuick
 import Zorvath.Features.Dashboard
+import Zorvath.Features.Chat
 
 // The composer as the chat screen places it: the queue of waiting messages
 // above the input card. Keys act only while `pageVisible` is true and the

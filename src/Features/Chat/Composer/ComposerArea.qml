@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Zorvath.DesignSystem
+import Zorvath.Features.Chat
 
 // The pending queue stacked over the composer card.
 ColumnLayout {

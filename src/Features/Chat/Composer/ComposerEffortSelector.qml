@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Zorvath.DesignSystem
 import Zorvath.Localization
+import Zorvath.Features.Chat
 
 // The reasoning effort of the next turn: a button with the current effort
 // that opens a slider over the efforts the model offers. Hidden when the

@@ -6,6 +6,7 @@ import QtQuick.Dialogs
 import QtQuick.Layouts
 import Zorvath.DesignSystem
 import Zorvath.Localization
+import Zorvath.Features.Chat
 
 // The card the user types in: attachments, the editor and the control row
 // (attach, effort, model, send or stop). Files dropped on it are attached.

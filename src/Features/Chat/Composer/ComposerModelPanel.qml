@@ -5,6 +5,7 @@ import QtQuick.Controls.Basic
 import Qt.labs.qmlmodels
 import Zorvath.DesignSystem
 import Zorvath.Localization
+import Zorvath.Features.Chat
 
 // The models offered to the composer, grouped by provider; picking one makes
 // it the model of the next turns and closes the panel.

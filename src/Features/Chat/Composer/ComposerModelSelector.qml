@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Zorvath.DesignSystem
 import Zorvath.Localization
+import Zorvath.Features.Chat
 
 // The model button of the control row: the chosen model's short name; a
 // click opens or closes the model panel.

@@ -4,6 +4,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Qt.labs.qmlmodels
 import Zorvath.DesignSystem
+import Zorvath.Features.Chat
 
 // The slash-command, skills or agent-mention panel over the composer; the
 // keys move its highlighted row, a click picks a row.

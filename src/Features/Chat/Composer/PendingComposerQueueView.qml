@@ -3,6 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Zorvath.DesignSystem
+import Zorvath.Features.Chat
 
 // The messages waiting for the visible chat's run to end, oldest first; each
 // can be sent now, edited in the composer or deleted.

@@ -4,6 +4,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Zorvath.DesignSystem
 import Zorvath.Localization
+import Zorvath.Features.Chat
 
 // The effort slider's popover content: one equal segment per offered effort;
 // dragging or tapping picks the effort under the pointer at once.
