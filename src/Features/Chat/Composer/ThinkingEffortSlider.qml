@@ -66,7 +66,7 @@ Column {
             delegate: Rectangle {
                 required property int index
                 x: root.composer.effortSegmentCentre(index, slider.width, root.count) - width / 2
-                anchors.verticalCenter: parent.verticalCenter
+                y: (slider.height - height) / 2
                 width: 5
                 height: 5
                 radius: 2.5
