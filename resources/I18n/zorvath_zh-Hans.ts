@@ -521,4 +521,64 @@
         <translation>软件更新</translation>
     </message>
 </context>
+<context>
+    <name>ChatComposerViewModel</name>
+    <message>
+        <source>No matching skills</source>
+        <translation>没有匹配的技能</translation>
+    </message>
+    <message>
+        <source>No matching agents</source>
+        <translation>没有匹配的智能体</translation>
+    </message>
+    <message>
+        <source>Understanding requirements...</source>
+        <translation>正在理解需求...</translation>
+    </message>
+    <message>
+        <source>Starting task execution...</source>
+        <translation>开始执行任务...</translation>
+    </message>
+    <message>
+        <source>Supported files</source>
+        <translation>支持的文件</translation>
+    </message>
+</context>
+<context>
+    <name>ComposerInputCard</name>
+    <message>
+        <source>Ask Anything</source>
+        <translation>有问题，尽管问</translation>
+    </message>
+    <message>
+        <source>All files</source>
+        <translation>所有文件</translation>
+    </message>
+</context>
+<context>
+    <name>ComposerSendButton</name>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>发送</translation>
+    </message>
+</context>
+<context>
+    <name>PendingComposerQueueView</name>
+    <message>
+        <source>发送这条</source>
+        <translation>发送这条</translation>
+    </message>
+    <message>
+        <source>编辑待发送内容</source>
+        <translation>编辑待发送内容</translation>
+    </message>
+    <message>
+        <source>删除待发送内容</source>
+        <translation>删除待发送内容</translation>
+    </message>
+</context>
 </TS>

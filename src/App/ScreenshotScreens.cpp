@@ -8,6 +8,8 @@
 #include "Core/Update/AppUpdater.h"
 #include "Core/Update/LocaleAwareFeedDelegate.h"
 #include "Core/Update/UpdaterController.h"
+#include "Features/Chat/Composer/ChatComposerDraft.h"
+#include "Features/Chat/State/ChatComposerState.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Sessions/Models/ChatSession.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
@@ -22,6 +24,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkRequest>
+#include <QPainter>
 #include <QQuickItem>
 #include "App/ScreenshotDashboardScenes.h"
 
@@ -374,6 +377,100 @@ QCoro::Task<Result> showUpdater(ScreenshotStage &stage, UpdateScene scene)
                                        QStringLiteral("the unsigned update to be refused"));
 }
 
+enum class ComposerScene { Filled, SlashPanel };
+
+// A typed message with an image and a document attached, two queued
+// messages, and a chosen model that offers several efforts.
+std::expected<void, QString> seedComposer(DashboardViewModel &dashboard, ComposerScene scene)
+{
+    seedSidebar(dashboard);
+    const QString folder = HomeDirectory::filePath(QStringLiteral("Composer"));
+    QDir().mkpath(folder);
+    QImage picture(240, 160, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    QLinearGradient gradient(0, 0, 240, 160);
+    gradient.setColorAt(0, QColor(0xf0, 0x7b, 0x3f));
+    gradient.setColorAt(1, QColor(0xff, 0xd1, 0x66));
+    painter.fillRect(picture.rect(), gradient);
+    painter.end();
+    const QString chart = folder + QStringLiteral("/sales-chart.png");
+    const QString brief = folder + QStringLiteral("/Q3 product brief.pdf");
+    QFile briefFile(brief);
+    if (!picture.save(chart) || !briefFile.open(QIODevice::WriteOnly) || briefFile.write("%PDF-1.4") < 0)
+        return std::unexpected(QStringLiteral("could not write the composer fixtures in %1").arg(folder));
+
+    ChatComposerState *state = dashboard.composerState();
+    ChatComposerDraft *draft = state->draft();
+    draft->setAvailableAgents(dashboard.sessionState()->availableAgents());
+    draft->setModelGroups({
+        {QStringLiteral("quorvex"), QStringLiteral("Quorvex"),
+         {{QStringLiteral("quorvex/glm-5"), QStringLiteral("quorvex/glm-5"), {}, QStringLiteral("quorvex/glm-5")},
+          {QStringLiteral("quorvex/kimi-k2"), QStringLiteral("quorvex/kimi-k2"), {}, QStringLiteral("quorvex/kimi-k2")}}},
+        {QStringLiteral("openrouter"), QStringLiteral("OpenRouter"),
+         {{QStringLiteral("openrouter/openai/gpt-5"), QStringLiteral("openai/gpt-5"), {},
+           QStringLiteral("openrouter/openai/gpt-5")}}},
+    });
+    dashboard.setActiveComposerModel(QStringLiteral("openrouter/openai/gpt-5"));
+    dashboard.setActiveComposerEffort(ThinkingEffort::medium);
+    const std::optional<QUuid> session = dashboard.selectedSessionId(dashboard.selectedAgentId());
+    if (scene == ComposerScene::SlashPanel) {
+        draft->setAttachedFiles({});
+        draft->setInputText(QStringLiteral("/s"));
+        return {};
+    }
+    if (draft->pending().messages(session).isEmpty()) {
+        draft->pending().enqueue(session, QStringLiteral("Then turn the summary into three slides"), {});
+        draft->pending().enqueue(session, QString(), {QUrl::fromLocalFile(chart), QUrl::fromLocalFile(brief)});
+        draft->notifyPendingChanged();
+    }
+    draft->setAttachedFiles({QUrl::fromLocalFile(chart), QUrl::fromLocalFile(brief)});
+    draft->setInputText(QStringLiteral("Summarise the attached chart and brief for the weekly report, "
+                                       "and list the three biggest risks."));
+    return {};
+}
+
+QCoro::Task<Result> showComposer(ScreenshotStage &stage, ComposerScene scene)
+{
+    const Result installed = stage.installCore();
+    if (!installed)
+        co_return installed;
+    const Result signedIn = co_await stage.signIn();
+    if (!signedIn)
+        co_return signedIn;
+    const Result dashboardShown = co_await stage.waitForRoute(MainContentRouter::Dashboard);
+    if (!dashboardShown)
+        co_return dashboardShown;
+    DashboardViewModel *dashboard = stage.app()->services()->dashboardViewModel();
+    const auto seeded = seedComposer(*dashboard, scene);
+    if (!seeded)
+        co_return std::unexpected(seeded.error());
+    const auto sheet = stage.showSheet(QByteArrayLiteral("import QtQuick\n"
+                                                         "import Zorvath.DesignSystem\n"
+                                                         "import Zorvath.Features.Chat\n"
+                                                         "import Zorvath.Features.Dashboard\n"
+                                                         "Rectangle {\n"
+                                                         "    id: sheet\n"
+                                                         "    required property DashboardViewModel dashboard\n"
+                                                         "    width: parent ? parent.width : 0\n"
+                                                         "    height: parent ? parent.height : 0\n"
+                                                         "    color: AppAppearance.windowBackgroundColor\n"
+                                                         "    ChatComposerCard {\n"
+                                                         "        anchors.horizontalCenter: parent.horizontalCenter\n"
+                                                         "        anchors.bottom: parent.bottom\n"
+                                                         "        anchors.bottomMargin: Units.spacingXL\n"
+                                                         "        width: Math.min(720, sheet.width - 2 * Units.spacingXL)\n"
+                                                         "        chat: sheet.dashboard.chatViewModel\n"
+                                                         "        dashboard: sheet.dashboard\n"
+                                                         "    }\n"
+                                                         "}\n"),
+                                       {{QStringLiteral("dashboard"), QVariant::fromValue(dashboard)}});
+    if (!sheet)
+        co_return std::unexpected(sheet.error());
+    QQuickItem *sheetItem = *sheet;
+    co_return co_await stage.waitUntil([sheetItem] { return sheetItem->height() > 0; },
+                                       QStringLiteral("the composer to be laid out"));
+}
+
 QList<ScreenshotScreen> makeScreens()
 {
     return {
@@ -464,6 +561,13 @@ QList<ScreenshotScreen> makeScreens()
          [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showUpdater(stage, UpdateScene::Downloading); }},
         {QStringLiteral("app-update-failed"), QStringLiteral("App update: an unsigned archive refused, with retry"),
          [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showUpdater(stage, UpdateScene::Failed); }},
+        {QStringLiteral("composer"),
+         QStringLiteral("Composer: typed text, two attachments, queued messages, effort and model chips"),
+         [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showComposer(stage, ComposerScene::Filled); }},
+        {QStringLiteral("composer-slash"), QStringLiteral("Composer: the slash-command panel open over the card"),
+         [](ScreenshotStage &stage) -> QCoro::Task<Result> {
+             co_return co_await showComposer(stage, ComposerScene::SlashPanel);
+         }},
     };
 }
 

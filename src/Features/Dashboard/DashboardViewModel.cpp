@@ -36,6 +36,27 @@ QTimer *singleShotTimer(QObject *owner, int intervalMs)
     return timer;
 }
 
+// Every chat some navigation list still shows, or that is an agent's selected chat.
+QSet<QUuid> listedSessionIds(const SessionNavigationState &state)
+{
+    QSet<QUuid> ids;
+    for (const QUuid &id : state.selectedSessionIdByAgent())
+        ids.insert(id);
+    for (const QList<ChatSessionMetadata> &sessions : state.sessionsByAgent()) {
+        for (const ChatSessionMetadata &session : sessions)
+            ids.insert(session.id);
+    }
+    for (const ChatSessionMetadata &session : state.pinnedSessions())
+        ids.insert(session.id);
+    for (const QList<ProjectSessionGroup> &groups : state.projectSessionsByAgent()) {
+        for (const ProjectSessionGroup &group : groups) {
+            for (const ChatSessionMetadata &session : group.sessions)
+                ids.insert(session.id);
+        }
+    }
+    return ids;
+}
+
 } // namespace
 
 DashboardViewModel::DashboardViewModel(OrvaneService *orvaneService, AppSettingsManager *settings,
@@ -109,6 +130,14 @@ void DashboardViewModel::wireChildren()
         m_composerState->setDefaultModelId(m_modelSettingsViewModel->modelOverview().defaultModel);
     });
     connect(m_composerState, &ChatComposerState::changed, this, &DashboardViewModel::composerChanged);
+    // The composer mentions the sidebar's agents and drops the queues of chats no list shows any more.
+    connect(sessionState(), &SessionNavigationState::availableAgentsChanged, this,
+            [this] { m_composerState->draft()->setAvailableAgents(sessionState()->availableAgents()); });
+    const auto pruneComposerQueues = [this] {
+        m_composerState->draft()->setExistingSessionIds(listedSessionIds(*sessionState()));
+    };
+    connect(sessionState(), &SessionNavigationState::sessionsByAgentChanged, this, pruneComposerQueues);
+    connect(sessionState(), &SessionNavigationState::projectSessionsByAgentChanged, this, pruneComposerQueues);
 
     GatewayConnectionState lastConnection = m_gatewayClient->connectionState();
     connect(m_gatewayClient, &GatewayClient::connectionStateChanged, this,

@@ -1,15 +1,22 @@
 #include "Features/Chat/State/ChatComposerState.h"
 
+#include <QSettings>
+
 ChatComposerState::ChatComposerState(QObject *parent)
     : ChatComposerState(ThinkingEffortStore::load(),
                         [](const EffortMemory &memory) { ThinkingEffortStore::save(memory); }, parent)
 {
+    m_draft->useHistory(ChatQueryHistory::load(QSettings()), [](const QStringList &entries) {
+        QSettings settings;
+        ChatQueryHistory(entries).save(settings);
+    });
 }
 
 ChatComposerState::ChatComposerState(EffortMemory memory, EffortSaver saver, QObject *parent)
     : QObject(parent)
     , m_memory(std::move(memory))
     , m_saver(std::move(saver))
+    , m_draft(new ChatComposerDraft(this))
 {
 }
 

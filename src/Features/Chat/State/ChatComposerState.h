@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Features/Chat/Composer/ChatComposerDraft.h"
 #include "Features/Chat/Models/ThinkingEffort.h"
 
 #include <QHash>
@@ -22,12 +23,14 @@ class ChatComposerState : public QObject
     Q_PROPERTY(QString activeComposerEffort READ activeComposerEffortRawValue WRITE setActiveComposerEffortRawValue
                    NOTIFY changed)
     Q_PROPERTY(QString resolvedComposerModelId READ resolvedComposerModelId NOTIFY changed)
+    Q_PROPERTY(ChatComposerDraft *draft READ draft CONSTANT)
 
 public:
     using EffortMemory = QMap<QString, ThinkingEffort>;
     using EffortSaver = std::function<void(const EffortMemory &)>;
 
-    // Loads the per-model memory; `saver` replaces the user-defaults writer (tests).
+    // Loads the per-model memory and the query history; `saver` replaces the
+    // user-defaults writer (tests), whose composer draft starts with no history.
     explicit ChatComposerState(QObject *parent = nullptr);
     ChatComposerState(EffortMemory memory, EffortSaver saver, QObject *parent = nullptr);
 
@@ -53,6 +56,9 @@ public:
     QHash<QString, QString> appliedSessionModels;
     QHash<QString, ThinkingEffort> appliedSessionThinking;
 
+    // The composer's text, attachments, history and waiting messages.
+    ChatComposerDraft *draft() const { return m_draft; }
+
 Q_SIGNALS:
     void changed();
 
@@ -62,4 +68,5 @@ private:
     QString m_defaultModelId = QStringLiteral("-");
     EffortMemory m_memory;
     EffortSaver m_saver;
+    ChatComposerDraft *m_draft = nullptr;
 };

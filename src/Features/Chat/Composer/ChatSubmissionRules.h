@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Features/Agents/Models/AgentOption.h"
+#include "Features/Chat/Composer/ChatSubmissionRoute.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// How a submitted text is rewritten and routed: agent mentions, the local
+// commands and the commander's collaboration mode.
+namespace ChatSubmissionRules {
+
+inline constexpr const char *commanderAgentId = "commander";
+
+// What the collaboration in hand looks like to routing; phase is the case name.
+struct CollabSnapshot
+{
+    QString phase;
+    bool isRunning = false;
+};
+
+// "@name message" becomes the message, "@name" a greeting; unknown names stay.
+QString resolveMention(const QString &text, const QList<AgentOption> &agents);
+// The text lower-cased, then trimmed of spaces and tabs.
+QString commandForm(const QString &text);
+// `collab` is set only while a collaboration view model with a session exists.
+ChatSubmissionRoute route(const QString &text, const QString &selectedAgentId,
+                          const std::optional<CollabSnapshot> &collab);
+bool isApprovalWord(const QString &text);
+// The task of a "/collab " text.
+QString collabTask(const QString &text);
+// "/new" and "/reset" empty the chat once the turn is over.
+bool clearsChatAfterTurn(const QString &text);
+
+} // namespace ChatSubmissionRules

@@ -1,0 +1,81 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Zorvath.DesignSystem
+import Zorvath.Localization
+import Zorvath.Features.Chat
+
+// The reasoning effort of the next turn: a button with the current effort
+// that opens a slider over the efforts the model offers. Hidden when the
+// model offers fewer than two.
+Item {
+    id: root
+
+    required property ChatComposerViewModel composer
+    required property ChatComposerState composerState
+    readonly property string current: composerState ? composerState.activeComposerEffort : "auto"
+    readonly property string currentName: I18n.t("composer.effort." + current)
+
+    visible: composer.offeredEffortCount >= 2
+    implicitWidth: visible ? row.implicitWidth + Units.spacingS * 2 : 0
+    implicitHeight: Units.controlHeightS + Units.spacingXXS
+    Accessible.role: Accessible.Button
+    Accessible.name: I18n.t("composer.effort.tooltip")
+
+    Row {
+        id: row
+        anchors.centerIn: parent
+        spacing: Units.spacingXXS + 1
+        SymbolIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            width: Units.fontCaption
+            height: Units.fontCaption
+            name: root.current === "auto" ? "wand.and.sparkles" : "brain.head.profile"
+            color: AppAppearance.secondaryLabelColor
+        }
+        Label {
+            objectName: "effortLabel"
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.currentName
+            font.pixelSize: Units.fontSmall
+            font.weight: Font.Medium
+            color: AppAppearance.secondaryLabelColor
+        }
+        SymbolIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            width: Units.spacingS
+            height: Units.spacingS
+            name: "chevron.down"
+            rotation: popup.opened ? 180 : 0
+            color: AppAppearance.secondaryLabelColor
+        }
+    }
+    HoverHandler { cursorShape: Qt.PointingHandCursor }
+    TapHandler { onTapped: popup.opened ? popup.close() : popup.open() }
+    UnifiedTooltipAnchor {
+        anchors.fill: parent
+        title: I18n.t("composer.effort.tooltip")
+        detail: root.currentName
+    }
+
+    Popup {
+        id: popup
+        objectName: "effortPopup"
+        y: -height - Units.spacingS
+        x: root.width - width
+        width: 300
+        padding: Units.spacingM + Units.spacingXXS
+        background: Rectangle {
+            radius: Units.radiusL
+            color: AppAppearance.windowBackgroundColor
+            border.color: AppAppearance.separatorColor
+        }
+        contentItem: ThinkingEffortSlider {
+            composer: root.composer
+            current: root.current
+            onPicked: effort => {
+                if (root.composerState)
+                    root.composerState.activeComposerEffort = effort
+            }
+        }
+    }
+}

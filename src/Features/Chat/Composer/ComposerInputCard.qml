@@ -1,0 +1,166 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import Zorvath.DesignSystem
+import Zorvath.Localization
+import Zorvath.Features.Chat
+
+// The card the user types in: attachments, the editor and the control row
+// (attach, effort, model, send or stop). Files dropped on it are attached.
+Rectangle {
+    id: root
+
+    required property ChatComposerViewModel composer
+    required property ChatComposerState composerState
+    property bool pageVisible: true
+    readonly property int editorHeight: 76
+    readonly property bool hasAttachments: root.composer.attachedFiles.length > 0
+
+    implicitHeight: content.implicitHeight
+    radius: Units.radiusXL
+    color: AppAppearance.windowBackgroundColor
+    border.color: AppAppearance.separatorColor
+    border.width: 1
+
+    ColumnLayout {
+        id: content
+        anchors.left: parent.left
+        anchors.right: parent.right
+        spacing: 0
+
+        ListView {
+            objectName: "attachmentStrip"
+            Layout.fillWidth: true
+            Layout.preferredHeight: Units.controlHeightL + Units.spacingM
+            Layout.leftMargin: Units.spacingM
+            Layout.rightMargin: Units.spacingM
+            Layout.topMargin: Units.spacingS - Units.spacingXXS
+            visible: root.hasAttachments
+            orientation: ListView.Horizontal
+            spacing: Units.spacingS
+            clip: true
+            model: root.composer.attachedFiles
+            delegate: ComposerAttachmentChip {
+                required property url modelData
+                anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+                url: modelData
+                onRemove: root.composer.removeAttachment(modelData)
+            }
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.preferredHeight: root.editorHeight
+            Layout.leftMargin: Units.spacingS
+            Layout.rightMargin: Units.spacingS
+            Layout.topMargin: root.hasAttachments ? Units.spacingXXS : Units.spacingS
+            Layout.bottomMargin: Units.spacingXXS
+
+            ScrollView {
+                anchors.fill: parent
+                TextArea {
+                    id: editor
+                    objectName: "composerEditor"
+                    text: root.composer.inputText
+                    wrapMode: TextEdit.Wrap
+                    font.pixelSize: Units.fontBodyLarge
+                    color: AppAppearance.labelColor
+                    selectionColor: AppAppearance.selectionBackgroundColor
+                    leftPadding: Units.spacingXS + Units.spacingXXS
+                    rightPadding: Units.spacingXS + Units.spacingXXS
+                    topPadding: Units.spacingXXS
+                    bottomPadding: Units.spacingXXS
+                    background: null
+                    onTextChanged: if (text !== root.composer.inputText) root.composer.inputText = text
+                    Keys.onPressed: event => {
+                        if (root.pageVisible && root.visible && root.composer.handleKey(event.key, event.modifiers))
+                            event.accepted = true
+                    }
+                }
+            }
+
+            Label {
+                objectName: "composerHint"
+                x: Units.spacingM
+                y: Units.spacingS + Units.spacingXXS
+                text: qsTr("Ask Anything")
+                font.pixelSize: Units.fontBodyLarge
+                color: AppAppearance.tertiaryLabelColor
+                opacity: root.composer.inputText.length === 0 && !editor.activeFocus ? 0.6 : 0
+                Behavior on opacity { NumberAnimation { duration: Units.durationFast } }
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: Units.spacingS
+            Layout.rightMargin: Units.spacingS
+            Layout.topMargin: Units.spacingXXS
+            Layout.bottomMargin: Units.spacingS
+            spacing: Units.spacingXS + Units.spacingXXS
+
+            ComposerIconButton {
+                objectName: "attachButton"
+                symbol: "plus"
+                tooltip: I18n.t("dashboard.tooltip.attachFile", "Attach File")
+                onClicked: picker.open()
+            }
+            Item { Layout.fillWidth: true; Layout.minimumWidth: Units.spacingS }
+            ComposerEffortSelector {
+                composer: root.composer
+                composerState: root.composerState
+            }
+            ComposerModelSelector {
+                id: modelSelector
+                composer: root.composer
+            }
+            ComposerSendButton {
+                objectName: "sendButton"
+                showsStop: root.composer.showStopButton
+                active: root.composer.canSend || root.composer.showStopButton
+                onClicked: root.composer.sendOrStop()
+            }
+        }
+    }
+
+    DropArea {
+        anchors.fill: parent
+        keys: ["text/uri-list"]
+        onDropped: drop => {
+            root.composer.addAttachments(drop.urls)
+            drop.acceptProposedAction()
+        }
+    }
+
+    ComposerSuggestionPanel {
+        objectName: "suggestionPanel"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.top
+        anchors.bottomMargin: Units.spacingS
+        composer: root.composer
+    }
+
+    ComposerModelPanel {
+        objectName: "modelPanel"
+        anchors.right: parent.right
+        anchors.bottom: parent.top
+        anchors.bottomMargin: Units.spacingS
+        composer: root.composer
+    }
+
+    FileDialog {
+        id: picker
+        fileMode: FileDialog.OpenFiles
+        nameFilters: [root.composer.filePickerFilter, qsTr("All files") + " (*)"]
+        onAccepted: root.composer.addAttachments(selectedFiles)
+    }
+
+    Connections {
+        target: root.composer
+        function onFocusComposerRequested() { editor.forceActiveFocus() }
+    }
+}

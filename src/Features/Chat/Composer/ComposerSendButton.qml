@@ -1,0 +1,38 @@
+import QtQuick
+import Zorvath.DesignSystem
+import Zorvath.Features.Chat
+
+// The round send button; it turns into the stop button while the visible
+// chat's run is live and the composer is empty.
+Item {
+    id: root
+
+    required property bool showsStop
+    required property bool active
+
+    signal clicked()
+
+    implicitWidth: Units.controlHeightS + Units.spacingXXS
+    implicitHeight: Units.controlHeightS + Units.spacingXXS
+    enabled: active
+    Accessible.role: Accessible.Button
+    Accessible.name: showsStop ? qsTr("Stop") : qsTr("Send")
+
+    Rectangle {
+        anchors.fill: parent
+        radius: width / 2
+        color: root.active ? AppAppearance.labelColor : AppAppearance.primary(0.1)
+        Behavior on color { ColorAnimation { duration: Units.durationFast } }
+    }
+    SymbolIcon {
+        anchors.centerIn: parent
+        width: root.showsStop ? Units.iconXS - 1 : Units.fontBody
+        height: width
+        name: root.showsStop ? "stop.fill" : "arrow.right"
+        rotation: root.showsStop ? 0 : -90
+        color: root.active ? AppAppearance.windowBackgroundColor : AppAppearance.tertiaryLabelColor
+    }
+    TapHandler {
+        onTapped: root.clicked()
+    }
+}

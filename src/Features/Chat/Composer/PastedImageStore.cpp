@@ -1,0 +1,39 @@
+#include "Features/Chat/Composer/PastedImageStore.h"
+
+#include "Platform/HomeDirectory.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace PastedImageStore {
+
+QString folder()
+{
+    return HomeDirectory::orvaneFilePath(QStringLiteral("uploads"));
+}
+
+std::expected<QString, QString> write(const QImage &image, const QString &folder, qint64 nowMs)
+{
+    if (image.isNull())
+        return std::unexpected(QStringLiteral("the clipboard image could not be read"));
+    QDir().mkpath(folder);
+    const QString path = QDir(folder).filePath(QStringLiteral("paste_%1.png").arg(nowMs));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit())
+        return std::unexpected(QStringLiteral("the image could not be written as PNG: ") + file.errorString());
+    return path;
+}
+
+int removeOlderThan(const QString &folder, const QDateTime &cutoff)
+{
+    int removed = 0;
+    const QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("paste_*.png")}, QDir::Files);
+    for (const QFileInfo &file : files) {
+        if (file.lastModified() < cutoff && QFile::remove(file.absoluteFilePath()))
+            ++removed;
+    }
+    return removed;
+}
+
+} // namespace PastedImageStore

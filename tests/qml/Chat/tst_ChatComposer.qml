@@ -1,0 +1,155 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtTest
+import Zorvath.Features.Chat
+
+Item {
+    id: root
+    width: 640
+    height: 480
+
+    // Without a chat controller, a sent turn hands its text back; the follow
+    // request tells that a turn went out.
+    ChatComposerViewModel { id: composer }
+
+    TextField {
+        id: otherEditor
+        objectName: "otherEditor"
+        width: 200
+    }
+
+    ComposerInputCard {
+        id: card
+        y: 300
+        width: root.width
+        composer: composer
+        composerState: null
+    }
+
+    SignalSpy {
+        id: sent
+        target: composer
+        signalName: "followChatBottomRequested"
+    }
+
+    TestCase {
+        name: "ChatComposer"
+        when: windowShown
+
+        function init() {
+            card.pageVisible = true
+            composer.inputText = ""
+            sent.clear()
+        }
+
+        function focusedEditor() {
+            const editor = findChild(card, "composerEditor")
+            editor.forceActiveFocus()
+            tryVerify(() => editor.activeFocus)
+            return editor
+        }
+
+        function test_returnSendsAndShiftReturnBreaksTheLine() {
+            focusedEditor()
+            composer.inputText = "hello"
+            keyClick(Qt.Key_Return, Qt.ShiftModifier)
+            compare(sent.count, 0)
+            verify(composer.inputText.indexOf("\n") >= 0)
+            keyClick(Qt.Key_Return)
+            tryCompare(sent, "count", 1)
+        }
+
+        function test_keypadEnterIsNotReturn() {
+            focusedEditor()
+            composer.inputText = "hello"
+            keyClick(Qt.Key_Enter)
+            wait(20)
+            compare(sent.count, 0)
+        }
+
+        function test_returnElsewhereNeverSends() {
+            composer.inputText = "typed in the composer"
+            otherEditor.forceActiveFocus()
+            keyClick(Qt.Key_Return)
+            wait(20)
+            compare(sent.count, 0)
+            compare(composer.inputText, "typed in the composer")
+        }
+
+        function test_hiddenPageIgnoresTheKeys() {
+            focusedEditor()
+            composer.inputText = "draft"
+            card.pageVisible = false
+            keyClick(Qt.Key_Return)
+            wait(20)
+            compare(sent.count, 0)
+        }
+
+        function test_upRecallsTheHistory() {
+            focusedEditor()
+            composer.inputText = "older question"
+            keyClick(Qt.Key_Return)
+            tryCompare(sent, "count", 1)
+            composer.inputText = "newer question"
+            keyClick(Qt.Key_Return)
+            tryCompare(sent, "count", 2)
+            composer.inputText = ""
+            keyClick(Qt.Key_Up)
+            compare(composer.inputText, "newer question")
+            keyClick(Qt.Key_Up)
+            compare(composer.inputText, "older question")
+            keyClick(Qt.Key_Down)
+            compare(composer.inputText, "newer question")
+            keyClick(Qt.Key_Down)
+            compare(composer.inputText, "")
+            compare(composer.historyIndex, -1)
+        }
+
+        function test_slashPanelFollowsTheKeys() {
+            focusedEditor()
+            const panel = findChild(card, "suggestionPanel")
+            verify(!panel.visible)
+            keyClick("/")
+            keyClick("m")
+            keyClick("o")
+            tryVerify(() => panel.visible)
+            compare(composer.suggestions.count, 2)
+            compare(composer.selectedIndex, 0)
+            keyClick(Qt.Key_Down)
+            tryCompare(composer, "selectedIndex", 1)
+            keyClick(Qt.Key_Down)
+            wait(20)
+            compare(composer.selectedIndex, 1)
+            keyClick(Qt.Key_Up)
+            tryCompare(composer, "selectedIndex", 0)
+            keyClick(Qt.Key_Return)
+            tryCompare(composer, "inputText", "/model ")
+            compare(sent.count, 0)
+        }
+
+        function test_escapeClosesThePanelAndClickPicks() {
+            focusedEditor()
+            const panel = findChild(card, "suggestionPanel")
+            composer.inputText = "/se"
+            tryVerify(() => panel.visible)
+            keyClick(Qt.Key_Escape)
+            tryCompare(composer, "inputText", "")
+            verify(!panel.visible)
+
+            composer.inputText = "/mod"
+            tryVerify(() => panel.visible)
+            const list = findChild(panel, "suggestionList")
+            tryVerify(() => list.itemAtIndex(0) !== null)
+            mouseClick(list.itemAtIndex(0))
+            tryCompare(composer, "inputText", "/model ")
+        }
+
+        function test_hintHidesWhileFocused() {
+            const hint = findChild(card, "composerHint")
+            otherEditor.forceActiveFocus()
+            tryCompare(hint, "opacity", 0.6)
+            focusedEditor()
+            tryCompare(hint, "opacity", 0)
+        }
+    }
+}
