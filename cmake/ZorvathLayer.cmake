@@ -21,6 +21,7 @@ function(zorvath_add_layer name)
         "${CMAKE_CURRENT_SOURCE_DIR}/*.qml" "${CMAKE_CURRENT_SOURCE_DIR}/*.js")
     foreach(pattern IN LISTS LAYER_EXCLUDE)
         list(FILTER cpp_files EXCLUDE REGEX "${pattern}")
+        list(FILTER qml_files EXCLUDE REGEX "${pattern}")
     endforeach()
 
     set(header_dirs "${CMAKE_CURRENT_SOURCE_DIR}")

@@ -109,4 +109,44 @@
         <translation>清除搜索</translation>
     </message>
 </context>
+<context>
+    <name>ChatComposerSlot</name>
+    <message>
+        <source>Message</source>
+        <translation>消息</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>发送</translation>
+    </message>
+</context>
+<context>
+    <name>ChatEmptySurface</name>
+    <message>
+        <source>What should we build today?</source>
+        <translation>今天想构建点什么？</translation>
+    </message>
+</context>
+<context>
+    <name>TerminalPanelView</name>
+    <message>
+        <source>Close terminal</source>
+        <translation>关闭终端</translation>
+    </message>
+</context>
+<context>
+    <name>ThinkingIndicator</name>
+    <message>
+        <source>Connection lost</source>
+        <translation>连接已断开</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>重试</translation>
+    </message>
+    <message>
+        <source>Working… %1s</source>
+        <translation>处理中… %1 秒</translation>
+    </message>
+</context>
 </TS>
