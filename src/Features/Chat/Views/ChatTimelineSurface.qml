@@ -145,6 +145,8 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar { id: scrollBar }
 
+        // Delegates read the list and the surface by id (Qt 6.4 cannot bind them).
+        // qmllint disable unqualified
         delegate: DelegateChooser {
             role: "kind"
             DelegateChoice {
@@ -175,6 +177,7 @@ Item {
                 }
             }
         }
+        // qmllint enable unqualified
 
         onContentYChanged: root.reportPosition()
         onHeightChanged: root.reportPosition()
