@@ -312,4 +312,40 @@
         <translation>创建</translation>
     </message>
 </context>
+<context>
+    <name>ChatComposerSlot</name>
+    <message>
+        <source>Message</source>
+        <translation>消息</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>发送</translation>
+    </message>
+</context>
+<context>
+    <name>ChatView</name>
+    <message>
+        <source>回滚失败</source>
+        <translation>回滚失败</translation>
+    </message>
+    <message>
+        <source>好</source>
+        <translation>好</translation>
+    </message>
+</context>
+<context>
+    <name>ChatEmptySurface</name>
+    <message>
+        <source>What should we build today?</source>
+        <translation>今天想构建点什么？</translation>
+    </message>
+</context>
+<context>
+    <name>TerminalPanelView</name>
+    <message>
+        <source>Close terminal</source>
+        <translation>关闭终端</translation>
+    </message>
+</context>
 </TS>

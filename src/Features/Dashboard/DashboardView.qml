@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Zorvath.DesignSystem
+import Zorvath.Features.Chat
 import Zorvath.Features.Dashboard
 import Zorvath.Features.Workspace
 import Zorvath.Localization
@@ -14,6 +15,8 @@ Rectangle {
     id: root
 
     required property DashboardViewModel viewModel
+    // Shared by the chat answers' web views.
+    property MarkdownWebContext markdownWebContext: null
 
     readonly property DashboardWindowState windowState: root.viewModel.windowState
     readonly property InspectorColumnState inspector: root.windowState.inspector
@@ -80,6 +83,7 @@ Rectangle {
                     objectName: "detailContent"
                     anchors.fill: parent
                     dashboard: root.viewModel
+                    markdownWebContext: root.markdownWebContext
                 }
                 sidebar: WorkspaceInspectorPane {
                     objectName: "inspectorPane"
