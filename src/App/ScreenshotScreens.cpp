@@ -193,6 +193,20 @@ QUuid seedChatTimeline(DashboardViewModel &dashboard)
     return reply.id;
 }
 
+// Items made by loaders are not QObject children of the window: walk the items.
+QQuickItem *itemNamed(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = itemNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
 QCoro::Task<Result> reachDashboard(ScreenshotStage &stage)
 {
     const Result installed = stage.installCore();
@@ -214,7 +228,7 @@ QCoro::Task<Result> showChatTimeline(ScreenshotStage &stage)
     // Settled: the session switch's timed scrolls are done and the newest row shows.
     co_return co_await stage.waitUntil(
         [window] {
-            auto *chatPage = window->contentItem()->findChild<QQuickItem *>(QStringLiteral("chatPage"));
+            QQuickItem *chatPage = itemNamed(window->contentItem(), QStringLiteral("chatPage"));
             auto *timeline = chatPage ? chatPage->property("timeline").value<QQuickItem *>() : nullptr;
             return timeline && timeline->isVisible() && timeline->property("isAtBottom").toBool()
                 && timeline->property("autoScrollMode").toInt() == 0;
@@ -232,7 +246,7 @@ QCoro::Task<Result> showEmptyChat(ScreenshotStage &stage)
     QQuickWindow *window = stage.window();
     co_return co_await stage.waitUntil(
         [window] {
-            auto *greeting = window->contentItem()->findChild<QQuickItem *>(QStringLiteral("chatGreeting"));
+            QQuickItem *greeting = itemNamed(window->contentItem(), QStringLiteral("chatGreeting"));
             return greeting && greeting->isVisible();
         },
         QStringLiteral("the greeting of an empty chat"));

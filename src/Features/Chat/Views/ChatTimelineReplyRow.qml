@@ -53,9 +53,9 @@ Item {
 
     // The kinds read this row; Qt 6.4's Loader cannot load bound components.
     // qmllint disable unqualified
+    // Unsized, so each kind places itself across the row.
     Loader {
         id: body
-        width: row.width
         sourceComponent: row.kind === ChatTimelineRowKind.Loading ? waiting
                        : row.kind === ChatTimelineRowKind.BackgroundNotice ? notice : answer
     }
