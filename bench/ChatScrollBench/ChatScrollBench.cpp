@@ -25,7 +25,7 @@ namespace {
 
 constexpr int kLongChat = 5000;
 constexpr int kShortChat = 50;
-constexpr int kSteps = 240;
+constexpr int kSteps = 60;
 constexpr qreal kStep = 120;
 
 QString reply(int seed)
