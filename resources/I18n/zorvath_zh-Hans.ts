@@ -1,584 +1,620 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN" sourcelanguage="en">
-<context>
-    <name>AuthGateView</name>
-    <message>
-        <source>Zorvath</source>
-        <translation>Zorvath</translation>
-    </message>
-</context>
-<context>
-    <name>AuthManager</name>
-    <message>
-        <source>Too many login attempts, please try again later</source>
-        <translation>登录尝试次数过多，请稍后再试</translation>
-    </message>
-    <message>
-        <source>Unable to connect to login service: %1</source>
-        <translation>无法连接到登录服务：%1</translation>
-    </message>
-    <message>
-        <source>Login service error (HTTP %1), please try again later</source>
-        <translation>登录服务出错（HTTP %1），请稍后再试</translation>
-    </message>
-    <message>
-        <source>Login service returned invalid data</source>
-        <translation>登录服务返回了无效数据</translation>
-    </message>
-</context>
-<context>
-    <name>BrandTextView</name>
-    <message>
-        <source>Zor</source>
-        <translation>Zor</translation>
-    </message>
-    <message>
-        <source>Vath</source>
-        <translation>Vath</translation>
-    </message>
-</context>
-<context>
-    <name>ChatViewModel</name>
-    <message>
-        <source>Task started over an hour ago and result is no longer recoverable. Please re-send.</source>
-        <translation>任务开始已超过一小时，结果已无法恢复。请重新发送。</translation>
-    </message>
-    <message>
-        <source>Failed</source>
-        <translation>失败</translation>
-    </message>
-    <message>
-        <source>Connection was interrupted. The response may be incomplete.</source>
-        <translation>连接已中断，回复可能不完整。</translation>
-    </message>
-    <message>
-        <source>The task timed out and has been terminated. You can try again or switch to another agent.</source>
-        <translation>任务超时，已被终止。你可以重试，或切换到其他智能体。</translation>
-    </message>
-    <message>
-        <source>Failed to send message. Please try again.</source>
-        <translation>消息发送失败，请重试。</translation>
-    </message>
-    <message>
-        <source>✅ Background task from **%1** completed</source>
-        <translation>✅ 来自 **%1** 的后台任务已完成</translation>
-    </message>
-    <message>
-        <source>⚠️ Background task from **%1** timed out</source>
-        <translation>⚠️ 来自 **%1** 的后台任务已超时</translation>
-    </message>
-    <message>
-        <source>⏳ Task running in background...</source>
-        <translation>⏳ 任务正在后台运行...</translation>
-    </message>
-</context>
-<context>
-    <name>ConfigFileError</name>
-    <message>
-        <source>The configuration file %1 could not be read (%2). It was left unchanged; fix or remove it and try again.</source>
-        <translation>无法读取配置文件 %1（%2）。文件未作改动；请修复或删除后重试。</translation>
-    </message>
-    <message>
-        <source>The folder of %1 does not exist.</source>
-        <translation>%1 所在的文件夹不存在。</translation>
-    </message>
-    <message>
-        <source>The configuration file %1 could not be written: %2</source>
-        <translation>无法写入配置文件 %1：%2</translation>
-    </message>
-</context>
-<context>
-    <name>Main</name>
-    <message>
-        <source>Zorvath</source>
-        <translation>Zorvath</translation>
-    </message>
-</context>
-<context>
-    <name>MenuBarPopoverView</name>
-    <message>
-        <source>Orvane</source>
-        <translation>Orvane</translation>
-    </message>
-</context>
-<context>
-    <name>UnifiedSearchField</name>
-    <message>
-        <source>Clear search</source>
-        <translation>清除搜索</translation>
-    </message>
-</context>
-<context>
-    <name>WorkStatusHeader</name>
-    <message>
-        <source>Cancelling</source>
-        <translation>正在取消</translation>
-    </message>
-    <message>
-        <source>Reconnecting (%1/%2)</source>
-        <translation>正在重新连接 (%1/%2)</translation>
-    </message>
-    <message>
-        <source>Response recovery unavailable</source>
-        <translation>无法恢复回复</translation>
-    </message>
-    <message>
-        <source>Connection lost</source>
-        <translation>连接已断开</translation>
-    </message>
-    <message>
-        <source>Connecting</source>
-        <translation>正在连接</translation>
-    </message>
-    <message>
-        <source>Restoring response</source>
-        <translation>正在恢复回复</translation>
-    </message>
-    <message>
-        <source>%1s</source>
-        <translation>%1秒</translation>
-    </message>
-    <message>
-        <source>%1m %2s</source>
-        <translation>%1分 %2秒</translation>
-    </message>
-    <message>
-        <source>Working</source>
-        <translation>工作中</translation>
-    </message>
-    <message>
-        <source>Working for %1</source>
-        <translation>已工作 %1</translation>
-    </message>
-    <message>
-        <source>Worked for %1</source>
-        <translation>工作了 %1</translation>
-    </message>
-    <message>
-        <source>Retry</source>
-        <translation>重试</translation>
-    </message>
-</context>
-<context>
-    <name>InlineAudioPlayer</name>
-    <message>
-        <source>Play</source>
-        <translation>播放</translation>
-    </message>
-    <message>
-        <source>Pause</source>
-        <translation>暂停</translation>
-    </message>
-</context>
-<context>
-    <name>InlineVideoPlayer</name>
-    <message>
-        <source>Play</source>
-        <translation>播放</translation>
-    </message>
-</context>
-<context>
-    <name>ChatBubble</name>
-    <message>
-        <source>复制</source>
-        <translation>复制</translation>
-    </message>
-    <message>
-        <source>已复制</source>
-        <translation>已复制</translation>
-    </message>
-    <message>
-        <source>渲染复杂内容</source>
-        <translation>渲染复杂内容</translation>
-    </message>
-    <message>
-        <source>跨段选择文本</source>
-        <translation>跨段选择文本</translation>
-    </message>
-    <message>
-        <source>退出跨段选择</source>
-        <translation>退出跨段选择</translation>
-    </message>
-    <message>
-        <source>编辑重发</source>
-        <translation>编辑重发</translation>
-    </message>
-</context>
-<context>
-    <name>GlobalSessionSearchOverlay</name>
-    <message>
-        <source>Search chats</source>
-        <translation>搜索对话</translation>
-    </message>
-    <message>
-        <source>Search results</source>
-        <translation>搜索结果</translation>
-    </message>
-    <message>
-        <source>Recent chats</source>
-        <translation>最近的对话</translation>
-    </message>
-    <message>
-        <source>No matches</source>
-        <translation>没有匹配项</translation>
-    </message>
-    <message>
-        <source>New chat</source>
-        <translation>新对话</translation>
-    </message>
-</context>
-<context>
-    <name>SessionRenameOverlay</name>
-    <message>
-        <source>Rename chat</source>
-        <translation>重命名对话</translation>
-    </message>
-    <message>
-        <source>Keep it short and recognizable</source>
-        <translation>简短且易于辨认</translation>
-    </message>
-    <message>
-        <source>Chat name</source>
-        <translation>对话名称</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>取消</translation>
-    </message>
-    <message>
-        <source>Save</source>
-        <translation>保存</translation>
-    </message>
-</context>
-<context>
-    <name>SidebarAgentSection</name>
-    <message>
-        <source>Agent</source>
-        <translation>智能体</translation>
-    </message>
-    <message>
-        <source>No agents yet</source>
-        <translation>还没有智能体</translation>
-    </message>
-</context>
-<context>
-    <name>SidebarView</name>
-    <message>
-        <source>New chat</source>
-        <translation>新对话</translation>
-    </message>
-    <message>
-        <source>Search chats</source>
-        <translation>搜索对话</translation>
-    </message>
-    <message>
-        <source>Skills</source>
-        <translation>技能</translation>
-    </message>
-    <message>
-        <source>Plugins</source>
-        <translation>插件</translation>
-    </message>
-    <message>
-        <source>Automation</source>
-        <translation>自动化</translation>
-    </message>
-    <message>
-        <source>AgentsMarket</source>
-        <translation>智能体市场</translation>
-    </message>
-</context>
-<context>
-    <name>CreateAgentOverlay</name>
-    <message>
-        <source>New agent</source>
-        <translation>新建智能体</translation>
-    </message>
-    <message>
-        <source>Agent ID</source>
-        <translation>智能体 ID</translation>
-    </message>
-    <message>
-        <source>Letters, digits, - and _, up to 64 characters</source>
-        <translation>字母、数字、- 和 _，最多 64 个字符</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>取消</translation>
-    </message>
-    <message>
-        <source>Create</source>
-        <translation>创建</translation>
-    </message>
-</context>
-<context>
-    <name>SessionDetailsPanel</name>
-    <message>
-        <source>详情</source>
-        <translation>详情</translation>
-    </message>
-    <message>
-        <source>记录</source>
-        <translation>记录</translation>
-    </message>
-    <message>
-        <source>工具</source>
-        <translation>工具</translation>
-    </message>
-    <message>
-        <source>消息</source>
-        <translation>消息</translation>
-    </message>
-    <message>
-        <source>时长</source>
-        <translation>时长</translation>
-    </message>
-    <message>
-        <source>Session Details</source>
-        <translation>会话详情</translation>
-    </message>
-    <message>
-        <source>Activity</source>
-        <translation>活动</translation>
-    </message>
-    <message>
-        <source>Current Agent</source>
-        <translation>当前智能体</translation>
-    </message>
-    <message>
-        <source>Model</source>
-        <translation>模型</translation>
-    </message>
-    <message>
-        <source>Session Info</source>
-        <translation>会话信息</translation>
-    </message>
-    <message>
-        <source>Created</source>
-        <translation>创建时间</translation>
-    </message>
-    <message>
-        <source>Messages</source>
-        <translation>消息数</translation>
-    </message>
-    <message>
-        <source>Session ID</source>
-        <translation>会话 ID</translation>
-    </message>
-    <message>
-        <source>Uptime</source>
-        <translation>运行时长</translation>
-    </message>
-    <message>
-        <source>User</source>
-        <translation>用户</translation>
-    </message>
-    <message>
-        <source>Assistant</source>
-        <translation>助手</translation>
-    </message>
-</context>
-<context>
-    <name>MarketplaceDivisionSection</name>
-    <message>
-        <source>(%1)</source>
-        <translation>（%1）</translation>
-    </message>
-</context>
-<context>
-    <name>AppUpdateError</name>
-    <message>
-        <source>The update service address is not set or not secure.</source>
-        <translation>更新服务地址未设置或不安全。</translation>
-    </message>
-    <message>
-        <source>The update information could not be loaded.</source>
-        <translation>无法加载更新信息。</translation>
-    </message>
-    <message>
-        <source>The update information could not be read.</source>
-        <translation>无法读取更新信息。</translation>
-    </message>
-    <message>
-        <source>This update has no download for this computer.</source>
-        <translation>此更新没有适用于这台电脑的下载。</translation>
-    </message>
-    <message>
-        <source>The update download is not served securely, so it was not fetched.</source>
-        <translation>更新下载未通过安全连接提供，因此未下载。</translation>
-    </message>
-    <message>
-        <source>The update's version cannot be used as a file name.</source>
-        <translation>更新的版本号无法用作文件名。</translation>
-    </message>
-    <message>
-        <source>The update could not be downloaded.</source>
-        <translation>无法下载更新。</translation>
-    </message>
-    <message>
-        <source>The downloaded update has the wrong size and was removed.</source>
-        <translation>下载的更新大小不正确，已删除。</translation>
-    </message>
-    <message>
-        <source>The update is not signed, so it was not kept.</source>
-        <translation>更新没有签名，未予保留。</translation>
-    </message>
-    <message>
-        <source>The update's signature does not match, so it was removed.</source>
-        <translation>更新的签名不匹配，已删除。</translation>
-    </message>
-    <message>
-        <source>The update could not be saved in the Downloads folder.</source>
-        <translation>无法将更新保存到“下载”文件夹。</translation>
-    </message>
-</context>
-<context>
-    <name>UpdaterView</name>
-    <message>
-        <source>Checking for updates…</source>
-        <translation>正在检查更新…</translation>
-    </message>
-    <message>
-        <source>Zorvath is up to date</source>
-        <translation>Zorvath 已是最新版本</translation>
-    </message>
-    <message>
-        <source>A new version of Zorvath is available</source>
-        <translation>Zorvath 有新版本可用</translation>
-    </message>
-    <message>
-        <source>Downloading Zorvath %1…</source>
-        <translation>正在下载 Zorvath %1…</translation>
-    </message>
-    <message>
-        <source>Zorvath %1 is ready to install</source>
-        <translation>Zorvath %1 已可安装</translation>
-    </message>
-    <message>
-        <source>The update did not complete</source>
-        <translation>更新未完成</translation>
-    </message>
-    <message>
-        <source>Version %1 is the newest version.</source>
-        <translation>版本 %1 是最新版本。</translation>
-    </message>
-    <message>
-        <source>Zorvath %1 is available, you have %2.</source>
-        <translation>Zorvath %1 已发布，你当前的版本是 %2。</translation>
-    </message>
-    <message>
-        <source>It was saved in your Downloads folder and its signature was checked.</source>
-        <translation>已保存到“下载”文件夹，签名已验证。</translation>
-    </message>
-    <message>
-        <source>To install it:
+    <context>
+        <name>AuthGateView</name>
+        <message>
+            <source>Zorvath</source>
+            <translation>Zorvath</translation>
+        </message>
+    </context>
+    <context>
+        <name>AuthManager</name>
+        <message>
+            <source>Too many login attempts, please try again later</source>
+            <translation>登录尝试次数过多，请稍后再试</translation>
+        </message>
+        <message>
+            <source>Unable to connect to login service: %1</source>
+            <translation>无法连接到登录服务：%1</translation>
+        </message>
+        <message>
+            <source>Login service error (HTTP %1), please try again later</source>
+            <translation>登录服务出错（HTTP %1），请稍后再试</translation>
+        </message>
+        <message>
+            <source>Login service returned invalid data</source>
+            <translation>登录服务返回了无效数据</translation>
+        </message>
+    </context>
+    <context>
+        <name>BrandTextView</name>
+        <message>
+            <source>Zor</source>
+            <translation>Zor</translation>
+        </message>
+        <message>
+            <source>Vath</source>
+            <translation>Vath</translation>
+        </message>
+    </context>
+    <context>
+        <name>ChatViewModel</name>
+        <message>
+            <source>Task started over an hour ago and result is no longer recoverable. Please re-send.</source>
+            <translation>任务开始已超过一小时，结果已无法恢复。请重新发送。</translation>
+        </message>
+        <message>
+            <source>Failed</source>
+            <translation>失败</translation>
+        </message>
+        <message>
+            <source>Connection was interrupted. The response may be incomplete.</source>
+            <translation>连接已中断，回复可能不完整。</translation>
+        </message>
+        <message>
+            <source>The task timed out and has been terminated. You can try again or switch to another agent.</source>
+            <translation>任务超时，已被终止。你可以重试，或切换到其他智能体。</translation>
+        </message>
+        <message>
+            <source>Failed to send message. Please try again.</source>
+            <translation>消息发送失败，请重试。</translation>
+        </message>
+        <message>
+            <source>✅ Background task from **%1** completed</source>
+            <translation>✅ 来自 **%1** 的后台任务已完成</translation>
+        </message>
+        <message>
+            <source>⚠️ Background task from **%1** timed out</source>
+            <translation>⚠️ 来自 **%1** 的后台任务已超时</translation>
+        </message>
+        <message>
+            <source>⏳ Task running in background...</source>
+            <translation>⏳ 任务正在后台运行...</translation>
+        </message>
+    </context>
+    <context>
+        <name>ConfigFileError</name>
+        <message>
+            <source>The configuration file %1 could not be read (%2). It was left unchanged; fix or remove it and try again.</source>
+            <translation>无法读取配置文件 %1（%2）。文件未作改动；请修复或删除后重试。</translation>
+        </message>
+        <message>
+            <source>The folder of %1 does not exist.</source>
+            <translation>%1 所在的文件夹不存在。</translation>
+        </message>
+        <message>
+            <source>The configuration file %1 could not be written: %2</source>
+            <translation>无法写入配置文件 %1：%2</translation>
+        </message>
+    </context>
+    <context>
+        <name>Main</name>
+        <message>
+            <source>Zorvath</source>
+            <translation>Zorvath</translation>
+        </message>
+    </context>
+    <context>
+        <name>MenuBarPopoverView</name>
+        <message>
+            <source>Orvane</source>
+            <translation>Orvane</translation>
+        </message>
+    </context>
+    <context>
+        <name>UnifiedSearchField</name>
+        <message>
+            <source>Clear search</source>
+            <translation>清除搜索</translation>
+        </message>
+    </context>
+    <context>
+        <name>WorkStatusHeader</name>
+        <message>
+            <source>Cancelling</source>
+            <translation>正在取消</translation>
+        </message>
+        <message>
+            <source>Reconnecting (%1/%2)</source>
+            <translation>正在重新连接 (%1/%2)</translation>
+        </message>
+        <message>
+            <source>Response recovery unavailable</source>
+            <translation>无法恢复回复</translation>
+        </message>
+        <message>
+            <source>Connection lost</source>
+            <translation>连接已断开</translation>
+        </message>
+        <message>
+            <source>Connecting</source>
+            <translation>正在连接</translation>
+        </message>
+        <message>
+            <source>Restoring response</source>
+            <translation>正在恢复回复</translation>
+        </message>
+        <message>
+            <source>%1s</source>
+            <translation>%1秒</translation>
+        </message>
+        <message>
+            <source>%1m %2s</source>
+            <translation>%1分 %2秒</translation>
+        </message>
+        <message>
+            <source>Working</source>
+            <translation>工作中</translation>
+        </message>
+        <message>
+            <source>Working for %1</source>
+            <translation>已工作 %1</translation>
+        </message>
+        <message>
+            <source>Worked for %1</source>
+            <translation>工作了 %1</translation>
+        </message>
+        <message>
+            <source>Retry</source>
+            <translation>重试</translation>
+        </message>
+    </context>
+    <context>
+        <name>InlineAudioPlayer</name>
+        <message>
+            <source>Play</source>
+            <translation>播放</translation>
+        </message>
+        <message>
+            <source>Pause</source>
+            <translation>暂停</translation>
+        </message>
+    </context>
+    <context>
+        <name>InlineVideoPlayer</name>
+        <message>
+            <source>Play</source>
+            <translation>播放</translation>
+        </message>
+    </context>
+    <context>
+        <name>ChatBubble</name>
+        <message>
+            <source>复制</source>
+            <translation>复制</translation>
+        </message>
+        <message>
+            <source>已复制</source>
+            <translation>已复制</translation>
+        </message>
+        <message>
+            <source>渲染复杂内容</source>
+            <translation>渲染复杂内容</translation>
+        </message>
+        <message>
+            <source>跨段选择文本</source>
+            <translation>跨段选择文本</translation>
+        </message>
+        <message>
+            <source>退出跨段选择</source>
+            <translation>退出跨段选择</translation>
+        </message>
+        <message>
+            <source>编辑重发</source>
+            <translation>编辑重发</translation>
+        </message>
+    </context>
+    <context>
+        <name>GlobalSessionSearchOverlay</name>
+        <message>
+            <source>Search chats</source>
+            <translation>搜索对话</translation>
+        </message>
+        <message>
+            <source>Search results</source>
+            <translation>搜索结果</translation>
+        </message>
+        <message>
+            <source>Recent chats</source>
+            <translation>最近的对话</translation>
+        </message>
+        <message>
+            <source>No matches</source>
+            <translation>没有匹配项</translation>
+        </message>
+        <message>
+            <source>New chat</source>
+            <translation>新对话</translation>
+        </message>
+    </context>
+    <context>
+        <name>SessionRenameOverlay</name>
+        <message>
+            <source>Rename chat</source>
+            <translation>重命名对话</translation>
+        </message>
+        <message>
+            <source>Keep it short and recognizable</source>
+            <translation>简短且易于辨认</translation>
+        </message>
+        <message>
+            <source>Chat name</source>
+            <translation>对话名称</translation>
+        </message>
+        <message>
+            <source>Cancel</source>
+            <translation>取消</translation>
+        </message>
+        <message>
+            <source>Save</source>
+            <translation>保存</translation>
+        </message>
+    </context>
+    <context>
+        <name>SidebarAgentSection</name>
+        <message>
+            <source>Agent</source>
+            <translation>智能体</translation>
+        </message>
+        <message>
+            <source>No agents yet</source>
+            <translation>还没有智能体</translation>
+        </message>
+    </context>
+    <context>
+        <name>SidebarView</name>
+        <message>
+            <source>New chat</source>
+            <translation>新对话</translation>
+        </message>
+        <message>
+            <source>Search chats</source>
+            <translation>搜索对话</translation>
+        </message>
+        <message>
+            <source>Skills</source>
+            <translation>技能</translation>
+        </message>
+        <message>
+            <source>Plugins</source>
+            <translation>插件</translation>
+        </message>
+        <message>
+            <source>Automation</source>
+            <translation>自动化</translation>
+        </message>
+        <message>
+            <source>AgentsMarket</source>
+            <translation>智能体市场</translation>
+        </message>
+    </context>
+    <context>
+        <name>CreateAgentOverlay</name>
+        <message>
+            <source>New agent</source>
+            <translation>新建智能体</translation>
+        </message>
+        <message>
+            <source>Agent ID</source>
+            <translation>智能体 ID</translation>
+        </message>
+        <message>
+            <source>Letters, digits, - and _, up to 64 characters</source>
+            <translation>字母、数字、- 和 _，最多 64 个字符</translation>
+        </message>
+        <message>
+            <source>Cancel</source>
+            <translation>取消</translation>
+        </message>
+        <message>
+            <source>Create</source>
+            <translation>创建</translation>
+        </message>
+    </context>
+    <context>
+        <name>SessionDetailsPanel</name>
+        <message>
+            <source>详情</source>
+            <translation>详情</translation>
+        </message>
+        <message>
+            <source>记录</source>
+            <translation>记录</translation>
+        </message>
+        <message>
+            <source>工具</source>
+            <translation>工具</translation>
+        </message>
+        <message>
+            <source>消息</source>
+            <translation>消息</translation>
+        </message>
+        <message>
+            <source>时长</source>
+            <translation>时长</translation>
+        </message>
+        <message>
+            <source>Session Details</source>
+            <translation>会话详情</translation>
+        </message>
+        <message>
+            <source>Activity</source>
+            <translation>活动</translation>
+        </message>
+        <message>
+            <source>Current Agent</source>
+            <translation>当前智能体</translation>
+        </message>
+        <message>
+            <source>Model</source>
+            <translation>模型</translation>
+        </message>
+        <message>
+            <source>Session Info</source>
+            <translation>会话信息</translation>
+        </message>
+        <message>
+            <source>Created</source>
+            <translation>创建时间</translation>
+        </message>
+        <message>
+            <source>Messages</source>
+            <translation>消息数</translation>
+        </message>
+        <message>
+            <source>Session ID</source>
+            <translation>会话 ID</translation>
+        </message>
+        <message>
+            <source>Uptime</source>
+            <translation>运行时长</translation>
+        </message>
+        <message>
+            <source>User</source>
+            <translation>用户</translation>
+        </message>
+        <message>
+            <source>Assistant</source>
+            <translation>助手</translation>
+        </message>
+    </context>
+    <context>
+        <name>MarketplaceDivisionSection</name>
+        <message>
+            <source>(%1)</source>
+            <translation>（%1）</translation>
+        </message>
+    </context>
+    <context>
+        <name>AppUpdateError</name>
+        <message>
+            <source>The update service address is not set or not secure.</source>
+            <translation>更新服务地址未设置或不安全。</translation>
+        </message>
+        <message>
+            <source>The update information could not be loaded.</source>
+            <translation>无法加载更新信息。</translation>
+        </message>
+        <message>
+            <source>The update information could not be read.</source>
+            <translation>无法读取更新信息。</translation>
+        </message>
+        <message>
+            <source>This update has no download for this computer.</source>
+            <translation>此更新没有适用于这台电脑的下载。</translation>
+        </message>
+        <message>
+            <source>The update download is not served securely, so it was not fetched.</source>
+            <translation>更新下载未通过安全连接提供，因此未下载。</translation>
+        </message>
+        <message>
+            <source>The update's version cannot be used as a file name.</source>
+            <translation>更新的版本号无法用作文件名。</translation>
+        </message>
+        <message>
+            <source>The update could not be downloaded.</source>
+            <translation>无法下载更新。</translation>
+        </message>
+        <message>
+            <source>The downloaded update has the wrong size and was removed.</source>
+            <translation>下载的更新大小不正确，已删除。</translation>
+        </message>
+        <message>
+            <source>The update is not signed, so it was not kept.</source>
+            <translation>更新没有签名，未予保留。</translation>
+        </message>
+        <message>
+            <source>The update's signature does not match, so it was removed.</source>
+            <translation>更新的签名不匹配，已删除。</translation>
+        </message>
+        <message>
+            <source>The update could not be saved in the Downloads folder.</source>
+            <translation>无法将更新保存到“下载”文件夹。</translation>
+        </message>
+    </context>
+    <context>
+        <name>UpdaterView</name>
+        <message>
+            <source>Checking for updates…</source>
+            <translation>正在检查更新…</translation>
+        </message>
+        <message>
+            <source>Zorvath is up to date</source>
+            <translation>Zorvath 已是最新版本</translation>
+        </message>
+        <message>
+            <source>A new version of Zorvath is available</source>
+            <translation>Zorvath 有新版本可用</translation>
+        </message>
+        <message>
+            <source>Downloading Zorvath %1…</source>
+            <translation>正在下载 Zorvath %1…</translation>
+        </message>
+        <message>
+            <source>Zorvath %1 is ready to install</source>
+            <translation>Zorvath %1 已可安装</translation>
+        </message>
+        <message>
+            <source>The update did not complete</source>
+            <translation>更新未完成</translation>
+        </message>
+        <message>
+            <source>Version %1 is the newest version.</source>
+            <translation>版本 %1 是最新版本。</translation>
+        </message>
+        <message>
+            <source>Zorvath %1 is available, you have %2.</source>
+            <translation>Zorvath %1 已发布，你当前的版本是 %2。</translation>
+        </message>
+        <message>
+            <source>It was saved in your Downloads folder and its signature was checked.</source>
+            <translation>已保存到“下载”文件夹，签名已验证。</translation>
+        </message>
+        <message>
+            <source>To install it:
 1. Quit Zorvath.
 2. Unpack the archive from your Downloads folder.
 3. Start Zorvath from the unpacked folder.</source>
-        <translation>安装步骤：
+            <translation>安装步骤：
 1. 退出 Zorvath。
 2. 解压“下载”文件夹中的压缩包。
 3. 从解压后的文件夹启动 Zorvath。</translation>
-    </message>
-    <message>
-        <source>No release notes were given for this version.</source>
-        <translation>此版本没有提供更新说明。</translation>
-    </message>
-    <message>
-        <source>%1 MB of %2 MB</source>
-        <translation>%1 MB / %2 MB</translation>
-    </message>
-    <message>
-        <source>Later</source>
-        <translation>稍后</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>取消</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>关闭</translation>
-    </message>
-    <message>
-        <source>Show in folder</source>
-        <translation>在文件夹中显示</translation>
-    </message>
-    <message>
-        <source>Retry</source>
-        <translation>重试</translation>
-    </message>
-    <message>
-        <source>Download</source>
-        <translation>下载</translation>
-    </message>
-</context>
-<context>
-    <name>UpdaterWindow</name>
-    <message>
-        <source>Software Update</source>
-        <translation>软件更新</translation>
-    </message>
-</context>
-<context>
-    <name>ChatComposerViewModel</name>
-    <message>
-        <source>No matching skills</source>
-        <translation>没有匹配的技能</translation>
-    </message>
-    <message>
-        <source>No matching agents</source>
-        <translation>没有匹配的智能体</translation>
-    </message>
-    <message>
-        <source>Understanding requirements...</source>
-        <translation>正在理解需求...</translation>
-    </message>
-    <message>
-        <source>Starting task execution...</source>
-        <translation>开始执行任务...</translation>
-    </message>
-    <message>
-        <source>Supported files</source>
-        <translation>支持的文件</translation>
-    </message>
-</context>
-<context>
-    <name>ComposerInputCard</name>
-    <message>
-        <source>Ask Anything</source>
-        <translation>有问题，尽管问</translation>
-    </message>
-    <message>
-        <source>All files</source>
-        <translation>所有文件</translation>
-    </message>
-</context>
-<context>
-    <name>ComposerSendButton</name>
-    <message>
-        <source>Stop</source>
-        <translation>停止</translation>
-    </message>
-    <message>
-        <source>Send</source>
-        <translation>发送</translation>
-    </message>
-</context>
-<context>
-    <name>PendingComposerQueueView</name>
-    <message>
-        <source>发送这条</source>
-        <translation>发送这条</translation>
-    </message>
-    <message>
-        <source>编辑待发送内容</source>
-        <translation>编辑待发送内容</translation>
-    </message>
-    <message>
-        <source>删除待发送内容</source>
-        <translation>删除待发送内容</translation>
-    </message>
-</context>
+        </message>
+        <message>
+            <source>No release notes were given for this version.</source>
+            <translation>此版本没有提供更新说明。</translation>
+        </message>
+        <message>
+            <source>%1 MB of %2 MB</source>
+            <translation>%1 MB / %2 MB</translation>
+        </message>
+        <message>
+            <source>Later</source>
+            <translation>稍后</translation>
+        </message>
+        <message>
+            <source>Cancel</source>
+            <translation>取消</translation>
+        </message>
+        <message>
+            <source>Close</source>
+            <translation>关闭</translation>
+        </message>
+        <message>
+            <source>Show in folder</source>
+            <translation>在文件夹中显示</translation>
+        </message>
+        <message>
+            <source>Retry</source>
+            <translation>重试</translation>
+        </message>
+        <message>
+            <source>Download</source>
+            <translation>下载</translation>
+        </message>
+    </context>
+    <context>
+        <name>UpdaterWindow</name>
+        <message>
+            <source>Software Update</source>
+            <translation>软件更新</translation>
+        </message>
+    </context>
+    <context>
+        <name>ChatComposerViewModel</name>
+        <message>
+            <source>No matching skills</source>
+            <translation>没有匹配的技能</translation>
+        </message>
+        <message>
+            <source>No matching agents</source>
+            <translation>没有匹配的智能体</translation>
+        </message>
+        <message>
+            <source>Understanding requirements...</source>
+            <translation>正在理解需求...</translation>
+        </message>
+        <message>
+            <source>Starting task execution...</source>
+            <translation>开始执行任务...</translation>
+        </message>
+        <message>
+            <source>Supported files</source>
+            <translation>支持的文件</translation>
+        </message>
+    </context>
+    <context>
+        <name>ComposerInputCard</name>
+        <message>
+            <source>Ask Anything</source>
+            <translation>有问题，尽管问</translation>
+        </message>
+        <message>
+            <source>All files</source>
+            <translation>所有文件</translation>
+        </message>
+    </context>
+    <context>
+        <name>ComposerSendButton</name>
+        <message>
+            <source>Stop</source>
+            <translation>停止</translation>
+        </message>
+        <message>
+            <source>Send</source>
+            <translation>发送</translation>
+        </message>
+    </context>
+    <context>
+        <name>PendingComposerQueueView</name>
+        <message>
+            <source>发送这条</source>
+            <translation>发送这条</translation>
+        </message>
+        <message>
+            <source>编辑待发送内容</source>
+            <translation>编辑待发送内容</translation>
+        </message>
+        <message>
+            <source>删除待发送内容</source>
+            <translation>删除待发送内容</translation>
+        </message>
+    </context>
+    <context>
+        <name>ChatComposerSlot</name>
+        <message>
+            <source>Message</source>
+            <translation>消息</translation>
+        </message>
+        <message>
+            <source>Send</source>
+            <translation>发送</translation>
+        </message>
+    </context>
+    <context>
+        <name>ChatView</name>
+        <message>
+            <source>回滚失败</source>
+            <translation>回滚失败</translation>
+        </message>
+        <message>
+            <source>好</source>
+            <translation>好</translation>
+        </message>
+    </context>
+    <context>
+        <name>ChatEmptySurface</name>
+        <message>
+            <source>What should we build today?</source>
+            <translation>今天想构建点什么？</translation>
+        </message>
+    </context>
+    <context>
+        <name>TerminalPanelView</name>
+        <message>
+            <source>Close terminal</source>
+            <translation>关闭终端</translation>
+        </message>
+    </context>
 </TS>

@@ -11,6 +11,7 @@
 #include "Core/Install/UninstallManager.h"
 #include "Core/Update/OrvaneCoreUpgradeCoordinator.h"
 #include "Features/Chat/ViewModels/ChatViewModel.h"
+#include "Features/Chat/Markdown/MarkdownWebContext.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Installation/InstallationState.h"
 #include "Features/Installation/InstallationViewModel.h"
@@ -117,6 +118,13 @@ AppServices::AppServices(QObject *parent)
 }
 
 AppServices::~AppServices() = default;
+
+MarkdownWebContext *AppServices::markdownWebContext() const
+{
+    if (!m_markdownWebContext)
+        m_markdownWebContext = new MarkdownWebContext(const_cast<AppServices *>(this));
+    return m_markdownWebContext;
+}
 
 QCoro::Task<void> AppServices::ensureOrvaneCoreIsCurrent()
 {

@@ -12,6 +12,7 @@ class DashboardViewModel;
 class InitialViewModel;
 class InstallationState;
 class InstallationViewModel;
+class MarkdownWebContext;
 class OrvaneCoreUpgradeCoordinator;
 class OrvaneService;
 class SystemEnvironment;
@@ -20,6 +21,7 @@ Q_MOC_INCLUDE("Core/Command/CommandExecutor.h")
 Q_MOC_INCLUDE("Core/Command/OrvaneService.h")
 Q_MOC_INCLUDE("Core/Install/SystemEnvironment.h")
 Q_MOC_INCLUDE("App/InitialViewModel.h")
+Q_MOC_INCLUDE("Features/Chat/Markdown/MarkdownWebContext.h")
 Q_MOC_INCLUDE("Features/Dashboard/DashboardViewModel.h")
 Q_MOC_INCLUDE("Features/Installation/InstallationState.h")
 Q_MOC_INCLUDE("Features/Installation/InstallationViewModel.h")
@@ -39,6 +41,7 @@ class AppServices : public QObject
     Q_PROPERTY(InstallationViewModel *installationViewModel READ installationViewModel CONSTANT)
     Q_PROPERTY(DashboardViewModel *dashboardViewModel READ dashboardViewModel CONSTANT)
     Q_PROPERTY(InitialViewModel *initialViewModel READ initialViewModel CONSTANT)
+    Q_PROPERTY(MarkdownWebContext *markdownWebContext READ markdownWebContext CONSTANT)
 
 public:
     explicit AppServices(QObject *parent = nullptr);
@@ -53,6 +56,9 @@ public:
     InstallationViewModel *installationViewModel() const { return m_installationViewModel; }
     DashboardViewModel *dashboardViewModel() const { return m_dashboardViewModel; }
     InitialViewModel *initialViewModel() const { return m_initialViewModel; }
+    // The one web context of the chat's answers. Made on first use: it starts
+    // the web engine, which only the app (not every test) has set up.
+    MarkdownWebContext *markdownWebContext() const;
 
     // Brings the installed core to the shipped version, then applies the
     // session-isolation settings.
@@ -79,5 +85,6 @@ private:
     InstallationViewModel *m_installationViewModel;
     DashboardViewModel *m_dashboardViewModel;
     InitialViewModel *m_initialViewModel;
+    mutable MarkdownWebContext *m_markdownWebContext = nullptr;
     std::function<QCoro::Task<void>()> m_uninstaller;
 };

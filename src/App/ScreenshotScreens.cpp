@@ -10,6 +10,7 @@
 #include "Core/Update/UpdaterController.h"
 #include "Features/Chat/Composer/ChatComposerDraft.h"
 #include "Features/Chat/State/ChatComposerState.h"
+#include "Features/Chat/State/ChatRuntimeState.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Sessions/Models/ChatSession.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
@@ -471,6 +472,150 @@ QCoro::Task<Result> showComposer(ScreenshotStage &stage, ComposerScene scene)
                                        QStringLiteral("the composer to be laid out"));
 }
 
+ChatMessage timelineMessage(ChatMessage::ChatRole role, const QString &text, qint64 minutesAgo)
+{
+    ChatMessage message;
+    message.id = QUuid::createUuid();
+    message.role = role;
+    message.content = text;
+    message.timestamp = QDateTime::currentDateTime().addSecs(-minutesAgo * 60);
+    if (role == ChatMessage::ChatRole::assistant)
+        message.completedAt = message.timestamp->addSecs(14);
+    return message;
+}
+
+// A few dozen turns about a release, ending with a table, a code block, a
+// background task's notice and a question whose answer is still streaming.
+QList<ChatMessage> timelineConversation()
+{
+    using Role = ChatMessage::ChatRole;
+    QList<ChatMessage> messages;
+    const QStringList topics{QStringLiteral("the changelog"), QStringLiteral("the migration notes"),
+                             QStringLiteral("the smoke tests"), QStringLiteral("the installer"),
+                             QStringLiteral("the release branch"), QStringLiteral("the blog post"),
+                             QStringLiteral("the support macros"), QStringLiteral("the rollout plan"),
+                             QStringLiteral("the crash reports"), QStringLiteral("the translations"),
+                             QStringLiteral("the docs site"), QStringLiteral("the beta feedback")};
+    qint64 minutesAgo = 180;
+    for (const QString &topic : topics) {
+        messages.append(timelineMessage(Role::user, QStringLiteral("Can you check %1 before the release?").arg(topic), minutesAgo));
+        messages.append(timelineMessage(
+            Role::assistant,
+            QStringLiteral("I went through **%1**. Two things stand out:\n\n- one item still points at the old version\n"
+                           "- the wording of the last step is unclear\n\nI fixed both in `release/notes.md`.")
+                .arg(topic),
+            minutesAgo - 1));
+        minutesAgo -= 12;
+    }
+    const QUuid reportId = messages.at(messages.size() - 3).id;
+    messages.append(timelineMessage(Role::user, QStringLiteral("How did the three release candidates compare?"), 30));
+    messages.append(timelineMessage(
+        Role::assistant,
+        QStringLiteral("Here are the numbers from the nightly runs:\n\n"
+                       "| Build | Start-up | Memory | Failed tests |\n|---|---:|---:|---:|\n"
+                       "| rc1 | 1.9 s | 212 MB | 4 |\n| rc2 | 1.4 s | 188 MB | 1 |\n| rc3 | 1.3 s | 181 MB | 0 |\n\n"
+                       "**rc3** is the one to ship."),
+        29));
+    messages.append(timelineMessage(Role::user, QStringLiteral("Write the check that keeps the version in step."), 20));
+    messages.append(timelineMessage(
+        Role::assistant,
+        QStringLiteral("This script fails the build when the two versions differ:\n\n```bash\n#!/bin/sh\n"
+                       "app=$(jq -r .version package.json)\ncore=$(jq -r .core manifest.json)\n"
+                       "if [ \"$app\" != \"$core\" ]; then\n  echo \"version mismatch: $app vs $core\" >&2\n  exit 1\nfi\n```\n\n"
+                       "Run it from `scripts/` before tagging."),
+        19));
+    ChatMessage notice = timelineMessage(Role::assistant, QStringLiteral("The background task of Main has finished."), 8);
+    notice.scrollTargetId = reportId;
+    messages.append(notice);
+    messages.append(timelineMessage(Role::user, QStringLiteral("Draft the announcement for the team."), 1));
+    return messages;
+}
+
+// The conversation as the selected chat of the agent "main", with the answer
+// to its last question streaming in. Returns the streaming answer's id.
+QUuid seedChatTimeline(DashboardViewModel &dashboard)
+{
+    dashboard.sessionState()->setAvailableAgents({{QStringLiteral("main"), QStringLiteral("Main"), {}, {}, {}, {}}});
+    ChatSession chat;
+    chat.id = QUuid::createUuid();
+    chat.agentId = QStringLiteral("main");
+    chat.title = QStringLiteral("Release 2.4 preparation");
+    chat.messages = timelineConversation();
+    chat.createdAt = *chat.messages.constFirst().timestamp;
+    chat.updatedAt = QDateTime::currentDateTime();
+    dashboard.chatSessionStore()->saveSession(chat);
+    dashboard.chatSessionStore()->waitForPendingWrites();
+    dashboard.switchSession(chat.id, QStringLiteral("main"));
+    dashboard.selectTab(DashboardTab::Chat);
+
+    ChatMessage reply = timelineMessage(ChatMessage::ChatRole::assistant, {}, 0);
+    reply.completedAt.reset();
+    reply.taskStatus = ChatMessage::TaskStatus::loading;
+    dashboard.chatState()->appendMessage(QStringLiteral("main"), reply);
+    dashboard.chatState()->updateActiveStreamState(
+        reply.id, QStringLiteral("Hi all, release 2.4 is ready to go out on Thursday. Start-up is faster, memory use is"), {});
+    return reply.id;
+}
+
+// Items made by loaders are not QObject children of the window: walk the items.
+QQuickItem *itemNamed(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = itemNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+QCoro::Task<Result> reachDashboard(ScreenshotStage &stage)
+{
+    const Result installed = stage.installCore();
+    if (!installed)
+        co_return installed;
+    const Result signedIn = co_await stage.signIn();
+    if (!signedIn)
+        co_return signedIn;
+    co_return co_await stage.waitForRoute(MainContentRouter::Dashboard);
+}
+
+QCoro::Task<Result> showChatTimeline(ScreenshotStage &stage)
+{
+    const Result shown = co_await reachDashboard(stage);
+    if (!shown)
+        co_return shown;
+    seedChatTimeline(*stage.app()->services()->dashboardViewModel());
+    QQuickWindow *window = stage.window();
+    // Settled: the session switch's timed scrolls are done and the newest row shows.
+    co_return co_await stage.waitUntil(
+        [window] {
+            QQuickItem *chatPage = itemNamed(window->contentItem(), QStringLiteral("chatPage"));
+            auto *timeline = chatPage ? chatPage->property("timeline").value<QQuickItem *>() : nullptr;
+            return timeline && timeline->isVisible() && timeline->property("isAtBottom").toBool()
+                && timeline->property("autoScrollMode").toInt() == 0;
+        },
+        QStringLiteral("the chat timeline to settle at its newest message"));
+}
+
+QCoro::Task<Result> showEmptyChat(ScreenshotStage &stage)
+{
+    const Result shown = co_await reachDashboard(stage);
+    if (!shown)
+        co_return shown;
+    DashboardViewModel *dashboard = stage.app()->services()->dashboardViewModel();
+    dashboard->selectTab(DashboardTab::Chat);
+    QQuickWindow *window = stage.window();
+    co_return co_await stage.waitUntil(
+        [window] {
+            QQuickItem *greeting = itemNamed(window->contentItem(), QStringLiteral("chatGreeting"));
+            return greeting && greeting->isVisible();
+        },
+        QStringLiteral("the greeting of an empty chat"));
+}
+
 QList<ScreenshotScreen> makeScreens()
 {
     return {
@@ -568,6 +713,11 @@ QList<ScreenshotScreen> makeScreens()
          [](ScreenshotStage &stage) -> QCoro::Task<Result> {
              co_return co_await showComposer(stage, ComposerScene::SlashPanel);
          }},
+        {QStringLiteral("chat-timeline"),
+         QStringLiteral("Chat page: a long conversation with Markdown tables and code, a notice and a streaming answer"),
+         [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showChatTimeline(stage); }},
+        {QStringLiteral("chat-empty"), QStringLiteral("Chat page of an empty chat: the greeting over the composer"),
+         [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showEmptyChat(stage); }},
     };
 }
 

@@ -1,3 +1,4 @@
+#include "ScriptedChatTimeline.h"
 #include "TestHome.h"
 
 #include <QQmlEngine>
@@ -19,6 +20,7 @@ public Q_SLOTS:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        qmlRegisterType<ScriptedChatTimeline>("Zorvath.Tests", 1, 0, "ScriptedChatTimeline");
     }
 
     void cleanupTestCase() { m_home.reset(); }

@@ -78,6 +78,7 @@ Item {
         id: dashboardRoute
         DashboardView {
             viewModel: root.services.dashboardViewModel
+            markdownWebContext: root.services.markdownWebContext
         }
     }
     // qmllint enable unqualified

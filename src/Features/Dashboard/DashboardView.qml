@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Zorvath.DesignSystem
 import Zorvath.Features.Agents
+import Zorvath.Features.Chat
 import Zorvath.Features.Dashboard
 import Zorvath.Features.Workspace
 import Zorvath.Localization
@@ -15,6 +16,8 @@ Rectangle {
     id: root
 
     required property DashboardViewModel viewModel
+    // Shared by the chat answers' web views.
+    property MarkdownWebContext markdownWebContext: null
 
     readonly property DashboardWindowState windowState: root.viewModel.windowState
     readonly property InspectorColumnState inspector: root.windowState.inspector
@@ -81,6 +84,7 @@ Rectangle {
                     objectName: "detailContent"
                     anchors.fill: parent
                     dashboard: root.viewModel
+                    markdownWebContext: root.markdownWebContext
                 }
                 sidebar: WorkspaceInspectorPane {
                     objectName: "inspectorPane"

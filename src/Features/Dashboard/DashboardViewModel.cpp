@@ -188,6 +188,7 @@ void DashboardViewModel::wireChildren()
     connect(m_sleepMonitor, &SystemSleepMonitor::willSleep, this, &DashboardViewModel::handleSystemWillSleep);
     connect(m_sleepMonitor, &SystemSleepMonitor::didWake, this, &DashboardViewModel::handleSystemDidWake);
 
+    setUpTimeline();
     m_chatViewModel->setInjectedGateway(m_gatewayClient);
     m_chatViewModel->recoverInFlightRunsOnLaunch();
 }

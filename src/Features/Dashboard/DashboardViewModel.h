@@ -6,6 +6,7 @@
 #include "Features/Chat/Models/ThinkingEffort.h"
 #include "Features/Chat/ViewModels/ChatNavigationPort.h"
 #include "Features/Chat/ViewModels/ChatNotices.h"
+#include "Features/Chat/ViewModels/ChatTimelineListModel.h"
 #include "Features/Chat/ViewModels/ChatSessionFiles.h"
 #include "Features/Dashboard/DashboardTab.h"
 #include "Features/Dashboard/InspectorFileOpenRequest.h"
@@ -40,6 +41,7 @@ class AppSettingsManager;
 class ChatComposerState;
 class ChatRuntimeState;
 class ChatSessionStore;
+class ChatTimelineFeed;
 class ChatViewModel;
 class CommandExecutor;
 class DashboardWindowState;
@@ -80,6 +82,9 @@ class DashboardViewModel : public QObject, public ChatNavigationPort, public Cha
     Q_PROPERTY(ChatComposerState *composerState READ composerState CONSTANT)
     Q_PROPERTY(GatewayClient *gatewayClient READ gatewayClient CONSTANT)
     Q_PROPERTY(MembershipManager *membershipManager READ membershipManager NOTIFY membershipManagerChanged)
+    Q_PROPERTY(ChatTimelineListModel *timeline READ timeline CONSTANT)
+    Q_PROPERTY(QString currentActiveSessionId READ currentActiveSessionId NOTIFY currentActiveSessionIdChanged)
+    Q_PROPERTY(int currentMessageCount READ currentMessageCount NOTIFY currentMessageCountChanged)
     Q_PROPERTY(DashboardTabs::DashboardTab selectedTab READ selectedTab WRITE selectTab NOTIFY selectedTabChanged)
     Q_PROPERTY(bool isPerformingAction READ isPerformingAction NOTIFY isPerformingActionChanged)
     Q_PROPERTY(bool showError READ showError NOTIFY toastsChanged)
@@ -143,7 +148,6 @@ public:
     Q_INVOKABLE void selectTab(DashboardTab tab);
     InspectorFileOpenRequest inspectorFileOpenRequest() const { return m_inspectorFileOpenRequest; }
     Q_INVOKABLE void previewFileInInspector(const QString &path);
-    bool consumeSuppressNextSessionSwitchBottomScroll();
     // The main window's own state (inspector, terminal, title chip, side panel).
     DashboardWindowState *windowState() const;
     // The agent catalogue page and its detail overlay.
@@ -161,6 +165,12 @@ public:
     // The user closed the error alert.
     Q_INVOKABLE void dismissError();
     Q_INVOKABLE void windowDisappeared();
+    Q_INVOKABLE bool consumeSuppressNextSessionSwitchBottomScroll();
+
+    // The chat page's timeline: the selected agent's chat as list rows.
+    ChatTimelineListModel *timeline() const { return m_timeline; }
+    QString currentActiveSessionId() const;
+    int currentMessageCount() const;
 
     // Settings form.
     QString editedPort() const { return m_editedPort; }
@@ -347,6 +357,8 @@ Q_SIGNALS:
     void composerChanged();
     void selectedAgentDetailChanged();
     void agentSettingsOpenChanged();
+    void currentActiveSessionIdChanged();
+    void currentMessageCountChanged();
     // After any child whose changes the dashboard forwards changed.
     void changed();
     void rewindErrorChanged();
@@ -356,6 +368,8 @@ Q_SIGNALS:
 
 private:
     void wireChildren();
+    void setUpTimeline();
+    void publishTimelineSelection();
     void followServiceStatus();
     void markUnreadIfOutOfSight(const QUuid &sessionId);
     void updateActivityAssertion(bool active);
@@ -403,6 +417,10 @@ private:
     QObject *m_systemEnvironment;
     CommandExecutor *m_commandExecutor;
     GatewayClient *m_gatewayClient = nullptr;
+    ChatTimelineListModel *m_timeline = nullptr;
+    ChatTimelineFeed *m_timelineFeed = nullptr;
+    QString m_lastActiveSessionId;
+    int m_lastMessageCount = 0;
     SystemSleepMonitor *m_sleepMonitor = nullptr;
     std::unique_ptr<MarketplaceCatalog> m_marketplaceCatalog;
     MarketplaceViewModel *m_marketplace = nullptr;

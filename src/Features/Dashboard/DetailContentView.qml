@@ -14,6 +14,7 @@ RowLayout {
     id: root
 
     required property DashboardViewModel dashboard
+    property MarkdownWebContext markdownWebContext: null
 
     readonly property DashboardWindowState windowState: root.dashboard.windowState
     readonly property bool chatPageShowing: root.windowState.chatPageShowing
@@ -45,6 +46,8 @@ RowLayout {
             objectName: "chatPage"
             anchors.fill: parent
             dashboard: root.dashboard
+            webContext: root.markdownWebContext
+            pageShowing: root.chatPageShowing
             opacity: root.chatPageShowing ? 1 : 0
             enabled: root.chatPageShowing
         }

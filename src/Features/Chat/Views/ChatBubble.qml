@@ -35,6 +35,10 @@ Item {
     // Set by the timeline for the actions it handles.
     property bool offersEditResend: false
     property bool offersRetry: false
+    // Shared by the answers' web views; without it rich answers use the Markdown view.
+    property MarkdownWebContext webContext: null
+    // A row the timeline keeps aside for reuse gives up its web view.
+    property bool pooled: false
 
     signal confirmEditResend(string messageId, string text)
     signal retryConnection(string messageId)
@@ -64,6 +68,18 @@ Item {
                                                    : AppAppearance.controlBackgroundColor
     readonly property real columnWidth: Math.max(0, width - 60 - Units.spacingS)
     readonly property bool showsActionRow: !isStreamingState && !isEditingForResend
+
+    // A reused row shows another message: what the user did on the last one goes.
+    function resetForReuse() {
+        pooled = false
+        isHovering = false
+        copied = false
+        if (isEditingForResend)
+            cancelEditResend()
+        isRichMarkdownActivated = false
+        prefersFullMessageSelection = false
+        scanMedia()
+    }
 
     function dateOrInvalid(value) {
         return value instanceof Date ? value : new Date(NaN)
@@ -179,14 +195,17 @@ Item {
                 id: bubbleFrame
                 objectName: "bubbleFrame"
                 readonly property real padding: bubble.isEditingForResend ? Units.spacingS : Units.spacingS + Units.spacingXXS
-                readonly property real naturalWidth: bubble.isEditingForResend ? bubble.columnWidth
+                // An answer takes the whole column; a user message hugs its text.
+                readonly property real naturalWidth: bubble.isEditingForResend || !bubble.isUser ? bubble.columnWidth
                                                      : measure.implicitWidth + 2 * padding + 1
                 anchors.right: bubble.isUser ? parent.right : undefined
                 width: Math.min(naturalWidth, messageBlock.width)
                 height: (bubble.isEditingForResend ? Math.max(editorLoader.implicitHeight, 76 - 2 * padding)
-                                                   : messageText.implicitHeight) + 2 * padding
+                         : bubble.isUser ? messageText.implicitHeight : answerLoader.implicitHeight) + 2 * padding
                 radius: Units.radiusL
                 color: bubble.bubbleBackgroundColor
+                // The jump highlight flashes in and out.
+                Behavior on color { ColorAnimation { duration: Units.durationFast; easing.type: Easing.InOutQuad } }
                 border.width: bubble.isUser ? 0 : 1
                 border.color: AppAppearance.separatorColor
 
@@ -194,7 +213,7 @@ Item {
                 Text {
                     id: measure
                     visible: false
-                    text: bubble.content
+                    text: bubble.isUser ? bubble.content : ""
                     textFormat: Text.PlainText
                     font: messageText.font
                 }
@@ -202,11 +221,11 @@ Item {
                 TextEdit {
                     id: messageText
                     objectName: "messageText"
-                    visible: !bubble.isEditingForResend
+                    visible: !bubble.isEditingForResend && bubble.isUser
                     x: bubbleFrame.padding
                     y: bubbleFrame.padding
                     width: bubbleFrame.width - 2 * bubbleFrame.padding
-                    text: bubble.content
+                    text: bubble.isUser ? bubble.content : ""
                     textFormat: TextEdit.PlainText
                     readOnly: true
                     selectByMouse: true
@@ -218,7 +237,28 @@ Item {
                 }
 
                 // qmllint disable unqualified
-                // The editor reads the bubble (Loader of Qt 6.4 cannot load bound components).
+                // The answer and the editor read the bubble (Loader of Qt 6.4 cannot load bound components).
+                // An answer streams as plain text, then shows as Markdown.
+                Loader {
+                    id: answerLoader
+                    x: bubbleFrame.padding
+                    y: bubbleFrame.padding
+                    width: bubbleFrame.width - 2 * bubbleFrame.padding
+                    active: !bubble.isUser
+                    sourceComponent: AssistantMessageView {
+                        id: answerView
+                        objectName: "answerView"
+                        content: bubble.content
+                        isStreaming: bubble.isStreamingState
+                        allowsRichMarkdown: bubble.rendersRichMarkdown && !bubble.pooled
+                        prefersFullMessageSelection: bubble.prefersFullMessageSelection
+                        workspaceRootPath: typeof bubble.workspaceRootPath === "string" ? bubble.workspaceRootPath : ""
+                        webContext: bubble.webContext
+                        // A callback property, not a signal: it is set, not bound.
+                        Component.onCompleted: answerView.onOpenFileReference = path => bubble.openFileReference(path)
+                    }
+                }
+
                 Loader {
                     id: editorLoader
                     x: bubbleFrame.padding

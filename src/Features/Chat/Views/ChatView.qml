@@ -2,32 +2,152 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Zorvath.DesignSystem
+import Zorvath.Features.Chat
 import Zorvath.Features.Dashboard
 
-// Inputs the main window hands the chat page:
-//   required property DashboardViewModel dashboard
-// (its window state carries the message to jump to and the terminal panel).
-// Until the full chat screen lands this shows a draft field only.
+// The chat page: the timeline of the selected chat with the composer under
+// it, or the greeting while the chat is empty, and the terminal panel below.
+// The main window keeps one for the dashboard's lifetime.
 Rectangle {
     id: root
 
     required property DashboardViewModel dashboard
+    // Shared by the answers' web views; without it rich answers use the Markdown view.
+    property MarkdownWebContext webContext: null
+    // Whether the chat is the page shown: its keys act only then.
+    property bool pageShowing: true
+
+    readonly property DashboardWindowState windowState: dashboard.windowState
+    readonly property int columnMaxWidth: 820
+    readonly property bool isEmpty: dashboard.currentMessageCount === 0
+    readonly property alias timeline: timeline
 
     color: AppAppearance.windowBackgroundColor
 
-    TextArea {
-        objectName: "chatDraft"
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        anchors.margins: Units.spacingL
-        wrapMode: TextEdit.Wrap
-        font.pixelSize: Units.fontBodyLarge
-        color: AppAppearance.labelColor
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        ChatEmptySurface {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            visible: root.isEmpty
+            chat: root.dashboard.chatViewModel
+            columnMaxWidth: root.columnMaxWidth
+            onSent: timeline.followBottomFromUserAction()
+        }
+
+        ChatTimelineSurface {
+            id: timeline
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            visible: !root.isEmpty
+            timelineModel: root.dashboard.timeline
+            webContext: root.webContext
+            columnMaxWidth: root.columnMaxWidth
+            keysActive: root.pageShowing
+            onRetryConnection: messageId => root.dashboard.chatViewModel.retryChatConnection(messageId)
+            onConfirmEditResend: (messageId, text) => root.dashboard.rewindToMessage(messageId, text)
+            onOpenFileReference: path => root.dashboard.previewFileInInspector(path)
+        }
+
+        ChatComposerSlot {
+            Layout.fillWidth: true
+            Layout.maximumWidth: root.columnMaxWidth
+            Layout.alignment: Qt.AlignHCenter
+            Layout.leftMargin: Units.spacingL
+            Layout.rightMargin: Units.spacingL
+            Layout.bottomMargin: Units.spacingL
+            visible: !root.isEmpty
+            chat: root.dashboard.chatViewModel
+            onSent: timeline.followBottomFromUserAction()
+        }
+
+        TerminalPanelView {
+            Layout.fillWidth: true
+            Layout.leftMargin: Units.spacingL
+            Layout.rightMargin: Units.spacingL
+            Layout.bottomMargin: Units.spacingL
+            visible: root.windowState.terminalOpen
+            workspacePath: root.windowState.workspaceRootPath
+            terminalHeight: root.windowState.terminalHeight
+            onHeightRequested: height => root.windowState.terminalHeight = height
+            onCloseRequested: root.windowState.terminalOpen = false
+        }
+    }
+
+    Connections {
+        target: root.windowState
+        function onRequestedUserMessageJumpIdChanged() {
+            const messageId = root.windowState.requestedUserMessageJumpId
+            if (messageId === "")
+                return
+            timeline.jumpToUserMessage(messageId)
+            root.windowState.requestedUserMessageJumpId = ""
+        }
+    }
+
+    Connections {
+        target: root.dashboard
+        function onRewindErrorChanged() {
+            if (root.dashboard.rewindError !== "")
+                rewindAlert.open()
+        }
+        function onCurrentActiveSessionIdChanged() {
+            if (root.dashboard.consumeSuppressNextSessionSwitchBottomScroll())
+                timeline.settleAfterSuppressedSwitch()
+            else
+                timeline.scheduleSessionSwitchScrollToBottom()
+        }
+    }
+
+    Connections {
+        target: root.dashboard.sessionNavigationViewModel.state
+        function onSelectedAgentIdChanged() {
+            root.windowState.terminalOpen = false
+            root.dashboard.agentSettingsOpen = false
+        }
+    }
+
+    // A failed edit-and-resend; closing the alert in any way clears the error.
+    Dialog {
+        id: rewindAlert
+        objectName: "rewindFailedAlert"
+        anchors.centerIn: parent
+        modal: true
+        width: Math.min(root.width - 2 * Units.spacingXXL, 420)
+        closePolicy: Popup.CloseOnEscape
+        title: qsTr("回滚失败")
+        padding: Units.spacingL
+        onClosed: root.dashboard.rewindError = ""
+
         background: Rectangle {
             radius: Units.radiusL
-            color: AppAppearance.controlBackgroundColor
+            color: AppAppearance.cardBackgroundColor
             border.color: AppAppearance.separatorColor
+        }
+        header: Text {
+            padding: Units.spacingL
+            bottomPadding: 0
+            text: rewindAlert.title
+            font.pixelSize: Units.fontHeadline
+            font.weight: Font.DemiBold
+            color: AppAppearance.labelColor
+        }
+        contentItem: Text {
+            text: root.dashboard.rewindError
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pixelSize: Units.fontBody
+            color: AppAppearance.secondaryLabelColor
+        }
+        footer: RowLayout {
+            Item { Layout.fillWidth: true }
+            Button {
+                Layout.margins: Units.spacingM
+                text: qsTr("好")
+                onClicked: rewindAlert.close()
+            }
         }
     }
 }

@@ -1,0 +1,37 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Zorvath.DesignSystem
+import Zorvath.Features.Chat
+
+// A chat without messages: the greeting and the composer, centred.
+Item {
+    id: root
+
+    required property ChatViewModel chat
+    property int columnMaxWidth: 820
+
+    signal sent()
+
+    ColumnLayout {
+        anchors.centerIn: parent
+        anchors.verticalCenterOffset: -(Units.spacingXXL + Units.spacingL)
+        width: Math.max(0, Math.min(root.width - 2 * (Units.spacingXXL + Units.spacingL), root.columnMaxWidth))
+        spacing: Units.spacingXL - Units.spacingXXS
+
+        Label {
+            objectName: "chatGreeting"
+            Layout.fillWidth: true
+            text: qsTr("What should we build today?")
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            font.pixelSize: Units.fontLargeTitle
+            color: AppAppearance.labelColor
+        }
+        ChatComposerSlot {
+            Layout.fillWidth: true
+            chat: root.chat
+            onSent: root.sent()
+        }
+    }
+}

@@ -1,0 +1,387 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Qt.labs.qmlmodels
+import Zorvath.DesignSystem
+import Zorvath.Features.Chat
+import Zorvath.Localization
+
+// The scrolling timeline of the chat page. It follows the newest row while the
+// user stays at the bottom, stops when the user scrolls up, offers a jump back
+// and flashes a message that was jumped to.
+Item {
+    id: root
+
+    enum AutoScrollMode { FollowingBottom, UserDetached, SessionJumping }
+
+    required property ChatTimelineListModel timelineModel
+    // Shared by the answers' web views; without it rich answers use the Markdown view.
+    property MarkdownWebContext webContext: null
+    property int columnMaxWidth: 820
+    // Keys reach the timeline only while its page is the one shown.
+    property bool keysActive: true
+
+    property int autoScrollMode: ChatTimelineSurface.FollowingBottom
+    property bool isAtBottom: true
+    property int scheduledBottomScrollGeneration: 0
+    property string highlightedMessageId: ""
+    property bool highlightFlashOn: false
+    readonly property bool shouldFollowBottom: autoScrollMode !== ChatTimelineSurface.UserDetached
+    readonly property alias list: list
+    // The message column: centred, at most columnMaxWidth, 20 points from the edges.
+    readonly property real columnWidth: Math.max(0, Math.min(width - 2 * (Units.spacingL + Units.spacingXS), columnMaxWidth))
+
+    // The bottom tolerance: this close to the newest row counts as the bottom.
+    readonly property real bottomTolerance: Units.spacingXL
+
+    signal retryConnection(string messageId)
+    signal confirmEditResend(string messageId, string text)
+    signal openFileReference(string path)
+    signal inlineEditingChanged(bool editing)
+
+    function followBottomFromUserAction() {
+        autoScrollMode = ChatTimelineSurface.FollowingBottom
+        scheduledBottomScrollGeneration += 1
+    }
+
+    function detach() {
+        autoScrollMode = ChatTimelineSurface.UserDetached
+        scheduledBottomScrollGeneration += 1
+    }
+
+    function jumpToBottom() {
+        followBottomFromUserAction()
+        scrollToBottom(true)
+    }
+
+    function scrollToBottomIfAllowed(generation) {
+        if (generation !== undefined && generation !== scheduledBottomScrollGeneration)
+            return
+        if (autoScrollMode === ChatTimelineSurface.UserDetached || list.count === 0)
+            return
+        scrollToBottom(autoScrollMode === ChatTimelineSurface.FollowingBottom)
+    }
+
+    function scrollToBottom(animated) {
+        scrollAnimation.stop()
+        const from = list.contentY
+        list.positionViewAtEnd()
+        animateFrom(from, animated, Easing.OutCubic)
+        scrollAnimation.towardsBottom = scrollAnimation.running
+    }
+
+    // The list is already where it should end up: it moves back to `from` and
+    // glides to the new place.
+    function animateFrom(from, animated, easing) {
+        const to = list.contentY
+        if (!animated || from === to)
+            return
+        list.contentY = from
+        scrollAnimation.to = to
+        scrollAnimation.duration = Units.durationNormal
+        scrollAnimation.easing.type = easing
+        scrollAnimation.start()
+    }
+
+    // The user asked for an older row: following the bottom would pull it away.
+    function scrollRowToTop(row) {
+        detach()
+        scrollAnimation.stop()
+        const from = list.contentY
+        list.positionViewAtIndex(row, ListView.Beginning)
+        animateFrom(from, true, Easing.InOutQuad)
+        scrollAnimation.settleOn(row, ListView.Beginning)
+    }
+
+    // A session switch settles the view at the bottom in a few timed steps.
+    function scheduleSessionSwitchScrollToBottom() {
+        autoScrollMode = ChatTimelineSurface.SessionJumping
+        scheduledBottomScrollGeneration += 1
+        sessionSwitchSteps.generation = scheduledBottomScrollGeneration
+        sessionSwitchSteps.step = 0
+        sessionSwitchSteps.restart()
+    }
+
+    function settleAfterSuppressedSwitch() {
+        scheduledBottomScrollGeneration += 1
+        autoScrollMode = ChatTimelineSurface.FollowingBottom
+    }
+
+    // Scrolls a user message to the middle and flashes it. Unknown ids and
+    // other roles' messages change nothing.
+    function jumpToUserMessage(messageId) {
+        if (list.count === 0)
+            return false
+        const row = navigator.userMessageRow(messageId)
+        if (row < 0)
+            return false
+        detach()
+        scrollAnimation.stop()
+        const from = list.contentY
+        list.positionViewAtIndex(row, ListView.Center)
+        animateFrom(from, true, Easing.InOutQuad)
+        scrollAnimation.settleOn(row, ListView.Center)
+        highlightStart.messageId = messageId
+        highlightStart.restart()
+        return true
+    }
+
+    function triggerHighlight(messageId) {
+        flash.stop()
+        showHighlight(messageId, false)
+        flash.step = 0
+        flash.start()
+    }
+
+    function showHighlight(messageId, flashOn) {
+        highlightedMessageId = messageId
+        highlightFlashOn = flashOn
+        navigator.setHighlight(messageId, flashOn)
+    }
+
+    function isHighlighted(messageId) {
+        return highlightFlashOn && highlightedMessageId === messageId
+    }
+
+    function distanceFromBottom() {
+        return list.originY + list.contentHeight + list.bottomMargin - list.height - list.contentY
+    }
+
+    function reportPosition() {
+        const fits = list.contentHeight <= list.height + 1
+        const atBottom = fits || distanceFromBottom() <= bottomTolerance
+        if (atBottom === isAtBottom)
+            return
+        isAtBottom = atBottom
+        if (atBottom && autoScrollMode === ChatTimelineSurface.UserDetached)
+            autoScrollMode = ChatTimelineSurface.FollowingBottom
+    }
+
+    ChatTimelineNavigator {
+        id: navigator
+        model: root.timelineModel
+    }
+
+    ListView {
+        id: list
+        objectName: "chatTimelineList"
+        anchors.fill: parent
+        model: root.timelineModel
+        clip: true
+        spacing: Units.spacingL
+        topMargin: Units.spacingS + Units.spacingL
+        // Room under the newest row, as part of the content so that the end
+        // of the list is the end of that room.
+        footer: Item { height: Units.spacingXL + Units.spacingL }
+        // Rows scrolled out are kept for the next rows to come in: long chats
+        // scroll without building a row per message.
+        reuseItems: true
+        cacheBuffer: height
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar { id: scrollBar }
+
+        // Delegates read the list and the surface by id (Qt 6.4 cannot bind them).
+        // qmllint disable unqualified
+        // Chosen by the author, which never changes: a reply's row changes
+        // kind (waiting, answer, notice) inside itself, as Qt 6.4's chooser
+        // does not choose again when a row's kind changes.
+        delegate: DelegateChooser {
+            role: "role"
+            DelegateChoice {
+                roleValue: ChatTimelineListModel.MessageRole.User
+                ChatBubble {
+                    x: (list.width - width) / 2
+                    width: root.columnWidth
+                    webContext: root.webContext
+                    offersEditResend: true
+                    offersRetry: true
+                    ListView.onPooled: pooled = true
+                    ListView.onReused: resetForReuse()
+                    onConfirmEditResend: (messageId, text) => root.confirmEditResend(messageId, text)
+                    onRetryConnection: messageId => root.retryConnection(messageId)
+                    onOpenFileReference: path => root.openFileReference(path)
+                    onInlineEditingChanged: editing => root.inlineEditingChanged(editing)
+                }
+            }
+            DelegateChoice {
+                ChatTimelineReplyRow {
+                    width: list.width
+                    columnWidth: root.columnWidth
+                    columnMaxWidth: root.columnMaxWidth
+                    webContext: root.webContext
+                    ListView.onPooled: pooled = true
+                    ListView.onReused: resetForReuse()
+                    onConfirmEditResend: (messageId, text) => root.confirmEditResend(messageId, text)
+                    onRetryConnection: messageId => root.retryConnection(messageId)
+                    onOpenFileReference: path => root.openFileReference(path)
+                    onInlineEditingChanged: editing => root.inlineEditingChanged(editing)
+                    onViewResult: targetId => {
+                        const row = navigator.messageRow(targetId)
+                        if (row >= 0)
+                            root.scrollRowToTop(row)
+                    }
+                }
+            }
+        }
+        // qmllint enable unqualified
+
+        onContentYChanged: root.reportPosition()
+        onHeightChanged: root.reportPosition()
+        // A streaming reply grows its row, and rows settle their height once
+        // laid out: stay with the bottom while following.
+        onContentHeightChanged: {
+            if (root.shouldFollowBottom && !scrollAnimation.running && !list.moving)
+                list.positionViewAtEnd()
+            root.reportPosition()
+        }
+        onCountChanged: {
+            if (root.shouldFollowBottom)
+                countFollow.restart()
+        }
+        // Dragging the content or the bar towards older rows leaves the bottom too.
+        onMovementStarted: {
+            if (list.verticalVelocity < 0 || scrollBar.pressed)
+                root.detach()
+        }
+    }
+
+    // A wheel turn that scrolls towards older rows stops following: in Qt a
+    // positive vertical delta moves the content up, whatever the device's
+    // natural-scrolling setting. The event still reaches the list.
+    MouseArea {
+        anchors.fill: list
+        acceptedButtons: Qt.NoButton
+        onWheel: wheel => {
+            const delta = wheel.angleDelta.y !== 0 ? wheel.angleDelta.y : wheel.pixelDelta.y
+            if (delta > 0)
+                root.detach()
+            wheel.accepted = false
+        }
+    }
+
+    Shortcut {
+        sequences: ["Ctrl+End"]
+        enabled: root.keysActive && root.visible && list.count > 0
+        onActivated: root.jumpToBottom()
+    }
+
+    NumberAnimation {
+        id: scrollAnimation
+        // Rows are laid out, and their heights known, only as the glide passes
+        // them: it ends by placing its target row (or the bottom) once more.
+        property bool towardsBottom: false
+        property int targetRow: -1
+        property int targetMode: ListView.Beginning
+        function settleOn(row, mode) {
+            targetRow = row
+            targetMode = mode
+            if (!running)
+                list.positionViewAtIndex(row, mode)
+        }
+        target: list
+        property: "contentY"
+        onStarted: {
+            towardsBottom = false
+            targetRow = -1
+        }
+        onFinished: {
+            if (towardsBottom && root.shouldFollowBottom)
+                list.positionViewAtEnd()
+            else if (targetRow >= 0 && targetRow < list.count)
+                list.positionViewAtIndex(targetRow, targetMode)
+            towardsBottom = false
+            targetRow = -1
+        }
+    }
+
+    Timer {
+        id: countFollow
+        interval: 150
+        onTriggered: root.scrollToBottomIfAllowed()
+    }
+
+    Timer {
+        id: sessionSwitchSteps
+        property int generation: 0
+        property int step: 0
+        readonly property var delays: [50, 200, 450]
+        interval: delays[step]
+        onTriggered: {
+            root.scrollToBottomIfAllowed(generation)
+            if (step < delays.length - 1) {
+                step += 1
+                restart()
+            } else if (generation === root.scheduledBottomScrollGeneration
+                       && root.autoScrollMode === ChatTimelineSurface.SessionJumping) {
+                root.autoScrollMode = ChatTimelineSurface.FollowingBottom
+            }
+        }
+    }
+
+    Timer {
+        id: highlightStart
+        property string messageId: ""
+        interval: 180
+        onTriggered: root.triggerHighlight(messageId)
+    }
+
+    // Three flashes (on, off six times), then the highlight clears.
+    Timer {
+        id: flash
+        property int step: 0
+        interval: 170
+        repeat: true
+        triggeredOnStart: true
+        onTriggered: {
+            if (step < 6) {
+                root.showHighlight(root.highlightedMessageId, step % 2 === 0)
+                step += 1
+                return
+            }
+            stop()
+            root.showHighlight("", false)
+        }
+    }
+
+    Component.onCompleted: {
+        if (list.count > 0 && shouldFollowBottom)
+            appearSteps.start()
+    }
+
+    Timer {
+        id: appearSteps
+        property int step: 0
+        interval: step === 0 ? 200 : 300
+        onTriggered: {
+            root.scrollToBottomIfAllowed()
+            if (step === 0) {
+                step = 1
+                restart()
+            }
+        }
+    }
+
+    Button {
+        id: jumpButton
+        objectName: "jumpToLatestButton"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: Units.spacingM
+        visible: root.autoScrollMode === ChatTimelineSurface.UserDetached && !root.isAtBottom
+        text: I18n.t("dashboard.chat.jumpToLatest")
+        font.pixelSize: Units.fontSmall
+        padding: Units.spacingS
+        leftPadding: Units.spacingM
+        rightPadding: Units.spacingM
+        onClicked: root.jumpToBottom()
+        contentItem: Label {
+            text: jumpButton.text
+            font: jumpButton.font
+            color: AppAppearance.labelColor
+        }
+        background: Rectangle {
+            radius: height / 2
+            color: jumpButton.hovered ? AppAppearance.hoverBackgroundColor : AppAppearance.cardBackgroundColor
+            border.color: AppAppearance.separatorColor
+        }
+    }
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Features/Chat/ViewModels/ChatTimelineListModel.h"
+
+#include <QObject>
+
+// A timeline model that view tests fill and grow step by step.
+class ScriptedChatTimeline : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(ChatTimelineListModel *model READ model CONSTANT)
+
+public:
+    explicit ScriptedChatTimeline(QObject *parent = nullptr);
+
+    ChatTimelineListModel *model() const { return m_model; }
+
+    // Appends a message and returns its id.
+    Q_INVOKABLE QString append(bool fromUser, const QString &text);
+    // Appends `count` alternating user and assistant messages of a few lines.
+    Q_INVOKABLE void appendConversation(int count);
+    // A reply that has produced nothing yet.
+    Q_INVOKABLE QString appendWaitingReply();
+    // The notice a finished background task leaves, pointing at `targetId`.
+    Q_INVOKABLE QString appendNotice(const QString &text, const QString &targetId);
+    // Adds text to the last message, as a streamed delta would.
+    Q_INVOKABLE void growLast(const QString &text);
+    Q_INVOKABLE QString idAt(int row) const;
+
+private:
+    QString appendMessage(ChatMessage message);
+
+    ChatTimelineListModel *m_model;
+    QList<ChatMessage> m_messages;
+};

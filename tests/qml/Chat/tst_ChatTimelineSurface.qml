@@ -1,0 +1,201 @@
+import QtQuick
+import QtTest
+import Zorvath.Features.Chat
+import Zorvath.Tests
+
+Item {
+    id: root
+    width: 600
+    height: 400
+
+    Component {
+        id: scriptComponent
+        ScriptedChatTimeline {}
+    }
+
+    Component {
+        id: surfaceComponent
+        ChatTimelineSurface {
+            width: root.width
+            height: root.height
+        }
+    }
+
+    TestCase {
+        name: "ChatTimelineSurface"
+        when: windowShown
+
+        property ScriptedChatTimeline script
+        property ChatTimelineSurface surface
+
+        function init() {
+            script = createTemporaryObject(scriptComponent, root)
+            script.appendConversation(40)
+            surface = createTemporaryObject(surfaceComponent, root, { timelineModel: script.model })
+            surface.scrollToBottom(false)
+            tryVerify(() => surface.isAtBottom)
+        }
+
+        function atBottom() {
+            return surface.distanceFromBottom() <= surface.bottomTolerance
+        }
+
+        function wheel(up) {
+            mouseWheel(surface, surface.width / 2, surface.height / 2, 0, up ? 120 : -120)
+        }
+
+        function visibleRow(item) {
+            const list = surface.list
+            return item.y + item.height > list.contentY && item.y < list.contentY + list.height
+        }
+
+        function test_newMessagesAreFollowedWhileAtBottom() {
+            script.append(false, "A new reply\nover\nseveral\nlines")
+            tryVerify(atBottom, 2000)
+            compare(surface.autoScrollMode, ChatTimelineSurface.FollowingBottom)
+        }
+
+        function test_streamedTextIsFollowedWithoutRebuildingTheRow() {
+            const last = surface.list.count - 1
+            tryVerify(() => surface.list.itemAtIndex(last) !== null)
+            const row = surface.list.itemAtIndex(last)
+            for (let i = 0; i < 10; ++i)
+                script.growLast("\nstreamed line " + i)
+            tryVerify(atBottom, 2000)
+            verify(surface.list.itemAtIndex(last) === row)
+            verify(row.content.endsWith("streamed line 9"))
+        }
+
+        function test_wheelUpStopsFollowingAndWheelDownDoesNot() {
+            wheel(false)
+            compare(surface.autoScrollMode, ChatTimelineSurface.FollowingBottom)
+
+            wheel(true)
+            compare(surface.autoScrollMode, ChatTimelineSurface.UserDetached)
+            tryVerify(() => !surface.isAtBottom)
+            const list = surface.list
+            tryVerify(() => !list.moving)
+            const row = list.indexAt(list.width / 2, list.contentY + list.height / 2)
+            const offset = list.itemAtIndex(row).y - list.contentY
+            script.append(false, "Arrives while the user reads above")
+            wait(300)
+            verify(!atBottom())
+            fuzzyCompare(list.itemAtIndex(row).y - list.contentY, offset, 1)
+        }
+
+        function test_jumpButtonReturnsToTheBottomAndFollowsAgain() {
+            wheel(true)
+            wheel(true)
+            const button = findChild(surface, "jumpToLatestButton")
+            tryVerify(() => button.visible)
+            mouseClick(button)
+            tryVerify(atBottom, 2000)
+            compare(surface.autoScrollMode, ChatTimelineSurface.FollowingBottom)
+            tryVerify(() => !button.visible)
+
+            script.append(true, "Followed again")
+            tryVerify(atBottom, 2000)
+        }
+
+        function test_sendingFollowsTheBottomAgain() {
+            wheel(true)
+            compare(surface.autoScrollMode, ChatTimelineSurface.UserDetached)
+            surface.followBottomFromUserAction()
+            script.append(true, "Sent while reading above")
+            tryVerify(atBottom, 2000)
+        }
+
+        function test_keysActOnlyWhileThePageIsShown_data() {
+            return [
+                { tag: "shown", keysActive: true, mode: ChatTimelineSurface.FollowingBottom },
+                { tag: "hidden", keysActive: false, mode: ChatTimelineSurface.UserDetached },
+            ]
+        }
+
+        function test_keysActOnlyWhileThePageIsShown(data) {
+            surface.keysActive = data.keysActive
+            wheel(true)
+            compare(surface.autoScrollMode, ChatTimelineSurface.UserDetached)
+            keyClick(Qt.Key_End, Qt.ControlModifier)
+            compare(surface.autoScrollMode, data.mode)
+        }
+
+        function test_jumpFlashesTheUserMessageThenClears() {
+            const target = script.idAt(2)
+            verify(surface.jumpToUserMessage(target))
+            compare(surface.autoScrollMode, ChatTimelineSurface.UserDetached)
+            tryVerify(() => surface.list.itemAtIndex(2) !== null && surface.list.itemAtIndex(2).isJumpHighlighted, 1000)
+            const row = surface.list.itemAtIndex(2)
+            verify(visibleRow(row))
+            tryVerify(() => !row.isJumpHighlighted, 500)
+            tryVerify(() => row.isJumpHighlighted, 500)
+            tryCompare(surface, "highlightedMessageId", "", 2000)
+            verify(!row.isJumpHighlighted)
+        }
+
+        function test_jumpIgnoresRepliesAndUnknownIds_data() {
+            return [
+                { tag: "assistant reply", row: 1 },
+                { tag: "unknown id", row: -1 },
+            ]
+        }
+
+        function test_jumpIgnoresRepliesAndUnknownIds(data) {
+            const id = data.row >= 0 ? script.idAt(data.row) : "00000000-0000-0000-0000-000000000001"
+            verify(!surface.jumpToUserMessage(id))
+            compare(surface.autoScrollMode, ChatTimelineSurface.FollowingBottom)
+            wait(250)
+            compare(surface.highlightedMessageId, "")
+        }
+
+        function test_secondJumpKeepsItsOwnHighlight() {
+            const first = script.idAt(2)
+            const second = script.idAt(4)
+            surface.jumpToUserMessage(first)
+            tryVerify(() => surface.isHighlighted(first), 1000)
+            surface.jumpToUserMessage(second)
+            tryVerify(() => surface.isHighlighted(second), 1000)
+            verify(!surface.isHighlighted(first))
+            verify(!surface.list.itemAtIndex(2).isJumpHighlighted)
+            tryCompare(surface, "highlightedMessageId", "", 2000)
+        }
+
+        function test_sessionSwitchStepsAreVoidedByAWheelUp() {
+            surface.scheduleSessionSwitchScrollToBottom()
+            compare(surface.autoScrollMode, ChatTimelineSurface.SessionJumping)
+            wheel(true)
+            wait(800)
+            compare(surface.autoScrollMode, ChatTimelineSurface.UserDetached)
+        }
+
+        function test_sessionSwitchSettlesIntoFollowing() {
+            surface.scheduleSessionSwitchScrollToBottom()
+            tryCompare(surface, "autoScrollMode", ChatTimelineSurface.FollowingBottom, 2000)
+        }
+
+        function test_waitingReplyShowsItsStatusRowUntilTextArrives() {
+            script.appendWaitingReply()
+            const last = surface.list.count - 1
+            tryVerify(() => surface.list.itemAtIndex(last) !== null
+                      && findChild(surface.list.itemAtIndex(last), "thinkingHeader") !== null, 2000)
+            tryVerify(atBottom, 2000)
+
+            script.growLast("First words")
+            tryVerify(() => surface.list.itemAtIndex(last) !== null
+                      && findChild(surface.list.itemAtIndex(last), "thinkingHeader") === null
+                      && surface.list.itemAtIndex(last).content === "First words", 2000)
+        }
+
+        function test_noticeLinkBringsTheResultToTheTop() {
+            const target = script.idAt(3)
+            script.appendNotice("Background task finished", target)
+            const last = surface.list.count - 1
+            tryVerify(() => surface.list.itemAtIndex(last) !== null, 2000)
+            const notice = surface.list.itemAtIndex(last)
+            tryVerify(() => visibleRow(notice), 2000)
+            mouseClick(findChild(notice, "viewResultLink"))
+            tryVerify(() => surface.list.itemAtIndex(3) !== null
+                      && Math.abs(surface.list.itemAtIndex(3).y - surface.list.contentY) <= surface.list.topMargin + 1, 2000)
+        }
+    }
+}
