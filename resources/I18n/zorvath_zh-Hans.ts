@@ -582,17 +582,6 @@
         </message>
     </context>
     <context>
-        <name>ChatComposerSlot</name>
-        <message>
-            <source>Message</source>
-            <translation>消息</translation>
-        </message>
-        <message>
-            <source>Send</source>
-            <translation>发送</translation>
-        </message>
-    </context>
-    <context>
         <name>ChatView</name>
         <message>
             <source>回滚失败</source>

@@ -1,13 +1,14 @@
 #include "App/ScreenshotScreens.h"
 
 #include "App/AppServices.h"
-#include "Core/Auth/MembershipManager.h"
-#include "Features/Agents/Marketplace/MarketplaceCatalog.h"
-#include "Features/Agents/Marketplace/MarketplaceViewModel.h"
+#include "App/ScreenshotDashboardScenes.h"
 #include "Core/Auth/AccountApi.h"
+#include "Core/Auth/MembershipManager.h"
 #include "Core/Update/AppUpdater.h"
 #include "Core/Update/LocaleAwareFeedDelegate.h"
 #include "Core/Update/UpdaterController.h"
+#include "Features/Agents/Marketplace/MarketplaceCatalog.h"
+#include "Features/Agents/Marketplace/MarketplaceViewModel.h"
 #include "Features/Chat/Composer/ChatComposerDraft.h"
 #include "Features/Chat/State/ChatComposerState.h"
 #include "Features/Chat/State/ChatRuntimeState.h"
@@ -17,17 +18,14 @@
 #include "Features/Sessions/State/SessionNavigationState.h"
 #include "Platform/HomeDirectory.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
-#include <QDir>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkRequest>
 #include <QPainter>
 #include <QQuickItem>
-#include "App/ScreenshotDashboardScenes.h"
 
 #include <memory>
 #include <openssl/evp.h>
@@ -103,7 +101,8 @@ QString seedSidebar(DashboardViewModel &dashboard)
     return titled(QStringLiteral("Weekly report draft")).toString(QUuid::WithoutBraces).toUpper();
 }
 
-QCoro::Task<Result> showSidebar(ScreenshotStage &stage, SidebarScene scene)
+// Signed in with a core installed, the dashboard shown.
+QCoro::Task<Result> reachDashboard(ScreenshotStage &stage)
 {
     const Result installed = stage.installCore();
     if (!installed)
@@ -111,7 +110,12 @@ QCoro::Task<Result> showSidebar(ScreenshotStage &stage, SidebarScene scene)
     const Result signedIn = co_await stage.signIn();
     if (!signedIn)
         co_return signedIn;
-    const Result dashboardShown = co_await stage.waitForRoute(MainContentRouter::Dashboard);
+    co_return co_await stage.waitForRoute(MainContentRouter::Dashboard);
+}
+
+QCoro::Task<Result> showSidebar(ScreenshotStage &stage, SidebarScene scene)
+{
+    const Result dashboardShown = co_await reachDashboard(stage);
     if (!dashboardShown)
         co_return dashboardShown;
     DashboardViewModel *dashboard = stage.app()->services()->dashboardViewModel();
@@ -129,8 +133,9 @@ QCoro::Task<Result> showSidebar(ScreenshotStage &stage, SidebarScene scene)
     if (scene == SidebarScene::Search)
         QMetaObject::invokeMethod(actions, "openGlobalSessionSearch");
     QQuickItem *sheetItem = *sheet;
-    co_return co_await stage.waitUntil([sheetItem] { return sheetItem->height() > 0; },
+    auto waiting = stage.waitUntil([sheetItem] { return sheetItem->height() > 0; },
                                        QStringLiteral("the sidebar to be laid out"));
+    co_return co_await std::move(waiting);
 }
 
 QJsonObject billingKey(const QString &id, const QString &alias, double spend, const QJsonValue &maxBudget,
@@ -166,21 +171,16 @@ QCoro::Task<Result> showBillingPage(ScreenshotStage &stage)
     const Result configured = co_await std::move(configuring);
     if (!configured)
         co_return configured;
-    const Result installed = stage.installCore();
-    if (!installed)
-        co_return installed;
-    const Result signedIn = co_await stage.signIn();
-    if (!signedIn)
-        co_return signedIn;
-    const Result dashboardShown = co_await stage.waitForRoute(MainContentRouter::Dashboard);
+    const Result dashboardShown = co_await reachDashboard(stage);
     if (!dashboardShown)
         co_return dashboardShown;
     DashboardViewModel *dashboard = stage.app()->services()->dashboardViewModel();
     dashboard->selectTab(DashboardTab::Billing);
     MembershipManager *membership = dashboard->membershipManager();
-    co_return co_await stage.waitUntil(
+    auto waiting = stage.waitUntil(
         [membership] { return membership && membership->keysBilling().size() == 4 && !membership->isBillingLoading(); },
         QStringLiteral("the billing records to load"));
+    co_return co_await std::move(waiting);
 }
 
 const QString markdownNativeSample = QStringLiteral(
@@ -230,8 +230,9 @@ QCoro::Task<Result> showMarkdown(ScreenshotStage &stage, bool web)
     if (!sheet)
         co_return std::unexpected(sheet.error());
     QQuickItem *sheetItem = *sheet;
-    co_return co_await stage.waitUntil([sheetItem] { return sheetItem->property("isReady").toBool(); },
+    auto waiting = stage.waitUntil([sheetItem] { return sheetItem->property("isReady").toBool(); },
                                        QStringLiteral("the Markdown view to be ready"));
+    co_return co_await std::move(waiting);
 }
 
 // The catalogue page, with one entry installed and, for the detail scene, the
@@ -262,13 +263,14 @@ QCoro::Task<Result> showMarketplace(ScreenshotStage &stage, bool withDetail)
     // Kept until the app ends: the sheet's bindings never read a deleted model.
     QQuickItem *sheetItem = *sheet;
     auto *overlay = sheetItem->findChild<QQuickItem *>(QStringLiteral("marketplaceDetailOverlay"));
-    co_return co_await stage.waitUntil(
+    auto waiting = stage.waitUntil(
         [sheetItem, overlay, withDetail] {
             // The overlay eases in and out; the picture waits for it to settle.
             const bool settled = withDetail ? overlay->isVisible() && overlay->opacity() == 1.0 : !overlay->isVisible();
             return sheetItem->height() > 0 && settled;
         },
         QStringLiteral("the catalogue page to be laid out"));
+    co_return co_await std::move(waiting);
 }
 
 enum class UpdateScene { Available, Downloading, Failed };
@@ -365,17 +367,22 @@ QCoro::Task<Result> showUpdater(ScreenshotStage &stage, UpdateScene scene)
     controller->setParent(*sheet);
     controller->startUpdater();
     controller->checkForUpdates();
-    const Result available = co_await stage.waitUntil(
+    auto waitingForAvailable = stage.waitUntil(
         [controller] { return controller->phase() == UpdaterController::Phase::UpdateAvailable; },
         QStringLiteral("the updater to find 1.1.0"));
+    const Result available = co_await std::move(waitingForAvailable);
     if (!available || scene == UpdateScene::Available)
         co_return available;
     controller->downloadUpdate();
-    if (scene == UpdateScene::Downloading)
-        co_return co_await stage.waitUntil([controller] { return controller->receivedBytes() >= double(updateArchiveSize * 42 / 100); },
-                                           QStringLiteral("the update download to reach 42%"));
-    co_return co_await stage.waitUntil([controller] { return controller->phase() == UpdaterController::Phase::Failed; },
+    if (scene == UpdateScene::Downloading) {
+        auto downloading = stage.waitUntil(
+            [controller] { return controller->receivedBytes() >= double(updateArchiveSize * 42 / 100); },
+            QStringLiteral("the update download to reach 42%"));
+        co_return co_await std::move(downloading);
+    }
+    auto waiting = stage.waitUntil([controller] { return controller->phase() == UpdaterController::Phase::Failed; },
                                        QStringLiteral("the unsigned update to be refused"));
+    co_return co_await std::move(waiting);
 }
 
 enum class ComposerScene { Filled, SlashPanel };
@@ -432,13 +439,7 @@ std::expected<void, QString> seedComposer(DashboardViewModel &dashboard, Compose
 
 QCoro::Task<Result> showComposer(ScreenshotStage &stage, ComposerScene scene)
 {
-    const Result installed = stage.installCore();
-    if (!installed)
-        co_return installed;
-    const Result signedIn = co_await stage.signIn();
-    if (!signedIn)
-        co_return signedIn;
-    const Result dashboardShown = co_await stage.waitForRoute(MainContentRouter::Dashboard);
+    const Result dashboardShown = co_await reachDashboard(stage);
     if (!dashboardShown)
         co_return dashboardShown;
     DashboardViewModel *dashboard = stage.app()->services()->dashboardViewModel();
@@ -468,8 +469,9 @@ QCoro::Task<Result> showComposer(ScreenshotStage &stage, ComposerScene scene)
     if (!sheet)
         co_return std::unexpected(sheet.error());
     QQuickItem *sheetItem = *sheet;
-    co_return co_await stage.waitUntil([sheetItem] { return sheetItem->height() > 0; },
+    auto waiting = stage.waitUntil([sheetItem] { return sheetItem->height() > 0; },
                                        QStringLiteral("the composer to be laid out"));
+    co_return co_await std::move(waiting);
 }
 
 ChatMessage timelineMessage(ChatMessage::ChatRole role, const QString &text, qint64 minutesAgo)
@@ -571,17 +573,6 @@ QQuickItem *itemNamed(QQuickItem *root, const QString &name)
     return nullptr;
 }
 
-QCoro::Task<Result> reachDashboard(ScreenshotStage &stage)
-{
-    const Result installed = stage.installCore();
-    if (!installed)
-        co_return installed;
-    const Result signedIn = co_await stage.signIn();
-    if (!signedIn)
-        co_return signedIn;
-    co_return co_await stage.waitForRoute(MainContentRouter::Dashboard);
-}
-
 QCoro::Task<Result> showChatTimeline(ScreenshotStage &stage)
 {
     const Result shown = co_await reachDashboard(stage);
@@ -590,7 +581,7 @@ QCoro::Task<Result> showChatTimeline(ScreenshotStage &stage)
     seedChatTimeline(*stage.app()->services()->dashboardViewModel());
     QQuickWindow *window = stage.window();
     // Settled: the session switch's timed scrolls are done and the newest row shows.
-    co_return co_await stage.waitUntil(
+    auto waiting = stage.waitUntil(
         [window] {
             QQuickItem *chatPage = itemNamed(window->contentItem(), QStringLiteral("chatPage"));
             auto *timeline = chatPage ? chatPage->property("timeline").value<QQuickItem *>() : nullptr;
@@ -598,6 +589,7 @@ QCoro::Task<Result> showChatTimeline(ScreenshotStage &stage)
                 && timeline->property("autoScrollMode").toInt() == 0;
         },
         QStringLiteral("the chat timeline to settle at its newest message"));
+    co_return co_await std::move(waiting);
 }
 
 QCoro::Task<Result> showEmptyChat(ScreenshotStage &stage)
@@ -606,14 +598,17 @@ QCoro::Task<Result> showEmptyChat(ScreenshotStage &stage)
     if (!shown)
         co_return shown;
     DashboardViewModel *dashboard = stage.app()->services()->dashboardViewModel();
+    // An earlier screen of the same run may have left a chat with messages open.
+    dashboard->createNewSessionForAgent(dashboard->selectedAgentId());
     dashboard->selectTab(DashboardTab::Chat);
     QQuickWindow *window = stage.window();
-    co_return co_await stage.waitUntil(
+    auto waiting = stage.waitUntil(
         [window] {
             QQuickItem *greeting = itemNamed(window->contentItem(), QStringLiteral("chatGreeting"));
             return greeting && greeting->isVisible();
         },
         QStringLiteral("the greeting of an empty chat"));
+    co_return co_await std::move(waiting);
 }
 
 QList<ScreenshotScreen> makeScreens()
@@ -660,13 +655,7 @@ QList<ScreenshotScreen> makeScreens()
          }},
         {QStringLiteral("dashboard"), QStringLiteral("Dashboard: signed in with a core installed"),
          [](ScreenshotStage &stage) -> QCoro::Task<Result> {
-             const Result installed = stage.installCore();
-             if (!installed)
-                 co_return installed;
-             const Result signedIn = co_await stage.signIn();
-             if (!signedIn)
-                 co_return signedIn;
-             co_return co_await stage.waitForRoute(MainContentRouter::Dashboard);
+             co_return co_await reachDashboard(stage);
          }},
         {QStringLiteral("sidebar"), QStringLiteral("Sidebar: agents with pinned, dated and untitled chats"),
          [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showSidebar(stage, SidebarScene::Lists); }},

@@ -43,6 +43,8 @@ private:
                 return false;
             }
             services = std::make_unique<AppServices>();
+            // This core has no hosted provider configured: follow its default model.
+            dashboard()->setActiveComposerModel(QString());
             // The dashboard's first look at the service (not watched here) comes
             // queued and disconnects the client; let it pass before connecting.
             QTest::qWait(20);

@@ -6,6 +6,7 @@
 
 #include "Platform/HomeDirectory.h"
 #include "Platform/ShellQuote.h"
+#include "Platform/StrictUtf8.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,15 +17,6 @@
 #include <memory>
 
 namespace {
-
-std::optional<QString> strictUtf8(const QByteArray &bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
-}
 
 QList<qint64> versionNumbers(const QString &version)
 {

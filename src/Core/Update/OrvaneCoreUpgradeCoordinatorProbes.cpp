@@ -8,6 +8,7 @@
 #include "Core/Command/LoginShell.h"
 #include "Core/Command/OrvaneService.h"
 #include "Core/Command/ProcessRunner.h"
+#include "Platform/StrictUtf8.h"
 #include "Platform/ShellQuote.h"
 
 #include <QFile>
@@ -27,15 +28,6 @@
 #include <memory>
 
 namespace {
-
-std::optional<QString> strictUtf8(const QByteArray &bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
-}
 
 // The listener's own argument list; blanks inside an argument survive.
 QStringList processArguments(const QString &pid)

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Zorvath.DesignSystem
 import Zorvath.Features.Dashboard

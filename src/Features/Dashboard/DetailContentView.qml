@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import Zorvath.DesignSystem
 import Zorvath.Features.Agents
 import Zorvath.Features.Chat
 import Zorvath.Features.Dashboard

@@ -83,7 +83,7 @@ private Q_SLOTS:
         QVERIFY(host.build());
         QQuickItem *chat = host.find("chatPage");
         QVERIFY(chat);
-        QObject *draft = host.find("chatDraft");
+        QObject *draft = host.find("composerEditor");
         QVERIFY(draft);
         draft->setProperty("text", QStringLiteral("half-written question"));
         QVERIFY(!host.page());

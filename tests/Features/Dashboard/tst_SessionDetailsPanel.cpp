@@ -166,7 +166,9 @@ private Q_SLOTS:
         QCOMPARE(panel.messageCount(), 4);
         QCOMPARE(panel.activity()->rowCount(), 4);
 
-        vm.modelSettingsViewModel()->setDefaultModel(QStringLiteral("hosted/gpt-5"));
+        ModelOverview overview = vm.modelSettingsViewModel()->modelOverview();
+        overview.defaultModel = QStringLiteral("hosted/gpt-5");
+        vm.modelSettingsViewModel()->setModelOverview(overview);
         QCOMPARE(panel.resolvedDefaultModel(), QStringLiteral("gpt-5"));
     }
 

@@ -13,6 +13,9 @@ Item {
     property bool pageVisible: true
     readonly property alias composer: composerModel
 
+    // A message went out: the chat should show its newest row again.
+    signal followChatBottomRequested()
+
     implicitHeight: area.implicitHeight
     implicitWidth: area.implicitWidth
 
@@ -22,6 +25,7 @@ Item {
         navigation: root.dashboard
         offeredEfforts: root.dashboard.supportedComposerEfforts
         onQuitRequested: Qt.quit()
+        onFollowChatBottomRequested: root.followChatBottomRequested()
     }
 
     Connections {

@@ -3,12 +3,14 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Zorvath.DesignSystem
 import Zorvath.Features.Chat
+import Zorvath.Features.Dashboard
 
 // A chat without messages: the greeting and the composer, centred.
 Item {
     id: root
 
-    required property ChatViewModel chat
+    required property DashboardViewModel dashboard
+    property bool pageShowing: true
     property int columnMaxWidth: 820
 
     signal sent()
@@ -28,10 +30,12 @@ Item {
             font.pixelSize: Units.fontLargeTitle
             color: AppAppearance.labelColor
         }
-        ChatComposerSlot {
+        ChatComposerCard {
             Layout.fillWidth: true
-            chat: root.chat
-            onSent: root.sent()
+            chat: root.dashboard.chatViewModel
+            dashboard: root.dashboard
+            pageVisible: root.pageShowing && root.visible
+            onFollowChatBottomRequested: root.sent()
         }
     }
 }

@@ -32,7 +32,8 @@ Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
             visible: root.isEmpty
-            chat: root.dashboard.chatViewModel
+            dashboard: root.dashboard
+            pageShowing: root.pageShowing
             columnMaxWidth: root.columnMaxWidth
             onSent: timeline.followBottomFromUserAction()
         }
@@ -51,7 +52,8 @@ Rectangle {
             onOpenFileReference: path => root.dashboard.previewFileInInspector(path)
         }
 
-        ChatComposerSlot {
+        ChatComposerCard {
+            objectName: "chatComposer"
             Layout.fillWidth: true
             Layout.maximumWidth: root.columnMaxWidth
             Layout.alignment: Qt.AlignHCenter
@@ -60,7 +62,9 @@ Rectangle {
             Layout.bottomMargin: Units.spacingL
             visible: !root.isEmpty
             chat: root.dashboard.chatViewModel
-            onSent: timeline.followBottomFromUserAction()
+            dashboard: root.dashboard
+            pageVisible: root.pageShowing && !root.isEmpty
+            onFollowChatBottomRequested: timeline.followBottomFromUserAction()
         }
 
         TerminalPanelView {

@@ -65,7 +65,7 @@ void SessionDetailsPanelModel::connectViewModel()
         connect(state, &SessionNavigationState::changed, this, &SessionDetailsPanelModel::refresh),
         connect(m_viewModel->chatState(), &ChatRuntimeState::chatMessagesByAgentChanged, this,
                 &SessionDetailsPanelModel::refresh),
-        connect(m_viewModel->modelSettingsViewModel(), &ModelSettingsViewModel::defaultModelChanged, this,
+        connect(m_viewModel->modelSettingsViewModel(), &ModelSettingsViewModel::modelOverviewChanged, this,
                 &SessionDetailsPanelModel::changed),
     };
     if (OrvaneService *service = m_viewModel->orvaneService())
@@ -141,7 +141,7 @@ QString SessionDetailsPanelModel::currentAgentModel() const
 
 QString SessionDetailsPanelModel::resolvedDefaultModel() const
 {
-    return m_viewModel ? resolvedDefaultModel(m_viewModel->modelSettingsViewModel()->defaultModel()) : QString();
+    return m_viewModel ? resolvedDefaultModel(m_viewModel->modelSettingsViewModel()->modelOverview().defaultModel) : QString();
 }
 
 int SessionDetailsPanelModel::messageCount() const
