@@ -101,7 +101,8 @@ QString seedSidebar(DashboardViewModel &dashboard)
     return titled(QStringLiteral("Weekly report draft")).toString(QUuid::WithoutBraces).toUpper();
 }
 
-// Signed in with a core installed, the dashboard shown.
+// Signed in with a core installed, the dashboard shown, the composer empty
+// (the app lives on between screens of one run).
 QCoro::Task<Result> reachDashboard(ScreenshotStage &stage)
 {
     const Result installed = stage.installCore();
@@ -110,7 +111,13 @@ QCoro::Task<Result> reachDashboard(ScreenshotStage &stage)
     const Result signedIn = co_await stage.signIn();
     if (!signedIn)
         co_return signedIn;
-    co_return co_await stage.waitForRoute(MainContentRouter::Dashboard);
+    const Result shown = co_await stage.waitForRoute(MainContentRouter::Dashboard);
+    if (!shown)
+        co_return shown;
+    ChatComposerDraft *draft = stage.app()->services()->dashboardViewModel()->composerState()->draft();
+    draft->setInputText(QString());
+    draft->setAttachedFiles({});
+    co_return shown;
 }
 
 QCoro::Task<Result> showSidebar(ScreenshotStage &stage, SidebarScene scene)
