@@ -227,9 +227,12 @@ Item {
         onContentYChanged: root.reportPosition()
         onHeightChanged: root.reportPosition()
         // A streaming reply grows its row, and rows settle their height once
-        // laid out: stay with the bottom while following.
+        // laid out: stay with the bottom while following. Only from within a
+        // screen of it: far up, each jump to the end lays out new rows, whose
+        // heights move the end again, until every row of a long chat is built.
         onContentHeightChanged: {
-            if (root.shouldFollowBottom && !scrollAnimation.running && !list.moving)
+            if (root.shouldFollowBottom && !scrollAnimation.running && !list.moving
+                    && root.distanceFromBottom() <= list.height)
                 list.positionViewAtEnd()
             root.reportPosition()
         }
