@@ -1,5 +1,6 @@
 #include "Features/Settings/Shortcut/SettingsShortcutSummaries.h"
 
+#include "Features/Settings/Account/KeyBillingCardRules.h"
 #include "Localization/I18n.h"
 
 #include <algorithm>
@@ -30,7 +31,7 @@ std::optional<double> billingMeter(const SettingsShortcutBillingSnapshot &snapsh
 {
     if (!snapshot.spend || !snapshot.maxBudget || *snapshot.maxBudget <= 0)
         return std::nullopt;
-    return std::clamp(*snapshot.spend / *snapshot.maxBudget, 0.0, 1.0);
+    return KeyBillingCardRules::barFillFraction(*snapshot.spend, snapshot.maxBudget);
 }
 
 std::optional<BudgetSnapshot> globalSnapshot(const QList<BudgetSnapshot> &snapshots)
