@@ -33,8 +33,11 @@ struct TurnFixture : ChatHarness
     }
     void send(const QString &text = QStringLiteral("hello"))
     {
+        const int subscriptions = gateway->count(QStringLiteral("subscribe "));
         chat.sendChatMessage(text, {});
-        QTest::qWait(5);
+        // A rejected send never subscribes; an accepted one must before the test emits events.
+        std::ignore = QTest::qWaitFor([&] { return gateway->count(QStringLiteral("subscribe ")) > subscriptions; }, 500);
+        settle();
     }
 };
 
@@ -204,7 +207,7 @@ private Q_SLOTS:
         t.gateway->hub->broadcast(GatewayChatEvent::delta("run-1", t.key(), "a"));
         t.gateway->hub->broadcast(GatewayChatEvent::delta("run-1", t.key(), "ab"));
         t.gateway->hub->broadcast(GatewayChatEvent::delta("run-1", t.key(), "abc"));
-        t.settle();
+        QTRY_VERIFY(!t.runtime().activeStreamStatesByMessageId().value(replyId).visibleDraftText.isEmpty());
         QCOMPARE(t.runtime().activeStreamStatesByMessageId().value(replyId).visibleDraftText, QStringLiteral("a"));
         t.emitEvent(GatewayChatEvent::final_("run-1", t.key(), ""));
         QTRY_COMPARE(t.reply().content, QStringLiteral("abc"));
