@@ -49,5 +49,6 @@ void OrvaneInstallerApp::appearanceAction()
     m_appDelegate->setAuthManager(m_authManager);
     m_appDelegate->setMembershipManager(m_membershipManager);
     m_services->dashboardViewModel()->setMembershipManager(m_membershipManager);
+    m_services->dashboardViewModel()->setAuthManager(m_authManager);
     m_authManager->checkOnLaunch();
 }

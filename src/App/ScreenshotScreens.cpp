@@ -190,6 +190,35 @@ QCoro::Task<Result> showBillingPage(ScreenshotStage &stage)
     co_return co_await std::move(waiting);
 }
 
+// The sidebar's gear row with its shortcut panel open over the stand-in's key.
+QCoro::Task<Result> showSettingsShortcutPanel(ScreenshotStage &stage)
+{
+    const Result dashboardShown = co_await reachDashboard(stage);
+    if (!dashboardShown)
+        co_return dashboardShown;
+    QObject *gearRow = stage.window()->findChild<QObject *>(QStringLiteral("settingsRow"));
+    if (!gearRow)
+        co_return std::unexpected(QStringLiteral("the sidebar has no settings row"));
+    // The panel is placed once, over the row where it is then: give the window its captured size first.
+    QPointer<QQuickWindow> window = stage.window();
+    window->setPosition(0, 0);
+    window->resize(1440, 900);
+    auto resized = stage.waitUntil([window] { return window && window->size() == QSize(1440, 900); },
+                                   QStringLiteral("the window to take 1440×900"));
+    const Result sized = co_await std::move(resized);
+    if (!sized)
+        co_return sized;
+    QMetaObject::invokeMethod(gearRow, "clicked");
+    MembershipManager *membership = stage.app()->services()->dashboardViewModel()->membershipManager();
+    auto waiting = stage.waitUntil(
+        [window, membership] {
+            const QObject *panel = window->findChild<QObject *>(QStringLiteral("settingsShortcutPanel"));
+            return panel && panel->property("visible").toBool() && membership && !membership->keysBilling().isEmpty();
+        },
+        QStringLiteral("the settings shortcut panel to open with the account's billing"));
+    co_return co_await std::move(waiting);
+}
+
 const QString markdownNativeSample = QStringLiteral(
     "# Release plan\n\n"
     "The gateway upgrade ships in **two steps**, with ~~one~~ a single restart. See the "
@@ -670,6 +699,8 @@ QList<ScreenshotScreen> makeScreens()
          [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showSidebar(stage, SidebarScene::Rename); }},
         {QStringLiteral("sidebar-search"), QStringLiteral("Sidebar: the global chat search with recent chats"),
          [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showSidebar(stage, SidebarScene::Search); }},
+        {QStringLiteral("settings-shortcut"), QStringLiteral("Sidebar: the settings shortcut panel over the gear row"),
+         [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showSettingsShortcutPanel(stage); }},
         {QStringLiteral("billing"), QStringLiteral("Billing page: plan and four keys within, near, over and without a budget"),
          [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showBillingPage(stage); }},
         {QStringLiteral("dashboard-chat"), QStringLiteral("Dashboard: chat page with its title, the inspector open and a toast"),

@@ -14,6 +14,7 @@
 #include "Features/Agents/Models/AgentOption.h"
 #include "Features/Agents/Persona/PersonaViewModel.h"
 #include "Features/Agents/SubAgents/SubAgentInfo.h"
+#include "Features/Budget/Models/BudgetSnapshot.h"
 #include "Features/Sessions/Models/ChatSession.h"
 #include "Features/Sessions/Models/ChatSessionListFilter.h"
 #include "Features/Sessions/Models/ChatSessionMetadata.h"
@@ -49,6 +50,8 @@ class MarketplaceCatalog;
 class MarketplaceViewModel;
 class MembershipManager;
 Q_MOC_INCLUDE("Core/Auth/MembershipManager.h")
+class AuthManager;
+Q_MOC_INCLUDE("Core/Auth/AuthManager.h")
 class ModelSettingsViewModel;
 class OrvaneService;
 class ProviderPresetManager;
@@ -82,6 +85,8 @@ class DashboardViewModel : public QObject, public ChatNavigationPort, public Cha
     Q_PROPERTY(ChatComposerState *composerState READ composerState CONSTANT)
     Q_PROPERTY(GatewayClient *gatewayClient READ gatewayClient CONSTANT)
     Q_PROPERTY(MembershipManager *membershipManager READ membershipManager NOTIFY membershipManagerChanged)
+    Q_PROPERTY(AuthManager *authManager READ authManager NOTIFY authManagerChanged)
+    Q_PROPERTY(bool isLoadingBudgets READ isLoadingBudgets NOTIFY budgetSnapshotsChanged)
     Q_PROPERTY(ChatTimelineListModel *timeline READ timeline CONSTANT)
     Q_PROPERTY(QString currentActiveSessionId READ currentActiveSessionId NOTIFY currentActiveSessionIdChanged)
     Q_PROPERTY(int currentMessageCount READ currentMessageCount NOTIFY currentMessageCountChanged)
@@ -142,6 +147,13 @@ public:
 
     MembershipManager *membershipManager() const;
     void setMembershipManager(MembershipManager *manager);
+    AuthManager *authManager() const;
+    void setAuthManager(AuthManager *manager);
+
+    // Budgets: the snapshots of the last refresh, one per enabled rule.
+    const QList<BudgetSnapshot> &budgetSnapshots() const { return m_budgetSnapshots; }
+    bool isLoadingBudgets() const { return m_isLoadingBudgets; }
+    QCoro::Task<> loadBudgets();
 
     // Window state.
     DashboardTab selectedTab() const { return m_selectedTab; }
@@ -349,6 +361,8 @@ public:
 
 Q_SIGNALS:
     void membershipManagerChanged();
+    void authManagerChanged();
+    void budgetSnapshotsChanged();
     void selectedTabChanged();
     void isPerformingActionChanged();
     void toastsChanged();
@@ -426,6 +440,9 @@ private:
     MarketplaceViewModel *m_marketplace = nullptr;
     ProjectWorkspaceService m_projectWorkspaceService;
     QPointer<QObject> m_membershipManager; // weak: owned by the application
+    QPointer<AuthManager> m_authManager;   // weak: owned by the application
+    QList<BudgetSnapshot> m_budgetSnapshots;
+    bool m_isLoadingBudgets = false;
     std::unique_ptr<ProviderPresetManager> m_presetManager;
 
     Timings m_timings;

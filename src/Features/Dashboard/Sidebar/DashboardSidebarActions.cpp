@@ -1,6 +1,9 @@
 #include "Features/Dashboard/Sidebar/DashboardSidebarActions.h"
 
+#include "Core/Auth/AuthManager.h"
+#include "Core/Auth/MembershipManager.h"
 #include "Features/Dashboard/DashboardViewModel.h"
+#include "Features/Settings/Shortcut/SettingsShortcutBillingSnapshot.h"
 #include "Features/Dashboard/Sidebar/SidebarAgentOperations.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
 
@@ -243,5 +246,29 @@ QCoro::Task<> DashboardSidebarActions::runCreateAgent(QString agentId)
 
 void DashboardSidebarActions::loadSettingsShortcutData()
 {
-    emit settingsShortcutDataRequested();
+    runLoadSettingsShortcutData();
+}
+
+QCoro::Task<> DashboardSidebarActions::runLoadSettingsShortcutData()
+{
+    QPointer<DashboardViewModel> viewModel = m_viewModel;
+    if (!viewModel)
+        co_return;
+    if (viewModel->budgetSnapshots().isEmpty()) {
+        auto budgets = viewModel->loadBudgets();
+        co_await std::move(budgets);
+        if (!viewModel)
+            co_return;
+    }
+    QPointer<MembershipManager> membership = viewModel->membershipManager();
+    if (membership && membership->keysBilling().isEmpty()) {
+        auto billing = membership->fetchKeysBilling();
+        co_await std::move(billing);
+        if (!viewModel)
+            co_return;
+    }
+    std::optional<QString> identity;
+    if (const AuthManager *auth = viewModel->authManager())
+        identity = auth->userId() ? auth->userId() : auth->userEmail();
+    SettingsShortcutBillingSnapshot::persistCurrentRemoteValue(membership.data(), identity);
 }

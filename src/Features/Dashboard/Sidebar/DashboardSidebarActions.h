@@ -59,6 +59,8 @@ public:
     Q_INVOKABLE void renameSession(const QString &sessionId, const QString &title);
     Q_INVOKABLE void openSettingsSection(const QString &section);
     Q_INVOKABLE void removeAgent(const QString &agentId);
+    // Budgets when none are loaded, key billing when none is, then keeps the
+    // billing figure for the signed-in identity.
     Q_INVOKABLE void loadSettingsShortcutData();
 
 Q_SIGNALS:
@@ -70,11 +72,11 @@ Q_SIGNALS:
     void projectFolderRequested(const QString &agentId);
     void settingsSectionRequested(const QString &section);
     void agentCreated(const QString &agentId);
-    void settingsShortcutDataRequested();
 
 private:
     QCoro::Task<> runCreateAgent(QString agentId);
     QCoro::Task<> runRemoveAgent(QString agentId);
+    QCoro::Task<> runLoadSettingsShortcutData();
 
     QPointer<DashboardViewModel> m_viewModel;
     SidebarAgentOperations *m_agentOperations = nullptr;

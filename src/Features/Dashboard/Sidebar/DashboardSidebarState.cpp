@@ -1,5 +1,7 @@
 #include "Features/Dashboard/Sidebar/DashboardSidebarState.h"
 
+#include "Core/Auth/AuthManager.h"
+#include "Core/Auth/MembershipManager.h"
 #include "Core/Command/OrvaneService.h"
 #include "Features/Chat/State/TaskActivityState.h"
 #include "Features/Dashboard/DashboardViewModel.h"
@@ -8,6 +10,7 @@
 #include "Features/Dashboard/Sidebar/SidebarProjectListModel.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
 #include "Features/Sessions/ViewModels/SessionNavigationViewModel.h"
+#include "Features/Settings/Shortcut/SettingsShortcutMenuViewModel.h"
 
 #include <QTimer>
 
@@ -18,6 +21,7 @@ constexpr int ageRefreshMs = 30'000;
 DashboardSidebarState::DashboardSidebarState(QObject *parent)
     : QObject(parent)
     , m_agents(new SidebarAgentListModel(this))
+    , m_settingsShortcut(new SettingsShortcutMenuViewModel(this))
     , m_tick(new QTimer(this))
     , m_clock([] { return QDateTime::currentDateTime(); })
     , m_zone(QTimeZone::systemTimeZone())
@@ -40,6 +44,7 @@ void DashboardSidebarState::setDashboard(DashboardViewModel *viewModel)
     if (viewModel)
         follow(viewModel);
     refresh();
+    followAccount();
     emit dashboardChanged();
 }
 
@@ -55,6 +60,50 @@ void DashboardSidebarState::follow(DashboardViewModel *viewModel)
         for (auto signal : {&OrvaneService::statusChanged, &OrvaneService::versionChanged, &OrvaneService::lastErrorChanged})
             connect(service, signal, this, &DashboardSidebarState::refresh);
     }
+}
+
+// The shortcut state is rebuilt when its inputs change, never on the sidebar's
+// frequent chat refreshes: its billing fallback reads the per-user cache.
+void DashboardSidebarState::followAccount()
+{
+    for (QObject *source : m_followedAccount) {
+        if (source)
+            disconnect(source, nullptr, this, nullptr);
+    }
+    m_followedAccount.clear();
+    if (m_viewModel) {
+        DashboardViewModel *viewModel = m_viewModel;
+        m_followedAccount << viewModel;
+        connect(viewModel, &DashboardViewModel::budgetSnapshotsChanged, this,
+                &DashboardSidebarState::refreshSettingsShortcut);
+        connect(viewModel, &DashboardViewModel::membershipManagerChanged, this, &DashboardSidebarState::followAccount);
+        connect(viewModel, &DashboardViewModel::authManagerChanged, this, &DashboardSidebarState::followAccount);
+        if (MembershipManager *membership = viewModel->membershipManager()) {
+            m_followedAccount << membership;
+            for (auto signal : {&MembershipManager::keysBillingChanged, &MembershipManager::hasLoadedKeysBillingChanged})
+                connect(membership, signal, this, &DashboardSidebarState::refreshSettingsShortcut);
+        }
+        if (AuthManager *auth = viewModel->authManager()) {
+            m_followedAccount << auth;
+            connect(auth, &AuthManager::stateChanged, this, &DashboardSidebarState::refreshSettingsShortcut);
+        }
+    }
+    refreshSettingsShortcut();
+}
+
+void DashboardSidebarState::refreshSettingsShortcut()
+{
+    MembershipManager *membership = m_viewModel ? m_viewModel->membershipManager() : nullptr;
+    AuthManager *auth = m_viewModel ? m_viewModel->authManager() : nullptr;
+    m_settingsShortcut->setManagers(auth, membership);
+    SettingsShortcutState state;
+    if (m_viewModel)
+        state.budgetSnapshots = m_viewModel->budgetSnapshots();
+    std::optional<QString> identity;
+    if (auth)
+        identity = auth->userId() ? auth->userId() : auth->userEmail();
+    state.billingSnapshot = SettingsShortcutBillingSnapshot::current(membership, identity);
+    m_settingsShortcut->setShortcutState(state);
 }
 
 void DashboardSidebarState::setClock(Clock clock, const QTimeZone &zone)

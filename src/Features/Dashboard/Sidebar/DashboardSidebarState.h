@@ -18,11 +18,13 @@ class DashboardViewModel;
 class QTimer;
 class SidebarAgentListModel;
 class SidebarProjectListModel;
+class SettingsShortcutMenuViewModel;
 
 Q_MOC_INCLUDE("Features/Dashboard/DashboardViewModel.h")
 Q_MOC_INCLUDE("Features/Sessions/ViewModels/ChatSessionListModel.h")
 Q_MOC_INCLUDE("Features/Dashboard/Sidebar/SidebarAgentListModel.h")
 Q_MOC_INCLUDE("Features/Dashboard/Sidebar/SidebarProjectListModel.h")
+Q_MOC_INCLUDE("Features/Settings/Shortcut/SettingsShortcutMenuViewModel.h")
 
 // What the sidebar draws, read from the dashboard: the page, the selected
 // agent and chats, the chat marks, the list filter and the service state.
@@ -41,6 +43,8 @@ class DashboardSidebarState : public QObject
     Q_PROPERTY(QString serviceVersion READ serviceVersion NOTIFY changed)
     Q_PROPERTY(bool hasPinnedSessions READ hasPinnedSessions NOTIFY changed)
     Q_PROPERTY(SidebarAgentListModel *agents READ agents CONSTANT)
+    // The settings shortcut menu over the budget snapshots and the signed-in identity's billing.
+    Q_PROPERTY(SettingsShortcutMenuViewModel *settingsShortcut READ settingsShortcut CONSTANT)
     Q_PROPERTY(ChatSessionListModel *sessionList READ sessionList NOTIFY dashboardChanged)
     // Changes with every change of the dashboard; bindings over the Q_INVOKABLE marks read it.
     Q_PROPERTY(int revision READ revision NOTIFY changed)
@@ -65,6 +69,7 @@ public:
     QString serviceVersion() const;
     bool hasPinnedSessions() const;
     SidebarAgentListModel *agents() const { return m_agents; }
+    SettingsShortcutMenuViewModel *settingsShortcut() const { return m_settingsShortcut; }
     ChatSessionListModel *sessionList() const;
     QDateTime now() const { return m_clock(); }
     int revision() const { return m_revision; }
@@ -89,10 +94,14 @@ Q_SIGNALS:
 private:
     void follow(DashboardViewModel *viewModel);
     void refresh();
+    void followAccount();
+    void refreshSettingsShortcut();
 
     QPointer<DashboardViewModel> m_viewModel;
     QList<QPointer<QObject>> m_followed;
     SidebarAgentListModel *m_agents;
+    SettingsShortcutMenuViewModel *m_settingsShortcut;
+    QList<QPointer<QObject>> m_followedAccount;
     QHash<QString, SidebarProjectListModel *> m_projects;
     QTimer *m_tick;
     Clock m_clock;

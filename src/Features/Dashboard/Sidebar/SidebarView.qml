@@ -7,6 +7,7 @@ import QtQuick.Templates as T
 import Zorvath.DesignSystem
 import Zorvath.Features.Dashboard
 import Zorvath.Features.Sessions
+import Zorvath.Features.Settings
 import Zorvath.Localization
 
 // The main window's leading column: the service badge, New chat, Search
@@ -191,19 +192,22 @@ Rectangle {
             color: AppAppearance.separatorColor
         }
 
-        SidebarRowButton {
+        SettingsShortcutPanelButton {
             objectName: "settingsRow"
+            Layout.fillWidth: true
             Layout.leftMargin: Units.spacingM
             Layout.rightMargin: Units.spacingM
             Layout.topMargin: Units.spacingS + Units.spacingXXS
             Layout.bottomMargin: Units.spacingS + Units.spacingXXS
-            title: I18n.t("dashboard.sidebar.settings")
-            symbol: "gear.circle.fill"
-            isSelected: snapshot.selectedTab === DashboardTab.Config
-            onClicked: {
-                viewState.clearSessionRowState()
-                sidebarActions.openSettingsSection("preferences")
-            }
+            shortcutState: snapshot.settingsShortcut
+            isActive: snapshot.selectedTab === DashboardTab.Config
+            // The settings page keeps the row in its selected colour, panel or not.
+            highlightedColor: isActive ? AppAppearance.primary(viewState.isDark ? 0.15 : 0.085)
+                                       : AppAppearance.primary(viewState.isDark ? 0.10 : 0.058)
+            plainColor: isActive ? highlightedColor : "transparent"
+            onBeforeToggle: viewState.clearSessionRowState()
+            onLoadShortcutData: sidebarActions.loadSettingsShortcutData()
+            onOpenSettingsSection: section => sidebarActions.openSettingsSection(section)
         }
     }
 

@@ -1,0 +1,27 @@
+import QtQuick
+import Zorvath.Features.Settings
+import Zorvath.DesignSystem
+
+// A 44 x 5 capsule: the track and an accent fill that never drops below 4 points.
+Item {
+    id: root
+
+    required property real value
+    readonly property SettingsShortcutColors colors: SettingsShortcutColors {}
+
+    implicitWidth: 44
+    implicitHeight: 5
+
+    Rectangle {
+        anchors.fill: parent
+        radius: height / 2
+        color: Qt.rgba(root.colors.tertiaryText.r, root.colors.tertiaryText.g, root.colors.tertiaryText.b, 0.18)
+    }
+    Rectangle {
+        objectName: "meterFill"
+        height: parent.height
+        width: Math.max(root.width * Math.min(Math.max(root.value, 0), 1), 4)
+        radius: height / 2
+        color: Qt.rgba(AppAppearance.accentColor.r, AppAppearance.accentColor.g, AppAppearance.accentColor.b, 0.72)
+    }
+}

@@ -1,0 +1,77 @@
+#include "DashboardHarness.h"
+#include "HostedServiceFixture.h"
+
+#include "Core/Auth/AuthManager.h"
+#include "Core/Auth/FileSecretStore.h"
+#include "Core/Auth/MembershipManager.h"
+#include "Features/Dashboard/Sidebar/DashboardSidebarActions.h"
+#include "Features/Dashboard/Sidebar/DashboardSidebarState.h"
+#include "Features/Settings/Shortcut/SettingsShortcutBillingSnapshotCache.h"
+#include "Features/Settings/Shortcut/SettingsShortcutMenuViewModel.h"
+
+#include <QSettings>
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// The sidebar's shortcut menu against the stand-in hosted service, from a fresh home.
+class tst_SettingsShortcutEndToEnd : public QObject
+{
+    Q_OBJECT
+
+    // The kept figures are user defaults, outside the temporary home.
+    static void forgetKeptFigure() { QSettings().remove(*SettingsShortcutBillingSnapshotCache::cacheKey(u"u-42"_s)); }
+
+private Q_SLOTS:
+    void init() { forgetKeptFigure(); }
+    void cleanup() { forgetKeptFigure(); }
+
+    void menuShowsTheAccountsSpendAndPlanAndKeepsItForTheNextLaunch()
+    {
+        HostedServiceFixture service;
+        QVERIFY(service.isRunning());
+        DashboardHarness harness;
+        DashboardViewModel &dashboard = harness.build();
+
+        auto store = std::make_shared<FileSecretStore>(u"com.quorvex.auth"_s, harness.home.filePath(u"secrets.json"_s));
+        const QJsonObject tokens = service.signIn();
+        store->save(u"access_token"_s, tokens.value(u"access_token"_s).toString());
+        store->save(u"refresh_token"_s, tokens.value(u"refresh_token"_s).toString());
+        // The identity the browser sign-in would have stored; the kept figure is per user.
+        store->save(u"user_id"_s, u"u-42"_s);
+        AuthManager auth;
+        auth.setSecretStore(store);
+        MembershipManager membership;
+        membership.setup(&auth);
+        auth.checkOnLaunch();
+        QTRY_VERIFY_WITH_TIMEOUT(auth.isLoggedIn(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(membership.membership().has_value(), 10000);
+
+        dashboard.setAuthManager(&auth);
+        dashboard.setMembershipManager(&membership);
+        DashboardSidebarState state;
+        state.setDashboard(&dashboard);
+        DashboardSidebarActions actions;
+        actions.setDashboard(&dashboard);
+        const SettingsShortcutMenuViewModel *menu = state.settingsShortcut();
+        QCOMPARE(menu->billingSummary(), u"--"_s);
+
+        actions.loadSettingsShortcutData();
+        QTRY_COMPARE_WITH_TIMEOUT(menu->billingSummary(), u"$12.34 / $50.00"_s, 10000);
+        QCOMPARE(menu->planBadge(), u"PRO"_s);
+        QVERIFY(menu->isSignedIn());
+        QVERIFY(menu->hasBillingMeter());
+        QCOMPARE(menu->budgetSummary(), u"No local budget rule"_s);
+        QVERIFY(!menu->hasBudgetMeter());
+
+        // A later launch shows the kept figure before anything is loaded.
+        MembershipManager nextLaunch;
+        dashboard.setMembershipManager(&nextLaunch);
+        QCOMPARE(menu->billingSummary(), u"$12.34 / $50.00"_s);
+        dashboard.setMembershipManager(nullptr);
+    }
+};
+
+QTEST_MAIN(tst_SettingsShortcutEndToEnd)
+#include "tst_SettingsShortcutEndToEnd.moc"
