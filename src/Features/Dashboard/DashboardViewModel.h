@@ -37,6 +37,7 @@
 #include <memory>
 #include <optional>
 
+class AgentSettingsEditor;
 class AppSettingsManager;
 class ChatComposerState;
 class ChatRuntimeState;
@@ -59,6 +60,7 @@ class SystemSleepMonitor;
 class TaskActivityState;
 
 Q_MOC_INCLUDE("Shared/Models/AppSettingsManager.h")
+Q_MOC_INCLUDE("Features/Agents/Core/AgentSettingsEditor.h")
 Q_MOC_INCLUDE("Features/Chat/ViewModels/ChatViewModel.h")
 Q_MOC_INCLUDE("Features/Chat/State/ChatComposerState.h")
 Q_MOC_INCLUDE("Features/Dashboard/Window/DashboardWindowState.h")
@@ -101,6 +103,7 @@ class DashboardViewModel : public QObject, public ChatNavigationPort, public Cha
     Q_PROPERTY(QString composerPrefill READ composerPrefill WRITE setComposerPrefill NOTIFY composerPrefillChanged)
     Q_PROPERTY(DashboardWindowState *windowState READ windowState CONSTANT)
     Q_PROPERTY(MarketplaceViewModel *marketplace READ marketplace CONSTANT)
+    Q_PROPERTY(AgentSettingsEditor *agentSettings READ agentSettings CONSTANT)
 
 public:
     // Waits that tests shorten.
@@ -152,6 +155,9 @@ public:
     DashboardWindowState *windowState() const;
     // The agent catalogue page and its detail overlay.
     MarketplaceViewModel *marketplace() const { return m_marketplace; }
+    AgentSettingsEditor *agentSettings() const { return m_agentSettings; }
+    // A fresh persona editor over the main agent's workspace, for one showing of the persona page.
+    Q_INVOKABLE PersonaViewModel *makePersonaViewModel();
     // The window took the inspector's file request.
     Q_INVOKABLE void clearInspectorFileOpenRequest();
     // Run by the page host when Chat becomes the page: the open chat is read,
@@ -387,6 +393,7 @@ private:
     AgentOption agentOption(const QString &agentId, const QJsonObject &entry, const QJsonObject &config) const;
 
     TextBinding selectedAgentFileBinding(const SubAgentInfo::WorkspaceFile *file);
+    void setUpAgentSettings();
     bool saveSelectedAgentFile(const SubAgentInfo::WorkspaceFile *file);
 
     bool isLoading(const QUuid &sessionId) const;
@@ -424,6 +431,8 @@ private:
     SystemSleepMonitor *m_sleepMonitor = nullptr;
     std::unique_ptr<MarketplaceCatalog> m_marketplaceCatalog;
     MarketplaceViewModel *m_marketplace = nullptr;
+    AgentSettingsEditor *m_agentSettings = nullptr;
+    QPointer<PersonaViewModel> m_personaViewModel;
     ProjectWorkspaceService m_projectWorkspaceService;
     QPointer<QObject> m_membershipManager; // weak: owned by the application
     std::unique_ptr<ProviderPresetManager> m_presetManager;
