@@ -38,6 +38,7 @@
 #include <optional>
 
 class AgentSettingsEditor;
+class SubAgentsPageModel;
 class AppSettingsManager;
 class ChatComposerState;
 class ChatRuntimeState;
@@ -61,6 +62,7 @@ class TaskActivityState;
 
 Q_MOC_INCLUDE("Shared/Models/AppSettingsManager.h")
 Q_MOC_INCLUDE("Features/Agents/Core/AgentSettingsEditor.h")
+Q_MOC_INCLUDE("Features/Agents/SubAgents/SubAgentsPageModel.h")
 Q_MOC_INCLUDE("Features/Chat/ViewModels/ChatViewModel.h")
 Q_MOC_INCLUDE("Features/Chat/State/ChatComposerState.h")
 Q_MOC_INCLUDE("Features/Dashboard/Window/DashboardWindowState.h")
@@ -158,6 +160,8 @@ public:
     AgentSettingsEditor *agentSettings() const { return m_agentSettings; }
     // A fresh persona editor over the main agent's workspace, for one showing of the persona page.
     Q_INVOKABLE PersonaViewModel *makePersonaViewModel();
+    // A fresh agent list for one showing of the agents page or a create sheet.
+    Q_INVOKABLE SubAgentsPageModel *makeSubAgentsPage();
     // The window took the inspector's file request.
     Q_INVOKABLE void clearInspectorFileOpenRequest();
     // Run by the page host when Chat becomes the page: the open chat is read,
@@ -433,6 +437,7 @@ private:
     MarketplaceViewModel *m_marketplace = nullptr;
     AgentSettingsEditor *m_agentSettings = nullptr;
     QPointer<PersonaViewModel> m_personaViewModel;
+    QPointer<SubAgentsPageModel> m_subAgentsPage;
     ProjectWorkspaceService m_projectWorkspaceService;
     QPointer<QObject> m_membershipManager; // weak: owned by the application
     std::unique_ptr<ProviderPresetManager> m_presetManager;

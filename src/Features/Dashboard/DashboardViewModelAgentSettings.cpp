@@ -1,6 +1,8 @@
 #include "DashboardViewModel.h"
 
+#include "Core/Command/OrvaneService.h"
 #include "Features/Agents/Core/AgentSettingsEditor.h"
+#include "Features/Agents/SubAgents/SubAgentsPageModel.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
 #include "Features/Settings/ProviderModels/ViewModels/ModelSettingsViewModel.h"
 
@@ -37,4 +39,14 @@ PersonaViewModel *DashboardViewModel::makePersonaViewModel()
         m_personaViewModel->deleteLater();
     m_personaViewModel = new PersonaViewModel(resolveAgentWorkspace(QStringLiteral("main")), this);
     return m_personaViewModel;
+}
+
+SubAgentsPageModel *DashboardViewModel::makeSubAgentsPage()
+{
+    if (m_subAgentsPage)
+        m_subAgentsPage->deleteLater();
+    auto *agents = new SubAgentsViewModel(
+        m_orvaneService.data(), [](const QString &agentId) { return resolveAgentWorkspace(agentId); }, internalAgentIds);
+    m_subAgentsPage = new SubAgentsPageModel(agents, this);
+    return m_subAgentsPage;
 }

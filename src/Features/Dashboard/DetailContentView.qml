@@ -80,6 +80,8 @@ RowLayout {
                         return marketPage
                     if (page.modelData === DashboardTab.Persona)
                         return personaPage
+                    if (page.modelData === DashboardTab.SubAgents)
+                        return subAgentsPage
                     if (page.modelData === DashboardTab.Billing && root.dashboard.membershipManager)
                         return billingPage
                     return placeholderPage
@@ -101,6 +103,12 @@ RowLayout {
         id: marketPage
         MarketplaceView {
             viewModel: root.dashboard.marketplace
+        }
+    }
+    Component {
+        id: subAgentsPage
+        SubAgentsTabView {
+            page: root.dashboard.makeSubAgentsPage()
         }
     }
     Component {

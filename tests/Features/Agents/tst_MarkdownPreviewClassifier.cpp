@@ -43,7 +43,8 @@ private Q_SLOTS:
             << QStringLiteral("```\ncode\nmore") << Blocks{block(Kind::Code, "code\nmore")};
         QTest::newRow("empty fence pair") << QStringLiteral("```\n```") << Blocks{block(Kind::Code)};
         QTest::newRow("indented fence is a paragraph")
-            << QStringLiteral("  ```\n- item") << Blocks{paragraph("```"), block(Kind::Bullet, "item")};
+            << QStringLiteral("  ```\n- item")
+            << Blocks{paragraph("<span style=\"font-family:monospace;\">`</span>"), block(Kind::Bullet, "item")};
         QTest::newRow("rules") << QStringLiteral(" --- \n***\n___\n----")
                                << Blocks{block(Kind::Rule), block(Kind::Rule), block(Kind::Rule), paragraph("----")};
         QTest::newRow("bullets") << QStringLiteral("- a\n* b\n-c\n    - nested")

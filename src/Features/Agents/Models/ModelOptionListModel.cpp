@@ -63,3 +63,8 @@ QHash<int, QByteArray> ModelOptionListModel::roleNames() const
 {
     return {{NameRole, "name"}, {ValueRole, "value"}, {IsDefaultRole, "isDefault"}};
 }
+
+bool ModelOptionListModel::isDefaultAt(int row) const
+{
+    return row > 0 && row <= m_options.size() && m_options.at(row - 1).tags.contains(QStringLiteral("default"));
+}

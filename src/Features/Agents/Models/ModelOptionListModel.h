@@ -26,6 +26,8 @@ public:
     QString leadingName() const { return m_leadingName; }
     void setLeadingName(const QString &name);
     int modelCount() const { return int(m_options.size()); }
+    // Whether the entry at a row is a model tagged exactly "default".
+    Q_INVOKABLE bool isDefaultAt(int row) const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;

@@ -1,5 +1,7 @@
 #include "AgentIdText.h"
 
+#include <QList>
+
 namespace {
 bool isBlank(char32_t scalar)
 {
