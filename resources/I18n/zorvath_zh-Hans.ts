@@ -606,4 +606,29 @@
             <translation>关闭终端</translation>
         </message>
     </context>
+    <context>
+        <name>CloseCircleButton</name>
+        <message>
+            <source>Close</source>
+            <translation>关闭</translation>
+        </message>
+    </context>
+    <context>
+        <name>IdentityCardView</name>
+        <message>
+            <source>·</source>
+            <translation>·</translation>
+        </message>
+    </context>
+    <context>
+        <name>PersonaTabView</name>
+        <message>
+            <source>%1 saved</source>
+            <translation>%1 已保存</translation>
+        </message>
+        <message>
+            <source>Could not save %1</source>
+            <translation>无法保存 %1</translation>
+        </message>
+    </context>
 </TS>

@@ -83,6 +83,7 @@ DashboardViewModel::DashboardViewModel(OrvaneService *orvaneService, AppSettings
     m_composerState->setDefaultModelId(m_modelSettingsViewModel->modelOverview().defaultModel);
     m_marketplace = new MarketplaceViewModel(m_orvaneService, MarketplaceCatalog::shared(),
                                              [this] { loadAvailableAgents(); }, this);
+    setUpAgentSettings();
     wireChildren();
     refreshAvailableModelsForCurrentProvider();
 }

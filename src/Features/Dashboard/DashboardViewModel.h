@@ -38,6 +38,8 @@
 #include <memory>
 #include <optional>
 
+class AgentSettingsEditor;
+class SubAgentsPageModel;
 class AppSettingsManager;
 class ChatComposerState;
 class ChatRuntimeState;
@@ -62,6 +64,8 @@ class SystemSleepMonitor;
 class TaskActivityState;
 
 Q_MOC_INCLUDE("Shared/Models/AppSettingsManager.h")
+Q_MOC_INCLUDE("Features/Agents/Core/AgentSettingsEditor.h")
+Q_MOC_INCLUDE("Features/Agents/SubAgents/SubAgentsPageModel.h")
 Q_MOC_INCLUDE("Features/Chat/ViewModels/ChatViewModel.h")
 Q_MOC_INCLUDE("Features/Chat/State/ChatComposerState.h")
 Q_MOC_INCLUDE("Features/Dashboard/Window/DashboardWindowState.h")
@@ -106,6 +110,7 @@ class DashboardViewModel : public QObject, public ChatNavigationPort, public Cha
     Q_PROPERTY(QString composerPrefill READ composerPrefill WRITE setComposerPrefill NOTIFY composerPrefillChanged)
     Q_PROPERTY(DashboardWindowState *windowState READ windowState CONSTANT)
     Q_PROPERTY(MarketplaceViewModel *marketplace READ marketplace CONSTANT)
+    Q_PROPERTY(AgentSettingsEditor *agentSettings READ agentSettings CONSTANT)
 
 public:
     // Waits that tests shorten.
@@ -164,6 +169,11 @@ public:
     DashboardWindowState *windowState() const;
     // The agent catalogue page and its detail overlay.
     MarketplaceViewModel *marketplace() const { return m_marketplace; }
+    AgentSettingsEditor *agentSettings() const { return m_agentSettings; }
+    // A fresh persona editor over the main agent's workspace, for one showing of the persona page.
+    Q_INVOKABLE PersonaViewModel *makePersonaViewModel();
+    // A fresh agent list for one showing of the agents page or a create sheet.
+    Q_INVOKABLE SubAgentsPageModel *makeSubAgentsPage();
     // The window took the inspector's file request.
     Q_INVOKABLE void clearInspectorFileOpenRequest();
     // Run by the page host when Chat becomes the page: the open chat is read,
@@ -401,6 +411,7 @@ private:
     AgentOption agentOption(const QString &agentId, const QJsonObject &entry, const QJsonObject &config) const;
 
     TextBinding selectedAgentFileBinding(const SubAgentInfo::WorkspaceFile *file);
+    void setUpAgentSettings();
     bool saveSelectedAgentFile(const SubAgentInfo::WorkspaceFile *file);
 
     bool isLoading(const QUuid &sessionId) const;
@@ -438,6 +449,9 @@ private:
     SystemSleepMonitor *m_sleepMonitor = nullptr;
     std::unique_ptr<MarketplaceCatalog> m_marketplaceCatalog;
     MarketplaceViewModel *m_marketplace = nullptr;
+    AgentSettingsEditor *m_agentSettings = nullptr;
+    QPointer<PersonaViewModel> m_personaViewModel;
+    QPointer<SubAgentsPageModel> m_subAgentsPage;
     ProjectWorkspaceService m_projectWorkspaceService;
     QPointer<QObject> m_membershipManager; // weak: owned by the application
     QPointer<AuthManager> m_authManager;   // weak: owned by the application

@@ -51,6 +51,21 @@ RowLayout {
             enabled: root.chatPageShowing
         }
 
+        // The selected agent's settings lie over the chat's trailing edge.
+        AgentSettingsPanel {
+            id: agentSettingsPanel
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            width: implicitWidth
+            x: shown ? parent.width - width : parent.width
+            visible: x < parent.width
+            readonly property bool shown: root.chatPageShowing && root.dashboard.agentSettingsOpen
+                                          && root.dashboard.agentSettings.hasAgent
+            editor: root.dashboard.agentSettings
+            onClose: root.dashboard.agentSettingsOpen = false
+            Behavior on x { NumberAnimation { duration: 220; easing.type: Easing.InOutQuad } }
+        }
+
         // One delegate for the page of the selected tab; a new tab makes a new page.
         Repeater {
             model: root.chatPageShowing ? [] : [root.dashboard.selectedTab]
@@ -63,6 +78,10 @@ RowLayout {
                 sourceComponent: {
                     if (page.modelData === DashboardTab.Market)
                         return marketPage
+                    if (page.modelData === DashboardTab.Persona)
+                        return personaPage
+                    if (page.modelData === DashboardTab.SubAgents)
+                        return subAgentsPage
                     if (page.modelData === DashboardTab.Billing && root.dashboard.membershipManager)
                         return billingPage
                     return placeholderPage
@@ -84,6 +103,18 @@ RowLayout {
         id: marketPage
         MarketplaceView {
             viewModel: root.dashboard.marketplace
+        }
+    }
+    Component {
+        id: subAgentsPage
+        SubAgentsTabView {
+            page: root.dashboard.makeSubAgentsPage()
+        }
+    }
+    Component {
+        id: personaPage
+        PersonaTabView {
+            viewModel: root.dashboard.makePersonaViewModel()
         }
     }
     Component {

@@ -26,6 +26,9 @@ class PersonaViewModel : public QObject
     Q_PROPERTY(bool userDirty READ userDirty NOTIFY userContentChanged)
     Q_PROPERTY(bool memoryDirty READ memoryDirty NOTIFY memoryContentChanged)
     Q_PROPERTY(QVariant parsedIdentity READ parsedIdentityValue NOTIFY identityContentChanged)
+    // The identity as views read it: empty fields while IDENTITY.md is empty.
+    Q_PROPERTY(bool hasIdentity READ hasIdentity NOTIFY identityContentChanged)
+    Q_PROPERTY(ParsedIdentity identity READ identity NOTIFY identityContentChanged)
 
 public:
     enum class FileType { Identity, Soul, User, Memory };
@@ -59,6 +62,8 @@ public:
 
     // Absent while IDENTITY.md's text is empty.
     std::optional<ParsedIdentity> parsedIdentity() const;
+    bool hasIdentity() const { return !m_identityContent.isEmpty(); }
+    ParsedIdentity identity() const { return parsedIdentity().value_or(ParsedIdentity{}); }
 
     // Replaces the four texts from disk, discarding unsaved edits.
     Q_INVOKABLE void loadAll();

@@ -8,6 +8,8 @@ Item {
     id: root
 
     required property string message
+    // An error shows the warning mark instead of the check.
+    property bool isError: false
     // The widest the card may grow before the text wraps.
     property real maximumWidth: 480
 
@@ -40,8 +42,8 @@ Item {
             spacing: Units.spacingM
 
             SymbolIcon {
-                name: "checkmark.circle.fill"
-                color: AppAppearance.successColor
+                name: root.isError ? "exclamationmark.triangle.fill" : "checkmark.circle.fill"
+                color: root.isError ? AppAppearance.dangerColor : AppAppearance.successColor
                 Layout.preferredWidth: Units.spacingL + Units.spacingXS
                 Layout.preferredHeight: Units.spacingL + Units.spacingXS
             }

@@ -1,0 +1,86 @@
+import QtQuick
+import QtQuick.Layouts
+import Zorvath.DesignSystem
+import Zorvath.Features.Agents
+
+// The agents as cards, three to a row, with the expanded agent's panel
+// directly under its row.
+ColumnLayout {
+    id: root
+
+    required property SubAgentsPageModel page
+    required property bool isPerformingAction
+
+    signal toggle(string agentId)
+    signal deleteAgent(string agentId)
+    signal openWorkspace()
+    signal modelChanged(string model)
+    signal fileSaveRequested(string fileName)
+
+    // The panel under the expanded row, for the page to scroll to.
+    readonly property Item detailPanel: {
+        for (let row = 0; row < rows.count; ++row) {
+            const item = rows.itemAt(row) as CardRow
+            if (item && item.panel)
+                return item.panel
+        }
+        return null
+    }
+
+    spacing: Units.spacingM
+
+    Repeater {
+        id: rows
+        model: root.page.cardRowCount
+        delegate: CardRow {}
+    }
+
+    component CardRow: ColumnLayout {
+        id: cardRow
+        required property int index
+        readonly property Item panel: panels.count > 0 ? panels.itemAt(0) : null
+
+        Layout.fillWidth: true
+        spacing: Units.spacingM
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: Units.spacingM
+            Repeater {
+                id: cards
+                model: SubAgentRowProxyModel {
+                    sourceModel: root.page.agents
+                    row: cardRow.index
+                }
+                delegate: AgentSummaryCard {
+                    isSelected: root.page.viewModel.expandedAgent === agentId
+                    isPerformingAction: root.isPerformingAction
+                    onToggle: root.toggle(agentId)
+                    onDeleteConfirmed: root.deleteAgent(agentId)
+                }
+            }
+            // Empty thirds keep every card one third wide, also in the last row.
+            Repeater {
+                model: 3 - cards.count
+                delegate: Item {
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                }
+            }
+        }
+
+        Repeater {
+            id: panels
+            model: root.page.expandedRow === cardRow.index ? [root.page.viewModel.expandedAgent] : []
+            delegate: AgentDetailPanel {
+                required property string modelData
+                objectName: "detail-" + modelData
+                editor: root.page.detail
+                onClose: root.toggle(modelData)
+                onOpenWorkspace: root.openWorkspace()
+                onModelChanged: model => root.modelChanged(model)
+                onFileSaveRequested: fileName => root.fileSaveRequested(fileName)
+            }
+        }
+    }
+}

@@ -1,0 +1,227 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Zorvath.DesignSystem
+import Zorvath.Localization
+import Zorvath.Features.Agents
+
+// The modal form for a new agent: id (normalised while typed), display name,
+// model and division. A refused creation keeps the sheet open with the reason.
+Popup {
+    id: root
+
+    required property SubAgentsPageModel page
+    property string errorText: ""
+
+    // The agent was made; the shown name is the display name, or the id.
+    signal created(string shownName)
+    signal createdWithId(string agentId)
+
+    readonly property var divisions: ["Custom", "Academic", "Design", "Engineering", "Game Development",
+        "Marketing", "Paid Media", "Product", "Project Management", "Sales", "Spatial Computing", "Specialized",
+        "Support", "Testing"]
+
+    objectName: "createAgentSheet"
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: 420
+    modal: true
+    padding: 0
+    closePolicy: Popup.CloseOnEscape
+
+    onOpened: {
+        idField.text = ""
+        nameField.text = ""
+        modelPicker.currentIndex = 0
+        divisionPicker.currentIndex = 0
+        root.errorText = ""
+        idField.forceActiveFocus()
+        root.page.loadModels()
+    }
+
+    Connections {
+        target: root.page
+        function onAgentCreated(agentId: string, shownName: string) {
+            if (!root.opened)
+                return
+            root.close()
+            root.created(shownName)
+            root.createdWithId(agentId)
+        }
+        function onCreateFailed(error: string) {
+            root.errorText = error
+        }
+    }
+
+    background: Rectangle {
+        radius: Units.radiusL
+        color: AppAppearance.cardBackgroundColor
+        border.color: AppAppearance.separatorColor
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 0
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.margins: Units.spacingL
+            Text {
+                text: I18n.t("subAgents.create.title")
+                font.pixelSize: Units.fontHeadline
+                font.weight: Font.DemiBold
+                color: AppAppearance.labelColor
+            }
+            Item { Layout.fillWidth: true }
+            AgentActionButton {
+                objectName: "createCancel"
+                title: I18n.t("common.action.cancel")
+                onClicked: root.close()
+            }
+        }
+        Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: AppAppearance.separatorColor }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.margins: Units.spacingL
+            spacing: Units.spacingL
+
+            FieldGroup {
+                label: I18n.t("subAgents.create.agentId")
+                help: I18n.t("subAgents.create.agentIdHelp")
+                TextField {
+                    id: idField
+                    objectName: "agentIdField"
+                    Layout.fillWidth: true
+                    placeholderText: I18n.t("subAgents.create.agentIdPlaceholder")
+                    font.pixelSize: Units.fontBody
+                    onTextChanged: {
+                        const normalized = root.page.normalizedId(text)
+                        if (normalized !== text)
+                            text = normalized
+                    }
+                }
+            }
+            FieldGroup {
+                label: I18n.t("subAgents.create.displayName")
+                help: I18n.t("subAgents.create.displayNameHelp")
+                TextField {
+                    id: nameField
+                    objectName: "displayNameField"
+                    Layout.fillWidth: true
+                    placeholderText: I18n.t("subAgents.create.displayNamePlaceholder")
+                    font.pixelSize: Units.fontBody
+                }
+            }
+            FieldGroup {
+                label: I18n.t("subAgents.create.model")
+                RowLayout {
+                    visible: root.page.createModels.modelCount === 0
+                    spacing: Units.spacingS
+                    BusyIndicator {
+                        running: parent.visible
+                        implicitWidth: Units.iconM
+                        implicitHeight: Units.iconM
+                    }
+                    Text {
+                        text: I18n.t("subAgents.loading.models")
+                        font.pixelSize: Units.fontCaption
+                        color: AppAppearance.secondaryLabelColor
+                    }
+                }
+                ComboBox {
+                    id: modelPicker
+                    objectName: "createModelPicker"
+                    visible: root.page.createModels.modelCount > 0
+                    Layout.fillWidth: true
+                    model: root.page.createModels
+                    textRole: "name"
+                    valueRole: "value"
+                    font.pixelSize: Units.fontBody
+                    displayText: currentIndex > 0 && root.page.createModels.isDefaultAt(currentIndex)
+                                 ? currentText + " " + I18n.t("subAgents.model.defaultTag") : currentText
+                    delegate: ItemDelegate {
+                        required property int index
+                        required property string name
+                        required property bool isDefault
+                        width: modelPicker.width
+                        text: isDefault ? name + " " + I18n.t("subAgents.model.defaultTag") : name
+                        font.pixelSize: Units.fontBody
+                    }
+                }
+                Binding {
+                    target: root.page.createModels
+                    property: "leadingName"
+                    value: I18n.t("subAgents.model.defaultFromConfig")
+                }
+            }
+            FieldGroup {
+                label: I18n.t("subAgents.create.division")
+                help: I18n.t("subAgents.create.divisionHelp")
+                ComboBox {
+                    id: divisionPicker
+                    objectName: "divisionPicker"
+                    Layout.fillWidth: true
+                    model: root.divisions
+                    font.pixelSize: Units.fontBody
+                }
+            }
+            Text {
+                objectName: "createError"
+                Layout.fillWidth: true
+                visible: root.errorText !== ""
+                text: root.errorText
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.pixelSize: Units.fontCaption
+                color: AppAppearance.dangerColor
+            }
+        }
+
+        Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: AppAppearance.separatorColor }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.margins: Units.spacingL
+            Item { Layout.fillWidth: true }
+            AgentActionButton {
+                objectName: "createButton"
+                prominent: true
+                title: I18n.t("common.action.create")
+                enabled: root.page.isIdValid(idField.text) && !root.page.viewModel.isPerformingAction
+                onClicked: {
+                    root.errorText = ""
+                    root.page.createAgent(idField.text, nameField.text, modelPicker.currentValue ?? "",
+                                          divisionPicker.currentText)
+                }
+            }
+        }
+    }
+
+    component FieldGroup: ColumnLayout {
+        id: group
+        property string label
+        property string help
+        default property alias fields: slot.data
+        Layout.fillWidth: true
+        spacing: Units.spacingXS + Units.spacingXXS
+        Text {
+            text: group.label
+            font.pixelSize: Units.fontBody
+            font.weight: Font.Medium
+            color: AppAppearance.labelColor
+        }
+        ColumnLayout {
+            id: slot
+            Layout.fillWidth: true
+            spacing: 0
+        }
+        Text {
+            Layout.fillWidth: true
+            visible: group.help !== ""
+            text: group.help
+            wrapMode: Text.Wrap
+            font.pixelSize: Units.fontCaption
+            color: AppAppearance.secondaryLabelColor
+        }
+    }
+}

@@ -1,0 +1,111 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Zorvath.DesignSystem
+import Zorvath.Features.Agents
+
+// An agent's model picker, workspace folder and channel binding lines. A pick
+// is reported only when the user chooses an entry other than the agent's model.
+ColumnLayout {
+    id: root
+
+    required property string modelLabel
+    required property ModelOptionListModel models
+    required property string agentModel
+    required property string workspace
+    required property string workspaceDisplay
+    required property list<string> bindingDetails
+
+    signal modelPicked(string model)
+    signal openWorkspace()
+
+    spacing: Units.spacingXS + Units.spacingXXS
+
+    function selectAgentModel() {
+        picker.currentIndex = Math.max(0, picker.indexOfValue(root.agentModel))
+    }
+
+    RowLayout {
+        spacing: Units.spacingXS + Units.spacingXXS
+        SymbolIcon {
+            Layout.preferredWidth: Units.iconXS
+            Layout.preferredHeight: Units.iconXS
+            name: "cpu"
+            color: AppAppearance.secondaryLabelColor
+        }
+        Text {
+            text: root.modelLabel
+            font.pixelSize: Units.fontCaption
+            color: AppAppearance.secondaryLabelColor
+        }
+        ComboBox {
+            id: picker
+            objectName: "modelPicker"
+            Layout.maximumWidth: 260
+            Layout.preferredWidth: 260
+            implicitHeight: Units.controlHeightS
+            font.pixelSize: Units.fontSmall
+            model: root.models
+            textRole: "name"
+            valueRole: "value"
+            Component.onCompleted: root.selectAgentModel()
+            onCountChanged: root.selectAgentModel()
+            onActivated: {
+                if (picker.currentValue !== root.agentModel)
+                    root.modelPicked(picker.currentValue)
+            }
+        }
+    }
+
+    RowLayout {
+        objectName: "workspaceRow"
+        visible: root.workspace !== ""
+        Layout.fillWidth: true
+        spacing: Units.spacingXS + Units.spacingXXS
+        SymbolIcon {
+            Layout.preferredWidth: Units.iconXS
+            Layout.preferredHeight: Units.iconXS
+            name: "folder"
+            color: AppAppearance.secondaryLabelColor
+        }
+        Text {
+            Layout.fillWidth: true
+            text: root.workspaceDisplay
+            textFormat: Text.PlainText
+            elide: Text.ElideMiddle
+            font.family: "monospace"
+            font.pixelSize: Units.fontCaption
+            color: AppAppearance.secondaryLabelColor
+            MouseArea {
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: root.openWorkspace()
+            }
+        }
+    }
+
+    Repeater {
+        model: root.bindingDetails
+        delegate: RowLayout {
+            id: binding
+            required property string modelData
+            Layout.fillWidth: true
+            spacing: Units.spacingXS + Units.spacingXXS
+            SymbolIcon {
+                Layout.preferredWidth: Units.iconXS
+                Layout.preferredHeight: Units.iconXS
+                name: "link"
+                color: AppAppearance.secondaryLabelColor
+            }
+            Text {
+                Layout.fillWidth: true
+                text: binding.modelData
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font.family: "monospace"
+                font.pixelSize: Units.fontCaption
+                color: AppAppearance.secondaryLabelColor
+            }
+        }
+    }
+}

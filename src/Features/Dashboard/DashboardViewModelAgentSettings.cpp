@@ -1,0 +1,52 @@
+#include "DashboardViewModel.h"
+
+#include "Core/Command/OrvaneService.h"
+#include "Features/Agents/Core/AgentSettingsEditor.h"
+#include "Features/Agents/SubAgents/SubAgentsPageModel.h"
+#include "Features/Sessions/State/SessionNavigationState.h"
+#include "Features/Settings/ProviderModels/ViewModels/ModelSettingsViewModel.h"
+
+void DashboardViewModel::setUpAgentSettings()
+{
+    AgentSettingsEditor::Operations operations;
+    operations.record = [this]() -> const SubAgentInfo * {
+        return m_selectedAgentDetail ? &*m_selectedAgentDetail : nullptr;
+    };
+    operations.binding = [this](const SubAgentInfo::WorkspaceFile &file) { return selectedAgentFileBinding(&file); };
+    operations.save = [this](const SubAgentInfo::WorkspaceFile &file) { return saveSelectedAgentFile(&file); };
+    operations.updateModel = [this](const QString &model) { return updateAgentModel(model); };
+    operations.openAgent = [this](const QString &agentId) {
+        setSelectedAgentId(agentId);
+        loadSelectedAgentDetail();
+    };
+    operations.reloadAgents = [this] { loadAvailableAgents(); };
+    operations.loadModels = [this] { loadModelsForSettings(); };
+    operations.resolveWorkspace = [](const QString &agentId) { return resolveAgentWorkspace(agentId); };
+    m_agentSettings = new AgentSettingsEditor(std::move(operations), ModelOptionListModel::ValueField::RuntimeId, this);
+
+    connect(this, &DashboardViewModel::selectedAgentDetailChanged, m_agentSettings, &AgentSettingsEditor::recordChanged);
+    connect(sessionState(), &SessionNavigationState::availableAgentsChanged, m_agentSettings,
+            [this] { m_agentSettings->setAvailableAgents(sessionState()->availableAgents()); });
+    connect(m_modelSettingsViewModel, &ModelSettingsViewModel::availableModelsChanged, m_agentSettings,
+            [this] { m_agentSettings->setAvailableModels(m_modelSettingsViewModel->availableModelsForSettings()); });
+    m_agentSettings->setAvailableAgents(sessionState()->availableAgents());
+    m_agentSettings->setAvailableModels(m_modelSettingsViewModel->availableModelsForSettings());
+}
+
+PersonaViewModel *DashboardViewModel::makePersonaViewModel()
+{
+    if (m_personaViewModel)
+        m_personaViewModel->deleteLater();
+    m_personaViewModel = new PersonaViewModel(resolveAgentWorkspace(QStringLiteral("main")), this);
+    return m_personaViewModel;
+}
+
+SubAgentsPageModel *DashboardViewModel::makeSubAgentsPage()
+{
+    if (m_subAgentsPage)
+        m_subAgentsPage->deleteLater();
+    auto *agents = new SubAgentsViewModel(
+        m_orvaneService.data(), [](const QString &agentId) { return resolveAgentWorkspace(agentId); }, internalAgentIds);
+    m_subAgentsPage = new SubAgentsPageModel(agents, this);
+    return m_subAgentsPage;
+}
