@@ -28,7 +28,7 @@ ProviderSheet {
         function onProviderAddSucceeded() { sheet.close() }
     }
 
-    contentItem: ColumnLayout {
+    ColumnLayout {
         spacing: Units.spacingL
 
         ColumnLayout {

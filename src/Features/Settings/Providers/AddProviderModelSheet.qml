@@ -26,7 +26,7 @@ ProviderSheet {
         modelIdField.forceActiveFocus()
     }
 
-    contentItem: ColumnLayout {
+    ColumnLayout {
         spacing: Units.spacingL
 
         ColumnLayout {

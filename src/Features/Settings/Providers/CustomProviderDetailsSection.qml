@@ -138,11 +138,10 @@ Rectangle {
                 AbstractButton {
                     objectName: "modelListToggle"
                     visible: providerDraft.modelCount > 0
-                    implicitWidth: toggleRow.implicitWidth
-                    implicitHeight: toggleRow.implicitHeight
+                    implicitWidth: implicitContentWidth
+                    implicitHeight: implicitContentHeight
                     onClicked: root.areModelsExpanded = !root.areModelsExpanded
                     contentItem: RowLayout {
-                        id: toggleRow
                         spacing: Units.spacingS
                         Text {
                             text: root.areModelsExpanded

@@ -20,8 +20,7 @@ ColumnLayout {
         id: providerListState
         viewModel: root.viewModel
     }
-    CustomProviderListModel {
-        id: providers
+    readonly property CustomProviderListModel providers: CustomProviderListModel {
         viewModel: root.viewModel
     }
     AddCustomProviderSheet {
@@ -58,9 +57,11 @@ ColumnLayout {
         Layout.fillWidth: true
     }
 
+    // qmllint disable unqualified
+    // The delegate reads the list's state through its id (see docs/ui-patterns.md).
     Repeater {
         id: providerRepeater
-        model: providers
+        model: root.providers
         delegate: ColumnLayout {
             id: entry
             required property string providerKey
@@ -86,7 +87,6 @@ ColumnLayout {
                 onToggleExpansion: providerListState.activateProviderCard(entry.providerKey)
                 onDeleteTap: providerListState.confirmOrArmProviderDelete(entry.providerKey)
             }
-            // qmllint disable unqualified
             // The editor is made on expansion and dropped on collapse, with its unsaved draft.
             Loader {
                 Layout.fillWidth: true
@@ -98,7 +98,7 @@ ColumnLayout {
                     providerKey: entry.providerKey
                 }
             }
-            // qmllint enable unqualified
         }
     }
+    // qmllint enable unqualified
 }

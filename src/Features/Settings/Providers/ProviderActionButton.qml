@@ -13,7 +13,9 @@ AbstractButton {
     property bool busy: false
     property string tooltip: ""
 
-    implicitWidth: row.implicitWidth + 2 * Units.spacingS
+    leftPadding: Units.spacingS
+    rightPadding: Units.spacingS
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: Units.controlHeightS
     hoverEnabled: true
     opacity: enabled ? 1 : 0.45
@@ -26,10 +28,7 @@ AbstractButton {
         border.width: button.prominent ? 0 : 1
         border.color: AppAppearance.separatorColor
     }
-    contentItem: Item {
-        RowLayout {
-            id: row
-            anchors.centerIn: parent
+    contentItem: RowLayout {
             spacing: Units.spacingXS
 
             BusyIndicator {
@@ -52,7 +51,6 @@ AbstractButton {
                 font.pixelSize: Units.fontCaption
                 font.weight: Font.Medium
             }
-        }
     }
 
     UnifiedTooltipAnchor {

@@ -1,12 +1,13 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Zorvath.DesignSystem
 
 // A modal sheet of the provider views, centred in the window, closed by Escape.
 Popup {
     id: sheet
 
-    parent: Overlay.overlay
+    parent: T.Overlay.overlay
     anchors.centerIn: parent
     width: 430
     modal: true
@@ -20,7 +21,7 @@ Popup {
         border.width: 1
         border.color: AppAppearance.separatorColor
     }
-    Overlay.modal: Rectangle {
+    T.Overlay.modal: Rectangle {
         color: AppAppearance.fixedBlack(AppAppearance.isDark ? 0.4 : 0.2)
     }
 }

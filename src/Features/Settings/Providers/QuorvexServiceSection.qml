@@ -239,7 +239,11 @@ Rectangle {
                         objectName: "officialModelsToggle"
                         visible: cardState.permittedModelCount > 0
                         Layout.fillWidth: true
-                        implicitHeight: toggleRow.implicitHeight + 2 * Units.spacingS
+                        leftPadding: Units.spacingM
+                        rightPadding: Units.spacingM
+                        topPadding: Units.spacingS
+                        bottomPadding: Units.spacingS
+                        implicitHeight: implicitContentHeight + topPadding + bottomPadding
                         onClicked: root.areModelsExpanded = !root.areModelsExpanded
                         background: Rectangle {
                             radius: Units.radiusM
@@ -247,12 +251,7 @@ Rectangle {
                             border.width: 1
                             border.color: AppAppearance.primary(0.08)
                         }
-                        contentItem: Item {
-                            RowLayout {
-                                id: toggleRow
-                                anchors.fill: parent
-                                anchors.leftMargin: Units.spacingM
-                                anchors.rightMargin: Units.spacingM
+                        contentItem: RowLayout {
                                 spacing: Units.spacingM
                                 ColumnLayout {
                                     Layout.fillWidth: true
@@ -278,7 +277,6 @@ Rectangle {
                                     name: root.areModelsExpanded ? "chevron.up" : "chevron.down"
                                     color: AppAppearance.secondaryLabelColor
                                 }
-                            }
                         }
                     }
                     GridView {
