@@ -28,6 +28,7 @@
 #include <QPainter>
 #include <QQuickItem>
 
+#include <algorithm>
 #include <memory>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -202,6 +203,14 @@ PresetModel screenshotModel(const QString &id, const QString &name, qint64 conte
     return model;
 }
 
+bool containsItemNamed(const QQuickItem *item, const QString &name)
+{
+    const QList<QQuickItem *> children = item->childItems();
+    return std::any_of(children.cbegin(), children.cend(), [&name](const QQuickItem *child) {
+        return child->objectName() == name || containsItemNamed(child, name);
+    });
+}
+
 // The providers page: the hosted card open with its models, a configured
 // custom provider expanded with its editor, and one that needs setup.
 QCoro::Task<Result> showProviderSettings(ScreenshotStage &stage)
@@ -246,7 +255,7 @@ QCoro::Task<Result> showProviderSettings(ScreenshotStage &stage)
     QQuickItem *sheetItem = *sheet;
     auto waiting = stage.waitUntil(
         [sheetItem, dashboard] {
-            return sheetItem->findChild<QQuickItem *>(QStringLiteral("customProviderDetails_deepseek"))
+            return containsItemNamed(sheetItem, QStringLiteral("customProviderDetails_deepseek"))
                    && !dashboard->isPersistingProviderConfiguration();
         },
         QStringLiteral("the provider cards to open"));
