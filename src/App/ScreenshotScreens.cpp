@@ -28,7 +28,6 @@
 #include <QPainter>
 #include <QQuickItem>
 
-#include <algorithm>
 #include <memory>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -203,17 +202,24 @@ PresetModel screenshotModel(const QString &id, const QString &name, qint64 conte
     return model;
 }
 
-bool containsItemNamed(const QQuickItem *item, const QString &name)
+// Searches the item tree, which reaches what Repeaters and Loaders made.
+QQuickItem *findItemNamed(const QQuickItem *item, const QString &name)
 {
-    const QList<QQuickItem *> children = item->childItems();
-    return std::any_of(children.cbegin(), children.cend(), [&name](const QQuickItem *child) {
-        return child->objectName() == name || containsItemNamed(child, name);
-    });
+    for (QQuickItem *child : item->childItems()) {
+        if (child->objectName() == name)
+            return child;
+        if (QQuickItem *found = findItemNamed(child, name))
+            return found;
+    }
+    return nullptr;
 }
 
+enum class ProviderScene { Page, AddProviderSheet, AddModelSheet };
+
 // The providers page: the hosted card open with its models, a configured
-// custom provider expanded with its editor, and one that needs setup.
-QCoro::Task<Result> showProviderSettings(ScreenshotStage &stage)
+// custom provider expanded with its editor, and one that needs setup; or
+// one of its sheets open over it.
+QCoro::Task<Result> showProviderSettings(ScreenshotStage &stage, ProviderScene scene)
 {
     const Result dashboardShown = co_await reachDashboard(stage);
     if (!dashboardShown)
@@ -255,11 +261,23 @@ QCoro::Task<Result> showProviderSettings(ScreenshotStage &stage)
     QQuickItem *sheetItem = *sheet;
     auto waiting = stage.waitUntil(
         [sheetItem, dashboard] {
-            return containsItemNamed(sheetItem, QStringLiteral("customProviderDetails_deepseek"))
+            return findItemNamed(sheetItem, QStringLiteral("customProviderDetails_deepseek"))
                    && !dashboard->isPersistingProviderConfiguration();
         },
         QStringLiteral("the provider cards to open"));
-    co_return co_await std::move(waiting);
+    const Result opened = co_await std::move(waiting);
+    if (!opened || scene == ProviderScene::Page)
+        co_return opened;
+    QObject *popup = scene == ProviderScene::AddProviderSheet
+                         ? sheetItem->findChild<QObject *>(QStringLiteral("addCustomProviderSheet"))
+                         : findItemNamed(sheetItem, QStringLiteral("customProviderDetails_deepseek"))
+                               ->findChild<QObject *>(QStringLiteral("addProviderModelSheet"));
+    if (!popup)
+        co_return std::unexpected(QStringLiteral("the providers page has no such sheet"));
+    QMetaObject::invokeMethod(popup, "open");
+    auto shown = stage.waitUntil([popup] { return popup->property("opened").toBool(); },
+                                 QStringLiteral("the sheet to open"));
+    co_return co_await std::move(shown);
 }
 
 const QString markdownNativeSample = QStringLiteral(
@@ -746,7 +764,17 @@ QList<ScreenshotScreen> makeScreens()
          [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showBillingPage(stage); }},
         {QStringLiteral("settings-providers"),
          QStringLiteral("Providers page: the hosted card with its models, a custom provider open, one needing setup"),
-         [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showProviderSettings(stage); }},
+         [](ScreenshotStage &stage) -> QCoro::Task<Result> {
+             co_return co_await showProviderSettings(stage, ProviderScene::Page);
+         }},
+        {QStringLiteral("settings-providers-add"), QStringLiteral("Providers page: the add custom provider sheet"),
+         [](ScreenshotStage &stage) -> QCoro::Task<Result> {
+             co_return co_await showProviderSettings(stage, ProviderScene::AddProviderSheet);
+         }},
+        {QStringLiteral("settings-providers-add-model"), QStringLiteral("Providers page: the add model sheet of a custom provider"),
+         [](ScreenshotStage &stage) -> QCoro::Task<Result> {
+             co_return co_await showProviderSettings(stage, ProviderScene::AddModelSheet);
+         }},
         {QStringLiteral("dashboard-chat"), QStringLiteral("Dashboard: chat page with its title, the inspector open and a toast"),
          [](ScreenshotStage &stage) { return ScreenshotDashboardScenes::reach(stage, Scene::ChatWithInspector); }},
         {QStringLiteral("dashboard-page"), QStringLiteral("Dashboard: a page not built yet, beside the collaboration panel"),

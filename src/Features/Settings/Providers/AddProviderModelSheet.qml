@@ -27,6 +27,8 @@ ProviderSheet {
     }
 
     ColumnLayout {
+        // The sheet's width is fixed; its texts wrap inside it.
+        width: sheet.availableWidth
         spacing: Units.spacingL
 
         ColumnLayout {
