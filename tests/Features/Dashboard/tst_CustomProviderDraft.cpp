@@ -4,6 +4,7 @@
 #include "Features/Settings/Providers/CustomProviderDraft.h"
 #include "Features/Settings/Providers/CustomProviderListModel.h"
 #include "Features/Settings/Providers/CustomProviderListState.h"
+#include "Features/Settings/Providers/HostedProviderCardState.h"
 #include "Localization/I18n.h"
 
 #include <QAbstractItemModelTester>
@@ -288,6 +289,34 @@ private Q_SLOTS:
         PresetModel capital = model(u"m"_s);
         capital.input = {u"Image"_s};
         QVERIFY(!HostedProviderRules::showsImageMark(capital));
+    }
+
+    // A tap on the inactive hosted card selects it and opens it, saving at
+    // once (without a toast) only when a key is there; taps on the active card toggle it.
+    void hostedCardActivation_data()
+    {
+        QTest::addColumn<QString>("apiKey");
+        QTest::addColumn<bool>("saves");
+        QTest::newRow("blank key") << u"   "_s << false;
+        QTest::newRow("key present") << u"sk-qvx-1"_s << true;
+    }
+
+    void hostedCardActivation()
+    {
+        QFETCH(QString, apiKey);
+        QFETCH(bool, saves);
+        HostedProviderCardState card;
+        card.setViewModel(&h->vm());
+        h->vm().setEditedQuorvexApiKey(apiKey);
+        QVERIFY(!card.isActive());
+        QVERIFY(card.toggleOfficialProviderExpansion(true));
+        QVERIFY(card.isActive());
+        QTRY_VERIFY(!h->vm().isPersistingProviderConfiguration());
+        const QJsonObject config = QJsonDocument::fromJson(h->home.readFile(u".orvane/orvane.json"_s)).object();
+        QCOMPARE(config[u"models"_s][u"providers"_s].toObject().contains(u"quorvex"_s), saves);
+        QVERIFY(!h->vm().showSuccess());
+        QVERIFY(!card.toggleOfficialProviderExpansion(true));
+        QVERIFY(card.toggleOfficialProviderExpansion(false));
     }
 
     void listModelFollowsTheRegistry()
