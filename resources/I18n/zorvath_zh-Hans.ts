@@ -631,4 +631,43 @@
             <translation>无法保存 %1</translation>
         </message>
     </context>
+    <context>
+        <name>QuorvexServiceSection</name>
+        <message>
+            <source>%1 ctx</source>
+            <translation>%1 上下文</translation>
+        </message>
+    </context>
+    <context>
+        <name>CustomProviderCard</name>
+        <message>
+            <source>•</source>
+            <translation>•</translation>
+        </message>
+    </context>
+    <context>
+        <name>AddCustomProviderSheet</name>
+        <message>
+            <source>http://192.168.1.10:8080/v1</source>
+            <translation>http://192.168.1.10:8080/v1</translation>
+        </message>
+    </context>
+    <context>
+        <name>AddProviderModelSheet</name>
+        <message>
+            <source>model-id</source>
+            <translation>模型 ID</translation>
+        </message>
+    </context>
+    <context>
+        <name>CustomProviderDetailsSection</name>
+        <message>
+            <source>https://api.example.com/v1</source>
+            <translation>https://api.example.com/v1</translation>
+        </message>
+        <message>
+            <source>%1 · %2 ctx</source>
+            <translation>%1 · %2 上下文</translation>
+        </message>
+    </context>
 </TS>

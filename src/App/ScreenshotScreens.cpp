@@ -3,6 +3,7 @@
 #include "App/AppServices.h"
 #include "App/ScreenshotDashboardScenes.h"
 #include "Core/Auth/AccountApi.h"
+#include "Core/Auth/AuthManager.h"
 #include "Core/Auth/MembershipManager.h"
 #include "Core/Update/AppUpdater.h"
 #include "Core/Update/LocaleAwareFeedDelegate.h"
@@ -188,6 +189,95 @@ QCoro::Task<Result> showBillingPage(ScreenshotStage &stage)
         [membership] { return membership && membership->keysBilling().size() == 4 && !membership->isBillingLoading(); },
         QStringLiteral("the billing records to load"));
     co_return co_await std::move(waiting);
+}
+
+PresetModel screenshotModel(const QString &id, const QString &name, qint64 contextWindow)
+{
+    PresetModel model;
+    model.id = id;
+    model.name = name;
+    model.input = {QStringLiteral("text")};
+    model.contextWindow = contextWindow;
+    model.maxTokens = 8192;
+    return model;
+}
+
+// Searches the item tree, which reaches what Repeaters and Loaders made.
+QQuickItem *findItemNamed(const QQuickItem *item, const QString &name)
+{
+    for (QQuickItem *child : item->childItems()) {
+        if (child->objectName() == name)
+            return child;
+        if (QQuickItem *found = findItemNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+enum class ProviderScene { Page, AddProviderSheet, AddModelSheet };
+
+// The providers page: the hosted card open with its models, a configured
+// custom provider expanded with its editor, and one that needs setup; or
+// one of its sheets open over it.
+QCoro::Task<Result> showProviderSettings(ScreenshotStage &stage, ProviderScene scene)
+{
+    const Result dashboardShown = co_await reachDashboard(stage);
+    if (!dashboardShown)
+        co_return dashboardShown;
+    DashboardViewModel *dashboard = stage.app()->services()->dashboardViewModel();
+    MembershipManager *membership = dashboard->membershipManager();
+    auto synced = stage.waitUntil([membership] { return membership && membership->membership() && !membership->apiKeys().isEmpty(); },
+                                  QStringLiteral("the membership to sync"));
+    const Result membershipShown = co_await std::move(synced);
+    if (!membershipShown)
+        co_return membershipShown;
+
+    dashboard->upsertCustomProvider({QStringLiteral("deepseek"), QStringLiteral("https://api.deepseek.com/v1"),
+                                     QStringLiteral("sk-ds-4f1c9e07d2f5b83e"), QStringLiteral("openai-completions"),
+                                     {screenshotModel(QStringLiteral("deepseek-chat"), QStringLiteral("DeepSeek Chat"), 128000),
+                                      screenshotModel(QStringLiteral("deepseek-reasoner"), QStringLiteral("DeepSeek Reasoner"), 128000),
+                                      screenshotModel(QStringLiteral("deepseek-coder"), QString(), 64000)}});
+    dashboard->upsertCustomProvider({QStringLiteral("192-168-1-10"), QStringLiteral("http://192.168.1.10:8080/v1"), QString(),
+                                     QStringLiteral("openai-completions"), {}});
+    auto persisting = dashboard->persistCustomProviderRegistry(false);
+    if (!co_await std::move(persisting))
+        co_return std::unexpected(QStringLiteral("the custom providers could not be written"));
+
+    const auto sheet = stage.showSheet(QByteArrayLiteral("import QtQuick\n"
+                                                         "import Zorvath.Features.Settings.Providers\n"
+                                                         "ProviderSettingsPage { anchors.fill: parent }\n"),
+                                       {{QStringLiteral("viewModel"), QVariant::fromValue(dashboard)},
+                                        {QStringLiteral("authManager"), QVariant::fromValue(stage.app()->authManager())}});
+    if (!sheet)
+        co_return std::unexpected(sheet.error());
+    QObject *hostedCard = (*sheet)->findChild<QObject *>(QStringLiteral("quorvexServiceSection"));
+    QObject *customList = (*sheet)->findChild<QObject *>(QStringLiteral("customProviderListSection"));
+    if (!hostedCard || !customList)
+        co_return std::unexpected(QStringLiteral("the providers page has no hosted card or custom list"));
+    QMetaObject::invokeMethod(hostedCard, "toggleOfficialProviderExpansion");
+    hostedCard->setProperty("areModelsExpanded", true);
+    QObject *listState = customList->property("listState").value<QObject *>();
+    QMetaObject::invokeMethod(listState, "activateProviderCard", Q_ARG(QString, QStringLiteral("deepseek")));
+    QQuickItem *sheetItem = *sheet;
+    auto waiting = stage.waitUntil(
+        [sheetItem, dashboard] {
+            return findItemNamed(sheetItem, QStringLiteral("customProviderDetails_deepseek"))
+                   && !dashboard->isPersistingProviderConfiguration();
+        },
+        QStringLiteral("the provider cards to open"));
+    const Result opened = co_await std::move(waiting);
+    if (!opened || scene == ProviderScene::Page)
+        co_return opened;
+    QObject *popup = scene == ProviderScene::AddProviderSheet
+                         ? sheetItem->findChild<QObject *>(QStringLiteral("addCustomProviderSheet"))
+                         : findItemNamed(sheetItem, QStringLiteral("customProviderDetails_deepseek"))
+                               ->findChild<QObject *>(QStringLiteral("addProviderModelSheet"));
+    if (!popup)
+        co_return std::unexpected(QStringLiteral("the providers page has no such sheet"));
+    QMetaObject::invokeMethod(popup, "open");
+    auto shown = stage.waitUntil([popup] { return popup->property("opened").toBool(); },
+                                 QStringLiteral("the sheet to open"));
+    co_return co_await std::move(shown);
 }
 
 // The sidebar's gear row with its shortcut panel open over the stand-in's key.
@@ -703,6 +793,19 @@ QList<ScreenshotScreen> makeScreens()
          [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showSettingsShortcutPanel(stage); }},
         {QStringLiteral("billing"), QStringLiteral("Billing page: plan and four keys within, near, over and without a budget"),
          [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showBillingPage(stage); }},
+        {QStringLiteral("settings-providers"),
+         QStringLiteral("Providers page: the hosted card with its models, a custom provider open, one needing setup"),
+         [](ScreenshotStage &stage) -> QCoro::Task<Result> {
+             co_return co_await showProviderSettings(stage, ProviderScene::Page);
+         }},
+        {QStringLiteral("settings-providers-add"), QStringLiteral("Providers page: the add custom provider sheet"),
+         [](ScreenshotStage &stage) -> QCoro::Task<Result> {
+             co_return co_await showProviderSettings(stage, ProviderScene::AddProviderSheet);
+         }},
+        {QStringLiteral("settings-providers-add-model"), QStringLiteral("Providers page: the add model sheet of a custom provider"),
+         [](ScreenshotStage &stage) -> QCoro::Task<Result> {
+             co_return co_await showProviderSettings(stage, ProviderScene::AddModelSheet);
+         }},
         {QStringLiteral("dashboard-chat"), QStringLiteral("Dashboard: chat page with its title, the inspector open and a toast"),
          [](ScreenshotStage &stage) { return ScreenshotDashboardScenes::reach(stage, Scene::ChatWithInspector); }},
         {QStringLiteral("dashboard-page"), QStringLiteral("Dashboard: a page not built yet, beside the collaboration panel"),

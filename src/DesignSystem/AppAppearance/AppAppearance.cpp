@@ -142,6 +142,11 @@ QColor AppAppearance::infoColor() const
     return isDark() ? QColor(0x0a, 0x84, 0xff) : QColor(0x00, 0x6e, 0xdb);
 }
 
+QColor AppAppearance::highlightPurpleColor() const
+{
+    return isDark() ? QColor(0xbf, 0x5a, 0xf2) : QColor(0x89, 0x44, 0xab);
+}
+
 QColor AppAppearance::onAccentColor() { return fixedWhite(1); }
 
 QColor AppAppearance::brandColor() { return QColor(0xff, 0x00, 0x00); }

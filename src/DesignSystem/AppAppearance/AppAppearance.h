@@ -36,6 +36,7 @@ class AppAppearance : public QObject
     Q_PROPERTY(QColor warningColor READ warningColor NOTIFY isDarkChanged)
     Q_PROPERTY(QColor dangerColor READ dangerColor NOTIFY isDarkChanged)
     Q_PROPERTY(QColor infoColor READ infoColor NOTIFY isDarkChanged)
+    Q_PROPERTY(QColor highlightPurpleColor READ highlightPurpleColor NOTIFY isDarkChanged)
     // Text and symbols on accent-filled controls.
     Q_PROPERTY(QColor onAccentColor READ onAccentColor CONSTANT)
     // The red of the wordmark, the same in both appearances.
@@ -73,6 +74,8 @@ public:
     QColor warningColor() const;
     QColor dangerColor() const;
     QColor infoColor() const;
+    // The top plan's mark and the reasoning-model mark.
+    QColor highlightPurpleColor() const;
     static QColor onAccentColor();
     static QColor brandColor();
     QVariantList modes() const;

@@ -20,8 +20,11 @@
 #include "Features/Sessions/Models/ChatSessionMetadata.h"
 #include "Features/Settings/ProviderModels/Models/ModelInfo.h"
 #include "Features/Settings/ProviderModels/Models/ProviderModelGroup.h"
+#include "Features/Settings/ProviderConfiguration/ProviderConfigurationSnapshot.h"
 #include "Features/Settings/ProviderModels/Services/CoreModelCommands.h"
+#include "Features/Settings/ProviderModels/Services/ProviderModelFetchService.h"
 #include "Features/Workspace/ProjectWorkspaceService.h"
+#include "Shared/Models/ConfiguredCustomProvider.h"
 #include "Shared/Models/PresetModel.h"
 
 #include <QCoro/QCoroTask>
@@ -57,6 +60,7 @@ Q_MOC_INCLUDE("Core/Auth/AuthManager.h")
 class ModelSettingsViewModel;
 class OrvaneService;
 class ProviderPresetManager;
+class QNetworkAccessManager;
 class QTimer;
 class SessionNavigationState;
 class SessionNavigationViewModel;
@@ -102,6 +106,19 @@ class DashboardViewModel : public QObject, public ChatNavigationPort, public Cha
     Q_PROPERTY(QString successMessage READ successMessage NOTIFY toastsChanged)
     Q_PROPERTY(QString editedPort READ editedPort WRITE setEditedPort NOTIFY editedFieldsChanged)
     Q_PROPERTY(QString editedAuthToken READ editedAuthToken WRITE setEditedAuthToken NOTIFY editedFieldsChanged)
+    Q_PROPERTY(QString editedModelBaseUrl READ editedModelBaseUrl WRITE setEditedModelBaseUrl NOTIFY editedFieldsChanged)
+    Q_PROPERTY(QString editedModelApiKey READ editedModelApiKey WRITE setEditedModelApiKey NOTIFY editedFieldsChanged)
+    Q_PROPERTY(QString editedSelectedProviderKey READ editedSelectedProviderKey WRITE setEditedSelectedProviderKey
+                   NOTIFY editedFieldsChanged)
+    Q_PROPERTY(QString editedProviderApi READ editedProviderApi WRITE setEditedProviderApi NOTIFY editedFieldsChanged)
+    Q_PROPERTY(QString editedActiveServiceSource READ editedActiveServiceSource WRITE setEditedActiveServiceSource
+                   NOTIFY editedFieldsChanged)
+    Q_PROPERTY(QString editedQuorvexApiKey READ editedQuorvexApiKey WRITE setEditedQuorvexApiKey NOTIFY editedFieldsChanged)
+    Q_PROPERTY(bool isPersistingProviderConfiguration READ isPersistingProviderConfiguration
+                   NOTIFY providerWriteStateChanged)
+    Q_PROPERTY(bool isFetchingProviderModels READ isFetchingProviderModels NOTIFY providerWriteStateChanged)
+    Q_PROPERTY(QStringList gatewayLogs READ gatewayLogs NOTIFY gatewayLogsChanged)
+    Q_PROPERTY(bool isLoadingLogs READ isLoadingLogs NOTIFY gatewayLogsChanged)
     Q_PROPERTY(InspectorFileOpenRequest inspectorFileOpenRequest READ inspectorFileOpenRequest
                    NOTIFY inspectorFileOpenRequestChanged)
     Q_PROPERTY(QStringList supportedComposerEfforts READ supportedComposerEffortRawValues NOTIFY composerChanged)
@@ -194,18 +211,67 @@ public:
     QString currentActiveSessionId() const;
     int currentMessageCount() const;
 
-    // Settings form.
+    // Settings form: a copy of the settings that the gateway and providers
+    // pages edit, written back by a full save, a provider-only write or a
+    // registry write. One provider write runs at a time.
     QString editedPort() const { return m_editedPort; }
     void setEditedPort(const QString &port);
     QString editedAuthToken() const { return m_editedAuthToken; }
     void setEditedAuthToken(const QString &token);
-    Q_INVOKABLE void syncEditedFieldsFromSettings();
-    QString editedActiveServiceSource() const { return m_editedActiveServiceSource; }
-    void setEditedActiveServiceSource(const QString &source);
+    QString editedModelBaseUrl() const { return m_editedModelBaseUrl; }
+    void setEditedModelBaseUrl(const QString &baseUrl);
+    QString editedModelApiKey() const { return m_editedModelApiKey; }
+    void setEditedModelApiKey(const QString &apiKey);
     QString editedSelectedProviderKey() const { return m_editedSelectedProviderKey; }
     void setEditedSelectedProviderKey(const QString &key);
+    QString editedProviderApi() const { return m_editedProviderApi; }
+    void setEditedProviderApi(const QString &api);
     const QList<PresetModel> &editedConfiguredModels() const { return m_editedConfiguredModels; }
     void setEditedConfiguredModels(const QList<PresetModel> &models);
+    const QList<ConfiguredCustomProvider> &configuredCustomProviders() const { return m_configuredCustomProviders; }
+    void setConfiguredCustomProviders(const QList<ConfiguredCustomProvider> &providers);
+    QString editedActiveServiceSource() const { return m_editedActiveServiceSource; }
+    void setEditedActiveServiceSource(const QString &source);
+    QString editedQuorvexApiKey() const { return m_editedQuorvexApiKey; }
+    void setEditedQuorvexApiKey(const QString &apiKey);
+    bool isPersistingProviderConfiguration() const { return m_isPersistingProviderConfiguration; }
+    bool isFetchingProviderModels() const { return m_isFetchingProviderModels; }
+
+    Q_INVOKABLE void syncEditedFieldsFromSettings();
+    void syncEditedProviderFieldsFromSettings();
+    // Validates the port, writes the whole form and reloads what depends on it.
+    QCoro::Task<> saveConfiguration();
+    // Saves, then restarts the gateway when it runs (whatever the save's outcome).
+    QCoro::Task<> saveAndRestartService();
+    // Writes the provider part only; false when another provider write runs or
+    // the write failed (settings put back, error shown).
+    QCoro::Task<bool> persistProviderConfiguration(bool showSuccessMessage);
+    Q_INVOKABLE void startPersistProviderConfiguration(bool showSuccessMessage);
+    // The hosted provider's model endpoint: its preset's, else the hosted service's "/v1".
+    QString hostedProviderBaseUrl() const;
+
+    // The custom provider registry. A view's change is a transaction: snapshot,
+    // change, persistCustomProviderRegistry, and restore when that says false.
+    ProviderConfigurationSnapshot providerConfigurationSnapshot() const;
+    void restoreProviderConfiguration(const ProviderConfigurationSnapshot &snapshot);
+    void upsertCustomProvider(const ConfiguredCustomProvider &provider);
+    void deleteCustomProvider(const ConfiguredCustomProvider &provider);
+    void syncSelectedCustomProviderIntoRegistry();
+    void clearSelectedCustomProviderConfiguration();
+    QCoro::Task<bool> persistCustomProviderRegistry(bool showSuccessMessage);
+    // The new provider's key once it is added and written; none when nothing was added.
+    QCoro::Task<std::optional<QString>> addCustomProvider(QString baseUrl, QString apiKey, QString api, bool fetchModels);
+    QString makeCustomProviderKey(const QString &baseUrl) const;
+    static QString customProviderKeySeed(const QString &baseUrl);
+    const ProviderModelFetchService &providerModelFetchService() const { return m_providerModelFetchService; }
+
+    // The gateway log of the logs page, refreshed by a repeating timer while it shows.
+    const QStringList &gatewayLogs() const { return m_gatewayLogs; }
+    bool isLoadingLogs() const { return m_isLoadingLogs; }
+    QCoro::Task<> loadGatewayLogs();
+    Q_INVOKABLE void startLogRefresh(double intervalSeconds);
+    Q_INVOKABLE void stopLogRefresh();
+    QTimer *logRefreshTimer() const { return m_logRefreshTimer; }
     // The provider presets, synchronized with the shipped ones at start-up.
     const ProviderPresetManager &presetManager() const { return *m_presetManager; }
 
@@ -377,6 +443,9 @@ Q_SIGNALS:
     void isPerformingActionChanged();
     void toastsChanged();
     void editedFieldsChanged();
+    void configuredCustomProvidersChanged();
+    void providerWriteStateChanged();
+    void gatewayLogsChanged();
     void inspectorFileOpenRequestChanged();
     void composerChanged();
     void selectedAgentDetailChanged();
@@ -407,6 +476,14 @@ private:
     const QSet<QString> &reasoningCapableModelIds() const;
     QCoro::Task<> changeModels(CoreModelCommands::Change change, QString modelId);
     std::optional<QList<PresetModel>> hostedPresetModels() const;
+
+    void applyEditedProviderConfigurationToSettings();
+    void applyCustomProviderRegistryToSettings();
+    void writeProviderFormToSettings();
+    bool writeHostedProvider(const QString &apiKey);
+    void setIsPersistingProviderConfiguration(bool value);
+    void setIsFetchingProviderModels(bool value);
+    void removeCustomProviderByKey(const QString &key);
 
     AgentOption agentOption(const QString &agentId, const QJsonObject &entry, const QJsonObject &config) const;
 
@@ -473,9 +550,21 @@ private:
     QString m_successMessage;
     QString m_editedPort;
     QString m_editedAuthToken;
-    QString m_editedActiveServiceSource;
+    QString m_editedModelBaseUrl;
+    QString m_editedModelApiKey;
     QString m_editedSelectedProviderKey;
+    QString m_editedProviderApi;
     QList<PresetModel> m_editedConfiguredModels;
+    QList<ConfiguredCustomProvider> m_configuredCustomProviders;
+    QString m_editedActiveServiceSource;
+    QString m_editedQuorvexApiKey;
+    bool m_isPersistingProviderConfiguration = false;
+    bool m_isFetchingProviderModels = false;
+    QStringList m_gatewayLogs;
+    bool m_isLoadingLogs = false;
+    QTimer *m_logRefreshTimer = nullptr;
+    QNetworkAccessManager *m_providerNetwork = nullptr;
+    ProviderModelFetchService m_providerModelFetchService;
     quint64 m_modelsLoadSequence = 0;
     quint64 m_modelsForSettingsSequence = 0;
     InspectorFileOpenRequest m_inspectorFileOpenRequest;
