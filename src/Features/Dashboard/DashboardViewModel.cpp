@@ -285,6 +285,7 @@ void DashboardViewModel::syncEditedFieldsFromSettings()
     setEditedAuthToken(m_settings->settings().gatewayAuthToken);
     setEditedActiveServiceSource(m_settings->settings().activeServiceSource);
     setEditedSelectedProviderKey(m_settings->settings().selectedProviderKey);
+    setEditedModelBaseUrl(m_settings->settings().modelBaseUrl);
     setEditedConfiguredModels(m_settings->settings().configuredModels);
 }
 

@@ -93,6 +93,10 @@ class DashboardViewModel : public QObject, public ChatNavigationPort, public Cha
     Q_PROPERTY(QString successMessage READ successMessage NOTIFY toastsChanged)
     Q_PROPERTY(QString editedPort READ editedPort WRITE setEditedPort NOTIFY editedFieldsChanged)
     Q_PROPERTY(QString editedAuthToken READ editedAuthToken WRITE setEditedAuthToken NOTIFY editedFieldsChanged)
+    Q_PROPERTY(QString editedModelBaseUrl READ editedModelBaseUrl WRITE setEditedModelBaseUrl NOTIFY editedFieldsChanged)
+    Q_PROPERTY(QString editedQuorvexApiKey READ editedQuorvexApiKey WRITE setEditedQuorvexApiKey NOTIFY editedFieldsChanged)
+    Q_PROPERTY(QString editedActiveServiceSource READ editedActiveServiceSource WRITE setEditedActiveServiceSource
+                   NOTIFY editedFieldsChanged)
     Q_PROPERTY(InspectorFileOpenRequest inspectorFileOpenRequest READ inspectorFileOpenRequest
                    NOTIFY inspectorFileOpenRequestChanged)
     Q_PROPERTY(QStringList supportedComposerEfforts READ supportedComposerEffortRawValues NOTIFY composerChanged)
@@ -186,6 +190,17 @@ public:
     void setEditedConfiguredModels(const QList<PresetModel> &models);
     // The provider presets, synchronized with the shipped ones at start-up.
     const ProviderPresetManager &presetManager() const { return *m_presetManager; }
+    QString editedModelBaseUrl() const { return m_editedModelBaseUrl; }
+    void setEditedModelBaseUrl(const QString &url);
+    QString editedQuorvexApiKey() const { return m_editedQuorvexApiKey; }
+    void setEditedQuorvexApiKey(const QString &key);
+    // Saving the form (DashboardViewModelSettingsForm.cpp).
+    QCoro::Task<> saveConfiguration();
+    QCoro::Task<> saveAndRestartService();
+    // What the gateway page's buttons start; each runs to its end on its own.
+    Q_INVOKABLE void startSaveConfiguration();
+    Q_INVOKABLE void startSaveAndRestartService();
+    Q_INVOKABLE void openProviderPresetFile() const;
 
     // Gateway client.
     static GatewayClient::Credentials gatewayCredentials();
@@ -232,6 +247,14 @@ public:
     QCoro::Task<> removeFallback(QString modelId);
     QCoro::Task<> addImageFallback(ModelInfo model);
     QCoro::Task<> removeImageFallback(QString modelId);
+    // What the models page starts; each runs to its end on its own.
+    Q_INVOKABLE void startLoadModels();
+    Q_INVOKABLE void startSetDefaultModel(const ModelInfo &model);
+    Q_INVOKABLE void startSetImageModel(const ModelInfo &model);
+    Q_INVOKABLE void startAddFallback(const ModelInfo &model);
+    Q_INVOKABLE void startAddImageFallback(const ModelInfo &model);
+    Q_INVOKABLE void startRemoveFallback(const QString &modelId);
+    Q_INVOKABLE void startRemoveImageFallback(const QString &modelId);
 
     // The model pick lists: from local configuration alone, or merged with
     // the core's model list.
@@ -443,6 +466,8 @@ private:
     QString m_editedPort;
     QString m_editedAuthToken;
     QString m_editedActiveServiceSource;
+    QString m_editedModelBaseUrl;
+    QString m_editedQuorvexApiKey;
     QString m_editedSelectedProviderKey;
     QList<PresetModel> m_editedConfiguredModels;
     quint64 m_modelsLoadSequence = 0;
