@@ -16,6 +16,7 @@
 #include "Features/Dashboard/Window/DashboardWindowState.h"
 #include "Features/Settings/ProviderModels/ViewModels/ModelSettingsViewModel.h"
 #include "Features/Settings/Views/SettingsPageSection.h"
+#include "Shared/Models/AppSettingsManager.h"
 #include "Features/Sessions/Models/ChatSession.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
@@ -643,7 +644,7 @@ QCoro::Task<Result> showSettingsPage(ScreenshotStage &stage, SettingsPageSection
             if (!itemNamed(window->contentItem(), QStringLiteral("configTabView")))
                 return false;
             if (section == SettingsPageSection::Profile)
-                return membership && membership->hasMembership();
+                return membership && membership->membership().has_value();
             if (section == SettingsPageSection::Models)
                 return !models->isLoadingModels();
             return true;

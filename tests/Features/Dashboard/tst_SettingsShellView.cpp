@@ -123,8 +123,9 @@ private Q_SLOTS:
     {
         Shell shell;
         shell.build();
-        shell.harness.vm().setEditedAuthToken(QStringLiteral("secret-token"));
         QVERIFY(shell.enter(SettingsPageSection::Gateway));
+        // After the entry's refill from the stored settings, as if typed.
+        shell.harness.vm().setEditedAuthToken(QStringLiteral("secret-token"));
         QQuickItem *token = nullptr;
         QTRY_VERIFY((token = shell.find("tokenField")));
         QCOMPARE(token->property("echoMode").toInt(), 2); // masked

@@ -52,9 +52,24 @@ Rectangle {
                         color: root.textColor
                     }
                 }
-                PreviewSidebarRow { icon: "wand.and.sparkles"; title: I18n.t("Skills", "Skills"); active: true }
-                PreviewSidebarRow { icon: "powerplug.portrait"; title: I18n.t("Plugins", "Plugins"); active: false }
-                PreviewSidebarRow { icon: "gearshape"; title: I18n.t("Settings", "Settings"); active: false }
+                PreviewSidebarRow {
+                    icon: "wand.and.sparkles"
+                    title: I18n.t("Skills", "Skills")
+                    foreground: root.textColor
+                    fill: Qt.alpha(root.accentColor, root.isDarkLook ? 0.28 : 0.16)
+                }
+                PreviewSidebarRow {
+                    icon: "powerplug.portrait"
+                    title: I18n.t("Plugins", "Plugins")
+                    foreground: root.faded(0.62)
+                    fill: "transparent"
+                }
+                PreviewSidebarRow {
+                    icon: "gearshape"
+                    title: I18n.t("Settings", "Settings")
+                    foreground: root.faded(0.62)
+                    fill: "transparent"
+                }
                 Item { Layout.fillHeight: true }
             }
         }
@@ -132,16 +147,17 @@ Rectangle {
         }
     }
 
+    // The active row has the accent's fill; the others are fainter and bare.
     component PreviewSidebarRow: Rectangle {
         id: row
         required property string icon
         required property string title
-        required property bool active
-        readonly property color foreground: row.active ? root.textColor : root.faded(0.62)
+        required property color foreground
+        required property color fill
         Layout.fillWidth: true
         implicitHeight: rowContent.implicitHeight + 12
         radius: 6
-        color: row.active ? Qt.alpha(root.accentColor, root.isDarkLook ? 0.28 : 0.16) : "transparent"
+        color: row.fill
         RowLayout {
             id: rowContent
             anchors.fill: parent

@@ -1,5 +1,4 @@
 import QtQuick
-import Zorvath.DesignSystem
 
 // A small capsule naming a model's role, in its colour on a tint of it.
 Item {

@@ -137,11 +137,10 @@ SettingsCard {
                             id: swatchButton
                             required property var modelData
                             objectName: "accentSwatch_" + swatchButton.modelData.rawValue
-                            implicitWidth: swatch.implicitWidth
-                            implicitHeight: swatch.implicitHeight
+                            implicitWidth: 30
+                            implicitHeight: 30
                             onClicked: AppAppearance.accent = swatchButton.modelData.rawValue
                             contentItem: AccentSwatch {
-                                id: swatch
                                 accentColor: swatchButton.modelData.color
                                 isSelected: root.accent.rawValue === swatchButton.modelData.rawValue
                             }

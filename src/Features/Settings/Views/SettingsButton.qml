@@ -28,10 +28,9 @@ Button {
     hoverEnabled: true
 
     contentItem: Item {
-        implicitWidth: Math.max(root.minimumContentWidth, label.implicitWidth)
-        implicitHeight: label.implicitHeight
+        implicitWidth: Math.max(root.minimumContentWidth, children[0].implicitWidth)
+        implicitHeight: children[0].implicitHeight
         RowLayout {
-            id: label
             anchors.centerIn: parent
             spacing: Units.spacingXS
             SymbolIcon {
