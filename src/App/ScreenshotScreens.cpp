@@ -651,6 +651,11 @@ QCoro::Task<Result> showSettingsPage(ScreenshotStage &stage, SettingsPageSection
         },
         QStringLiteral("the settings page to show"));
     const Result ready = co_await std::move(settled);
+    if (ready && section == SettingsPageSection::Gateway) {
+        // As typed into the form: a token, and a provider that lets Save run.
+        dashboard->setEditedAuthToken(QStringLiteral("qvx-gateway-7f3a9c2e"));
+        dashboard->setEditedModelBaseUrl(QStringLiteral("https://openrouter.ai/api/v1"));
+    }
     if (!ready || section != SettingsPageSection::Models)
         co_return ready;
     seedModelsPage(*models);

@@ -1,4 +1,5 @@
 import QtQuick
+import Zorvath.DesignSystem
 
 // The children of a collapsible row or card: they fade in when shown and
 // vanish at once when hidden, taking no height then. The one child

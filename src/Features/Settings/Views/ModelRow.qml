@@ -66,10 +66,11 @@ Item {
             Layout.fillWidth: true
             spacing: 2
             RowLayout {
+                Layout.fillWidth: true
                 spacing: 6
                 Text {
-                    Layout.fillWidth: true
-                    Layout.maximumWidth: implicitWidth
+                    Layout.preferredWidth: implicitWidth
+                    Layout.minimumWidth: Math.min(implicitWidth, 80)
                     text: root.modelId
                     font.family: "monospace"
                     font.pixelSize: Units.fontBody
@@ -85,8 +86,10 @@ Item {
                     text: I18n.t("dashboard.models.badge.imageFallback")
                     color: root.imageFallbackTeal
                 }
+                Item { Layout.fillWidth: true }
             }
             RowLayout {
+                Layout.fillWidth: true
                 spacing: 10
                 Fact { icon: root.supportsImage ? "photo.on.rectangle" : "doc.text"; text: root.input }
                 Fact { icon: "arrow.left.and.right"; text: root.contextLength }
@@ -97,6 +100,7 @@ Item {
                     text: I18n.t("dashboard.models.auth")
                     tint: root.imageGreen
                 }
+                Item { Layout.fillWidth: true }
             }
         }
 
@@ -135,7 +139,6 @@ Item {
                 objectName: "setDefaultButton"
                 visible: root.showsSetDefault
                 small: true
-                tinted: true
                 text: I18n.t("dashboard.models.action.setDefault")
                 enabled: !root.setDefaultDisabled
                 onClicked: root.setDefault()

@@ -15,22 +15,20 @@ ColumnLayout {
     Layout.preferredWidth: 1
     spacing: Units.spacingXS
 
-    RowLayout {
+    Row {
         Layout.alignment: Qt.AlignHCenter
-        Layout.maximumWidth: root.width
         spacing: Units.spacingXS
         SymbolIcon {
-            Layout.preferredWidth: Units.fontCaption
-            Layout.preferredHeight: Units.fontCaption
+            anchors.verticalCenter: parent.verticalCenter
+            width: Units.fontCaption
+            height: Units.fontCaption
             name: root.icon
             color: root.color
         }
         Text {
-            Layout.fillWidth: true
             text: root.label
             font.pixelSize: Units.fontCaption
             color: AppAppearance.secondaryLabelColor
-            elide: Text.ElideRight
         }
     }
     Text {
