@@ -670,4 +670,29 @@
             <translation>%1 · %2 上下文</translation>
         </message>
     </context>
+    <context>
+        <name>AppearancePreview</name>
+        <message>
+            <source>Zorvath</source>
+            <translation>Zorvath</translation>
+        </message>
+        <message>
+            <source>Aa</source>
+            <translation>Aa</translation>
+        </message>
+    </context>
+    <context>
+        <name>GatewayConfigSection</name>
+        <message>
+            <source>18789</source>
+            <translation>18789</translation>
+        </message>
+    </context>
+    <context>
+        <name>ModelsPageContent</name>
+        <message>
+            <source>orvane models --help</source>
+            <translation>orvane models --help</translation>
+        </message>
+    </context>
 </TS>

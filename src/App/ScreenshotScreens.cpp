@@ -14,6 +14,10 @@
 #include "Features/Chat/State/ChatComposerState.h"
 #include "Features/Chat/State/ChatRuntimeState.h"
 #include "Features/Dashboard/DashboardViewModel.h"
+#include "Features/Dashboard/Window/DashboardWindowState.h"
+#include "Features/Settings/ProviderModels/ViewModels/ModelSettingsViewModel.h"
+#include "Features/Settings/Views/SettingsPageSection.h"
+#include "Shared/Models/AppSettingsManager.h"
 #include "Features/Sessions/Models/ChatSession.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
@@ -103,7 +107,7 @@ QString seedSidebar(DashboardViewModel &dashboard)
 }
 
 // Signed in with a core installed, the dashboard shown, the composer empty
-// (the app lives on between screens of one run).
+// and the settings closed (the app lives on between screens of one run).
 QCoro::Task<Result> reachDashboard(ScreenshotStage &stage)
 {
     const Result installed = stage.installCore();
@@ -115,9 +119,11 @@ QCoro::Task<Result> reachDashboard(ScreenshotStage &stage)
     const Result shown = co_await stage.waitForRoute(MainContentRouter::Dashboard);
     if (!shown)
         co_return shown;
-    ChatComposerDraft *draft = stage.app()->services()->dashboardViewModel()->composerState()->draft();
+    DashboardViewModel *dashboard = stage.app()->services()->dashboardViewModel();
+    ChatComposerDraft *draft = dashboard->composerState()->draft();
     draft->setInputText(QString());
     draft->setAttachedFiles({});
+    dashboard->windowState()->returnToApp();
     co_return shown;
 }
 
@@ -699,6 +705,84 @@ QQuickItem *itemNamed(QQuickItem *root, const QString &name)
     return nullptr;
 }
 
+ModelInfo fixtureModel(const QString &id, const QString &input, const QString &context, bool isDefault, bool image,
+                       bool local, bool authenticated)
+{
+    ModelInfo model;
+    model.modelId = id;
+    model.input = input;
+    model.contextLength = context;
+    model.isDefault = isDefault;
+    model.supportsImage = image;
+    model.local = local;
+    model.authenticated = authenticated;
+    return model;
+}
+
+// The core's answer replaced by a fuller one: a default, an image model, both
+// fallback chains and a local model.
+void seedModelsPage(ModelSettingsViewModel &models)
+{
+    ModelOverview overview;
+    overview.defaultModel = QStringLiteral("quorvex/glm-5");
+    overview.imageModel = QStringLiteral("openrouter/openai/gpt-5");
+    overview.fallbacks = QStringLiteral("quorvex/kimi-k2, openrouter/anthropic/claude-sonnet-4.5");
+    overview.imageFallbacks = QStringLiteral("openrouter/google/gemini-2.5-pro");
+    models.setModelOverview(overview);
+    models.setFallbackModels({QStringLiteral("quorvex/kimi-k2"), QStringLiteral("openrouter/anthropic/claude-sonnet-4.5")});
+    models.setImageFallbackModels({QStringLiteral("openrouter/google/gemini-2.5-pro")});
+    models.setModels({
+        fixtureModel(QStringLiteral("quorvex/glm-5"), QStringLiteral("text"), QStringLiteral("200k"), true, false, false, true),
+        fixtureModel(QStringLiteral("quorvex/kimi-k2"), QStringLiteral("text"), QStringLiteral("128k"), false, false, false, true),
+        fixtureModel(QStringLiteral("openrouter/openai/gpt-5"), QStringLiteral("text+image"), QStringLiteral("400k"), false,
+                     true, false, true),
+        fixtureModel(QStringLiteral("openrouter/anthropic/claude-sonnet-4.5"), QStringLiteral("text+image"),
+                     QStringLiteral("200k"), false, true, false, true),
+        fixtureModel(QStringLiteral("openrouter/google/gemini-2.5-pro"), QStringLiteral("text+image"),
+                     QStringLiteral("1M"), false, true, false, true),
+        fixtureModel(QStringLiteral("ollama/qwen3:8b"), QStringLiteral("text"), QStringLiteral("32k"), false, false, true,
+                     false),
+    });
+}
+
+// The window in its settings presentation on one page, with that page's data in place.
+QCoro::Task<Result> showSettingsPage(ScreenshotStage &stage, SettingsPageSection section)
+{
+    const Result shown = co_await reachDashboard(stage);
+    if (!shown)
+        co_return shown;
+    DashboardViewModel *dashboard = stage.app()->services()->dashboardViewModel();
+    if (section == SettingsPageSection::Gateway)
+        dashboard->settings()->loadFromFile();
+    dashboard->windowState()->openSettingsSection(section);
+    QQuickWindow *window = stage.window();
+    MembershipManager *membership = dashboard->membershipManager();
+    ModelSettingsViewModel *models = dashboard->modelSettingsViewModel();
+    auto settled = stage.waitUntil(
+        [window, section, membership, models] {
+            if (!itemNamed(window->contentItem(), QStringLiteral("configTabView")))
+                return false;
+            if (section == SettingsPageSection::Profile)
+                return membership && membership->membership().has_value();
+            if (section == SettingsPageSection::Models)
+                return !models->isLoadingModels();
+            return true;
+        },
+        QStringLiteral("the settings page to show"));
+    const Result ready = co_await std::move(settled);
+    if (ready && section == SettingsPageSection::Gateway) {
+        // As typed into the form: a token, and a provider that lets Save run.
+        dashboard->setEditedAuthToken(QStringLiteral("qvx-gateway-7f3a9c2e"));
+        dashboard->setEditedModelBaseUrl(QStringLiteral("https://openrouter.ai/api/v1"));
+    }
+    if (!ready || section != SettingsPageSection::Models)
+        co_return ready;
+    seedModelsPage(*models);
+    auto drawn = stage.waitUntil([window] { return itemNamed(window->contentItem(), QStringLiteral("fallbackTag")) != nullptr; },
+                                 QStringLiteral("the fallback tags"));
+    co_return co_await std::move(drawn);
+}
+
 QCoro::Task<Result> showChatTimeline(ScreenshotStage &stage)
 {
     const Result shown = co_await reachDashboard(stage);
@@ -791,6 +875,14 @@ QList<ScreenshotScreen> makeScreens()
          [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showSidebar(stage, SidebarScene::Search); }},
         {QStringLiteral("settings-shortcut"), QStringLiteral("Sidebar: the settings shortcut panel over the gear row"),
          [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showSettingsShortcutPanel(stage); }},
+        {QStringLiteral("settings-profile"), QStringLiteral("Settings: the profile page, signed in with a plan"),
+         [](ScreenshotStage &stage) { return showSettingsPage(stage, SettingsPageSection::Profile); }},
+        {QStringLiteral("settings-preferences"), QStringLiteral("Settings: language, appearance with its preview, accent"),
+         [](ScreenshotStage &stage) { return showSettingsPage(stage, SettingsPageSection::Preferences); }},
+        {QStringLiteral("settings-gateway"), QStringLiteral("Settings: the gateway form, save buttons and the Advanced card"),
+         [](ScreenshotStage &stage) { return showSettingsPage(stage, SettingsPageSection::Gateway); }},
+        {QStringLiteral("models"), QStringLiteral("Settings: the models page with the overview, fallback tags and model rows"),
+         [](ScreenshotStage &stage) { return showSettingsPage(stage, SettingsPageSection::Models); }},
         {QStringLiteral("billing"), QStringLiteral("Billing page: plan and four keys within, near, over and without a budget"),
          [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showBillingPage(stage); }},
         {QStringLiteral("settings-providers"),

@@ -1,4 +1,5 @@
 #include "ScriptedChatTimeline.h"
+#include "ScriptedModelSettings.h"
 #include "TestHome.h"
 
 #include <QQmlEngine>
@@ -21,6 +22,7 @@ public Q_SLOTS:
     {
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         qmlRegisterType<ScriptedChatTimeline>("Zorvath.Tests", 1, 0, "ScriptedChatTimeline");
+        qmlRegisterType<ScriptedModelSettings>("Zorvath.Tests", 1, 0, "ScriptedModelSettings");
     }
 
     void cleanupTestCase() { m_home.reset(); }

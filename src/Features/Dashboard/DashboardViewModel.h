@@ -274,6 +274,10 @@ public:
     QTimer *logRefreshTimer() const { return m_logRefreshTimer; }
     // The provider presets, synchronized with the shipped ones at start-up.
     const ProviderPresetManager &presetManager() const { return *m_presetManager; }
+    // What the gateway page's buttons start; each runs to its end on its own.
+    Q_INVOKABLE void startSaveConfiguration();
+    Q_INVOKABLE void startSaveAndRestartService();
+    Q_INVOKABLE void openProviderPresetFile() const;
 
     // Gateway client.
     static GatewayClient::Credentials gatewayCredentials();
@@ -320,6 +324,14 @@ public:
     QCoro::Task<> removeFallback(QString modelId);
     QCoro::Task<> addImageFallback(ModelInfo model);
     QCoro::Task<> removeImageFallback(QString modelId);
+    // What the models page starts; each runs to its end on its own.
+    Q_INVOKABLE void startLoadModels();
+    Q_INVOKABLE void startSetDefaultModel(const ModelInfo &model);
+    Q_INVOKABLE void startSetImageModel(const ModelInfo &model);
+    Q_INVOKABLE void startAddFallback(const ModelInfo &model);
+    Q_INVOKABLE void startAddImageFallback(const ModelInfo &model);
+    Q_INVOKABLE void startRemoveFallback(const QString &modelId);
+    Q_INVOKABLE void startRemoveImageFallback(const QString &modelId);
 
     // The model pick lists: from local configuration alone, or merged with
     // the core's model list.

@@ -458,3 +458,18 @@ void DashboardViewModel::stopLogRefresh()
 {
     delete std::exchange(m_logRefreshTimer, nullptr);
 }
+
+void DashboardViewModel::startSaveConfiguration()
+{
+    saveConfiguration();
+}
+
+void DashboardViewModel::startSaveAndRestartService()
+{
+    saveAndRestartService();
+}
+
+void DashboardViewModel::openProviderPresetFile() const
+{
+    m_presetManager->openPresetFile();
+}

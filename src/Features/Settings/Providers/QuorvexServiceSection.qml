@@ -200,7 +200,7 @@ Rectangle {
                     text: cardState.planName
                     font.pixelSize: Units.fontBody
                     font.weight: Font.DemiBold
-                    color: cardState.planRank === 2 ? AppAppearance.highlightPurpleColor
+                    color: cardState.planRank === 2 ? AppAppearance.purpleColor
                          : cardState.planRank === 1 ? AppAppearance.infoColor : AppAppearance.secondaryLabelColor
                 }
                 Text {
@@ -425,7 +425,7 @@ Rectangle {
                         Layout.preferredWidth: Units.iconXS
                         Layout.preferredHeight: Units.iconXS
                         name: "brain.head.profile"
-                        color: AppAppearance.highlightPurpleColor
+                        color: AppAppearance.purpleColor
                     }
                 }
                 Text {
