@@ -213,7 +213,8 @@ QCoro::Task<Result> showMarkdown(ScreenshotStage &stage, bool web)
 {
     const QByteArray view = web ? QByteArrayLiteral("SelectableMarkdownView { id: view; width: parent.width; content: root.sample; "
                                                     "webContext: MarkdownWebContext {} }\n")
-                                : QByteArrayLiteral("NativeMarkdownView { id: view; width: parent.width; content: root.sample }\n");
+                                : QByteArrayLiteral("MarkdownTextView { id: view; width: parent.width; content: root.sample; "
+                                                    "workspaceRootPath: \"\"; renderer: AssistantMessageRenderer {} }\n");
     const auto sheet = stage.showSheet(QByteArrayLiteral("import QtQuick\n"
                                                          "import Zorvath.DesignSystem\n"
                                                          "import Zorvath.Features.Chat\n"

@@ -32,6 +32,9 @@ Item {
             script = createTemporaryObject(scriptComponent, root)
             script.appendConversation(40)
             surface = createTemporaryObject(surfaceComponent, root, { timelineModel: script.model })
+            surface.messageCount = Qt.binding(() => script.messageCount)
+            surface.hiddenEarlierCount = Qt.binding(() => script.hiddenEarlierCount)
+            surface.loadEarlierRequested.connect(script.loadEarlier)
             surface.scrollToBottom(false)
             tryVerify(() => surface.isAtBottom)
         }
@@ -53,6 +56,34 @@ Item {
             script.append(false, "A new reply\nover\nseveral\nlines")
             tryVerify(atBottom, 2000)
             compare(surface.autoScrollMode, ChatTimelineSurface.FollowingBottom)
+        }
+
+        // Older messages come in above the row that was first, which stays at the top.
+        function test_loadEarlierKeepsTheFirstRowAtTheTop() {
+            script.appendConversation(100)
+            script.setTailLimit(30)
+            compare(surface.list.count, 30)
+            const button = findChild(surface, "loadEarlierButton")
+            tryVerify(() => button.visible)
+            verify(button.text.indexOf("110") >= 0)
+            const firstId = script.idAt(110)
+            surface.list.positionViewAtBeginning()
+            tryVerify(() => button.visible && surface.list.contentY <= surface.list.originY - surface.list.topMargin + 1)
+
+            mouseClick(button)
+            tryCompare(surface.list, "count", 130)
+            const list = surface.list
+            // Messages 10 to 139 show: the one that was first is row 100.
+            tryVerify(() => {
+                const item = list.itemAtIndex(100)
+                return item !== null && item.messageId === firstId && Math.abs(item.y - list.contentY) <= 1
+            }, 2000)
+            compare(surface.hiddenEarlierCount, 10)
+            verify(button.text.indexOf("10") >= 0)
+
+            mouseClick(button)
+            tryCompare(surface.list, "count", 140)
+            tryVerify(() => !button.visible)
         }
 
         function test_streamedTextIsFollowedWithoutRebuildingTheRow() {

@@ -95,6 +95,7 @@ Rectangle {
         }
 
         RowLayout {
+            id: controlRow
             Layout.fillWidth: true
             Layout.leftMargin: Units.spacingS
             Layout.rightMargin: Units.spacingS
@@ -104,21 +105,28 @@ Rectangle {
 
             ComposerIconButton {
                 objectName: "attachButton"
+                Layout.minimumWidth: implicitWidth
                 symbol: "plus"
                 tooltip: I18n.t("dashboard.tooltip.attachFile", "Attach File")
                 onClicked: picker.open()
             }
             Item { Layout.fillWidth: true; Layout.minimumWidth: Units.spacingS }
             ComposerEffortSelector {
+                Layout.minimumWidth: implicitWidth
                 composer: root.composer
                 composerState: root.composerState
             }
             ComposerModelSelector {
                 id: modelSelector
+                Layout.minimumWidth: chromeWidth
+                // Even in a wide window a long name takes at most half the row.
+                Layout.maximumWidth: Math.max(chromeWidth, controlRow.width / 2)
+                Layout.preferredWidth: implicitWidth
                 composer: root.composer
             }
             ComposerSendButton {
                 objectName: "sendButton"
+                Layout.minimumWidth: implicitWidth
                 showsStop: root.composer.showStopButton
                 active: root.composer.canSend || root.composer.showStopButton
                 onClicked: root.composer.sendOrStop()

@@ -39,4 +39,27 @@ QString toHtml(const QString &markdown)
     return result;
 }
 
+QString styled(const QString &html, const Palette &palette)
+{
+    const QString code = palette.codeBackground.name(QColor::HexRgb);
+    const QString bar = palette.quoteBar.name(QColor::HexRgb);
+    const QString link = palette.link.name(QColor::HexRgb);
+    // cmark-gfm writes these tags itself; in safe mode raw HTML of the answer
+    // never reaches the output, so every match is one of its own.
+    QString result = html;
+    result.replace(QLatin1String("<pre>"),
+                   QStringLiteral("<table width=\"100%\" border=\"0\" cellspacing=\"0\" cellpadding=\"8\" "
+                                  "bgcolor=\"%1\"><tr><td><pre>")
+                       .arg(code));
+    result.replace(QLatin1String("</pre>"), QLatin1String("</pre></td></tr></table>"));
+    result.replace(QLatin1String("<code>"), QStringLiteral("<code style=\"background-color:%1\">").arg(code));
+    result.replace(QLatin1String("<blockquote>"),
+                   QStringLiteral("<table border=\"0\" cellspacing=\"0\" cellpadding=\"0\"><tr>"
+                                  "<td width=\"3\" bgcolor=\"%1\"></td><td width=\"10\"></td><td>")
+                       .arg(bar));
+    result.replace(QLatin1String("</blockquote>"), QLatin1String("</td></tr></table>"));
+    result.replace(QLatin1String("<a href="), QStringLiteral("<a style=\"color:%1\" href=").arg(link));
+    return result;
+}
+
 } // namespace MarkdownRichText
