@@ -557,6 +557,10 @@ QUuid seedChatTimeline(DashboardViewModel &dashboard)
     dashboard.chatSessionStore()->waitForPendingWrites();
     dashboard.switchSession(chat.id, QStringLiteral("main"));
     dashboard.selectTab(DashboardTab::Chat);
+    // A deployment name long enough that the model chip must elide it.
+    dashboard.setActiveComposerModel(QStringLiteral(
+        "openrouter/anthropic/claude-opus-4-1-20250805-extended-thinking-preview-eu-west-dedicated-capacity-deployment"));
+    dashboard.setActiveComposerEffort(ThinkingEffort::medium);
 
     ChatMessage reply = timelineMessage(ChatMessage::ChatRole::assistant, {}, 0);
     reply.completedAt.reset();

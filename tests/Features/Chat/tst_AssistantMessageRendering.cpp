@@ -181,9 +181,10 @@ void tst_AssistantMessageRendering::richTextDrawsCodeQuotesAndLinksInTheGivenCol
     const MarkdownRichText::Palette palette{QColor(0x30, 0x30, 0x34), QColor(0x80, 0x80, 0x88), QColor(0x4d, 0xa3, 0xff)};
     const QString html = MarkdownRichText::styled(
         MarkdownRichText::toHtml(QStringLiteral("```sh\nrun --now\n```\n\n> quoted\n\nSee [docs](https://example.org) "
-                                                "and `code`.\n\n<pre>raw</pre>\n")),
+                                                "and `code`.\n\n<pre>raw</pre>\n\n- [x] done ~~gone~~\n")),
         palette);
     QVERIFY(!html.contains(QLatin1String("<pre>raw")));
+    QVERIFY(!html.contains(QLatin1String("<input")));
 
     QTextDocument document;
     document.setHtml(html);
@@ -193,7 +194,7 @@ void tst_AssistantMessageRendering::richTextDrawsCodeQuotesAndLinksInTheGivenCol
             tables.append(table);
     }
     QCOMPARE(tables.size(), 2);
-    QCOMPARE(tables.at(0)->cellAt(0, 0).format().background().color(), palette.codeBackground);
+    QCOMPARE(tables.at(0)->format().background().color(), palette.codeBackground);
     QVERIFY(tables.at(0)->cellAt(0, 0).firstCursorPosition().block().text().contains(QLatin1String("run --now")));
     QCOMPARE(tables.at(1)->cellAt(0, 0).format().background().color(), palette.quoteBar);
     QVERIFY(tables.at(1)->cellAt(0, 2).firstCursorPosition().block().text().contains(QLatin1String("quoted")));
@@ -204,6 +205,8 @@ void tst_AssistantMessageRendering::richTextDrawsCodeQuotesAndLinksInTheGivenCol
     QCOMPARE(link.charFormat().foreground().color(), palette.link);
     const QTextCursor code = document.find(QStringLiteral("code"));
     QCOMPARE(code.charFormat().background().color(), palette.codeBackground);
+    QVERIFY(!document.find(QStringLiteral("\u2611 done")).isNull());
+    QVERIFY(document.find(QStringLiteral("gone")).charFormat().fontStrikeOut());
 }
 
 void tst_AssistantMessageRendering::stripsCodeFenceLines()

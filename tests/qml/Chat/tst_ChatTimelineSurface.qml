@@ -32,9 +32,10 @@ Item {
             script = createTemporaryObject(scriptComponent, root)
             script.appendConversation(40)
             surface = createTemporaryObject(surfaceComponent, root, { timelineModel: script.model })
-            surface.messageCount = Qt.binding(() => script.messageCount)
-            surface.hiddenEarlierCount = Qt.binding(() => script.hiddenEarlierCount)
-            surface.loadEarlierRequested.connect(script.loadEarlier)
+            const timeline = script
+            surface.messageCount = Qt.binding(() => timeline.messageCount)
+            surface.hiddenEarlierCount = Qt.binding(() => timeline.hiddenEarlierCount)
+            surface.loadEarlierRequested.connect(timeline.loadEarlier)
             surface.scrollToBottom(false)
             tryVerify(() => surface.isAtBottom)
         }
@@ -45,6 +46,14 @@ Item {
 
         function wheel(up) {
             mouseWheel(surface, surface.width / 2, surface.height / 2, 0, up ? 120 : -120)
+        }
+
+        // Up to the oldest row shown, where the load-earlier button is in view.
+        function scrollToOldest() {
+            tryVerify(() => {
+                surface.list.positionViewAtBeginning()
+                return surface.list.contentY <= surface.list.originY
+            })
         }
 
         function visibleRow(item) {
@@ -67,8 +76,8 @@ Item {
             tryVerify(() => button.visible)
             verify(button.text.indexOf("110") >= 0)
             const firstId = script.idAt(110)
-            surface.list.positionViewAtBeginning()
-            tryVerify(() => button.visible && surface.list.contentY <= surface.list.originY - surface.list.topMargin + 1)
+            surface.detach()
+            scrollToOldest()
 
             mouseClick(button)
             tryCompare(surface.list, "count", 130)
@@ -81,6 +90,7 @@ Item {
             compare(surface.hiddenEarlierCount, 10)
             verify(button.text.indexOf("10") >= 0)
 
+            scrollToOldest()
             mouseClick(button)
             tryCompare(surface.list, "count", 140)
             tryVerify(() => !button.visible)

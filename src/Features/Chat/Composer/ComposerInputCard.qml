@@ -104,11 +104,29 @@ Rectangle {
             spacing: Units.spacingXS + Units.spacingXXS
 
             ComposerIconButton {
+                id: attachButton
                 objectName: "attachButton"
                 Layout.minimumWidth: implicitWidth
                 symbol: "plus"
                 tooltip: I18n.t("dashboard.tooltip.attachFile", "Attach File")
-                onClicked: picker.open()
+                onClicked: attachMenu.opened ? attachMenu.close() : attachMenu.open()
+
+                // Qt's file dialog picks files or a folder, not both at once.
+                Menu {
+                    id: attachMenu
+                    objectName: "attachMenu"
+                    y: -implicitHeight - Units.spacingXS
+                    MenuItem {
+                        objectName: "attachFilesItem"
+                        text: qsTr("Attach Files…")
+                        onTriggered: picker.open()
+                    }
+                    MenuItem {
+                        objectName: "attachFolderItem"
+                        text: qsTr("Attach a Folder…")
+                        onTriggered: folderPicker.open()
+                    }
+                }
             }
             Item { Layout.fillWidth: true; Layout.minimumWidth: Units.spacingS }
             ComposerEffortSelector {
@@ -165,6 +183,11 @@ Rectangle {
         fileMode: FileDialog.OpenFiles
         nameFilters: [root.composer.filePickerFilter, qsTr("All files") + " (*)"]
         onAccepted: root.composer.addAttachments(selectedFiles)
+    }
+
+    FolderDialog {
+        id: folderPicker
+        onAccepted: root.composer.addAttachments([selectedFolder])
     }
 
     Connections {

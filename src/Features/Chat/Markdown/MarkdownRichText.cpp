@@ -41,9 +41,10 @@ QString toHtml(const QString &markdown)
 
 QString styled(const QString &html, const Palette &palette)
 {
-    const QString code = palette.codeBackground.name(QColor::HexRgb);
-    const QString bar = palette.quoteBar.name(QColor::HexRgb);
-    const QString link = palette.link.name(QColor::HexRgb);
+    // With alpha: translucent tokens then tint whatever the text lies on.
+    const QString code = palette.codeBackground.name(QColor::HexArgb);
+    const QString bar = palette.quoteBar.name(QColor::HexArgb);
+    const QString link = palette.link.name(QColor::HexArgb);
     // cmark-gfm writes these tags itself; in safe mode raw HTML of the answer
     // never reaches the output, so every match is one of its own.
     QString result = html;
@@ -59,6 +60,14 @@ QString styled(const QString &html, const Palette &palette)
                        .arg(bar));
     result.replace(QLatin1String("</blockquote>"), QLatin1String("</td></tr></table>"));
     result.replace(QLatin1String("<a href="), QStringLiteral("<a style=\"color:%1\" href=").arg(link));
+    // Rich text knows neither <del> nor form inputs: strike with <s>, and
+    // show task-list boxes as characters.
+    result.replace(QLatin1String("<del>"), QLatin1String("<s>"));
+    result.replace(QLatin1String("</del>"), QLatin1String("</s>"));
+    result.replace(QLatin1String("<input type=\"checkbox\" checked=\"\" disabled=\"\" />"), QStringLiteral("\u2611"));
+    result.replace(QLatin1String("<input type=\"checkbox\" disabled=\"\" />"), QStringLiteral("\u2610"));
+    // Tables of the answer get room in their cells.
+    result.replace(QLatin1String("<table>"), QLatin1String("<table cellspacing=\"0\" cellpadding=\"4\">"));
     return result;
 }
 

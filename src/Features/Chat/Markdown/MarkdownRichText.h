@@ -20,8 +20,9 @@ struct Palette
 
 // Dresses cmark-gfm's HTML for Qt's rich text, which draws no box behind a
 // code block, no bar beside a quote and links in a fixed blue: code blocks
-// and quotes become one-cell tables with a background or a bar, inline code
-// gets a background and links the given colour.
+// and quotes become tables with a background or a bar, inline code gets a
+// background, links the given colour, and strikes and task boxes a form rich
+// text can show.
 QString styled(const QString &html, const Palette &palette);
 
 } // namespace MarkdownRichText

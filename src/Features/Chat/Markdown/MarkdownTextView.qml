@@ -12,7 +12,7 @@ TextEdit {
 
     objectName: "markdownView"
     text: renderer.richText(content, workspaceRootPath, AppAppearance.controlFillColor,
-                            AppAppearance.tertiaryLabelColor, AppAppearance.accentColor)
+                            AppAppearance.tertiaryLabelColor, AppAppearance.infoColor)
     textFormat: TextEdit.RichText
     readOnly: true
     selectByMouse: true

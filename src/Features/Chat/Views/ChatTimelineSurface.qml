@@ -205,6 +205,8 @@ Item {
         clip: true
         spacing: Units.spacingL
         topMargin: Units.spacingS + Units.spacingL
+        // The header reads the surface by id (Qt 6.4 cannot bind it).
+        // qmllint disable unqualified
         header: Item {
             width: list.width
             height: root.hiddenEarlierCount > 0 ? loadEarlierButton.height + Units.spacingXS + list.spacing : 0
@@ -234,6 +236,7 @@ Item {
                 }
             }
         }
+        // qmllint enable unqualified
         // Room under the newest row, as part of the content so that the end
         // of the list is the end of that room.
         footer: Item { height: Units.spacingXL + Units.spacingL }

@@ -70,6 +70,8 @@ RowLayout {
             border.width: 1
             border.color: AppAppearance.separatorColor
         }
+        // The delegate reads the combo box by id (Qt 6.4 cannot bind it).
+        // qmllint disable unqualified
         delegate: ItemDelegate {
             id: option
             required property int index
@@ -89,6 +91,7 @@ RowLayout {
                 color: option.highlighted ? AppAppearance.hoverBackgroundColor : "transparent"
             }
         }
+        // qmllint enable unqualified
         popup: Popup {
             y: combo.height + Units.spacingXXS
             width: combo.width
