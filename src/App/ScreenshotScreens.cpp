@@ -557,10 +557,6 @@ QUuid seedChatTimeline(DashboardViewModel &dashboard)
     dashboard.chatSessionStore()->waitForPendingWrites();
     dashboard.switchSession(chat.id, QStringLiteral("main"));
     dashboard.selectTab(DashboardTab::Chat);
-    // A deployment name long enough that the model chip must elide it.
-    dashboard.setActiveComposerModel(QStringLiteral(
-        "openrouter/anthropic/claude-opus-4-1-20250805-extended-thinking-preview-eu-west-dedicated-capacity-deployment"));
-    dashboard.setActiveComposerEffort(ThinkingEffort::medium);
 
     ChatMessage reply = timelineMessage(ChatMessage::ChatRole::assistant, {}, 0);
     reply.completedAt.reset();
@@ -601,7 +597,13 @@ QCoro::Task<Result> showChatTimeline(ScreenshotStage &stage)
                 && timeline->property("autoScrollMode").toInt() == 0;
         },
         QStringLiteral("the chat timeline to settle at its newest message"));
-    co_return co_await std::move(waiting);
+    const Result settled = co_await std::move(waiting);
+    if (!settled)
+        co_return settled;
+    // Once the chat has loaded: a deployment name long enough that the model chip must elide it.
+    stage.app()->services()->dashboardViewModel()->setActiveComposerModel(QStringLiteral(
+        "openrouter/anthropic/claude-opus-4-1-20250805-extended-thinking-preview-eu-west-dedicated-capacity-deployment"));
+    co_return settled;
 }
 
 QCoro::Task<Result> showEmptyChat(ScreenshotStage &stage)

@@ -95,7 +95,6 @@ Rectangle {
         }
 
         RowLayout {
-            id: controlRow
             Layout.fillWidth: true
             Layout.leftMargin: Units.spacingS
             Layout.rightMargin: Units.spacingS
@@ -136,10 +135,12 @@ Rectangle {
             }
             ComposerModelSelector {
                 id: modelSelector
-                Layout.minimumWidth: chromeWidth
                 // Even in a wide window a long name takes at most half the row.
-                Layout.maximumWidth: Math.max(chromeWidth, controlRow.width / 2)
-                Layout.preferredWidth: implicitWidth
+                // Measured on the card: the row's own width is what this sets.
+                readonly property real widthLimit: Math.max(chromeWidth, (root.width - 2 * Units.spacingS) / 2)
+                Layout.minimumWidth: chromeWidth
+                Layout.maximumWidth: widthLimit
+                Layout.preferredWidth: Math.min(implicitWidth, widthLimit)
                 composer: root.composer
             }
             ComposerSendButton {

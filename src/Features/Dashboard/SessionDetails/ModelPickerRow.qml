@@ -22,7 +22,7 @@ RowLayout {
         Layout.preferredWidth: Units.fontSmall
         Layout.preferredHeight: Units.fontSmall
         Layout.leftMargin: Units.spacingS
-        name: "cube.fill"
+        name: "cpu"
         color: AppAppearance.accentColor
     }
 
