@@ -19,8 +19,10 @@ RowLayout {
     spacing: Units.spacingXS + Units.spacingXXS
 
     SymbolIcon {
-        Layout.preferredWidth: Units.fontSmall
-        Layout.preferredHeight: Units.fontSmall
+        objectName: "modelPickerIcon"
+        implicitWidth: Units.fontSmall
+        implicitHeight: Units.fontSmall
+        Layout.alignment: Qt.AlignVCenter
         Layout.leftMargin: Units.spacingS
         name: "cpu"
         color: AppAppearance.accentColor
