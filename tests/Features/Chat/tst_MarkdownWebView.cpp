@@ -122,6 +122,12 @@ Item {
     QTRY_COMPARE(runScript(window, webView, QStringLiteral("document.querySelectorAll('.katex-display').length")).toInt(), 1);
     QCOMPARE(runScript(window, webView, QStringLiteral("document.querySelectorAll('.katex').length")).toInt(), 3);
     QCOMPARE(runScript(window, webView, QStringLiteral("document.querySelectorAll('.katex-error').length")).toInt(), 0);
+
+    // A change of appearance reloads the page in the other colours, typeset again.
+    view->setProperty("dark", !view->property("dark").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(view->property("isWebViewReady").toBool(), 30000);
+    QTRY_COMPARE(runScript(window, webView, QStringLiteral("document.querySelectorAll('.katex-display').length")).toInt(), 1);
+    QCOMPARE(runScript(window, webView, QStringLiteral("document.querySelectorAll('.katex').length")).toInt(), 3);
 }
 
 void tst_MarkdownWebView::assistantMessageSwitchesModeWhenStreamingEnds()
