@@ -338,7 +338,8 @@ QCoro::Task<Result> showMarkdown(ScreenshotStage &stage, bool web)
 {
     const QByteArray view = web ? QByteArrayLiteral("SelectableMarkdownView { id: view; width: parent.width; content: root.sample; "
                                                     "webContext: MarkdownWebContext {} }\n")
-                                : QByteArrayLiteral("NativeMarkdownView { id: view; width: parent.width; content: root.sample }\n");
+                                : QByteArrayLiteral("MarkdownTextView { id: view; width: parent.width; content: root.sample; "
+                                                    "workspaceRootPath: \"\"; renderer: AssistantMessageRenderer {} }\n");
     const auto sheet = stage.showSheet(QByteArrayLiteral("import QtQuick\n"
                                                          "import Zorvath.DesignSystem\n"
                                                          "import Zorvath.Features.Chat\n"
@@ -799,7 +800,13 @@ QCoro::Task<Result> showChatTimeline(ScreenshotStage &stage)
                 && timeline->property("autoScrollMode").toInt() == 0;
         },
         QStringLiteral("the chat timeline to settle at its newest message"));
-    co_return co_await std::move(waiting);
+    const Result settled = co_await std::move(waiting);
+    if (!settled)
+        co_return settled;
+    // Once the chat has loaded: a deployment name long enough that the model chip must elide it.
+    stage.app()->services()->dashboardViewModel()->setActiveComposerModel(QStringLiteral(
+        "openrouter/anthropic/claude-opus-4-1-20250805-extended-thinking-preview-eu-west-dedicated-capacity-deployment"));
+    co_return settled;
 }
 
 QCoro::Task<Result> showEmptyChat(ScreenshotStage &stage)

@@ -98,6 +98,7 @@ class DashboardViewModel : public QObject, public ChatNavigationPort, public Cha
     Q_PROPERTY(ChatTimelineListModel *timeline READ timeline CONSTANT)
     Q_PROPERTY(QString currentActiveSessionId READ currentActiveSessionId NOTIFY currentActiveSessionIdChanged)
     Q_PROPERTY(int currentMessageCount READ currentMessageCount NOTIFY currentMessageCountChanged)
+    Q_PROPERTY(int hiddenEarlierCount READ hiddenEarlierCount NOTIFY hiddenEarlierCountChanged)
     Q_PROPERTY(DashboardTabs::DashboardTab selectedTab READ selectedTab WRITE selectTab NOTIFY selectedTabChanged)
     Q_PROPERTY(bool isPerformingAction READ isPerformingAction NOTIFY isPerformingActionChanged)
     Q_PROPERTY(bool showError READ showError NOTIFY toastsChanged)
@@ -210,6 +211,12 @@ public:
     ChatTimelineListModel *timeline() const { return m_timeline; }
     QString currentActiveSessionId() const;
     int currentMessageCount() const;
+    // A chat shows its newest messages first; each request for earlier ones
+    // shows more, per chat, for as long as the dashboard lives.
+    static constexpr int defaultHistoryTailLimit = 30;
+    static constexpr int historyTailLimitStep = 100;
+    int hiddenEarlierCount() const;
+    Q_INVOKABLE void loadEarlierMessages();
 
     // Settings form: a copy of the settings that the gateway and providers
     // pages edit, written back by a full save, a provider-only write or a
@@ -464,6 +471,7 @@ Q_SIGNALS:
     void agentSettingsOpenChanged();
     void currentActiveSessionIdChanged();
     void currentMessageCountChanged();
+    void hiddenEarlierCountChanged();
     // After any child whose changes the dashboard forwards changed.
     void changed();
     void rewindErrorChanged();
@@ -475,6 +483,7 @@ private:
     void wireChildren();
     void setUpTimeline();
     void publishTimelineSelection();
+    std::optional<qsizetype> currentHistoryTailLimit() const;
     void followServiceStatus();
     void markUnreadIfOutOfSight(const QUuid &sessionId);
     void updateActivityAssertion(bool active);
@@ -535,6 +544,8 @@ private:
     ChatTimelineFeed *m_timelineFeed = nullptr;
     QString m_lastActiveSessionId;
     int m_lastMessageCount = 0;
+    int m_lastHiddenEarlierCount = 0;
+    QHash<QString, int> m_historyTailLimitBySession;
     SystemSleepMonitor *m_sleepMonitor = nullptr;
     std::unique_ptr<MarketplaceCatalog> m_marketplaceCatalog;
     MarketplaceViewModel *m_marketplace = nullptr;
