@@ -20,12 +20,14 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStandardPaths>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtWebEngineQuick>
 
@@ -97,7 +99,7 @@ private:
                 return false;
             window = qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst());
             app->appDelegate()->applicationDidFinishLaunching();
-            return window && QTest::qWaitForWindowExposed(window);
+            return window && QTest::qWaitForWindowExposed(window) && window->width() >= 1200;
         }
 
         MainContentRouter *router() const { return window->findChild<MainContentRouter *>(); }
@@ -189,6 +191,8 @@ private:
             for (QQuickItem *item : named)
                 names.append(item->objectName());
             InstallationViewModel *wizard = app->services()->installationViewModel();
+            QQuickItem *editor = one(QStringLiteral("composerEditor"));
+            names.append(QStringLiteral("\ncomposer: \"%1\" focus %2").arg(editor ? editor->property("text").toString() : QString()).arg(editor && editor->hasActiveFocus()));
             return QStringLiteral("route %1, step %2, error \"%3\"\non screen: %4\n--- node log\n%5\n--- core log\n%6")
                 .arg(router() ? int(router()->viewMode()) : -1)
                 .arg(int(wizardState()->currentStep()))
@@ -274,6 +278,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(w.router()->viewMode(), MainContentRouter::Installation, 10000);
 
         const QList<InstallationStep> visited = walkThroughWizard(w);
+        qInfo() << "wizard steps shown:" << visited;
         QVERIFY2(visited.contains(InstallationStep::EnvironmentCheck), qPrintable(w.diagnostics()));
         QVERIFY2(visited.contains(InstallationStep::OrvaneInstallation), qPrintable(w.diagnostics()));
         QVERIFY2(visited.contains(InstallationStep::Configuration), qPrintable(w.diagnostics()));
@@ -285,10 +290,14 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(w.router()->viewMode(), MainContentRouter::Dashboard, 10000);
         QTRY_VERIFY2_WITH_TIMEOUT(w.dashboard()->gatewayClient()->isConnected(), qPrintable(w.diagnostics()), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(w.isClickable(QStringLiteral("composerEditor")), 10000);
+        // A new user is asked once about the recommended extras; they decline.
+        QTRY_VERIFY_WITH_TIMEOUT(w.isClickable(QStringLiteral("recommendedDecline")), 10000);
+        w.click(QStringLiteral("recommendedDecline"));
+        QTRY_VERIFY_WITH_TIMEOUT(w.shown(QStringLiteral("scrim")).isEmpty(), 10000);
 
         // A message, and the reply streaming in as plain text, then as Markdown.
         w.type(QStringLiteral("composerEditor"), QStringLiteral("Plan my week standin: slow ms=2400"));
-        QTRY_VERIFY_WITH_TIMEOUT(w.isClickable(QStringLiteral("sendButton")), 5000);
+        QTRY_VERIFY2_WITH_TIMEOUT(w.isClickable(QStringLiteral("sendButton")), qPrintable(w.diagnostics()), 5000);
         w.click(QStringLiteral("sendButton"));
         QTRY_VERIFY2_WITH_TIMEOUT(w.shows(QStringLiteral("messageText"), QStringLiteral("Plan my week")),
                                   qPrintable(w.diagnostics()), 10000);
@@ -321,6 +330,15 @@ private Q_SLOTS:
 
 int main(int argc, char *argv[])
 {
+    // A screen the size of a laptop's, so the window opens at the size it asks for.
+    QTemporaryDir screenFolder;
+    const QString screenFile = screenFolder.filePath(QStringLiteral("screen.json"));
+    QFile screen(screenFile);
+    if (screen.open(QIODevice::WriteOnly))
+        screen.write(R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1440, "height": 900, "logicalDpi": 96}]})");
+    screen.close();
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen")
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screenFile.toLocal8Bit());
     MarkdownPageScheme::registerScheme();
     QtWebEngineQuick::initialize();
     QApplication application(argc, argv);
