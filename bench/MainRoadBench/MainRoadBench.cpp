@@ -262,18 +262,19 @@ int parent(int argc, char **argv)
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
     prepareHome();
-    const QString chat = writeLongChat();
 
     // One untimed start of each first, so every timed one finds the files in the page cache.
     runChild({QStringLiteral("--child"), QStringLiteral("minimal")});
-    runChild({QStringLiteral("--child"), QStringLiteral("app")});
+    const ChildRun empty = runChild({QStringLiteral("--child"), QStringLiteral("app")});
     const double minimal = medianStartMs({QStringLiteral("--child"), QStringLiteral("minimal")});
     BenchFigure::print("start to first dashboard frame (vs minimal Qt Quick window)",
                        medianStartMs({QStringLiteral("--child"), QStringLiteral("app")}), minimal, "-");
 
+    // The only chat is the most recent one, so the dashboard opens with it.
+    const QString chat = writeLongChat();
     const ChildRun opened = runChild({QStringLiteral("--child"), QStringLiteral("app"), chat});
     std::printf("figure\tresident memory, 5,000-message chat open (vs dashboard, no chat)\t%.1f MB\t%.1f MB\t%.2fx\t-\n",
-                opened.chatMegabytes, opened.frameMegabytes, opened.chatMegabytes / opened.frameMegabytes);
+                opened.chatMegabytes, empty.frameMegabytes, opened.chatMegabytes / empty.frameMegabytes);
     return 0;
 }
 
