@@ -14,6 +14,7 @@
 #include "Core/Install/NodeInstaller.h"
 #include "Core/Install/OrvaneInstaller.h"
 #include "Features/Chat/Markdown/MarkdownPageScheme.h"
+#include "Features/Chat/State/TaskActivityState.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Installation/InstallationState.h"
 #include "Features/Installation/InstallationViewModel.h"
@@ -37,7 +38,8 @@
 // The main road through the real window, the way a person takes it: sign in
 // against the stand-in hosted service, the installation wizard from the
 // bundled archives, the dashboard with the gateway running, a streamed
-// Markdown reply, a second chat and the way back to the first.
+// Markdown reply, a second chat with a run stopped, and the way back to the
+// first.
 class tst_MainRoadEndToEnd : public QObject
 {
     Q_OBJECT
@@ -155,8 +157,13 @@ private:
         void type(const QString &name, const QString &text) const
         {
             click(name);
-            for (const QChar character : text)
-                QTest::keyClick(window, character.toLatin1());
+            for (const QChar character : text) {
+                // A new line inside the message, not a send.
+                if (character == QLatin1Char('\n'))
+                    QTest::keyClick(window, Qt::Key_Return, Qt::ShiftModifier);
+                else
+                    QTest::keyClick(window, character.toLatin1());
+            }
         }
 
         // What a text item shows, without its markup.
@@ -296,7 +303,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(w.shown(QStringLiteral("scrim")).isEmpty(), 10000);
 
         // A message, and the reply streaming in as plain text, then as Markdown.
-        w.type(QStringLiteral("composerEditor"), QStringLiteral("Plan my week standin: slow ms=2400"));
+        w.type(QStringLiteral("composerEditor"), QStringLiteral("Plan my week\nstandin: slow ms=2400"));
         QTRY_VERIFY2_WITH_TIMEOUT(w.isClickable(QStringLiteral("sendButton")), qPrintable(w.diagnostics()), 5000);
         w.click(QStringLiteral("sendButton"));
         QTRY_VERIFY2_WITH_TIMEOUT(w.shows(QStringLiteral("messageText"), QStringLiteral("Plan my week")),
@@ -314,6 +321,17 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(w.isClickable(QStringLiteral("newChatRow")), 5000);
         w.click(QStringLiteral("newChatRow"));
         QTRY_VERIFY_WITH_TIMEOUT(w.texts(QStringLiteral("markdownView")).isEmpty(), 10000);
+        // A run that would never end, stopped with the same button.
+        w.type(QStringLiteral("composerEditor"), QStringLiteral("Think forever\nstandin: hang"));
+        w.click(QStringLiteral("sendButton"));
+        QTRY_VERIFY2_WITH_TIMEOUT(w.shows(QStringLiteral("plainText"), QStringLiteral("Working on it"))
+                                      || w.shows(QStringLiteral("markdownView"), QStringLiteral("Working on it")),
+                                  qPrintable(w.diagnostics()), 20000);
+        QVERIFY(w.one(QStringLiteral("sendButton"))->property("showsStop").toBool());
+        w.click(QStringLiteral("sendButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(w.dashboard()->taskState()->inflightSessionIds().isEmpty(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.one(QStringLiteral("sendButton"))->property("showsStop").toBool(), 5000);
+
         w.type(QStringLiteral("composerEditor"), QStringLiteral("standin: echo text=\"Second answer\""));
         w.click(QStringLiteral("sendButton"));
         QTRY_VERIFY2_WITH_TIMEOUT(w.shows(QStringLiteral("markdownView"), QStringLiteral("Second answer")),
