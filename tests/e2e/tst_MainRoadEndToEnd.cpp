@@ -190,20 +190,21 @@ private:
             return std::any_of(found.begin(), found.end(), [&](const QString &shownText) { return shownText.contains(text); });
         }
 
+        // What is on screen and how far the wizard got, for failure messages.
         QString diagnostics() const
         {
-            QStringList names;
             QList<QQuickItem *> named;
             collect(window->contentItem(), [](QQuickItem *item) { return !item->objectName().isEmpty(); }, named);
+            QStringList names;
             for (QQuickItem *item : named)
                 names.append(item->objectName());
-            InstallationViewModel *wizard = app->services()->installationViewModel();
             QQuickItem *editor = one(QStringLiteral("composerEditor"));
-            names.append(QStringLiteral("\ncomposer: \"%1\" focus %2").arg(editor ? editor->property("text").toString() : QString()).arg(editor && editor->hasActiveFocus()));
-            return QStringLiteral("route %1, step %2, error \"%3\"\non screen: %4\n--- node log\n%5\n--- core log\n%6")
+            InstallationViewModel *wizard = app->services()->installationViewModel();
+            return QStringLiteral("route %1, step %2, error \"%3\"\non screen: %4\ncomposer: \"%5\"\n--- node log\n%6\n--- core log\n%7")
                 .arg(router() ? int(router()->viewMode()) : -1)
                 .arg(int(wizardState()->currentStep()))
-                .arg(wizardState()->errorText(), names.join(QLatin1Char(' ')), wizard->nodeInstaller()->installationLog(),
+                .arg(wizardState()->errorText(), names.join(QLatin1Char(' ')),
+                     editor ? editor->property("text").toString() : QString(), wizard->nodeInstaller()->installationLog(),
                      wizard->orvaneInstaller()->installationLog());
         }
     };
@@ -349,12 +350,15 @@ private Q_SLOTS:
 int main(int argc, char *argv[])
 {
     // A screen the size of a laptop's, so the window opens at the size it asks for.
-    QTemporaryDir screenFolder;
-    const QString screenFile = screenFolder.filePath(QStringLiteral("screen.json"));
+    const QTemporaryDir userFolder;
+    const QString screenFile = userFolder.filePath(QStringLiteral("screen.json"));
     QFile screen(screenFile);
     if (screen.open(QIODevice::WriteOnly))
         screen.write(R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1440, "height": 900, "logicalDpi": 96}]})");
     screen.close();
+    // A new user: no settings, answers or sign-in left by an earlier run.
+    for (const char *variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        qputenv(variable, userFolder.filePath(QString::fromLatin1(variable)).toLocal8Bit());
     if (qgetenv("QT_QPA_PLATFORM") == "offscreen")
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screenFile.toLocal8Bit());
     MarkdownPageScheme::registerScheme();
