@@ -2,8 +2,10 @@ import QtQuick
 import QtQuick.Layouts
 import Zorvath.Core.Auth
 import Zorvath.DesignSystem
+import Zorvath.Features.Agents
 import Zorvath.Features.Dashboard
 import Zorvath.Features.Settings
+import Zorvath.Features.Settings.Providers
 
 // The page area of the settings: the selected page, framed under its title in
 // a column of at most 880 points, or bare for the pages that bring their own
@@ -98,7 +100,9 @@ Rectangle {
     }
     Component {
         id: personaPage
-        SettingsPagePlaceholder { title: page.title }
+        AgentPersonaSettingsList {
+            editor: root.viewModel.agentSettings
+        }
     }
     Component {
         id: gatewayPage
@@ -121,7 +125,21 @@ Rectangle {
     }
     Component {
         id: providerPage
-        SettingsPagePlaceholder { title: page.title }
+        ColumnLayout {
+            spacing: 18
+            ProviderSettingsIntro {
+                Layout.fillWidth: true
+            }
+            QuorvexServiceSection {
+                Layout.fillWidth: true
+                viewModel: root.viewModel
+                authManager: root.authManager ? root.authManager : root.viewModel.authManager
+            }
+            CustomProviderListSection {
+                Layout.fillWidth: true
+                viewModel: root.viewModel
+            }
+        }
     }
     Component {
         id: statusPage
