@@ -1,3 +1,5 @@
+#include "ModelOptionsFixture.h"
+#include "PersonaFixture.h"
 #include "ScriptedChatTimeline.h"
 #include "TestHome.h"
 
@@ -21,6 +23,8 @@ public Q_SLOTS:
     {
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         qmlRegisterType<ScriptedChatTimeline>("Zorvath.Tests", 1, 0, "ScriptedChatTimeline");
+        qmlRegisterType<ModelOptionsFixture>("Zorvath.Tests", 1, 0, "ModelOptionsFixture");
+        qmlRegisterType<PersonaFixture>("Zorvath.Tests", 1, 0, "PersonaFixture");
     }
 
     void cleanupTestCase() { m_home.reset(); }

@@ -4,6 +4,7 @@ import QtQuick.Templates as T
 import QtQuick.Layouts
 import Zorvath.DesignSystem
 import Zorvath.Localization
+import Zorvath.Features.Agents
 
 // A modal question with Cancel and a destructive confirmation; Escape cancels.
 Dialog {
