@@ -1,3 +1,5 @@
+#include "ModelOptionsFixture.h"
+#include "PersonaFixture.h"
 #include "ScriptedChatTimeline.h"
 #include "ScriptedModelSettings.h"
 #include "TestHome.h"
@@ -23,6 +25,8 @@ public Q_SLOTS:
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         qmlRegisterType<ScriptedChatTimeline>("Zorvath.Tests", 1, 0, "ScriptedChatTimeline");
         qmlRegisterType<ScriptedModelSettings>("Zorvath.Tests", 1, 0, "ScriptedModelSettings");
+        qmlRegisterType<ModelOptionsFixture>("Zorvath.Tests", 1, 0, "ModelOptionsFixture");
+        qmlRegisterType<PersonaFixture>("Zorvath.Tests", 1, 0, "PersonaFixture");
     }
 
     void cleanupTestCase() { m_home.reset(); }

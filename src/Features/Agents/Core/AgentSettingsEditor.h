@@ -28,7 +28,7 @@ class AgentSettingsEditor : public QObject
     Q_PROPERTY(QString agentModel READ agentModel NOTIFY agentChanged)
     Q_PROPERTY(QString workspace READ workspace NOTIFY agentChanged)
     Q_PROPERTY(QString workspaceDisplay READ workspaceDisplay NOTIFY agentChanged)
-    Q_PROPERTY(QStringList bindingDetails READ bindingDetails NOTIFY agentChanged)
+    Q_PROPERTY(QList<QString> bindingDetails READ bindingDetails NOTIFY agentChanged)
     Q_PROPERTY(AgentWorkspaceFilesModel *files READ files CONSTANT)
     Q_PROPERTY(ModelOptionListModel *models READ models CONSTANT)
     Q_PROPERTY(AgentPersonaListModel *agents READ agents CONSTANT)

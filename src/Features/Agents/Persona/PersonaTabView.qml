@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -14,48 +16,20 @@ Rectangle {
     property int expandedFile: -1
     property alias toastDuration: toast.duration
 
-    readonly property var fileTitles: ["IDENTITY.md", "SOUL.md", "USER.md", "MEMORY.md"]
-    readonly property var fileIcons: ["person.crop.circle", "heart.fill", "person.fill", "brain.head.profile"]
-    readonly property var fileEmoji: ["\u{1FAAA}", "\u{1F49C}", "\u{1F464}", "\u{1F9E0}"]
-
-    function contentOf(file: int): string {
-        switch (file) {
-        case PersonaViewModel.Identity: return root.viewModel.identityContent
-        case PersonaViewModel.Soul: return root.viewModel.soulContent
-        case PersonaViewModel.User: return root.viewModel.userContent
-        default: return root.viewModel.memoryContent
-        }
-    }
-    function isDirty(file: int): bool {
-        switch (file) {
-        case PersonaViewModel.Identity: return root.viewModel.identityDirty
-        case PersonaViewModel.Soul: return root.viewModel.soulDirty
-        case PersonaViewModel.User: return root.viewModel.userDirty
-        default: return root.viewModel.memoryDirty
-        }
-    }
-    function setContent(file: int, text: string) {
-        switch (file) {
-        case PersonaViewModel.Identity: root.viewModel.identityContent = text; break
-        case PersonaViewModel.Soul: root.viewModel.soulContent = text; break
-        case PersonaViewModel.User: root.viewModel.userContent = text; break
-        default: root.viewModel.memoryContent = text
-        }
-    }
     function toggle(file: int) {
         root.expandedFile = root.expandedFile === file ? -1 : file
         if (root.expandedFile >= 0)
-            Qt.callLater(root.scrollToPanel)
+            scrollAfterLayout.restart()
     }
-    function save(file: int) {
-        const title = root.fileTitles[file]
+    function save(file: int, title: string) {
         if (root.viewModel.save(file))
             toast.show(qsTr("%1 saved").arg(title), false)
         else
             toast.show(qsTr("Could not save %1").arg(title), true)
     }
     function scrollToPanel() {
-        const panel = root.expandedFile < 2 ? firstRow.panel : secondRow.panel
+        const row = fileRows.itemAt(root.expandedFile < PersonaViewModel.User ? 0 : 1) as FileRow
+        const panel = row ? row.panel : null
         if (!panel)
             return
         const top = panel.mapToItem(page, 0, 0).y
@@ -91,15 +65,20 @@ Rectangle {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: Units.spacingM
-                FileRow {
-                    id: firstRow
-                    first: PersonaViewModel.Identity
-                    second: PersonaViewModel.Soul
-                }
-                FileRow {
-                    id: secondRow
-                    first: PersonaViewModel.User
-                    second: PersonaViewModel.Memory
+                // Identity and soul, then user and memory.
+                Repeater {
+                    id: fileRows
+                    model: 2
+                    delegate: FileRow {
+                        required property int index
+                        first: 2 * index
+                        second: 2 * index + 1
+                        viewModel: root.viewModel
+                        expandedFile: root.expandedFile
+                        onToggled: file => root.toggle(file)
+                        onClosed: root.expandedFile = -1
+                        onSaveRequested: (file, title) => root.save(file, title)
+                    }
                 }
             }
         }
@@ -109,12 +88,59 @@ Rectangle {
         id: toast
     }
 
+    // Scrolls once the opened panel has its place in the layout.
+    Timer {
+        id: scrollAfterLayout
+        interval: 0
+        onTriggered: root.scrollToPanel()
+    }
+
     component FileRow: ColumnLayout {
         id: fileRow
+        required property PersonaViewModel viewModel
         required property int first
         required property int second
-        readonly property bool holdsExpanded: root.expandedFile === first || root.expandedFile === second
+        required property int expandedFile
+        readonly property bool holdsExpanded: expandedFile === first || expandedFile === second
         readonly property Item panel: panels.count > 0 ? panels.itemAt(0) : null
+
+        signal toggled(int file)
+        signal closed()
+        signal saveRequested(int file, string title)
+
+        function titleOf(file: int): string {
+            return ["IDENTITY.md", "SOUL.md", "USER.md", "MEMORY.md"][file]
+        }
+        function iconOf(file: int): string {
+            return ["person.crop.circle", "heart.fill", "person.fill", "brain.head.profile"][file]
+        }
+        function emojiOf(file: int): string {
+            return ["\u{1FAAA}", "\u{1F49C}", "\u{1F464}", "\u{1F9E0}"][file]
+        }
+        function contentOf(file: int): string {
+            switch (file) {
+            case PersonaViewModel.Identity: return fileRow.viewModel.identityContent
+            case PersonaViewModel.Soul: return fileRow.viewModel.soulContent
+            case PersonaViewModel.User: return fileRow.viewModel.userContent
+            default: return fileRow.viewModel.memoryContent
+            }
+        }
+        function isDirty(file: int): bool {
+            switch (file) {
+            case PersonaViewModel.Identity: return fileRow.viewModel.identityDirty
+            case PersonaViewModel.Soul: return fileRow.viewModel.soulDirty
+            case PersonaViewModel.User: return fileRow.viewModel.userDirty
+            default: return fileRow.viewModel.memoryDirty
+            }
+        }
+        function setContent(file: int, text: string) {
+            switch (file) {
+            case PersonaViewModel.Identity: fileRow.viewModel.identityContent = text; break
+            case PersonaViewModel.Soul: fileRow.viewModel.soulContent = text; break
+            case PersonaViewModel.User: fileRow.viewModel.userContent = text; break
+            default: fileRow.viewModel.memoryContent = text
+            }
+        }
 
         Layout.fillWidth: true
         spacing: Units.spacingM
@@ -125,13 +151,14 @@ Rectangle {
             Repeater {
                 model: [fileRow.first, fileRow.second]
                 delegate: PersonaFileCard {
+                    id: card
                     required property int modelData
-                    objectName: "personaCard-" + root.fileTitles[modelData]
-                    title: root.fileTitles[modelData]
-                    emoji: root.fileEmoji[modelData]
-                    isSelected: root.expandedFile === modelData
-                    isDirty: root.isDirty(modelData)
-                    onTapped: root.toggle(modelData)
+                    objectName: "personaCard-" + fileRow.titleOf(card.modelData)
+                    title: fileRow.titleOf(card.modelData)
+                    emoji: fileRow.emojiOf(card.modelData)
+                    isSelected: fileRow.expandedFile === card.modelData
+                    isDirty: fileRow.isDirty(card.modelData)
+                    onTapped: fileRow.toggled(card.modelData)
                 }
             }
         }
@@ -139,17 +166,18 @@ Rectangle {
         // A new panel for every opened file, so each opening starts in preview.
         Repeater {
             id: panels
-            model: fileRow.holdsExpanded ? [root.expandedFile] : []
+            model: fileRow.holdsExpanded ? [fileRow.expandedFile] : []
             delegate: PersonaFilePanel {
+                id: panel
                 required property int modelData
-                objectName: "persona-detail-" + root.fileTitles[modelData]
-                title: root.fileTitles[modelData]
-                icon: root.fileIcons[modelData]
-                content: root.contentOf(modelData)
-                isDirty: root.isDirty(modelData)
-                onContentEdited: text => root.setContent(modelData, text)
-                onClose: root.expandedFile = -1
-                onSave: root.save(modelData)
+                objectName: "persona-detail-" + fileRow.titleOf(panel.modelData)
+                title: fileRow.titleOf(panel.modelData)
+                icon: fileRow.iconOf(panel.modelData)
+                content: fileRow.contentOf(panel.modelData)
+                isDirty: fileRow.isDirty(panel.modelData)
+                onContentEdited: text => fileRow.setContent(panel.modelData, text)
+                onClose: fileRow.closed()
+                onSave: fileRow.saveRequested(panel.modelData, panel.title)
             }
         }
     }

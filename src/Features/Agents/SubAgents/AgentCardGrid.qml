@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Layouts
 import Zorvath.DesignSystem
@@ -32,13 +34,29 @@ ColumnLayout {
     Repeater {
         id: rows
         model: root.page.cardRowCount
-        delegate: CardRow {}
+        delegate: CardRow {
+            page: root.page
+            isPerformingAction: root.isPerformingAction
+            onToggle: agentId => root.toggle(agentId)
+            onDeleteAgent: agentId => root.deleteAgent(agentId)
+            onOpenWorkspace: root.openWorkspace()
+            onModelChanged: model => root.modelChanged(model)
+            onFileSaveRequested: fileName => root.fileSaveRequested(fileName)
+        }
     }
 
     component CardRow: ColumnLayout {
         id: cardRow
         required property int index
+        required property SubAgentsPageModel page
+        required property bool isPerformingAction
         readonly property Item panel: panels.count > 0 ? panels.itemAt(0) : null
+
+        signal toggle(string agentId)
+        signal deleteAgent(string agentId)
+        signal openWorkspace()
+        signal modelChanged(string model)
+        signal fileSaveRequested(string fileName)
 
         Layout.fillWidth: true
         spacing: Units.spacingM
@@ -49,14 +67,15 @@ ColumnLayout {
             Repeater {
                 id: cards
                 model: SubAgentRowProxyModel {
-                    sourceModel: root.page.agents
+                    sourceModel: cardRow.page.agents
                     row: cardRow.index
                 }
                 delegate: AgentSummaryCard {
-                    isSelected: root.page.viewModel.expandedAgent === agentId
-                    isPerformingAction: root.isPerformingAction
-                    onToggle: root.toggle(agentId)
-                    onDeleteConfirmed: root.deleteAgent(agentId)
+                    id: card
+                    isSelected: cardRow.page.viewModel.expandedAgent === card.agentId
+                    isPerformingAction: cardRow.isPerformingAction
+                    onToggle: cardRow.toggle(card.agentId)
+                    onDeleteConfirmed: cardRow.deleteAgent(card.agentId)
                 }
             }
             // Empty thirds keep every card one third wide, also in the last row.
@@ -71,15 +90,16 @@ ColumnLayout {
 
         Repeater {
             id: panels
-            model: root.page.expandedRow === cardRow.index ? [root.page.viewModel.expandedAgent] : []
+            model: cardRow.page.expandedRow === cardRow.index ? [cardRow.page.viewModel.expandedAgent] : []
             delegate: AgentDetailPanel {
+                id: panel
                 required property string modelData
-                objectName: "detail-" + modelData
-                editor: root.page.detail
-                onClose: root.toggle(modelData)
-                onOpenWorkspace: root.openWorkspace()
-                onModelChanged: model => root.modelChanged(model)
-                onFileSaveRequested: fileName => root.fileSaveRequested(fileName)
+                objectName: "detail-" + panel.modelData
+                editor: cardRow.page.detail
+                onClose: cardRow.toggle(panel.modelData)
+                onOpenWorkspace: cardRow.openWorkspace()
+                onModelChanged: model => cardRow.modelChanged(model)
+                onFileSaveRequested: fileName => cardRow.fileSaveRequested(fileName)
             }
         }
     }

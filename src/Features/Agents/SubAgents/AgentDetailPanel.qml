@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Layouts
 import Zorvath.DesignSystem
@@ -108,11 +110,12 @@ Rectangle {
             Repeater {
                 model: root.editor.files
                 delegate: MarkdownFileEditor {
+                    id: fileEditor
                     required property string fileName
-                    objectName: "detailEditor-" + fileName
-                    title: fileName
-                    onContentEdited: text => root.editor.files.setContent(fileName, text)
-                    onSave: root.fileSaveRequested(fileName)
+                    objectName: "detailEditor-" + fileEditor.fileName
+                    title: fileEditor.fileName
+                    onContentEdited: text => root.editor.files.setContent(fileEditor.fileName, text)
+                    onSave: root.fileSaveRequested(fileEditor.fileName)
                 }
             }
         }

@@ -1,8 +1,10 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import QtQuick.Layouts
 import Zorvath.DesignSystem
 import Zorvath.Localization
+import Zorvath.Features.Agents
 
 // A modal question with Cancel and a destructive confirmation; Escape cancels.
 Dialog {
@@ -13,7 +15,7 @@ Dialog {
 
     signal confirmed()
 
-    parent: Overlay.overlay
+    parent: T.Overlay.overlay
     anchors.centerIn: parent
     modal: true
     width: 360

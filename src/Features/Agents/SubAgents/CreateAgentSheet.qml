@@ -1,5 +1,8 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import QtQuick.Layouts
 import Zorvath.DesignSystem
 import Zorvath.Localization
@@ -22,7 +25,7 @@ Popup {
         "Support", "Testing"]
 
     objectName: "createAgentSheet"
-    parent: Overlay.overlay
+    parent: T.Overlay.overlay
     anchors.centerIn: parent
     width: 420
     modal: true
@@ -59,7 +62,8 @@ Popup {
         border.color: AppAppearance.separatorColor
     }
 
-    contentItem: ColumnLayout {
+    ColumnLayout {
+        width: parent.width
         spacing: 0
 
         RowLayout {
@@ -117,8 +121,9 @@ Popup {
                 RowLayout {
                     visible: root.page.createModels.modelCount === 0
                     spacing: Units.spacingS
+                    id: modelsLoading
                     BusyIndicator {
-                        running: parent.visible
+                        running: modelsLoading.visible
                         implicitWidth: Units.iconM
                         implicitHeight: Units.iconM
                     }
@@ -140,11 +145,14 @@ Popup {
                     displayText: currentIndex > 0 && root.page.createModels.isDefaultAt(currentIndex)
                                  ? currentText + " " + I18n.t("subAgents.model.defaultTag") : currentText
                     delegate: ItemDelegate {
+                        id: modelEntry
                         required property int index
                         required property string name
                         required property bool isDefault
                         width: modelPicker.width
-                        text: isDefault ? name + " " + I18n.t("subAgents.model.defaultTag") : name
+                        text: modelEntry.isDefault ? modelEntry.name + " " + I18n.t("subAgents.model.defaultTag")
+                                                   : modelEntry.name
+                        highlighted: modelPicker.highlightedIndex === modelEntry.index
                         font.pixelSize: Units.fontBody
                     }
                 }

@@ -48,7 +48,7 @@ Rectangle {
         target: root.page
         function onExpandedRowChanged() {
             if (root.viewModel.expandedAgent !== "")
-                Qt.callLater(root.scrollToDetail)
+                scrollAfterLayout.restart()
         }
         function onAgentDeleted(name: string) {
             toast.show(I18n.format("subAgents.toast.deleted", undefined, [name]), false)
@@ -214,6 +214,13 @@ Rectangle {
 
     PageToast {
         id: toast
+    }
+
+    // Scrolls once the opened panel has its place in the layout.
+    Timer {
+        id: scrollAfterLayout
+        interval: 0
+        onTriggered: root.scrollToDetail()
     }
 
     CreateAgentSheet {

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -129,11 +131,12 @@ Rectangle {
                     Repeater {
                         model: root.editor.files
                         delegate: MarkdownFileEditor {
+                            id: fileEditor
                             required property string fileName
-                            objectName: "settingsEditor-" + fileName
-                            title: fileName
-                            onContentEdited: text => root.editor.files.setContent(fileName, text)
-                            onSave: root.editor.files.save(fileName)
+                            objectName: "settingsEditor-" + fileEditor.fileName
+                            title: fileEditor.fileName
+                            onContentEdited: text => root.editor.files.setContent(fileEditor.fileName, text)
+                            onSave: root.editor.files.save(fileEditor.fileName)
                         }
                     }
                 }
