@@ -886,6 +886,8 @@ QList<ScreenshotScreen> makeScreens()
          [](ScreenshotStage &stage) { return showSettingsPage(stage, SettingsPageSection::Profile); }},
         {QStringLiteral("settings-preferences"), QStringLiteral("Settings: language, appearance with its preview, accent"),
          [](ScreenshotStage &stage) { return showSettingsPage(stage, SettingsPageSection::Preferences); }},
+        {QStringLiteral("settings-persona"), QStringLiteral("Settings: the persona page, each agent with its workspace files"),
+         [](ScreenshotStage &stage) { return showSettingsPage(stage, SettingsPageSection::Persona); }},
         {QStringLiteral("settings-gateway"), QStringLiteral("Settings: the gateway form, save buttons and the Advanced card"),
          [](ScreenshotStage &stage) { return showSettingsPage(stage, SettingsPageSection::Gateway); }},
         {QStringLiteral("models"), QStringLiteral("Settings: the models page with the overview, fallback tags and model rows"),
