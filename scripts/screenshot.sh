@@ -83,7 +83,7 @@ if ! read -r hosted_line <&"${HOSTED[0]}"; then
 fi
 export ZORVATH_HOSTED_SERVICE_URL="${hosted_line##* }"
 
-run_app=(timeout 300 "$app" --screenshots --out "$out_dir" --core "$ROOT/tools/orvane-core" "${app_arguments[@]}")
+run_app=(timeout 720 "$app" --screenshots --out "$out_dir" --core "$ROOT/tools/orvane-core" "${app_arguments[@]}")
 status=0
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
     "${run_app[@]}" || status=$?

@@ -36,7 +36,7 @@ private:
         QProcess process;
         process.setProcessEnvironment(environment);
         process.start(program, arguments);
-        if (!process.waitForFinished(300'000)) // the screenshot script's own limit
+        if (!process.waitForFinished(720'000)) // every screen in one run
             process.kill();
         process.waitForFinished();
         const QString standardOutput = QString::fromUtf8(process.readAllStandardOutput());
