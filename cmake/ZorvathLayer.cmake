@@ -21,6 +21,10 @@ function(zorvath_add_layer name)
         "${CMAKE_CURRENT_SOURCE_DIR}/*.qml" "${CMAKE_CURRENT_SOURCE_DIR}/*.js")
     foreach(pattern IN LISTS LAYER_EXCLUDE)
         list(FILTER cpp_files EXCLUDE REGEX "${pattern}")
+        # QML paths are relative; match them as if rooted so "/Sub/" excludes a sub-layer.
+        list(TRANSFORM qml_files PREPEND "/")
+        list(FILTER qml_files EXCLUDE REGEX "${pattern}")
+        list(TRANSFORM qml_files REPLACE "^/" "")
     endforeach()
 
     set(header_dirs "${CMAKE_CURRENT_SOURCE_DIR}")

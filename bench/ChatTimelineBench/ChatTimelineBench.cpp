@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -111,6 +112,30 @@ double deltaMs(int chatLength)
     }) / kDeltasPerRound;
 }
 
+// One long answer streamed in 2,000 deltas: the text grows with every one, so
+// a cost that follows the length of the reply shows here.
+double longReplyPerDeltaMs()
+{
+    constexpr int kDeltas = 2000;
+    std::unique_ptr<Screen> screen;
+    QUuid streaming;
+    return BenchFigure::medianMsAfter(
+               [&] {
+                   screen = std::make_unique<Screen>();
+                   const QList<ChatMessage> messages = makeChat(kShortChat, 7);
+                   screen->show(messages);
+                   streaming = messages.constLast().id;
+               },
+               [&] {
+                   QString draft;
+                   for (int i = 0; i < kDeltas; ++i) {
+                       draft += kSentences[i % kSentences.size()].section(QLatin1Char(' '), 0, 2) + QLatin1Char(' ');
+                       screen->chat.updateActiveStreamState(streaming, draft, {});
+                   }
+               })
+        / kDeltas;
+}
+
 double bareReadAndParseMs(const QList<ChatMessage> &messages, const QString &path)
 {
     QJsonArray array;
@@ -173,6 +198,8 @@ int main(int argc, char **argv)
     BenchFigure::print("stream delta, 50 messages", shortDelta, 0, "-");
     BenchFigure::print("stream delta, 5,000 messages (vs 50)", deltaMs(kLongChat), shortDelta,
                        "<= 0.5 ms and <= 1.3x");
+    BenchFigure::print("stream 2,000 deltas into one reply, per delta (vs 16.7 ms frame)", longReplyPerDeltaMs(),
+                       1000.0 / 60.0, "<< 1x");
 
     const QList<ChatMessage> longChat = makeChat(kLongChat, 4);
     const double parse = bareReadAndParseMs(longChat, folder.filePath(QStringLiteral("chat.json")));

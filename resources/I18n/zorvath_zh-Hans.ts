@@ -538,6 +538,14 @@
             <source>All files</source>
             <translation>所有文件</translation>
         </message>
+        <message>
+            <source>Attach Files…</source>
+            <translation>附加文件…</translation>
+        </message>
+        <message>
+            <source>Attach a Folder…</source>
+            <translation>附加文件夹…</translation>
+        </message>
     </context>
     <context>
         <name>ComposerSendButton</name>
@@ -613,6 +621,70 @@
         <message>
             <source>Could not save %1</source>
             <translation>无法保存 %1</translation>
+        </message>
+    </context>
+    <context>
+        <name>QuorvexServiceSection</name>
+        <message>
+            <source>%1 ctx</source>
+            <translation>%1 上下文</translation>
+        </message>
+    </context>
+    <context>
+        <name>CustomProviderCard</name>
+        <message>
+            <source>•</source>
+            <translation>•</translation>
+        </message>
+    </context>
+    <context>
+        <name>AddCustomProviderSheet</name>
+        <message>
+            <source>http://192.168.1.10:8080/v1</source>
+            <translation>http://192.168.1.10:8080/v1</translation>
+        </message>
+    </context>
+    <context>
+        <name>AddProviderModelSheet</name>
+        <message>
+            <source>model-id</source>
+            <translation>模型 ID</translation>
+        </message>
+    </context>
+    <context>
+        <name>CustomProviderDetailsSection</name>
+        <message>
+            <source>https://api.example.com/v1</source>
+            <translation>https://api.example.com/v1</translation>
+        </message>
+        <message>
+            <source>%1 · %2 ctx</source>
+            <translation>%1 · %2 上下文</translation>
+        </message>
+    </context>
+    <context>
+        <name>AppearancePreview</name>
+        <message>
+            <source>Zorvath</source>
+            <translation>Zorvath</translation>
+        </message>
+        <message>
+            <source>Aa</source>
+            <translation>Aa</translation>
+        </message>
+    </context>
+    <context>
+        <name>GatewayConfigSection</name>
+        <message>
+            <source>18789</source>
+            <translation>18789</translation>
+        </message>
+    </context>
+    <context>
+        <name>ModelsPageContent</name>
+        <message>
+            <source>orvane models --help</source>
+            <translation>orvane models --help</translation>
         </message>
     </context>
 </TS>

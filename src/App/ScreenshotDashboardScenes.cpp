@@ -124,6 +124,7 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
 
     QPointer<DashboardViewModel> dashboard = stage.app()->services()->dashboardViewModel();
     DashboardWindowState *window = dashboard->windowState();
+    window->returnToApp();
     if (window->recommendedExtras()->isPresented())
         window->recommendedExtras()->decline(); // a home without the stored answer
     const bool chatPage = scene != Scene::PlaceholderPage;

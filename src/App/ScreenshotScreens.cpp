@@ -4,6 +4,7 @@
 #include "App/ScreenshotAgentScenes.h"
 #include "App/ScreenshotDashboardScenes.h"
 #include "Core/Auth/AccountApi.h"
+#include "Core/Auth/AuthManager.h"
 #include "Core/Auth/MembershipManager.h"
 #include "Core/Update/AppUpdater.h"
 #include "Core/Update/LocaleAwareFeedDelegate.h"
@@ -14,6 +15,10 @@
 #include "Features/Chat/State/ChatComposerState.h"
 #include "Features/Chat/State/ChatRuntimeState.h"
 #include "Features/Dashboard/DashboardViewModel.h"
+#include "Features/Dashboard/Window/DashboardWindowState.h"
+#include "Features/Settings/ProviderModels/ViewModels/ModelSettingsViewModel.h"
+#include "Features/Settings/Views/SettingsPageSection.h"
+#include "Shared/Models/AppSettingsManager.h"
 #include "Features/Sessions/Models/ChatSession.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
@@ -103,7 +108,7 @@ QString seedSidebar(DashboardViewModel &dashboard)
 }
 
 // Signed in with a core installed, the dashboard shown, the composer empty
-// (the app lives on between screens of one run).
+// and the settings closed (the app lives on between screens of one run).
 QCoro::Task<Result> reachDashboard(ScreenshotStage &stage)
 {
     const Result installed = stage.installCore();
@@ -115,9 +120,11 @@ QCoro::Task<Result> reachDashboard(ScreenshotStage &stage)
     const Result shown = co_await stage.waitForRoute(MainContentRouter::Dashboard);
     if (!shown)
         co_return shown;
-    ChatComposerDraft *draft = stage.app()->services()->dashboardViewModel()->composerState()->draft();
+    DashboardViewModel *dashboard = stage.app()->services()->dashboardViewModel();
+    ChatComposerDraft *draft = dashboard->composerState()->draft();
     draft->setInputText(QString());
     draft->setAttachedFiles({});
+    dashboard->windowState()->returnToApp();
     co_return shown;
 }
 
@@ -191,6 +198,95 @@ QCoro::Task<Result> showBillingPage(ScreenshotStage &stage)
     co_return co_await std::move(waiting);
 }
 
+PresetModel screenshotModel(const QString &id, const QString &name, qint64 contextWindow)
+{
+    PresetModel model;
+    model.id = id;
+    model.name = name;
+    model.input = {QStringLiteral("text")};
+    model.contextWindow = contextWindow;
+    model.maxTokens = 8192;
+    return model;
+}
+
+// Searches the item tree, which reaches what Repeaters and Loaders made.
+QQuickItem *findItemNamed(const QQuickItem *item, const QString &name)
+{
+    for (QQuickItem *child : item->childItems()) {
+        if (child->objectName() == name)
+            return child;
+        if (QQuickItem *found = findItemNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+enum class ProviderScene { Page, AddProviderSheet, AddModelSheet };
+
+// The providers page: the hosted card open with its models, a configured
+// custom provider expanded with its editor, and one that needs setup; or
+// one of its sheets open over it.
+QCoro::Task<Result> showProviderSettings(ScreenshotStage &stage, ProviderScene scene)
+{
+    const Result dashboardShown = co_await reachDashboard(stage);
+    if (!dashboardShown)
+        co_return dashboardShown;
+    DashboardViewModel *dashboard = stage.app()->services()->dashboardViewModel();
+    MembershipManager *membership = dashboard->membershipManager();
+    auto synced = stage.waitUntil([membership] { return membership && membership->membership() && !membership->apiKeys().isEmpty(); },
+                                  QStringLiteral("the membership to sync"));
+    const Result membershipShown = co_await std::move(synced);
+    if (!membershipShown)
+        co_return membershipShown;
+
+    dashboard->upsertCustomProvider({QStringLiteral("deepseek"), QStringLiteral("https://api.deepseek.com/v1"),
+                                     QStringLiteral("sk-ds-4f1c9e07d2f5b83e"), QStringLiteral("openai-completions"),
+                                     {screenshotModel(QStringLiteral("deepseek-chat"), QStringLiteral("DeepSeek Chat"), 128000),
+                                      screenshotModel(QStringLiteral("deepseek-reasoner"), QStringLiteral("DeepSeek Reasoner"), 128000),
+                                      screenshotModel(QStringLiteral("deepseek-coder"), QString(), 64000)}});
+    dashboard->upsertCustomProvider({QStringLiteral("192-168-1-10"), QStringLiteral("http://192.168.1.10:8080/v1"), QString(),
+                                     QStringLiteral("openai-completions"), {}});
+    auto persisting = dashboard->persistCustomProviderRegistry(false);
+    if (!co_await std::move(persisting))
+        co_return std::unexpected(QStringLiteral("the custom providers could not be written"));
+
+    const auto sheet = stage.showSheet(QByteArrayLiteral("import QtQuick\n"
+                                                         "import Zorvath.Features.Settings.Providers\n"
+                                                         "ProviderSettingsPage { anchors.fill: parent }\n"),
+                                       {{QStringLiteral("viewModel"), QVariant::fromValue(dashboard)},
+                                        {QStringLiteral("authManager"), QVariant::fromValue(stage.app()->authManager())}});
+    if (!sheet)
+        co_return std::unexpected(sheet.error());
+    QObject *hostedCard = (*sheet)->findChild<QObject *>(QStringLiteral("quorvexServiceSection"));
+    QObject *customList = (*sheet)->findChild<QObject *>(QStringLiteral("customProviderListSection"));
+    if (!hostedCard || !customList)
+        co_return std::unexpected(QStringLiteral("the providers page has no hosted card or custom list"));
+    QMetaObject::invokeMethod(hostedCard, "toggleOfficialProviderExpansion");
+    hostedCard->setProperty("areModelsExpanded", true);
+    QObject *listState = customList->property("listState").value<QObject *>();
+    QMetaObject::invokeMethod(listState, "activateProviderCard", Q_ARG(QString, QStringLiteral("deepseek")));
+    QQuickItem *sheetItem = *sheet;
+    auto waiting = stage.waitUntil(
+        [sheetItem, dashboard] {
+            return findItemNamed(sheetItem, QStringLiteral("customProviderDetails_deepseek"))
+                   && !dashboard->isPersistingProviderConfiguration();
+        },
+        QStringLiteral("the provider cards to open"));
+    const Result opened = co_await std::move(waiting);
+    if (!opened || scene == ProviderScene::Page)
+        co_return opened;
+    QObject *popup = scene == ProviderScene::AddProviderSheet
+                         ? sheetItem->findChild<QObject *>(QStringLiteral("addCustomProviderSheet"))
+                         : findItemNamed(sheetItem, QStringLiteral("customProviderDetails_deepseek"))
+                               ->findChild<QObject *>(QStringLiteral("addProviderModelSheet"));
+    if (!popup)
+        co_return std::unexpected(QStringLiteral("the providers page has no such sheet"));
+    QMetaObject::invokeMethod(popup, "open");
+    auto shown = stage.waitUntil([popup] { return popup->property("opened").toBool(); },
+                                 QStringLiteral("the sheet to open"));
+    co_return co_await std::move(shown);
+}
+
 // The sidebar's gear row with its shortcut panel open over the stand-in's key.
 QCoro::Task<Result> showSettingsShortcutPanel(ScreenshotStage &stage)
 {
@@ -243,7 +339,8 @@ QCoro::Task<Result> showMarkdown(ScreenshotStage &stage, bool web)
 {
     const QByteArray view = web ? QByteArrayLiteral("SelectableMarkdownView { id: view; width: parent.width; content: root.sample; "
                                                     "webContext: MarkdownWebContext {} }\n")
-                                : QByteArrayLiteral("NativeMarkdownView { id: view; width: parent.width; content: root.sample }\n");
+                                : QByteArrayLiteral("MarkdownTextView { id: view; width: parent.width; content: root.sample; "
+                                                    "workspaceRootPath: \"\"; renderer: AssistantMessageRenderer {} }\n");
     const auto sheet = stage.showSheet(QByteArrayLiteral("import QtQuick\n"
                                                          "import Zorvath.DesignSystem\n"
                                                          "import Zorvath.Features.Chat\n"
@@ -610,6 +707,84 @@ QQuickItem *itemNamed(QQuickItem *root, const QString &name)
     return nullptr;
 }
 
+ModelInfo fixtureModel(const QString &id, const QString &input, const QString &context, bool isDefault, bool image,
+                       bool local, bool authenticated)
+{
+    ModelInfo model;
+    model.modelId = id;
+    model.input = input;
+    model.contextLength = context;
+    model.isDefault = isDefault;
+    model.supportsImage = image;
+    model.local = local;
+    model.authenticated = authenticated;
+    return model;
+}
+
+// The core's answer replaced by a fuller one: a default, an image model, both
+// fallback chains and a local model.
+void seedModelsPage(ModelSettingsViewModel &models)
+{
+    ModelOverview overview;
+    overview.defaultModel = QStringLiteral("quorvex/glm-5");
+    overview.imageModel = QStringLiteral("openrouter/openai/gpt-5");
+    overview.fallbacks = QStringLiteral("quorvex/kimi-k2, openrouter/anthropic/claude-sonnet-4.5");
+    overview.imageFallbacks = QStringLiteral("openrouter/google/gemini-2.5-pro");
+    models.setModelOverview(overview);
+    models.setFallbackModels({QStringLiteral("quorvex/kimi-k2"), QStringLiteral("openrouter/anthropic/claude-sonnet-4.5")});
+    models.setImageFallbackModels({QStringLiteral("openrouter/google/gemini-2.5-pro")});
+    models.setModels({
+        fixtureModel(QStringLiteral("quorvex/glm-5"), QStringLiteral("text"), QStringLiteral("200k"), true, false, false, true),
+        fixtureModel(QStringLiteral("quorvex/kimi-k2"), QStringLiteral("text"), QStringLiteral("128k"), false, false, false, true),
+        fixtureModel(QStringLiteral("openrouter/openai/gpt-5"), QStringLiteral("text+image"), QStringLiteral("400k"), false,
+                     true, false, true),
+        fixtureModel(QStringLiteral("openrouter/anthropic/claude-sonnet-4.5"), QStringLiteral("text+image"),
+                     QStringLiteral("200k"), false, true, false, true),
+        fixtureModel(QStringLiteral("openrouter/google/gemini-2.5-pro"), QStringLiteral("text+image"),
+                     QStringLiteral("1M"), false, true, false, true),
+        fixtureModel(QStringLiteral("ollama/qwen3:8b"), QStringLiteral("text"), QStringLiteral("32k"), false, false, true,
+                     false),
+    });
+}
+
+// The window in its settings presentation on one page, with that page's data in place.
+QCoro::Task<Result> showSettingsPage(ScreenshotStage &stage, SettingsPageSection section)
+{
+    const Result shown = co_await reachDashboard(stage);
+    if (!shown)
+        co_return shown;
+    DashboardViewModel *dashboard = stage.app()->services()->dashboardViewModel();
+    if (section == SettingsPageSection::Gateway)
+        dashboard->settings()->loadFromFile();
+    dashboard->windowState()->openSettingsSection(section);
+    QQuickWindow *window = stage.window();
+    MembershipManager *membership = dashboard->membershipManager();
+    ModelSettingsViewModel *models = dashboard->modelSettingsViewModel();
+    auto settled = stage.waitUntil(
+        [window, section, membership, models] {
+            if (!itemNamed(window->contentItem(), QStringLiteral("configTabView")))
+                return false;
+            if (section == SettingsPageSection::Profile)
+                return membership && membership->membership().has_value();
+            if (section == SettingsPageSection::Models)
+                return !models->isLoadingModels();
+            return true;
+        },
+        QStringLiteral("the settings page to show"));
+    const Result ready = co_await std::move(settled);
+    if (ready && section == SettingsPageSection::Gateway) {
+        // As typed into the form: a token, and a provider that lets Save run.
+        dashboard->setEditedAuthToken(QStringLiteral("qvx-gateway-7f3a9c2e"));
+        dashboard->setEditedModelBaseUrl(QStringLiteral("https://openrouter.ai/api/v1"));
+    }
+    if (!ready || section != SettingsPageSection::Models)
+        co_return ready;
+    seedModelsPage(*models);
+    auto drawn = stage.waitUntil([window] { return itemNamed(window->contentItem(), QStringLiteral("fallbackTag")) != nullptr; },
+                                 QStringLiteral("the fallback tags"));
+    co_return co_await std::move(drawn);
+}
+
 QCoro::Task<Result> showChatTimeline(ScreenshotStage &stage)
 {
     const Result shown = co_await reachDashboard(stage);
@@ -626,7 +801,13 @@ QCoro::Task<Result> showChatTimeline(ScreenshotStage &stage)
                 && timeline->property("autoScrollMode").toInt() == 0;
         },
         QStringLiteral("the chat timeline to settle at its newest message"));
-    co_return co_await std::move(waiting);
+    const Result settled = co_await std::move(waiting);
+    if (!settled)
+        co_return settled;
+    // Once the chat has loaded: a deployment name long enough that the model chip must elide it.
+    stage.app()->services()->dashboardViewModel()->setActiveComposerModel(QStringLiteral(
+        "openrouter/anthropic/claude-opus-4-1-20250805-extended-thinking-preview-eu-west-dedicated-capacity-deployment"));
+    co_return settled;
 }
 
 QCoro::Task<Result> showEmptyChat(ScreenshotStage &stage)
@@ -702,8 +883,31 @@ QList<ScreenshotScreen> makeScreens()
          [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showSidebar(stage, SidebarScene::Search); }},
         {QStringLiteral("settings-shortcut"), QStringLiteral("Sidebar: the settings shortcut panel over the gear row"),
          [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showSettingsShortcutPanel(stage); }},
+        {QStringLiteral("settings-profile"), QStringLiteral("Settings: the profile page, signed in with a plan"),
+         [](ScreenshotStage &stage) { return showSettingsPage(stage, SettingsPageSection::Profile); }},
+        {QStringLiteral("settings-preferences"), QStringLiteral("Settings: language, appearance with its preview, accent"),
+         [](ScreenshotStage &stage) { return showSettingsPage(stage, SettingsPageSection::Preferences); }},
+        {QStringLiteral("settings-persona"), QStringLiteral("Settings: the persona page, each agent with its workspace files"),
+         [](ScreenshotStage &stage) { return showSettingsPage(stage, SettingsPageSection::Persona); }},
+        {QStringLiteral("settings-gateway"), QStringLiteral("Settings: the gateway form, save buttons and the Advanced card"),
+         [](ScreenshotStage &stage) { return showSettingsPage(stage, SettingsPageSection::Gateway); }},
+        {QStringLiteral("models"), QStringLiteral("Settings: the models page with the overview, fallback tags and model rows"),
+         [](ScreenshotStage &stage) { return showSettingsPage(stage, SettingsPageSection::Models); }},
         {QStringLiteral("billing"), QStringLiteral("Billing page: plan and four keys within, near, over and without a budget"),
          [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showBillingPage(stage); }},
+        {QStringLiteral("settings-providers"),
+         QStringLiteral("Providers page: the hosted card with its models, a custom provider open, one needing setup"),
+         [](ScreenshotStage &stage) -> QCoro::Task<Result> {
+             co_return co_await showProviderSettings(stage, ProviderScene::Page);
+         }},
+        {QStringLiteral("settings-providers-add"), QStringLiteral("Providers page: the add custom provider sheet"),
+         [](ScreenshotStage &stage) -> QCoro::Task<Result> {
+             co_return co_await showProviderSettings(stage, ProviderScene::AddProviderSheet);
+         }},
+        {QStringLiteral("settings-providers-add-model"), QStringLiteral("Providers page: the add model sheet of a custom provider"),
+         [](ScreenshotStage &stage) -> QCoro::Task<Result> {
+             co_return co_await showProviderSettings(stage, ProviderScene::AddModelSheet);
+         }},
         {QStringLiteral("dashboard-chat"), QStringLiteral("Dashboard: chat page with its title, the inspector open and a toast"),
          [](ScreenshotStage &stage) { return ScreenshotDashboardScenes::reach(stage, Scene::ChatWithInspector); }},
         {QStringLiteral("dashboard-page"), QStringLiteral("Dashboard: a page not built yet, beside the collaboration panel"),

@@ -1,6 +1,7 @@
 #include "ModelOptionsFixture.h"
 #include "PersonaFixture.h"
 #include "ScriptedChatTimeline.h"
+#include "ScriptedModelSettings.h"
 #include "TestHome.h"
 
 #include <QQmlEngine>
@@ -23,6 +24,7 @@ public Q_SLOTS:
     {
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         qmlRegisterType<ScriptedChatTimeline>("Zorvath.Tests", 1, 0, "ScriptedChatTimeline");
+        qmlRegisterType<ScriptedModelSettings>("Zorvath.Tests", 1, 0, "ScriptedModelSettings");
         qmlRegisterType<ModelOptionsFixture>("Zorvath.Tests", 1, 0, "ModelOptionsFixture");
         qmlRegisterType<PersonaFixture>("Zorvath.Tests", 1, 0, "PersonaFixture");
     }

@@ -78,6 +78,7 @@ Item {
         id: dashboardRoute
         DashboardView {
             viewModel: root.services.dashboardViewModel
+            authManager: root.authManager
             markdownWebContext: root.services.markdownWebContext
         }
     }

@@ -142,6 +142,16 @@ QColor AppAppearance::infoColor() const
     return isDark() ? QColor(0x0a, 0x84, 0xff) : QColor(0x00, 0x6e, 0xdb);
 }
 
+QColor AppAppearance::purpleColor() const
+{
+    return isDark() ? QColor(0xbf, 0x5a, 0xf2) : QColor(0x8e, 0x44, 0xc9);
+}
+
+QColor AppAppearance::tealColor() const
+{
+    return isDark() ? QColor(0x40, 0xc8, 0xe0) : QColor(0x1a, 0x8f, 0xa3);
+}
+
 QColor AppAppearance::onAccentColor() { return fixedWhite(1); }
 
 QColor AppAppearance::brandColor() { return QColor(0xff, 0x00, 0x00); }

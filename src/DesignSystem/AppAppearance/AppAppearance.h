@@ -36,6 +36,9 @@ class AppAppearance : public QObject
     Q_PROPERTY(QColor warningColor READ warningColor NOTIFY isDarkChanged)
     Q_PROPERTY(QColor dangerColor READ dangerColor NOTIFY isDarkChanged)
     Q_PROPERTY(QColor infoColor READ infoColor NOTIFY isDarkChanged)
+    // Two more role colours: local things (purple) and a second green-blue (teal).
+    Q_PROPERTY(QColor purpleColor READ purpleColor NOTIFY isDarkChanged)
+    Q_PROPERTY(QColor tealColor READ tealColor NOTIFY isDarkChanged)
     // Text and symbols on accent-filled controls.
     Q_PROPERTY(QColor onAccentColor READ onAccentColor CONSTANT)
     // The red of the wordmark, the same in both appearances.
@@ -73,6 +76,8 @@ public:
     QColor warningColor() const;
     QColor dangerColor() const;
     QColor infoColor() const;
+    QColor purpleColor() const;
+    QColor tealColor() const;
     static QColor onAccentColor();
     static QColor brandColor();
     QVariantList modes() const;

@@ -48,6 +48,7 @@ class Units : public QObject
     Q_PROPERTY(int durationFast MEMBER durationFast CONSTANT)
     Q_PROPERTY(int durationNormal MEMBER durationNormal CONSTANT)
     Q_PROPERTY(int durationSlow MEMBER durationSlow CONSTANT)
+    Q_PROPERTY(int durationCollapse MEMBER durationCollapse CONSTANT)
 
 public:
     explicit Units(QObject *parent = nullptr) : QObject(parent) {}
@@ -89,4 +90,6 @@ public:
     const int durationFast = 120;
     const int durationNormal = 200;
     const int durationSlow = 320;
+    // Expanding and collapsing cards and sidebar rows.
+    const int durationCollapse = 180;
 };

@@ -1,10 +1,12 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import Zorvath.Core.Auth
 import Zorvath.DesignSystem
 import Zorvath.Features.Agents
 import Zorvath.Features.Chat
 import Zorvath.Features.Dashboard
+import Zorvath.Features.Settings
 import Zorvath.Features.Workspace
 import Zorvath.Localization
 
@@ -18,6 +20,8 @@ Rectangle {
     required property DashboardViewModel viewModel
     // Shared by the chat answers' web views.
     property MarkdownWebContext markdownWebContext: null
+    // Handed to the settings' profile page.
+    property AuthManager authManager: null
 
     readonly property DashboardWindowState windowState: root.viewModel.windowState
     readonly property InspectorColumnState inspector: root.windowState.inspector
@@ -39,9 +43,17 @@ Rectangle {
         }
     }
 
+    // The app workspace stays built under the settings, so the chat keeps its
+    // draft; the settings shell is made anew on every entry.
     RowLayout {
+        objectName: "appWorkspace"
         anchors.fill: parent
         spacing: 0
+        opacity: root.windowState.isSettingsPresented ? 0 : 1
+        visible: opacity > 0
+        enabled: !root.windowState.isSettingsPresented
+
+        Behavior on opacity { NumberAnimation { duration: 160; easing.type: Easing.InOutQuad } }
 
         SidebarView {
             objectName: "sidebar"
@@ -85,6 +97,7 @@ Rectangle {
                     anchors.fill: parent
                     dashboard: root.viewModel
                     markdownWebContext: root.markdownWebContext
+                    authManager: root.authManager
                 }
                 sidebar: WorkspaceInspectorPane {
                     objectName: "inspectorPane"
@@ -100,6 +113,25 @@ Rectangle {
             }
         }
     }
+
+    // qmllint disable unqualified
+    // The loaded shell reads this view's window state.
+    Loader {
+        objectName: "settingsPresentation"
+        anchors.fill: parent
+        active: root.windowState.isSettingsPresented
+        sourceComponent: SettingsShellView {
+            viewModel: root.viewModel
+            selectedSection: root.windowState.settingsSection
+            authManager: root.authManager
+            opacity: 0
+            Component.onCompleted: opacity = 1
+            Behavior on opacity { NumberAnimation { duration: 160; easing.type: Easing.InOutQuad } }
+            onSectionPicked: section => root.windowState.openSettingsSection(section)
+            onBackToApp: root.windowState.returnToApp()
+        }
+    }
+    // qmllint enable unqualified
 
     SuccessToast {
         id: toast
@@ -117,7 +149,7 @@ Rectangle {
 
     DashboardModalOverlay {
         objectName: "recommendedExtrasPrompt"
-        isPresented: root.recommendedExtras.isPresented
+        isPresented: root.recommendedExtras.isPresented && !root.windowState.isSettingsPresented
         isDismissDisabled: true
 
         RecommendedExtrasCard {
@@ -127,6 +159,7 @@ Rectangle {
     }
 
     MarketplaceDetailOverlay {
+        visible: !root.windowState.isSettingsPresented
         viewModel: root.viewModel.marketplace
     }
 

@@ -24,6 +24,7 @@
 
 #include <QFile>
 #include <QJsonDocument>
+#include <QNetworkAccessManager>
 #include <QTimer>
 
 namespace {
@@ -79,6 +80,8 @@ DashboardViewModel::DashboardViewModel(OrvaneService *orvaneService, AppSettings
 {
     const AppSettings &current = m_settings->settings();
     m_gatewayClient = new GatewayClient(current.gatewayPort, current.gatewayAuthToken, &gatewayCredentials, this);
+    m_providerNetwork = new QNetworkAccessManager(this);
+    m_providerModelFetchService = ProviderModelFetchService(m_providerNetwork);
     syncEditedFieldsFromSettings();
     m_composerState->setDefaultModelId(m_modelSettingsViewModel->modelOverview().defaultModel);
     m_marketplace = new MarketplaceViewModel(m_orvaneService, MarketplaceCatalog::shared(),
@@ -262,55 +265,6 @@ void DashboardViewModel::previewFileInInspector(const QString &path)
 bool DashboardViewModel::consumeSuppressNextSessionSwitchBottomScroll()
 {
     return std::exchange(m_shouldSuppressNextSessionSwitchBottomScroll, false);
-}
-
-void DashboardViewModel::setEditedPort(const QString &port)
-{
-    if (m_editedPort == port)
-        return;
-    m_editedPort = port;
-    Q_EMIT editedFieldsChanged();
-}
-
-void DashboardViewModel::setEditedAuthToken(const QString &token)
-{
-    if (m_editedAuthToken == token)
-        return;
-    m_editedAuthToken = token;
-    Q_EMIT editedFieldsChanged();
-}
-
-void DashboardViewModel::syncEditedFieldsFromSettings()
-{
-    setEditedPort(QString::number(m_settings->settings().gatewayPort));
-    setEditedAuthToken(m_settings->settings().gatewayAuthToken);
-    setEditedActiveServiceSource(m_settings->settings().activeServiceSource);
-    setEditedSelectedProviderKey(m_settings->settings().selectedProviderKey);
-    setEditedConfiguredModels(m_settings->settings().configuredModels);
-}
-
-void DashboardViewModel::setEditedActiveServiceSource(const QString &source)
-{
-    if (m_editedActiveServiceSource == source)
-        return;
-    m_editedActiveServiceSource = source;
-    Q_EMIT editedFieldsChanged();
-}
-
-void DashboardViewModel::setEditedSelectedProviderKey(const QString &key)
-{
-    if (m_editedSelectedProviderKey == key)
-        return;
-    m_editedSelectedProviderKey = key;
-    Q_EMIT editedFieldsChanged();
-}
-
-void DashboardViewModel::setEditedConfiguredModels(const QList<PresetModel> &models)
-{
-    if (m_editedConfiguredModels == models)
-        return;
-    m_editedConfiguredModels = models;
-    Q_EMIT editedFieldsChanged();
 }
 
 // ---- Gateway client ----

@@ -20,8 +20,11 @@
 #include "Features/Sessions/Models/ChatSessionMetadata.h"
 #include "Features/Settings/ProviderModels/Models/ModelInfo.h"
 #include "Features/Settings/ProviderModels/Models/ProviderModelGroup.h"
+#include "Features/Settings/ProviderConfiguration/ProviderConfigurationSnapshot.h"
 #include "Features/Settings/ProviderModels/Services/CoreModelCommands.h"
+#include "Features/Settings/ProviderModels/Services/ProviderModelFetchService.h"
 #include "Features/Workspace/ProjectWorkspaceService.h"
+#include "Shared/Models/ConfiguredCustomProvider.h"
 #include "Shared/Models/PresetModel.h"
 
 #include <QCoro/QCoroTask>
@@ -57,6 +60,7 @@ Q_MOC_INCLUDE("Core/Auth/AuthManager.h")
 class ModelSettingsViewModel;
 class OrvaneService;
 class ProviderPresetManager;
+class QNetworkAccessManager;
 class QTimer;
 class SessionNavigationState;
 class SessionNavigationViewModel;
@@ -94,6 +98,7 @@ class DashboardViewModel : public QObject, public ChatNavigationPort, public Cha
     Q_PROPERTY(ChatTimelineListModel *timeline READ timeline CONSTANT)
     Q_PROPERTY(QString currentActiveSessionId READ currentActiveSessionId NOTIFY currentActiveSessionIdChanged)
     Q_PROPERTY(int currentMessageCount READ currentMessageCount NOTIFY currentMessageCountChanged)
+    Q_PROPERTY(int hiddenEarlierCount READ hiddenEarlierCount NOTIFY hiddenEarlierCountChanged)
     Q_PROPERTY(DashboardTabs::DashboardTab selectedTab READ selectedTab WRITE selectTab NOTIFY selectedTabChanged)
     Q_PROPERTY(bool isPerformingAction READ isPerformingAction NOTIFY isPerformingActionChanged)
     Q_PROPERTY(bool showError READ showError NOTIFY toastsChanged)
@@ -102,6 +107,19 @@ class DashboardViewModel : public QObject, public ChatNavigationPort, public Cha
     Q_PROPERTY(QString successMessage READ successMessage NOTIFY toastsChanged)
     Q_PROPERTY(QString editedPort READ editedPort WRITE setEditedPort NOTIFY editedFieldsChanged)
     Q_PROPERTY(QString editedAuthToken READ editedAuthToken WRITE setEditedAuthToken NOTIFY editedFieldsChanged)
+    Q_PROPERTY(QString editedModelBaseUrl READ editedModelBaseUrl WRITE setEditedModelBaseUrl NOTIFY editedFieldsChanged)
+    Q_PROPERTY(QString editedModelApiKey READ editedModelApiKey WRITE setEditedModelApiKey NOTIFY editedFieldsChanged)
+    Q_PROPERTY(QString editedSelectedProviderKey READ editedSelectedProviderKey WRITE setEditedSelectedProviderKey
+                   NOTIFY editedFieldsChanged)
+    Q_PROPERTY(QString editedProviderApi READ editedProviderApi WRITE setEditedProviderApi NOTIFY editedFieldsChanged)
+    Q_PROPERTY(QString editedActiveServiceSource READ editedActiveServiceSource WRITE setEditedActiveServiceSource
+                   NOTIFY editedFieldsChanged)
+    Q_PROPERTY(QString editedQuorvexApiKey READ editedQuorvexApiKey WRITE setEditedQuorvexApiKey NOTIFY editedFieldsChanged)
+    Q_PROPERTY(bool isPersistingProviderConfiguration READ isPersistingProviderConfiguration
+                   NOTIFY providerWriteStateChanged)
+    Q_PROPERTY(bool isFetchingProviderModels READ isFetchingProviderModels NOTIFY providerWriteStateChanged)
+    Q_PROPERTY(QStringList gatewayLogs READ gatewayLogs NOTIFY gatewayLogsChanged)
+    Q_PROPERTY(bool isLoadingLogs READ isLoadingLogs NOTIFY gatewayLogsChanged)
     Q_PROPERTY(InspectorFileOpenRequest inspectorFileOpenRequest READ inspectorFileOpenRequest
                    NOTIFY inspectorFileOpenRequestChanged)
     Q_PROPERTY(QStringList supportedComposerEfforts READ supportedComposerEffortRawValues NOTIFY composerChanged)
@@ -196,21 +214,80 @@ public:
     ChatTimelineListModel *timeline() const { return m_timeline; }
     QString currentActiveSessionId() const;
     int currentMessageCount() const;
+    // A chat shows its newest messages first; each request for earlier ones
+    // shows more, per chat, for as long as the dashboard lives.
+    static constexpr int defaultHistoryTailLimit = 30;
+    static constexpr int historyTailLimitStep = 100;
+    int hiddenEarlierCount() const;
+    Q_INVOKABLE void loadEarlierMessages();
 
-    // Settings form.
+    // Settings form: a copy of the settings that the gateway and providers
+    // pages edit, written back by a full save, a provider-only write or a
+    // registry write. One provider write runs at a time.
     QString editedPort() const { return m_editedPort; }
     void setEditedPort(const QString &port);
     QString editedAuthToken() const { return m_editedAuthToken; }
     void setEditedAuthToken(const QString &token);
-    Q_INVOKABLE void syncEditedFieldsFromSettings();
-    QString editedActiveServiceSource() const { return m_editedActiveServiceSource; }
-    void setEditedActiveServiceSource(const QString &source);
+    QString editedModelBaseUrl() const { return m_editedModelBaseUrl; }
+    void setEditedModelBaseUrl(const QString &baseUrl);
+    QString editedModelApiKey() const { return m_editedModelApiKey; }
+    void setEditedModelApiKey(const QString &apiKey);
     QString editedSelectedProviderKey() const { return m_editedSelectedProviderKey; }
     void setEditedSelectedProviderKey(const QString &key);
+    QString editedProviderApi() const { return m_editedProviderApi; }
+    void setEditedProviderApi(const QString &api);
     const QList<PresetModel> &editedConfiguredModels() const { return m_editedConfiguredModels; }
     void setEditedConfiguredModels(const QList<PresetModel> &models);
+    const QList<ConfiguredCustomProvider> &configuredCustomProviders() const { return m_configuredCustomProviders; }
+    void setConfiguredCustomProviders(const QList<ConfiguredCustomProvider> &providers);
+    QString editedActiveServiceSource() const { return m_editedActiveServiceSource; }
+    void setEditedActiveServiceSource(const QString &source);
+    QString editedQuorvexApiKey() const { return m_editedQuorvexApiKey; }
+    void setEditedQuorvexApiKey(const QString &apiKey);
+    bool isPersistingProviderConfiguration() const { return m_isPersistingProviderConfiguration; }
+    bool isFetchingProviderModels() const { return m_isFetchingProviderModels; }
+
+    Q_INVOKABLE void syncEditedFieldsFromSettings();
+    void syncEditedProviderFieldsFromSettings();
+    // Validates the port, writes the whole form and reloads what depends on it.
+    QCoro::Task<> saveConfiguration();
+    // Saves, then restarts the gateway when it runs (whatever the save's outcome).
+    QCoro::Task<> saveAndRestartService();
+    // Writes the provider part only; false when another provider write runs or
+    // the write failed (settings put back, error shown).
+    QCoro::Task<bool> persistProviderConfiguration(bool showSuccessMessage);
+    Q_INVOKABLE void startPersistProviderConfiguration(bool showSuccessMessage);
+    // The hosted provider's model endpoint: its preset's, else the hosted service's "/v1".
+    QString hostedProviderBaseUrl() const;
+
+    // The custom provider registry. A view's change is a transaction: snapshot,
+    // change, persistCustomProviderRegistry, and restore when that says false.
+    ProviderConfigurationSnapshot providerConfigurationSnapshot() const;
+    void restoreProviderConfiguration(const ProviderConfigurationSnapshot &snapshot);
+    void upsertCustomProvider(const ConfiguredCustomProvider &provider);
+    void deleteCustomProvider(const ConfiguredCustomProvider &provider);
+    void syncSelectedCustomProviderIntoRegistry();
+    void clearSelectedCustomProviderConfiguration();
+    QCoro::Task<bool> persistCustomProviderRegistry(bool showSuccessMessage);
+    // The new provider's key once it is added and written; none when nothing was added.
+    QCoro::Task<std::optional<QString>> addCustomProvider(QString baseUrl, QString apiKey, QString api, bool fetchModels);
+    QString makeCustomProviderKey(const QString &baseUrl) const;
+    static QString customProviderKeySeed(const QString &baseUrl);
+    const ProviderModelFetchService &providerModelFetchService() const { return m_providerModelFetchService; }
+
+    // The gateway log of the logs page, refreshed by a repeating timer while it shows.
+    const QStringList &gatewayLogs() const { return m_gatewayLogs; }
+    bool isLoadingLogs() const { return m_isLoadingLogs; }
+    QCoro::Task<> loadGatewayLogs();
+    Q_INVOKABLE void startLogRefresh(double intervalSeconds);
+    Q_INVOKABLE void stopLogRefresh();
+    QTimer *logRefreshTimer() const { return m_logRefreshTimer; }
     // The provider presets, synchronized with the shipped ones at start-up.
     const ProviderPresetManager &presetManager() const { return *m_presetManager; }
+    // What the gateway page's buttons start; each runs to its end on its own.
+    Q_INVOKABLE void startSaveConfiguration();
+    Q_INVOKABLE void startSaveAndRestartService();
+    Q_INVOKABLE void openProviderPresetFile() const;
 
     // Gateway client.
     static GatewayClient::Credentials gatewayCredentials();
@@ -257,6 +334,14 @@ public:
     QCoro::Task<> removeFallback(QString modelId);
     QCoro::Task<> addImageFallback(ModelInfo model);
     QCoro::Task<> removeImageFallback(QString modelId);
+    // What the models page starts; each runs to its end on its own.
+    Q_INVOKABLE void startLoadModels();
+    Q_INVOKABLE void startSetDefaultModel(const ModelInfo &model);
+    Q_INVOKABLE void startSetImageModel(const ModelInfo &model);
+    Q_INVOKABLE void startAddFallback(const ModelInfo &model);
+    Q_INVOKABLE void startAddImageFallback(const ModelInfo &model);
+    Q_INVOKABLE void startRemoveFallback(const QString &modelId);
+    Q_INVOKABLE void startRemoveImageFallback(const QString &modelId);
 
     // The model pick lists: from local configuration alone, or merged with
     // the core's model list.
@@ -380,12 +465,16 @@ Q_SIGNALS:
     void isPerformingActionChanged();
     void toastsChanged();
     void editedFieldsChanged();
+    void configuredCustomProvidersChanged();
+    void providerWriteStateChanged();
+    void gatewayLogsChanged();
     void inspectorFileOpenRequestChanged();
     void composerChanged();
     void selectedAgentDetailChanged();
     void agentSettingsOpenChanged();
     void currentActiveSessionIdChanged();
     void currentMessageCountChanged();
+    void hiddenEarlierCountChanged();
     // After any child whose changes the dashboard forwards changed.
     void changed();
     void rewindErrorChanged();
@@ -398,6 +487,7 @@ private:
     SubAgentsPageModel *newSubAgentsPage();
     void setUpTimeline();
     void publishTimelineSelection();
+    std::optional<qsizetype> currentHistoryTailLimit() const;
     void followServiceStatus();
     void markUnreadIfOutOfSight(const QUuid &sessionId);
     void updateActivityAssertion(bool active);
@@ -411,6 +501,14 @@ private:
     const QSet<QString> &reasoningCapableModelIds() const;
     QCoro::Task<> changeModels(CoreModelCommands::Change change, QString modelId);
     std::optional<QList<PresetModel>> hostedPresetModels() const;
+
+    void applyEditedProviderConfigurationToSettings();
+    void applyCustomProviderRegistryToSettings();
+    void writeProviderFormToSettings();
+    bool writeHostedProvider(const QString &apiKey);
+    void setIsPersistingProviderConfiguration(bool value);
+    void setIsFetchingProviderModels(bool value);
+    void removeCustomProviderByKey(const QString &key);
 
     AgentOption agentOption(const QString &agentId, const QJsonObject &entry, const QJsonObject &config) const;
 
@@ -450,6 +548,8 @@ private:
     ChatTimelineFeed *m_timelineFeed = nullptr;
     QString m_lastActiveSessionId;
     int m_lastMessageCount = 0;
+    int m_lastHiddenEarlierCount = 0;
+    QHash<QString, int> m_historyTailLimitBySession;
     SystemSleepMonitor *m_sleepMonitor = nullptr;
     std::unique_ptr<MarketplaceCatalog> m_marketplaceCatalog;
     MarketplaceViewModel *m_marketplace = nullptr;
@@ -478,9 +578,21 @@ private:
     QString m_successMessage;
     QString m_editedPort;
     QString m_editedAuthToken;
-    QString m_editedActiveServiceSource;
+    QString m_editedModelBaseUrl;
+    QString m_editedModelApiKey;
     QString m_editedSelectedProviderKey;
+    QString m_editedProviderApi;
     QList<PresetModel> m_editedConfiguredModels;
+    QList<ConfiguredCustomProvider> m_configuredCustomProviders;
+    QString m_editedActiveServiceSource;
+    QString m_editedQuorvexApiKey;
+    bool m_isPersistingProviderConfiguration = false;
+    bool m_isFetchingProviderModels = false;
+    QStringList m_gatewayLogs;
+    bool m_isLoadingLogs = false;
+    QTimer *m_logRefreshTimer = nullptr;
+    QNetworkAccessManager *m_providerNetwork = nullptr;
+    ProviderModelFetchService m_providerModelFetchService;
     quint64 m_modelsLoadSequence = 0;
     quint64 m_modelsForSettingsSequence = 0;
     InspectorFileOpenRequest m_inspectorFileOpenRequest;

@@ -88,6 +88,41 @@ QCoro::Task<> DashboardViewModel::removeImageFallback(QString modelId)
     return changeModels(CoreModelCommands::Change::removeImageFallback, modelId);
 }
 
+void DashboardViewModel::startLoadModels()
+{
+    loadModels();
+}
+
+void DashboardViewModel::startSetDefaultModel(const ModelInfo &model)
+{
+    setDefaultModel(model);
+}
+
+void DashboardViewModel::startSetImageModel(const ModelInfo &model)
+{
+    setImageModel(model);
+}
+
+void DashboardViewModel::startAddFallback(const ModelInfo &model)
+{
+    addFallback(model);
+}
+
+void DashboardViewModel::startAddImageFallback(const ModelInfo &model)
+{
+    addImageFallback(model);
+}
+
+void DashboardViewModel::startRemoveFallback(const QString &modelId)
+{
+    removeFallback(modelId);
+}
+
+void DashboardViewModel::startRemoveImageFallback(const QString &modelId)
+{
+    removeImageFallback(modelId);
+}
+
 QCoro::Task<> DashboardViewModel::changeModels(CoreModelCommands::Change change, QString modelId)
 {
     QPointer<DashboardViewModel> self(this);

@@ -10,9 +10,12 @@ void DashboardViewModel::setUpTimeline()
 {
     m_timeline = new ChatTimelineListModel(this);
     m_timelineFeed = new ChatTimelineFeed(chatState(), taskState(), m_timeline, this);
+    m_timelineFeed->setTailLimit(currentHistoryTailLimit());
     m_timelineFeed->setAgentId(sessionState()->selectedAgentId());
 
     connect(sessionState(), &SessionNavigationState::selectedAgentIdChanged, this, [this] {
+        // The new chat's tail first, so that it is built once.
+        m_timelineFeed->setTailLimit(currentHistoryTailLimit());
         m_timelineFeed->setAgentId(sessionState()->selectedAgentId());
         publishTimelineSelection();
     });
@@ -33,8 +36,36 @@ int DashboardViewModel::currentMessageCount() const
     return int(chatState()->chatMessagesByAgent().value(sessionState()->selectedAgentId()).size());
 }
 
+// Without an open chat every message shows.
+std::optional<qsizetype> DashboardViewModel::currentHistoryTailLimit() const
+{
+    const QString sessionId = currentActiveSessionId();
+    if (sessionId.isEmpty())
+        return std::nullopt;
+    return m_historyTailLimitBySession.value(sessionId, defaultHistoryTailLimit);
+}
+
+int DashboardViewModel::hiddenEarlierCount() const
+{
+    const std::optional<qsizetype> limit = currentHistoryTailLimit();
+    if (!limit)
+        return 0;
+    return int(std::max<qsizetype>(0, currentMessageCount() - *limit));
+}
+
+void DashboardViewModel::loadEarlierMessages()
+{
+    const QString sessionId = currentActiveSessionId();
+    if (sessionId.isEmpty())
+        return;
+    m_historyTailLimitBySession.insert(
+        sessionId, m_historyTailLimitBySession.value(sessionId, defaultHistoryTailLimit) + historyTailLimitStep);
+    publishTimelineSelection();
+}
+
 void DashboardViewModel::publishTimelineSelection()
 {
+    m_timelineFeed->setTailLimit(currentHistoryTailLimit());
     if (const QString sessionId = currentActiveSessionId(); sessionId != m_lastActiveSessionId) {
         m_lastActiveSessionId = sessionId;
         Q_EMIT currentActiveSessionIdChanged();
@@ -42,5 +73,9 @@ void DashboardViewModel::publishTimelineSelection()
     if (const int count = currentMessageCount(); count != m_lastMessageCount) {
         m_lastMessageCount = count;
         Q_EMIT currentMessageCountChanged();
+    }
+    if (const int hidden = hiddenEarlierCount(); hidden != m_lastHiddenEarlierCount) {
+        m_lastHiddenEarlierCount = hidden;
+        Q_EMIT hiddenEarlierCountChanged();
     }
 }

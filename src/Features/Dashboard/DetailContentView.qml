@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Zorvath.Core.Auth
 import Zorvath.Features.Agents
 import Zorvath.Features.Chat
 import Zorvath.Features.Dashboard
@@ -14,6 +15,9 @@ RowLayout {
 
     required property DashboardViewModel dashboard
     property MarkdownWebContext markdownWebContext: null
+    property AuthManager authManager: null
+    // The page the Configuration tab shows; kept while the tab host lives.
+    property int fallbackSettingsSection: SettingsPageSection.Profile
 
     readonly property DashboardWindowState windowState: root.dashboard.windowState
     readonly property bool chatPageShowing: root.windowState.chatPageShowing
@@ -84,6 +88,10 @@ RowLayout {
                         return subAgentsPage
                     if (page.modelData === DashboardTab.Billing && root.dashboard.membershipManager)
                         return billingPage
+                    if (page.modelData === DashboardTab.Config)
+                        return configurationPage
+                    if (page.modelData === DashboardTab.Models)
+                        return modelsPage
                     return placeholderPage
                 }
             }
@@ -97,6 +105,22 @@ RowLayout {
         id: billingPage
         BillingTabView {
             membershipManager: root.dashboard.membershipManager
+        }
+    }
+    Component {
+        id: configurationPage
+        SettingsShellView {
+            viewModel: root.dashboard
+            selectedSection: root.fallbackSettingsSection
+            authManager: root.authManager
+            onSectionPicked: section => root.fallbackSettingsSection = section
+            onBackToApp: root.dashboard.selectedTab = DashboardTab.Chat
+        }
+    }
+    Component {
+        id: modelsPage
+        ModelsTabView {
+            viewModel: root.dashboard
         }
     }
     Component {

@@ -438,6 +438,34 @@ private Q_SLOTS:
             QCOMPARE(hosted.value(u"baseUrl"_s).toString(), u"http://127.0.0.1:9/v1"_s);
     }
 
+    void freshHomeSignInWritesTheHostedProviderFromTheShippedPreset()
+    {
+        const QJsonObject key{{u"key_id"_s, u"a"_s}, {u"key_name"_s, u"a"_s}, {u"key"_s, u"sk-qvx-a"_s}, {u"status"_s, 1},
+                              {u"models"_s, QJsonArray{u"qwen3.6-plus"_s}}};
+        m_service->configure({{u"membership"_s, QJsonObject{{u"level"_s, u"pro"_s}}}, {u"keys"_s, QJsonArray{key}}});
+        signInWith(m_service->signIn());
+        m_auth->checkOnLaunch();
+        QTRY_COMPARE(m_membership->syncState(), SyncState::synced());
+
+        const QJsonObject shipped = QJsonDocument::fromJson(m_home->readFile(u".orvane/providers_preset.json"_s)).array().first().toObject();
+        QCOMPARE(shipped.value(u"key"_s).toString(), u"quorvex"_s);
+        QStringList shippedIds;
+        for (const QJsonValue &model : shipped.value(u"models"_s).toArray())
+            shippedIds.append(model[u"id"_s].toString());
+        const QJsonObject config = QJsonDocument::fromJson(m_home->readFile(u".orvane/orvane.json"_s)).object();
+        const QJsonObject hosted = config[u"models"_s][u"providers"_s][u"quorvex"_s].toObject();
+        QCOMPARE(hosted.value(u"apiKey"_s).toString(), u"sk-qvx-a"_s);
+        QCOMPARE(hosted.value(u"baseUrl"_s).toString(), shipped.value(u"baseUrl"_s).toString());
+        const QJsonArray written = hosted.value(u"models"_s).toArray();
+        QVERIFY(!written.isEmpty());
+        QStringList writtenIds;
+        for (const QJsonValue &model : written)
+            writtenIds.append(model[u"id"_s].toString());
+        QVERIFY(writtenIds.contains(u"qwen3.6-plus"_s));
+        for (const QString &id : writtenIds)
+            QVERIFY2(shippedIds.contains(id), qPrintable(id));
+    }
+
     void logoutClearsEverythingAndDropsLateAnswers()
     {
         signInWith(m_service->signIn());

@@ -8,6 +8,11 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QtTest>
 #include <QtWebEngineQuick>
 
@@ -44,6 +49,7 @@ private slots:
     void routesLinksBySchemeOnly_data();
     void routesLinksBySchemeOnly();
     void richTextIsSafeGitHubMarkdown();
+    void richTextDrawsCodeQuotesAndLinksInTheGivenColours();
     void stripsCodeFenceLines();
     void estimatesInitialHeight_data();
     void estimatesInitialHeight();
@@ -166,6 +172,41 @@ void tst_AssistantMessageRendering::richTextIsSafeGitHubMarkdown()
     QVERIFY(!html.contains(QLatin1String("onclick")));
     QVERIFY(!html.contains(QLatin1String("javascript:")));
     QVERIFY(html.contains(QLatin1String("href=\"qvxfile:///w/a.txt\"")));
+}
+
+// Qt's rich text draws a code block's background and a quote's bar only as
+// table cells: the document must really hold them, in the palette's colours.
+void tst_AssistantMessageRendering::richTextDrawsCodeQuotesAndLinksInTheGivenColours()
+{
+    const MarkdownRichText::Palette palette{QColor(0x30, 0x30, 0x34), QColor(0x80, 0x80, 0x88), QColor(0x4d, 0xa3, 0xff)};
+    const QString html = MarkdownRichText::styled(
+        MarkdownRichText::toHtml(QStringLiteral("```sh\nrun --now\n```\n\n> quoted\n\nSee [docs](https://example.org) "
+                                                "and `code`.\n\n<pre>raw</pre>\n\n- [x] done ~~gone~~\n")),
+        palette);
+    QVERIFY(!html.contains(QLatin1String("<pre>raw")));
+    QVERIFY(!html.contains(QLatin1String("<input")));
+
+    QTextDocument document;
+    document.setHtml(html);
+    QList<QTextTable *> tables;
+    for (QTextFrame *frame : document.rootFrame()->childFrames()) {
+        if (auto *table = qobject_cast<QTextTable *>(frame))
+            tables.append(table);
+    }
+    QCOMPARE(tables.size(), 2);
+    QCOMPARE(tables.at(0)->format().background().color(), palette.codeBackground);
+    QVERIFY(tables.at(0)->cellAt(0, 0).firstCursorPosition().block().text().contains(QLatin1String("run --now")));
+    QCOMPARE(tables.at(1)->cellAt(0, 0).format().background().color(), palette.quoteBar);
+    QVERIFY(tables.at(1)->cellAt(0, 2).firstCursorPosition().block().text().contains(QLatin1String("quoted")));
+
+    const QTextCursor link = document.find(QStringLiteral("docs"));
+    QVERIFY(!link.isNull());
+    QVERIFY(link.charFormat().isAnchor());
+    QCOMPARE(link.charFormat().foreground().color(), palette.link);
+    const QTextCursor code = document.find(QStringLiteral("code"));
+    QCOMPARE(code.charFormat().background().color(), palette.codeBackground);
+    QVERIFY(!document.find(QStringLiteral("\u2611 done")).isNull());
+    QVERIFY(document.find(QStringLiteral("gone")).charFormat().fontStrikeOut());
 }
 
 void tst_AssistantMessageRendering::stripsCodeFenceLines()

@@ -7,10 +7,12 @@
 #include "Features/Chat/State/TaskActivityState.h"
 #include "Features/Chat/ViewModels/ChatTimelineListModel.h"
 #include "Features/Chat/ViewModels/ChatViewModel.h"
+#include "Features/Chat/Views/ChatRenderObservation.h"
 
 #include "TestHome.h"
 
 #include <QAbstractItemModelTester>
+#include <QLoggingCategory>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -444,6 +446,45 @@ private Q_SLOTS:
         model.reset({message}, {}, {});
         QCOMPARE(model.index(0).data(ChatTimelineListModel::KindRole).toInt(), kind);
         QCOMPARE(model.index(0).data(ChatTimelineListModel::TaskStatusRole), status);
+    }
+
+    // The session-switch timing lines: the upper-case session, the full
+    // message count and the elapsed time since the switch, "n/a" before one.
+    void renderObservationWritesTheSwitchTimings()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("com.orvane.installer.SessionSwitchPerformance.info=true"));
+        static QStringList lines;
+        lines.clear();
+        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context,
+                                                                    const QString &text) {
+            if (QByteArray(context.category) == "com.orvane.installer.SessionSwitchPerformance")
+                lines.append(text);
+        });
+        auto now = std::chrono::steady_clock::time_point{};
+        ChatRenderObservation observation;
+        observation.setClock([&now] { return now; });
+        const QString session = QStringLiteral("0a1b2c3d-0000-4000-8000-00000000abcd");
+        const QString upper = session.toUpper();
+
+        QCOMPARE(observation.renderElapsedMillisecondsText(session), QStringLiteral("n/a"));
+        observation.logScheduledBottomScroll(QStringLiteral("0.05"), session, 3);
+        observation.beginRenderObservation(QString(), 3);
+        observation.logChatMessagesCountChanged(QString(), 3);
+        observation.logChatMessagesCountChanged(session, 3);
+        now += std::chrono::microseconds(12340);
+        observation.logScheduledBottomScroll(QStringLiteral("0.25"), session, 4);
+        observation.beginRenderObservation(session, 4);
+        now += std::chrono::microseconds(700060);
+        observation.logScheduledBottomScroll(QStringLiteral("0.70"), session, 4);
+        qInstallMessageHandler(previous);
+
+        QCOMPARE(lines, QStringList({
+            QStringLiteral("phase=scheduled_bottom_scroll checkpoint=0.05 session=%1 message_count=3 elapsed_ms=n/a").arg(upper),
+            QStringLiteral("phase=messages_count_changed session=%1 message_count=3 elapsed_ms=0.0").arg(upper),
+            QStringLiteral("phase=scheduled_bottom_scroll checkpoint=0.25 session=%1 message_count=4 elapsed_ms=12.3").arg(upper),
+            QStringLiteral("phase=session_changed session=%1 message_count=4").arg(upper),
+            QStringLiteral("phase=scheduled_bottom_scroll checkpoint=0.70 session=%1 message_count=4 elapsed_ms=700.1").arg(upper),
+        }));
     }
 };
 

@@ -19,6 +19,7 @@ class tst_MarkdownWebView : public QObject
 
 private slots:
     void rendersDisplayMathWithKatexAndReportsItsHeight();
+    void typesetsInlineParenthesesAndSpacedDisplayMath();
     void assistantMessageSwitchesModeWhenStreamingEnds();
     void wheelOverThePageScrollsTheChat();
 
@@ -93,6 +94,40 @@ Item {
     view->setProperty("content", QStringLiteral("  "));
     QTest::qWait(300);
     QCOMPARE(runScript(window, webView, QStringLiteral("document.querySelectorAll('.katex-display').length")).toInt(), 3);
+}
+
+// An answer as models write it: a heading, \( \) and $ $ spans, display
+// math with spacing commands, and a table after it.
+void tst_MarkdownWebView::typesetsInlineParenthesesAndSpacedDisplayMath()
+{
+    QQuickView window;
+    load(window, QStringLiteral(R"(
+import QtQuick
+import Zorvath.Features.Chat
+Item {
+    property alias view: view
+    MarkdownWebContext { id: context }
+    SelectableMarkdownView { id: view; width: 460; webContext: context; content:
+        "## Error bound\n\nFor a step $h$ the error is \\(O(h^2)\\):\n\n"
+        + "$$\\int_0^1 f(x)\\,dx \\approx \\frac{h}{2}\\sum_{i=0}^{n-1} \\bigl(f(x_i) + f(x_{i+1})\\bigr)$$\n\n"
+        + "| n | error |\n|---|---|\n| 10 | 8.3e-4 |\n" }
+})"));
+    if (QTest::currentTestFailed())
+        return;
+    auto *view = window.rootObject()->property("view").value<QQuickItem *>();
+    QVERIFY(view);
+    QTRY_VERIFY_WITH_TIMEOUT(view->property("isWebViewReady").toBool(), 30000);
+    QObject *webView = view->findChild<QObject *>(QStringLiteral("markdownWebView"));
+    QVERIFY(webView);
+    QTRY_COMPARE(runScript(window, webView, QStringLiteral("document.querySelectorAll('.katex-display').length")).toInt(), 1);
+    QCOMPARE(runScript(window, webView, QStringLiteral("document.querySelectorAll('.katex').length")).toInt(), 3);
+    QCOMPARE(runScript(window, webView, QStringLiteral("document.querySelectorAll('.katex-error').length")).toInt(), 0);
+
+    // A change of appearance reloads the page in the other colours, typeset again.
+    view->setProperty("dark", !view->property("dark").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(view->property("isWebViewReady").toBool(), 30000);
+    QTRY_COMPARE(runScript(window, webView, QStringLiteral("document.querySelectorAll('.katex-display').length")).toInt(), 1);
+    QCOMPARE(runScript(window, webView, QStringLiteral("document.querySelectorAll('.katex').length")).toInt(), 3);
 }
 
 void tst_MarkdownWebView::assistantMessageSwitchesModeWhenStreamingEnds()

@@ -70,7 +70,7 @@ private Q_SLOTS:
 
         QTest::newRow("status") << int(DashboardTab::Status) << "Status";
         QTest::newRow("skills") << int(DashboardTab::Skills) << "Skills";
-        QTest::newRow("configuration") << int(DashboardTab::Config) << "Configuration";
+        QTest::newRow("logs") << int(DashboardTab::Logs) << "Logs";
         QTest::newRow("automation") << int(DashboardTab::TasksLogs) << "Automation";
         QTest::newRow("outputs shows the chat") << int(DashboardTab::Outputs) << "";
     }
@@ -102,6 +102,21 @@ private Q_SLOTS:
         QCOMPARE(host.find("chatPage"), chat);
         QCOMPARE(chat->opacity(), 1.0);
         QCOMPARE(draft->property("text").toString(), QStringLiteral("half-written question"));
+    }
+
+    // The Configuration tab is the settings shell, its back button the way to the chat.
+    void configurationAndModelsTabsShowTheirSettingsPages()
+    {
+        Host host;
+        QVERIFY(host.build());
+        host.harness.vm().selectTab(DashboardTab::Models);
+        QTRY_VERIFY(host.find("modelsTabView"));
+        host.harness.vm().selectTab(DashboardTab::Config);
+        QQuickItem *shell = nullptr;
+        QTRY_VERIFY((shell = host.find("settingsShellView")));
+        QCOMPARE(shell->property("selectedSection").toInt(), 0); // the profile page first
+        QMetaObject::invokeMethod(shell, "backToApp");
+        QCOMPARE(host.harness.vm().selectedTab(), DashboardTab::Chat);
     }
 
     void anotherTabMakesAFreshPage()

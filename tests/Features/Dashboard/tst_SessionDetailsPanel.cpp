@@ -1,5 +1,7 @@
 #include "DashboardHarness.h"
 
+#include "Features/Agents/SubAgents/SubAgentsViewModel.h"
+#include "Features/Chat/Composer/ModelPickerOptionListModel.h"
 #include "Features/Dashboard/SessionDetails/SessionActivityListModel.h"
 #include "Features/Dashboard/SessionDetails/SessionDetailsPanelModel.h"
 #include "Features/Dashboard/Sidebar/SidebarAgentListModel.h"
@@ -7,6 +9,12 @@
 #include "Localization/I18n.h"
 
 #include <QAbstractItemModelTester>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -20,6 +28,12 @@ class tst_SessionDetailsPanel : public QObject
     Q_OBJECT
 
 private:
+    static QByteArray readAll(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
     static QList<ChatMessage> numbered(int count)
     {
         QList<ChatMessage> messages;
@@ -232,6 +246,53 @@ private Q_SLOTS:
         QVERIFY(vm.agentSettingsOpen());
         panel.showSkillsPage();
         QCOMPARE(vm.selectedTab(), DashboardTab::Skills);
+    }
+
+    // The agent's model picker: the default first, then a configured model no
+    // list offers, then the offered models; only a pick that differs writes.
+    void modelPickerOffersTheDefaultAndWritesOnlyARealPick()
+    {
+        DashboardHarness h;
+        DashboardViewModel &vm = h.build();
+        const QString configPath = SubAgentsViewModel::configPath();
+        QDir().mkpath(QFileInfo(configPath).absolutePath());
+        QFile config(configPath);
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.write(R"({"agents": {"list": [{"id": "writer", "model": "p/custom-x"}]}})");
+        config.close();
+        h.nav().setAvailableAgents({agent(QStringLiteral("writer"), QStringLiteral("Writer"), {}, QStringLiteral("p/custom-x"))});
+        h.nav().setSelectedAgentId(QStringLiteral("writer"));
+        ModelOverview overview = vm.modelSettingsViewModel()->modelOverview();
+        overview.defaultModel = QStringLiteral("hosted/gpt-5");
+        vm.modelSettingsViewModel()->setModelOverview(overview);
+        vm.modelSettingsViewModel()->setAvailableModels({}, {{QStringLiteral("p/a"), QStringLiteral("p/a"), {}, QStringLiteral("p/a")}});
+
+        SessionDetailsPanelModel panel;
+        panel.setViewModel(&vm);
+        ModelPickerOptionListModel *options = panel.modelOptions();
+        QAbstractItemModelTester tester(options, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const QString defaultTitle = I18n::format(QStringLiteral("dashboard.model.defaultWithValue"), std::nullopt,
+                                                  {QStringLiteral("gpt-5")});
+        QCOMPARE(options->options(), (QList<ComposerModelRules::PickerOption>{
+                                         {defaultTitle, QString()},
+                                         {QStringLiteral("custom-x"), QStringLiteral("p/custom-x")},
+                                         {QStringLiteral("a"), QStringLiteral("p/a")},
+                                     }));
+        QCOMPARE(options->indexOfValue(panel.currentAgentModel()), 1);
+
+        const QByteArray before = readAll(configPath);
+        panel.pickAgentModel(QStringLiteral("p/custom-x"));
+        QCOMPARE(readAll(configPath), before);
+
+        panel.pickAgentModel(QStringLiteral("p/a"));
+        const QJsonArray list = QJsonDocument::fromJson(readAll(configPath)).object()
+                                    .value(QStringLiteral("agents")).toObject().value(QStringLiteral("list")).toArray();
+        QCOMPARE(list.at(0).toObject().value(QStringLiteral("model")).toString(), QStringLiteral("p/a"));
+
+        // Without a known default the first option inherits it.
+        overview.defaultModel = QStringLiteral("-");
+        vm.modelSettingsViewModel()->setModelOverview(overview);
+        QCOMPARE(options->options().constFirst().title, I18n::t(QStringLiteral("dashboard.model.defaultInherit")));
     }
 
     void expandedSurvivesANewPanel()

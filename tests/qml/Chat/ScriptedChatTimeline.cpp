@@ -11,6 +11,7 @@ QString ScriptedChatTimeline::appendMessage(ChatMessage message)
     message.id = QUuid::createUuid();
     m_messages.append(message);
     m_model->appendMessage(message);
+    Q_EMIT messagesChanged();
     return ChatMessage::uuidText(message.id);
 }
 
@@ -57,4 +58,22 @@ void ScriptedChatTimeline::growLast(const QString &text)
 QString ScriptedChatTimeline::idAt(int row) const
 {
     return row >= 0 && row < m_messages.size() ? ChatMessage::uuidText(m_messages.at(row).id) : QString();
+}
+
+int ScriptedChatTimeline::hiddenEarlierCount() const
+{
+    const auto limit = m_model->tailLimit();
+    return limit ? int(std::max<qsizetype>(0, m_messages.size() - *limit)) : 0;
+}
+
+void ScriptedChatTimeline::setTailLimit(int limit)
+{
+    m_model->setTailLimit(limit);
+    m_model->sync(m_messages, {}, {});
+    Q_EMIT messagesChanged();
+}
+
+void ScriptedChatTimeline::loadEarlier()
+{
+    setTailLimit(int(m_model->tailLimit().value_or(0)) + 100);
 }

@@ -9,11 +9,20 @@ class ScriptedChatTimeline : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(ChatTimelineListModel *model READ model CONSTANT)
+    Q_PROPERTY(int messageCount READ messageCount NOTIFY messagesChanged)
+    Q_PROPERTY(int hiddenEarlierCount READ hiddenEarlierCount NOTIFY messagesChanged)
 
 public:
     explicit ScriptedChatTimeline(QObject *parent = nullptr);
 
     ChatTimelineListModel *model() const { return m_model; }
+    int messageCount() const { return int(m_messages.size()); }
+    int hiddenEarlierCount() const;
+
+    // Shows only the newest `limit` messages, as the dashboard does per chat.
+    Q_INVOKABLE void setTailLimit(int limit);
+    // What the dashboard does on a request for earlier messages.
+    Q_INVOKABLE void loadEarlier();
 
     // Appends a message and returns its id.
     Q_INVOKABLE QString append(bool fromUser, const QString &text);
@@ -26,6 +35,9 @@ public:
     // Adds text to the last message, as a streamed delta would.
     Q_INVOKABLE void growLast(const QString &text);
     Q_INVOKABLE QString idAt(int row) const;
+
+Q_SIGNALS:
+    void messagesChanged();
 
 private:
     QString appendMessage(ChatMessage message);

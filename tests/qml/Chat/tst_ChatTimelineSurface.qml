@@ -32,6 +32,10 @@ Item {
             script = createTemporaryObject(scriptComponent, root)
             script.appendConversation(40)
             surface = createTemporaryObject(surfaceComponent, root, { timelineModel: script.model })
+            const timeline = script
+            surface.messageCount = Qt.binding(() => timeline.messageCount)
+            surface.hiddenEarlierCount = Qt.binding(() => timeline.hiddenEarlierCount)
+            surface.loadEarlierRequested.connect(timeline.loadEarlier)
             surface.scrollToBottom(false)
             tryVerify(() => surface.isAtBottom)
         }
@@ -44,6 +48,14 @@ Item {
             mouseWheel(surface, surface.width / 2, surface.height / 2, 0, up ? 120 : -120)
         }
 
+        // Up to the oldest row shown, where the load-earlier button is in view.
+        function scrollToOldest() {
+            tryVerify(() => {
+                surface.list.positionViewAtBeginning()
+                return surface.list.contentY <= surface.list.originY
+            })
+        }
+
         function visibleRow(item) {
             const list = surface.list
             return item.y + item.height > list.contentY && item.y < list.contentY + list.height
@@ -53,6 +65,35 @@ Item {
             script.append(false, "A new reply\nover\nseveral\nlines")
             tryVerify(atBottom, 2000)
             compare(surface.autoScrollMode, ChatTimelineSurface.FollowingBottom)
+        }
+
+        // Older messages come in above the row that was first, which stays at the top.
+        function test_loadEarlierKeepsTheFirstRowAtTheTop() {
+            script.appendConversation(100)
+            script.setTailLimit(30)
+            compare(surface.list.count, 30)
+            const button = findChild(surface, "loadEarlierButton")
+            tryVerify(() => button.visible)
+            verify(button.text.indexOf("110") >= 0)
+            const firstId = script.idAt(110)
+            surface.detach()
+            scrollToOldest()
+
+            mouseClick(button)
+            tryCompare(surface.list, "count", 130)
+            const list = surface.list
+            // Messages 10 to 139 show: the one that was first is row 100.
+            tryVerify(() => {
+                const item = list.itemAtIndex(100)
+                return item !== null && item.messageId === firstId && Math.abs(item.y - list.contentY) <= 1
+            }, 2000)
+            compare(surface.hiddenEarlierCount, 10)
+            verify(button.text.indexOf("10") >= 0)
+
+            scrollToOldest()
+            mouseClick(button)
+            tryCompare(surface.list, "count", 140)
+            tryVerify(() => !button.visible)
         }
 
         function test_streamedTextIsFollowedWithoutRebuildingTheRow() {

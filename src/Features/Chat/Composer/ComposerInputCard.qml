@@ -103,22 +103,49 @@ Rectangle {
             spacing: Units.spacingXS + Units.spacingXXS
 
             ComposerIconButton {
+                id: attachButton
                 objectName: "attachButton"
+                Layout.minimumWidth: implicitWidth
                 symbol: "plus"
                 tooltip: I18n.t("dashboard.tooltip.attachFile", "Attach File")
-                onClicked: picker.open()
+                onClicked: attachMenu.opened ? attachMenu.close() : attachMenu.open()
+
+                // Qt's file dialog picks files or a folder, not both at once.
+                Menu {
+                    id: attachMenu
+                    objectName: "attachMenu"
+                    y: -implicitHeight - Units.spacingXS
+                    MenuItem {
+                        objectName: "attachFilesItem"
+                        text: qsTr("Attach Files…")
+                        onTriggered: picker.open()
+                    }
+                    MenuItem {
+                        objectName: "attachFolderItem"
+                        text: qsTr("Attach a Folder…")
+                        onTriggered: folderPicker.open()
+                    }
+                }
             }
             Item { Layout.fillWidth: true; Layout.minimumWidth: Units.spacingS }
             ComposerEffortSelector {
+                Layout.minimumWidth: implicitWidth
                 composer: root.composer
                 composerState: root.composerState
             }
             ComposerModelSelector {
                 id: modelSelector
+                // Even in a wide window a long name takes at most half the row.
+                // Measured on the card: the row's own width is what this sets.
+                readonly property real widthLimit: Math.max(chromeWidth, (root.width - 2 * Units.spacingS) / 2)
+                Layout.minimumWidth: chromeWidth
+                Layout.maximumWidth: widthLimit
+                Layout.preferredWidth: Math.min(implicitWidth, widthLimit)
                 composer: root.composer
             }
             ComposerSendButton {
                 objectName: "sendButton"
+                Layout.minimumWidth: implicitWidth
                 showsStop: root.composer.showStopButton
                 active: root.composer.canSend || root.composer.showStopButton
                 onClicked: root.composer.sendOrStop()
@@ -157,6 +184,11 @@ Rectangle {
         fileMode: FileDialog.OpenFiles
         nameFilters: [root.composer.filePickerFilter, qsTr("All files") + " (*)"]
         onAccepted: root.composer.addAttachments(selectedFiles)
+    }
+
+    FolderDialog {
+        id: folderPicker
+        onAccepted: root.composer.addAttachments([selectedFolder])
     }
 
     Connections {

@@ -1,44 +1,52 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Layouts
 import Zorvath.DesignSystem
 import Zorvath.Localization
 import Zorvath.Features.Chat
 
 // The model button of the control row: the chosen model's short name; a
-// click opens or closes the model panel.
+// click opens or closes the model panel. A long name is elided: the button
+// gives up width before its neighbours in the row do.
 Item {
     id: root
 
     required property ChatComposerViewModel composer
+    // The icon, the chevron and their spacing: the button never gets narrower.
+    readonly property real chromeWidth: modelIcon.width + chevron.width + 2 * row.spacing + Units.spacingS * 2
 
     implicitWidth: row.implicitWidth + Units.spacingS * 2
     implicitHeight: Units.controlHeightS + Units.spacingXXS
     Accessible.role: Accessible.Button
     Accessible.name: I18n.t("dashboard.tooltip.chooseModel")
 
-    Row {
+    RowLayout {
         id: row
-        anchors.centerIn: parent
+        anchors.fill: parent
+        anchors.leftMargin: Units.spacingS
+        anchors.rightMargin: Units.spacingS
         spacing: Units.spacingXS
         SymbolIcon {
-            anchors.verticalCenter: parent.verticalCenter
-            width: Units.fontSmall
-            height: Units.fontSmall
+            id: modelIcon
+            Layout.preferredWidth: Units.fontSmall
+            Layout.preferredHeight: Units.fontSmall
             name: "cpu"
             color: AppAppearance.secondaryLabelColor
         }
         Label {
             objectName: "modelLabel"
-            anchors.verticalCenter: parent.verticalCenter
+            Layout.fillWidth: true
             text: root.composer.modelLabel
             font.pixelSize: Units.fontSmall
             font.weight: Font.Medium
             color: AppAppearance.secondaryLabelColor
+            elide: Text.ElideMiddle
+            maximumLineCount: 1
         }
         SymbolIcon {
-            anchors.verticalCenter: parent.verticalCenter
-            width: Units.iconXS - 1
-            height: Units.iconXS - 1
+            id: chevron
+            Layout.preferredWidth: Units.iconXS - 1
+            Layout.preferredHeight: Units.iconXS - 1
             name: "chevron.down"
             rotation: root.composer.showComposerSelector ? 180 : 0
             color: AppAppearance.secondaryLabelColor

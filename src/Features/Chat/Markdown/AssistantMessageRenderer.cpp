@@ -80,9 +80,12 @@ void AssistantMessageRenderer::logRenderMode(RenderMode mode, const QString &con
                               {QStringLiteral("allows_rich_markdown"), flag(allowsRichMarkdown)}});
 }
 
-QString AssistantMessageRenderer::richText(const QString &content, const QString &workspaceRootPath) const
+QString AssistantMessageRenderer::richText(const QString &content, const QString &workspaceRootPath,
+                                           const QColor &codeBackground, const QColor &quoteBar,
+                                           const QColor &link) const
 {
-    return MarkdownRichText::toHtml(linkified(content, workspaceRootPath));
+    return MarkdownRichText::styled(MarkdownRichText::toHtml(linkified(content, workspaceRootPath)),
+                                    {codeBackground, quoteBar, link});
 }
 
 QString AssistantMessageRenderer::linkified(const QString &content, const QString &workspaceRootPath) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QObject>
 #include <QQmlEngine>
 #include <QUrl>
@@ -29,7 +30,9 @@ public:
                                                              bool allowsRichMarkdown, bool prefersFullMessageSelection) const;
     Q_INVOKABLE void logRenderMode(AssistantMessageRenderer::RenderMode mode, const QString &content, bool isStreaming,
                                    bool allowsRichMarkdown) const;
-    Q_INVOKABLE QString richText(const QString &content, const QString &workspaceRootPath) const;
+    // The colours dress code blocks, quotes and links for the current appearance.
+    Q_INVOKABLE QString richText(const QString &content, const QString &workspaceRootPath,
+                                 const QColor &codeBackground, const QColor &quoteBar, const QColor &link) const;
     Q_INVOKABLE QString linkified(const QString &content, const QString &workspaceRootPath) const;
     Q_INVOKABLE QString strippingCodeFences(const QString &text) const;
     // Opens an activated link: web and mail links in the default handler,

@@ -13,7 +13,10 @@ void registerScheme()
 {
     QWebEngineUrlScheme scheme(name().toLatin1());
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
-    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalAccessAllowed);
+    // Pages (host "page") load KaTeX's fonts from host "katex": web fonts are
+    // fetched with CORS, which Chromium refuses for a scheme not marked for it.
+    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalAccessAllowed
+                    | QWebEngineUrlScheme::CorsEnabled);
     QWebEngineUrlScheme::registerScheme(scheme);
 }
 

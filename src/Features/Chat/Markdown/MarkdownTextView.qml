@@ -11,7 +11,8 @@ TextEdit {
     required property AssistantMessageRenderer renderer
 
     objectName: "markdownView"
-    text: renderer.richText(content, workspaceRootPath)
+    text: renderer.richText(content, workspaceRootPath, AppAppearance.controlFillColor,
+                            AppAppearance.tertiaryLabelColor, AppAppearance.infoColor)
     textFormat: TextEdit.RichText
     readOnly: true
     selectByMouse: true

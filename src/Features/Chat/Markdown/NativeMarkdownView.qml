@@ -11,4 +11,5 @@ Text {
     wrapMode: Text.Wrap
     font.pixelSize: Units.fontBody
     color: AppAppearance.labelColor
+    linkColor: AppAppearance.accentColor
 }

@@ -29,6 +29,14 @@ void ChatTimelineFeed::setAgentId(const QString &agentId)
                        runStates());
 }
 
+void ChatTimelineFeed::setTailLimit(std::optional<qsizetype> limit)
+{
+    if (!m_model || m_model->tailLimit() == limit)
+        return;
+    m_model->setTailLimit(limit);
+    syncMessages(m_agentId);
+}
+
 QHash<QUuid, ChatRunPresentationState> ChatTimelineFeed::runStates() const
 {
     QHash<QUuid, ChatRunPresentationState> states;

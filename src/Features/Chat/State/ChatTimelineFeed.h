@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <optional>
+
 class ChatRuntimeState;
 class ChatTimelineListModel;
 class TaskActivityState;
@@ -24,6 +26,8 @@ public:
 
     QString agentId() const { return m_agentId; }
     void setAgentId(const QString &agentId);
+    // How many of the newest messages show; a change brings the rows to it.
+    void setTailLimit(std::optional<qsizetype> limit);
 
 private:
     QHash<QUuid, ChatRunPresentationState> runStates() const;

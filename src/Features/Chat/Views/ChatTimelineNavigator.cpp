@@ -20,6 +20,13 @@ int ChatTimelineNavigator::messageRow(const QString &messageId) const
     return int(m_model->rowOf(id));
 }
 
+QString ChatTimelineNavigator::messageIdAt(int row) const
+{
+    if (!m_model || row < 0 || row >= m_model->rows().size())
+        return {};
+    return ChatMessage::uuidText(m_model->rows().at(row).id());
+}
+
 int ChatTimelineNavigator::userMessageRow(const QString &messageId) const
 {
     const int row = messageRow(messageId);

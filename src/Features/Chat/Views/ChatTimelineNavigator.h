@@ -25,6 +25,8 @@ public:
     Q_INVOKABLE int userMessageRow(const QString &messageId) const;
     // The row of any message with this id, or -1.
     Q_INVOKABLE int messageRow(const QString &messageId) const;
+    // The message id of a row, or empty past the rows.
+    Q_INVOKABLE QString messageIdAt(int row) const;
     // The message whose row shows the jump highlight while `flashOn`; an empty
     // id clears it.
     Q_INVOKABLE void setHighlight(const QString &messageId, bool flashOn);

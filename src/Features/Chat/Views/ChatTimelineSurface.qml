@@ -19,6 +19,11 @@ Item {
     property int columnMaxWidth: 820
     // Keys reach the timeline only while its page is the one shown.
     property bool keysActive: true
+    // The open chat, all its messages (shown or not) and how many older ones
+    // are not shown.
+    property string sessionId: ""
+    property int messageCount: 0
+    property int hiddenEarlierCount: 0
 
     property int autoScrollMode: ChatTimelineSurface.FollowingBottom
     property bool isAtBottom: true
@@ -37,6 +42,7 @@ Item {
     signal confirmEditResend(string messageId, string text)
     signal openFileReference(string path)
     signal inlineEditingChanged(bool editing)
+    signal loadEarlierRequested()
 
     function followBottomFromUserAction() {
         autoScrollMode = ChatTimelineSurface.FollowingBottom
@@ -90,6 +96,24 @@ Item {
         list.positionViewAtIndex(row, ListView.Beginning)
         animateFrom(from, true, Easing.InOutQuad)
         scrollAnimation.settleOn(row, ListView.Beginning)
+    }
+
+    // Older rows come in above: the row that was first stays at the top.
+    function loadEarlier() {
+        const firstId = navigator.messageIdAt(0)
+        loadEarlierRequested()
+        if (firstId === "")
+            return
+        Qt.callLater(() => {
+            const row = navigator.messageRow(firstId)
+            if (row >= 0)
+                list.positionViewAtIndex(row, ListView.Beginning)
+        })
+    }
+
+    // Called on a session switch with the new chat, before the timed steps.
+    function beginRenderObservation(newSessionId, newMessageCount) {
+        renderObservation.beginRenderObservation(newSessionId, newMessageCount)
     }
 
     // A session switch settles the view at the bottom in a few timed steps.
@@ -161,6 +185,18 @@ Item {
         model: root.timelineModel
     }
 
+    ChatRenderObservation {
+        id: renderObservation
+    }
+
+    // Every message of the chat counts, shown or not: loading earlier ones
+    // changes the rows but not this.
+    onMessageCountChanged: {
+        renderObservation.logChatMessagesCountChanged(sessionId, messageCount)
+        if (shouldFollowBottom)
+            countFollow.restart()
+    }
+
     ListView {
         id: list
         objectName: "chatTimelineList"
@@ -169,6 +205,38 @@ Item {
         clip: true
         spacing: Units.spacingL
         topMargin: Units.spacingS + Units.spacingL
+        // The header reads the surface by id (Qt 6.4 cannot bind it).
+        // qmllint disable unqualified
+        header: Item {
+            width: list.width
+            height: root.hiddenEarlierCount > 0 ? loadEarlierButton.height + Units.spacingXS + list.spacing : 0
+            visible: root.hiddenEarlierCount > 0
+            Button {
+                id: loadEarlierButton
+                objectName: "loadEarlierButton"
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: Units.spacingXS
+                text: I18n.format("dashboard.chat.loadEarlier", undefined, [String(root.hiddenEarlierCount)])
+                font.pixelSize: Units.fontSmall
+                font.weight: Font.Medium
+                topPadding: Units.spacingXS + 1
+                bottomPadding: Units.spacingXS + 1
+                leftPadding: Units.spacingM
+                rightPadding: Units.spacingM
+                onClicked: root.loadEarlier()
+                contentItem: Label {
+                    text: loadEarlierButton.text
+                    font: loadEarlierButton.font
+                    color: AppAppearance.secondaryLabelColor
+                }
+                background: Rectangle {
+                    radius: height / 2
+                    color: loadEarlierButton.hovered ? AppAppearance.hoverBackgroundColor
+                                                     : AppAppearance.controlFillColor
+                }
+            }
+        }
+        // qmllint enable unqualified
         // Room under the newest row, as part of the content so that the end
         // of the list is the end of that room.
         footer: Item { height: Units.spacingXL + Units.spacingL }
@@ -235,10 +303,6 @@ Item {
                     && root.distanceFromBottom() <= list.height)
                 list.positionViewAtEnd()
             root.reportPosition()
-        }
-        onCountChanged: {
-            if (root.shouldFollowBottom)
-                countFollow.restart()
         }
         // Dragging the content or the bar towards older rows leaves the bottom too.
         onMovementStarted: {
@@ -307,8 +371,10 @@ Item {
         property int generation: 0
         property int step: 0
         readonly property var delays: [50, 200, 450]
+        readonly property var checkpoints: ["0.05", "0.25", "0.70"]
         interval: delays[step]
         onTriggered: {
+            renderObservation.logScheduledBottomScroll(checkpoints[step], root.sessionId, root.messageCount)
             root.scrollToBottomIfAllowed(generation)
             if (step < delays.length - 1) {
                 step += 1

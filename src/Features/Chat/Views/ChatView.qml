@@ -47,6 +47,10 @@ Rectangle {
             webContext: root.webContext
             columnMaxWidth: root.columnMaxWidth
             keysActive: root.pageShowing
+            sessionId: root.dashboard.currentActiveSessionId
+            messageCount: root.dashboard.currentMessageCount
+            hiddenEarlierCount: root.dashboard.hiddenEarlierCount
+            onLoadEarlierRequested: root.dashboard.loadEarlierMessages()
             onRetryConnection: messageId => root.dashboard.chatViewModel.retryChatConnection(messageId)
             onConfirmEditResend: (messageId, text) => root.dashboard.rewindToMessage(messageId, text)
             onOpenFileReference: path => root.dashboard.previewFileInInspector(path)
@@ -98,6 +102,7 @@ Rectangle {
                 rewindAlert.open()
         }
         function onCurrentActiveSessionIdChanged() {
+            timeline.beginRenderObservation(root.dashboard.currentActiveSessionId, root.dashboard.currentMessageCount)
             if (root.dashboard.consumeSuppressNextSessionSwitchBottomScroll())
                 timeline.settleAfterSuppressedSwitch()
             else

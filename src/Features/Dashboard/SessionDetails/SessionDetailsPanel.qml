@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Zorvath.DesignSystem
+import Zorvath.Features.Chat
 import Zorvath.Features.Dashboard
 import Zorvath.Localization
 
@@ -26,6 +27,16 @@ Rectangle {
     implicitWidth: root.panel.expanded ? root.expandedWidth : root.railWidth
     color: AppAppearance.windowBackgroundColor
     clip: false
+
+    // Each time the panel shows, it loads the model data still missing.
+    onVisibleChanged: {
+        if (visible)
+            root.panel.loadMissingData()
+    }
+    Component.onCompleted: {
+        if (visible)
+            root.panel.loadMissingData()
+    }
 
     Behavior on implicitWidth {
         enabled: handleAnimation.running
@@ -399,16 +410,12 @@ Rectangle {
             }
 
             SectionTitle { text: qsTr("Model") }
-            RowLayout {
+            ModelPickerRow {
+                objectName: "sessionDetailsModelPicker"
                 Layout.fillWidth: true
-                Text {
-                    text: root.panel.currentAgentModel.length > 0 ? root.panel.currentAgentModel
-                                                                  : root.panel.resolvedDefaultModel
-                    font.pixelSize: Units.fontSmall
-                    color: AppAppearance.labelColor
-                    elide: Text.ElideMiddle
-                    Layout.fillWidth: true
-                }
+                options: root.panel.modelOptions
+                currentRawModel: root.panel.currentAgentModel
+                onPicked: model => root.panel.pickAgentModel(model)
             }
 
             ColumnLayout {

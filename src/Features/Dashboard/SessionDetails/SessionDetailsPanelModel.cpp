@@ -2,6 +2,8 @@
 
 #include "Core/Command/OrvaneService.h"
 #include "Features/Agents/Models/AgentOption.h"
+#include "Features/Chat/Composer/ComposerModelRules.h"
+#include "Features/Chat/Composer/ModelPickerOptionListModel.h"
 #include "Features/Chat/State/ChatRuntimeState.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Dashboard/SessionDetails/SessionActivityListModel.h"
@@ -37,7 +39,9 @@ SessionDetailsPanelModel::SessionDetailsPanelModel(QObject *parent)
     , m_expanded(QSettings().value(QLatin1String(expandedKey), true).toBool())
     , m_agents(new SidebarAgentListModel(this))
     , m_activity(new SessionActivityListModel(this))
+    , m_modelOptions(new ModelPickerOptionListModel(this))
 {
+    connect(this, &SessionDetailsPanelModel::changed, this, &SessionDetailsPanelModel::refreshModelOptions);
 }
 
 SessionDetailsPanelModel::~SessionDetailsPanelModel() = default;
@@ -67,6 +71,8 @@ void SessionDetailsPanelModel::connectViewModel()
                 &SessionDetailsPanelModel::refresh),
         connect(m_viewModel->modelSettingsViewModel(), &ModelSettingsViewModel::modelOverviewChanged, this,
                 &SessionDetailsPanelModel::changed),
+        connect(m_viewModel->modelSettingsViewModel(), &ModelSettingsViewModel::availableModelsChanged, this,
+                &SessionDetailsPanelModel::refreshModelOptions),
     };
     if (OrvaneService *service = m_viewModel->orvaneService())
         m_connections.append(
@@ -199,7 +205,52 @@ void SessionDetailsPanelModel::editAgent()
     if (!m_viewModel)
         return;
     m_viewModel->loadSelectedAgentDetail();
+    QCoro::connect(m_viewModel->loadModelsForSettings(), this, [] { });
     m_viewModel->setAgentSettingsOpen(true);
+}
+
+void SessionDetailsPanelModel::refreshModelOptions()
+{
+    if (!m_viewModel) {
+        m_modelOptions->setOptions({});
+        return;
+    }
+    const QString resolvedDefault = resolvedDefaultModel();
+    const QString defaultTitle = resolvedDefault.isEmpty()
+                                     ? I18n::t(QStringLiteral("dashboard.model.defaultInherit"))
+                                     : I18n::format(QStringLiteral("dashboard.model.defaultWithValue"), std::nullopt,
+                                                    {resolvedDefault});
+    m_modelOptions->setOptions(ComposerModelRules::agentPickerOptions(
+        defaultTitle, currentAgentModel(), m_viewModel->modelSettingsViewModel()->availableModelsForSettings()));
+}
+
+void SessionDetailsPanelModel::pickAgentModel(const QString &model)
+{
+    if (m_viewModel && model != currentAgentModel())
+        m_viewModel->updateAgentModel(model);
+}
+
+void SessionDetailsPanelModel::loadMissingData()
+{
+    QCoro::connect(loadMissingModels(), this, [] { });
+}
+
+QCoro::Task<> SessionDetailsPanelModel::loadMissingModels()
+{
+    QPointer<SessionDetailsPanelModel> self(this);
+    if (!m_viewModel)
+        co_return;
+    if (m_viewModel->modelSettingsViewModel()->availableModelsForSettings().isEmpty()) {
+        auto load = m_viewModel->loadModelsForSettings();
+        co_await std::move(load);
+        if (!self || !m_viewModel)
+            co_return;
+    }
+    const QString defaultModel = m_viewModel->modelSettingsViewModel()->modelOverview().defaultModel;
+    if (defaultModel.isEmpty() || defaultModel == unreadModel) {
+        auto load = m_viewModel->loadModels();
+        co_await std::move(load);
+    }
 }
 
 void SessionDetailsPanelModel::showSkillsPage()

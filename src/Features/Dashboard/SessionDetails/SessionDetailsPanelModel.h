@@ -2,6 +2,7 @@
 
 #include "Features/Agents/Models/AgentOption.h"
 
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QUuid>
@@ -10,10 +11,12 @@
 #include <optional>
 
 class DashboardViewModel;
+class ModelPickerOptionListModel;
 class SessionActivityListModel;
 class SidebarAgentListModel;
 
 Q_MOC_INCLUDE("Features/Dashboard/DashboardViewModel.h")
+Q_MOC_INCLUDE("Features/Chat/Composer/ModelPickerOptionListModel.h")
 Q_MOC_INCLUDE("Features/Dashboard/SessionDetails/SessionActivityListModel.h")
 Q_MOC_INCLUDE("Features/Dashboard/Sidebar/SidebarAgentListModel.h")
 
@@ -29,6 +32,7 @@ class SessionDetailsPanelModel : public QObject
     Q_PROPERTY(bool expanded READ expanded WRITE setExpanded NOTIFY expandedChanged)
     Q_PROPERTY(SidebarAgentListModel *agents READ agents CONSTANT)
     Q_PROPERTY(SessionActivityListModel *activity READ activity CONSTANT)
+    Q_PROPERTY(ModelPickerOptionListModel *modelOptions READ modelOptions CONSTANT)
     Q_PROPERTY(QString selectedAgentId READ selectedAgentId NOTIFY changed)
     Q_PROPERTY(bool hasCurrentAgent READ hasCurrentAgent NOTIFY changed)
     Q_PROPERTY(QString agentName READ agentName NOTIFY changed)
@@ -58,6 +62,9 @@ public:
     void setExpanded(bool expanded);
     SidebarAgentListModel *agents() const { return m_agents; }
     SessionActivityListModel *activity() const { return m_activity; }
+    // The agent's model picker: the default, an unlisted configured model,
+    // then every model the settings offer.
+    ModelPickerOptionListModel *modelOptions() const { return m_modelOptions; }
 
     QString selectedAgentId() const;
     bool hasCurrentAgent() const { return currentAgent().has_value(); }
@@ -78,6 +85,12 @@ public:
     // Selects another agent; choosing the selected one changes nothing.
     Q_INVOKABLE void selectAgent(const QString &agentId);
     Q_INVOKABLE void editAgent();
+    // A pick that differs from the agent's model writes it (empty: the
+    // default model); following the agent's model writes nothing.
+    Q_INVOKABLE void pickAgentModel(const QString &model);
+    // Loads, one after another, the model lists and the default model that
+    // are still missing; the panel calls it each time it is shown.
+    Q_INVOKABLE void loadMissingData();
     Q_INVOKABLE void showSkillsPage();
 
     static QString formatUptimeCompact(double seconds);
@@ -96,6 +109,8 @@ private:
     std::optional<AgentOption> currentAgent() const;
     std::optional<QUuid> openSessionId() const;
     void connectViewModel();
+    void refreshModelOptions();
+    QCoro::Task<> loadMissingModels();
     void refresh();
     double uptimeSeconds() const;
 
@@ -104,5 +119,6 @@ private:
     bool m_expanded = true;
     SidebarAgentListModel *m_agents;
     SessionActivityListModel *m_activity;
+    ModelPickerOptionListModel *m_modelOptions;
     QList<QMetaObject::Connection> m_connections;
 };

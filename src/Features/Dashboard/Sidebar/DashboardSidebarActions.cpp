@@ -5,6 +5,7 @@
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Settings/Shortcut/SettingsShortcutBillingSnapshot.h"
 #include "Features/Dashboard/Sidebar/SidebarAgentOperations.h"
+#include "Features/Dashboard/Window/DashboardWindowState.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
 
 #include <QTimer>
@@ -189,6 +190,9 @@ void DashboardSidebarActions::renameSession(const QString &sessionId, const QStr
 
 void DashboardSidebarActions::openSettingsSection(const QString &section)
 {
+    const std::optional<SettingsPageSection> page = SettingsPageSections::fromRawValue(section);
+    if (page && m_viewModel)
+        m_viewModel->windowState()->openSettingsSection(*page);
     emit settingsSectionRequested(section);
 }
 

@@ -110,11 +110,10 @@ Column {
         }
     }
 
-    Column {
+    CollapsibleChildColumn {
         id: childColumn
         width: row.width
-        visible: row.isExpanded
-        height: visible ? implicitHeight : 0
+        isExpanded: row.isExpanded
         spacing: 0
     }
 }

@@ -183,3 +183,19 @@ void DashboardWindowState::refreshWorkspaceRoot()
     m_workspaceRootIsProjectBound = projectBound;
     Q_EMIT workspaceRootChanged();
 }
+
+void DashboardWindowState::openSettingsSection(SettingsPageSection section)
+{
+    if (m_settingsSection == section)
+        return;
+    m_settingsSection = section;
+    Q_EMIT presentationChanged();
+}
+
+void DashboardWindowState::returnToApp()
+{
+    if (!m_settingsSection)
+        return;
+    m_settingsSection.reset();
+    Q_EMIT presentationChanged();
+}

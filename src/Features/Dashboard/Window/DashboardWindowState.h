@@ -3,6 +3,7 @@
 #include "Features/Chat/Models/ChatMessage.h"
 #include "Features/Dashboard/DashboardTab.h"
 #include "Features/Sessions/Models/ChatSessionMetadata.h"
+#include "Features/Settings/Views/SettingsPageSection.h"
 
 #include <QObject>
 #include <QString>
@@ -43,6 +44,9 @@ class DashboardWindowState : public QObject
     Q_PROPERTY(QString workspaceRootName READ workspaceRootName NOTIFY workspaceRootChanged)
     Q_PROPERTY(QString workspaceRootPath READ workspaceRootPath NOTIFY workspaceRootChanged)
     Q_PROPERTY(bool workspaceRootIsProjectBound READ workspaceRootIsProjectBound NOTIFY workspaceRootChanged)
+    Q_PROPERTY(bool isSettingsPresented READ isSettingsPresented NOTIFY presentationChanged)
+    Q_PROPERTY(SettingsPageSections::SettingsPageSection settingsSection READ settingsSection WRITE openSettingsSection
+                   NOTIFY presentationChanged)
 
 public:
     static constexpr double collabPanelMinWidth = 220;
@@ -82,6 +86,13 @@ public:
     QString workspaceRootPath() const { return m_workspaceRootPath; }
     bool workspaceRootIsProjectBound() const { return m_workspaceRootIsProjectBound; }
 
+    // The whole window shows the settings shell on one page, or the app
+    // workspace; outside the settings the page reads as the first one.
+    bool isSettingsPresented() const { return m_settingsSection.has_value(); }
+    SettingsPageSection settingsSection() const { return m_settingsSection.value_or(SettingsPageSection::Profile); }
+    Q_INVOKABLE void openSettingsSection(SettingsPageSections::SettingsPageSection section);
+    Q_INVOKABLE void returnToApp();
+
     // The selected agent's open chat, when it is in the index.
     std::optional<ChatSessionMetadata> currentSessionMetadata() const;
 
@@ -92,6 +103,7 @@ Q_SIGNALS:
     void collabPanelChanged();
     void sessionTitleChanged();
     void workspaceRootChanged();
+    void presentationChanged();
 
 private:
     void followSelectedTab();
@@ -113,4 +125,5 @@ private:
     QString m_workspaceRootName;
     QString m_workspaceRootPath;
     bool m_workspaceRootIsProjectBound = false;
+    std::optional<SettingsPageSection> m_settingsSection;
 };

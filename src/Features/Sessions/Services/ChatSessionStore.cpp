@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFutureWatcher>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QSet>
@@ -299,9 +300,16 @@ QCoro::Task<std::optional<ChatSession>> ChatSessionStore::loadSessionAsync(QUuid
 
     const quint64 revisionAtStart = m_revisions.value(id);
     ++m_loadsInFlight[id];
-    ChatSessionDisk::SessionRead read = co_await QtConcurrent::run(ChatSessionDisk::readSession, *path);
+    QFuture<ChatSessionDisk::SessionRead> reading = QtConcurrent::run(ChatSessionDisk::readSession, *path);
+    // Resume from the event loop even when the read is already done, so the
+    // caller always returns with the load still in flight, whatever the timing.
+    QFutureWatcher<ChatSessionDisk::SessionRead> watcher;
+    auto finished = qCoro(&watcher, &QFutureWatcherBase::finished);
+    watcher.setFuture(reading);
+    co_await std::move(finished);
     if (!self)
         co_return std::nullopt;
+    ChatSessionDisk::SessionRead read = reading.result();
 
     std::optional<ChatSession> result;
     if (m_revisions.value(id) != revisionAtStart) {

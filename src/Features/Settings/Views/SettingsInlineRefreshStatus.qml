@@ -1,29 +1,24 @@
 import QtQuick
 import Zorvath.DesignSystem
+import Zorvath.Localization
 
-// A quiet "refreshing" note beside a refresh button; nothing while idle.
+// A quiet "refreshing" note beside data being reloaded; nothing, and no
+// space, while idle.
 Row {
     id: root
 
     required property bool isRefreshing
-    required property string text
+    property string text: I18n.t("settings.refreshing", "Refreshing...")
 
-    spacing: Units.spacingXS
+    spacing: 5
     visible: root.isRefreshing
 
     SymbolIcon {
         anchors.verticalCenter: parent.verticalCenter
-        width: Units.iconS
-        height: Units.iconS
-        name: "arrow.clockwise"
+        width: Units.fontCaption
+        height: Units.fontCaption
+        name: "arrow.triangle.2.circlepath"
         color: AppAppearance.secondaryLabelColor
-        RotationAnimator on rotation {
-            from: 0
-            to: 360
-            duration: 1000
-            loops: Animation.Infinite
-            running: root.isRefreshing
-        }
     }
 
     Text {

@@ -14,6 +14,8 @@ struct ModelOverview
     QML_VALUE_TYPE(modelOverview)
     Q_PROPERTY(QString defaultModel MEMBER defaultModel CONSTANT)
     Q_PROPERTY(QString imageModel READ imageModelText CONSTANT)
+    // An empty but present image model still counts as one.
+    Q_PROPERTY(bool hasImageModel READ hasImageModel CONSTANT)
     Q_PROPERTY(QString fallbacks MEMBER fallbacks CONSTANT)
     Q_PROPERTY(QString imageFallbacks MEMBER imageFallbacks CONSTANT)
     Q_PROPERTY(QString aliases MEMBER aliases CONSTANT)
@@ -28,6 +30,7 @@ public:
     QString aliases;
 
     QString imageModelText() const { return imageModel.value_or(QString()); }
+    bool hasImageModel() const { return imageModel.has_value(); }
 
     bool operator==(const ModelOverview &) const = default;
 };

@@ -22,8 +22,8 @@ class ModelSettingsViewModel : public QObject
     Q_PROPERTY(QVariantList models READ modelList NOTIFY modelsChanged)
     Q_PROPERTY(ModelOverview modelOverview READ modelOverview NOTIFY modelOverviewChanged)
     Q_PROPERTY(int maxConcurrentTasks READ maxConcurrentTasks WRITE setMaxConcurrentTasks NOTIFY maxConcurrentTasksChanged)
-    Q_PROPERTY(QStringList fallbackModels READ fallbackModels NOTIFY fallbackModelsChanged)
-    Q_PROPERTY(QStringList imageFallbackModels READ imageFallbackModels NOTIFY imageFallbackModelsChanged)
+    Q_PROPERTY(QList<QString> fallbackModels READ fallbackModels NOTIFY fallbackModelsChanged)
+    Q_PROPERTY(QList<QString> imageFallbackModels READ imageFallbackModels NOTIFY imageFallbackModelsChanged)
     Q_PROPERTY(bool isLoadingModels READ isLoadingModels NOTIFY isLoadingModelsChanged)
 
 public:

@@ -1,0 +1,291 @@
+// The app as a person starts it, in child processes of this program over a
+// private home folder (signed in, core installed, gateway not running):
+// - start to the first frame of the dashboard, against the same for a
+//   minimal Qt Quick window built with the same Qt (medians of 5 starts);
+// - resident memory with a 5,000-message chat open, against the dashboard
+//   with no chat open.
+// Run offscreen: QT_QPA_PLATFORM=offscreen build/bin/MainRoadBench
+#include "BenchFigure.h"
+
+#include "App/AppDelegate.h"
+#include "App/AppServices.h"
+#include "App/MainContentRouter.h"
+#include "App/OrvaneInstallerApp.h"
+#include "Core/Auth/AuthManager.h"
+#include "Core/Auth/AuthSecretStore.h"
+#include "Core/Auth/FileSecretStore.h"
+#include "Features/Chat/Markdown/MarkdownPageScheme.h"
+#include "Features/Chat/State/ChatRuntimeState.h"
+#include "Features/Dashboard/DashboardViewModel.h"
+#include "Features/Sessions/Services/ChatSessionStore.h"
+#include "Localization/LanguageManager.h"
+#include "Platform/AtomicJsonFile.h"
+#include "Platform/HomeDirectory.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtWebEngineQuick>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr int kMessages = 5000;
+constexpr int kStarts = 5;
+const QString kAgent = QStringLiteral("main");
+
+void require(bool ok, const char *what)
+{
+    if (!ok) {
+        std::fprintf(stderr, "benchmark setup failed: %s\n", what);
+        std::exit(1);
+    }
+}
+
+double residentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+void report(const char *what)
+{
+    std::printf("%s %.1f\n", what, residentMegabytes());
+    std::fflush(stdout);
+}
+
+// ---- children ----
+
+int minimalWindow(int argc, char **argv)
+{
+    QGuiApplication application(argc, argv);
+    QQmlApplicationEngine engine;
+    engine.loadData("import QtQuick\nWindow { visible: true; width: 1200; height: 800\n"
+                    "Rectangle { anchors.fill: parent; color: \"white\"; Text { anchors.centerIn: parent; text: \"Hello\" } } }");
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+    require(window, "the minimal window did not load");
+    QObject::connect(window, &QQuickWindow::frameSwapped, &application, [] {
+        report("frame");
+        QCoreApplication::exit(0);
+    });
+    return QGuiApplication::exec();
+}
+
+// As main() starts the app, with the sign-in kept in the private home's file store.
+int appWindow(int argc, char **argv, const QString &chatToOpen)
+{
+    MarkdownPageScheme::registerScheme();
+    QtWebEngineQuick::initialize();
+    QApplication application(argc, argv);
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    LanguageManager::shared()->applyTranslator();
+    OrvaneInstallerApp app;
+    app.authManager()->setSecretStore(
+        std::make_shared<FileSecretStore>(QString::fromLatin1(AuthSecretStore::service), FileSecretStore::defaultPath()));
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(&app)}});
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvath/App/Main.qml")));
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+    require(window, "the main window did not load");
+    app.appDelegate()->applicationDidFinishLaunching();
+
+    DashboardViewModel *dashboard = app.services()->dashboardViewModel();
+    enum class Stage { Starting, DashboardShown, ChatOpening, Done } stage = Stage::Starting;
+    QObject::connect(window, &QQuickWindow::frameSwapped, &application, [&] {
+        MainContentRouter *router = window->findChild<MainContentRouter *>();
+        switch (stage) {
+        case Stage::Starting:
+            // The frame after the route changed is the first one with the dashboard in it.
+            if (router && router->viewMode() == MainContentRouter::Dashboard
+                && window->findChild<QQuickItem *>(QStringLiteral("sidebar"))) {
+                report("frame");
+                if (chatToOpen.isEmpty()) {
+                    stage = Stage::Done;
+                    QCoreApplication::exit(0);
+                    return;
+                }
+                stage = Stage::ChatOpening;
+                dashboard->switchSessionGlobally(chatToOpen);
+            }
+            break;
+        case Stage::ChatOpening:
+            if (dashboard->chatState()->messages(kAgent).size() >= kMessages) {
+                stage = Stage::Done;
+                report("chat");
+                QCoreApplication::exit(0);
+            }
+            break;
+        default:
+            break;
+        }
+        window->update();
+    });
+    QTimer::singleShot(60'000, &application, [] { QCoreApplication::exit(3); });
+    return QApplication::exec();
+}
+
+// ---- parent ----
+
+int freeLoopbackPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    return server.serverPort();
+}
+
+// Signed in, the stand-in core installed as a global npm package, no gateway.
+void prepareHome()
+{
+    FileSecretStore secrets(QString::fromLatin1(AuthSecretStore::service), FileSecretStore::defaultPath());
+    secrets.save(QStringLiteral("access_token"), QStringLiteral("bench-access-token"));
+    secrets.save(QStringLiteral("token_expires_at"),
+                 QString::number(QDateTime::currentSecsSinceEpoch() + 10 * 365 * 24 * 3600));
+    secrets.save(QStringLiteral("user_nickname"), QStringLiteral("Bench"));
+
+    const QString package = HomeDirectory::filePath(QStringLiteral(".npm-global/lib/node_modules/orvane"));
+    const QString cli = HomeDirectory::filePath(QStringLiteral(".npm-global/bin/orvane"));
+    require(QDir().mkpath(QFileInfo(package).path()) && QDir().mkpath(QFileInfo(cli).path()), "home folders");
+    require(QFile::link(QStringLiteral(ZORVATH_SOURCE_DIR "/tools/orvane-core"), package)
+                && QFile::link(QStringLiteral("../lib/node_modules/orvane/orvane.mjs"), cli),
+            "core links");
+    const QJsonObject config{{QStringLiteral("gateway"), QJsonObject{{QStringLiteral("mode"), QStringLiteral("local")},
+                                                                      {QStringLiteral("port"), freeLoopbackPort()}}}};
+    require(bool(AtomicJsonFile::write(HomeDirectory::orvaneFilePath(QStringLiteral("orvane.json")), config,
+                                       AtomicJsonFile::Mode::OwnerOnly)),
+            "orvane.json");
+}
+
+QString writeLongChat()
+{
+    ChatSession session;
+    session.id = QUuid::createUuid();
+    session.agentId = kAgent;
+    session.title = QStringLiteral("Benchmark chat");
+    session.createdAt = QDateTime::currentDateTimeUtc().addDays(-1);
+    session.updatedAt = session.createdAt;
+    for (int i = 0; i < kMessages; ++i) {
+        ChatMessage message;
+        message.id = QUuid::createUuid();
+        message.role = i % 2 ? ChatMessage::ChatRole::assistant : ChatMessage::ChatRole::user;
+        message.content = i % 2 ? QStringLiteral("Here is what I found in **step %1**:\n\n- the build pins an old compiler\n"
+                                                 "- the notes do not mention it\n\nThe fix is small; see `build.sh`.")
+                                      .arg(i)
+                                : QStringLiteral("Question %1: what changed in the build?").arg(i);
+        message.timestamp = session.createdAt.addSecs(i);
+        if (i % 2)
+            message.completedAt = message.timestamp;
+        session.messages.append(message);
+    }
+    ChatSessionStore store;
+    store.saveSession(session);
+    store.waitForPendingWrites();
+    require(store.loadSession(session.id).has_value(), "the long chat was not saved");
+    return session.id.toString(QUuid::WithoutBraces);
+}
+
+struct ChildRun
+{
+    double startMs = 0;
+    double frameMegabytes = 0;
+    double chatMegabytes = 0;
+};
+
+ChildRun runChild(const QStringList &arguments)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer clock;
+    clock.start();
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    ChildRun run;
+    QByteArray output;
+    while (child.waitForReadyRead(60'000) || child.state() == QProcess::Running) {
+        output += child.readAllStandardOutput();
+        if (run.startMs == 0 && output.contains("frame "))
+            run.startMs = double(clock.nsecsElapsed()) / 1e6;
+        if (child.state() != QProcess::Running)
+            break;
+    }
+    child.waitForFinished(60'000);
+    output += child.readAllStandardOutput();
+    require(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, "a child start failed");
+    for (const QByteArray &line : output.split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.value(0) == "frame")
+            run.frameMegabytes = fields.value(1).toDouble();
+        if (fields.value(0) == "chat")
+            run.chatMegabytes = fields.value(1).toDouble();
+    }
+    return run;
+}
+
+double medianStartMs(const QStringList &arguments)
+{
+    std::vector<double> times;
+    for (int i = 0; i < kStarts; ++i)
+        times.push_back(runChild(arguments).startMs);
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+int parent(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    QTemporaryDir home;
+    require(home.isValid(), "temporary home");
+    HomeDirectory::setOverride(home.path());
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toUtf8());
+    qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/.cache")).toUtf8());
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
+    prepareHome();
+
+    // One untimed start of each first, so every timed one finds the files in the page cache.
+    runChild({QStringLiteral("--child"), QStringLiteral("minimal")});
+    const ChildRun empty = runChild({QStringLiteral("--child"), QStringLiteral("app")});
+    const double minimal = medianStartMs({QStringLiteral("--child"), QStringLiteral("minimal")});
+    BenchFigure::print("start to first dashboard frame (vs minimal Qt Quick window)",
+                       medianStartMs({QStringLiteral("--child"), QStringLiteral("app")}), minimal, "-");
+
+    // The only chat is the most recent one, so the dashboard opens with it.
+    const QString chat = writeLongChat();
+    const ChildRun opened = runChild({QStringLiteral("--child"), QStringLiteral("app"), chat});
+    std::printf("figure\tresident memory, 5,000-message chat open (vs dashboard, no chat)\t%.1f MB\t%.1f MB\t%.2fx\t-\n",
+                opened.chatMegabytes, empty.frameMegabytes, opened.chatMegabytes / empty.frameMegabytes);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc >= 3 && qstrcmp(argv[1], "--child") == 0) {
+        if (qstrcmp(argv[2], "minimal") == 0)
+            return minimalWindow(argc, argv);
+        return appWindow(argc, argv, argc >= 4 ? QString::fromLocal8Bit(argv[3]) : QString());
+    }
+    return parent(argc, argv);
+}

@@ -1,0 +1,30 @@
+import QtQuick
+import Zorvath.DesignSystem
+
+// The children of a collapsible row or card: they fade in when shown and
+// vanish at once when hidden, taking no height then. The one child
+// transition of every collapsible in the app.
+Column {
+    id: root
+
+    required property bool isExpanded
+
+    visible: root.isExpanded
+    height: root.visible ? root.implicitHeight : 0
+    clip: true
+
+    onIsExpandedChanged: {
+        if (root.isExpanded)
+            fadeIn.restart()
+    }
+
+    NumberAnimation {
+        id: fadeIn
+        target: root
+        property: "opacity"
+        from: 0
+        to: 1
+        duration: Units.durationCollapse
+        easing.type: Easing.InOutQuad
+    }
+}

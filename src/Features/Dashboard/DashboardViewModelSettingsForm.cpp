@@ -1,0 +1,475 @@
+// The settings form: filling it from the settings, the full save, the
+// provider-only write, the custom provider registry and the gateway log.
+#include "Features/Dashboard/DashboardViewModel.h"
+
+#include "Core/Auth/AccountApi.h"
+#include "Core/Auth/MembershipManager.h"
+#include "Core/Command/OrvaneService.h"
+#include "Features/Settings/ProviderConfiguration/CustomProviderKeys.h"
+#include "Features/Settings/ProviderConfiguration/GatewayPortText.h"
+#include "Features/Settings/ProviderModels/Models/ProviderPresetManager.h"
+#include "Localization/I18n.h"
+#include "Shared/Models/AppSettingsManager.h"
+
+#include <QDebug>
+#include <algorithm>
+#include <QTimer>
+
+namespace {
+
+const QString hostedKey = AppSettingsManager::hostedProviderKey;
+constexpr int gatewayLogLineCount = 200;
+
+QString text(const char *key)
+{
+    return I18n::t(QString::fromLatin1(key));
+}
+
+template <typename Value>
+bool assignChanged(Value &field, const Value &value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
+} // namespace
+
+// ---- Form fields ----
+
+void DashboardViewModel::setEditedPort(const QString &value)
+{
+    if (assignChanged(m_editedPort, value))
+        Q_EMIT editedFieldsChanged();
+}
+
+void DashboardViewModel::setEditedAuthToken(const QString &value)
+{
+    if (assignChanged(m_editedAuthToken, value))
+        Q_EMIT editedFieldsChanged();
+}
+
+void DashboardViewModel::setEditedModelBaseUrl(const QString &value)
+{
+    if (assignChanged(m_editedModelBaseUrl, value))
+        Q_EMIT editedFieldsChanged();
+}
+
+void DashboardViewModel::setEditedModelApiKey(const QString &value)
+{
+    if (assignChanged(m_editedModelApiKey, value))
+        Q_EMIT editedFieldsChanged();
+}
+
+void DashboardViewModel::setEditedSelectedProviderKey(const QString &value)
+{
+    if (assignChanged(m_editedSelectedProviderKey, value))
+        Q_EMIT editedFieldsChanged();
+}
+
+void DashboardViewModel::setEditedProviderApi(const QString &value)
+{
+    if (assignChanged(m_editedProviderApi, value))
+        Q_EMIT editedFieldsChanged();
+}
+
+void DashboardViewModel::setEditedConfiguredModels(const QList<PresetModel> &value)
+{
+    if (assignChanged(m_editedConfiguredModels, value))
+        Q_EMIT editedFieldsChanged();
+}
+
+void DashboardViewModel::setEditedActiveServiceSource(const QString &value)
+{
+    if (assignChanged(m_editedActiveServiceSource, value))
+        Q_EMIT editedFieldsChanged();
+}
+
+void DashboardViewModel::setEditedQuorvexApiKey(const QString &value)
+{
+    if (assignChanged(m_editedQuorvexApiKey, value))
+        Q_EMIT editedFieldsChanged();
+}
+
+void DashboardViewModel::setConfiguredCustomProviders(const QList<ConfiguredCustomProvider> &providers)
+{
+    if (assignChanged(m_configuredCustomProviders, providers))
+        Q_EMIT configuredCustomProvidersChanged();
+}
+
+void DashboardViewModel::setIsPersistingProviderConfiguration(bool value)
+{
+    if (assignChanged(m_isPersistingProviderConfiguration, value))
+        Q_EMIT providerWriteStateChanged();
+}
+
+void DashboardViewModel::setIsFetchingProviderModels(bool value)
+{
+    if (assignChanged(m_isFetchingProviderModels, value))
+        Q_EMIT providerWriteStateChanged();
+}
+
+// ---- Filling the form ----
+
+void DashboardViewModel::syncEditedFieldsFromSettings()
+{
+    setEditedPort(QString::number(m_settings->settings().gatewayPort));
+    setEditedAuthToken(m_settings->settings().gatewayAuthToken);
+    syncEditedProviderFieldsFromSettings();
+}
+
+void DashboardViewModel::syncEditedProviderFieldsFromSettings()
+{
+    const AppSettings &stored = m_settings->settings();
+    setEditedModelBaseUrl(stored.modelBaseUrl);
+    setEditedModelApiKey(stored.modelApiKey);
+    setEditedSelectedProviderKey(stored.selectedProviderKey);
+    setEditedProviderApi(stored.providerApi);
+    setEditedConfiguredModels(stored.configuredModels);
+    setEditedActiveServiceSource(stored.activeServiceSource);
+    setConfiguredCustomProviders(stored.customProviders);
+
+    // A provider the settings know only as the selected one joins the registry.
+    const bool selectedIsListed =
+        std::any_of(m_configuredCustomProviders.cbegin(), m_configuredCustomProviders.cend(),
+                    [this](const ConfiguredCustomProvider &entry) { return entry.key == m_editedSelectedProviderKey; });
+    if (m_editedActiveServiceSource != hostedKey && !m_editedSelectedProviderKey.trimmed().isEmpty() && !selectedIsListed
+        && (!m_editedModelBaseUrl.isEmpty() || !m_editedConfiguredModels.isEmpty()))
+        syncSelectedCustomProviderIntoRegistry();
+    refreshAvailableModelsForCurrentProvider();
+}
+
+void DashboardViewModel::writeProviderFormToSettings()
+{
+    AppSettings updated = m_settings->settings();
+    updated.modelBaseUrl = m_editedModelBaseUrl;
+    updated.modelApiKey = m_editedModelApiKey;
+    updated.selectedProviderKey = m_editedSelectedProviderKey;
+    updated.providerApi = m_editedProviderApi;
+    updated.configuredModels = m_editedConfiguredModels;
+    updated.activeServiceSource = m_editedActiveServiceSource;
+    updated.customProviders = m_configuredCustomProviders;
+    m_settings->setSettings(updated);
+}
+
+void DashboardViewModel::applyEditedProviderConfigurationToSettings()
+{
+    syncSelectedCustomProviderIntoRegistry();
+    writeProviderFormToSettings();
+}
+
+// ---- Saving ----
+
+QCoro::Task<> DashboardViewModel::saveConfiguration()
+{
+    QPointer<DashboardViewModel> self(this);
+    setIsPerformingAction(true);
+    const std::optional<int> port = gatewayPortFromText(m_editedPort);
+    if (!port) {
+        showErrorMessage(text("dashboard.config.error.invalidPort"));
+        setIsPerformingAction(false);
+        co_return;
+    }
+
+    const AppSettings backup = m_settings->settings();
+    syncSelectedCustomProviderIntoRegistry();
+    AppSettings updated = backup;
+    updated.gatewayPort = *port;
+    updated.gatewayAuthToken = m_editedAuthToken;
+    m_settings->setSettings(updated);
+    writeProviderFormToSettings();
+    if (!m_settings->saveToFile()) {
+        // What was typed stays in the form; the settings keep only what is stored.
+        m_settings->setSettings(backup);
+        showErrorMessage(text("dashboard.config.error.saveFailed"));
+        setIsPerformingAction(false);
+        co_return;
+    }
+
+    // A pasted key may carry a line break; the core's configuration never gets one.
+    const QString hostedApiKey = m_editedQuorvexApiKey.trimmed();
+    const bool hostedWritten =
+        m_editedActiveServiceSource != hostedKey || hostedApiKey.isEmpty() || writeHostedProvider(hostedApiKey);
+    m_settings->loadFromFile();
+    syncEditedFieldsFromSettings();
+    loadAvailableAgents();
+    if (!hostedWritten) {
+        showErrorMessage(text("dashboard.config.error.saveFailed"));
+        setIsPerformingAction(false);
+        co_return;
+    }
+
+    auto models = loadModels();
+    co_await std::move(models);
+    if (!self)
+        co_return;
+    auto settingsModels = loadModelsForSettings();
+    co_await std::move(settingsModels);
+    if (!self)
+        co_return;
+    showSuccessMessage(text("dashboard.config.toast.saved"));
+    setIsPerformingAction(false);
+}
+
+QCoro::Task<> DashboardViewModel::saveAndRestartService()
+{
+    QPointer<DashboardViewModel> self(this);
+    auto save = saveConfiguration();
+    co_await std::move(save);
+    if (!self || !m_orvaneService || m_orvaneService->status() != ServiceStatus::Running)
+        co_return;
+    auto restart = restartService();
+    co_await std::move(restart);
+}
+
+QString DashboardViewModel::hostedProviderBaseUrl() const
+{
+    if (const std::optional<ProviderPreset> preset = m_presetManager->findProvider(hostedKey))
+        return preset->baseUrl;
+    return AccountApi::endpoint(QStringLiteral("/v1")).value_or(QUrl()).toString();
+}
+
+bool DashboardViewModel::writeHostedProvider(const QString &apiKey)
+{
+    const std::optional<ProviderPreset> preset = m_presetManager->findProvider(hostedKey);
+    QList<PresetModel> models = preset ? preset->models : QList<PresetModel>();
+    if (MembershipManager *membership = membershipManager())
+        models = membership->filterAllowedQuorvexModels(models);
+    const auto written = AppSettingsManager::writeQuorvexProvider(apiKey, models, hostedProviderBaseUrl(), true);
+    if (!written)
+        qWarning().noquote() << "[Settings] hosted provider not written: " + written.error().localizedDescription();
+    return written.has_value();
+}
+
+QCoro::Task<bool> DashboardViewModel::persistProviderConfiguration(bool showSuccessMessage)
+{
+    if (m_isPersistingProviderConfiguration)
+        co_return false;
+    setIsPersistingProviderConfiguration(true);
+    const AppSettings backup = m_settings->settings();
+    bool written = false;
+    if (m_editedActiveServiceSource != hostedKey) {
+        applyEditedProviderConfigurationToSettings();
+        written = m_settings->saveToFile();
+    } else {
+        const QString apiKey = m_editedQuorvexApiKey.trimmed();
+        written = !apiKey.isEmpty() && writeHostedProvider(apiKey);
+    }
+    if (written) {
+        m_settings->loadFromFile();
+        syncEditedProviderFieldsFromSettings();
+        if (showSuccessMessage)
+            this->showSuccessMessage(text("dashboard.config.toast.saved"));
+    } else {
+        m_settings->setSettings(backup);
+        showErrorMessage(text("dashboard.config.error.saveFailed"));
+    }
+    setIsPersistingProviderConfiguration(false);
+    co_return written;
+}
+
+void DashboardViewModel::startPersistProviderConfiguration(bool showSuccessMessage)
+{
+    persistProviderConfiguration(showSuccessMessage);
+}
+
+// ---- The custom provider registry ----
+
+ProviderConfigurationSnapshot DashboardViewModel::providerConfigurationSnapshot() const
+{
+    return {m_editedModelBaseUrl,     m_editedModelApiKey,         m_editedSelectedProviderKey,
+            m_editedProviderApi,      m_editedConfiguredModels,    m_editedActiveServiceSource,
+            m_configuredCustomProviders};
+}
+
+void DashboardViewModel::restoreProviderConfiguration(const ProviderConfigurationSnapshot &snapshot)
+{
+    setEditedModelBaseUrl(snapshot.modelBaseUrl);
+    setEditedModelApiKey(snapshot.modelApiKey);
+    setEditedSelectedProviderKey(snapshot.selectedProviderKey);
+    setEditedProviderApi(snapshot.providerApi);
+    setEditedConfiguredModels(snapshot.configuredModels);
+    setEditedActiveServiceSource(snapshot.activeServiceSource);
+    setConfiguredCustomProviders(snapshot.customProviders);
+    refreshAvailableModelsForCurrentProvider();
+}
+
+void DashboardViewModel::upsertCustomProvider(const ConfiguredCustomProvider &provider)
+{
+    QList<ConfiguredCustomProvider> providers = m_configuredCustomProviders;
+    const auto existing = std::find_if(providers.begin(), providers.end(),
+                                       [&provider](const ConfiguredCustomProvider &entry) { return entry.key == provider.key; });
+    if (existing != providers.end())
+        *existing = provider;
+    else
+        providers.append(provider);
+    setConfiguredCustomProviders(providers);
+}
+
+void DashboardViewModel::removeCustomProviderByKey(const QString &key)
+{
+    QList<ConfiguredCustomProvider> providers = m_configuredCustomProviders;
+    providers.removeIf([&key](const ConfiguredCustomProvider &entry) { return entry.key == key; });
+    setConfiguredCustomProviders(providers);
+}
+
+void DashboardViewModel::deleteCustomProvider(const ConfiguredCustomProvider &provider)
+{
+    removeCustomProviderByKey(provider.key);
+    if (m_editedSelectedProviderKey == provider.key)
+        clearSelectedCustomProviderConfiguration();
+}
+
+void DashboardViewModel::clearSelectedCustomProviderConfiguration()
+{
+    setEditedSelectedProviderKey(QString());
+    setEditedModelBaseUrl(QString());
+    setEditedModelApiKey(QString());
+    setEditedProviderApi(AppSettingsManager::defaultProviderApi);
+    setEditedConfiguredModels({});
+    refreshAvailableModelsForCurrentProvider();
+}
+
+void DashboardViewModel::syncSelectedCustomProviderIntoRegistry()
+{
+    if (m_editedActiveServiceSource == hostedKey)
+        return;
+    const QString key = m_editedSelectedProviderKey.trimmed();
+    if (key.isEmpty())
+        return;
+    upsertCustomProvider({key, m_editedModelBaseUrl, m_editedModelApiKey, m_editedProviderApi, m_editedConfiguredModels});
+}
+
+void DashboardViewModel::applyCustomProviderRegistryToSettings()
+{
+    if (m_editedActiveServiceSource != hostedKey) {
+        for (const ConfiguredCustomProvider &entry : std::as_const(m_configuredCustomProviders)) {
+            if (entry.key != m_editedSelectedProviderKey)
+                continue;
+            setEditedModelBaseUrl(entry.baseUrl);
+            setEditedModelApiKey(entry.apiKey);
+            setEditedProviderApi(entry.api);
+            setEditedConfiguredModels(entry.models);
+            break;
+        }
+    }
+    writeProviderFormToSettings();
+}
+
+QCoro::Task<bool> DashboardViewModel::persistCustomProviderRegistry(bool showSuccessMessage)
+{
+    if (m_isPersistingProviderConfiguration)
+        co_return false;
+    setIsPersistingProviderConfiguration(true);
+    const AppSettings backup = m_settings->settings();
+    applyCustomProviderRegistryToSettings();
+    const bool written = m_settings->saveToFile();
+    if (written) {
+        m_settings->loadFromFile();
+        syncEditedProviderFieldsFromSettings();
+        if (showSuccessMessage)
+            this->showSuccessMessage(text("dashboard.config.toast.saved"));
+    } else {
+        m_settings->setSettings(backup);
+        showErrorMessage(text("dashboard.config.error.saveFailed"));
+    }
+    setIsPersistingProviderConfiguration(false);
+    co_return written;
+}
+
+QCoro::Task<std::optional<QString>> DashboardViewModel::addCustomProvider(QString baseUrl, QString apiKey, QString api,
+                                                                           bool fetchModels)
+{
+    QPointer<DashboardViewModel> self(this);
+    const QString trimmedBaseUrl = baseUrl.trimmed();
+    const QString trimmedApiKey = apiKey.trimmed();
+    if (trimmedBaseUrl.isEmpty() || (fetchModels && m_isFetchingProviderModels))
+        co_return std::nullopt;
+    const QString key = makeCustomProviderKey(trimmedBaseUrl);
+    upsertCustomProvider({key, trimmedBaseUrl, trimmedApiKey, api, {}});
+
+    if (fetchModels) {
+        setIsFetchingProviderModels(true);
+        auto fetch = m_providerModelFetchService.fetchModels(trimmedBaseUrl, trimmedApiKey);
+        const ProviderModelFetchService::Result fetched = co_await std::move(fetch);
+        if (!self)
+            co_return std::nullopt;
+        if (fetched)
+            upsertCustomProvider({key, trimmedBaseUrl, trimmedApiKey, api, *fetched});
+    }
+    auto persist = persistCustomProviderRegistry(false);
+    const bool written = co_await std::move(persist);
+    if (!self)
+        co_return std::nullopt;
+    if (!written) {
+        // Only this provider leaves: registry changes made while the fetch ran stay.
+        removeCustomProviderByKey(key);
+        refreshAvailableModelsForCurrentProvider();
+    }
+    if (fetchModels)
+        setIsFetchingProviderModels(false);
+    co_return written ? std::optional<QString>(key) : std::nullopt;
+}
+
+QString DashboardViewModel::makeCustomProviderKey(const QString &baseUrl) const
+{
+    QStringList taken;
+    for (const ConfiguredCustomProvider &entry : m_configuredCustomProviders)
+        taken.append(entry.key);
+    return CustomProviderKeys::make(baseUrl, taken);
+}
+
+QString DashboardViewModel::customProviderKeySeed(const QString &baseUrl)
+{
+    return CustomProviderKeys::seed(baseUrl);
+}
+
+// ---- The gateway log ----
+
+QCoro::Task<> DashboardViewModel::loadGatewayLogs()
+{
+    QPointer<DashboardViewModel> self(this);
+    QPointer<OrvaneService> service(m_orvaneService);
+    if (!service)
+        co_return;
+    m_isLoadingLogs = true;
+    Q_EMIT gatewayLogsChanged();
+    auto read = service->readGatewayLogs(gatewayLogLineCount);
+    const QStringList lines = co_await std::move(read);
+    if (!self)
+        co_return;
+    m_gatewayLogs = lines;
+    m_isLoadingLogs = false;
+    Q_EMIT gatewayLogsChanged();
+}
+
+void DashboardViewModel::startLogRefresh(double intervalSeconds)
+{
+    stopLogRefresh();
+    loadGatewayLogs();
+    m_logRefreshTimer = new QTimer(this);
+    m_logRefreshTimer->setInterval(int(intervalSeconds * 1000));
+    connect(m_logRefreshTimer, &QTimer::timeout, this, [this] { loadGatewayLogs(); });
+    m_logRefreshTimer->start();
+}
+
+void DashboardViewModel::stopLogRefresh()
+{
+    delete std::exchange(m_logRefreshTimer, nullptr);
+}
+
+void DashboardViewModel::startSaveConfiguration()
+{
+    saveConfiguration();
+}
+
+void DashboardViewModel::startSaveAndRestartService()
+{
+    saveAndRestartService();
+}
+
+void DashboardViewModel::openProviderPresetFile() const
+{
+    m_presetManager->openPresetFile();
+}

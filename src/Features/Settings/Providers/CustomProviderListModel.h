@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Features/Settings/Providers/ValueListModel.h"
+#include "Shared/Models/ConfiguredCustomProvider.h"
+
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+class DashboardViewModel;
+
+struct SameCustomProviderKey
+{
+    bool operator()(const ConfiguredCustomProvider &a, const ConfiguredCustomProvider &b) const { return a.key == b.key; }
+};
+
+// The custom provider registry of the settings form, one row per provider
+// in registry order.
+class CustomProviderListModel : public ValueListModel<ConfiguredCustomProvider, SameCustomProviderKey>
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(DashboardViewModel *viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
+
+public:
+    enum Role { ProviderKeyRole = Qt::UserRole + 1, TitleRole, BaseUrlRole, ModelCountRole, IsConfiguredRole };
+
+    explicit CustomProviderListModel(QObject *parent = nullptr);
+
+    DashboardViewModel *viewModel() const;
+    void setViewModel(DashboardViewModel *viewModel);
+
+    // Ready for use: a base URL and at least one model; the key plays no part.
+    static bool isConfigured(const ConfiguredCustomProvider &provider);
+
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+Q_SIGNALS:
+    void viewModelChanged();
+
+private:
+    void follow();
+
+    QPointer<DashboardViewModel> m_viewModel;
+};

@@ -1,0 +1,165 @@
+#include "Features/Settings/Providers/HostedProviderCardState.h"
+
+#include "Core/Auth/AccountApi.h"
+#include "Core/Auth/MembershipManager.h"
+#include "Features/Dashboard/DashboardViewModel.h"
+#include "Features/Settings/ProviderConfiguration/HostedProviderRules.h"
+#include "Features/Settings/ProviderModels/Models/ProviderPresetManager.h"
+#include "Shared/Models/AppSettingsManager.h"
+
+#include <QLocale>
+
+HostedProviderCardState::HostedProviderCardState(QObject *parent)
+    : QObject(parent)
+    , m_permittedModels(new PresetModelListModel(this))
+{
+}
+
+void HostedProviderCardState::setViewModel(DashboardViewModel *viewModel)
+{
+    if (m_viewModel == viewModel)
+        return;
+    if (m_viewModel)
+        disconnect(m_viewModel, nullptr, this, nullptr);
+    m_viewModel = viewModel;
+    if (viewModel) {
+        connect(viewModel, &DashboardViewModel::editedFieldsChanged, this, &HostedProviderCardState::stateChanged);
+        connect(viewModel, &DashboardViewModel::membershipManagerChanged, this, &HostedProviderCardState::followMembership);
+    }
+    followMembership();
+    Q_EMIT viewModelChanged();
+}
+
+MembershipManager *HostedProviderCardState::membership() const
+{
+    return m_viewModel ? m_viewModel->membershipManager() : nullptr;
+}
+
+void HostedProviderCardState::followMembership()
+{
+    if (m_followedMembership)
+        disconnect(m_followedMembership, nullptr, this, nullptr);
+    m_followedMembership = membership();
+    if (m_followedMembership) {
+        connect(m_followedMembership, &MembershipManager::membershipChanged, this, &HostedProviderCardState::refresh);
+        connect(m_followedMembership, &MembershipManager::syncStateChanged, this, &HostedProviderCardState::stateChanged);
+        connect(m_followedMembership, &MembershipManager::apiKeysChanged, this, [this] {
+            applyAccountKey();
+            refresh();
+        });
+    }
+    refresh();
+}
+
+void HostedProviderCardState::refresh()
+{
+    QList<PresetModel> permitted;
+    if (m_viewModel) {
+        const std::optional<ProviderPreset> preset = m_viewModel->presetManager().findProvider(AppSettingsManager::hostedProviderKey);
+        permitted = preset ? preset->models : QList<PresetModel>();
+        if (MembershipManager *manager = membership())
+            permitted = manager->filterAllowedQuorvexModels(permitted);
+    }
+    m_permittedModels->setValues(permitted);
+    Q_EMIT stateChanged();
+}
+
+QString HostedProviderCardState::officialModelSummary() const
+{
+    return HostedProviderRules::officialModelSummary(m_permittedModels->values());
+}
+
+bool HostedProviderCardState::hasActiveKey() const
+{
+    MembershipManager *manager = membership();
+    return manager && HostedProviderRules::hasActiveKey(manager->apiKeys());
+}
+
+bool HostedProviderCardState::isActive() const
+{
+    return m_viewModel && m_viewModel->editedActiveServiceSource() == AppSettingsManager::hostedProviderKey;
+}
+
+bool HostedProviderCardState::hasTrimmedKey() const
+{
+    return m_viewModel && !m_viewModel->editedQuorvexApiKey().trimmed().isEmpty();
+}
+
+QString HostedProviderCardState::hostedBaseUrl() const
+{
+    return m_viewModel ? m_viewModel->hostedProviderBaseUrl() : QString();
+}
+
+QUrl HostedProviderCardState::websiteUrl()
+{
+    return AccountApi::endpoint(QStringLiteral("/")).value_or(QUrl());
+}
+
+void HostedProviderCardState::applyAccountKey()
+{
+    MembershipManager *manager = membership();
+    if (!m_viewModel || !manager)
+        return;
+    if (const std::optional<QString> key = HostedProviderRules::lastActiveKey(manager->apiKeys()))
+        m_viewModel->setEditedQuorvexApiKey(*key);
+}
+
+bool HostedProviderCardState::toggleOfficialProviderExpansion(bool isExpanded)
+{
+    if (!m_viewModel)
+        return isExpanded;
+    const bool wasActive = isActive();
+    m_viewModel->setEditedActiveServiceSource(AppSettingsManager::hostedProviderKey);
+    if (!wasActive && hasTrimmedKey())
+        m_viewModel->startPersistProviderConfiguration(false);
+    return wasActive ? !isExpanded : true;
+}
+
+bool HostedProviderCardState::hasMembership() const
+{
+    MembershipManager *manager = membership();
+    return manager && manager->membership().has_value();
+}
+
+bool HostedProviderCardState::isSyncing() const
+{
+    MembershipManager *manager = membership();
+    return manager && manager->syncState().kind() == SyncState::Kind::Syncing;
+}
+
+QString HostedProviderCardState::syncErrorMessage() const
+{
+    MembershipManager *manager = membership();
+    return manager ? manager->syncState().message() : QString();
+}
+
+QString HostedProviderCardState::planName() const
+{
+    MembershipManager *manager = membership();
+    return manager && manager->membership() ? membershipLevelRawValue(manager->membership()->level).toUpper() : QString();
+}
+
+int HostedProviderCardState::planRank() const
+{
+    MembershipManager *manager = membership();
+    return manager && manager->membership() ? int(manager->membership()->level) : 0;
+}
+
+QString HostedProviderCardState::expiryText() const
+{
+    MembershipManager *manager = membership();
+    if (!manager || !manager->membership() || !manager->membership()->expiresAt)
+        return QString();
+    return QLocale().toString(manager->membership()->expiresAt->toLocalTime().date(), QStringLiteral("MMM d, yyyy"));
+}
+
+void HostedProviderCardState::syncProfile()
+{
+    if (MembershipManager *manager = membership())
+        manager->startSyncProfile();
+}
+
+DashboardViewModel *HostedProviderCardState::viewModel() const
+{
+    return m_viewModel;
+}

@@ -1,0 +1,46 @@
+import QtQuick
+import QtQuick.Layouts
+import Zorvath.Core.Auth
+import Zorvath.DesignSystem
+import Zorvath.Features.Dashboard
+import Zorvath.Features.Settings.Providers
+
+// The providers page of the settings window: the intro, the hosted provider
+// card and the custom providers.
+Rectangle {
+    id: root
+
+    required property DashboardViewModel viewModel
+    required property AuthManager authManager
+
+    objectName: "providerSettingsPage"
+    color: AppAppearance.windowBackgroundColor
+
+    SmoothScrollView {
+        id: scroller
+        anchors.fill: parent
+
+        ColumnLayout {
+            x: Units.spacingXL
+            y: Units.spacingXL
+            width: scroller.width - 2 * Units.spacingXL
+            spacing: Units.spacingL
+
+            ProviderSettingsIntro {
+                Layout.fillWidth: true
+            }
+            QuorvexServiceSection {
+                Layout.fillWidth: true
+                viewModel: root.viewModel
+                authManager: root.authManager
+            }
+            CustomProviderListSection {
+                Layout.fillWidth: true
+                viewModel: root.viewModel
+            }
+            Item {
+                Layout.preferredHeight: Units.spacingXL
+            }
+        }
+    }
+}

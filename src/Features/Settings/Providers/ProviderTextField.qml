@@ -1,0 +1,18 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Zorvath.DesignSystem
+
+// The rounded text field of the provider forms.
+TextField {
+    id: field
+
+    font.pixelSize: Units.fontBody
+    color: enabled ? AppAppearance.labelColor : AppAppearance.secondaryLabelColor
+    placeholderTextColor: AppAppearance.tertiaryLabelColor
+    background: Rectangle {
+        radius: Units.radiusS
+        color: field.enabled ? AppAppearance.controlBackgroundColor : AppAppearance.primary(0.04)
+        border.width: 1
+        border.color: field.activeFocus ? AppAppearance.accentColor : AppAppearance.separatorColor
+    }
+}

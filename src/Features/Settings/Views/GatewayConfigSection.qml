@@ -1,0 +1,105 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Zorvath.DesignSystem
+import Zorvath.Features.Dashboard
+import Zorvath.Localization
+
+// The gateway's port and token as the settings form holds them. Typing goes
+// straight into the form; nothing is checked before a save.
+Rectangle {
+    id: root
+
+    required property DashboardViewModel viewModel
+    property bool showsTitle: true
+    // Masked again each time the page is shown.
+    property bool showAuthToken: false
+
+    objectName: "gatewayConfigSection"
+    implicitHeight: column.implicitHeight + 40
+    radius: Units.radiusL
+    color: AppAppearance.controlBackgroundColor
+    border.width: 1
+    border.color: Qt.alpha(AppAppearance.dangerColor, 0.4)
+
+    ColumnLayout {
+        id: column
+        anchors.fill: parent
+        anchors.margins: 20
+        spacing: Units.spacingL
+
+        Text {
+            visible: root.showsTitle
+            text: I18n.t("Gateway", "Gateway")
+            font.pixelSize: Units.fontHeadline
+            font.weight: Font.DemiBold
+            color: AppAppearance.labelColor
+        }
+
+        RowLayout {
+            spacing: Units.spacingS
+            FieldLabel { text: I18n.t("Port", "Port") }
+            TextField {
+                id: portField
+                objectName: "portField"
+                Layout.preferredWidth: 120
+                text: root.viewModel.editedPort
+                placeholderText: qsTr("18789")
+                onTextEdited: root.viewModel.editedPort = portField.text
+            }
+            Hint {
+                Layout.fillWidth: true
+                text: I18n.t("Gateway listening port", "Gateway listening port")
+            }
+        }
+
+        RowLayout {
+            spacing: Units.spacingS
+            FieldLabel { text: I18n.t("Auth Token", "Auth Token") }
+            TextField {
+                id: tokenField
+                objectName: "tokenField"
+                Layout.fillWidth: true
+                Layout.maximumWidth: 300
+                text: root.viewModel.editedAuthToken
+                echoMode: root.showAuthToken ? TextInput.Normal : TextInput.Password
+                placeholderText: I18n.t("Enter auth token", "Enter auth token")
+                onTextEdited: root.viewModel.editedAuthToken = tokenField.text
+            }
+            AbstractButton {
+                id: revealButton
+                objectName: "revealTokenButton"
+                implicitWidth: Units.controlHeightS
+                implicitHeight: Units.controlHeightS
+                onClicked: root.showAuthToken = !root.showAuthToken
+                contentItem: SymbolIcon {
+                    objectName: "revealTokenSymbol"
+                    name: root.showAuthToken ? "eye" : "eye.slash"
+                    color: revealButton.hovered ? AppAppearance.labelColor : AppAppearance.secondaryLabelColor
+                }
+                background: null
+                UnifiedTooltipAnchor {
+                    objectName: "revealTokenTooltip"
+                    anchors.fill: parent
+                    title: root.showAuthToken ? I18n.t("Hide", "Hide") : I18n.t("Show", "Show")
+                }
+            }
+            Hint {
+                Layout.fillWidth: true
+                text: I18n.t("Authentication token for gateway access", "Authentication token for gateway access")
+            }
+        }
+    }
+
+    component FieldLabel: Text {
+        Layout.preferredWidth: 120
+        font.pixelSize: Units.fontBody
+        color: AppAppearance.labelColor
+        elide: Text.ElideRight
+    }
+    component Hint: Text {
+        font.pixelSize: Units.fontCaption
+        color: AppAppearance.secondaryLabelColor
+        wrapMode: Text.WordWrap
+    }
+}

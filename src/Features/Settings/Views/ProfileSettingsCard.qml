@@ -1,0 +1,80 @@
+import QtQuick
+import QtQuick.Layouts
+import Zorvath.Core.Auth
+import Zorvath.DesignSystem
+import Zorvath.Features.Settings
+import Zorvath.Localization
+
+// The signed-in account: the nickname with the plan badge once the profile
+// has synchronised, and the buttons to manage the account on the web and to
+// sign out; signed out, a sign-in button.
+SettingsCard {
+    id: root
+
+    required property AuthManager authManager
+    required property MembershipManager membershipManager
+
+    readonly property bool isSignedIn: root.authManager !== null && root.authManager.isLoggedIn
+    // qmllint disable type
+    readonly property string nickname: root.isSignedIn ? root.authManager.state.nickname : ""
+    // qmllint enable type
+    readonly property bool hasBadge: root.membershipManager !== null && root.membershipManager.hasMembership
+    readonly property string level: root.hasBadge ? root.membershipManager.membership.level : ""
+
+    objectName: "profileSettingsCard"
+    title: I18n.t("Profile", "Profile")
+    systemImage: "person.crop.circle"
+
+    AccountManagementLink { id: accountSite }
+
+    RowLayout {
+        visible: root.isSignedIn
+        spacing: Units.spacingS
+        Text {
+            objectName: "profileNickname"
+            text: root.nickname
+            font.pixelSize: Units.fontBodyLarge
+            font.weight: Font.Medium
+            color: AppAppearance.labelColor
+        }
+        Text {
+            objectName: "planBadge"
+            visible: root.hasBadge
+            text: "[" + root.level.toUpperCase() + "]"
+            font.pixelSize: Units.fontCaption
+            font.bold: true
+            color: root.level === "max" ? AppAppearance.purpleColor : root.level === "pro" ? AppAppearance.infoColor
+                                                                           : AppAppearance.secondaryLabelColor
+        }
+        Item { Layout.fillWidth: true }
+    }
+
+    RowLayout {
+        visible: root.isSignedIn
+        spacing: 10
+        SettingsButton {
+            objectName: "manageButton"
+            text: I18n.t("Manage", "Manage")
+            onClicked: accountSite.open()
+        }
+        SettingsButton {
+            objectName: "logOutButton"
+            text: I18n.t("Log Out", "Log Out")
+            onClicked: root.authManager.logout()
+        }
+    }
+
+    Text {
+        visible: !root.isSignedIn
+        text: I18n.t("Not Logged In", "Not Logged In")
+        font.pixelSize: Units.fontBody
+        color: AppAppearance.secondaryLabelColor
+    }
+    SettingsButton {
+        objectName: "logInButton"
+        visible: !root.isSignedIn
+        prominent: true
+        text: I18n.t("Log In", "Log In")
+        onClicked: root.authManager.login()
+    }
+}

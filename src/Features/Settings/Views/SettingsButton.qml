@@ -1,0 +1,63 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Zorvath.DesignSystem
+
+// The settings pages' button: bordered (a quiet fill, the text in the tint
+// when one is given) or prominent (filled with the tint), with an optional
+// leading symbol.
+Button {
+    id: root
+
+    property string iconName: ""
+    property bool prominent: false
+    property bool small: false
+    property color tint: AppAppearance.accentColor
+    property bool tinted: false
+    property real minimumContentWidth: 0
+
+    readonly property color foreground: root.prominent ? AppAppearance.onAccentColor
+                                                       : root.tinted ? root.tint : AppAppearance.labelColor
+
+    implicitHeight: root.small ? Units.controlHeightS : Units.controlHeightM
+    leftPadding: root.small ? Units.spacingS : Units.spacingM
+    rightPadding: root.small ? Units.spacingS : Units.spacingM
+    topPadding: 0
+    bottomPadding: 0
+    opacity: root.enabled ? 1 : 0.45
+    hoverEnabled: true
+
+    contentItem: Item {
+        implicitWidth: Math.max(root.minimumContentWidth, children[0].implicitWidth)
+        implicitHeight: children[0].implicitHeight
+        RowLayout {
+            anchors.centerIn: parent
+            spacing: Units.spacingXS
+            SymbolIcon {
+                visible: root.iconName.length > 0
+                Layout.preferredWidth: root.small ? Units.iconXS + 2 : Units.iconS
+                Layout.preferredHeight: Layout.preferredWidth
+                name: root.iconName
+                color: root.foreground
+            }
+            Text {
+                text: root.text
+                font.pixelSize: root.small ? Units.fontSmall : Units.fontBody
+                font.weight: Font.Medium
+                color: root.foreground
+                elide: Text.ElideRight
+            }
+        }
+    }
+
+    background: Rectangle {
+        radius: Units.radiusM - 2
+        color: root.prominent ? Qt.darker(root.tint, root.down ? 1.2 : root.hovered ? 1.08 : 1)
+                              : root.tinted ? Qt.rgba(root.tint.r, root.tint.g, root.tint.b, root.down ? 0.24 : root.hovered ? 0.18 : 0.12)
+                                            : root.down ? AppAppearance.selectionBackgroundColor
+                                                        : root.hovered ? AppAppearance.hoverBackgroundColor
+                                                                       : AppAppearance.controlFillColor
+        border.width: root.prominent || root.tinted ? 0 : 1
+        border.color: AppAppearance.separatorColor
+    }
+}

@@ -1,0 +1,210 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Qt.labs.qmlmodels
+import Zorvath.Core.Auth
+import Zorvath.DesignSystem
+import Zorvath.Features.Dashboard
+import Zorvath.Features.Settings
+import Zorvath.Localization
+
+// The settings mode of the main window: the page sidebar with a way back to
+// the app and a search over the page titles, beside the page area. The host
+// owns the selected page: a picked row is announced, not stored here.
+Rectangle {
+    id: root
+
+    required property DashboardViewModel viewModel
+    required property int selectedSection
+    property AuthManager authManager: null
+
+    signal sectionPicked(int section)
+    signal backToApp()
+
+    objectName: "settingsShellView"
+    color: AppAppearance.windowBackgroundColor
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Rectangle {
+            id: sidebar
+            objectName: "settingsSectionSidebar"
+            Layout.preferredWidth: 250
+            Layout.fillHeight: true
+            color: Qt.alpha(AppAppearance.controlBackgroundColor, 0.42)
+
+            ColumnLayout {
+                anchors.fill: parent
+                spacing: 14
+
+                AbstractButton {
+                    id: backButton
+                    objectName: "settingsBackButton"
+                    Layout.fillWidth: true
+                    leftPadding: 14
+                    rightPadding: 14
+                    topPadding: 20
+                    bottomPadding: Units.spacingXS
+                    hoverEnabled: true
+                    onClicked: root.backToApp()
+                    contentItem: RowLayout {
+                        spacing: Units.spacingS
+                        SymbolIcon {
+                            Layout.preferredWidth: 16
+                            Layout.preferredHeight: Units.iconS
+                            name: "arrow.left"
+                            color: backButton.hovered ? AppAppearance.labelColor : AppAppearance.secondaryLabelColor
+                        }
+                        Text {
+                            Layout.fillWidth: true
+                            text: I18n.t("settings.shell.backToApp")
+                            font.pixelSize: Units.fontBodyLarge
+                            font.weight: Font.Medium
+                            color: backButton.hovered ? AppAppearance.labelColor : AppAppearance.secondaryLabelColor
+                            elide: Text.ElideRight
+                        }
+                    }
+                    background: null
+                }
+
+                Rectangle {
+                    Layout.fillWidth: true
+                    Layout.leftMargin: Units.spacingM
+                    Layout.rightMargin: Units.spacingM
+                    implicitHeight: searchRow.implicitHeight + 2 * Units.spacingS
+                    radius: 10
+                    color: Qt.alpha(AppAppearance.controlBackgroundColor, 0.72)
+                    border.width: 1
+                    border.color: AppAppearance.primary(0.08)
+
+                    RowLayout {
+                        id: searchRow
+                        anchors.fill: parent
+                        anchors.leftMargin: Units.spacingM
+                        anchors.rightMargin: Units.spacingM
+                        spacing: Units.spacingS
+                        SymbolIcon {
+                            Layout.preferredWidth: Units.iconS
+                            Layout.preferredHeight: Units.iconS
+                            name: "magnifyingglass"
+                            color: AppAppearance.secondaryLabelColor
+                        }
+                        TextField {
+                            id: searchField
+                            objectName: "settingsSearchField"
+                            Layout.fillWidth: true
+                            placeholderText: I18n.t("settings.shell.searchPlaceholder")
+                            placeholderTextColor: AppAppearance.tertiaryLabelColor
+                            color: AppAppearance.labelColor
+                            font.pixelSize: Units.fontBody
+                            background: null
+                            padding: 0
+                        }
+                    }
+                }
+
+                SmoothScrollView {
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+
+                    Column {
+                        id: pageList
+                        objectName: "settingsPageList"
+                        x: Units.spacingS
+                        width: sidebar.width - 2 * Units.spacingS
+                        bottomPadding: 18
+
+                        Repeater {
+                            model: SettingsSectionListProxyModel {
+                                sourceList: SettingsSectionListModel {}
+                                searchText: searchField.text
+                            }
+                            delegate: DelegateChooser {
+                                role: "kind"
+                                DelegateChoice {
+                                    roleValue: SettingsSectionListModel.Header
+                                    delegate: Text {
+                                        required property int index
+                                        required property string title
+                                        width: pageList.width
+                                        topPadding: index > 0 ? 16 : 0
+                                        bottomPadding: 5
+                                        leftPadding: 14
+                                        rightPadding: 14
+                                        text: title
+                                        font.pixelSize: Units.fontCaption
+                                        font.weight: Font.DemiBold
+                                        color: AppAppearance.secondaryLabelColor
+                                        elide: Text.ElideRight
+                                    }
+                                }
+                                DelegateChoice {
+                                    roleValue: SettingsSectionListModel.Page
+                                    delegate: Item {
+                                        id: pageRow
+                                        required property int section
+                                        required property string title
+                                        required property string systemImage
+                                        readonly property bool isSelected: section === root.selectedSection
+                                        objectName: "settingsRow_" + section
+                                        width: pageList.width
+                                        implicitHeight: rowButton.implicitHeight + 5
+
+                                        AbstractButton {
+                                            id: rowButton
+                                            width: parent.width
+                                            leftPadding: 10
+                                            rightPadding: 10
+                                            topPadding: 7
+                                            bottomPadding: 7
+                                            onClicked: root.sectionPicked(pageRow.section)
+                                            contentItem: RowLayout {
+                                                spacing: 9
+                                                SymbolIcon {
+                                                    Layout.preferredWidth: 16
+                                                    Layout.preferredHeight: Units.iconS
+                                                    name: pageRow.systemImage
+                                                    color: AppAppearance.labelColor
+                                                }
+                                                Text {
+                                                    Layout.fillWidth: true
+                                                    text: pageRow.title
+                                                    font.pixelSize: Units.fontBody
+                                                    font.weight: Font.Medium
+                                                    color: AppAppearance.labelColor
+                                                    elide: Text.ElideRight
+                                                }
+                                            }
+                                            background: Rectangle {
+                                                radius: Units.radiusM
+                                                color: pageRow.isSelected ? AppAppearance.primary(0.10) : "transparent"
+                                            }
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        Rectangle {
+            Layout.preferredWidth: 1
+            Layout.fillHeight: true
+            color: AppAppearance.separatorColor
+        }
+
+        ConfigTabView {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            viewModel: root.viewModel
+            selectedSection: root.selectedSection
+            authManager: root.authManager
+        }
+    }
+}
