@@ -290,26 +290,10 @@
         </message>
     </context>
     <context>
-        <name>CreateAgentOverlay</name>
+        <name>AgentSummaryCard</name>
         <message>
-            <source>New agent</source>
-            <translation>新建智能体</translation>
-        </message>
-        <message>
-            <source>Agent ID</source>
-            <translation>智能体 ID</translation>
-        </message>
-        <message>
-            <source>Letters, digits, - and _, up to 64 characters</source>
-            <translation>字母、数字、- 和 _，最多 64 个字符</translation>
-        </message>
-        <message>
-            <source>Cancel</source>
-            <translation>取消</translation>
-        </message>
-        <message>
-            <source>Create</source>
-            <translation>创建</translation>
+            <source>Default</source>
+            <translation>默认</translation>
         </message>
     </context>
     <context>

@@ -1,6 +1,7 @@
 #include "App/ScreenshotScreens.h"
 
 #include "App/AppServices.h"
+#include "App/ScreenshotAgentScenes.h"
 #include "App/ScreenshotDashboardScenes.h"
 #include "Core/Auth/AccountApi.h"
 #include "Core/Auth/AuthManager.h"
@@ -947,6 +948,20 @@ QList<ScreenshotScreen> makeScreens()
         {QStringLiteral("chat-timeline"),
          QStringLiteral("Chat page: a long conversation with Markdown tables and code, a notice and a streaming answer"),
          [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showChatTimeline(stage); }},
+        {QStringLiteral("persona"), QStringLiteral("Persona page: identity card, four files two to a row, SOUL.md open"),
+         [](ScreenshotStage &stage) { return ScreenshotAgentScenes::reach(stage, ScreenshotAgentScenes::Scene::Persona); }},
+        {QStringLiteral("agents"), QStringLiteral("Agents page: five cards, the writer's detail panel under its row"),
+         [](ScreenshotStage &stage) { return ScreenshotAgentScenes::reach(stage, ScreenshotAgentScenes::Scene::Agents); }},
+        {QStringLiteral("agents-create"), QStringLiteral("Agents page: the create-agent sheet with a typed id"),
+         [](ScreenshotStage &stage) { return ScreenshotAgentScenes::reach(stage, ScreenshotAgentScenes::Scene::AgentsCreate); }},
+        {QStringLiteral("agent-settings-panel"), QStringLiteral("Chat page: the main agent's settings panel at its edge"),
+         [](ScreenshotStage &stage) {
+             return ScreenshotAgentScenes::reach(stage, ScreenshotAgentScenes::Scene::AgentSettingsPanel);
+         }},
+        {QStringLiteral("persona-settings-list"), QStringLiteral("Persona settings: one card per agent, the main agent open"),
+         [](ScreenshotStage &stage) {
+             return ScreenshotAgentScenes::reach(stage, ScreenshotAgentScenes::Scene::PersonaSettingsList);
+         }},
         {QStringLiteral("chat-empty"), QStringLiteral("Chat page of an empty chat: the greeting over the composer"),
          [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showEmptyChat(stage); }},
     };

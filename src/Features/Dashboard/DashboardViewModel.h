@@ -129,6 +129,8 @@ class DashboardViewModel : public QObject, public ChatNavigationPort, public Cha
     Q_PROPERTY(DashboardWindowState *windowState READ windowState CONSTANT)
     Q_PROPERTY(MarketplaceViewModel *marketplace READ marketplace CONSTANT)
     Q_PROPERTY(AgentSettingsEditor *agentSettings READ agentSettings CONSTANT)
+    // The sidebar's create sheet keeps a model of its own beside the agents page's.
+    Q_PROPERTY(SubAgentsPageModel *createAgentSheet READ createAgentSheet CONSTANT)
 
 public:
     // Waits that tests shorten.
@@ -188,6 +190,7 @@ public:
     // The agent catalogue page and its detail overlay.
     MarketplaceViewModel *marketplace() const { return m_marketplace; }
     AgentSettingsEditor *agentSettings() const { return m_agentSettings; }
+    SubAgentsPageModel *createAgentSheet() const { return m_createAgentSheet; }
     // A fresh persona editor over the main agent's workspace, for one showing of the persona page.
     Q_INVOKABLE PersonaViewModel *makePersonaViewModel();
     // A fresh agent list for one showing of the agents page or a create sheet.
@@ -481,6 +484,7 @@ Q_SIGNALS:
 
 private:
     void wireChildren();
+    SubAgentsPageModel *newSubAgentsPage();
     void setUpTimeline();
     void publishTimelineSelection();
     std::optional<qsizetype> currentHistoryTailLimit() const;
@@ -552,6 +556,7 @@ private:
     AgentSettingsEditor *m_agentSettings = nullptr;
     QPointer<PersonaViewModel> m_personaViewModel;
     QPointer<SubAgentsPageModel> m_subAgentsPage;
+    SubAgentsPageModel *m_createAgentSheet = nullptr;
     ProjectWorkspaceService m_projectWorkspaceService;
     QPointer<QObject> m_membershipManager; // weak: owned by the application
     QPointer<AuthManager> m_authManager;   // weak: owned by the application

@@ -23,6 +23,7 @@ void DashboardViewModel::setUpAgentSettings()
     operations.loadModels = [this] { loadModelsForSettings(); };
     operations.resolveWorkspace = [](const QString &agentId) { return resolveAgentWorkspace(agentId); };
     m_agentSettings = new AgentSettingsEditor(std::move(operations), ModelOptionListModel::ValueField::RuntimeId, this);
+    m_createAgentSheet = newSubAgentsPage();
 
     connect(this, &DashboardViewModel::selectedAgentDetailChanged, m_agentSettings, &AgentSettingsEditor::recordChanged);
     connect(sessionState(), &SessionNavigationState::availableAgentsChanged, m_agentSettings,
@@ -45,8 +46,13 @@ SubAgentsPageModel *DashboardViewModel::makeSubAgentsPage()
 {
     if (m_subAgentsPage)
         m_subAgentsPage->deleteLater();
+    m_subAgentsPage = newSubAgentsPage();
+    return m_subAgentsPage;
+}
+
+SubAgentsPageModel *DashboardViewModel::newSubAgentsPage()
+{
     auto *agents = new SubAgentsViewModel(
         m_orvaneService.data(), [](const QString &agentId) { return resolveAgentWorkspace(agentId); }, internalAgentIds);
-    m_subAgentsPage = new SubAgentsPageModel(agents, this);
-    return m_subAgentsPage;
+    return new SubAgentsPageModel(agents, this);
 }

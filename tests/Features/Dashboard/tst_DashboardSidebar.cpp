@@ -76,6 +76,22 @@ private slots:
         QCOMPARE(h.nav().unreadSessionIds(), SessionIdSet{mainChat.id});
     }
 
+    void agentMadeByTheCreateSheetIsSelectedOnTheChatPage()
+    {
+        DashboardHarness h;
+        h.build();
+        DashboardSidebarActions actions;
+        actions.setDashboard(&h.vm());
+        QSignalSpy created(&actions, &DashboardSidebarActions::agentCreated);
+        h.vm().selectTab(DashboardTab::SubAgents);
+
+        actions.selectCreatedAgent("writer");
+        QCOMPARE(created.count(), 1);
+        QTRY_COMPARE(h.nav().selectedAgentId(), QStringLiteral("writer"));
+        QCOMPARE(h.vm().selectedTab(), DashboardTab::Chat);
+        QVERIFY(h.vm().createAgentSheet());
+    }
+
     void renameRequestMakesTheChatCurrentBeforeTheCardOpens()
     {
         DashboardHarness h;
@@ -144,30 +160,6 @@ private slots:
     }
 
     // What reaches the core's add command: its own id rule, checked before any shell line is built.
-    void newAgentIds_data()
-    {
-        QTest::addColumn<QString>("agentId");
-        QTest::addColumn<bool>("valid");
-        QTest::newRow("plain") << "writer" << true;
-        QTest::newRow("digits, dash, underscore") << "w_2-b" << true;
-        QTest::newRow("unicode letters") << "写手" << true;
-        QTest::newRow("64 characters") << QString(64, 'a') << true;
-        QTest::newRow("65 characters") << QString(65, 'a') << false;
-        QTest::newRow("empty") << "" << false;
-        QTest::newRow("leading dash") << "-x" << false;
-        QTest::newRow("main is taken") << "main" << false;
-        QTest::newRow("space") << "my agent" << false;
-        QTest::newRow("shell text") << "a';rm -rf ~'" << false;
-        QTest::newRow("path") << "../x" << false;
-    }
-
-    void newAgentIds()
-    {
-        QFETCH(QString, agentId);
-        QFETCH(bool, valid);
-        QCOMPARE(SidebarAgentOperations::isValidNewAgentId(agentId), valid);
-    }
-
     void agentListHidesInternalAgentsAndFollowsRenames()
     {
         SidebarAgentListModel agents;

@@ -69,7 +69,13 @@ Item {
         name: "AgentViews"
         when: windowShown
 
+        // Persona view models outlive their pages, which go after each test.
+        property var personaFixtures: []
+
         function init() {
+            for (const fixture of personaFixtures)
+                fixture.destroy()
+            personaFixtures = []
             editor.isExpanded = false
             editor.isEditing = false
             root.editorDirty = true
@@ -137,7 +143,8 @@ Item {
         }
 
         function personaPage(unwritableSoul) {
-            const fixture = createTemporaryObject(personaFixtureComponent, root, { unwritableSoul: unwritableSoul })
+            const fixture = personaFixtureComponent.createObject(root, { unwritableSoul: unwritableSoul })
+            personaFixtures.push(fixture)
             const page = createTemporaryObject(personaComponent, root, { viewModel: fixture.viewModel, toastDuration: 60000 })
             tryCompare(findChild(page, "identityName"), "text", "Nova")
             return { fixture: fixture, page: page }
@@ -154,17 +161,19 @@ Item {
             const viewModel = persona.fixture.viewModel
             mouseClick(findChild(persona.page, "personaCard-SOUL.md"))
             viewModel.soulContent = "# SOUL.md\nBrave."
-            mouseClick(findChild(persona.page, "panelSaveButton"))
+            tryVerify(() => findChild(persona.page, "panelSaveButton") && findChild(persona.page, "panelSaveButton").visible)
+            findChild(persona.page, "panelSaveButton").clicked()
             const toast = findChild(persona.page, "pageToast")
             tryCompare(toast, "visible", true)
             compare(toast.message, "Could not save SOUL.md")
             verify(viewModel.soulDirty)
             verify(findChild(persona.page, "panelSaveButton").visible)
-            verify(findChild(persona.page, "cardDirtyDot") !== null)
+            verify(findChild(findChild(persona.page, "personaCard-SOUL.md"), "cardDirtyDot").visible)
 
             mouseClick(findChild(persona.page, "personaCard-IDENTITY.md"))
             viewModel.identityContent = "- **Name:** Vega\n"
-            mouseClick(findChild(persona.page, "panelSaveButton"))
+            tryVerify(() => findChild(persona.page, "persona-detail-IDENTITY.md") !== null)
+            findChild(findChild(persona.page, "persona-detail-IDENTITY.md"), "panelSaveButton").clicked()
             tryCompare(toast, "message", "IDENTITY.md saved")
             verify(!viewModel.identityDirty)
             compare(persona.fixture.fileText("IDENTITY.md"), "- **Name:** Vega\n")

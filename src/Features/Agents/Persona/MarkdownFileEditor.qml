@@ -126,6 +126,8 @@ Rectangle {
             Layout.fillWidth: true
             Layout.preferredHeight: Math.max(200, Math.min(400, editor.implicitHeight))
             visible: root.isExpanded && root.isEditing
+            // Wrapped text takes the view's width instead of widening it.
+            contentWidth: availableWidth
             TextArea {
                 id: editor
                 objectName: "editorText"

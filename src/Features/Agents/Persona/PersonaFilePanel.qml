@@ -85,6 +85,8 @@ Rectangle {
             Layout.fillWidth: true
             Layout.preferredHeight: Math.max(200, Math.min(400, editor.implicitHeight))
             visible: root.isEditing
+            // Wrapped text takes the view's width instead of widening it.
+            contentWidth: availableWidth
             TextArea {
                 id: editor
                 objectName: "panelEditor"

@@ -49,8 +49,10 @@ Rectangle {
                 Layout.fillWidth: true
                 spacing: Units.spacingXXS
                 Text {
+                    Layout.fillWidth: true
                     text: root.editor.agentName
                     textFormat: Text.PlainText
+                    elide: Text.ElideRight
                     font.pixelSize: Units.fontHeadline
                     font.weight: Font.DemiBold
                     color: AppAppearance.labelColor

@@ -27,6 +27,7 @@ Item {
 
     objectName: "agentCard-" + agentId
     Layout.fillWidth: true
+    Layout.fillHeight: true
     Layout.preferredWidth: 1
     implicitHeight: column.implicitHeight + 2 * Units.spacingM
 

@@ -217,28 +217,11 @@ QCoro::Task<> DashboardSidebarActions::runRemoveAgent(QString agentId)
                                                             : removed.error());
 }
 
-bool DashboardSidebarActions::isValidNewAgentId(const QString &agentId) const
+void DashboardSidebarActions::selectCreatedAgent(const QString &agentId)
 {
-    return SidebarAgentOperations::isValidNewAgentId(agentId);
-}
-
-void DashboardSidebarActions::createAgent(const QString &agentId)
-{
-    runCreateAgent(agentId);
-}
-
-QCoro::Task<> DashboardSidebarActions::runCreateAgent(QString agentId)
-{
-    QPointer<DashboardSidebarActions> self(this);
-    if (!m_agentOperations)
-        co_return;
-    const auto created = co_await m_agentOperations->createAgent(agentId);
-    if (!self || !m_viewModel)
-        co_return;
-    if (!created) {
-        m_viewModel->showErrorMessage(created.error());
-        co_return;
-    }
+    if (!m_viewModel)
+        return;
+    m_viewModel->loadAvailableAgents();
     emit agentCreated(agentId);
     QTimer::singleShot(selectCreatedAgentDelayMs, this, [this, agentId] {
         if (!m_viewModel)

@@ -52,9 +52,8 @@ public:
     Q_INVOKABLE void openProject(const QString &agentId);
     Q_INVOKABLE void attachProjectFolder(const QString &folderPath, const QString &agentId);
     Q_INVOKABLE void requestCreateAgent();
-    // Adds the agent; once it is listed, selects it on the chat page shortly after.
-    Q_INVOKABLE void createAgent(const QString &agentId);
-    Q_INVOKABLE bool isValidNewAgentId(const QString &agentId) const;
+    // After the create sheet made an agent: lists it, then selects it on the chat page shortly after.
+    Q_INVOKABLE void selectCreatedAgent(const QString &agentId);
     Q_INVOKABLE void requestRenameSession(const QString &sessionId, const QString &title);
     Q_INVOKABLE void renameSession(const QString &sessionId, const QString &title);
     Q_INVOKABLE void openSettingsSection(const QString &section);
@@ -74,7 +73,6 @@ Q_SIGNALS:
     void agentCreated(const QString &agentId);
 
 private:
-    QCoro::Task<> runCreateAgent(QString agentId);
     QCoro::Task<> runRemoveAgent(QString agentId);
     QCoro::Task<> runLoadSettingsShortcutData();
 

@@ -4,10 +4,8 @@
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
 #include "Localization/I18n.h"
-#include "Platform/HomeDirectory.h"
 #include "Platform/ShellQuote.h"
 
-#include <QRegularExpression>
 
 namespace {
 constexpr double agentCommandTimeoutSeconds = 30;
@@ -19,38 +17,10 @@ SidebarAgentOperations::SidebarAgentOperations(DashboardViewModel *dashboard, QO
 {
 }
 
-bool SidebarAgentOperations::isValidNewAgentId(const QString &agentId)
-{
-    static const QRegularExpression pattern(QStringLiteral("^[\\p{L}\\p{N}_][\\p{L}\\p{N}_-]{0,63}$"));
-    return agentId != QStringLiteral("main") && pattern.match(agentId).hasMatch();
-}
-
 bool SidebarAgentOperations::isListed(const QString &agentId) const
 {
     const AgentOptionList agents = m_dashboard->sessionState()->availableAgents();
     return std::any_of(agents.cbegin(), agents.cend(), [&](const AgentOption &agent) { return agent.id == agentId; });
-}
-
-QCoro::Task<std::expected<void, QString>> SidebarAgentOperations::createAgent(QString agentId)
-{
-    QPointer<SidebarAgentOperations> self(this);
-    if (!isValidNewAgentId(agentId))
-        co_return std::unexpected(I18n::format("subAgents.error.invalidId", std::nullopt, {agentId}));
-    OrvaneService *service = m_dashboard ? m_dashboard->orvaneService() : nullptr;
-    if (!service)
-        co_return std::unexpected(I18n::t("subAgents.error.noCore"));
-    const QString home = HomeDirectory::orvaneDirectory();
-    const QString command = QStringLiteral("orvane agents add %1 --workspace %2 --agent-dir %3 --non-interactive --json 2>&1")
-                                .arg(shellQuote(agentId), shellQuote(home + QStringLiteral("/workspace-%1/").arg(agentId)),
-                                     shellQuote(home + QStringLiteral("/agents/%1/agent/").arg(agentId)));
-    const ShellResult result = co_await service->runCommandDetailed(command, agentCommandTimeoutSeconds);
-    if (!self || !m_dashboard)
-        co_return std::unexpected(QString());
-    m_dashboard->loadAvailableAgents();
-    if (isListed(agentId))
-        co_return {};
-    const QString output = result.output.value_or(QString()).trimmed();
-    co_return std::unexpected(output.isEmpty() ? I18n::format("subAgents.error.createFailed", std::nullopt, {agentId}) : output);
 }
 
 QCoro::Task<std::expected<void, QString>> SidebarAgentOperations::deleteAgent(QString agentId)

@@ -19,11 +19,7 @@ class SidebarAgentOperations : public QObject
 public:
     explicit SidebarAgentOperations(DashboardViewModel *dashboard, QObject *parent = nullptr);
 
-    // 1-64 letters, digits, "-" or "_", not starting with "-"; "main" is taken.
-    static bool isValidNewAgentId(const QString &agentId);
-
     // On failure, the text to show.
-    QCoro::Task<std::expected<void, QString>> createAgent(QString agentId);
     QCoro::Task<std::expected<void, QString>> deleteAgent(QString agentId);
 
 private:

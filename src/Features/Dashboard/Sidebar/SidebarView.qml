@@ -5,6 +5,7 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import Zorvath.DesignSystem
+import Zorvath.Features.Agents
 import Zorvath.Features.Dashboard
 import Zorvath.Features.Sessions
 import Zorvath.Features.Settings
@@ -40,7 +41,7 @@ Rectangle {
         dashboard: root.dashboard
         onRenameRequested: (sessionId, title) => renameOverlay.begin(sessionId, title)
         onGlobalSessionSearchRequested: searchOverlay.open()
-        onCreateAgentRequested: createAgentOverlay.open()
+        onCreateAgentRequested: createAgentSheet.open()
     }
 
     // The current agent's chat list opens by itself on the chat page.
@@ -261,14 +262,10 @@ Rectangle {
         onSaveRequested: (sessionId, title) => sidebarActions.renameSession(sessionId, title)
     }
 
-    CreateAgentOverlay {
-        id: createAgentOverlay
-        parent: root.Window.contentItem
-        z: 1000
-        // Reparented into the window, the card follows its own flag only.
-        visible: createAgentOverlay.isPresented
-        isDark: viewState.isDark
-        actions: sidebarActions
+    CreateAgentSheet {
+        id: createAgentSheet
+        page: root.dashboard.createAgentSheet
+        onCreatedWithId: agentId => sidebarActions.selectCreatedAgent(agentId)
     }
 
     GlobalSessionSearchOverlay {

@@ -1,0 +1,270 @@
+#include "App/ScreenshotAgentScenes.h"
+
+#include "App/AppServices.h"
+#include "Features/Agents/Core/AgentSettingsEditor.h"
+#include "Features/Agents/SubAgents/SubAgentsViewModel.h"
+#include "Features/Dashboard/DashboardViewModel.h"
+#include "Features/Dashboard/Window/DashboardWindowState.h"
+#include "Features/Dashboard/Window/RecommendedExtrasPrompt.h"
+#include "Platform/HomeDirectory.h"
+
+#include <QDir>
+#include <QFile>
+#include <QQuickItem>
+#include <QSettings>
+
+namespace ScreenshotAgentScenes {
+namespace {
+
+using Result = ScreenshotStage::Result;
+
+const char identityText[] = "# IDENTITY.md\n\n"
+                            "- **Name:** Nova\n"
+                            "- **Creature:** A curious fox spirit who lives in the terminal\n"
+                            "- **Vibe:** Calm, precise and a little playful\n"
+                            "- **Emoji:** 🦊\n";
+const char soulText[] = "# SOUL.md\n\n"
+                        "## Core truths\n\n"
+                        "Be **genuinely helpful**, not performatively helpful. Skip the filler and *just help*.\n\n"
+                        "1. Have opinions, and say when you are unsure.\n"
+                        "2. Read the `workspace` before asking.\n"
+                        "3. Earn trust through competence.\n\n"
+                        "> Private things stay private.\n\n"
+                        "```\norvane agents list --json\n```\n\n"
+                        "- Respect the user's time\n- Leave things better than you found them\n";
+const char userText[] = "# USER.md\n\n- **Name:** Lin\n- **Timezone:** Asia/Shanghai\n- Prefers short answers with examples.\n";
+const char memoryText[] = "# MEMORY.md\n\n## 2026-12-12\n\n- Planned the Hangzhou weekend trip.\n"
+                          "- Lin likes tea houses near Longjing village.\n";
+
+void writeWorkspaceFile(const QString &agentId, const QString &name, const QByteArray &content)
+{
+    const QString folder = DashboardViewModel::resolveAgentWorkspace(agentId);
+    QDir().mkpath(folder);
+    QFile file(QDir(folder).filePath(name));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(content);
+}
+
+void writeMainPersona()
+{
+    const QString main = QStringLiteral("main");
+    writeWorkspaceFile(main, QStringLiteral("IDENTITY.md"), identityText);
+    writeWorkspaceFile(main, QStringLiteral("SOUL.md"), soulText);
+    writeWorkspaceFile(main, QStringLiteral("USER.md"), userText);
+    writeWorkspaceFile(main, QStringLiteral("MEMORY.md"), memoryText);
+    writeWorkspaceFile(main, QStringLiteral("AGENTS.md"), "# AGENTS.md\n\nWork in the workspace; ask before deleting.\n");
+    writeWorkspaceFile(main, QStringLiteral("TOOLS.md"), "# TOOLS.md\n\n- Browser\n- Terminal\n");
+}
+
+// Four sub-agents made through the core's CLI, as the agents page makes them.
+QCoro::Task<Result> createSubAgents(ScreenshotStage &stage)
+{
+    struct NewAgent
+    {
+        QString id;
+        QString name;
+        QString division;
+    };
+    const QList<NewAgent> agents{{QStringLiteral("writer"), QStringLiteral("Quill"), QStringLiteral("Marketing")},
+                                 {QStringLiteral("researcher"), QStringLiteral("Scout"), QStringLiteral("Academic")},
+                                 {QStringLiteral("reviewer"), QStringLiteral("Code Reviewer"), QStringLiteral("Engineering")},
+                                 {QStringLiteral("designer"), QStringLiteral("Pixel"), QStringLiteral("Design")}};
+    SubAgentsViewModel creator(stage.app()->services()->orvaneService(),
+                               [](const QString &agentId) { return DashboardViewModel::resolveAgentWorkspace(agentId); },
+                               DashboardViewModel::internalAgentIds);
+    for (const NewAgent &agent : agents) {
+        auto creating = creator.createAgent(agent.id, agent.name, QString(), agent.division);
+        if (!co_await std::move(creating))
+            co_return std::unexpected(QStringLiteral("the stand-in core refused agent %1: %2").arg(agent.id, creator.lastActionError()));
+    }
+    co_return Result{};
+}
+
+QQuickItem *itemNamed(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = itemNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// Opens a Markdown file card, so the screen shows its preview.
+void expandEditor(ScreenshotStage &stage, const QString &name)
+{
+    if (QQuickItem *editor = itemNamed(stage.window()->contentItem(), name))
+        editor->setProperty("isExpanded", true);
+}
+
+QCoro::Task<Result> waitForItem(ScreenshotStage &stage, QString name)
+{
+    QQuickWindow *window = stage.window();
+    auto waiting = stage.waitUntil(
+        [window, name] {
+            QQuickItem *item = itemNamed(window->contentItem(), name);
+            return item && item->isVisible() && item->height() > 0;
+        },
+        QStringLiteral("\"%1\" to be shown").arg(name));
+    co_return co_await std::move(waiting);
+}
+
+QCoro::Task<Result> reachDashboardWithAgents(ScreenshotStage &stage)
+{
+    QSettings().setValue(RecommendedExtrasPrompt::answerKey, QStringLiteral("declined"));
+    const Result installed = stage.installCore();
+    if (!installed)
+        co_return installed;
+    writeMainPersona();
+    auto creating = createSubAgents(stage);
+    const Result created = co_await std::move(creating);
+    if (!created)
+        co_return created;
+    auto signingIn = stage.signIn();
+    const Result signedIn = co_await std::move(signingIn);
+    if (!signedIn)
+        co_return signedIn;
+    auto showing = stage.waitForRoute(MainContentRouter::Dashboard);
+    const Result shown = co_await std::move(showing);
+    if (!shown)
+        co_return shown;
+    DashboardWindowState *window = stage.app()->services()->dashboardViewModel()->windowState();
+    if (window->recommendedExtras()->isPresented())
+        window->recommendedExtras()->decline();
+    co_return shown;
+}
+
+QCoro::Task<Result> showPersonaPage(ScreenshotStage &stage)
+{
+    stage.app()->services()->dashboardViewModel()->selectTab(DashboardTab::Persona);
+    auto waiting = waitForItem(stage, QStringLiteral("identityName"));
+    const Result shown = co_await std::move(waiting);
+    if (!shown)
+        co_return shown;
+    // SOUL.md, open in its preview.
+    itemNamed(stage.window()->contentItem(), QStringLiteral("personaPage"))->setProperty("expandedFile", 1);
+    auto opening = waitForItem(stage, QStringLiteral("persona-detail-SOUL.md"));
+    co_return co_await std::move(opening);
+}
+
+QCoro::Task<Result> showAgentsPage(ScreenshotStage &stage, Scene scene)
+{
+    stage.app()->services()->dashboardViewModel()->selectTab(DashboardTab::SubAgents);
+    auto listing = waitForItem(stage, QStringLiteral("agentCard-designer"));
+    const Result listed = co_await std::move(listing);
+    if (!listed)
+        co_return listed;
+    QQuickItem *page = itemNamed(stage.window()->contentItem(), QStringLiteral("subAgentsPage"));
+    if (scene == Scene::Agents) {
+        QObject *pageModel = page->property("page").value<QObject *>();
+        QMetaObject::invokeMethod(pageModel, "toggle", Q_ARG(QString, QStringLiteral("writer")));
+        auto opening = waitForItem(stage, QStringLiteral("detail-writer"));
+        co_return co_await std::move(opening);
+    }
+    QObject *sheet = page->findChild<QObject *>(QStringLiteral("createAgentSheet"));
+    QMetaObject::invokeMethod(sheet, "open");
+    auto opening = waitForItem(stage, QStringLiteral("agentIdField"));
+    const Result opened = co_await std::move(opening);
+    if (!opened)
+        co_return opened;
+    itemNamed(stage.window()->contentItem(), QStringLiteral("agentIdField"))->setProperty("text", QStringLiteral("Data Bot"));
+    itemNamed(stage.window()->contentItem(), QStringLiteral("displayNameField"))->setProperty("text", QStringLiteral("Data Bot"));
+    auto loadingModels = waitForItem(stage, QStringLiteral("createModelPicker"));
+    co_return co_await std::move(loadingModels);
+}
+
+QCoro::Task<Result> showAgentSettingsPanel(ScreenshotStage &stage)
+{
+    DashboardViewModel *dashboard = stage.app()->services()->dashboardViewModel();
+    dashboard->selectTab(DashboardTab::Chat);
+    dashboard->agentSettings()->openAgent(QStringLiteral("main"));
+    dashboard->setAgentSettingsOpen(true);
+    QQuickWindow *window = stage.window();
+    auto waiting = stage.waitUntil(
+        [window] {
+            QQuickItem *panel = itemNamed(window->contentItem(), QStringLiteral("agentSettingsPanel"));
+            QQuickItem *editor = itemNamed(window->contentItem(), QStringLiteral("settingsEditor-SOUL.md"));
+            return panel && editor && panel->isVisible() && panel->parentItem()
+                && panel->x() + panel->width() <= panel->parentItem()->width();
+        },
+        QStringLiteral("the agent settings panel to slide in with its editors"));
+    const Result shown = co_await std::move(waiting);
+    if (shown)
+        expandEditor(stage, QStringLiteral("settingsEditor-SOUL.md"));
+    co_return shown;
+}
+
+QCoro::Task<Result> showPersonaSettingsList(ScreenshotStage &stage)
+{
+    DashboardViewModel *dashboard = stage.app()->services()->dashboardViewModel();
+    const auto sheet = stage.showSheet(QByteArrayLiteral("import QtQuick\n"
+                                                         "import Zorvath.DesignSystem\n"
+                                                         "import Zorvath.Features.Agents\n"
+                                                         "Rectangle {\n"
+                                                         "    id: sheet\n"
+                                                         "    required property AgentSettingsEditor editor\n"
+                                                         "    anchors.fill: parent\n"
+                                                         "    color: AppAppearance.windowBackgroundColor\n"
+                                                         "    Flickable {\n"
+                                                         "        anchors.fill: parent\n"
+                                                         "        anchors.margins: Units.spacingXL\n"
+                                                         "        contentHeight: list.implicitHeight\n"
+                                                         "        clip: true\n"
+                                                         "        AgentPersonaSettingsList { id: list; width: parent.width; editor: sheet.editor }\n"
+                                                         "    }\n"
+                                                         "}\n"),
+                                       {{QStringLiteral("editor"), QVariant::fromValue(dashboard->agentSettings())}});
+    if (!sheet)
+        co_return std::unexpected(sheet.error());
+    auto listing = waitForItem(stage, QStringLiteral("personaAgentCard-writer"));
+    const Result listed = co_await std::move(listing);
+    if (!listed)
+        co_return listed;
+    QQuickItem *list = itemNamed(*sheet, QStringLiteral("agentPersonaSettingsList"));
+    if (!QMetaObject::invokeMethod(list, "toggleAgent", Q_ARG(QString, QStringLiteral("main"))))
+        co_return std::unexpected(QStringLiteral("the persona settings list did not open the main agent"));
+    auto opening = waitForItem(stage, QStringLiteral("personaEditor-SOUL.md"));
+    const Result opened = co_await std::move(opening);
+    if (opened)
+        expandEditor(stage, QStringLiteral("personaEditor-SOUL.md"));
+    co_return opened;
+}
+
+} // namespace
+
+QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
+{
+    auto reaching = reachDashboardWithAgents(stage);
+    const Result reached = co_await std::move(reaching);
+    if (!reached)
+        co_return reached;
+    // The one-time question may come up once the dashboard has settled.
+    QQuickWindow *window = stage.window();
+    auto settling = stage.waitUntil(
+        [window] { return itemNamed(window->contentItem(), QStringLiteral("mainContent")) != nullptr; },
+        QStringLiteral("the dashboard's page area"));
+    const Result settled = co_await std::move(settling);
+    if (!settled)
+        co_return settled;
+    auto showing = scene == Scene::Persona                ? showPersonaPage(stage)
+                   : scene == Scene::AgentSettingsPanel   ? showAgentSettingsPanel(stage)
+                   : scene == Scene::PersonaSettingsList  ? showPersonaSettingsList(stage)
+                                                          : showAgentsPage(stage, scene);
+    const Result shown = co_await std::move(showing);
+    RecommendedExtrasPrompt *extras = stage.app()->services()->dashboardViewModel()->windowState()->recommendedExtras();
+    if (!shown || !extras->isPresented())
+        co_return shown;
+    extras->decline();
+    auto declining = stage.waitUntil(
+        [window] {
+            QQuickItem *decline = itemNamed(window->contentItem(), QStringLiteral("recommendedDecline"));
+            return !decline || !decline->isVisible();
+        },
+        QStringLiteral("the recommended extras question to close"));
+    co_return co_await std::move(declining);
+}
+
+} // namespace ScreenshotAgentScenes
