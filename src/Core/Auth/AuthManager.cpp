@@ -116,6 +116,13 @@ std::optional<QString> AuthManager::userEmail() const
     return readKeychain(Item::userEmail);
 }
 
+std::optional<QString> AuthManager::userIdentity() const
+{
+    if (std::optional<QString> id = userId())
+        return id;
+    return userEmail();
+}
+
 void AuthManager::checkOnLaunch()
 {
     setState(AuthState::checking());

@@ -55,6 +55,8 @@ public:
     std::optional<QString> accessToken() const;
     std::optional<QString> userId() const;
     std::optional<QString> userEmail() const;
+    // Whom per-user records are kept for: the stored user id, else the e-mail.
+    std::optional<QString> userIdentity() const;
 
     Q_INVOKABLE void checkOnLaunch();
     Q_INVOKABLE void login();

@@ -254,8 +254,7 @@ QCoro::Task<> DashboardSidebarActions::runLoadSettingsShortcutData()
         if (!viewModel)
             co_return;
     }
-    std::optional<QString> identity;
-    if (const AuthManager *auth = viewModel->authManager())
-        identity = auth->userId() ? auth->userId() : auth->userEmail();
-    SettingsShortcutBillingSnapshot::persistCurrentRemoteValue(membership.data(), identity);
+    const AuthManager *auth = viewModel->authManager();
+    SettingsShortcutBillingSnapshot::persistCurrentRemoteValue(membership.data(),
+                                                               auth ? auth->userIdentity() : std::nullopt);
 }

@@ -99,10 +99,8 @@ void DashboardSidebarState::refreshSettingsShortcut()
     SettingsShortcutState state;
     if (m_viewModel)
         state.budgetSnapshots = m_viewModel->budgetSnapshots();
-    std::optional<QString> identity;
-    if (auth)
-        identity = auth->userId() ? auth->userId() : auth->userEmail();
-    state.billingSnapshot = SettingsShortcutBillingSnapshot::current(membership, identity);
+    state.billingSnapshot = SettingsShortcutBillingSnapshot::current(membership,
+                                                                     auth ? auth->userIdentity() : std::nullopt);
     m_settingsShortcut->setShortcutState(state);
 }
 
