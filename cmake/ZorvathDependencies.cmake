@@ -66,6 +66,11 @@ if(NOT Qt6Keychain_FOUND)
     zorvath_missing("QtKeychain for Qt 6" "qtkeychain-qt6-dev")
 endif()
 
+find_package(simdjson QUIET)
+if(NOT simdjson_FOUND)
+    zorvath_missing("simdjson" "libsimdjson-dev")
+endif()
+
 find_package(PkgConfig QUIET)
 if(NOT PkgConfig_FOUND)
     zorvath_missing("pkg-config" "pkg-config")

@@ -1,6 +1,7 @@
 // Decoding and dispatching a recorded stream of gateway `chat` and `agent`
 // frames, against a bare QJsonDocument::fromJson of the same frames. The
 // client logs as the app ships it (no logging rules); medians of five rounds.
+// Every event is taken from the subscriber's stream, as the chat turn does.
 
 #include "BenchFigure.h"
 
@@ -62,27 +63,54 @@ qint64 median(QList<qint64> samples)
     return samples.at(samples.size() / 2);
 }
 
-qint64 bareParseNs(const QStringList &frames)
+// Bare parses and dispatches alternate block by block over the same frames, so
+// a busy neighbour slows both alike.
+struct RoundTimes
+{
+    qint64 bareNs = 0;
+    qint64 dispatchNs = 0;
+};
+
+constexpr qsizetype blockFrames = 250;
+
+qint64 bareParseNs(const QStringList &frames, qsizetype from, qsizetype to)
 {
     QElapsedTimer timer;
     timer.start();
     qsizetype keys = 0;
-    for (const QString &frame : frames)
-        keys += QJsonDocument::fromJson(frame.toUtf8()).object().size();
+    for (qsizetype i = from; i < to; ++i)
+        keys += QJsonDocument::fromJson(frames.at(i).toUtf8()).object().size();
     const qint64 elapsed = timer.nsecsElapsed();
     return keys > 0 ? elapsed : 0;
 }
 
-qint64 decodeAndDispatchNs(GatewayClient &client, const QStringList &frames, const QString &runId, const QString &sessionKey)
+// The app's reader takes each event as it is posted; the bench takes it at once.
+qint64 dispatchNs(GatewayClient &client, GatewayChatEventStream &stream, const QStringList &frames, qsizetype from,
+                  qsizetype to)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (qsizetype i = from; i < to; ++i) {
+        client.handleMessage(frames.at(i));
+        while (stream.takeNext()) {
+        }
+    }
+    return timer.nsecsElapsed();
+}
+
+RoundTimes timeRound(GatewayClient &client, const QStringList &frames, const QString &runId, const QString &sessionKey)
 {
     const auto stream = client.subscribeToEvents(QStringLiteral("BENCH"), runId, sessionKey);
     client.bindEventSubscription(QStringLiteral("BENCH"), runId, sessionKey);
-    QElapsedTimer timer;
-    timer.start();
-    for (const QString &frame : frames)
-        client.handleMessage(frame);
-    const qint64 elapsed = timer.nsecsElapsed();
-    return stream->isFinished() ? elapsed : 0;
+    RoundTimes times;
+    for (qsizetype from = 0; from < frames.size(); from += blockFrames) {
+        const qsizetype to = std::min(frames.size(), from + blockFrames);
+        times.bareNs += bareParseNs(frames, from, to);
+        times.dispatchNs += dispatchNs(client, *stream, frames, from, to);
+    }
+    if (!stream->isFinished())
+        times.dispatchNs = 0;
+    return times;
 }
 
 } // namespace
@@ -104,8 +132,9 @@ int main(int argc, char **argv)
         const QString runId = QStringLiteral("0F4E2A1B-0000-4000-8000-00000000000%1").arg(round);
         const QStringList frames = recordedStream(runId, sessionKey);
         frameTotal = frames.size();
-        bare.append(bareParseNs(frames));
-        dispatched.append(decodeAndDispatchNs(client, frames, runId, sessionKey));
+        const RoundTimes times = timeRound(client, frames, runId, sessionKey);
+        bare.append(times.bareNs);
+        dispatched.append(times.dispatchNs);
         QCoreApplication::processEvents();
     }
     const qint64 bareNs = median(bare);

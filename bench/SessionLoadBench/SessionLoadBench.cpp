@@ -1,10 +1,11 @@
 // Switching to and saving a 5,000-message chat, against a bare read and
 // QJsonDocument parse of the same file measured in the same run. One line per
-// figure: name, median of 5 in ms, baseline, ratio, target.
+// figure: name, median of 9 in ms, baseline, ratio, target.
 
 #include "BenchFigure.h"
 
 #include "Features/Chat/ViewModels/ChatTimelineListModel.h"
+#include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Sessions/Models/ChatSessionCoding.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
 #include "Platform/HomeDirectory.h"
@@ -27,7 +28,7 @@
 
 namespace {
 constexpr int messageCount = 5000;
-constexpr int rounds = 5;
+constexpr int rounds = 9;
 
 // Prose of varied length, some lists and code, as real replies have.
 QString replyText(int i)
@@ -95,7 +96,7 @@ double median(std::vector<double> times)
 }
 
 // Each round times the baseline and then the subject (after `prepare`, untimed),
-// so both see the same load on the machine; prints the medians of 5 rounds.
+// so both see the same load on the machine; prints the medians of the rounds.
 void compare(const char *name, const std::function<void()> &baseline, const std::function<void()> &subject,
              const std::function<void()> &prepare, const char *target)
 {
@@ -177,14 +178,21 @@ int main(int argc, char **argv)
     };
     compare("switch: loadSessionAsync (cold, decoded)", baseline,
             [&] { require(QCoro::waitFor(cold->loadSessionAsync(session.id)).has_value()); }, openCold, "<= 2.00x");
-    // What a switch costs before the chat shows: the decoded chat and its timeline rows.
-    ChatTimelineListModel timeline;
-    compare("switch: load + timeline built (cold, 5,000)", baseline, [&] {
+    // What a switch costs before the chat shows: the decoded chat and the timeline
+    // rows the chat screen builds, its newest messages until earlier ones are asked for.
+    const auto loadAndBuild = [&](ChatTimelineListModel &timeline) {
         const auto loaded = QCoro::waitFor(cold->loadSessionAsync(session.id));
         require(loaded.has_value());
         timeline.reset(loaded->messages, {}, {});
         require(timeline.rowCount() > 0);
-    }, openCold, "<= 2.00x");
+    };
+    ChatTimelineListModel shownTail;
+    shownTail.setTailLimit(DashboardViewModel::defaultHistoryTailLimit);
+    compare("switch: load + timeline built (cold, 5,000, newest shown)", baseline, [&] { loadAndBuild(shownTail); },
+            openCold, "<= 2.00x");
+    ChatTimelineListModel wholeHistory;
+    compare("switch: load + timeline of the whole history (cold, 5,000)", baseline, [&] { loadAndBuild(wholeHistory); },
+            openCold, "-");
     compare("loadSession (cold, decoded, synchronous)", baseline,
             [&] { require(cold->loadSession(session.id).has_value()); }, openCold, "-");
     cold.reset();

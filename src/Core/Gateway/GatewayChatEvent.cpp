@@ -65,11 +65,15 @@ std::optional<QString> GatewayChatEvent::sessionKey() const
     return m_sessionKey;
 }
 
-GatewayChatEvent GatewayChatEvent::withIdempotencyKey(const std::optional<QString> &key) const
+GatewayChatEvent GatewayChatEvent::withIdempotencyKey(const std::optional<QString> &key) const &
 {
-    GatewayChatEvent event = *this;
-    event.m_idempotencyKey = key;
-    return event;
+    return GatewayChatEvent(*this).withIdempotencyKey(key);
+}
+
+GatewayChatEvent GatewayChatEvent::withIdempotencyKey(const std::optional<QString> &key) &&
+{
+    m_idempotencyKey = key;
+    return std::move(*this);
 }
 
 bool GatewayChatEvent::operator==(const GatewayChatEvent &other) const

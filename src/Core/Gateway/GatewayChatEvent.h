@@ -35,7 +35,8 @@ public:
 
     // The `chat.send` idempotency key the gateway echoed with the event, for routing.
     std::optional<QString> idempotencyKey() const { return m_idempotencyKey; }
-    GatewayChatEvent withIdempotencyKey(const std::optional<QString> &key) const;
+    GatewayChatEvent withIdempotencyKey(const std::optional<QString> &key) const &;
+    GatewayChatEvent withIdempotencyKey(const std::optional<QString> &key) &&;
 
     // Equal when what a listener sees is equal; the routing key is not compared.
     bool operator==(const GatewayChatEvent &other) const;

@@ -12,7 +12,7 @@
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QNetworkRequest>
-#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTimer>
 #include <QUuid>
 #include <QWebSocket>
@@ -147,10 +147,8 @@ void GatewayClient::establishConnection()
     QObject::connect(socket, &QWebSocket::binaryMessageReceived, this, [this, socket, generation](const QByteArray &bytes) {
         if (!isCurrentSocket(socket, generation))
             return;
-        auto decoder = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString text = decoder(bytes);
-        if (!decoder.hasError())
-            handleMessage(text);
+        // The JSON parser rejects malformed UTF-8 itself.
+        handleFrame(bytes);
     });
     const auto onFailure = [this, socket, generation] {
         if (isCurrentSocket(socket, generation))
@@ -269,27 +267,40 @@ void GatewayClient::flushOutbox()
 
 void GatewayClient::handleMessage(const QString &text)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    m_utf8Frame.resize(encoder.requiredSpace(text.size()));
+    const char *end = encoder.appendToBuffer(m_utf8Frame.data(), text);
+    m_utf8Frame.resize(end - m_utf8Frame.constData());
+    handleFrame(m_utf8Frame);
+}
+
+void GatewayClient::handleFrame(const QByteArray &utf8)
+{
+    if (const std::optional<GatewayDeltaFrameReader::Delta> delta = m_deltaFrameReader.read(utf8)) {
+        handleChatDelta(*delta);
+        return;
+    }
+    const QJsonDocument document = QJsonDocument::fromJson(utf8);
     if (!document.isObject())
         return;
     const QJsonObject frame = document.object();
-    const QJsonValue typeValue = frame.value(QLatin1String("type"));
-    if (!typeValue.isString())
+    const std::optional<QString> type = GatewayJsonReaders::stringField(frame, QLatin1StringView("type"));
+    if (!type)
         return;
-    const QString type = typeValue.toString();
-    if (type == QLatin1String("event")) {
-        const QString event = frame.value(QLatin1String("event")).toString();
-        const QJsonValue payload = frame.value(QLatin1String("payload"));
-        if (event == QLatin1String("connect.challenge")) {
-            handleChallenge(payload);
-        } else if (event == QLatin1String("chat") && payload.isObject()) {
-            handleChatEventPayload(payload.toObject());
-        } else if (event == QLatin1String("agent") && payload.isObject()) {
-            handleAgentEventPayload(payload.toObject());
+    if (*type == QLatin1StringView("event")) {
+        const QString event = GatewayJsonReaders::stringField(frame, QLatin1StringView("event")).value_or(QString());
+        const auto payload = frame.constFind(QLatin1StringView("payload"));
+        const bool hasObjectPayload = payload != frame.constEnd() && payload->isObject();
+        if (event == QLatin1StringView("connect.challenge")) {
+            handleChallenge(frame.value(QLatin1StringView("payload")));
+        } else if (event == QLatin1StringView("chat") && hasObjectPayload) {
+            handleChatEventPayload(payload->toObject());
+        } else if (event == QLatin1StringView("agent") && hasObjectPayload) {
+            handleAgentEventPayload(payload->toObject());
         }
         return;
     }
-    if (type == QLatin1String("res")) {
+    if (*type == QLatin1StringView("res")) {
         const QJsonValue id = frame.value(QLatin1String("id"));
         if (!id.isString()) {
             qCCritical(gwLog) << "Ignoring gateway response without a request id";

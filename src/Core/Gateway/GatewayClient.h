@@ -9,6 +9,7 @@
 #include "GatewayChatSendRequestRegistry.h"
 #include "GatewayConnectError.h"
 #include "GatewayConnectionState.h"
+#include "GatewayDeltaFrameReader.h"
 #include "GatewayPendingRequests.h"
 #include "GatewayProcessIdentity.h"
 
@@ -106,6 +107,7 @@ public:
 
     // One incoming frame, as the socket delivers it.
     void handleMessage(const QString &text);
+    void handleFrame(const QByteArray &utf8);
     void handleChatEventPayload(const QJsonObject &payload);
     void handleAgentEventPayload(const QJsonObject &payload);
     // The text an `error` chat event carries to the user.
@@ -154,7 +156,8 @@ private:
     void persistDeviceTokenFromHello(const std::optional<QJsonObject> &payload);
     void handleChallenge(const QJsonValue &payload);
     // False for a delta older (lower `seq`) than one already applied for its run.
-    bool acceptsDeltaSequence(const QString &runId, const QJsonValue &seq);
+    void handleChatDelta(const GatewayDeltaFrameReader::Delta &delta);
+    bool acceptsDeltaSequence(const QString &runId, std::optional<double> sequence);
     bool isCurrentSocket(const QWebSocket *socket, quint64 generation) const;
 
     // Sends one text frame on the current socket (queued until it opens);
@@ -187,6 +190,9 @@ private:
     QTimer *m_heartbeatTimer = nullptr;
     std::optional<Clock::time_point> m_outstandingPingSentAt;
     QByteArray m_outstandingPingPayload;
+    // Reused for every text frame: a streamed reply sends many large ones.
+    QByteArray m_utf8Frame;
+    GatewayDeltaFrameReader m_deltaFrameReader;
     quint64 m_pingCount = 0;
     double m_pingInterval = 30;
     double m_pingTimeout = 30;

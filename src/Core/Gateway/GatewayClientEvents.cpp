@@ -57,29 +57,26 @@ QString GatewayClient::chatErrorMessage(const QJsonObject &payload, const QStrin
 
 void GatewayClient::handleChatEventPayload(const QJsonObject &payload)
 {
-    const std::optional<QString> state = optionalString(payload.value(QLatin1String("state")));
-    std::optional<QString> runId = optionalString(payload.value(QLatin1String("runId")));
-    const std::optional<QString> idempotencyKey = optionalString(payload.value(QLatin1String("idempotencyKey")));
+    const std::optional<QString> state = stringField(payload, QLatin1StringView("state"));
+    std::optional<QString> runId = stringField(payload, QLatin1StringView("runId"));
+    const std::optional<QString> idempotencyKey = stringField(payload, QLatin1StringView("idempotencyKey"));
     if (!runId)
         runId = idempotencyKey;
-    const std::optional<QString> sessionKey = optionalString(payload.value(QLatin1String("sessionKey")));
+    const std::optional<QString> sessionKey = stringField(payload, QLatin1StringView("sessionKey"));
     if (!state || !runId || !sessionKey) {
         qCCritical(gwLog) << "chat event missing required fields: state/runId/sessionKey";
+        return;
+    }
+    if (*state == QLatin1StringView("delta")) {
+        const QJsonValue seq = payload.value(QLatin1StringView("seq"));
+        handleChatDelta({*runId, idempotencyKey, *sessionKey, seq.isDouble() ? std::optional(seq.toDouble()) : std::nullopt,
+                         extractTextFromMessage(payload.value(QLatin1StringView("message")))});
         return;
     }
     m_chatSendRequestRegistry->recordDelivery(*runId, sessionKey, idempotencyKey);
 
     std::optional<GatewayChatEvent> event;
-    if (*state == QLatin1String("delta")) {
-        if (!acceptsDeltaSequence(*runId, payload.value(QLatin1String("seq"))))
-            return;
-        const QString text = extractTextFromMessage(payload.value(QLatin1String("message")));
-        qCDebug(gwTraceLog).noquote() << QStringLiteral("chat event: state=delta, runId=%1, sessionKey=%2, textLen=%3, subscribers=%4")
-                                             .arg(clippedText(*runId), clippedText(*sessionKey))
-                                             .arg(text.size())
-                                             .arg(m_eventHub->subscriberCount());
-        event = GatewayChatEvent::delta(*runId, *sessionKey, text);
-    } else if (*state == QLatin1String("final")) {
+    if (*state == QLatin1String("final")) {
         const QString text = extractTextFromMessage(payload.value(QLatin1String("message")));
         qCInfo(gwLog).noquote() << QStringLiteral("chat event: state=final, runId=%1, sessionKey=%2, textLen=%3, hasMessage=%4, subscribers=%5")
                                        .arg(clippedText(*runId), clippedText(*sessionKey))
@@ -98,34 +95,45 @@ void GatewayClient::handleChatEventPayload(const QJsonObject &payload)
         return;
     if (event->isTerminal())
         m_appliedDeltaSequences.remove(*runId);
-    m_eventHub->broadcast(event->withIdempotencyKey(idempotencyKey));
+    m_eventHub->broadcast(std::move(*event).withIdempotencyKey(idempotencyKey));
 }
 
-bool GatewayClient::acceptsDeltaSequence(const QString &runId, const QJsonValue &seq)
+void GatewayClient::handleChatDelta(const GatewayDeltaFrameReader::Delta &delta)
 {
-    if (!seq.isDouble())
+    m_chatSendRequestRegistry->recordDelivery(delta.runId, delta.sessionKey, delta.idempotencyKey);
+    if (!acceptsDeltaSequence(delta.runId, delta.sequence))
+        return;
+    qCDebug(gwTraceLog).noquote() << QStringLiteral("chat event: state=delta, runId=%1, sessionKey=%2, textLen=%3, subscribers=%4")
+                                         .arg(clippedText(delta.runId), clippedText(delta.sessionKey))
+                                         .arg(delta.text.size())
+                                         .arg(m_eventHub->subscriberCount());
+    m_eventHub->broadcast(GatewayChatEvent::delta(delta.runId, delta.sessionKey, delta.text).withIdempotencyKey(delta.idempotencyKey));
+}
+
+bool GatewayClient::acceptsDeltaSequence(const QString &runId, std::optional<double> sequence)
+{
+    if (!sequence)
         return true;
-    const double sequence = seq.toDouble();
     const auto applied = m_appliedDeltaSequences.find(runId);
     if (applied != m_appliedDeltaSequences.end()) {
-        if (sequence < *applied)
+        if (*sequence < *applied)
             return false;
-        *applied = sequence;
+        *applied = *sequence;
         return true;
     }
     if (m_appliedDeltaSequences.size() >= trackedDeltaRuns)
         m_appliedDeltaSequences.erase(m_appliedDeltaSequences.begin());
-    m_appliedDeltaSequences.insert(runId, sequence);
+    m_appliedDeltaSequences.insert(runId, *sequence);
     return true;
 }
 
 void GatewayClient::handleAgentEventPayload(const QJsonObject &payload)
 {
-    const std::optional<QString> runId = optionalString(payload.value(QLatin1String("runId")));
+    const std::optional<QString> runId = stringField(payload, QLatin1StringView("runId"));
     if (!runId)
         return;
-    const std::optional<QString> sessionKey = optionalString(payload.value(QLatin1String("sessionKey")));
-    const std::optional<QString> idempotencyKey = optionalString(payload.value(QLatin1String("idempotencyKey")));
+    const std::optional<QString> sessionKey = stringField(payload, QLatin1StringView("sessionKey"));
+    const std::optional<QString> idempotencyKey = stringField(payload, QLatin1StringView("idempotencyKey"));
     m_chatSendRequestRegistry->recordDelivery(*runId, sessionKey, idempotencyKey);
     if (const auto activity = GatewayActivityEvent::parseGatewayActivity(payload))
         m_eventHub->broadcast(GatewayChatEvent::activity(*runId, sessionKey, *activity).withIdempotencyKey(idempotencyKey));

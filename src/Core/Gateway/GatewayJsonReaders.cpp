@@ -4,7 +4,7 @@
 #include <QJsonDocument>
 #include <QTextBoundaryFinder>
 
-#include <algorithm>
+#include <optional>
 #include <cmath>
 
 namespace GatewayJsonReaders {
@@ -17,6 +17,24 @@ QString numberText(double number)
     if (std::abs(number) < 9e15 && number == std::trunc(number))
         return QString::number(qint64(number));
     return QString::number(number, 'g', 17);
+}
+
+// The text parts joined, or nothing when one of the parts is not an object.
+// One pass: a streamed reply repeats its whole text in every delta.
+std::optional<QString> textOfParts(const QJsonArray &parts)
+{
+    QString text;
+    for (const QJsonValueConstRef part : parts) {
+        if (!part.isObject())
+            return std::nullopt;
+        const QJsonObject element = part.toObject();
+        const auto partText = element.constFind(QLatin1StringView("text"));
+        if (partText == element.constEnd() || !partText->isString())
+            continue;
+        if (stringField(element, QLatin1StringView("type")) == QLatin1StringView("text"))
+            text += partText->toString();
+    }
+    return text;
 }
 
 void render(const QJsonValue &value, QString &out)
@@ -87,16 +105,16 @@ std::optional<QString> stringValue(const QJsonValue &value)
 std::optional<QString> firstString(const QJsonObject &object, const QStringList &keys)
 {
     for (const QString &key : keys) {
-        const QJsonValue value = object.value(key);
-        if (value.isUndefined() || value.isNull())
+        const auto found = object.constFind(key);
+        if (found == object.constEnd() || found->isNull())
             continue;
-        if (value.isString()) {
-            QString text = value.toString();
+        if (found->isString()) {
+            QString text = found->toString();
             if (!QStringView(text).trimmed().isEmpty())
                 return text;
             continue;
         }
-        const QString text = textRendering(value).trimmed();
+        const QString text = textRendering(*found).trimmed();
         if (!text.isEmpty())
             return text;
     }
@@ -130,6 +148,14 @@ std::optional<QString> gatewayErrorMessage(const QJsonValue &value)
     return text;
 }
 
+std::optional<QString> stringField(const QJsonObject &object, QLatin1StringView key)
+{
+    const auto found = object.constFind(key);
+    if (found == object.constEnd() || !found->isString())
+        return std::nullopt;
+    return found->toString();
+}
+
 QString extractTextFromMessage(const QJsonValue &message)
 {
     if (message.isString())
@@ -137,28 +163,14 @@ QString extractTextFromMessage(const QJsonValue &message)
     if (!message.isObject())
         return {};
     const QJsonObject object = message.toObject();
-    const QJsonValue content = object.value(QLatin1String("content"));
-    if (content.isArray()) {
-        const QJsonArray parts = content.toArray();
-        const bool allObjects = std::all_of(parts.begin(), parts.end(), [](const QJsonValue &part) { return part.isObject(); });
-        if (allObjects) {
-            QString text;
-            for (const QJsonValue &part : parts) {
-                const QJsonObject element = part.toObject();
-                const QJsonValue type = element.value(QLatin1String("type"));
-                const QJsonValue partText = element.value(QLatin1String("text"));
-                if (type.isString() && type.toString() == QLatin1String("text") && partText.isString())
-                    text += partText.toString();
-            }
-            return text;
-        }
+    const auto content = object.constFind(QLatin1StringView("content"));
+    if (content != object.constEnd() && content->isArray()) {
+        if (std::optional<QString> text = textOfParts(content->toArray()))
+            return *std::move(text);
     }
-    if (content.isString())
-        return content.toString();
-    const QJsonValue text = object.value(QLatin1String("text"));
-    if (text.isString())
-        return text.toString();
-    return {};
+    if (content != object.constEnd() && content->isString())
+        return content->toString();
+    return stringField(object, QLatin1StringView("text")).value_or(QString());
 }
 
 std::optional<QString> clippedDetail(const QString &text)
@@ -168,6 +180,9 @@ std::optional<QString> clippedDetail(const QString &text)
     const QStringView value = QStringView(text).trimmed();
     if (value.isEmpty())
         return std::nullopt;
+    // No more characters than UTF-16 units: a short text is never cut.
+    if (value.size() <= limit)
+        return value.toString();
     // Count user-perceived characters (surrogate pairs and combining marks stay
     // whole), but only over a growing window of the text: breaks before the
     // window's end do not depend on what follows it.

@@ -19,6 +19,10 @@ std::optional<QString> firstString(const QJsonObject &object, const QStringList 
 
 bool boolValue(const QJsonValue &value);
 
+// The key's value when it is a string. Reads in place: a streamed reply
+// passes every delta through here.
+std::optional<QString> stringField(const QJsonObject &object, QLatin1StringView key);
+
 std::optional<QString> gatewayErrorMessage(const QJsonValue &value);
 
 QString extractTextFromMessage(const QJsonValue &message);

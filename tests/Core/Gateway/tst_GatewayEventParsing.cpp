@@ -1,6 +1,7 @@
 #include "Core/Gateway/GatewayActivityEvent.h"
 #include "Core/Gateway/GatewayChatEventStream.h"
 #include "Core/Gateway/GatewayClient.h"
+#include "Core/Gateway/GatewayDeltaFrameReader.h"
 #include "Core/Gateway/GatewayJsonReaders.h"
 #include "GatewayTestSupport.h"
 #include "TestHome.h"
@@ -16,6 +17,23 @@ namespace {
 QJsonObject json(const char *text)
 {
     return QJsonDocument::fromJson(text).object();
+}
+
+QString chatFrame(const char *payload)
+{
+    return QStringLiteral(R"({"type":"event","event":"chat","payload":%1})").arg(QString::fromUtf8(payload));
+}
+
+// Everything the subscriber hears, idempotency keys included.
+QStringList heard(GatewayChatEventStream &stream)
+{
+    QStringList events;
+    while (const auto event = stream.takeNext())
+        events.append(QStringLiteral("%1|%2|%3|%4|%5")
+                          .arg(int(event->kind()))
+                          .arg(event->runId().value_or("-"), event->sessionKey().value_or("-"), event->text(),
+                               event->idempotencyKey().value_or("-")));
+    return events;
 }
 } // namespace
 
@@ -149,6 +167,76 @@ private Q_SLOTS:
         QFETCH(QByteArray, payload);
         QFETCH(QString, message);
         QCOMPARE(GatewayClient::chatErrorMessage(QJsonDocument::fromJson(payload).object(), QStringLiteral("http://site/")), message);
+    }
+
+    // Deltas read straight from the frame's bytes must match the general reader's.
+    void deltaFramesReadAsTheGeneralReaderReadsThem_data()
+    {
+        QTest::addColumn<QStringList>("frames");
+        QTest::addColumn<bool>("readWithoutATree");
+        const auto row = [](const char *name, std::initializer_list<const char *> payloads, bool direct) {
+            QStringList frames;
+            for (const char *payload : payloads)
+                frames.append(chatFrame(payload));
+            QTest::newRow(name) << frames << direct;
+        };
+        row("string message", {R"({"state":"delta","runId":"R","sessionKey":"k","message":"hi"})"}, true);
+        row("text parts joined",
+            {R"({"state":"delta","runId":"R","sessionKey":"k","message":{"content":[{"type":"text","text":"a"},{"type":"image","text":"x"},{"type":"text","text":"b"},{"type":"text","text":5}]}})"},
+            true);
+        row("a part that is no object leaves the message text",
+            {R"({"state":"delta","runId":"R","sessionKey":"k","message":{"content":[{"type":"text","text":"a"},5],"text":"t"}})"},
+            true);
+        row("content string", {R"({"state":"delta","runId":"R","sessionKey":"k","message":{"content":"c","text":"t"}})"}, true);
+        row("no message",
+            {R"({"state":"delta","runId":"R","sessionKey":"k"})", R"({"state":"delta","runId":"R","sessionKey":"k","message":null})"},
+            true);
+        row("idempotency key stands in for the run", {R"({"state":"delta","idempotencyKey":"R","sessionKey":"k","message":"x"})"},
+            true);
+        row("escapes and characters beyond ASCII",
+            {"{\"state\":\"delta\",\"runId\":\"R\",\"sessionKey\":\"k\",\"message\":\"caf\\u00e9 \\ud83d\\ude00 \\\"q\\\"\\n \u4e2d\u6587\"}"}, true);
+        row("an older sequence is dropped",
+            {R"({"state":"delta","runId":"R","sessionKey":"k","seq":2,"message":"two"})",
+             R"({"state":"delta","runId":"R","sessionKey":"k","seq":1.0,"message":"one"})",
+             R"({"state":"delta","runId":"R","sessionKey":"k","seq":"0","message":"text seq"})"},
+            true);
+        row("repeated key", {R"({"state":"delta","runId":"R","sessionKey":"k","message":"a","message":"b"})"}, false);
+        row("missing session", {R"({"state":"delta","runId":"R","message":"a"})"}, false);
+        row("final", {R"({"state":"final","runId":"R","sessionKey":"k","message":"done"})"}, false);
+    }
+
+    void deltaFramesReadAsTheGeneralReaderReadsThem()
+    {
+        QFETCH(QStringList, frames);
+        QFETCH(bool, readWithoutATree);
+        TestHome home;
+        GatewayClient fromBytes(1, QString());
+        GatewayClient fromTree(1, QString());
+        const auto bytesStream = fromBytes.subscribeToEvents("S", "R", "k");
+        const auto treeStream = fromTree.subscribeToEvents("S", "R", "k");
+        GatewayDeltaFrameReader reader;
+        for (const QString &frame : frames) {
+            const QByteArray bytes = frame.toUtf8();
+            QCOMPARE(reader.read(bytes).has_value(), readWithoutATree);
+            fromBytes.handleMessage(frame);
+            fromTree.handleChatEventPayload(json(bytes.constData()).value("payload").toObject());
+        }
+        const QStringList events = heard(*bytesStream);
+        QCOMPARE(events, heard(*treeStream));
+        QVERIFY(!events.isEmpty() || !readWithoutATree);
+    }
+
+    void framesTheReaderCannotTakeAreLeftToTheGeneralReader()
+    {
+        GatewayDeltaFrameReader reader;
+        QVERIFY(!reader.read(chatFrame(R"({"state":"delta","runId":"R","sessionKey":"k","message":"%1"})").toUtf8().replace("%1", "\xff")));
+        QVERIFY(!reader.read(R"({"type":"event","event":"agent","payload":{}})"));
+        QVERIFY(!reader.read("not json"));
+        const QByteArray huge = chatFrame(R"({"state":"delta","runId":"R","sessionKey":"k","message":"%1"})")
+                                    .arg(QString(2 << 20, QLatin1Char('a')))
+                                    .toUtf8();
+        QVERIFY(!reader.read(huge));
+        QVERIFY(json(huge.constData()).value("payload").isObject());
     }
 
     void chatEventsBecomeListenerEvents()
