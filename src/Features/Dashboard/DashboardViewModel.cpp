@@ -19,6 +19,7 @@
 #include "Features/Sessions/ViewModels/SessionNavigationViewModel.h"
 #include "Features/Settings/ProviderModels/Models/ProviderPresetManager.h"
 #include "Features/Settings/ProviderModels/ViewModels/ModelSettingsViewModel.h"
+#include "Features/Status/ViewModels/StatusSummaryViewModel.h"
 #include "Platform/HomeDirectory.h"
 #include "Shared/Models/AppSettingsManager.h"
 
@@ -84,6 +85,7 @@ DashboardViewModel::DashboardViewModel(OrvaneService *orvaneService, AppSettings
     m_providerModelFetchService = ProviderModelFetchService(m_providerNetwork);
     syncEditedFieldsFromSettings();
     m_composerState->setDefaultModelId(m_modelSettingsViewModel->modelOverview().defaultModel);
+    m_statusSummaryViewModel = new StatusSummaryViewModel(this);
     m_marketplace = new MarketplaceViewModel(m_orvaneService, MarketplaceCatalog::shared(),
                                              [this] { loadAvailableAgents(); }, this);
     setUpAgentSettings();

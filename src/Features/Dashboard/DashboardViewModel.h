@@ -15,6 +15,7 @@
 #include "Features/Agents/Persona/PersonaViewModel.h"
 #include "Features/Agents/SubAgents/SubAgentInfo.h"
 #include "Features/Budget/Models/BudgetSnapshot.h"
+#include "Features/Status/Models/SessionsSummary.h"
 #include "Features/Sessions/Models/ChatSession.h"
 #include "Features/Sessions/Models/ChatSessionListFilter.h"
 #include "Features/Sessions/Models/ChatSessionMetadata.h"
@@ -63,6 +64,8 @@ class ProviderPresetManager;
 class QNetworkAccessManager;
 class QTimer;
 class SessionNavigationState;
+class StatusSummaryViewModel;
+Q_MOC_INCLUDE("Features/Status/ViewModels/StatusSummaryViewModel.h")
 class SessionNavigationViewModel;
 class SystemSleepMonitor;
 class TaskActivityState;
@@ -129,6 +132,7 @@ class DashboardViewModel : public QObject, public ChatNavigationPort, public Cha
     Q_PROPERTY(DashboardWindowState *windowState READ windowState CONSTANT)
     Q_PROPERTY(MarketplaceViewModel *marketplace READ marketplace CONSTANT)
     Q_PROPERTY(AgentSettingsEditor *agentSettings READ agentSettings CONSTANT)
+    Q_PROPERTY(StatusSummaryViewModel *statusSummaryViewModel READ statusSummaryViewModel CONSTANT)
     // The sidebar's create sheet keeps a model of its own beside the agents page's.
     Q_PROPERTY(SubAgentsPageModel *createAgentSheet READ createAgentSheet CONSTANT)
 
@@ -174,6 +178,11 @@ public:
     void setMembershipManager(MembershipManager *manager);
     AuthManager *authManager() const;
     void setAuthManager(AuthManager *manager);
+
+    // The core's sessions of all agents, for the status page and the budgets.
+    StatusSummaryViewModel *statusSummaryViewModel() const { return m_statusSummaryViewModel; }
+    QCoro::Task<> loadSessionsSummary();
+    static std::optional<SessionsSummary> parseSessionsSummary(const std::optional<QString> &output);
 
     // Budgets: the snapshots of the last refresh, one per enabled rule.
     const QList<BudgetSnapshot> &budgetSnapshots() const { return m_budgetSnapshots; }
@@ -553,6 +562,7 @@ private:
     SystemSleepMonitor *m_sleepMonitor = nullptr;
     std::unique_ptr<MarketplaceCatalog> m_marketplaceCatalog;
     MarketplaceViewModel *m_marketplace = nullptr;
+    StatusSummaryViewModel *m_statusSummaryViewModel = nullptr;
     AgentSettingsEditor *m_agentSettings = nullptr;
     QPointer<PersonaViewModel> m_personaViewModel;
     QPointer<SubAgentsPageModel> m_subAgentsPage;

@@ -7,6 +7,7 @@ import { invalidListing, loadConfig, readableConfig, setValueAt, updateConfig, v
 import { changeFallbacks, fallbackListing, modelsListJson, modelsStatus, modelsTable, setModel } from './models.mjs';
 import * as service from './service.mjs';
 import { agentDirOf, agentEntries } from './workspace.mjs';
+import { sessionsAllAgents } from './sessionsSummary.mjs';
 
 function parseArgs(argv) {
   const positional = [];
@@ -252,6 +253,8 @@ async function run(argv) {
       return agents(rest, sub, argv);
     case 'models':
       return models(rest, args);
+    case 'sessions':
+      return sessionsAllAgents(args.flags);
     case 'channels':
       if (rest[0] === 'status') return channelsStatus();
       throw new CliError(`unknown command 'channels ${rest[0] ?? ''}'`);

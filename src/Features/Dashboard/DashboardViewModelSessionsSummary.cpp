@@ -1,0 +1,145 @@
+#include "Features/Dashboard/DashboardViewModel.h"
+
+#include "Core/Command/OrvaneService.h"
+#include "Features/Status/ViewModels/StatusSummaryViewModel.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double sessionsCommandTimeoutSeconds = 15;
+
+struct AgentAccum
+{
+    QString model;
+    qint64 inputTokens = 0;
+    qint64 outputTokens = 0;
+    qint64 totalTokens = 0;
+    double latestUpdatedAt = 0;
+    qint64 sessionCount = 0;
+};
+
+QString withoutTerminalEscapes(QString text)
+{
+    static const QRegularExpression escape(QStringLiteral("\x1b\\[[0-9;]*[a-zA-Z]"));
+    return text.remove(escape);
+}
+
+// The array's elements when every one is an object; else nothing.
+QJsonArray objectsOnly(const QJsonArray &array)
+{
+    const bool allObjects = std::all_of(array.begin(), array.end(), [](const QJsonValue &entry) { return entry.isObject(); });
+    return allObjects ? array : QJsonArray();
+}
+
+// The document from the first `opener` to the end; strict, so nothing may follow it.
+QJsonDocument documentFrom(const QString &text, QChar opener)
+{
+    const qsizetype start = text.indexOf(opener);
+    if (start < 0)
+        return {};
+    return QJsonDocument::fromJson(text.mid(start).toUtf8());
+}
+
+QJsonArray sessionEntries(const QString &text)
+{
+    const QJsonDocument object = documentFrom(text, QLatin1Char('{'));
+    if (object.isObject()) {
+        const QJsonValue sessions = object.object().value(QLatin1String("sessions"));
+        if (const QJsonArray entries = objectsOnly(sessions.toArray()); sessions.isArray() && !entries.isEmpty())
+            return entries;
+    }
+    const QJsonDocument array = documentFrom(text, QLatin1Char('['));
+    return array.isArray() ? objectsOnly(array.array()) : QJsonArray();
+}
+
+// A count only when the number is whole: fractions and strings count nothing.
+qint64 wholeNumber(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return 0;
+    const double number = value.toDouble();
+    return number == std::trunc(number) ? qint64(number) : 0;
+}
+
+AgentSessionInfo agentInfo(const QString &agentId, const AgentAccum &accum)
+{
+    AgentSessionInfo info;
+    info.id = QUuid::createUuid();
+    info.agentId = agentId;
+    info.model = accum.model;
+    info.inputTokens = accum.inputTokens;
+    info.outputTokens = accum.outputTokens;
+    info.totalTokens = accum.totalTokens;
+    info.sessionCount = accum.sessionCount;
+    if (accum.latestUpdatedAt > 0)
+        info.lastActiveAt = QDateTime::fromMSecsSinceEpoch(qint64(accum.latestUpdatedAt), Qt::UTC);
+    return info;
+}
+
+} // namespace
+
+std::optional<SessionsSummary> DashboardViewModel::parseSessionsSummary(const std::optional<QString> &output)
+{
+    if (!output)
+        return std::nullopt;
+    const QJsonArray entries = sessionEntries(withoutTerminalEscapes(*output));
+    if (entries.isEmpty())
+        return std::nullopt;
+
+    SessionsSummary summary;
+    QHash<QString, AgentAccum> accums;
+    for (const QJsonValue &value : entries) {
+        const QJsonObject entry = value.toObject();
+        const qint64 input = wholeNumber(entry.value(QLatin1String("inputTokens")));
+        const qint64 output = wholeNumber(entry.value(QLatin1String("outputTokens")));
+        const qint64 total = wholeNumber(entry.value(QLatin1String("totalTokens")));
+        summary.totalInput += input;
+        summary.totalOutput += output;
+        summary.totalTokens += total;
+        const QString agentId = entry.value(QLatin1String("agentId")).toString();
+        if (agentId.isEmpty())
+            continue;
+        AgentAccum &accum = accums[agentId];
+        accum.inputTokens += input;
+        accum.outputTokens += output;
+        accum.totalTokens += total;
+        accum.latestUpdatedAt = std::max(accum.latestUpdatedAt, entry.value(QLatin1String("updatedAt")).toDouble(0));
+        accum.sessionCount += 1;
+        accum.model = entry.value(QLatin1String("model")).toString();
+    }
+    for (auto it = accums.cbegin(); it != accums.cend(); ++it)
+        summary.agents.append(agentInfo(it.key(), it.value()));
+    // Newest first; an agent without a time comes after every one with a time.
+    std::stable_sort(summary.agents.begin(), summary.agents.end(), [](const AgentSessionInfo &a, const AgentSessionInfo &b) {
+        if (!a.lastActiveAt || !b.lastActiveAt)
+            return a.lastActiveAt.has_value() && !b.lastActiveAt.has_value();
+        return *a.lastActiveAt > *b.lastActiveAt;
+    });
+    summary.totalSessions = entries.size();
+    return summary;
+}
+
+QCoro::Task<> DashboardViewModel::loadSessionsSummary()
+{
+    QPointer<DashboardViewModel> self(this);
+    QPointer<OrvaneService> service = m_orvaneService;
+    m_statusSummaryViewModel->setLoadingSessionsSummary(true);
+    std::optional<QString> output;
+    if (service) {
+        auto run = service->runCommand(QStringLiteral("orvane sessions --all-agents --json 2>&1"), sessionsCommandTimeoutSeconds);
+        output = co_await std::move(run);
+    }
+    if (!self)
+        co_return;
+    m_statusSummaryViewModel->setSessionsSummary(parseSessionsSummary(output));
+    m_statusSummaryViewModel->setLoadingSessionsSummary(false);
+}

@@ -1,0 +1,10 @@
+#include "Features/Status/Models/SessionsSummary.h"
+
+const AgentSessionInfo *SessionsSummary::agent(const QString &agentId) const
+{
+    for (const AgentSessionInfo &info : agents) {
+        if (info.agentId == agentId)
+            return &info;
+    }
+    return nullptr;
+}

@@ -1,0 +1,77 @@
+#include "Features/Dashboard/DashboardViewModel.h"
+
+#include <QTest>
+
+namespace {
+// agent:input/output/total/sessions/model, in the summary's order.
+QStringList agentLines(const SessionsSummary &summary)
+{
+    QStringList lines;
+    for (const AgentSessionInfo &agent : summary.agents)
+        lines.append(QStringLiteral("%1:%2/%3/%4/%5/%6")
+                         .arg(agent.agentId)
+                         .arg(agent.inputTokens)
+                         .arg(agent.outputTokens)
+                         .arg(agent.totalTokens)
+                         .arg(agent.sessionCount)
+                         .arg(agent.model));
+    return lines;
+}
+} // namespace
+
+class tst_SessionsSummary : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void absentWhenNothingUsableIsListed_data()
+    {
+        QTest::addColumn<QString>("output");
+        QTest::newRow("empty sessions") << R"({"count":0,"sessions":[]})";
+        QTest::newRow("an element that is no object") << R"({"sessions":[{"agentId":"main","totalTokens":1},5]})";
+        QTest::newRow("an error instead of JSON") << "Error: gateway not reachable";
+        QTest::newRow("text after the JSON") << R"({"sessions":[{"agentId":"main"}]} trailing)";
+        QTest::newRow("no sessions member") << R"({"count":1})";
+    }
+
+    void absentWhenNothingUsableIsListed()
+    {
+        QFETCH(QString, output);
+        QVERIFY(!DashboardViewModel::parseSessionsSummary(output));
+        QVERIFY(!DashboardViewModel::parseSessionsSummary(std::nullopt));
+    }
+
+    void sumsPerAgentAndOverAll()
+    {
+        const QString output = QStringLiteral(
+            "warning: banner line\n"
+            "{\"sessions\":["
+            "{\"agentId\":\"main\",\"model\":\"\x1b[32mm1\x1b[0m\",\"inputTokens\":10,\"outputTokens\":5,\"totalTokens\":20,\"updatedAt\":1600000000000},"
+            "{\"agentId\":\"main\",\"inputTokens\":1,\"outputTokens\":1,\"updatedAt\":1700000000000},"
+            "{\"inputTokens\":100,\"outputTokens\":50,\"totalTokens\":150},"
+            "{\"agentId\":\"writer\",\"model\":\"m2\",\"inputTokens\":2.5,\"outputTokens\":\"7\",\"totalTokens\":3,\"updatedAt\":\"2024-01-01\"},"
+            "{\"agentId\":\"coder\",\"model\":\"m3\",\"totalTokens\":4,\"updatedAt\":1650000000000}"
+            "]}");
+        const auto summary = DashboardViewModel::parseSessionsSummary(output);
+        QVERIFY(summary);
+        // Newest first; the agent without a time last. The second entry named no model.
+        QCOMPARE(agentLines(*summary), QStringList({"main:11/6/20/2/", "coder:0/0/4/1/m3", "writer:0/0/3/1/m2"}));
+        QCOMPARE(summary->agents.first().lastActiveAt, QDateTime(QDate(2023, 11, 14), QTime(22, 13, 20), Qt::UTC));
+        QVERIFY(!summary->agents.last().lastActiveAt);
+        QCOMPARE(summary->totalInput, 111);
+        QCOMPARE(summary->totalOutput, 56);
+        QCOMPARE(summary->totalTokens, 177);
+        QCOMPARE(summary->totalSessions, 5);
+    }
+
+    void acceptsABareArray()
+    {
+        const auto summary = DashboardViewModel::parseSessionsSummary(QStringLiteral(R"([{"agentId":"main","totalTokens":7}])"));
+        QVERIFY(summary);
+        QCOMPARE(agentLines(*summary), QStringList({"main:0/0/7/1/"}));
+        QCOMPARE(summary->totalSessions, 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_SessionsSummary)
+#include "tst_SessionsSummary.moc"
