@@ -534,6 +534,8 @@ private:
     void startColdLoad(const QString &agentId, const QUuid &sessionId, QElapsedTimer started);
     QCoro::Task<> coldLoad(QString agentId, QUuid sessionId, QElapsedTimer started);
     QCoro::Task<> loadOnDemand(QString agentId, QUuid sessionId);
+    // A chat put on screen has the core's transcript checked for its earlier turns.
+    QCoro::Task<> reconcileGatewayTranscriptIfNeeded(QString agentId, QUuid sessionId, QList<ChatMessage> messages);
     void removeLoadingMark(const QUuid &sessionId);
     ChatSession newSessionRecord(const QUuid &id, const QString &agentId, const std::optional<QString> &projectId) const;
     QString agentOf(const QUuid &sessionId) const;

@@ -2,6 +2,8 @@
 #include "Features/Dashboard/DashboardViewModel.h"
 
 #include "Features/Chat/State/ChatRuntimeState.h"
+#include "Features/Chat/Models/ChatSessionKeys.h"
+#include "Features/Chat/ViewModels/ChatViewModel.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
 #include "Features/Sessions/SessionPersistence/SessionConversation.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
@@ -96,8 +98,11 @@ void DashboardViewModel::restoreActiveSessionsFromStore()
         selection.insert(it.key(), first);
         if (it.key() != selectedAgent)
             continue;
-        if (const auto stored = chatSessionStore()->loadSession(first))
-            setLiveConversation(it.key(), stripStaleLoadingEntries(stored->messages));
+        if (const auto stored = chatSessionStore()->loadSession(first)) {
+            const QList<ChatMessage> messages = stripStaleLoadingEntries(stored->messages);
+            setLiveConversation(it.key(), messages);
+            reconcileGatewayTranscriptIfNeeded(it.key(), first, messages);
+        }
     }
     sessionState()->setSelectedSessionIdByAgent(selection);
 }
@@ -110,7 +115,9 @@ void DashboardViewModel::ensureMessagesLoaded(const QString &agentId)
     if (!sessionId)
         return;
     if (const auto cached = chatSessionStore()->cachedSession(*sessionId)) {
-        setLiveConversation(agentId, stripStaleLoadingEntries(cached->messages));
+        const QList<ChatMessage> messages = stripStaleLoadingEntries(cached->messages);
+        setLiveConversation(agentId, messages);
+        reconcileGatewayTranscriptIfNeeded(agentId, *sessionId, messages);
         return;
     }
     QSet<QUuid> loading = chatState()->loadingSessionIds();
@@ -125,8 +132,11 @@ QCoro::Task<> DashboardViewModel::loadOnDemand(QString agentId, QUuid sessionId)
     const std::optional<ChatSession> loaded = co_await chatSessionStore()->loadSessionAsync(sessionId);
     if (!self)
         co_return;
-    if (loaded && selectedAgentId() == agentId && selectedSessionId(agentId) == sessionId)
-        setLiveConversation(agentId, stripStaleLoadingEntries(loaded->messages));
+    if (loaded && selectedAgentId() == agentId && selectedSessionId(agentId) == sessionId) {
+        const QList<ChatMessage> messages = stripStaleLoadingEntries(loaded->messages);
+        setLiveConversation(agentId, messages);
+        reconcileGatewayTranscriptIfNeeded(agentId, sessionId, messages);
+    }
     removeLoadingMark(sessionId);
 }
 
@@ -149,4 +159,21 @@ void DashboardViewModel::setLiveConversation(const QString &agentId, const QList
         }
     }
     chatState()->setMessages(agentId, merged);
+}
+
+QCoro::Task<> DashboardViewModel::reconcileGatewayTranscriptIfNeeded(QString agentId, QUuid sessionId,
+                                                                     QList<ChatMessage> messages)
+{
+    const QList<ChatTranscriptTurn> turns = ChatSessionKeys::transcriptLocalTurns(messages);
+    const bool hasUserTurn = std::any_of(turns.cbegin(), turns.cend(),
+                                         [](const ChatTranscriptTurn &turn) { return turn.role == QLatin1String("user"); });
+    if (!hasUserTurn)
+        co_return;
+    QPointer<DashboardViewModel> self(this);
+    const QString sessionKey = m_chatViewModel->sessionKeyForAgent(agentId, sessionId);
+    const std::optional<QString> known = chatSessionStore()->gatewaySessionId(sessionId);
+    auto checking = prepareTranscriptForSend(sessionKey, turns, known);
+    const std::optional<QString> gatewaySessionId = co_await std::move(checking);
+    if (self && gatewaySessionId)
+        chatSessionStore()->recordGatewaySessionId(*gatewaySessionId, sessionId);
 }

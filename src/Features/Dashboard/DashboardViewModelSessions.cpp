@@ -134,6 +134,7 @@ void DashboardViewModel::switchSession(const QUuid &sessionId)
                                     fields + QList<LogField>{{QStringLiteral("source"), QStringLiteral("inactive_stash")},
                                                              {QStringLiteral("messages"), QString::number(messages.size())},
                                                              elapsed(started)});
+        reconcileGatewayTranscriptIfNeeded(agentId, sessionId, messages);
     } else if (const auto cached = chatSessionStore()->cachedSession(sessionId)) {
         const QList<ChatMessage> messages = stripStaleLoadingEntries(cached->messages);
         chatState()->setMessages(agentId, messages);
@@ -142,6 +143,7 @@ void DashboardViewModel::switchSession(const QUuid &sessionId)
                                     fields + QList<LogField>{{QStringLiteral("source"), QStringLiteral("memory_cache")},
                                                              {QStringLiteral("messages"), QString::number(messages.size())},
                                                              elapsed(started)});
+        reconcileGatewayTranscriptIfNeeded(agentId, sessionId, messages);
     } else {
         chatState()->setMessages(agentId, {});
         QSet<QUuid> loading = chatState()->loadingSessionIds();
@@ -167,12 +169,15 @@ QCoro::Task<> DashboardViewModel::coldLoad(QString agentId, QUuid sessionId, QEl
                                {QStringLiteral("status"), loaded ? QStringLiteral("loaded") : QStringLiteral("missing")},
                                {QStringLiteral("agent"), agentId},
                                {QStringLiteral("session"), idText(sessionId)}};
+        const QList<ChatMessage> messages = loaded ? stripStaleLoadingEntries(loaded->messages) : QList<ChatMessage>();
         if (loaded) {
-            setLiveConversation(agentId, stripStaleLoadingEntries(loaded->messages));
-            fields.append({QStringLiteral("messages"), QString::number(chatState()->messages(agentId).size())});
+            setLiveConversation(agentId, messages);
+            fields.append({QStringLiteral("messages"), QString::number(messages.size())});
         }
         fields.append(elapsed(started));
         sessionSwitchPerfLog().info(QStringLiteral("switch_session_source"), fields);
+        if (loaded)
+            reconcileGatewayTranscriptIfNeeded(agentId, sessionId, messages);
     }
     removeLoadingMark(sessionId);
 }

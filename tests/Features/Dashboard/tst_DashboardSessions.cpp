@@ -1,6 +1,7 @@
 #include "DashboardHarness.h"
 
 #include "Features/Chat/ViewModels/ChatTimelineListModel.h"
+#include "Platform/HomeDirectory.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -135,6 +136,31 @@ private slots:
         h.vm().switchSession(newer.id);
         QCOMPARE(h.vm().chatMessages(), edited);
         QCOMPARE(DashboardHarness::onDisk(older.id)->updatedAt, olderSaved);
+    }
+
+    // A chat shown again must still be in the core's own transcript, or the
+    // next turn would continue without its earlier turns.
+    void aChatShownHasTheCoresTranscriptRebuiltAndItsIdRecorded()
+    {
+        DashboardHarness h;
+        const ChatSession older = DashboardHarness::session("main", "Older", 1);
+        const ChatSession newer = DashboardHarness::session("main", "Newer", 5);
+        const ChatSession silent = DashboardHarness::session("main", "No user turn", 3, {DashboardHarness::reply("only")});
+        DashboardHarness::seed({older, newer, silent});
+        h.build();
+        QTRY_VERIFY(h.store().gatewaySessionId(newer.id));
+
+        h.vm().switchSession(older.id);
+        QTRY_VERIFY(h.store().gatewaySessionId(older.id));
+        const QString transcript = HomeDirectory::orvaneDirectory() + QStringLiteral("/agents/main/sessions/")
+                                   + *h.store().gatewaySessionId(older.id) + QStringLiteral(".jsonl");
+        QFile file(transcript);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains("hello"));
+
+        h.vm().switchSession(silent.id);
+        QTRY_COMPARE(h.vm().chatMessages(), silent.messages);
+        QVERIFY(!h.store().gatewaySessionId(silent.id));
     }
 
     void switchingToTheActiveChatChangesNothing()

@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QUuid>
@@ -399,8 +400,15 @@ Result ensurePriorTurnsPresent(const QString &orvaneHome, const QString &session
 QCoro::Task<Result> ensurePriorTurnsPresentAsync(QString orvaneHome, QString sessionKey, QList<LocalTurn> localTurns,
                                                  std::optional<QString> knownGatewaySessionId)
 {
-    co_return co_await QtConcurrent::run(ensurePriorTurnsPresent, orvaneHome, sessionKey, localTurns,
-                                         knownGatewaySessionId);
+    // Showing a chat and sending in it may check the same transcript at once:
+    // one check at a time, so neither writes over what the other just read.
+    static QMutex oneCheckAtATime;
+    const auto check = [=] {
+        const QMutexLocker locker(&oneCheckAtATime);
+        return ensurePriorTurnsPresent(orvaneHome, sessionKey, localTurns, knownGatewaySessionId);
+    };
+    QFuture<Result> checking = QtConcurrent::run(check);
+    co_return co_await std::move(checking);
 }
 
 } // namespace GatewayTranscriptRehydrate
