@@ -133,6 +133,17 @@ void ShellTerminalView::setContentPadding(qreal padding)
     emit appearanceChanged();
 }
 
+// While a shell runs every key is the shell's: Control-End, say, must not
+// scroll the chat behind the panel.
+bool ShellTerminalView::event(QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride && m_session) {
+        event->accept();
+        return true;
+    }
+    return QQuickPaintedItem::event(event);
+}
+
 // Started from polish, after bindings settled, so the path and size are the
 // ones of the moment the panel opened.
 void ShellTerminalView::updatePolish()

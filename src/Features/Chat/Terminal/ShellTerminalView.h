@@ -63,6 +63,7 @@ signals:
     void runningChanged();
 
 protected:
+    bool event(QEvent *event) override;
     void updatePolish() override;
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
     void keyPressEvent(QKeyEvent *event) override;

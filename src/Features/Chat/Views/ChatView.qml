@@ -76,8 +76,9 @@ Rectangle {
             Layout.leftMargin: Units.spacingL
             Layout.rightMargin: Units.spacingL
             Layout.bottomMargin: Units.spacingL
-            visible: root.windowState.terminalOpen
-            workspacePath: root.windowState.workspaceRootPath
+            visible: open
+            open: root.windowState.terminalOpen
+            workspacePath: root.windowState.terminalOpen ? root.windowState.terminalWorkspacePath() : ""
             terminalHeight: root.windowState.terminalHeight
             onHeightRequested: height => root.windowState.terminalHeight = height
             onCloseRequested: root.windowState.terminalOpen = false
