@@ -113,8 +113,8 @@ Rectangle {
 
     Connections {
         target: root.dashboard.sessionNavigationViewModel.state
+        // An open terminal stays with its shell where it started.
         function onSelectedAgentIdChanged() {
-            root.windowState.terminalOpen = false
             root.dashboard.agentSettingsOpen = false
         }
     }
