@@ -14,6 +14,7 @@
 #include "Features/Chat/Composer/ChatComposerDraft.h"
 #include "Features/Chat/State/ChatComposerState.h"
 #include "Features/Chat/State/ChatRuntimeState.h"
+#include "Features/Chat/Terminal/ShellTerminalView.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Dashboard/Window/DashboardWindowState.h"
 #include "Features/Settings/ProviderModels/ViewModels/ModelSettingsViewModel.h"
@@ -810,6 +811,49 @@ QCoro::Task<Result> showChatTimeline(ScreenshotStage &stage)
     co_return settled;
 }
 
+QString terminalLineStartingWith(const TerminalSession &session, const QString &prefix)
+{
+    for (int line = 0; line < session.rows(); ++line) {
+        if (const QString text = session.lineText(line); text.startsWith(prefix))
+            return text;
+    }
+    return {};
+}
+
+// The conversation with the terminal open below it: the shell's prompt, a
+// command typed into it and its output.
+QCoro::Task<Result> showTerminal(ScreenshotStage &stage)
+{
+    const Result shown = co_await showChatTimeline(stage);
+    if (!shown)
+        co_return shown;
+    DashboardWindowState *windowState = stage.app()->services()->dashboardViewModel()->windowState();
+    windowState->setTerminalHeight(220);
+    windowState->setTerminalOpen(true);
+    QQuickWindow *window = stage.window();
+    const auto terminal = [window] {
+        return qobject_cast<ShellTerminalView *>(itemNamed(window->contentItem(), QStringLiteral("shellTerminal")));
+    };
+    auto prompting = stage.waitUntil(
+        [terminal] {
+            ShellTerminalView *view = terminal();
+            return view && view->isRunning() && view->session()->cursorCol() > 0;
+        },
+        QStringLiteral("the shell's prompt"));
+    const Result prompted = co_await std::move(prompting);
+    if (!prompted)
+        co_return prompted;
+    terminal()->typeText(QStringLiteral("echo \"Workspace: $PWD\"; ls -a\r"));
+    auto answered = stage.waitUntil(
+        [terminal] {
+            ShellTerminalView *view = terminal();
+            return view && !terminalLineStartingWith(*view->session(), QStringLiteral("Workspace: ")).isEmpty()
+                && view->session()->cursorCol() > 0;
+        },
+        QStringLiteral("the command's output"));
+    co_return co_await std::move(answered);
+}
+
 QCoro::Task<Result> showEmptyChat(ScreenshotStage &stage)
 {
     const Result shown = co_await reachDashboard(stage);
@@ -962,6 +1006,8 @@ QList<ScreenshotScreen> makeScreens()
          [](ScreenshotStage &stage) {
              return ScreenshotAgentScenes::reach(stage, ScreenshotAgentScenes::Scene::PersonaSettingsList);
          }},
+        {QStringLiteral("terminal"), QStringLiteral("Chat page: the terminal panel below it, a command and its output"),
+         [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showTerminal(stage); }},
         {QStringLiteral("chat-empty"), QStringLiteral("Chat page of an empty chat: the greeting over the composer"),
          [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showEmptyChat(stage); }},
     };

@@ -76,8 +76,9 @@ Rectangle {
             Layout.leftMargin: Units.spacingL
             Layout.rightMargin: Units.spacingL
             Layout.bottomMargin: Units.spacingL
-            visible: root.windowState.terminalOpen
-            workspacePath: root.windowState.workspaceRootPath
+            visible: open
+            open: root.windowState.terminalOpen
+            workspacePath: root.windowState.terminalOpen ? root.windowState.terminalWorkspacePath() : ""
             terminalHeight: root.windowState.terminalHeight
             onHeightRequested: height => root.windowState.terminalHeight = height
             onCloseRequested: root.windowState.terminalOpen = false
@@ -112,8 +113,8 @@ Rectangle {
 
     Connections {
         target: root.dashboard.sessionNavigationViewModel.state
+        // An open terminal stays with its shell where it started.
         function onSelectedAgentIdChanged() {
-            root.windowState.terminalOpen = false
             root.dashboard.agentSettingsOpen = false
         }
     }

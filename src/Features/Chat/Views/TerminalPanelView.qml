@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Zorvath.DesignSystem
+import Zorvath.Features.Chat.Terminal
 import Zorvath.Localization
 
 // The terminal panel below the chat: a resize handle, a header with its title
@@ -9,6 +10,9 @@ import Zorvath.Localization
 Rectangle {
     id: root
 
+    // While open a shell runs; closing ends it, and the next opening starts
+    // a fresh one in the workspace of that moment.
+    property bool open: false
     property string workspacePath: ""
     property real terminalHeight: 120
     signal closeRequested()
@@ -61,18 +65,24 @@ Rectangle {
                 }
             }
         }
-        Label {
-            objectName: "terminalFolder"
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 1
+            color: AppAppearance.separatorColor
+        }
+        ShellTerminalView {
+            objectName: "shellTerminal"
             Layout.fillWidth: true
             Layout.preferredHeight: root.terminalHeight
-            Layout.leftMargin: Units.spacingM
-            Layout.rightMargin: Units.spacingM
-            text: root.workspacePath
-            elide: Text.ElideMiddle
-            verticalAlignment: Text.AlignTop
-            font.family: "monospace"
+            active: root.open
+            workspacePath: root.workspacePath
+            contentPadding: Units.spacingS
             font.pixelSize: Units.fontBody
-            color: AppAppearance.tertiaryLabelColor
+            foregroundColor: AppAppearance.labelColor
+            backgroundColor: AppAppearance.controlBackgroundColor
+            cursorColor: AppAppearance.labelColor
+            selectionColor: AppAppearance.selectionBackgroundColor
+            Accessible.name: I18n.t("dashboard.terminal.title")
         }
     }
 }

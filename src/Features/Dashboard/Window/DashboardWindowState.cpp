@@ -184,6 +184,11 @@ void DashboardWindowState::refreshWorkspaceRoot()
     Q_EMIT workspaceRootChanged();
 }
 
+QString DashboardWindowState::terminalWorkspacePath() const
+{
+    return DashboardViewModel::resolveAgentWorkspace(m_dashboard->sessionState()->selectedAgentId());
+}
+
 void DashboardWindowState::openSettingsSection(SettingsPageSection section)
 {
     if (m_settingsSection == section)

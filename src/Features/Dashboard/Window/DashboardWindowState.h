@@ -64,6 +64,9 @@ public:
     bool terminalOpen() const { return m_terminalOpen; }
     void setTerminalOpen(bool open);
     double terminalHeight() const { return m_terminalHeight; }
+    // The selected agent's workspace, where a newly opened terminal starts;
+    // a project chat's terminal starts there too, not in the project folder.
+    Q_INVOKABLE QString terminalWorkspacePath() const;
     void setTerminalHeight(double height);
     QString requestedUserMessageJumpId() const { return m_requestedUserMessageJumpId; }
     void setRequestedUserMessageJumpId(const QString &messageId);

@@ -1,0 +1,470 @@
+#include "ShellTerminalView.h"
+
+#include "Platform/HomeDirectory.h"
+
+#include <QClipboard>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QProcessEnvironment>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kDefaultFontPixels = 13;
+constexpr int kWheelLinesPerStep = 3;
+
+QFont defaultTerminalFont()
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(kDefaultFontPixels);
+    return font;
+}
+
+std::optional<VTermKey> terminalKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VTERM_KEY_ENTER;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return VTERM_KEY_TAB;
+    case Qt::Key_Backspace: return VTERM_KEY_BACKSPACE;
+    case Qt::Key_Escape: return VTERM_KEY_ESCAPE;
+    case Qt::Key_Up: return VTERM_KEY_UP;
+    case Qt::Key_Down: return VTERM_KEY_DOWN;
+    case Qt::Key_Left: return VTERM_KEY_LEFT;
+    case Qt::Key_Right: return VTERM_KEY_RIGHT;
+    case Qt::Key_Insert: return VTERM_KEY_INS;
+    case Qt::Key_Delete: return VTERM_KEY_DEL;
+    case Qt::Key_Home: return VTERM_KEY_HOME;
+    case Qt::Key_End: return VTERM_KEY_END;
+    case Qt::Key_PageUp: return VTERM_KEY_PAGEUP;
+    case Qt::Key_PageDown: return VTERM_KEY_PAGEDOWN;
+    default: break;
+    }
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
+        return VTermKey(VTERM_KEY_FUNCTION(key - Qt::Key_F1 + 1));
+    return std::nullopt;
+}
+
+VTermModifier terminalModifiers(Qt::KeyboardModifiers modifiers)
+{
+    int result = VTERM_MOD_NONE;
+    if (modifiers & Qt::ShiftModifier)
+        result |= VTERM_MOD_SHIFT;
+    if (modifiers & Qt::AltModifier)
+        result |= VTERM_MOD_ALT;
+    if (modifiers & Qt::ControlModifier)
+        result |= VTERM_MOD_CTRL;
+    return VTermModifier(result);
+}
+
+} // namespace
+
+ShellTerminalView::ShellTerminalView(QQuickItem *parent)
+    : QQuickPaintedItem(parent)
+    , m_font(defaultTerminalFont())
+    , m_foreground(Qt::black)
+    , m_background(Qt::white)
+    , m_cursor(Qt::black)
+    , m_selection(QColor(0, 122, 255, 80))
+{
+    setFlag(ItemAcceptsInputMethod, true);
+    setAcceptedMouseButtons(Qt::LeftButton | Qt::MiddleButton);
+    setActiveFocusOnTab(false);
+    setOpaquePainting(true);
+}
+
+void ShellTerminalView::setWorkspacePath(const QString &path)
+{
+    if (m_workspacePath == path)
+        return;
+    m_workspacePath = path;
+    emit workspacePathChanged();
+}
+
+void ShellTerminalView::setActive(bool active)
+{
+    if (m_active == active)
+        return;
+    m_active = active;
+    if (active)
+        polish();
+    else
+        endSession();
+    emit activeChanged();
+}
+
+void ShellTerminalView::setFont(const QFont &font)
+{
+    if (m_font == font)
+        return;
+    m_font = font;
+    fitSessionToSize();
+    update();
+    emit appearanceChanged();
+}
+
+#define ZORVATH_TERMINAL_COLOUR_SETTER(setter, member)                                                                \
+    void ShellTerminalView::setter(const QColor &color)                                                                \
+    {                                                                                                                  \
+        if (member == color)                                                                                           \
+            return;                                                                                                    \
+        member = color;                                                                                                \
+        update();                                                                                                      \
+        emit appearanceChanged();                                                                                      \
+    }
+ZORVATH_TERMINAL_COLOUR_SETTER(setForegroundColor, m_foreground)
+ZORVATH_TERMINAL_COLOUR_SETTER(setBackgroundColor, m_background)
+ZORVATH_TERMINAL_COLOUR_SETTER(setCursorColor, m_cursor)
+ZORVATH_TERMINAL_COLOUR_SETTER(setSelectionColor, m_selection)
+#undef ZORVATH_TERMINAL_COLOUR_SETTER
+
+void ShellTerminalView::setContentPadding(qreal padding)
+{
+    if (qFuzzyCompare(m_padding, padding))
+        return;
+    m_padding = padding;
+    fitSessionToSize();
+    update();
+    emit appearanceChanged();
+}
+
+// While a shell runs every key is the shell's: Control-End, say, must not
+// scroll the chat behind the panel.
+bool ShellTerminalView::event(QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride && m_session) {
+        event->accept();
+        return true;
+    }
+    return QQuickPaintedItem::event(event);
+}
+
+// Started from polish, after bindings settled, so the path and size are the
+// ones of the moment the panel opened.
+void ShellTerminalView::updatePolish()
+{
+    if (m_active && !m_session && width() > 0 && height() > 0)
+        startSession();
+}
+
+void ShellTerminalView::startSession()
+{
+    const QSize grid = gridSize();
+    m_session = new TerminalSession(grid.height(), grid.width(), this);
+    connect(m_session, &TerminalSession::contentChanged, this, &ShellTerminalView::onContentChanged);
+    connect(m_session, &TerminalSession::finished, this, &ShellTerminalView::runningChanged);
+    const ShellLaunchPlan plan =
+        ShellLaunchPlan::make(QProcessEnvironment::systemEnvironment(), m_workspacePath, HomeDirectory::path());
+    if (const auto started = m_session->start(plan); !started)
+        m_session->showNotice(started.error());
+    m_scrollOffset = 0;
+    m_knownScrollback = 0;
+    emit runningChanged();
+    update();
+}
+
+void ShellTerminalView::endSession()
+{
+    if (!m_session)
+        return;
+    delete m_session;
+    m_selectionAnchor.reset();
+    m_selectionEnd.reset();
+    m_scrollOffset = 0;
+    emit runningChanged();
+    update();
+}
+
+QSizeF ShellTerminalView::cellSize() const
+{
+    const QFontMetricsF metrics(m_font);
+    return {metrics.horizontalAdvance(QLatin1Char('M')), std::ceil(metrics.height())};
+}
+
+QSize ShellTerminalView::gridSize() const
+{
+    const QSizeF cell = cellSize();
+    const int cols = int((width() - 2 * m_padding) / cell.width());
+    const int rows = int((height() - 2 * m_padding) / cell.height());
+    return {std::max(cols, 2), std::max(rows, 1)};
+}
+
+void ShellTerminalView::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() == oldGeometry.size())
+        return;
+    fitSessionToSize();
+    if (m_active && !m_session)
+        polish();
+}
+
+void ShellTerminalView::fitSessionToSize()
+{
+    if (!m_session || width() <= 0 || height() <= 0)
+        return;
+    const QSize grid = gridSize();
+    m_session->resize(grid.height(), grid.width());
+}
+
+void ShellTerminalView::onContentChanged()
+{
+    const int scrollback = m_session->scrollbackCount();
+    if (scrollback != m_knownScrollback) {
+        // Keep a scrolled-back view on the same lines while output arrives.
+        if (m_scrollOffset > 0)
+            m_scrollOffset = std::min(m_scrollOffset + std::max(scrollback - m_knownScrollback, 0), scrollback);
+        m_selectionAnchor.reset();
+        m_selectionEnd.reset();
+        m_knownScrollback = scrollback;
+    }
+    update();
+}
+
+void ShellTerminalView::scrollBy(int lines)
+{
+    if (!m_session)
+        return;
+    const int next = std::clamp(m_scrollOffset + lines, 0, m_session->scrollbackCount());
+    if (next == m_scrollOffset)
+        return;
+    m_scrollOffset = next;
+    update();
+}
+
+void ShellTerminalView::afterInput()
+{
+    m_scrollOffset = 0;
+    m_selectionAnchor.reset();
+    m_selectionEnd.reset();
+    update();
+}
+
+void ShellTerminalView::typeText(const QString &text)
+{
+    if (!m_session)
+        return;
+    m_session->sendText(text);
+    afterInput();
+}
+
+void ShellTerminalView::copySelection() const
+{
+    if (!m_session || !m_selectionAnchor || !m_selectionEnd || *m_selectionAnchor == *m_selectionEnd)
+        return;
+    const auto [from, to] = std::minmax(*m_selectionAnchor, *m_selectionEnd);
+    QGuiApplication::clipboard()->setText(m_session->textBetween(from.line, from.col, to.line, to.col));
+}
+
+void ShellTerminalView::pasteClipboard()
+{
+    const QString text = QGuiApplication::clipboard()->text();
+    if (!m_session || text.isEmpty())
+        return;
+    m_session->paste(text);
+    afterInput();
+}
+
+// Terminal conventions: copy and paste take Shift with Control, so Control-C
+// still interrupts; Shift with the page keys scrolls back.
+bool ShellTerminalView::handleShortcut(const QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const Qt::KeyboardModifiers copyPaste = Qt::ControlModifier | Qt::ShiftModifier;
+    if (modifiers == copyPaste && event->key() == Qt::Key_C) {
+        copySelection();
+        return true;
+    }
+    if ((modifiers == copyPaste && event->key() == Qt::Key_V)
+        || (modifiers == Qt::ShiftModifier && event->key() == Qt::Key_Insert)) {
+        pasteClipboard();
+        return true;
+    }
+    if (modifiers == Qt::ShiftModifier && (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown)) {
+        const int page = std::max(gridSize().height() - 1, 1);
+        scrollBy(event->key() == Qt::Key_PageUp ? page : -page);
+        return true;
+    }
+    return false;
+}
+
+void ShellTerminalView::keyPressEvent(QKeyEvent *event)
+{
+    if (!m_session) {
+        QQuickPaintedItem::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (handleShortcut(event))
+        return;
+    const VTermModifier modifiers = terminalModifiers(event->modifiers());
+    const int key = event->key();
+    if (const auto special = terminalKey(key)) {
+        const int withShift = key == Qt::Key_Backtab ? (modifiers | VTERM_MOD_SHIFT) : modifiers;
+        m_session->sendKey(*special, VTermModifier(withShift));
+    } else if ((event->modifiers() & Qt::ControlModifier) && key >= 0x20 && key <= 0x7e) {
+        m_session->sendText(QString(QChar(key)).toLower(), modifiers);
+    } else if (!event->text().isEmpty()) {
+        const int textModifiers = modifiers & VTERM_MOD_ALT;
+        m_session->sendText(event->text(), VTermModifier(textModifiers));
+    } else {
+        return;
+    }
+    afterInput();
+}
+
+void ShellTerminalView::inputMethodEvent(QInputMethodEvent *event)
+{
+    if (m_session && !event->commitString().isEmpty()) {
+        m_session->sendText(event->commitString());
+        afterInput();
+    }
+    event->accept();
+}
+
+QVariant ShellTerminalView::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    switch (query) {
+    case Qt::ImEnabled: return true;
+    case Qt::ImCursorRectangle: {
+        if (!m_session)
+            return QRectF();
+        const QSizeF cell = cellSize();
+        return QRectF(m_padding + m_session->cursorCol() * cell.width(), m_padding + m_session->cursorRow() * cell.height(),
+                      cell.width(), cell.height());
+    }
+    case Qt::ImFont: return m_font;
+    default: return QQuickPaintedItem::inputMethodQuery(query);
+    }
+}
+
+ShellTerminalView::CellPosition ShellTerminalView::cellAt(QPointF point) const
+{
+    const QSizeF cell = cellSize();
+    const QSize grid = gridSize();
+    const int row = std::clamp(int((point.y() - m_padding) / cell.height()), 0, grid.height() - 1);
+    const int col = std::clamp(int(std::round((point.x() - m_padding) / cell.width())), 0, grid.width());
+    return {row - m_scrollOffset, col};
+}
+
+bool ShellTerminalView::isSelected(int line, int col) const
+{
+    if (!m_selectionAnchor || !m_selectionEnd)
+        return false;
+    const auto [from, to] = std::minmax(*m_selectionAnchor, *m_selectionEnd);
+    const CellPosition here{line, col};
+    return from <= here && here < to;
+}
+
+void ShellTerminalView::mousePressEvent(QMouseEvent *event)
+{
+    forceActiveFocus(Qt::MouseFocusReason);
+    if (event->button() == Qt::MiddleButton) {
+        pasteClipboard();
+        return;
+    }
+    m_selectionAnchor = cellAt(event->position());
+    m_selectionEnd = m_selectionAnchor;
+    update();
+}
+
+void ShellTerminalView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_selectionAnchor)
+        return;
+    m_selectionEnd = cellAt(event->position());
+    update();
+}
+
+void ShellTerminalView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_selectionAnchor)
+        m_selectionEnd = cellAt(event->position());
+    update();
+}
+
+void ShellTerminalView::wheelEvent(QWheelEvent *event)
+{
+    const int steps = event->angleDelta().y() / 120;
+    if (steps == 0) {
+        event->ignore();
+        return;
+    }
+    scrollBy(steps * kWheelLinesPerStep);
+    event->accept();
+}
+
+void ShellTerminalView::focusInEvent(QFocusEvent *event)
+{
+    QQuickPaintedItem::focusInEvent(event);
+    update();
+}
+
+void ShellTerminalView::focusOutEvent(QFocusEvent *event)
+{
+    QQuickPaintedItem::focusOutEvent(event);
+    update();
+}
+
+void ShellTerminalView::paint(QPainter *painter)
+{
+    painter->fillRect(QRectF(0, 0, width(), height()), m_background);
+    if (!m_session)
+        return;
+    const QSizeF cell = cellSize();
+    const qreal ascent = QFontMetricsF(m_font).ascent();
+    const int rows = m_session->rows();
+    const int cols = m_session->cols();
+    QFont cellFont = m_font;
+    painter->setFont(cellFont);
+    for (int row = 0; row < rows; ++row) {
+        const int line = row - m_scrollOffset;
+        const qreal y = m_padding + row * cell.height();
+        for (int col = 0; col < cols; ++col) {
+            const TerminalCell c = m_session->cellAt(line, col);
+            if (c.width == 0)
+                continue;
+            QColor foreground = c.foreground.value_or(m_foreground);
+            std::optional<QColor> background = c.background;
+            if (c.reverse) {
+                const QColor swapped = background.value_or(m_background);
+                background = foreground;
+                foreground = swapped;
+            }
+            const QRectF box(m_padding + col * cell.width(), y, cell.width() * c.width, cell.height());
+            if (isSelected(line, col))
+                background = m_selection;
+            if (background)
+                painter->fillRect(box, *background);
+            if (c.text.isEmpty() || c.text == QLatin1String(" "))
+                continue;
+            if (cellFont.bold() != c.bold || cellFont.italic() != c.italic || cellFont.underline() != c.underline) {
+                cellFont.setBold(c.bold);
+                cellFont.setItalic(c.italic);
+                cellFont.setUnderline(c.underline);
+                painter->setFont(cellFont);
+            }
+            painter->setPen(foreground);
+            painter->drawText(QPointF(box.x(), y + ascent), c.text);
+        }
+    }
+    if (m_scrollOffset > 0 || !m_session->cursorVisible() || !m_session->isRunning())
+        return;
+    const QRectF cursor(m_padding + m_session->cursorCol() * cell.width(), m_padding + m_session->cursorRow() * cell.height(),
+                        cell.width(), cell.height());
+    if (hasActiveFocus()) {
+        painter->fillRect(cursor, m_cursor);
+        const TerminalCell under = m_session->cellAt(m_session->cursorRow(), m_session->cursorCol());
+        painter->setFont(m_font);
+        painter->setPen(m_background);
+        painter->drawText(QPointF(cursor.x(), cursor.y() + ascent), under.text);
+    } else {
+        painter->setPen(m_cursor);
+        painter->drawRect(cursor.adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+}

@@ -1,0 +1,391 @@
+#include "TerminalSession.h"
+
+#include <QFile>
+#include <QSocketNotifier>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <thread>
+
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr uint32_t kContinuationCell = 0xFFFFFFFFu;
+
+// The shell gets a moment to leave cleanly after its hang-up; one that
+// ignores it is killed. Runs off the main thread so closing never waits.
+void reapInBackground(pid_t pid)
+{
+    std::thread([pid] {
+        using namespace std::chrono_literals;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            if (waitpid(pid, nullptr, WNOHANG) != 0)
+                return;
+            std::this_thread::sleep_for(20ms);
+        }
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }).detach();
+}
+
+std::vector<QByteArray> toBytes(const QStringList &texts)
+{
+    std::vector<QByteArray> bytes;
+    for (const QString &text : texts)
+        bytes.push_back(text.toLocal8Bit());
+    return bytes;
+}
+
+std::vector<char *> toPointers(std::vector<QByteArray> &bytes)
+{
+    std::vector<char *> pointers;
+    for (QByteArray &entry : bytes)
+        pointers.push_back(entry.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// Only async-signal-safe calls between fork and exec.
+[[noreturn]] void execShell(char *const argv[], char *const envp[], const char *workingDirectory,
+                            const QByteArray &failureMessage)
+{
+    sigset_t empty;
+    sigemptyset(&empty);
+    sigprocmask(SIG_SETMASK, &empty, nullptr);
+    for (int signal : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD})
+        ::signal(signal, SIG_DFL);
+    close_range(3, ~0U, 0);
+    if (chdir(workingDirectory) != 0) {
+        // The folder vanished after it was chosen: stay where we are.
+    }
+    execve(argv[0], argv, envp);
+    const ssize_t written = ::write(STDOUT_FILENO, failureMessage.constData(), size_t(failureMessage.size()));
+    (void)written;
+    _exit(127);
+}
+
+} // namespace
+
+TerminalSession::TerminalSession(int rows, int cols, QObject *parent)
+    : QObject(parent)
+    , m_vterm(vterm_new(std::max(rows, 1), std::max(cols, 1)), vterm_free)
+    , m_rows(std::max(rows, 1))
+    , m_cols(std::max(cols, 1))
+{
+    vterm_set_utf8(m_vterm.get(), 1);
+    vterm_output_set_callback(m_vterm.get(), &TerminalSession::onOutput, this);
+    m_screen = vterm_obtain_screen(m_vterm.get());
+    static const VTermScreenCallbacks callbacks = [] {
+        VTermScreenCallbacks c{};
+        c.damage = &TerminalSession::onDamage;
+        c.movecursor = &TerminalSession::onMoveCursor;
+        c.settermprop = &TerminalSession::onTermProp;
+        c.sb_pushline = &TerminalSession::onPushLine;
+        c.sb_popline = &TerminalSession::onPopLine;
+        return c;
+    }();
+    vterm_screen_set_callbacks(m_screen, &callbacks, this);
+    vterm_screen_set_damage_merge(m_screen, VTERM_DAMAGE_SCROLL);
+    vterm_screen_enable_altscreen(m_screen, 1);
+    vterm_screen_reset(m_screen, 1);
+}
+
+TerminalSession::~TerminalSession()
+{
+    delete m_readNotifier;
+    delete m_writeNotifier;
+    if (m_pid > 0 && !m_reaped) {
+        kill(m_pid, SIGHUP);
+        reapInBackground(m_pid);
+    }
+    if (m_masterFd >= 0)
+        ::close(m_masterFd);
+}
+
+std::expected<void, QString> TerminalSession::start(const ShellLaunchPlan &plan)
+{
+    if (m_pid > 0)
+        return std::unexpected(QStringLiteral("The terminal already runs a shell."));
+
+    std::vector<QByteArray> argvBytes = toBytes({plan.executable});
+    std::vector<QByteArray> envBytes = toBytes(plan.environment);
+    std::vector<char *> argv = toPointers(argvBytes);
+    std::vector<char *> envp = toPointers(envBytes);
+    const QByteArray workingDirectory = QFile::encodeName(plan.workingDirectory);
+    const QByteArray failureMessage = "Cannot start " + QFile::encodeName(plan.executable) + "\r\n";
+
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(m_rows);
+    size.ws_col = static_cast<unsigned short>(m_cols);
+    int masterFd = -1;
+    const pid_t pid = forkpty(&masterFd, nullptr, nullptr, &size);
+    if (pid < 0)
+        return std::unexpected(QStringLiteral("Cannot open a pseudo-terminal: %1").arg(QString::fromLocal8Bit(strerror(errno))));
+    if (pid == 0)
+        execShell(argv.data(), envp.data(), workingDirectory.constData(), failureMessage);
+
+    m_pid = pid;
+    m_masterFd = masterFd;
+    fcntl(masterFd, F_SETFL, fcntl(masterFd, F_GETFL) | O_NONBLOCK);
+    fcntl(masterFd, F_SETFD, FD_CLOEXEC);
+    termios modes{};
+    if (tcgetattr(masterFd, &modes) == 0) {
+        modes.c_iflag |= IUTF8;
+        tcsetattr(masterFd, TCSANOW, &modes);
+    }
+    m_readNotifier = new QSocketNotifier(masterFd, QSocketNotifier::Read, this);
+    connect(m_readNotifier, &QSocketNotifier::activated, this, &TerminalSession::readAvailable);
+    m_writeNotifier = new QSocketNotifier(masterFd, QSocketNotifier::Write, this);
+    m_writeNotifier->setEnabled(false);
+    connect(m_writeNotifier, &QSocketNotifier::activated, this, &TerminalSession::flushPending);
+    flushPending();
+    return {};
+}
+
+void TerminalSession::resize(int rows, int cols)
+{
+    rows = std::max(rows, 1);
+    cols = std::max(cols, 1);
+    if (rows == m_rows && cols == m_cols)
+        return;
+    m_rows = rows;
+    m_cols = cols;
+    vterm_set_size(m_vterm.get(), rows, cols);
+    vterm_screen_flush_damage(m_screen);
+    applyWindowSize();
+    emit contentChanged();
+}
+
+// The kernel tells the shell's foreground job through SIGWINCH.
+void TerminalSession::applyWindowSize()
+{
+    if (m_masterFd < 0)
+        return;
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(m_rows);
+    size.ws_col = static_cast<unsigned short>(m_cols);
+    ioctl(m_masterFd, TIOCSWINSZ, &size);
+}
+
+std::optional<VTermScreenCell> TerminalSession::rawCellAt(int line, int col) const
+{
+    if (col < 0 || col >= m_cols)
+        return std::nullopt;
+    if (line >= 0) {
+        if (line >= m_rows)
+            return std::nullopt;
+        VTermScreenCell cell{};
+        if (!vterm_screen_get_cell(m_screen, VTermPos{line, col}, &cell))
+            return std::nullopt;
+        return cell;
+    }
+    const int index = scrollbackCount() + line;
+    if (index < 0 || col >= int(m_scrollback[size_t(index)].size()))
+        return std::nullopt;
+    return m_scrollback[size_t(index)][size_t(col)];
+}
+
+TerminalCell TerminalSession::cellAt(int line, int col) const
+{
+    const auto raw = rawCellAt(line, col);
+    return raw ? toCell(*raw) : TerminalCell{};
+}
+
+TerminalCell TerminalSession::toCell(VTermScreenCell cell) const
+{
+    TerminalCell result;
+    if (cell.chars[0] == kContinuationCell) {
+        result.width = 0;
+        return result;
+    }
+    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
+        const char32_t codePoint = cell.chars[i];
+        if (codePoint < 0x110000)
+            result.text += QString::fromUcs4(&codePoint, 1);
+    }
+    result.width = std::max<int>(cell.width, 1);
+    if (!VTERM_COLOR_IS_DEFAULT_FG(&cell.fg)) {
+        vterm_screen_convert_color_to_rgb(m_screen, &cell.fg);
+        result.foreground = QColor(cell.fg.rgb.red, cell.fg.rgb.green, cell.fg.rgb.blue);
+    }
+    if (!VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)) {
+        vterm_screen_convert_color_to_rgb(m_screen, &cell.bg);
+        result.background = QColor(cell.bg.rgb.red, cell.bg.rgb.green, cell.bg.rgb.blue);
+    }
+    result.bold = cell.attrs.bold;
+    result.italic = cell.attrs.italic;
+    result.underline = cell.attrs.underline != VTERM_UNDERLINE_OFF;
+    result.reverse = cell.attrs.reverse;
+    return result;
+}
+
+QString TerminalSession::lineText(int line) const
+{
+    return textBetween(line, 0, line, m_cols);
+}
+
+QString TerminalSession::textBetween(int startLine, int startCol, int endLine, int endCol) const
+{
+    QStringList lines;
+    for (int line = startLine; line <= endLine; ++line) {
+        const int from = line == startLine ? startCol : 0;
+        const int to = line == endLine ? std::min(endCol, m_cols) : m_cols;
+        QString text;
+        for (int col = from; col < to; ++col) {
+            const TerminalCell cell = cellAt(line, col);
+            if (cell.width == 0)
+                continue;
+            text += cell.text.isEmpty() ? QStringLiteral(" ") : cell.text;
+        }
+        while (text.endsWith(QLatin1Char(' ')))
+            text.chop(1);
+        lines << text;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+void TerminalSession::sendText(const QString &text, VTermModifier modifiers)
+{
+    for (const char32_t codePoint : text.toUcs4())
+        vterm_keyboard_unichar(m_vterm.get(), codePoint, modifiers);
+}
+
+void TerminalSession::sendKey(VTermKey key, VTermModifier modifiers)
+{
+    vterm_keyboard_key(m_vterm.get(), key, modifiers);
+}
+
+// Pasted line ends go in as Return, wrapped in bracketed-paste marks when
+// the program asked for them.
+void TerminalSession::paste(const QString &text)
+{
+    QString normalized = text;
+    normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\r")).replace(QLatin1Char('\n'), QLatin1Char('\r'));
+    vterm_keyboard_start_paste(m_vterm.get());
+    sendText(normalized);
+    vterm_keyboard_end_paste(m_vterm.get());
+}
+
+void TerminalSession::showNotice(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8() + "\r\n";
+    vterm_input_write(m_vterm.get(), bytes.constData(), size_t(bytes.size()));
+    vterm_screen_flush_damage(m_screen);
+    emit contentChanged();
+}
+
+void TerminalSession::readAvailable()
+{
+    char buffer[16384];
+    bool changed = false;
+    for (;;) {
+        const ssize_t count = ::read(m_masterFd, buffer, sizeof buffer);
+        if (count > 0) {
+            vterm_input_write(m_vterm.get(), buffer, size_t(count));
+            changed = true;
+            continue;
+        }
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;
+        handleHangUp();
+        break;
+    }
+    if (changed) {
+        vterm_screen_flush_damage(m_screen);
+        emit contentChanged();
+    }
+}
+
+void TerminalSession::flushPending()
+{
+    while (!m_pendingOutput.isEmpty() && m_masterFd >= 0 && !m_childExited) {
+        const ssize_t count = ::write(m_masterFd, m_pendingOutput.constData(), size_t(m_pendingOutput.size()));
+        if (count > 0) {
+            m_pendingOutput.remove(0, count);
+            continue;
+        }
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            m_writeNotifier->setEnabled(true);
+            return;
+        }
+        m_pendingOutput.clear();
+    }
+    if (m_writeNotifier)
+        m_writeNotifier->setEnabled(false);
+}
+
+// The shell closed its side of the terminal: it exited, or is about to.
+void TerminalSession::handleHangUp()
+{
+    m_readNotifier->setEnabled(false);
+    m_writeNotifier->setEnabled(false);
+    m_pendingOutput.clear();
+    m_childExited = true;
+    if (waitpid(m_pid, nullptr, WNOHANG) == m_pid)
+        m_reaped = true;
+    emit finished();
+}
+
+int TerminalSession::onDamage(VTermRect, void *)
+{
+    return 1;
+}
+
+int TerminalSession::onMoveCursor(VTermPos pos, VTermPos, int visible, void *user)
+{
+    auto *self = static_cast<TerminalSession *>(user);
+    self->m_cursorRow = pos.row;
+    self->m_cursorCol = pos.col;
+    self->m_cursorVisible = visible;
+    return 1;
+}
+
+int TerminalSession::onTermProp(VTermProp prop, VTermValue *value, void *user)
+{
+    if (prop == VTERM_PROP_CURSORVISIBLE)
+        static_cast<TerminalSession *>(user)->m_cursorVisible = value->boolean;
+    return 1;
+}
+
+int TerminalSession::onPushLine(int cols, const VTermScreenCell *cells, void *user)
+{
+    auto *self = static_cast<TerminalSession *>(user);
+    self->m_scrollback.emplace_back(cells, cells + cols);
+    if (self->m_scrollback.size() > size_t(scrollbackLimit))
+        self->m_scrollback.pop_front();
+    return 1;
+}
+
+int TerminalSession::onPopLine(int cols, VTermScreenCell *cells, void *user)
+{
+    auto *self = static_cast<TerminalSession *>(user);
+    if (self->m_scrollback.empty())
+        return 0;
+    const Line line = std::move(self->m_scrollback.back());
+    self->m_scrollback.pop_back();
+    VTermScreenCell blank{};
+    blank.width = 1;
+    vterm_state_get_default_colors(vterm_obtain_state(self->m_vterm.get()), &blank.fg, &blank.bg);
+    for (int col = 0; col < cols; ++col)
+        cells[col] = col < int(line.size()) ? line[size_t(col)] : blank;
+    return 1;
+}
+
+void TerminalSession::onOutput(const char *bytes, size_t length, void *user)
+{
+    auto *self = static_cast<TerminalSession *>(user);
+    self->m_pendingOutput.append(bytes, qsizetype(length));
+    if (self->m_masterFd >= 0)
+        self->flushPending();
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "ShellLaunchPlan.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QObject>
+#include <QString>
+
+#include <deque>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <sys/types.h>
+#include <vterm.h>
+
+class QSocketNotifier;
+
+// One cell as the view draws it. Colours are unset where the terminal's
+// default foreground or background applies.
+struct TerminalCell
+{
+    QString text;
+    std::optional<QColor> foreground;
+    std::optional<QColor> background;
+    int width = 1;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool reverse = false;
+};
+
+// A shell on a pseudo-terminal with libvterm keeping its screen and a
+// scrollback. Lines are numbered from the top of the screen: 0..rows-1 are on
+// screen, -1 is the newest scrollback line, -scrollbackCount() the oldest.
+// Destroying the session hangs up the shell and reaps it.
+class TerminalSession : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int scrollbackLimit = 5000;
+
+    explicit TerminalSession(int rows, int cols, QObject *parent = nullptr);
+    ~TerminalSession() override;
+
+    std::expected<void, QString> start(const ShellLaunchPlan &plan);
+    bool isRunning() const { return m_masterFd >= 0 && !m_childExited; }
+    pid_t processId() const { return m_pid; }
+
+    int rows() const { return m_rows; }
+    int cols() const { return m_cols; }
+    void resize(int rows, int cols);
+
+    int scrollbackCount() const { return int(m_scrollback.size()); }
+    TerminalCell cellAt(int line, int col) const;
+    QString lineText(int line) const;
+    QString textBetween(int startLine, int startCol, int endLine, int endCol) const;
+    int cursorRow() const { return m_cursorRow; }
+    int cursorCol() const { return m_cursorCol; }
+    bool cursorVisible() const { return m_cursorVisible; }
+
+    void sendText(const QString &text, VTermModifier modifiers = VTERM_MOD_NONE);
+    void sendKey(VTermKey key, VTermModifier modifiers = VTERM_MOD_NONE);
+    void paste(const QString &text);
+    // Writes a line of ours onto the screen, as when no shell could start.
+    void showNotice(const QString &text);
+
+signals:
+    void contentChanged();
+    void finished();
+
+private:
+    using Line = std::vector<VTermScreenCell>;
+
+    static int onDamage(VTermRect rect, void *user);
+    static int onMoveCursor(VTermPos pos, VTermPos oldPos, int visible, void *user);
+    static int onTermProp(VTermProp prop, VTermValue *value, void *user);
+    static int onPushLine(int cols, const VTermScreenCell *cells, void *user);
+    static int onPopLine(int cols, VTermScreenCell *cells, void *user);
+    static void onOutput(const char *bytes, size_t length, void *user);
+
+    void readAvailable();
+    void flushPending();
+    void handleHangUp();
+    void applyWindowSize();
+    TerminalCell toCell(VTermScreenCell cell) const;
+    std::optional<VTermScreenCell> rawCellAt(int line, int col) const;
+
+    std::unique_ptr<VTerm, void (*)(VTerm *)> m_vterm;
+    VTermScreen *m_screen = nullptr;
+    int m_rows;
+    int m_cols;
+    std::deque<Line> m_scrollback;
+    int m_cursorRow = 0;
+    int m_cursorCol = 0;
+    bool m_cursorVisible = true;
+
+    int m_masterFd = -1;
+    pid_t m_pid = -1;
+    bool m_childExited = false;
+    bool m_reaped = false;
+    QByteArray m_pendingOutput;
+    QSocketNotifier *m_readNotifier = nullptr;
+    QSocketNotifier *m_writeNotifier = nullptr;
+};

@@ -1,0 +1,141 @@
+#include "Features/Chat/Terminal/ShellTerminalView.h"
+#include "TestHome.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QtTest>
+
+#include <csignal>
+#include <memory>
+
+namespace {
+
+constexpr int kWaitMs = 15000;
+
+bool screenHasLine(const TerminalSession *session, const QString &text)
+{
+    if (!session)
+        return false;
+    for (int line = -session->scrollbackCount(); line < session->rows(); ++line) {
+        if (session->lineText(line) == text)
+            return true;
+    }
+    return false;
+}
+
+bool processGone(pid_t pid)
+{
+    return kill(pid, 0) == -1 && errno == ESRCH;
+}
+
+} // namespace
+
+class ShellTerminalViewTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void startsWhenActiveAndTakesTheKeyboard();
+    void pasteAndCopyGoThroughTheClipboard();
+    void turningInactiveOrDestroyingEndsTheShell();
+
+private:
+    ShellTerminalView *openView();
+
+    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<QQuickWindow> m_window;
+};
+
+void ShellTerminalViewTest::init()
+{
+    m_home = std::make_unique<TestHome>();
+    qputenv("SHELL", "/bin/bash");
+    m_window = std::make_unique<QQuickWindow>();
+    m_window->resize(640, 320);
+}
+
+void ShellTerminalViewTest::cleanup()
+{
+    m_window.reset();
+    m_home.reset();
+}
+
+ShellTerminalView *ShellTerminalViewTest::openView()
+{
+    const QString workspace = m_home->filePath(QStringLiteral(".orvane/workspace"));
+    QDir().mkpath(workspace);
+    auto *view = new ShellTerminalView(m_window->contentItem());
+    view->setSize(QSizeF(640, 320));
+    view->setWorkspacePath(workspace);
+    view->setActive(true);
+    m_window->show();
+    view->forceActiveFocus();
+    return view;
+}
+
+void ShellTerminalViewTest::startsWhenActiveAndTakesTheKeyboard()
+{
+    ShellTerminalView *view = openView();
+    QTRY_VERIFY_WITH_TIMEOUT(view->isRunning(), kWaitMs);
+    QVERIFY(view->session()->cols() > 40);
+    for (const char key : QByteArrayLiteral("cd .. && echo \"at:$PWD\""))
+        QTest::keyClick(m_window.get(), key);
+    QTest::keyClick(m_window.get(), Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(screenHasLine(view->session(), QStringLiteral("at:") + m_home->filePath(QStringLiteral(".orvane"))),
+                             kWaitMs);
+    // A smaller view gives the shell a smaller terminal.
+    const int cols = view->session()->cols();
+    view->setWidth(320);
+    QVERIFY(view->session()->cols() < cols);
+    QVERIFY(!m_window->grabWindow().isNull());
+}
+
+void ShellTerminalViewTest::pasteAndCopyGoThroughTheClipboard()
+{
+    ShellTerminalView *view = openView();
+    QTRY_VERIFY_WITH_TIMEOUT(view->isRunning(), kWaitMs);
+    // The shell takes a bracketed paste as typed text: Return still runs it.
+    QGuiApplication::clipboard()->setText(QStringLiteral("echo pas''ted"));
+    QTest::keyClick(m_window.get(), Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(m_window.get(), Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(screenHasLine(view->session(), QStringLiteral("pasted")), kWaitMs);
+
+    int row = 0;
+    while (view->session()->lineText(row) != QStringLiteral("pasted"))
+        ++row;
+    const QSizeF cell(QFontMetricsF(view->font()).horizontalAdvance(QLatin1Char('M')),
+                      std::ceil(QFontMetricsF(view->font()).height()));
+    const qreal y = view->contentPadding() + (row + 0.5) * cell.height();
+    QTest::mousePress(m_window.get(), Qt::LeftButton, {}, QPoint(int(view->contentPadding()) + 1, int(y)));
+    QTest::mouseMove(m_window.get(), QPoint(int(view->contentPadding() + 6 * cell.width()), int(y)));
+    QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, QPoint(int(view->contentPadding() + 6 * cell.width()), int(y)));
+    QTest::keyClick(m_window.get(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("pasted"));
+}
+
+void ShellTerminalViewTest::turningInactiveOrDestroyingEndsTheShell()
+{
+    ShellTerminalView *view = openView();
+    QTRY_VERIFY_WITH_TIMEOUT(view->isRunning(), kWaitMs);
+    const pid_t first = view->session()->processId();
+    view->setActive(false);
+    QVERIFY(!view->session());
+    QTRY_VERIFY_WITH_TIMEOUT(processGone(first), kWaitMs);
+
+    // Opening again starts a fresh shell.
+    view->setActive(true);
+    QTRY_VERIFY_WITH_TIMEOUT(view->isRunning(), kWaitMs);
+    const pid_t second = view->session()->processId();
+    QVERIFY(second != first);
+    delete view;
+    QTRY_VERIFY_WITH_TIMEOUT(processGone(second), kWaitMs);
+}
+
+QTEST_MAIN(ShellTerminalViewTest)
+#include "tst_ShellTerminalView.moc"

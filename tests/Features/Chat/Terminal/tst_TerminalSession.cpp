@@ -1,0 +1,236 @@
+#include "Features/Chat/Terminal/ShellLaunchPlan.h"
+#include "Features/Chat/Terminal/TerminalSession.h"
+#include "TestHome.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <csignal>
+#include <memory>
+
+namespace {
+
+constexpr int kWaitMs = 15000;
+
+bool screenHasLine(const TerminalSession &session, const QString &text)
+{
+    for (int line = -session.scrollbackCount(); line < session.rows(); ++line) {
+        if (session.lineText(line) == text)
+            return true;
+    }
+    return false;
+}
+
+QString screenLineStartingWith(const TerminalSession &session, const QString &prefix)
+{
+    for (int line = 0; line < session.rows(); ++line) {
+        if (const QString text = session.lineText(line); text.startsWith(prefix))
+            return text;
+    }
+    return {};
+}
+
+bool processGone(pid_t pid)
+{
+    return kill(pid, 0) == -1 && errno == ESRCH;
+}
+
+} // namespace
+
+class TerminalSessionTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void chooseShell_data();
+    void chooseShell();
+    void chooseWorkingDirectory_data();
+    void chooseWorkingDirectory();
+    void environmentIsTheTerminalsOwn();
+
+    void shellRunsWhatIsTyped();
+    void shellSeesTerminalEnvironmentAndFolder();
+    void resizeReachesTheShell();
+    void outputScrollsIntoScrollback();
+    void shellExitIsReported();
+    void missingShellSaysSoOnScreen();
+    void destroyingTheSessionEndsTheShell();
+
+private:
+    std::unique_ptr<TerminalSession> startShell(int rows, int cols, const QProcessEnvironment &extra = {});
+
+    std::unique_ptr<TestHome> m_home;
+    QString m_workspace;
+};
+
+void TerminalSessionTest::init()
+{
+    m_home = std::make_unique<TestHome>();
+    m_workspace = m_home->filePath(QStringLiteral(".orvane/workspace"));
+    QDir().mkpath(m_workspace);
+}
+
+void TerminalSessionTest::cleanup()
+{
+    m_home.reset();
+}
+
+std::unique_ptr<TerminalSession> TerminalSessionTest::startShell(int rows, int cols, const QProcessEnvironment &extra)
+{
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("HOME"), m_home->path());
+    environment.insert(QStringLiteral("SHELL"), QStringLiteral("/bin/bash"));
+    environment.insert(QStringLiteral("PATH"), QStringLiteral("/zorvath-app-only-path:/usr/bin:/bin"));
+    environment.insert(extra);
+    auto session = std::make_unique<TerminalSession>(rows, cols);
+    const auto started = session->start(ShellLaunchPlan::make(environment, m_workspace, m_home->path()));
+    if (!started)
+        qWarning() << started.error();
+    return session;
+}
+
+void TerminalSessionTest::chooseShell_data()
+{
+    QTest::addColumn<QString>("shellVariable");
+    QTest::addColumn<bool>("isSet");
+    QTest::addColumn<QString>("expected");
+    const QString zshOrBash =
+        QFileInfo(QStringLiteral("/bin/zsh")).isExecutable() ? QStringLiteral("/bin/zsh") : QStringLiteral("/bin/bash");
+    QTest::newRow("SHELL chosen as is") << "/usr/bin/fish" << true << "/usr/bin/fish";
+    QTest::newRow("SHELL unset") << "" << false << zshOrBash;
+    QTest::newRow("SHELL empty") << "" << true << zshOrBash;
+}
+
+void TerminalSessionTest::chooseShell()
+{
+    QFETCH(QString, shellVariable);
+    QFETCH(bool, isSet);
+    QFETCH(QString, expected);
+    QProcessEnvironment environment;
+    if (isSet)
+        environment.insert(QStringLiteral("SHELL"), shellVariable);
+    QCOMPARE(ShellLaunchPlan::chooseShell(environment), expected);
+}
+
+void TerminalSessionTest::chooseWorkingDirectory_data()
+{
+    QTest::addColumn<QString>("relativeWorkspace");
+    QTest::addColumn<bool>("expectWorkspace");
+    QTest::newRow("existing folder") << ".orvane/workspace" << true;
+    QTest::newRow("empty path") << "" << false;
+    QTest::newRow("folder not made yet") << ".orvane/workspace-research" << false;
+    // A file is no place to start a shell in.
+    QTest::newRow("a file") << "notes.txt" << false;
+}
+
+void TerminalSessionTest::chooseWorkingDirectory()
+{
+    QFETCH(QString, relativeWorkspace);
+    QFETCH(bool, expectWorkspace);
+    m_home->writeFile(QStringLiteral("notes.txt"), "x");
+    const QString workspace = relativeWorkspace.isEmpty() ? QString() : m_home->filePath(relativeWorkspace);
+    QCOMPARE(ShellLaunchPlan::chooseWorkingDirectory(workspace, m_home->path()),
+             expectWorkspace ? workspace : m_home->path());
+}
+
+void TerminalSessionTest::environmentIsTheTerminalsOwn()
+{
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin"));
+    environment.insert(QStringLiteral("HOME"), QStringLiteral("/home/u"));
+    environment.insert(QStringLiteral("USER"), QStringLiteral("u"));
+    environment.insert(QStringLiteral("LC_CTYPE"), QStringLiteral("C.UTF-8"));
+    environment.insert(QStringLiteral("ORVANE_CONFIG_PATH"), QStringLiteral("/x"));
+    const QStringList expected{QStringLiteral("TERM=xterm-256color"), QStringLiteral("COLORTERM=truecolor"),
+                               QStringLiteral("LANG=en_US.UTF-8"),    QStringLiteral("USER=u"),
+                               QStringLiteral("LC_CTYPE=C.UTF-8"),    QStringLiteral("HOME=/home/u")};
+    QCOMPARE(ShellLaunchPlan::terminalEnvironment(environment), expected);
+}
+
+void TerminalSessionTest::shellRunsWhatIsTyped()
+{
+    auto session = startShell(24, 80);
+    QVERIFY(session->isRunning());
+    // The quotes keep the typed command line itself from matching.
+    session->sendText(QStringLiteral("echo hel''lo\r"));
+    QTRY_VERIFY_WITH_TIMEOUT(screenHasLine(*session, QStringLiteral("hello")), kWaitMs);
+}
+
+void TerminalSessionTest::shellSeesTerminalEnvironmentAndFolder()
+{
+    auto session = startShell(24, 200);
+    session->sendText(QStringLiteral("echo \"T=$TERM C=$COLORTERM L=$LANG W=$PWD P=$PATH\"\r"));
+    QTRY_VERIFY_WITH_TIMEOUT(!screenLineStartingWith(*session, QStringLiteral("T=")).isEmpty(), kWaitMs);
+    const QString line = screenLineStartingWith(*session, QStringLiteral("T="));
+    QVERIFY2(line.startsWith(QStringLiteral("T=xterm-256color C=truecolor L=en_US.UTF-8 W=") + m_workspace + " P="),
+             qPrintable(line));
+    QVERIFY2(!line.contains(QStringLiteral("zorvath-app-only-path")), qPrintable(line));
+}
+
+void TerminalSessionTest::resizeReachesTheShell()
+{
+    auto session = startShell(24, 80);
+    session->resize(12, 50);
+    QCOMPARE(session->rows(), 12);
+    QCOMPARE(session->cols(), 50);
+    session->sendText(QStringLiteral("stty size\r"));
+    QTRY_VERIFY_WITH_TIMEOUT(screenHasLine(*session, QStringLiteral("12 50")), kWaitMs);
+    session->resize(30, 100);
+    session->sendText(QStringLiteral("stty size\r"));
+    QTRY_VERIFY_WITH_TIMEOUT(screenHasLine(*session, QStringLiteral("30 100")), kWaitMs);
+}
+
+void TerminalSessionTest::outputScrollsIntoScrollback()
+{
+    auto session = startShell(10, 80);
+    session->sendText(QStringLiteral("for i in {1..60}; do echo row$i; done\r"));
+    QTRY_VERIFY_WITH_TIMEOUT(screenHasLine(*session, QStringLiteral("row60")), kWaitMs);
+    QVERIFY(session->scrollbackCount() > 0);
+    QVERIFY(screenHasLine(*session, QStringLiteral("row1")));
+    // Growing the screen takes lines back from the scrollback without losing any.
+    const int before = session->scrollbackCount();
+    session->resize(20, 80);
+    QVERIFY(session->scrollbackCount() < before);
+    QVERIFY(screenHasLine(*session, QStringLiteral("row1")));
+    QVERIFY(screenHasLine(*session, QStringLiteral("row60")));
+}
+
+void TerminalSessionTest::shellExitIsReported()
+{
+    auto session = startShell(24, 80);
+    QSignalSpy finished(session.get(), &TerminalSession::finished);
+    session->sendText(QStringLiteral("echo bye''bye; exit\r"));
+    QTRY_VERIFY_WITH_TIMEOUT(finished.count() == 1, kWaitMs);
+    QVERIFY(!session->isRunning());
+    // The last contents stay.
+    QVERIFY(screenHasLine(*session, QStringLiteral("byebye")));
+    session->sendText(QStringLiteral("ignored\r"));
+}
+
+void TerminalSessionTest::missingShellSaysSoOnScreen()
+{
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("SHELL"), QStringLiteral("/nonexistent/shell"));
+    auto session = startShell(24, 80, environment);
+    QTRY_VERIFY_WITH_TIMEOUT(screenHasLine(*session, QStringLiteral("Cannot start /nonexistent/shell")), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!session->isRunning(), kWaitMs);
+}
+
+void TerminalSessionTest::destroyingTheSessionEndsTheShell()
+{
+    auto session = startShell(24, 80);
+    const pid_t pid = session->processId();
+    QVERIFY(pid > 0);
+    session->sendText(QStringLiteral("echo rea''dy\r"));
+    QTRY_VERIFY_WITH_TIMEOUT(screenHasLine(*session, QStringLiteral("ready")), kWaitMs);
+    QVERIFY(!processGone(pid));
+    session.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(processGone(pid), kWaitMs);
+}
+
+QTEST_GUILESS_MAIN(TerminalSessionTest)
+#include "tst_TerminalSession.moc"
