@@ -1,7 +1,9 @@
 pragma ComponentBehavior: Bound
 
+import QtCore
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Dialogs
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import Zorvath.DesignSystem
@@ -42,6 +44,8 @@ Rectangle {
         onRenameRequested: (sessionId, title) => renameOverlay.begin(sessionId, title)
         onGlobalSessionSearchRequested: searchOverlay.open()
         onCreateAgentRequested: createAgentSheet.open()
+        onExportRequested: (sessionId, proposedFileName) => exportDialog.ask(sessionId, proposedFileName)
+        onProjectFolderRequested: agentId => projectFolderDialog.ask(agentId)
     }
 
     // The current agent's chat list opens by itself on the chat page.
@@ -277,5 +281,39 @@ Rectangle {
         isDark: viewState.isDark
         sidebarState: snapshot
         onChosen: (sessionId) => sidebarActions.switchSessionGlobally(sessionId)
+    }
+
+    FileDialog {
+        id: exportDialog
+        objectName: "exportDialog"
+
+        property string sessionId: ""
+
+        function ask(chatId, proposedFileName) {
+            sessionId = chatId
+            selectedFile = currentFolder.toString().replace(/\/$/, "") + "/" + encodeURIComponent(proposedFileName)
+            open()
+        }
+
+        title: qsTr("Export Chat Session")
+        fileMode: FileDialog.SaveFile
+        defaultSuffix: "md"
+        nameFilters: [qsTr("Plain text") + " (*.md *.txt)"]
+        currentFolder: StandardPaths.writableLocation(StandardPaths.DocumentsLocation)
+        onAccepted: sidebarActions.exportSessionTo(sessionId, selectedFile)
+    }
+
+    FolderDialog {
+        id: projectFolderDialog
+        objectName: "projectFolderDialog"
+
+        property string agentId: ""
+
+        function ask(forAgentId) {
+            agentId = forAgentId
+            open()
+        }
+
+        onAccepted: sidebarActions.attachProjectFolder(selectedFolder, agentId)
     }
 }
