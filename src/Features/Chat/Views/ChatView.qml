@@ -43,6 +43,7 @@ Rectangle {
 
         ChatTimelineSurface {
             id: timeline
+            objectName: "chatTimeline"
             Layout.fillWidth: true
             Layout.fillHeight: true
             visible: !root.isEmpty

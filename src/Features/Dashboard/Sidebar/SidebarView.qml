@@ -6,6 +6,7 @@ import QtQuick.Controls.Basic
 import QtQuick.Dialogs
 import QtQuick.Layouts
 import QtQuick.Templates as T
+import Zorvath.Core.Update
 import Zorvath.DesignSystem
 import Zorvath.Features.Agents
 import Zorvath.Features.Dashboard
@@ -21,6 +22,8 @@ Rectangle {
     id: root
 
     required property DashboardViewModel dashboard
+    // The header's update control; without one the header shows the version only.
+    property AppUpdater appUpdater: null
 
     readonly property DashboardSidebarState sidebarState: snapshot
     readonly property DashboardSidebarActions actions: sidebarActions
@@ -76,10 +79,25 @@ Rectangle {
                 color: AppAppearance.labelColor
             }
             Text {
-                visible: Qt.application.version.length > 0
-                text: "v" + Qt.application.version
+                objectName: "currentVersionText"
+                readonly property string version: root.appUpdater ? root.appUpdater.currentVersion
+                                                                  : Qt.application.version
+                visible: version.length > 0
+                text: "v" + version
                 font.pixelSize: Units.iconXS
                 color: AppAppearance.secondaryLabelColor
+
+                UnifiedTooltipAnchor {
+                    anchors.fill: parent
+                    title: I18n.format("app.update.currentVersion", undefined, [parent.version])
+                }
+            }
+            SidebarUpdateButton {
+                objectName: "updateButton"
+                visible: root.appUpdater !== null
+                updater: root.appUpdater
+                isDark: viewState.isDark
+                onAboutToAct: viewState.clearSessionRowState()
             }
             Item { Layout.fillWidth: true }
         }
