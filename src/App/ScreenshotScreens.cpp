@@ -128,11 +128,9 @@ QCoro::Task<Result> reachDashboard(ScreenshotStage &stage)
     co_return shown;
 }
 
-QCoro::Task<Result> showSidebar(ScreenshotStage &stage, SidebarScene scene)
+// The sidebar alone over the dashboard already shown.
+QCoro::Task<Result> presentSidebar(ScreenshotStage &stage, SidebarScene scene)
 {
-    const Result dashboardShown = co_await reachDashboard(stage);
-    if (!dashboardShown)
-        co_return dashboardShown;
     DashboardViewModel *dashboard = stage.app()->services()->dashboardViewModel();
     const QString renamedId = seedSidebar(*dashboard);
     const auto sheet = stage.showSheet(QByteArrayLiteral("import QtQuick\n"
@@ -152,6 +150,14 @@ QCoro::Task<Result> showSidebar(ScreenshotStage &stage, SidebarScene scene)
     auto waiting = stage.waitUntil([sheetItem] { return sheetItem->height() > 0; },
                                        QStringLiteral("the sidebar to be laid out"));
     co_return co_await std::move(waiting);
+}
+
+QCoro::Task<Result> showSidebar(ScreenshotStage &stage, SidebarScene scene)
+{
+    const Result dashboardShown = co_await reachDashboard(stage);
+    if (!dashboardShown)
+        co_return dashboardShown;
+    co_return co_await presentSidebar(stage, scene);
 }
 
 QJsonObject billingKey(const QString &id, const QString &alias, double spend, const QJsonValue &maxBudget,
@@ -478,6 +484,7 @@ QCoro::Task<Result> showSidebarProjects(ScreenshotStage &stage)
     auto checking = stage.app()->appUpdater()->checkLatestVersion(false);
     co_await std::move(checking);
     DashboardViewModel *dashboard = stage.app()->services()->dashboardViewModel();
+    seedSidebar(*dashboard);
     const QString main = QStringLiteral("main");
     if (dashboard->sessionState()->projectsById().isEmpty()) {
         for (const QString &name : {QStringLiteral("zorvath-site"), QStringLiteral("quarterly-report")}) {
@@ -500,7 +507,7 @@ QCoro::Task<Result> showSidebarProjects(ScreenshotStage &stage)
         }
         dashboard->rebuildSessionsMirror();
     }
-    co_return co_await showSidebar(stage, SidebarScene::Lists);
+    co_return co_await presentSidebar(stage, SidebarScene::Lists);
 }
 
 // The updater's view over the window, driven by a controller of its own

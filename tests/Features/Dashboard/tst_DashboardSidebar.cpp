@@ -220,7 +220,7 @@ private slots:
         QVERIFY(QDir().mkpath(folder));
         actions.attachProjectFolder(QUrl::fromLocalFile(folder), "writer");
         QCOMPARE(h.nav().projectsById().size(), 1);
-        QCOMPARE(h.nav().projectsById().first().rootPath, folder);
+        QCOMPARE(h.nav().projectsById().cbegin()->rootPath, folder);
         QCOMPARE(h.nav().projectBindingsByAgent().value("writer").size(), 1);
         QCOMPARE(h.vm().selectedAgentId(), QStringLiteral("writer"));
     }

@@ -59,7 +59,7 @@ Rectangle {
             onConfirmEditResend: (messageId, text) => root.dashboard.rewindToMessage(messageId, text)
             onOpenFileReference: path => root.dashboard.previewFileInInspector(path)
             // The inline editor takes the focus itself; the composer gets it back once the editor is gone.
-            onInlineEditingChanged: editing => editing ? refocusAfterInlineEdit.stop() : refocusAfterInlineEdit.restart()
+            onInlineEditingChanged: editing => editing ? refocusComposer.stop() : refocusComposer.restart()
         }
 
         ChatComposerCard {
@@ -102,8 +102,9 @@ Rectangle {
         }
     }
 
+    // Hands the focus to the composer on screen shortly after an inline edit or a prefill.
     Timer {
-        id: refocusAfterInlineEdit
+        id: refocusComposer
         interval: 50
         onTriggered: root.visibleComposer.requestFocus()
     }
@@ -117,8 +118,8 @@ Rectangle {
                 return
             root.dashboard.composerPrefill = ""
             root.visibleComposer.prefill(text)
-            // A rewind empties the chat in the same pass; focus the composer that ends up shown.
-            Qt.callLater(() => root.visibleComposer.requestFocus())
+            // A rewind may empty the chat in the same pass: the composer that ends up shown gets the focus.
+            refocusComposer.restart()
         }
         function onRewindErrorChanged() {
             if (root.dashboard.rewindError !== "")

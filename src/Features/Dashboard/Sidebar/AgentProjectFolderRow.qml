@@ -23,6 +23,7 @@ SidebarCollapsibleRow {
     showsIconSlot: true
     iconItems: [
         SidebarProjectBookIcon {
+            objectName: "projectBookIcon"
             isExpanded: folder.isExpanded
         }
     ]

@@ -11,27 +11,32 @@ import Zorvath.Localization
 AbstractButton {
     id: button
 
-    required property AppUpdater updater
+    // Without an updater (previews, tests) the control stays hidden.
+    property AppUpdater updater: null
     property bool isDark: AppAppearance.isDark
 
     // Before the updater acts: the sidebar drops its pending row marks.
     signal aboutToAct()
 
-    readonly property bool offersUpdate: updater.updateAvailable
-    readonly property bool isChecking: !offersUpdate && updater.isCheckingVersion
-    readonly property bool showsUpToDate: !offersUpdate && !isChecking && updater.checkSucceeded
+    readonly property bool offersUpdate: updater !== null && updater.updateAvailable
+    readonly property bool isChecking: !offersUpdate && updater !== null && updater.isCheckingVersion
+    readonly property bool showsUpToDate: !offersUpdate && !isChecking && updater !== null && updater.checkSucceeded
+    readonly property string latestVersion: updater ? updater.latestVersion : ""
 
+    visible: updater !== null
     enabled: !isChecking
     hoverEnabled: true
     leftPadding: offersUpdate ? Units.spacingS - Units.spacingXXS : 0
     rightPadding: leftPadding
     topPadding: offersUpdate ? Units.spacingXXS : 0
     bottomPadding: topPadding
-    Accessible.name: offersUpdate ? I18n.format("app.update.toVersion", undefined, [updater.latestVersion])
+    Accessible.name: offersUpdate ? I18n.format("app.update.toVersion", undefined, [latestVersion])
                                   : I18n.t("app.update.check")
 
     onClicked: {
         button.aboutToAct()
+        if (!updater)
+            return
         if (offersUpdate)
             updater.checkForUpdates()
         else
@@ -45,6 +50,7 @@ AbstractButton {
             objectName: "updateCheckBusy"
             visible: button.isChecking
             running: visible
+            padding: 0
             Layout.preferredWidth: Units.iconS
             Layout.preferredHeight: Units.iconS
         }
@@ -61,7 +67,7 @@ AbstractButton {
         Text {
             objectName: "updateLabel"
             visible: button.offersUpdate || button.showsUpToDate
-            text: button.offersUpdate ? "v" + button.updater.latestVersion : I18n.t("app.update.upToDate")
+            text: button.offersUpdate ? "v" + button.latestVersion : I18n.t("app.update.upToDate")
             font.pixelSize: Units.iconXS
             font.weight: button.offersUpdate ? Font.Medium : Font.Normal
             color: AppAppearance.successColor
@@ -77,7 +83,7 @@ AbstractButton {
 
     UnifiedTooltipAnchor {
         anchors.fill: parent
-        title: button.offersUpdate ? I18n.format("app.update.toVersion", undefined, [button.updater.latestVersion])
+        title: button.offersUpdate ? I18n.format("app.update.toVersion", undefined, [button.latestVersion])
                                    : I18n.t("app.update.check")
         detail: button.offersUpdate ? I18n.t("app.update.installLatest") : I18n.t("app.update.lookForLatest")
     }

@@ -94,7 +94,6 @@ Rectangle {
             }
             SidebarUpdateButton {
                 objectName: "updateButton"
-                visible: root.appUpdater !== null
                 updater: root.appUpdater
                 isDark: viewState.isDark
                 onAboutToAct: viewState.clearSessionRowState()
