@@ -162,6 +162,7 @@ private Q_SLOTS:
         QQuickItem *editor = host.find("composerEditor");
         QQuickItem *timeline = host.find("chatTimeline");
         QVERIFY(editor && timeline);
+        QVERIFY(!editor->hasActiveFocus());
 
         QMetaObject::invokeMethod(timeline, "inlineEditingChanged", Q_ARG(bool, true));
         QMetaObject::invokeMethod(timeline, "inlineEditingChanged", Q_ARG(bool, false));
