@@ -265,6 +265,14 @@
     <context>
         <name>SidebarView</name>
         <message>
+            <source>Export Chat Session</source>
+            <translation>导出会话</translation>
+        </message>
+        <message>
+            <source>Plain text</source>
+            <translation>纯文本</translation>
+        </message>
+        <message>
             <source>New chat</source>
             <translation>新对话</translation>
         </message>

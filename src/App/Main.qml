@@ -57,6 +57,7 @@ ApplicationWindow {
             services: window.app.services
             authManager: window.app.authManager
             viewState: window.app.viewState
+            appUpdater: window.app.appUpdater
         }
     }
     // qmllint enable unqualified

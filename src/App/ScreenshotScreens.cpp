@@ -129,17 +129,16 @@ QCoro::Task<Result> reachDashboard(ScreenshotStage &stage)
     co_return shown;
 }
 
-QCoro::Task<Result> showSidebar(ScreenshotStage &stage, SidebarScene scene)
+// The sidebar alone over the dashboard already shown.
+QCoro::Task<Result> presentSidebar(ScreenshotStage &stage, SidebarScene scene)
 {
-    const Result dashboardShown = co_await reachDashboard(stage);
-    if (!dashboardShown)
-        co_return dashboardShown;
     DashboardViewModel *dashboard = stage.app()->services()->dashboardViewModel();
     const QString renamedId = seedSidebar(*dashboard);
     const auto sheet = stage.showSheet(QByteArrayLiteral("import QtQuick\n"
                                                          "import Zorvath.Features.Dashboard\n"
                                                          "SidebarView { width: 280; height: parent ? parent.height : 0 }\n"),
-                                       {{QStringLiteral("dashboard"), QVariant::fromValue(dashboard)}});
+                                       {{QStringLiteral("dashboard"), QVariant::fromValue(dashboard)},
+                                        {QStringLiteral("appUpdater"), QVariant::fromValue(stage.app()->appUpdater())}});
     if (!sheet)
         co_return std::unexpected(sheet.error());
     QObject *actions = (*sheet)->property("actions").value<QObject *>();
@@ -152,6 +151,14 @@ QCoro::Task<Result> showSidebar(ScreenshotStage &stage, SidebarScene scene)
     auto waiting = stage.waitUntil([sheetItem] { return sheetItem->height() > 0; },
                                        QStringLiteral("the sidebar to be laid out"));
     co_return co_await std::move(waiting);
+}
+
+QCoro::Task<Result> showSidebar(ScreenshotStage &stage, SidebarScene scene)
+{
+    const Result dashboardShown = co_await reachDashboard(stage);
+    if (!dashboardShown)
+        co_return dashboardShown;
+    co_return co_await presentSidebar(stage, scene);
 }
 
 QJsonObject billingKey(const QString &id, const QString &alias, double spend, const QJsonValue &maxBudget,
@@ -462,6 +469,46 @@ QCoro::Task<Result> serveUpdateFeed(UpdateScene scene)
     if (reply.status != 200)
         co_return std::unexpected(QStringLiteral("the hosted service refused the update feed fixture (%1)").arg(reply.status));
     co_return Result{};
+}
+
+// Two project folders under the main agent, one open with its chats and one
+// folded, and the header offering a newer version from the stand-in feed.
+QCoro::Task<Result> showSidebarProjects(ScreenshotStage &stage)
+{
+    const Result dashboardShown = co_await reachDashboard(stage);
+    if (!dashboardShown)
+        co_return dashboardShown;
+    auto serving = serveUpdateFeed(UpdateScene::Available);
+    const Result served = co_await serving;
+    if (!served)
+        co_return served;
+    auto checking = stage.app()->appUpdater()->checkLatestVersion(false);
+    co_await std::move(checking);
+    DashboardViewModel *dashboard = stage.app()->services()->dashboardViewModel();
+    seedSidebar(*dashboard);
+    const QString main = QStringLiteral("main");
+    if (dashboard->sessionState()->projectsById().isEmpty()) {
+        for (const QString &name : {QStringLiteral("zorvath-site"), QStringLiteral("quarterly-report")}) {
+            const QString folder = HomeDirectory::filePath(QStringLiteral("Projects/") + name);
+            QDir().mkpath(folder);
+            dashboard->attachProject(folder, main);
+        }
+        const auto projects = dashboard->sessionState()->projectsById();
+        for (auto project = projects.cbegin(); project != projects.cend(); ++project) {
+            if (project->displayName != QStringLiteral("zorvath-site")) {
+                dashboard->toggleProjectCollapse(main, project.key());
+                continue;
+            }
+            for (const auto &[title, minutesAgo] : {std::pair{QStringLiteral("Landing page copy"), 5},
+                                                    std::pair{QStringLiteral("Fix the broken links"), 90}}) {
+                ChatSession chat = sidebarChat(main, title, minutesAgo);
+                chat.projectId = project.key();
+                dashboard->chatSessionStore()->saveSession(chat);
+            }
+        }
+        dashboard->rebuildSessionsMirror();
+    }
+    co_return co_await presentSidebar(stage, SidebarScene::Lists);
 }
 
 // The updater's view over the window, driven by a controller of its own
@@ -921,6 +968,9 @@ QList<ScreenshotScreen> makeScreens()
          }},
         {QStringLiteral("sidebar"), QStringLiteral("Sidebar: agents with pinned, dated and untitled chats"),
          [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showSidebar(stage, SidebarScene::Lists); }},
+        {QStringLiteral("sidebar-projects"),
+         QStringLiteral("Sidebar: project folders open and folded, the header offering a newer version"),
+         [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showSidebarProjects(stage); }},
         {QStringLiteral("sidebar-rename"), QStringLiteral("Sidebar: the chat rename card"),
          [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showSidebar(stage, SidebarScene::Rename); }},
         {QStringLiteral("sidebar-search"), QStringLiteral("Sidebar: the global chat search with recent chats"),

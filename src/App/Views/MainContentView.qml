@@ -1,6 +1,7 @@
 import QtQuick
 import Zorvath.App
 import Zorvath.Core.Auth
+import Zorvath.Core.Update
 import Zorvath.DesignSystem
 import Zorvath.Features.Dashboard
 import Zorvath.Features.Installation
@@ -14,6 +15,8 @@ Item {
     required property AuthManager authManager
     // Handed to the screens that keep drafts, scroll positions or selections.
     required property ViewStateStore viewState
+    // The sidebar's update control follows it; none leaves the control out.
+    property AppUpdater appUpdater: null
 
     MainContentRouter {
         id: router
@@ -79,6 +82,7 @@ Item {
         DashboardView {
             viewModel: root.services.dashboardViewModel
             authManager: root.authManager
+            appUpdater: root.appUpdater
             markdownWebContext: root.services.markdownWebContext
         }
     }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Zorvath.Core.Auth
+import Zorvath.Core.Update
 import Zorvath.DesignSystem
 import Zorvath.Features.Agents
 import Zorvath.Features.Chat
@@ -22,6 +23,8 @@ Rectangle {
     property MarkdownWebContext markdownWebContext: null
     // Handed to the settings' profile page.
     property AuthManager authManager: null
+    // Handed to the sidebar's update control.
+    property AppUpdater appUpdater: null
 
     readonly property DashboardWindowState windowState: root.viewModel.windowState
     readonly property InspectorColumnState inspector: root.windowState.inspector
@@ -60,6 +63,7 @@ Rectangle {
             Layout.fillHeight: true
             Layout.preferredWidth: 260
             dashboard: root.viewModel
+            appUpdater: root.appUpdater
         }
 
         Rectangle {

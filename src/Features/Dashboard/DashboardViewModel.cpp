@@ -5,6 +5,7 @@
 #include "Core/Gateway/GatewayConnectionState.h"
 #include "Features/Agents/Marketplace/MarketplaceCatalog.h"
 #include "Features/Agents/Marketplace/MarketplaceViewModel.h"
+#include "Features/Chat/Composer/ChatComposerDraft.h"
 #include "Features/Chat/State/ChatComposerState.h"
 #include "Features/Chat/State/ChatRuntimeState.h"
 #include "Features/Chat/State/TaskActivityState.h"
@@ -136,6 +137,15 @@ void DashboardViewModel::wireChildren()
         m_composerState->setDefaultModelId(m_modelSettingsViewModel->modelOverview().defaultModel);
     });
     connect(m_composerState, &ChatComposerState::changed, this, &DashboardViewModel::composerChanged);
+    // The composer's model panel offers the groups the model settings know.
+    const auto feedComposerModelGroups = [this] {
+        QList<ComposerModelGroup> groups;
+        for (const ProviderModelGroup &group : m_modelSettingsViewModel->availableModelGroups())
+            groups.append({group.providerKey, group.displayName, group.models});
+        m_composerState->draft()->setModelGroups(groups);
+    };
+    connect(m_modelSettingsViewModel, &ModelSettingsViewModel::availableModelsChanged, this, feedComposerModelGroups);
+    feedComposerModelGroups();
     // The composer mentions the sidebar's agents and drops the queues of chats no list shows any more.
     connect(sessionState(), &SessionNavigationState::availableAgentsChanged, this,
             [this] { m_composerState->draft()->setAvailableAgents(sessionState()->availableAgents()); });

@@ -1,10 +1,12 @@
 import QtQuick
 import QtQuick.Layouts
 import Zorvath.Core.Auth
+import Zorvath.DesignSystem
 import Zorvath.Features.Agents
 import Zorvath.Features.Chat
 import Zorvath.Features.Dashboard
 import Zorvath.Features.Settings
+import Zorvath.Localization
 
 // The page area: one page at a time, the collaboration region at its leading
 // edge. The chat page is always built and only hidden under other pages, so
@@ -86,8 +88,8 @@ RowLayout {
                         return personaPage
                     if (page.modelData === DashboardTab.SubAgents)
                         return subAgentsPage
-                    if (page.modelData === DashboardTab.Billing && root.dashboard.membershipManager)
-                        return billingPage
+                    if (page.modelData === DashboardTab.Billing)
+                        return root.dashboard.membershipManager ? billingPage : billingLoginRequiredPage
                     if (page.modelData === DashboardTab.Config)
                         return configurationPage
                     if (page.modelData === DashboardTab.Models)
@@ -105,6 +107,21 @@ RowLayout {
         id: billingPage
         BillingTabView {
             membershipManager: root.dashboard.membershipManager
+        }
+    }
+    Component {
+        id: billingLoginRequiredPage
+        Item {
+            Text {
+                objectName: "billingLoginRequired"
+                anchors.centerIn: parent
+                width: parent.width - 2 * Units.spacingL
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: I18n.t("billing.loginRequired")
+                font.pixelSize: Units.fontBody
+                color: AppAppearance.secondaryLabelColor
+            }
         }
     }
     Component {

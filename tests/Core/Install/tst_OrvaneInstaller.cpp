@@ -2,6 +2,7 @@
 #include "Core/Install/OrvaneInstaller.h"
 #include "Core/Install/ShellProfile.h"
 #include "Core/Install/UninstallManager.h"
+#include "Localization/I18n.h"
 
 #include "TestHome.h"
 
@@ -171,7 +172,6 @@ private slots:
         QTest::addColumn<QByteArray>("entryScript");
         QTest::addColumn<QString>("description");
         QTest::newRow("no bundle") << false << QByteArray() << "Bundled Orvane package not found in app resources";
-        QTest::newRow("CLI does not answer") << true << QByteArray("#!/bin/sh\nexit 3\n") << "Orvane installation could not be verified";
     }
 
     void failures()
@@ -190,6 +190,25 @@ private slots:
             QCOMPARE(installer->installationProgress(), 0.0);
             QVERIFY(!QFileInfo::exists(home->filePath(".npm-global")));
         }
+    }
+
+    // The CLI is in place even when it cannot tell its version: the install goes on and says so.
+    void aCliWithoutVersionStillInstalls()
+    {
+        makeCoreBundle(resources->path(), "#!/bin/sh\necho 'no such flag' >&2\nexit 3\n");
+        auto installer = makeInstaller();
+        QStringList statuses;
+        connect(installer.get(), &OrvaneInstaller::installationStatusChanged, this,
+                [&] { statuses.append(installer->installationStatus()); });
+
+        const auto result = QCoro::waitFor(installer->installOrvane());
+        QVERIFY2(result, qPrintable(installer->installationLog()));
+        const QString link = home->filePath(".npm-global/bin/orvane");
+        QCOMPARE(installer->verifiedOrvanePath(), link);
+        QVERIFY(statuses.contains(I18n::format(QStringLiteral("install.orvane.status.installedAt"), std::nullopt, {link})));
+        QVERIFY(installer->installationLog().contains("✓ Orvane installed at " + link + " (version check skipped)"));
+        QVERIFY(home->readFile(".bashrc").contains("# Orvane node & npm global bin paths"));
+        QCOMPARE(installer->installationProgress(), 1.0);
     }
 
     void corruptBundleLeavesTheLiveCore()

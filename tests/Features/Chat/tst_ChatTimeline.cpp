@@ -486,6 +486,35 @@ private Q_SLOTS:
             QStringLiteral("phase=scheduled_bottom_scroll checkpoint=0.70 session=%1 message_count=4 elapsed_ms=700.1").arg(upper),
         }));
     }
+
+    // One line per row that comes on screen, only while the category's info lines are on.
+    void bubbleAppearLinesDescribeTheRow()
+    {
+        static QStringList lines;
+        lines.clear();
+        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context,
+                                                                    const QString &text) {
+            if (QByteArray(context.category) == "com.orvane.installer.SessionSwitchPerformance")
+                lines.append(text);
+        });
+        const QString id = QStringLiteral("0a1b2c3d-0000-4000-8000-00000000abcd");
+        using TaskStatus = ChatTimelineListModel::TaskStatus;
+
+        QLoggingCategory::setFilterRules(QStringLiteral("com.orvane.installer.SessionSwitchPerformance.info=false"));
+        ChatRenderObservation::logBubbleAppear(id, true, int(TaskStatus::Completed), 5, 0, 0, false);
+        QLoggingCategory::setFilterRules(QStringLiteral("com.orvane.installer.SessionSwitchPerformance.info=true"));
+        ChatRenderObservation::logBubbleAppear(id, true, int(TaskStatus::Loading), 12, 2, 0, false);
+        ChatRenderObservation::logBubbleAppear(id, false, int(TaskStatus::TimedOut), 0, 0, 3, true);
+        qInstallMessageHandler(previous);
+
+        const QString upper = id.toUpper();
+        QCOMPARE(lines, QStringList({
+            QStringLiteral("phase=bubble_appear message=%1 role=user status=loading content_length=12 attachment_count=2 "
+                           "activity_count=0 allows_rich_markdown=false").arg(upper),
+            QStringLiteral("phase=bubble_appear message=%1 role=assistant status=timedOut content_length=0 "
+                           "attachment_count=0 activity_count=3 allows_rich_markdown=true").arg(upper),
+        }));
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_ChatTimeline)

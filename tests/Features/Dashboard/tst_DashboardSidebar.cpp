@@ -9,7 +9,10 @@
 #include "Features/Sessions/ViewModels/SessionNavigationViewModel.h"
 
 #include <QAbstractItemModelTester>
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
+#include <QUrl>
 
 // The sidebar's reading of the dashboard (open, unread and running marks, the
 // agents it lists, which chats each list holds) and the actions it calls.
@@ -170,6 +173,56 @@ private slots:
         QCOMPARE(agents.index(1).data(SidebarAgentListModel::NameRole).toString(), QStringLiteral("writer"));
         agents.setAgents({{"main", "Main agent", {}, {}, {}, {}}, {"writer", "Writer", {}, {}, {}, {}}});
         QCOMPARE(agents.index(0).data(SidebarAgentListModel::NameRole).toString(), QStringLiteral("Main agent"));
+    }
+
+    // Export asks the window for a file named after the chat, then writes what the dialog chose.
+    void exportAsksForAFileThenWritesTheChosenOne()
+    {
+        DashboardHarness h;
+        const ChatSession chat = DashboardHarness::session("main", "Plans/ideas/draft", 1);
+        DashboardHarness::seed({chat});
+        h.build();
+        DashboardSidebarActions actions;
+        actions.setDashboard(&h.vm());
+        QSignalSpy asked(&actions, &DashboardSidebarActions::exportRequested);
+
+        actions.exportSession(QUuid::createUuid().toString());
+        QCOMPARE(asked.count(), 0);
+        actions.exportSession(chat.id.toString());
+        QCOMPARE(asked.count(), 1);
+        QCOMPARE(asked.first().at(1).toString(), QStringLiteral("Plans_ideas_draft.md"));
+
+        const QString remoteTarget = h.home.filePath("remote.md");
+        actions.exportSessionTo(chat.id.toString(), QUrl(QStringLiteral("sftp://host") + remoteTarget));
+        QVERIFY(!QFile::exists(remoteTarget));
+        const QString target = h.home.filePath("Plans ideas.md");
+        actions.exportSessionTo(asked.first().at(0).toString(), QUrl::fromLocalFile(target));
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().startsWith("# Plans/ideas/draft\n"));
+    }
+
+    // Open folder as project asks the window for a folder, then binds the chosen one to that agent.
+    void openProjectAsksForAFolderThenBindsTheChosenOne()
+    {
+        DashboardHarness h;
+        h.build();
+        DashboardSidebarActions actions;
+        actions.setDashboard(&h.vm());
+        QSignalSpy asked(&actions, &DashboardSidebarActions::projectFolderRequested);
+
+        actions.openProject("writer");
+        QCOMPARE(asked.count(), 1);
+        QCOMPARE(asked.first().at(0).toString(), QStringLiteral("writer"));
+        QVERIFY(h.nav().projectsById().isEmpty());
+
+        const QString folder = h.home.filePath("code/site");
+        QVERIFY(QDir().mkpath(folder));
+        actions.attachProjectFolder(QUrl::fromLocalFile(folder), "writer");
+        QCOMPARE(h.nav().projectsById().size(), 1);
+        QCOMPARE(h.nav().projectsById().cbegin()->rootPath, folder);
+        QCOMPARE(h.nav().projectBindingsByAgent().value("writer").size(), 1);
+        QCOMPARE(h.vm().selectedAgentId(), QStringLiteral("writer"));
     }
 };
 

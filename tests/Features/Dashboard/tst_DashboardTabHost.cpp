@@ -1,6 +1,9 @@
 #include "DashboardHarness.h"
 
+#include "Features/Chat/Composer/ChatComposerDraft.h"
+#include "Features/Chat/State/ChatComposerState.h"
 #include "Features/Dashboard/Window/DashboardWindowState.h"
+#include "Localization/I18n.h"
 
 #include <QPointer>
 #include <QQmlComponent>
@@ -130,6 +133,54 @@ private Q_SLOTS:
         host.harness.vm().selectTab(DashboardTab::Plugins);
         QTRY_VERIFY(!skills);
         QCOMPARE(host.find("tabPlaceholderTitle")->property("text").toString(), QStringLiteral("Plugins"));
+    }
+
+    // A rewound message comes back as the composer's whole draft, and the composer has the focus.
+    void aPrefillReplacesTheDraftAndFocusesTheComposer()
+    {
+        Host host;
+        QVERIFY(host.build());
+        ChatComposerDraft *draft = host.harness.vm().composerState()->draft();
+        draft->setAttachedFiles({QUrl::fromLocalFile(host.harness.home.filePath("notes.txt"))});
+        draft->recordHistory(QStringLiteral("an earlier question"));
+        QVERIFY(draft->history().recallOlder(QString()));
+        QQuickItem *editor = host.find("composerEditor");
+        QVERIFY(editor && !editor->hasActiveFocus());
+
+        host.harness.vm().setComposerPrefill(QStringLiteral("the rewound question"));
+        QCOMPARE(draft->inputText(), QStringLiteral("the rewound question"));
+        QVERIFY(draft->attachedFiles().isEmpty());
+        QCOMPARE(draft->history().index(), -1);
+        QCOMPARE(host.harness.vm().composerPrefill(), QString());
+        QTRY_VERIFY(editor->hasActiveFocus());
+    }
+
+    void theComposerGetsTheFocusBackWhenInlineEditingEnds()
+    {
+        Host host;
+        QVERIFY(host.build());
+        QQuickItem *editor = host.find("composerEditor");
+        QQuickItem *timeline = host.find("chatTimeline");
+        QVERIFY(editor && timeline);
+        QVERIFY(!editor->hasActiveFocus());
+
+        QMetaObject::invokeMethod(timeline, "inlineEditingChanged", Q_ARG(bool, true));
+        QMetaObject::invokeMethod(timeline, "inlineEditingChanged", Q_ARG(bool, false));
+        QTRY_VERIFY(editor->hasActiveFocus());
+    }
+
+    void billingWithoutAMembershipAsksToSignIn()
+    {
+        Host host;
+        QVERIFY(host.build());
+        QVERIFY(!host.harness.vm().membershipManager());
+        host.harness.vm().selectTab(DashboardTab::Billing);
+        QQuickItem *text = nullptr;
+        QTRY_VERIFY((text = host.find("billingLoginRequired")));
+        const QString shown = text->property("text").toString();
+        QCOMPARE(shown, I18n::t(QStringLiteral("billing.loginRequired")));
+        QVERIFY(shown != QStringLiteral("billing.loginRequired")); // the tables have it
+        QVERIFY(!host.page());
     }
 
     void theCollaborationRegionFollowsTheWindowState()

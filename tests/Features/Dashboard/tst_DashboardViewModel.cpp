@@ -1,6 +1,7 @@
 #include "DashboardHarness.h"
 
 #include "Core/Gateway/GatewayConnectionState.h"
+#include "Features/Chat/Composer/ChatComposerDraft.h"
 #include "Features/Chat/State/ChatComposerState.h"
 #include "Features/Settings/ProviderModels/ViewModels/ModelSettingsViewModel.h"
 
@@ -178,6 +179,25 @@ private slots:
         h.vm().setActiveComposerModel("");
         QCOMPARE(h.vm().activeComposerEffort(), ThinkingEffort::high);
         QSettings().remove(ThinkingEffortStore::key);
+    }
+
+    // The running app's composer panel lists what the model settings offer, and follows them.
+    void composerModelPanelFollowsTheAvailableModelGroups()
+    {
+        DashboardHarness h;
+        h.build();
+        ModelSettingsViewModel *models = h.vm().modelSettingsViewModel();
+        const ModelOption deep{"acme/deep", "acme/deep", {}, "acme/deep"};
+        models->setAvailableModels({{"acme", "Acme", {deep}}, {"empty", "Empty", {}}}, {deep});
+
+        const QList<ComposerModelGroup> groups = h.vm().composerState()->draft()->modelGroups();
+        QCOMPARE(groups.size(), 2);
+        QCOMPARE(groups.first().providerKey, QStringLiteral("acme"));
+        QCOMPARE(groups.first().displayName, QStringLiteral("Acme"));
+        QCOMPARE(groups.first().models.first().runtimeId, QStringLiteral("acme/deep"));
+
+        models->setAvailableModels({}, {});
+        QVERIFY(h.vm().composerState()->draft()->modelGroups().isEmpty());
     }
 
     void chatLogLinesCarryDayAndTime()

@@ -624,6 +624,14 @@ void ChatComposerViewModel::editPendingMessage(const QString &messageId)
     Q_EMIT focusComposerRequested();
 }
 
+void ChatComposerViewModel::prefill(const QString &text)
+{
+    fillComposer(text, {});
+    draft()->history().stopBrowsing();
+    Q_EMIT inputTextChanged();
+    Q_EMIT focusComposerRequested();
+}
+
 void ChatComposerViewModel::deletePendingMessage(const QString &messageId)
 {
     if (const std::optional<QUuid> id = pendingId(messageId)) {

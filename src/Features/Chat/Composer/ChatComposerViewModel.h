@@ -104,6 +104,9 @@ public:
     Q_INVOKABLE void sendPendingMessage(const QString &messageId);
     Q_INVOKABLE void editPendingMessage(const QString &messageId);
     Q_INVOKABLE void deletePendingMessage(const QString &messageId);
+    // A text put in from outside (a rewound message): replaces text and attachments, ends history browsing.
+    Q_INVOKABLE void prefill(const QString &text);
+    Q_INVOKABLE void requestFocus() { Q_EMIT focusComposerRequested(); }
     // The chat screen reports every change of agent or chat selection.
     Q_INVOKABLE void activeSessionMayHaveChanged();
     // The effort slider: the segment under the pointer (-1: none) and where a segment's centre lies.
@@ -123,7 +126,7 @@ Q_SIGNALS:
     void offeredEffortsChanged();
     // The timeline should follow the bottom again (an ordinary turn or a drained message).
     void followChatBottomRequested();
-    // An edited queue entry is back in the composer.
+    // An edited queue entry or a prefill is back in the composer, or the screen hands the focus back.
     void focusComposerRequested();
     // "/exit": the app is asked to quit.
     void quitRequested();

@@ -69,8 +69,14 @@ Item {
     readonly property real columnWidth: Math.max(0, width - 60 - Units.spacingS)
     readonly property bool showsActionRow: !isStreamingState && !isEditingForResend
 
+    function logAppear() {
+        renderLog.logBubbleAppear(messageId, isUser, taskStatus, content.length, attachments.length,
+                                  activityEvents ? activityEvents.length : 0, rendersRichMarkdown)
+    }
+
     // A reused row shows another message: what the user did on the last one goes.
     function resetForReuse() {
+        logAppear()
         pooled = false
         isHovering = false
         copied = false
@@ -126,9 +132,13 @@ Item {
     implicitHeight: column.implicitHeight
     onContentChanged: scanMedia()
     onIsStreamingDraftChanged: scanMedia()
-    Component.onCompleted: scanMedia()
+    Component.onCompleted: {
+        scanMedia()
+        logAppear()
+    }
 
     ChatBubbleRules { id: rules }
+    ChatRenderObservation { id: renderLog }
 
     Timer {
         id: hoverHide

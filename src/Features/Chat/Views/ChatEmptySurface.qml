@@ -12,6 +12,7 @@ Item {
     required property DashboardViewModel dashboard
     property bool pageShowing: true
     property int columnMaxWidth: 820
+    readonly property ChatComposerViewModel composer: card.composer
 
     signal sent()
 
@@ -31,6 +32,7 @@ Item {
             color: AppAppearance.labelColor
         }
         ChatComposerCard {
+            id: card
             Layout.fillWidth: true
             chat: root.dashboard.chatViewModel
             dashboard: root.dashboard

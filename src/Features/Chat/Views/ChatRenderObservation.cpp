@@ -1,6 +1,7 @@
 #include "Features/Chat/Views/ChatRenderObservation.h"
 
 #include "Features/Chat/Markdown/ChatRenderPerfLog.h"
+#include "Features/Chat/ViewModels/ChatTimelineListModel.h"
 
 #include <QLoggingCategory>
 #include <QUuid>
@@ -18,7 +19,7 @@ ChatRenderObservation::ChatRenderObservation(QObject *parent)
 {
 }
 
-// Session ids are written in the upper-case form of the other session logs.
+// Session and message ids are written in the upper-case form of the other session logs.
 QString ChatRenderObservation::sessionField(const QString &sessionId)
 {
     const QUuid id = QUuid::fromString(sessionId);
@@ -56,6 +57,29 @@ void ChatRenderObservation::logScheduledBottomScroll(const QString &checkpoint, 
                   .arg(checkpoint, sessionField(sessionId))
                   .arg(messageCount)
                   .arg(renderElapsedMillisecondsText(sessionId)));
+}
+
+void ChatRenderObservation::logBubbleAppear(const QString &messageId, bool isUser, int taskStatus, int contentLength,
+                                            int attachmentCount, int activityCount, bool allowsRichMarkdown)
+{
+    if (!chatRenderPerfLog().category().isInfoEnabled())
+        return;
+    using Status = ChatTimelineListModel::TaskStatus;
+    QString status;
+    switch (Status(taskStatus)) {
+    case Status::Loading: status = QStringLiteral("loading"); break;
+    case Status::Background: status = QStringLiteral("background"); break;
+    case Status::Completed: status = QStringLiteral("completed"); break;
+    case Status::TimedOut: status = QStringLiteral("timedOut"); break;
+    case Status::Cancelled: status = QStringLiteral("cancelled"); break;
+    }
+    writeLine(QStringLiteral("phase=bubble_appear message=%1 role=%2 status=%3 content_length=%4 attachment_count=%5 "
+                             "activity_count=%6 allows_rich_markdown=%7")
+                  .arg(sessionField(messageId), isUser ? QStringLiteral("user") : QStringLiteral("assistant"), status)
+                  .arg(contentLength)
+                  .arg(attachmentCount)
+                  .arg(activityCount)
+                  .arg(allowsRichMarkdown ? QStringLiteral("true") : QStringLiteral("false")));
 }
 
 QString ChatRenderObservation::renderElapsedMillisecondsText(const QString &sessionId) const

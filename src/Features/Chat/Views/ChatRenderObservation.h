@@ -10,8 +10,9 @@
 #include <optional>
 
 // Timing lines of a session switch on the chat page, for measuring what a
-// switch costs: when it started, when the messages arrived and when each
-// scheduled bottom scroll ran ("SessionSwitchPerformance").
+// switch costs: when it started, when the messages arrived, when each
+// scheduled bottom scroll ran and which rows came on screen
+// ("SessionSwitchPerformance").
 class ChatRenderObservation : public QObject
 {
     Q_OBJECT
@@ -28,6 +29,9 @@ public:
     Q_INVOKABLE void beginRenderObservation(const QString &sessionId, int messageCount);
     Q_INVOKABLE void logChatMessagesCountChanged(const QString &sessionId, int messageCount);
     Q_INVOKABLE void logScheduledBottomScroll(const QString &checkpoint, const QString &sessionId, int messageCount);
+    // A message row came on screen; taskStatus is a ChatTimelineListModel::TaskStatus.
+    Q_INVOKABLE static void logBubbleAppear(const QString &messageId, bool isUser, int taskStatus, int contentLength,
+                                            int attachmentCount, int activityCount, bool allowsRichMarkdown);
 
     // Milliseconds since the session's observation began, one decimal; "n/a"
     // when it never began.

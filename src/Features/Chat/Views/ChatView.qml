@@ -21,6 +21,8 @@ Rectangle {
     readonly property int columnMaxWidth: 820
     readonly property bool isEmpty: dashboard.currentMessageCount === 0
     readonly property alias timeline: timeline
+    // Both composers share one draft; the focus goes to the one on screen.
+    readonly property ChatComposerViewModel visibleComposer: isEmpty ? emptySurface.composer : timelineComposer.composer
 
     color: AppAppearance.windowBackgroundColor
 
@@ -29,6 +31,7 @@ Rectangle {
         spacing: 0
 
         ChatEmptySurface {
+            id: emptySurface
             Layout.fillWidth: true
             Layout.fillHeight: true
             visible: root.isEmpty
@@ -40,6 +43,7 @@ Rectangle {
 
         ChatTimelineSurface {
             id: timeline
+            objectName: "chatTimeline"
             Layout.fillWidth: true
             Layout.fillHeight: true
             visible: !root.isEmpty
@@ -54,9 +58,12 @@ Rectangle {
             onRetryConnection: messageId => root.dashboard.chatViewModel.retryChatConnection(messageId)
             onConfirmEditResend: (messageId, text) => root.dashboard.rewindToMessage(messageId, text)
             onOpenFileReference: path => root.dashboard.previewFileInInspector(path)
+            // The inline editor takes the focus itself; the composer gets it back once the editor is gone.
+            onInlineEditingChanged: editing => editing ? refocusComposer.stop() : refocusComposer.restart()
         }
 
         ChatComposerCard {
+            id: timelineComposer
             objectName: "chatComposer"
             Layout.fillWidth: true
             Layout.maximumWidth: root.columnMaxWidth
@@ -96,8 +103,25 @@ Rectangle {
         }
     }
 
+    // Hands the focus to the composer on screen shortly after an inline edit or a prefill.
+    Timer {
+        id: refocusComposer
+        interval: 50
+        onTriggered: root.visibleComposer.requestFocus()
+    }
+
     Connections {
         target: root.dashboard
+        // Another part of the app puts a text into the composer; an empty prefill is none.
+        function onComposerPrefillChanged() {
+            const text = root.dashboard.composerPrefill
+            if (text === "")
+                return
+            root.dashboard.composerPrefill = ""
+            root.visibleComposer.prefill(text)
+            // A rewind may empty the chat in the same pass: the composer that ends up shown gets the focus.
+            refocusComposer.restart()
+        }
         function onRewindErrorChanged() {
             if (root.dashboard.rewindError !== "")
                 rewindAlert.open()

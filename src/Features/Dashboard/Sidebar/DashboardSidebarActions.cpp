@@ -135,10 +135,10 @@ void DashboardSidebarActions::exportSession(const QString &sessionId)
         emit exportRequested(sessionId, fileName);
 }
 
-void DashboardSidebarActions::exportSessionTo(const QString &sessionId, const QString &targetPath)
+void DashboardSidebarActions::exportSessionTo(const QString &sessionId, const QUrl &target)
 {
-    if (m_viewModel)
-        m_viewModel->exportSession(sessionId, targetPath);
+    if (m_viewModel && target.isLocalFile())
+        m_viewModel->exportSession(sessionId, target.toLocalFile());
 }
 
 void DashboardSidebarActions::toggleProjectCollapse(const QString &agentId, const QString &projectId)
@@ -164,10 +164,10 @@ void DashboardSidebarActions::openProject(const QString &agentId)
     emit projectFolderRequested(agentId);
 }
 
-void DashboardSidebarActions::attachProjectFolder(const QString &folderPath, const QString &agentId)
+void DashboardSidebarActions::attachProjectFolder(const QUrl &folder, const QString &agentId)
 {
-    if (m_viewModel)
-        m_viewModel->attachProject(folderPath, agentId);
+    if (m_viewModel && folder.isLocalFile())
+        m_viewModel->attachProject(folder.toLocalFile(), agentId);
 }
 
 void DashboardSidebarActions::requestCreateAgent()

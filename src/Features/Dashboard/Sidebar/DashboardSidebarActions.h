@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
 class DashboardViewModel;
@@ -44,13 +45,14 @@ public:
     Q_INVOKABLE void setSessionListFilter(ChatSessionListFilters::ChatSessionListFilter filter);
     // Asks the window for a target file; exportSessionTo writes it.
     Q_INVOKABLE void exportSession(const QString &sessionId);
-    Q_INVOKABLE void exportSessionTo(const QString &sessionId, const QString &targetPath);
+    // The dialogs answer with URLs; only local files are written or bound.
+    Q_INVOKABLE void exportSessionTo(const QString &sessionId, const QUrl &target);
     Q_INVOKABLE void toggleProjectCollapse(const QString &agentId, const QString &projectId);
     Q_INVOKABLE void revealProjectInFinder(const QString &projectId);
     Q_INVOKABLE void removeProject(const QString &projectId, const QString &agentId);
     // Asks the window for a folder; attachProjectFolder binds it.
     Q_INVOKABLE void openProject(const QString &agentId);
-    Q_INVOKABLE void attachProjectFolder(const QString &folderPath, const QString &agentId);
+    Q_INVOKABLE void attachProjectFolder(const QUrl &folder, const QString &agentId);
     Q_INVOKABLE void requestCreateAgent();
     // After the create sheet made an agent: lists it, then selects it on the chat page shortly after.
     Q_INVOKABLE void selectCreatedAgent(const QString &agentId);

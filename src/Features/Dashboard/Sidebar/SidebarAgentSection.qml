@@ -198,35 +198,23 @@ Column {
                 Repeater {
                     model: agentRow.projects
 
-                    delegate: SidebarCollapsibleRow {
+                    delegate: AgentProjectFolderRow {
                         id: folderRow
 
-                        required property string projectId
-                        required property string displayName
-                        required property bool isCollapsed
-
+                        objectName: "projectFolderRow_" + folderRow.projectId
                         width: agentRow.width
-                        title: displayName
-                        isExpanded: !isCollapsed
                         isDark: section.sidebar.isDark
-                        showsIconSlot: true
-                        iconName: "folder"
                         onToggled: {
                             section.sidebar.clearSessionRowState()
-                            section.actions.toggleProjectCollapse(agentRow.agentId, projectId)
+                            section.actions.toggleProjectCollapse(agentRow.agentId, folderRow.projectId)
                         }
-                        onContextMenuRequested: folderMenu.popup()
-                        hoverActions: [
-                            SidebarIconButton {
-                                symbol: "plus"
-                                tooltip: I18n.t("dashboard.session.newChat")
-                                onClicked: {
-                                    section.sidebar.clearSessionRowState()
-                                    section.actions.createSessionForProject(agentRow.agentId, folderRow.projectId)
-                                    section.actions.selectTab(DashboardTab.Chat)
-                                }
-                            }
-                        ]
+                        onNewSession: {
+                            section.sidebar.clearSessionRowState()
+                            section.actions.createSessionForProject(agentRow.agentId, folderRow.projectId)
+                            section.actions.selectTab(DashboardTab.Chat)
+                        }
+                        onRevealInFinder: section.actions.revealProjectInFinder(folderRow.projectId)
+                        onRemoveFromAgent: section.actions.removeProject(folderRow.projectId, agentRow.agentId)
 
                         SidebarSessionList {
                             sidebar: section.sidebar
@@ -236,18 +224,6 @@ Column {
                                 agentId: agentRow.agentId
                                 projectId: folderRow.projectId
                                 filter: section.sidebarState.sessionListFilter
-                            }
-                        }
-
-                        Menu {
-                            id: folderMenu
-                            MenuItem {
-                                text: I18n.t("dashboard.project.reveal")
-                                onTriggered: section.actions.revealProjectInFinder(folderRow.projectId)
-                            }
-                            MenuItem {
-                                text: I18n.t("dashboard.project.remove")
-                                onTriggered: section.actions.removeProject(folderRow.projectId, agentRow.agentId)
                             }
                         }
                     }

@@ -22,6 +22,8 @@ Column {
     readonly property bool isHovering: headerHover.hovered
     default property alias rowChildren: childColumn.data
     property alias hoverActions: actionRow.data
+    // An icon of the caller's own in the icon slot, in place of `iconName`.
+    property alias iconItems: iconSlot.data
 
     // A tap on the header with a select action, else toggle.
     signal selected()
@@ -58,12 +60,19 @@ Column {
             anchors.rightMargin: Units.spacingS
             spacing: Units.spacingS + Units.spacingXXS
 
-            SymbolIcon {
+            Item {
+                id: iconSlot
                 visible: row.showsIconSlot
-                name: row.iconName
-                color: AppAppearance.secondaryLabelColor
-                Layout.preferredWidth: Units.iconS
-                Layout.preferredHeight: Units.iconS
+                Layout.preferredWidth: Math.max(Units.iconS, childrenRect.width)
+                Layout.preferredHeight: Math.max(Units.iconS, childrenRect.height)
+
+                SymbolIcon {
+                    visible: row.iconName.length > 0
+                    width: Units.iconS
+                    height: Units.iconS
+                    name: row.iconName
+                    color: AppAppearance.secondaryLabelColor
+                }
             }
             Text {
                 objectName: "rowTitle"

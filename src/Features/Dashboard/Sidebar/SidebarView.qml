@@ -1,9 +1,12 @@
 pragma ComponentBehavior: Bound
 
+import QtCore
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Dialogs
 import QtQuick.Layouts
 import QtQuick.Templates as T
+import Zorvath.Core.Update
 import Zorvath.DesignSystem
 import Zorvath.Features.Agents
 import Zorvath.Features.Dashboard
@@ -19,6 +22,8 @@ Rectangle {
     id: root
 
     required property DashboardViewModel dashboard
+    // The header's update control; without one the header shows the version only.
+    property AppUpdater appUpdater: null
 
     readonly property DashboardSidebarState sidebarState: snapshot
     readonly property DashboardSidebarActions actions: sidebarActions
@@ -42,6 +47,8 @@ Rectangle {
         onRenameRequested: (sessionId, title) => renameOverlay.begin(sessionId, title)
         onGlobalSessionSearchRequested: searchOverlay.open()
         onCreateAgentRequested: createAgentSheet.open()
+        onExportRequested: (sessionId, proposedFileName) => exportDialog.ask(sessionId, proposedFileName)
+        onProjectFolderRequested: agentId => projectFolderDialog.ask(agentId)
     }
 
     // The current agent's chat list opens by itself on the chat page.
@@ -72,10 +79,24 @@ Rectangle {
                 color: AppAppearance.labelColor
             }
             Text {
-                visible: Qt.application.version.length > 0
-                text: "v" + Qt.application.version
+                objectName: "currentVersionText"
+                readonly property string version: root.appUpdater ? root.appUpdater.currentVersion
+                                                                  : Qt.application.version
+                visible: version.length > 0
+                text: "v" + version
                 font.pixelSize: Units.iconXS
                 color: AppAppearance.secondaryLabelColor
+
+                UnifiedTooltipAnchor {
+                    anchors.fill: parent
+                    title: I18n.format("app.update.currentVersion", undefined, [parent.version])
+                }
+            }
+            SidebarUpdateButton {
+                objectName: "updateButton"
+                updater: root.appUpdater
+                isDark: viewState.isDark
+                onAboutToAct: viewState.clearSessionRowState()
             }
             Item { Layout.fillWidth: true }
         }
@@ -277,5 +298,39 @@ Rectangle {
         isDark: viewState.isDark
         sidebarState: snapshot
         onChosen: (sessionId) => sidebarActions.switchSessionGlobally(sessionId)
+    }
+
+    FileDialog {
+        id: exportDialog
+        objectName: "exportDialog"
+
+        property string sessionId: ""
+
+        function ask(chatId, proposedFileName) {
+            sessionId = chatId
+            selectedFile = currentFolder.toString().replace(/\/$/, "") + "/" + encodeURIComponent(proposedFileName)
+            open()
+        }
+
+        title: qsTr("Export Chat Session")
+        fileMode: FileDialog.SaveFile
+        defaultSuffix: "md"
+        nameFilters: [qsTr("Plain text") + " (*.md *.txt)"]
+        currentFolder: StandardPaths.writableLocation(StandardPaths.DocumentsLocation)
+        onAccepted: sidebarActions.exportSessionTo(sessionId, selectedFile)
+    }
+
+    FolderDialog {
+        id: projectFolderDialog
+        objectName: "projectFolderDialog"
+
+        property string agentId: ""
+
+        function ask(forAgentId) {
+            agentId = forAgentId
+            open()
+        }
+
+        onAccepted: sidebarActions.attachProjectFolder(selectedFolder, agentId)
     }
 }

@@ -1,0 +1,59 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Zorvath.DesignSystem
+import Zorvath.Localization
+
+// One project folder bound to one agent: the book, the name, the chevron and a
+// new-chat button, and the project's chats beneath while open. It keeps no
+// state; the binding's collapsed flag decides whether it is open.
+SidebarCollapsibleRow {
+    id: folder
+
+    required property string projectId
+    required property string displayName
+    required property bool isCollapsed
+
+    signal newSession()
+    signal revealInFinder()
+    signal removeFromAgent()
+
+    title: displayName
+    titlePixelSize: Units.fontBody
+    isExpanded: !isCollapsed
+    showsIconSlot: true
+    iconItems: [
+        SidebarProjectBookIcon {
+            objectName: "projectBookIcon"
+            isExpanded: folder.isExpanded
+        }
+    ]
+    hoverActions: [
+        SidebarIconButton {
+            objectName: "projectNewChatButton"
+            symbol: "plus"
+            tooltip: I18n.t("workspace.project.newChat")
+            onClicked: folder.newSession()
+        }
+    ]
+    onContextMenuRequested: folderMenu.popup()
+
+    Menu {
+        id: folderMenu
+        objectName: "projectFolderMenu"
+
+        MenuItem {
+            text: I18n.t("workspace.project.newChat")
+            onTriggered: folder.newSession()
+        }
+        MenuItem {
+            text: I18n.t("workspace.project.revealInFinder")
+            onTriggered: folder.revealInFinder()
+        }
+        MenuSeparator {}
+        MenuItem {
+            text: I18n.t("workspace.project.removeFromAgent")
+            palette.windowText: AppAppearance.dangerColor
+            onTriggered: folder.removeFromAgent()
+        }
+    }
+}
