@@ -49,6 +49,11 @@ QCoro::Task<Result> createJobs(ScreenshotStage &stage)
          QStringLiteral("main"), QStringLiteral("main"), QStringLiteral("Draft the weekly status report.")},
     };
     OrvaneService *service = stage.app()->services()->orvaneService();
+    // Each appearance renders in the same home: the jobs are made once.
+    auto listing = service->runCommandDetailed(CronJobCommands::listCommand, CronJobCommands::listTimeoutSeconds);
+    const ShellResult listed = co_await std::move(listing);
+    if (!CronJobCommands::parseCronJobList(listed.output).value_or(QList<CronJobInfo>()).isEmpty())
+        co_return Result{};
     QString lastJobId;
     for (const CronJobCommands::NewJob &job : jobs) {
         auto adding = service->runCommandDetailed(CronJobCommands::addCommand(job), CronJobCommands::changeTimeoutSeconds);
@@ -108,11 +113,14 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     const Result listed = co_await std::move(listing);
     if (!listed)
         co_return listed;
-    if (scene == Scene::Jobs)
-        co_return listed;
+    CronJobsViewModel *jobs = dashboard->cronJobsViewModel();
+    auto settling = stage.waitUntil([jobs] { return !jobs->isLoadingCronJobs(); }, QStringLiteral("the job list to load"));
+    const Result settled = co_await std::move(settling);
+    if (!settled || scene == Scene::Jobs)
+        co_return settled;
 
     dashboard->presentAddCronJobSheet();
-    AddCronJobDraft *draft = dashboard->cronJobsViewModel()->addJobDraft();
+    AddCronJobDraft *draft = jobs->addJobDraft();
     draft->setName(QStringLiteral("Daily standup notes"));
     draft->setSchedule(QStringLiteral("30 9 * * 1-5"));
     auto opening = waitForItem(stage, QStringLiteral("messageArea"));

@@ -308,12 +308,13 @@ private Q_SLOTS:
         QCOMPARE(draft.timezone(), u"Asia/Shanghai"_s);
         QCOMPARE(draft.selectedAgentId(), u"main"_s);
         QCOMPARE(draft.sessionTarget(), u"conversation"_s);
-        QVERIFY(!draft.canSubmit(false));
+        QSignalSpy changes(&draft, &AddCronJobDraft::changed);
+        QVERIFY(!draft.hasRequiredFields());
         draft.setName(u"   "_s);
-        QVERIFY(!draft.canSubmit(false));
+        QVERIFY(!draft.hasRequiredFields());
         draft.setSchedule(u"x"_s);
-        QVERIFY(draft.canSubmit(false)); // spaces count as a name
-        QVERIFY(!draft.canSubmit(true));
+        QVERIFY(draft.hasRequiredFields()); // spaces count as a name
+        QCOMPARE(changes.count(), 2);
         draft.setSessionTargetChoice(AddCronJobDraft::SessionTargetChoice::Isolated);
         draft.setTimezone(QString());
         draft.setIsPresented(false);

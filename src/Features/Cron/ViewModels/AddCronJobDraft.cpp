@@ -78,7 +78,7 @@ void AddCronJobDraft::present(const QList<AgentOption> &agents)
     setIsPresented(true);
 }
 
-bool AddCronJobDraft::canSubmit(bool isPerformingAction) const
+bool AddCronJobDraft::hasRequiredFields() const
 {
-    return !m_name.isEmpty() && !m_schedule.isEmpty() && !isPerformingAction;
+    return !m_name.isEmpty() && !m_schedule.isEmpty();
 }

@@ -25,6 +25,7 @@ class AddCronJobDraft : public QObject
     Q_PROPERTY(QString timezone READ timezone WRITE setTimezone NOTIFY changed)
     Q_PROPERTY(QString selectedAgentId READ selectedAgentId WRITE setSelectedAgentId NOTIFY changed)
     Q_PROPERTY(QString message READ message WRITE setMessage NOTIFY changed)
+    Q_PROPERTY(bool hasRequiredFields READ hasRequiredFields NOTIFY changed)
     Q_PROPERTY(SessionTargetChoice sessionTargetChoice READ sessionTargetChoice WRITE setSessionTargetChoice
                    NOTIFY changed)
 
@@ -55,8 +56,8 @@ public:
 
     // Opens the sheet on the initial values, offering these agents.
     void present(const QList<AgentOption> &agents);
-    // Name and expression given (spaces count) and no other operation running.
-    Q_INVOKABLE bool canSubmit(bool isPerformingAction) const;
+    // Name and expression given; spaces count. Add also waits for no other operation.
+    bool hasRequiredFields() const;
 
 Q_SIGNALS:
     void isPresentedChanged();

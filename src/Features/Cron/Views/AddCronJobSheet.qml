@@ -203,7 +203,7 @@ Popup {
                 objectName: "addButton"
                 prominent: true
                 text: I18n.t("common.action.add")
-                enabled: sheet.draft.canSubmit(sheet.isPerformingAction)
+                enabled: sheet.draft.hasRequiredFields && !sheet.isPerformingAction
                 onClicked: sheet.addRequested()
             }
         }
