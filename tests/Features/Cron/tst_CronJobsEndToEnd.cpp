@@ -3,11 +3,43 @@
 #include "Features/Cron/Models/CronConversationBinding.h"
 #include "Features/Cron/ViewModels/AddCronJobDraft.h"
 #include "Features/Cron/ViewModels/CronJobsViewModel.h"
+#include "ScriptedGateway.h"
 #include "StandInCli.h"
 
 #include <QCoro/QCoroTask>
+#include <QJsonArray>
+#include <QJsonDocument>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+QJsonObject historyEntry(const QString &role, const QString &text)
+{
+    return {{u"role"_s, role}, {u"content"_s, QJsonArray{QJsonObject{{u"type"_s, u"text"_s}, {u"text"_s, text}}}},
+            {u"timestamp"_s, 1767261000123.0}};
+}
+
+// A gateway whose history of every session holds the same replies.
+ScriptedGateway::Responder historyOf(const QJsonArray &messages)
+{
+    return [messages](const QJsonObject &request) -> std::optional<QJsonObject> {
+        if (request.value(u"method"_s).toString() != u"chat.history"_s)
+            return ScriptedGateway::hello(request, {{u"snapshot"_s, QJsonObject{{u"uptimeMs"_s, 1000}}}});
+        return QJsonObject{{u"type"_s, u"res"_s}, {u"id"_s, request.value(u"id"_s)}, {u"ok"_s, true},
+                           {u"payload"_s, QJsonObject{{u"messages"_s, messages}}}};
+    };
+}
+
+QStringList contents(const QList<ChatMessage> &messages)
+{
+    QStringList texts;
+    for (const ChatMessage &message : messages)
+        texts.append(message.content);
+    return texts;
+}
+
+} // namespace
 
 // The scheduled-job operations of the dashboard against the stand-in core.
 class tst_CronJobsEndToEnd : public QObject
@@ -120,6 +152,41 @@ private Q_SLOTS:
         const auto chat = DashboardHarness::onDisk(sessionId);
         QVERIFY(chat);
         QCOMPARE(chat->title, u"Evening digest"_s);
+    }
+
+    void hydrationAppendsOnlyRepliesTheChatLacks()
+    {
+        DashboardHarness h;
+        ScriptedGateway gateway;
+        gateway.responder = historyOf({historyEntry(u"assistant"_s, u"A"_s), historyEntry(u"user"_s, u"question"_s),
+                                       historyEntry(u"assistant"_s, u"  A \n"_s), historyEntry(u"assistant"_s, u"B"_s),
+                                       historyEntry(u"assistant"_s, u"B"_s)});
+        h.home.writeFile(u".orvane/orvane.json"_s,
+                         QJsonDocument(QJsonObject{{u"gateway"_s, QJsonObject{{u"port"_s, gateway.port()}}}}).toJson());
+        const ChatSession shown = DashboardHarness::session(u"main"_s, u"Job chat"_s, 0, {DashboardHarness::reply(u"A"_s)});
+        const ChatSession elsewhere = DashboardHarness::session(u"main"_s, u"Other job"_s, 1, {});
+        DashboardHarness::seed({shown, elsewhere});
+        h.build();
+        h.vm().gatewayClient()->connect();
+        QTRY_VERIFY_WITH_TIMEOUT(h.vm().gatewayClient()->isConnected(), 10000);
+        h.vm().switchSession(shown.id, u"main"_s);
+
+        QCoro::waitFor(h.vm().hydrateCronConversation(shown.id, u"main"_s));
+        QCOMPARE(gateway.requests(u"chat.history"_s).first().value(u"params"_s).toObject().value(u"sessionKey"_s).toString(),
+                 u"agent:main:"_s + shown.id.toString(QUuid::WithoutBraces).toLower());
+        // Equal texts of one history both stay; a text the chat had is not repeated.
+        QCOMPARE(contents(h.chat().messages(u"main"_s)), (QStringList{u"A"_s, u"B"_s, u"B"_s}));
+        // The open chat is written by the dashboard's own debounced save.
+        QTRY_COMPARE_WITH_TIMEOUT(contents(DashboardHarness::onDisk(shown.id)->messages),
+                                  (QStringList{u"A"_s, u"B"_s, u"B"_s}), 10000);
+
+        // A chat the user is not looking at is saved, the visible chat left alone.
+        QCoro::waitFor(h.vm().hydrateCronConversation(elsewhere.id, u"main"_s));
+        QCOMPARE(contents(DashboardHarness::onDisk(elsewhere.id)->messages),
+                 (QStringList{u"A"_s, u"A"_s, u"B"_s, u"B"_s}));
+        QCOMPARE(DashboardHarness::onDisk(elsewhere.id)->messages.first().role, ChatMessage::ChatRole::assistant);
+        QCOMPARE(contents(h.chat().messages(u"main"_s)), (QStringList{u"A"_s, u"B"_s, u"B"_s}));
+        QCOMPARE(h.vm().selectedSessionId(u"main"_s), std::optional<QUuid>(shown.id));
     }
 };
 
