@@ -2,6 +2,7 @@
 
 #include "App/AppServices.h"
 #include "App/ScreenshotAgentScenes.h"
+#include "App/ScreenshotCronScenes.h"
 #include "App/ScreenshotDashboardScenes.h"
 #include "Core/Auth/AccountApi.h"
 #include "Core/Auth/AuthManager.h"
@@ -1048,6 +1049,10 @@ QList<ScreenshotScreen> makeScreens()
          [](ScreenshotStage &stage) { return ScreenshotAgentScenes::reach(stage, ScreenshotAgentScenes::Scene::Agents); }},
         {QStringLiteral("agents-create"), QStringLiteral("Agents page: the create-agent sheet with a typed id"),
          [](ScreenshotStage &stage) { return ScreenshotAgentScenes::reach(stage, ScreenshotAgentScenes::Scene::AgentsCreate); }},
+        {QStringLiteral("cron"), QStringLiteral("Scheduled jobs page: three jobs, one disabled, one with its own conversation"),
+         [](ScreenshotStage &stage) { return ScreenshotCronScenes::reach(stage, ScreenshotCronScenes::Scene::Jobs); }},
+        {QStringLiteral("cron-add"), QStringLiteral("Scheduled jobs page: the add-job sheet with a name and expression"),
+         [](ScreenshotStage &stage) { return ScreenshotCronScenes::reach(stage, ScreenshotCronScenes::Scene::AddSheet); }},
         {QStringLiteral("agent-settings-panel"), QStringLiteral("Chat page: the main agent's settings panel at its edge"),
          [](ScreenshotStage &stage) {
              return ScreenshotAgentScenes::reach(stage, ScreenshotAgentScenes::Scene::AgentSettingsPanel);

@@ -3,6 +3,7 @@
 #include "Core/Auth/MembershipManager.h"
 #include "Core/Command/OrvaneService.h"
 #include "Core/Gateway/GatewayConnectionState.h"
+#include "Features/Cron/ViewModels/CronJobsViewModel.h"
 #include "Features/Agents/Marketplace/MarketplaceCatalog.h"
 #include "Features/Agents/Marketplace/MarketplaceViewModel.h"
 #include "Features/Chat/Composer/ChatComposerDraft.h"
@@ -69,6 +70,7 @@ DashboardViewModel::DashboardViewModel(OrvaneService *orvaneService, AppSettings
     , m_chatViewModel(new ChatViewModel({this, this, this, m_composerState}, nullptr, nullptr, nullptr, nullptr, this))
     , m_sessionNavigationViewModel(new SessionNavigationViewModel(nullptr, nullptr, this))
     , m_modelSettingsViewModel(new ModelSettingsViewModel(this))
+    , m_cronJobsViewModel(new CronJobsViewModel(this))
     , m_orvaneService(orvaneService)
     , m_settings(settings)
     , m_systemEnvironment(systemEnvironment)
@@ -133,6 +135,8 @@ void DashboardViewModel::wireChildren()
     connect(m_orvaneService, &OrvaneService::statusChanged, this, forward, Qt::QueuedConnection);
     connect(m_settings, &AppSettingsManager::settingsChanged, this, forward, Qt::QueuedConnection);
     connect(m_sessionNavigationViewModel, &SessionNavigationViewModel::changed, this, forward, Qt::QueuedConnection);
+    connect(m_cronJobsViewModel, &CronJobsViewModel::cronJobsChanged, this, forward, Qt::QueuedConnection);
+    connect(m_cronJobsViewModel, &CronJobsViewModel::loadStateChanged, this, forward, Qt::QueuedConnection);
     connect(m_modelSettingsViewModel, &ModelSettingsViewModel::modelOverviewChanged, this, [this] {
         m_composerState->setDefaultModelId(m_modelSettingsViewModel->modelOverview().defaultModel);
     });

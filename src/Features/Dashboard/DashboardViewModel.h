@@ -16,6 +16,8 @@
 #include "Features/Agents/SubAgents/SubAgentInfo.h"
 #include "Features/Budget/Models/BudgetSnapshot.h"
 #include "Features/Status/Models/SessionsSummary.h"
+#include "Features/Cron/Models/CronJobInfo.h"
+#include "Features/Cron/Services/CronJobCommands.h"
 #include "Features/Sessions/Models/ChatSession.h"
 #include "Features/Sessions/Models/ChatSessionListFilter.h"
 #include "Features/Sessions/Models/ChatSessionMetadata.h"
@@ -51,6 +53,8 @@ class ChatSessionStore;
 class ChatTimelineFeed;
 class ChatViewModel;
 class CommandExecutor;
+class CronJobsViewModel;
+Q_MOC_INCLUDE("Features/Cron/ViewModels/CronJobsViewModel.h")
 class DashboardWindowState;
 class MarketplaceCatalog;
 class MarketplaceViewModel;
@@ -135,6 +139,7 @@ class DashboardViewModel : public QObject, public ChatNavigationPort, public Cha
     Q_PROPERTY(StatusSummaryViewModel *statusSummaryViewModel READ statusSummaryViewModel CONSTANT)
     // The sidebar's create sheet keeps a model of its own beside the agents page's.
     Q_PROPERTY(SubAgentsPageModel *createAgentSheet READ createAgentSheet CONSTANT)
+    Q_PROPERTY(CronJobsViewModel *cronJobsViewModel READ cronJobsViewModel CONSTANT)
 
 public:
     // Waits that tests shorten.
@@ -183,6 +188,29 @@ public:
     StatusSummaryViewModel *statusSummaryViewModel() const { return m_statusSummaryViewModel; }
     QCoro::Task<> loadSessionsSummary();
     static std::optional<SessionsSummary> parseSessionsSummary(const std::optional<QString> &output);
+    // Scheduled jobs: the core's job list and the operations on it. Each
+    // operation marks the dashboard busy, tells its outcome and reloads the list.
+    CronJobsViewModel *cronJobsViewModel() const { return m_cronJobsViewModel; }
+    QCoro::Task<> loadCronJobs();
+    QCoro::Task<> addCronJob(QString name, QString schedule, QString timezone, QString agentId, QString message,
+                             QString sessionTarget);
+    // Saves the job's own chat and returns the session target that names it.
+    QString bindCronConversation(const QString &name, const QString &agentId);
+    QCoro::Task<> enableCronJob(CronJobInfo job);
+    QCoro::Task<> disableCronJob(CronJobInfo job);
+    QCoro::Task<> removeCronJob(CronJobInfo job);
+    // Shows the job's own chat, made again when it was deleted, and fills it
+    // from the gateway's history in the background.
+    void openCronConversation(const CronJobInfo &job);
+    QCoro::Task<> hydrateCronConversation(QUuid sessionId, QString agentId);
+    // What the scheduled-jobs page starts; rows are named by their `jobId`.
+    Q_INVOKABLE void startLoadCronJobs();
+    // Opens the add-job sheet on a fresh draft over the reloaded agent list.
+    Q_INVOKABLE void presentAddCronJobSheet();
+    Q_INVOKABLE void startAddCronJobFromDraft();
+    Q_INVOKABLE void startToggleCronJob(const QString &jobId);
+    Q_INVOKABLE void startRemoveCronJob(const QString &jobId);
+    Q_INVOKABLE void openCronConversation(const QString &jobId);
 
     // Budgets: the snapshots of the last refresh, one per enabled rule.
     const QList<BudgetSnapshot> &budgetSnapshots() const { return m_budgetSnapshots; }
@@ -504,6 +532,8 @@ private:
     void handleSystemDidWake();
     static bool hasActiveRun(const TaskActivityState &tasks);
     void setIsPerformingAction(bool value);
+    QCoro::Task<> changeCronJob(CronJobCommands::Change change, CronJobInfo job);
+    QCoro::Task<> submitCronJobDraft();
     template <typename Action>
     QCoro::Task<> runServiceAction(Action action, const char *successKey, const char *failureKey);
 
@@ -550,6 +580,7 @@ private:
     ChatViewModel *m_chatViewModel;
     SessionNavigationViewModel *m_sessionNavigationViewModel;
     ModelSettingsViewModel *m_modelSettingsViewModel;
+    CronJobsViewModel *m_cronJobsViewModel;
     QPointer<OrvaneService> m_orvaneService; // the app may tear it down first
     AppSettingsManager *m_settings;
     QObject *m_systemEnvironment;

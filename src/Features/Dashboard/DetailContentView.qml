@@ -4,6 +4,7 @@ import Zorvath.Core.Auth
 import Zorvath.DesignSystem
 import Zorvath.Features.Agents
 import Zorvath.Features.Chat
+import Zorvath.Features.Cron
 import Zorvath.Features.Dashboard
 import Zorvath.Features.Settings
 import Zorvath.Localization
@@ -94,6 +95,8 @@ RowLayout {
                         return configurationPage
                     if (page.modelData === DashboardTab.Models)
                         return modelsPage
+                    if (page.modelData === DashboardTab.Cron)
+                        return cronPage
                     return placeholderPage
                 }
             }
@@ -137,6 +140,12 @@ RowLayout {
     Component {
         id: modelsPage
         ModelsTabView {
+            viewModel: root.dashboard
+        }
+    }
+    Component {
+        id: cronPage
+        CronTabView {
             viewModel: root.dashboard
         }
     }

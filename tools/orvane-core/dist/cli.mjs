@@ -3,6 +3,7 @@ import fs from 'node:fs';
 import { CliError, hasSafeRestart, hookFile, isProcessAlive, orvanePath, readJsonFile, runtimeFile, version, versionAtLeast } from './common.mjs';
 import { agentsAdd, agentsDelete, agentsList } from './agents.mjs';
 import { channelsStatus } from './channels.mjs';
+import { cron } from './cron.mjs';
 import { invalidListing, loadConfig, readableConfig, setValueAt, updateConfig, validateConfig, valueAt } from './config.mjs';
 import { changeFallbacks, fallbackListing, modelsListJson, modelsStatus, modelsTable, setModel } from './models.mjs';
 import * as service from './service.mjs';
@@ -226,6 +227,7 @@ const HELP = [
   '  agents list|add|delete',
   '  models status|list [--json]|set <id>|set-image <id>',
   '  models fallbacks|image-fallbacks list|add <id>|remove <id>',
+  '  cron list [--all] [--json]|add|enable <id>|disable <id>|rm <id>',
   '',
   'Options:',
   '  --version   Print the version.',
@@ -258,6 +260,8 @@ async function run(argv) {
     case 'channels':
       if (rest[0] === 'status') return channelsStatus();
       throw new CliError(`unknown command 'channels ${rest[0] ?? ''}'`);
+    case 'cron':
+      return cron(argv.slice(argv.indexOf('cron') + 1));
     default:
       throw new CliError(`unknown command '${command}'`);
   }

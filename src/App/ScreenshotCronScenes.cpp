@@ -1,0 +1,130 @@
+#include "App/ScreenshotCronScenes.h"
+
+#include "App/AppServices.h"
+#include "Core/Command/OrvaneService.h"
+#include "Features/Cron/Models/CronConversationBinding.h"
+#include "Features/Cron/Services/CronJobCommands.h"
+#include "Features/Cron/ViewModels/AddCronJobDraft.h"
+#include "Features/Cron/ViewModels/CronJobsViewModel.h"
+#include "Features/Dashboard/DashboardViewModel.h"
+#include "Features/Dashboard/Window/DashboardWindowState.h"
+#include "Features/Dashboard/Window/RecommendedExtrasPrompt.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQuickItem>
+#include <QSettings>
+
+namespace ScreenshotCronScenes {
+namespace {
+
+using Result = ScreenshotStage::Result;
+
+QQuickItem *itemNamed(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = itemNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// Three jobs made through the core's CLI; the weekly one is then disabled.
+QCoro::Task<Result> createJobs(ScreenshotStage &stage)
+{
+    const QString conversation = CronConversationBinding::dedicatedTarget(
+        QStringLiteral("main"), QUuid::fromString(QStringLiteral("8c1f2a60-7b9e-4c1d-a3f2-0e4b5c6d7e8f")));
+    const QList<CronJobCommands::NewJob> jobs{
+        {QStringLiteral("Morning summary"), QStringLiteral("0 9 * * 1-5"), QStringLiteral("Asia/Shanghai"),
+         QStringLiteral("main"), conversation,
+         QStringLiteral("Summarise yesterday's notes and list today's meetings.\nKeep it under ten lines.\n"
+                        "Mention anything overdue.")},
+        {QStringLiteral("Inbox sweep"), QStringLiteral("*/30 8-18 * * *"), QStringLiteral("UTC"), QStringLiteral("main"),
+         QStringLiteral("isolated"), QString()},
+        {QStringLiteral("Weekly report"), QStringLiteral("0 17 * * 5"), QStringLiteral("Europe/Berlin"),
+         QStringLiteral("main"), QStringLiteral("main"), QStringLiteral("Draft the weekly status report.")},
+    };
+    OrvaneService *service = stage.app()->services()->orvaneService();
+    // Each appearance renders in the same home: the jobs are made once.
+    auto listing = service->runCommandDetailed(CronJobCommands::listCommand, CronJobCommands::listTimeoutSeconds);
+    const ShellResult listed = co_await std::move(listing);
+    if (!CronJobCommands::parseCronJobList(listed.output).value_or(QList<CronJobInfo>()).isEmpty())
+        co_return Result{};
+    QString lastJobId;
+    for (const CronJobCommands::NewJob &job : jobs) {
+        auto adding = service->runCommandDetailed(CronJobCommands::addCommand(job), CronJobCommands::changeTimeoutSeconds);
+        const ShellResult added = co_await std::move(adding);
+        if (!added.succeeded())
+            co_return std::unexpected(QStringLiteral("the stand-in core refused job %1: %2")
+                                          .arg(job.name, added.output.value_or(QString())));
+        const QJsonObject printed = QJsonDocument::fromJson(added.output.value_or(QString()).toUtf8()).object();
+        lastJobId = printed.value(QStringLiteral("job")).toObject().value(QStringLiteral("id")).toString();
+    }
+    const QString disable = CronJobCommands::changeCommand(CronJobCommands::Change::disable, lastJobId);
+    auto disabling = service->runCommandDetailed(disable, CronJobCommands::changeTimeoutSeconds);
+    const ShellResult disabled = co_await std::move(disabling);
+    if (!disabled.succeeded())
+        co_return std::unexpected(QStringLiteral("the stand-in core did not disable the weekly job"));
+    co_return Result{};
+}
+
+QCoro::Task<Result> waitForItem(ScreenshotStage &stage, QString name)
+{
+    QQuickWindow *window = stage.window();
+    auto waiting = stage.waitUntil(
+        [window, name] {
+            QQuickItem *item = itemNamed(window->contentItem(), name);
+            return item && item->isVisible() && item->height() > 0;
+        },
+        QStringLiteral("\"%1\" to be shown").arg(name));
+    co_return co_await std::move(waiting);
+}
+
+} // namespace
+
+QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
+{
+    QSettings().setValue(RecommendedExtrasPrompt::answerKey, QStringLiteral("declined"));
+    const Result installed = stage.installCore();
+    if (!installed)
+        co_return installed;
+    auto creating = createJobs(stage);
+    const Result created = co_await std::move(creating);
+    if (!created)
+        co_return created;
+    auto signingIn = stage.signIn();
+    const Result signedIn = co_await std::move(signingIn);
+    if (!signedIn)
+        co_return signedIn;
+    auto showing = stage.waitForRoute(MainContentRouter::Dashboard);
+    const Result shown = co_await std::move(showing);
+    if (!shown)
+        co_return shown;
+    DashboardViewModel *dashboard = stage.app()->services()->dashboardViewModel();
+    if (dashboard->windowState()->recommendedExtras()->isPresented())
+        dashboard->windowState()->recommendedExtras()->decline();
+
+    dashboard->selectTab(DashboardTab::Cron);
+    auto listing = waitForItem(stage, QStringLiteral("cronJobRow"));
+    const Result listed = co_await std::move(listing);
+    if (!listed)
+        co_return listed;
+    CronJobsViewModel *jobs = dashboard->cronJobsViewModel();
+    auto settling = stage.waitUntil([jobs] { return !jobs->isLoadingCronJobs(); }, QStringLiteral("the job list to load"));
+    const Result settled = co_await std::move(settling);
+    if (!settled || scene == Scene::Jobs)
+        co_return settled;
+
+    dashboard->presentAddCronJobSheet();
+    AddCronJobDraft *draft = jobs->addJobDraft();
+    draft->setName(QStringLiteral("Daily standup notes"));
+    draft->setSchedule(QStringLiteral("30 9 * * 1-5"));
+    auto opening = waitForItem(stage, QStringLiteral("messageArea"));
+    co_return co_await std::move(opening);
+}
+
+} // namespace ScreenshotCronScenes

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Features/Cron/Models/CronJobInfo.h"
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QtQml/qqmlregistration.h>
+
+// The scheduled jobs as list rows, in the order the core listed them.
+class CronJobListModel : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by CronJobsViewModel")
+
+public:
+    enum Role {
+        JobIdRole = Qt::UserRole + 1,
+        NameRole,
+        ScheduleRole,
+        TimezoneRole,
+        AgentIdRole,
+        SessionTargetRole,
+        MessageRole,
+        EnabledRole,
+        NextRunRole,
+        LastRunRole,
+        StatusColorRole,
+        HasConversationRole,
+    };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    const QList<CronJobInfo> &jobs() const { return m_jobs; }
+    // Every load gives every job a new id, so a new list is a new set of rows.
+    void setJobs(const QList<CronJobInfo> &jobs);
+
+private:
+    QList<CronJobInfo> m_jobs;
+};

@@ -1,0 +1,277 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Zorvath.DesignSystem
+import Zorvath.Features.Cron
+import Zorvath.Features.Settings
+import Zorvath.Localization
+
+// The sheet that creates a scheduled job. Its fields live in the draft, which
+// each opening resets; Add hands them on unchanged and the sheet closes once
+// the add has finished, whatever its outcome.
+Popup {
+    id: sheet
+
+    required property AddCronJobDraft draft
+    required property bool isPerformingAction
+
+    signal addRequested()
+
+    objectName: "addCronJobSheet"
+    parent: T.Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.min(520, parent ? parent.width - 2 * Units.spacingL : 520)
+    height: Math.min(580, parent ? parent.height - 2 * Units.spacingL : 580)
+    modal: true
+    focus: true
+    padding: 0
+    closePolicy: Popup.CloseOnEscape
+    onClosed: sheet.draft.isPresented = false
+    // The draft says whether the sheet is open; a rebuilt view opens it again.
+    Component.onCompleted: if (sheet.draft.isPresented) sheet.open()
+
+    Connections {
+        target: sheet.draft
+        function onIsPresentedChanged() {
+            if (sheet.draft.isPresented)
+                sheet.open()
+            else
+                sheet.close()
+        }
+    }
+
+    background: Rectangle {
+        radius: Units.radiusXL
+        color: AppAppearance.windowBackgroundColor
+        border.width: 1
+        border.color: AppAppearance.separatorColor
+    }
+    T.Overlay.modal: Rectangle {
+        color: AppAppearance.fixedBlack(AppAppearance.isDark ? 0.4 : 0.2)
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.margins: Units.spacingL
+            Text {
+                text: I18n.t("dashboard.cron.sheet.title")
+                color: AppAppearance.labelColor
+                font.pixelSize: Units.fontHeadline
+                font.weight: Font.DemiBold
+            }
+            Item { Layout.fillWidth: true }
+            SettingsButton {
+                objectName: "cancelButton"
+                text: I18n.t("catalog.action.cancel")
+                onClicked: sheet.draft.isPresented = false
+            }
+        }
+        Divider {}
+
+        SmoothScrollView {
+            id: scroller
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            flickable.contentHeight: form.implicitHeight + 2 * Units.spacingL
+
+            ColumnLayout {
+                id: form
+                x: Units.spacingL
+                y: Units.spacingL
+                width: scroller.width - 2 * Units.spacingL
+                spacing: Units.spacingL
+
+                Group {
+                    label: I18n.t("dashboard.cron.sheet.name")
+                    SheetTextField {
+                        objectName: "nameField"
+                        Layout.fillWidth: true
+                        placeholderText: I18n.t("dashboard.cron.sheet.namePlaceholder")
+                        text: sheet.draft.name
+                        onTextEdited: sheet.draft.name = text
+                    }
+                }
+                Group {
+                    label: I18n.t("dashboard.cron.sheet.expression")
+                    SheetTextField {
+                        objectName: "scheduleField"
+                        Layout.fillWidth: true
+                        font.family: "monospace"
+                        placeholderText: I18n.t("dashboard.cron.sheet.expressionPlaceholder")
+                        text: sheet.draft.schedule
+                        onTextEdited: sheet.draft.schedule = text
+                    }
+                    HelpLine { text: I18n.t("dashboard.cron.sheet.expressionHelp") }
+                }
+                Group {
+                    label: I18n.t("dashboard.cron.sheet.timezone")
+                    SheetTextField {
+                        objectName: "timezoneField"
+                        Layout.fillWidth: true
+                        placeholderText: I18n.t("dashboard.cron.sheet.timezonePlaceholder")
+                        text: sheet.draft.timezone
+                        onTextEdited: sheet.draft.timezone = text
+                    }
+                }
+                Group {
+                    label: I18n.t("dashboard.cron.sheet.agent")
+                    ComboBox {
+                        objectName: "agentPicker"
+                        Layout.fillWidth: true
+                        model: sheet.draft.agentChoices
+                        textRole: "name"
+                        valueRole: "agentId"
+                        currentIndex: sheet.draft.agentChoices.rowOf(sheet.draft.selectedAgentId)
+                        onActivated: index => sheet.draft.selectedAgentId = sheet.draft.agentChoices.agentIdAt(index)
+                    }
+                }
+                Group {
+                    label: I18n.t("dashboard.cron.sheet.sessionTarget")
+                    RowLayout {
+                        objectName: "sessionTargetPicker"
+                        Layout.fillWidth: true
+                        spacing: 0
+                        Segment {
+                            draft: sheet.draft
+                            choice: AddCronJobDraft.Conversation
+                            text: I18n.t("dashboard.cron.sheet.session.conversation")
+                        }
+                        Segment {
+                            draft: sheet.draft
+                            choice: AddCronJobDraft.Isolated
+                            text: I18n.t("dashboard.cron.sheet.session.isolated")
+                        }
+                        Segment {
+                            draft: sheet.draft
+                            choice: AddCronJobDraft.Main
+                            text: I18n.t("dashboard.cron.sheet.session.main")
+                        }
+                    }
+                    HelpLine { text: I18n.t("dashboard.cron.sheet.sessionHelp") }
+                }
+                Group {
+                    label: I18n.t("dashboard.cron.sheet.message")
+                    Rectangle {
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: Math.min(160, Math.max(80, messageArea.implicitHeight + 4))
+                        radius: Units.radiusM
+                        color: AppAppearance.controlBackgroundColor
+                        border.width: 1
+                        border.color: Qt.rgba(AppAppearance.secondaryLabelColor.r, AppAppearance.secondaryLabelColor.g,
+                                              AppAppearance.secondaryLabelColor.b, 0.3)
+                        TextArea {
+                            id: messageArea
+                            objectName: "messageArea"
+                            anchors.fill: parent
+                            anchors.margins: Units.spacingXXS
+                            background: Item {}
+                            wrapMode: TextEdit.Wrap
+                            color: AppAppearance.labelColor
+                            font.pixelSize: Units.fontBody
+                            text: sheet.draft.message
+                            onTextChanged: if (text !== sheet.draft.message) sheet.draft.message = text
+                        }
+                        // The prompt lets clicks through to the editor.
+                        Text {
+                            objectName: "messagePlaceholder"
+                            x: Units.spacingXS + Units.spacingXXS
+                            y: Units.spacingS
+                            width: parent.width - 2 * x
+                            visible: sheet.draft.message.length === 0
+                            text: I18n.t("dashboard.cron.sheet.messagePlaceholder")
+                            color: AppAppearance.tertiaryLabelColor
+                            font.pixelSize: Units.fontBody
+                            wrapMode: Text.Wrap
+                        }
+                    }
+                }
+            }
+        }
+
+        Divider {}
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.margins: Units.spacingL
+            Item { Layout.fillWidth: true }
+            SettingsButton {
+                objectName: "addButton"
+                prominent: true
+                text: I18n.t("common.action.add")
+                enabled: sheet.draft.hasRequiredFields && !sheet.isPerformingAction
+                onClicked: sheet.addRequested()
+            }
+        }
+    }
+
+    component Divider: Rectangle {
+        Layout.fillWidth: true
+        Layout.preferredHeight: 1
+        color: AppAppearance.separatorColor
+    }
+
+    component HelpLine: Text {
+        Layout.fillWidth: true
+        color: AppAppearance.secondaryLabelColor
+        font.pixelSize: Units.fontCaption
+        wrapMode: Text.Wrap
+    }
+
+    component Group: ColumnLayout {
+        id: group
+        required property string label
+        Layout.fillWidth: true
+        spacing: Units.spacingXS + Units.spacingXXS
+        Text {
+            text: group.label
+            color: AppAppearance.labelColor
+            font.pixelSize: Units.fontSmall
+            font.weight: Font.Medium
+        }
+    }
+
+    component SheetTextField: TextField {
+        id: field
+        color: AppAppearance.labelColor
+        placeholderTextColor: AppAppearance.tertiaryLabelColor
+        font.pixelSize: Units.fontBody
+        implicitHeight: Units.controlHeightM
+        background: Rectangle {
+            radius: Units.radiusM - 2
+            color: AppAppearance.controlBackgroundColor
+            border.width: 1
+            border.color: field.activeFocus ? AppAppearance.accentColor : AppAppearance.separatorColor
+        }
+    }
+
+    component Segment: Button {
+        id: segment
+        required property AddCronJobDraft draft
+        required property int choice
+        readonly property bool selected: segment.draft.sessionTargetChoice === segment.choice
+        objectName: "segment" + segment.choice
+        Layout.fillWidth: true
+        implicitHeight: Units.controlHeightS + Units.spacingXS
+        onClicked: segment.draft.sessionTargetChoice = segment.choice
+        contentItem: Text {
+            text: segment.text
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            color: segment.selected ? AppAppearance.onAccentColor : AppAppearance.labelColor
+            font.pixelSize: Units.fontSmall
+            elide: Text.ElideRight
+        }
+        background: Rectangle {
+            radius: Units.radiusS
+            color: segment.selected ? AppAppearance.accentColor
+                                    : segment.hovered ? AppAppearance.hoverBackgroundColor : AppAppearance.controlFillColor
+            border.width: segment.selected ? 0 : 1
+            border.color: AppAppearance.separatorColor
+        }
+    }
+}

@@ -1,0 +1,194 @@
+#include "../Dashboard/DashboardHarness.h"
+
+#include "Features/Cron/Models/CronConversationBinding.h"
+#include "Features/Cron/ViewModels/AddCronJobDraft.h"
+#include "Features/Cron/ViewModels/CronJobsViewModel.h"
+#include "ScriptedGateway.h"
+#include "StandInCli.h"
+
+#include <QCoro/QCoroTask>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QJsonObject historyEntry(const QString &role, const QString &text)
+{
+    return {{u"role"_s, role}, {u"content"_s, QJsonArray{QJsonObject{{u"type"_s, u"text"_s}, {u"text"_s, text}}}},
+            {u"timestamp"_s, 1767261000123.0}};
+}
+
+// A gateway whose history of every session holds the same replies.
+ScriptedGateway::Responder historyOf(const QJsonArray &messages)
+{
+    return [messages](const QJsonObject &request) -> std::optional<QJsonObject> {
+        if (request.value(u"method"_s).toString() != u"chat.history"_s)
+            return ScriptedGateway::hello(request, {{u"snapshot"_s, QJsonObject{{u"uptimeMs"_s, 1000}}}});
+        return QJsonObject{{u"type"_s, u"res"_s}, {u"id"_s, request.value(u"id"_s)}, {u"ok"_s, true},
+                           {u"payload"_s, QJsonObject{{u"messages"_s, messages}}}};
+    };
+}
+
+QStringList contents(const QList<ChatMessage> &messages)
+{
+    QStringList texts;
+    for (const ChatMessage &message : messages)
+        texts.append(message.content);
+    return texts;
+}
+
+} // namespace
+
+// The scheduled-job operations of the dashboard against the stand-in core.
+class tst_CronJobsEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void listAddDisableAndRemove()
+    {
+        DashboardHarness h;
+        StandInCli cli(h.home);
+        h.build();
+        h.vm().setTimings({60000, 60000, 10, 0.01}); // notices stay up past the reload
+        CronJobsViewModel &jobs = *h.vm().cronJobsViewModel();
+
+        QCoro::waitFor(h.vm().loadCronJobs());
+        QCOMPARE(jobs.pageState(), CronJobsViewModel::PageState::Empty);
+        QVERIFY(!jobs.cronJobsLoadError());
+
+        // An empty agent and the "conversation" target: the job gets a chat of its own.
+        QCoro::waitFor(h.vm().addCronJob(u"Bob's summary"_s, u"0 9 * * *"_s, u"Asia/Shanghai"_s, QString(),
+                                         u"Say 'hi'"_s, u"conversation"_s));
+        QVERIFY2(h.vm().showSuccess(), qPrintable(h.vm().errorMessage()));
+        QVERIFY(h.vm().successMessage().contains(u"Bob's summary"_s));
+        QCOMPARE(jobs.jobCount(), 1);
+        const CronJobInfo first = jobs.cronJobs().first();
+        QCOMPARE(first.name, u"Bob's summary"_s);
+        QCOMPARE(first.schedule, u"0 9 * * *"_s);
+        QCOMPARE(first.timezone, u"Asia/Shanghai"_s);
+        QCOMPARE(first.agentId, u"main"_s);
+        QCOMPARE(first.message, u"Say 'hi'"_s);
+        QVERIFY(!first.nextRun.isEmpty());
+        const auto conversation = CronConversationBinding::parse(first.sessionTarget);
+        QVERIFY(conversation);
+        QCOMPARE(first.sessionTarget, CronConversationBinding::dedicatedTarget(u"main"_s, conversation->sessionId));
+        const auto chat = DashboardHarness::onDisk(conversation->sessionId);
+        QVERIFY(chat);
+        QCOMPARE(chat->agentId, u"main"_s);
+        QVERIFY(chat->messages.isEmpty());
+
+        QCoro::waitFor(h.vm().addCronJob(u"Quarterly"_s, u"*/5 * * * *"_s, QString(), u"main"_s, QString(),
+                                         u"isolated"_s));
+        QCOMPARE(jobs.jobCount(), 2);
+        QCOMPARE(jobs.cronJobs().at(1).sessionTarget, u"isolated"_s);
+
+        QCoro::waitFor(h.vm().disableCronJob(jobs.cronJobs().first()));
+        QVERIFY(h.vm().successMessage().contains(u"Bob's summary"_s));
+        QVERIFY(!jobs.cronJobs().first().enabled);
+        QCOMPARE(jobs.cronJobs().first().status, u"disabled"_s);
+
+        QCoro::waitFor(h.vm().removeCronJob(jobs.cronJobs().first()));
+        QCOMPARE(jobs.jobCount(), 1);
+        QCOMPARE(jobs.cronJobs().first().name, u"Quarterly"_s);
+        QVERIFY(!h.vm().isPerformingAction());
+        // The job's chat outlives the job.
+        QVERIFY(DashboardHarness::onDisk(conversation->sessionId));
+    }
+
+    void refusedAddShowsTheCoreOutputAndClosesTheSheet()
+    {
+        DashboardHarness h;
+        StandInCli cli(h.home);
+        h.build();
+        h.vm().setTimings({60000, 60000, 10, 0.01});
+        AddCronJobDraft &draft = *h.vm().cronJobsViewModel()->addJobDraft();
+        h.vm().presentAddCronJobSheet();
+        QVERIFY(draft.isPresented());
+        draft.setName(u"Broken"_s);
+        draft.setSchedule(u"0 9 * *"_s);
+        draft.setSessionTargetChoice(AddCronJobDraft::SessionTargetChoice::Main);
+
+        h.vm().startAddCronJobFromDraft();
+        QTRY_VERIFY_WITH_TIMEOUT(!draft.isPresented(), 30000);
+        QVERIFY(h.vm().showError());
+        QVERIFY(h.vm().errorMessage().contains(u"invalid cron expression"_s));
+        QCOMPARE(h.vm().cronJobsViewModel()->jobCount(), 0);
+    }
+
+    // Without any core the command never runs: a failure, not a success notice.
+    void changeWithoutCoreFails()
+    {
+        DashboardHarness h;
+        h.build();
+        h.vm().setTimings({60000, 60000, 10, 0.01});
+        CronJobInfo job;
+        job.cronId = u"j1"_s;
+        job.name = u"Daily"_s;
+        QCoro::waitFor(h.vm().enableCronJob(job));
+        QVERIFY(h.vm().showError());
+        QVERIFY(!h.vm().showSuccess());
+        QCOMPARE(h.vm().cronJobsViewModel()->pageState(), CronJobsViewModel::PageState::LoadFailed);
+    }
+
+    void openingAJobWhoseChatIsGoneMakesItAgain()
+    {
+        DashboardHarness h;
+        StandInCli cli(h.home);
+        h.build();
+        const QUuid sessionId = QUuid::createUuid();
+        const QString target = CronConversationBinding::dedicatedTarget(u"main"_s, sessionId);
+        QCoro::waitFor(h.vm().addCronJob(u"Evening digest"_s, u"0 18 * * *"_s, u"UTC"_s, u"main"_s, QString(), target));
+        QCOMPARE(h.vm().cronJobsViewModel()->jobCount(), 1);
+        QVERIFY(!DashboardHarness::onDisk(sessionId));
+
+        h.vm().selectTab(DashboardTab::Cron);
+        h.vm().openCronConversation(h.vm().cronJobsViewModel()->cronJobs().first());
+        QCOMPARE(h.vm().selectedTab(), DashboardTab::Chat);
+        QCOMPARE(h.vm().selectedAgentId(), u"main"_s);
+        QCOMPARE(h.vm().selectedSessionId(u"main"_s), std::optional<QUuid>(sessionId));
+        const auto chat = DashboardHarness::onDisk(sessionId);
+        QVERIFY(chat);
+        QCOMPARE(chat->title, u"Evening digest"_s);
+    }
+
+    void hydrationAppendsOnlyRepliesTheChatLacks()
+    {
+        DashboardHarness h;
+        ScriptedGateway gateway;
+        gateway.responder = historyOf({historyEntry(u"assistant"_s, u"A"_s), historyEntry(u"user"_s, u"question"_s),
+                                       historyEntry(u"assistant"_s, u"  A \n"_s), historyEntry(u"assistant"_s, u"B"_s),
+                                       historyEntry(u"assistant"_s, u"B"_s)});
+        h.home.writeFile(u".orvane/orvane.json"_s,
+                         QJsonDocument(QJsonObject{{u"gateway"_s, QJsonObject{{u"port"_s, gateway.port()}}}}).toJson());
+        const ChatSession shown = DashboardHarness::session(u"main"_s, u"Job chat"_s, 0, {DashboardHarness::reply(u"A"_s)});
+        const ChatSession elsewhere = DashboardHarness::session(u"main"_s, u"Other job"_s, 1, {});
+        DashboardHarness::seed({shown, elsewhere});
+        h.build();
+        h.vm().gatewayClient()->connect();
+        QTRY_VERIFY_WITH_TIMEOUT(h.vm().gatewayClient()->isConnected(), 10000);
+        h.vm().switchSession(shown.id, u"main"_s);
+
+        QCoro::waitFor(h.vm().hydrateCronConversation(shown.id, u"main"_s));
+        QCOMPARE(gateway.requests(u"chat.history"_s).first().value(u"params"_s).toObject().value(u"sessionKey"_s).toString(),
+                 u"agent:main:"_s + shown.id.toString(QUuid::WithoutBraces).toLower());
+        // Equal texts of one history both stay; a text the chat had is not repeated.
+        QCOMPARE(contents(h.chat().messages(u"main"_s)), (QStringList{u"A"_s, u"B"_s, u"B"_s}));
+        // The open chat is written by the dashboard's own debounced save.
+        QTRY_COMPARE_WITH_TIMEOUT(contents(DashboardHarness::onDisk(shown.id)->messages),
+                                  (QStringList{u"A"_s, u"B"_s, u"B"_s}), 10000);
+
+        // A chat the user is not looking at is saved, the visible chat left alone.
+        QCoro::waitFor(h.vm().hydrateCronConversation(elsewhere.id, u"main"_s));
+        QCOMPARE(contents(DashboardHarness::onDisk(elsewhere.id)->messages),
+                 (QStringList{u"A"_s, u"A"_s, u"B"_s, u"B"_s}));
+        QCOMPARE(DashboardHarness::onDisk(elsewhere.id)->messages.first().role, ChatMessage::ChatRole::assistant);
+        QCOMPARE(contents(h.chat().messages(u"main"_s)), (QStringList{u"A"_s, u"B"_s, u"B"_s}));
+        QCOMPARE(h.vm().selectedSessionId(u"main"_s), std::optional<QUuid>(shown.id));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_CronJobsEndToEnd)
+#include "tst_CronJobsEndToEnd.moc"
