@@ -3,6 +3,7 @@
 #include "App/AppServices.h"
 #include "App/ScreenshotAgentScenes.h"
 #include "App/ScreenshotDashboardScenes.h"
+#include "App/ScreenshotStatusScenes.h"
 #include "Core/Auth/AccountApi.h"
 #include "Core/Auth/AuthManager.h"
 #include "Core/Auth/MembershipManager.h"
@@ -962,6 +963,13 @@ QList<ScreenshotScreen> makeScreens()
          [](ScreenshotStage &stage) {
              return ScreenshotAgentScenes::reach(stage, ScreenshotAgentScenes::Scene::PersonaSettingsList);
          }},
+        {QStringLiteral("status"),
+         QStringLiteral("Status page: the running gateway, its controls, agents, a budget near its limit, the machine"),
+         [](ScreenshotStage &stage) {
+             return ScreenshotStatusScenes::reach(stage, ScreenshotStatusScenes::Scene::Status);
+         }},
+        {QStringLiteral("logs"), QStringLiteral("Logs page: the gateway log's lines coloured by level, Auto on"),
+         [](ScreenshotStage &stage) { return ScreenshotStatusScenes::reach(stage, ScreenshotStatusScenes::Scene::Logs); }},
         {QStringLiteral("chat-empty"), QStringLiteral("Chat page of an empty chat: the greeting over the composer"),
          [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showEmptyChat(stage); }},
     };

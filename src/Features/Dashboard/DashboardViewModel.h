@@ -66,6 +66,8 @@ class QTimer;
 class SessionNavigationState;
 class StatusSummaryViewModel;
 Q_MOC_INCLUDE("Features/Status/ViewModels/StatusSummaryViewModel.h")
+class StatusPageViewModel;
+Q_MOC_INCLUDE("Features/Status/ViewModels/StatusPageViewModel.h")
 class SessionNavigationViewModel;
 class SystemSleepMonitor;
 class TaskActivityState;
@@ -133,6 +135,7 @@ class DashboardViewModel : public QObject, public ChatNavigationPort, public Cha
     Q_PROPERTY(MarketplaceViewModel *marketplace READ marketplace CONSTANT)
     Q_PROPERTY(AgentSettingsEditor *agentSettings READ agentSettings CONSTANT)
     Q_PROPERTY(StatusSummaryViewModel *statusSummaryViewModel READ statusSummaryViewModel CONSTANT)
+    Q_PROPERTY(StatusPageViewModel *statusPage READ statusPage CONSTANT)
     // The sidebar's create sheet keeps a model of its own beside the agents page's.
     Q_PROPERTY(SubAgentsPageModel *createAgentSheet READ createAgentSheet CONSTANT)
 
@@ -183,6 +186,10 @@ public:
     StatusSummaryViewModel *statusSummaryViewModel() const { return m_statusSummaryViewModel; }
     QCoro::Task<> loadSessionsSummary();
     static std::optional<SessionsSummary> parseSessionsSummary(const std::optional<QString> &output);
+    // The status page's service card, controls and cards.
+    StatusPageViewModel *statusPage() const { return m_statusPage; }
+    // What the status page loads when it shows while the service runs, all at once.
+    QCoro::Task<> loadStatusCards();
 
     // Budgets: the snapshots of the last refresh, one per enabled rule.
     const QList<BudgetSnapshot> &budgetSnapshots() const { return m_budgetSnapshots; }
@@ -291,6 +298,12 @@ public:
     Q_INVOKABLE void startLogRefresh(double intervalSeconds);
     Q_INVOKABLE void stopLogRefresh();
     QTimer *logRefreshTimer() const { return m_logRefreshTimer; }
+    // The logs page's buttons: one load now, the export and the log file itself.
+    Q_INVOKABLE void refreshGatewayLogs();
+    Q_INVOKABLE QString gatewayLogsExportFileName() const;
+    // Writes every line, not only the shown ones; a toast tells a written file.
+    Q_INVOKABLE bool exportGatewayLogs(const QUrl &target);
+    Q_INVOKABLE void openGatewayLogFile();
     // The provider presets, synchronized with the shipped ones at start-up.
     const ProviderPresetManager &presetManager() const { return *m_presetManager; }
     // What the gateway page's buttons start; each runs to its end on its own.
@@ -493,6 +506,7 @@ Q_SIGNALS:
 
 private:
     void wireChildren();
+    void setUpStatusPage();
     SubAgentsPageModel *newSubAgentsPage();
     void setUpTimeline();
     void publishTimelineSelection();
@@ -563,6 +577,7 @@ private:
     std::unique_ptr<MarketplaceCatalog> m_marketplaceCatalog;
     MarketplaceViewModel *m_marketplace = nullptr;
     StatusSummaryViewModel *m_statusSummaryViewModel = nullptr;
+    StatusPageViewModel *m_statusPage = nullptr;
     AgentSettingsEditor *m_agentSettings = nullptr;
     QPointer<PersonaViewModel> m_personaViewModel;
     QPointer<SubAgentsPageModel> m_subAgentsPage;

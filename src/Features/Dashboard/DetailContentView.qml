@@ -5,6 +5,7 @@ import Zorvath.Features.Agents
 import Zorvath.Features.Chat
 import Zorvath.Features.Dashboard
 import Zorvath.Features.Settings
+import Zorvath.Features.Status
 
 // The page area: one page at a time, the collaboration region at its leading
 // edge. The chat page is always built and only hidden under other pages, so
@@ -92,6 +93,10 @@ RowLayout {
                         return configurationPage
                     if (page.modelData === DashboardTab.Models)
                         return modelsPage
+                    if (page.modelData === DashboardTab.Status)
+                        return statusPage
+                    if (page.modelData === DashboardTab.Logs)
+                        return logsPage
                     return placeholderPage
                 }
             }
@@ -115,6 +120,18 @@ RowLayout {
             authManager: root.authManager
             onSectionPicked: section => root.fallbackSettingsSection = section
             onBackToApp: root.dashboard.selectedTab = DashboardTab.Chat
+        }
+    }
+    Component {
+        id: statusPage
+        StatusTabView {
+            viewModel: root.dashboard
+        }
+    }
+    Component {
+        id: logsPage
+        LogsTabView {
+            viewModel: root.dashboard
         }
     }
     Component {
