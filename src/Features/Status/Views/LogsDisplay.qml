@@ -33,11 +33,11 @@ Item {
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
             delegate: LogLine {
-                width: lines.width - Units.spacingM
+                width: ListView.view.width - Units.spacingM
             }
             onCountChanged: {
                 if (lines.count > 0)
-                    Qt.callLater(lines.positionViewAtEnd)
+                    lines.positionViewAtEnd()
             }
         }
     }

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Layouts
 import Zorvath.DesignSystem
 import Zorvath.Features.Settings
-import Zorvath.Localization
 
 // The frame every status card shares: symbol and title, the refreshing note at
 // the trailing end, the card's content below, on the control background.
