@@ -64,9 +64,9 @@ StatusCard {
         StatusDot {
             color: AppAppearance.successColor
         }
+        // Id and model keep their own width up to a share of the row, on one line.
         Text {
-            Layout.fillWidth: true
-            Layout.maximumWidth: implicitWidth
+            Layout.preferredWidth: Math.min(Math.ceil(implicitWidth), row.width * 0.45)
             text: row.agentId
             elide: Text.ElideRight
             maximumLineCount: 1
@@ -75,8 +75,9 @@ StatusCard {
             color: AppAppearance.labelColor
         }
         Rectangle {
-            Layout.maximumWidth: 220
-            implicitWidth: modelText.implicitWidth + 8
+            Layout.preferredWidth: Math.min(implicitWidth, row.width * 0.35)
+            // Whole pixels: an elided text one fraction short of its width shows an ellipsis.
+            implicitWidth: Math.ceil(modelText.implicitWidth) + 8
             implicitHeight: modelText.implicitHeight + 2
             radius: 4
             color: Qt.rgba(AppAppearance.tertiaryLabelColor.r, AppAppearance.tertiaryLabelColor.g,
@@ -84,7 +85,7 @@ StatusCard {
             Text {
                 id: modelText
                 anchors.centerIn: parent
-                width: Math.min(implicitWidth, parent.width - 8)
+                width: parent.width - 8
                 text: row.model
                 elide: Text.ElideRight
                 font.pixelSize: Units.fontCaption
