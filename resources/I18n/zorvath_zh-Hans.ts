@@ -89,6 +89,20 @@
         </message>
     </context>
     <context>
+        <name>LogsTabView</name>
+        <message>
+            <source>Text files (*.txt)</source>
+            <translation>文本文件 (*.txt)</translation>
+        </message>
+    </context>
+    <context>
+        <name>LogsToolbar</name>
+        <message>
+            <source>gateway.log</source>
+            <translation>gateway.log</translation>
+        </message>
+    </context>
+    <context>
         <name>Main</name>
         <message>
             <source>Zorvath</source>
@@ -100,6 +114,21 @@
         <message>
             <source>Orvane</source>
             <translation>Orvane</translation>
+        </message>
+    </context>
+    <context>
+        <name>StatusPageViewModel</name>
+        <message>
+            <source>Status OK</source>
+            <translation>状态正常</translation>
+        </message>
+        <message>
+            <source>Warning</source>
+            <translation>警告</translation>
+        </message>
+        <message>
+            <source>Over Budget</source>
+            <translation>超出预算</translation>
         </message>
     </context>
     <context>

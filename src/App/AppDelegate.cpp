@@ -6,6 +6,7 @@
 #include "Core/Command/OrvaneService.h"
 #include "Core/Update/AppUpdater.h"
 #include "DesignSystem/Icons/SymbolIcon.h"
+#include "Features/Status/Models/ServiceStatusText.h"
 #include "Localization/I18n.h"
 
 #include <QCoreApplication>
@@ -155,7 +156,7 @@ void AppDelegate::applicationWillTerminate()
 
 QString AppDelegate::statusText() const
 {
-    return ServiceStatusPresentation::localizedServiceStatus(statusOf(m_orvaneService));
+    return ServiceStatusText::localizedServiceStatus(statusOf(m_orvaneService));
 }
 
 QString AppDelegate::statusDotColor() const
@@ -170,7 +171,7 @@ bool AppDelegate::isRunning() const
 
 QString AppDelegate::uptimeText() const
 {
-    return m_orvaneService ? ServiceStatusPresentation::formatUptime(m_orvaneService->uptime()) : QString();
+    return m_orvaneService ? ServiceStatusText::formatUptime(m_orvaneService->uptime()) : QString();
 }
 
 QString AppDelegate::helperVersionText() const

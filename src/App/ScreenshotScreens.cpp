@@ -4,6 +4,7 @@
 #include "App/ScreenshotAgentScenes.h"
 #include "App/ScreenshotCronScenes.h"
 #include "App/ScreenshotDashboardScenes.h"
+#include "App/ScreenshotStatusScenes.h"
 #include "Core/Auth/AccountApi.h"
 #include "Core/Auth/AuthManager.h"
 #include "Core/Auth/MembershipManager.h"
@@ -1063,6 +1064,13 @@ QList<ScreenshotScreen> makeScreens()
          }},
         {QStringLiteral("terminal"), QStringLiteral("Chat page: the terminal panel below it, a command and its output"),
          [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showTerminal(stage); }},
+        {QStringLiteral("status"),
+         QStringLiteral("Status page: the running gateway, its controls, agents, a budget near its limit, the machine"),
+         [](ScreenshotStage &stage) {
+             return ScreenshotStatusScenes::reach(stage, ScreenshotStatusScenes::Scene::Status);
+         }},
+        {QStringLiteral("logs"), QStringLiteral("Logs page: the gateway log's lines coloured by level, Auto on"),
+         [](ScreenshotStage &stage) { return ScreenshotStatusScenes::reach(stage, ScreenshotStatusScenes::Scene::Logs); }},
         {QStringLiteral("chat-empty"), QStringLiteral("Chat page of an empty chat: the greeting over the composer"),
          [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showEmptyChat(stage); }},
     };

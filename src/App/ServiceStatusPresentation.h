@@ -14,8 +14,4 @@ struct ServiceStatusPresentation
     QColor dotColor;
 
     static ServiceStatusPresentation forStatus(std::optional<ServiceStatus> status);
-    // The state text of the popover and the status page.
-    static QString localizedServiceStatus(std::optional<ServiceStatus> status);
-    // Whole seconds as "<1m", "5m" or "2h 5m".
-    static QString formatUptime(double seconds);
 };

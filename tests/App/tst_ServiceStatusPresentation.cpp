@@ -1,4 +1,5 @@
 #include "App/ServiceStatusPresentation.h"
+#include "Features/Status/Models/ServiceStatusText.h"
 
 #include <QTest>
 
@@ -24,7 +25,7 @@ private Q_SLOTS:
     {
         QFETCH(double, seconds);
         QFETCH(QString, text);
-        QCOMPARE(ServiceStatusPresentation::formatUptime(seconds), text);
+        QCOMPARE(ServiceStatusText::formatUptime(seconds), text);
     }
 
     void presentation_data()

@@ -89,6 +89,7 @@ DashboardViewModel::DashboardViewModel(OrvaneService *orvaneService, AppSettings
     syncEditedFieldsFromSettings();
     m_composerState->setDefaultModelId(m_modelSettingsViewModel->modelOverview().defaultModel);
     m_statusSummaryViewModel = new StatusSummaryViewModel(this);
+    setUpStatusPage();
     m_marketplace = new MarketplaceViewModel(m_orvaneService, MarketplaceCatalog::shared(),
                                              [this] { loadAvailableAgents(); }, this);
     setUpAgentSettings();

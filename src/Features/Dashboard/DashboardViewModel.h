@@ -70,6 +70,8 @@ class QTimer;
 class SessionNavigationState;
 class StatusSummaryViewModel;
 Q_MOC_INCLUDE("Features/Status/ViewModels/StatusSummaryViewModel.h")
+class StatusPageViewModel;
+Q_MOC_INCLUDE("Features/Status/ViewModels/StatusPageViewModel.h")
 class SessionNavigationViewModel;
 class SystemSleepMonitor;
 class TaskActivityState;
@@ -137,6 +139,7 @@ class DashboardViewModel : public QObject, public ChatNavigationPort, public Cha
     Q_PROPERTY(MarketplaceViewModel *marketplace READ marketplace CONSTANT)
     Q_PROPERTY(AgentSettingsEditor *agentSettings READ agentSettings CONSTANT)
     Q_PROPERTY(StatusSummaryViewModel *statusSummaryViewModel READ statusSummaryViewModel CONSTANT)
+    Q_PROPERTY(StatusPageViewModel *statusPage READ statusPage CONSTANT)
     // The sidebar's create sheet keeps a model of its own beside the agents page's.
     Q_PROPERTY(SubAgentsPageModel *createAgentSheet READ createAgentSheet CONSTANT)
     Q_PROPERTY(CronJobsViewModel *cronJobsViewModel READ cronJobsViewModel CONSTANT)
@@ -211,6 +214,10 @@ public:
     Q_INVOKABLE void startToggleCronJob(const QString &jobId);
     Q_INVOKABLE void startRemoveCronJob(const QString &jobId);
     Q_INVOKABLE void openCronConversation(const QString &jobId);
+    // The status page's service card, controls and cards.
+    StatusPageViewModel *statusPage() const { return m_statusPage; }
+    // What the status page loads when it shows while the service runs, all at once.
+    QCoro::Task<> loadStatusCards();
 
     // Budgets: the snapshots of the last refresh, one per enabled rule.
     const QList<BudgetSnapshot> &budgetSnapshots() const { return m_budgetSnapshots; }
@@ -319,6 +326,12 @@ public:
     Q_INVOKABLE void startLogRefresh(double intervalSeconds);
     Q_INVOKABLE void stopLogRefresh();
     QTimer *logRefreshTimer() const { return m_logRefreshTimer; }
+    // The logs page's buttons: one load now, the export and the log file itself.
+    Q_INVOKABLE void refreshGatewayLogs();
+    Q_INVOKABLE QString gatewayLogsExportFileName() const;
+    // Writes every line, not only the shown ones; a toast tells a written file.
+    Q_INVOKABLE bool exportGatewayLogs(const QUrl &target);
+    Q_INVOKABLE void openGatewayLogFile();
     // The provider presets, synchronized with the shipped ones at start-up.
     const ProviderPresetManager &presetManager() const { return *m_presetManager; }
     // What the gateway page's buttons start; each runs to its end on its own.
@@ -521,6 +534,7 @@ Q_SIGNALS:
 
 private:
     void wireChildren();
+    void setUpStatusPage();
     SubAgentsPageModel *newSubAgentsPage();
     void setUpTimeline();
     void publishTimelineSelection();
@@ -596,6 +610,7 @@ private:
     std::unique_ptr<MarketplaceCatalog> m_marketplaceCatalog;
     MarketplaceViewModel *m_marketplace = nullptr;
     StatusSummaryViewModel *m_statusSummaryViewModel = nullptr;
+    StatusPageViewModel *m_statusPage = nullptr;
     AgentSettingsEditor *m_agentSettings = nullptr;
     QPointer<PersonaViewModel> m_personaViewModel;
     QPointer<SubAgentsPageModel> m_subAgentsPage;

@@ -7,6 +7,7 @@ import Zorvath.Features.Chat
 import Zorvath.Features.Cron
 import Zorvath.Features.Dashboard
 import Zorvath.Features.Settings
+import Zorvath.Features.Status
 import Zorvath.Localization
 
 // The page area: one page at a time, the collaboration region at its leading
@@ -97,6 +98,10 @@ RowLayout {
                         return modelsPage
                     if (page.modelData === DashboardTab.Cron)
                         return cronPage
+                    if (page.modelData === DashboardTab.Status)
+                        return statusPage
+                    if (page.modelData === DashboardTab.Logs)
+                        return logsPage
                     return placeholderPage
                 }
             }
@@ -135,6 +140,18 @@ RowLayout {
             authManager: root.authManager
             onSectionPicked: section => root.fallbackSettingsSection = section
             onBackToApp: root.dashboard.selectedTab = DashboardTab.Chat
+        }
+    }
+    Component {
+        id: statusPage
+        StatusTabView {
+            viewModel: root.dashboard
+        }
+    }
+    Component {
+        id: logsPage
+        LogsTabView {
+            viewModel: root.dashboard
         }
     }
     Component {

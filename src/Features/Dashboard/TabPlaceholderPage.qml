@@ -15,7 +15,6 @@ Rectangle {
 
     readonly property string title: {
         switch (root.tab) {
-        case DashboardTab.Status: return I18n.t("dashboard.tab.status")
         case DashboardTab.Budget: return I18n.t("dashboard.tab.budget")
         case DashboardTab.Billing: return I18n.t("dashboard.tab.billing")
         case DashboardTab.Persona: return I18n.t("dashboard.tab.persona")
@@ -28,7 +27,6 @@ Rectangle {
         case DashboardTab.Channels: return I18n.t("dashboard.tab.channels")
         case DashboardTab.Plugins: return I18n.t("dashboard.tab.plugins")
         case DashboardTab.Cron: return I18n.t("dashboard.tab.cron")
-        case DashboardTab.Logs: return I18n.t("dashboard.tab.logs")
         default: return I18n.t("dashboard.tab.chat")
         }
     }

@@ -71,9 +71,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("tab");
         QTest::addColumn<QString>("pageTitle"); // empty: the chat page shows
 
-        QTest::newRow("status") << int(DashboardTab::Status) << "Status";
         QTest::newRow("skills") << int(DashboardTab::Skills) << "Skills";
-        QTest::newRow("logs") << int(DashboardTab::Logs) << "Logs";
+        QTest::newRow("plugins") << int(DashboardTab::Plugins) << "Plugins";
         QTest::newRow("automation") << int(DashboardTab::TasksLogs) << "Automation";
         QTest::newRow("outputs shows the chat") << int(DashboardTab::Outputs) << "";
     }
@@ -120,6 +119,22 @@ private Q_SLOTS:
         QCOMPARE(shell->property("selectedSection").toInt(), 0); // the profile page first
         QMetaObject::invokeMethod(shell, "backToApp");
         QCOMPARE(host.harness.vm().selectedTab(), DashboardTab::Chat);
+    }
+
+    void statusAndLogsTabsShowTheirPages()
+    {
+        Host host;
+        QVERIFY(host.build());
+        host.harness.vm().selectTab(DashboardTab::Status);
+        QTRY_VERIFY(host.find("statusTabView"));
+        QVERIFY(host.find("serviceStatusCard"));
+        host.harness.vm().selectTab(DashboardTab::Logs);
+        QTRY_VERIFY(host.find("logsTabView"));
+        QVERIFY(!host.find("statusTabView"));
+        QVERIFY(host.harness.vm().logRefreshTimer());
+        host.harness.vm().selectTab(DashboardTab::Chat);
+        QTRY_VERIFY(!host.find("logsTabView"));
+        QTRY_VERIFY(!host.harness.vm().logRefreshTimer());
     }
 
     void anotherTabMakesAFreshPage()

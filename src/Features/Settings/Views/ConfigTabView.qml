@@ -6,6 +6,7 @@ import Zorvath.Features.Agents
 import Zorvath.Features.Dashboard
 import Zorvath.Features.Settings
 import Zorvath.Features.Settings.Providers
+import Zorvath.Features.Status
 
 // The page area of the settings: the selected page, framed under its title in
 // a column of at most 880 points, or bare for the pages that bring their own
@@ -143,7 +144,7 @@ Rectangle {
     }
     Component {
         id: statusPage
-        SettingsPagePlaceholder { title: page.title }
+        StatusTabView { viewModel: root.viewModel }
     }
     Component {
         id: budgetPage
@@ -159,7 +160,7 @@ Rectangle {
     }
     Component {
         id: logsPage
-        SettingsPagePlaceholder { title: page.title }
+        LogsTabView { viewModel: root.viewModel }
     }
     // qmllint enable unqualified
 }

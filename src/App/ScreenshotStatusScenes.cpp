@@ -1,0 +1,147 @@
+#include "App/ScreenshotStatusScenes.h"
+
+#include "App/AppServices.h"
+#include "Core/Command/OrvaneService.h"
+#include "Features/Dashboard/DashboardViewModel.h"
+#include "Features/Dashboard/Window/DashboardWindowState.h"
+#include "Features/Status/ViewModels/StatusPageViewModel.h"
+#include "Features/Status/ViewModels/StatusSummaryViewModel.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QQuickItem>
+
+namespace ScreenshotStatusScenes {
+namespace {
+
+using Result = ScreenshotStage::Result;
+
+QQuickItem *itemNamed(QQuickItem *item, const QString &name)
+{
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = itemNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+AgentSessionInfo fixtureAgent(const QString &agentId, const QString &model, qint64 tokens, int minutesAgo)
+{
+    AgentSessionInfo info;
+    info.id = QUuid::createUuid();
+    info.agentId = agentId;
+    info.model = model;
+    info.totalTokens = tokens;
+    info.sessionCount = 2;
+    if (minutesAgo >= 0)
+        info.lastActiveAt = QDateTime(QDate(2026, 12, 12), QTime(18, 30)).addSecs(-60 * minutesAgo);
+    return info;
+}
+
+SessionsSummary fixtureSummary()
+{
+    SessionsSummary summary;
+    summary.agents = {fixtureAgent(QStringLiteral("main"), QStringLiteral("quorvex/qwen3.6-plus"), 184320, 3),
+                      fixtureAgent(QStringLiteral("writer"), QStringLiteral("deepseek-v4-pro"), 96750, 95),
+                      fixtureAgent(QStringLiteral("researcher-with-a-rather-long-agent-identifier"),
+                                   QStringLiteral("openrouter/anthropic/claude-sonnet-4.5"), 40210, 1440),
+                      fixtureAgent(QStringLiteral("commander"), QString(), 1200, -1)};
+    for (const AgentSessionInfo &agent : summary.agents)
+        summary.totalTokens += agent.totalTokens;
+    summary.totalSessions = 8;
+    return summary;
+}
+
+BudgetSnapshot fixtureBudget()
+{
+    BudgetSnapshot budget;
+    budget.scope = BudgetScope::Global;
+    budget.tokensUsed = 322480;
+    budget.tokenLimit = 400000;
+    budget.tokenPercent = 322480.0 / 400000.0;
+    budget.estimatedCost = 4.126;
+    budget.costLimit = 5;
+    budget.tokenStatus = BudgetStatus::Warn;
+    budget.costStatus = BudgetStatus::Warn;
+    budget.overallStatus = BudgetStatus::Warn;
+    return budget;
+}
+
+void writeFixtureLog()
+{
+    const QString path = OrvaneService::gatewayLogPath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    const QStringList lines{
+        QStringLiteral("2026-12-12T18:20:01.114Z [gateway] INFO listening on ws://127.0.0.1:18789"),
+        QStringLiteral("2026-12-12T18:20:01.120Z [gateway] info device identity loaded"),
+        QStringLiteral("2026-12-12T18:21:44.502Z [chat] run 3f9a started for agent:main"),
+        QStringLiteral("2026-12-12T18:21:47.010Z [chat] WARN model answered slowly (2.5 s)"),
+        QStringLiteral("2026-12-12T18:22:05.871Z [channels] error dingtalk: token rejected (401)"),
+        QStringLiteral("2026-12-12T18:22:06.002Z [channels] retrying in 30 s"),
+        QStringLiteral("2026-12-12T18:25:13.333Z [cron] job daily-summary scheduled for 2026-12-13 08:00"),
+        QStringLiteral("2026-12-12T18:28:40.900Z [gateway] INFO heartbeat ok, 2 clients"),
+    };
+    file.write(lines.join(QLatin1Char('\n')).toUtf8() + '\n');
+}
+
+} // namespace
+
+QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
+{
+    const Result installed = stage.installCore();
+    if (!installed)
+        co_return installed;
+    auto signingIn = stage.signIn();
+    const Result signedIn = co_await std::move(signingIn);
+    if (!signedIn)
+        co_return signedIn;
+    auto showing = stage.waitForRoute(MainContentRouter::Dashboard);
+    const Result shown = co_await std::move(showing);
+    if (!shown)
+        co_return shown;
+
+    QPointer<DashboardViewModel> dashboard = stage.app()->services()->dashboardViewModel();
+    dashboard->windowState()->returnToApp();
+    QQuickWindow *window = stage.window();
+    if (scene == Scene::Logs) {
+        writeFixtureLog();
+        dashboard->selectTab(DashboardTab::Logs);
+        auto loading = stage.waitUntil([dashboard] { return dashboard && dashboard->gatewayLogs().size() > 3; },
+                                       QStringLiteral("the gateway log lines"));
+        co_return co_await std::move(loading);
+    }
+
+    // The gateway as it looks while it runs, whatever the stand-in does meanwhile.
+    StatusPageViewModel *page = dashboard->statusPage();
+    page->follow(nullptr);
+    page->setServiceState(ServiceStatus::Running, 18789, 27 * 3600 + 5 * 60, QStringLiteral("2026.12.1"));
+    dashboard->selectTab(DashboardTab::Status);
+    auto loading = stage.waitUntil(
+        [dashboard, window] {
+            return dashboard && itemNamed(window->contentItem(), QStringLiteral("tokenUsageCard"))
+                && !dashboard->statusSummaryViewModel()->isLoadingSessionsSummary() && !dashboard->isLoadingBudgets();
+        },
+        QStringLiteral("the status page's loads"));
+    const Result loaded = co_await std::move(loading);
+    if (!loaded || !dashboard)
+        co_return loaded;
+    dashboard->statusSummaryViewModel()->setSessionsSummary(fixtureSummary());
+    page->setBudgetSnapshots({fixtureBudget()});
+    auto drawn = stage.waitUntil(
+        [window] {
+            QQuickItem *count = itemNamed(window->contentItem(), QStringLiteral("agentCountText"));
+            return count && count->isVisible();
+        },
+        QStringLiteral("the agent rows"));
+    co_return co_await std::move(drawn);
+}
+
+} // namespace ScreenshotStatusScenes

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "App/ScreenshotStage.h"
+
+#include <QCoro/QCoroTask>
+
+// The status and logs pages for screenshot runs: the status page as while the
+// gateway runs, with agents, a budget near its limit and the machine's facts;
+// the logs page over a gateway log with every level.
+namespace ScreenshotStatusScenes {
+
+enum class Scene { Status, Logs };
+
+QCoro::Task<ScreenshotStage::Result> reach(ScreenshotStage &stage, Scene scene);
+
+} // namespace ScreenshotStatusScenes

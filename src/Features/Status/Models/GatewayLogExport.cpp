@@ -1,0 +1,24 @@
+#include "Features/Status/Models/GatewayLogExport.h"
+
+#include <QSaveFile>
+
+QString GatewayLogExport::suggestedFileName(const QDateTime &now)
+{
+    const qint64 milliseconds = now.toMSecsSinceEpoch();
+    // A double's text keeps a ".0" for whole seconds.
+    const QString seconds = milliseconds % 1000 == 0 ? QStringLiteral("%1.0").arg(milliseconds / 1000)
+                                                     : QString::number(double(milliseconds) / 1000.0, 'f', 3);
+    QString trimmed = seconds;
+    while (trimmed.endsWith(u'0') && milliseconds % 1000 != 0)
+        trimmed.chop(1);
+    return QStringLiteral("orvane-gateway-logs-%1.txt").arg(trimmed);
+}
+
+bool GatewayLogExport::write(const QStringList &lines, const QString &path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(lines.join(u'\n').toUtf8());
+    return file.commit();
+}

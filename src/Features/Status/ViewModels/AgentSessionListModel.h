@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QtQml/qqmlregistration.h>
+
+class StatusSummaryViewModel;
+
+// The agents of the sessions summary as rows, in the summary's order (newest
+// activity first). Every load gives every agent a new identity, so a new
+// summary resets the rows.
+class AgentSessionListModel : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the status page")
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    enum Role { AgentIdRole = Qt::UserRole + 1, ModelRole, LastActiveTextRole, TotalTokensRole, TotalTokensTextRole };
+    Q_ENUM(Role)
+
+    explicit AgentSessionListModel(StatusSummaryViewModel *summary, QObject *parent = nullptr);
+
+    int count() const { return rowCount(); }
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+Q_SIGNALS:
+    void countChanged();
+
+private:
+    StatusSummaryViewModel *m_summary;
+};

@@ -1,0 +1,78 @@
+import QtQuick
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import Zorvath.DesignSystem
+import Zorvath.Features.Dashboard
+import Zorvath.Features.Status
+
+// The tail of the gateway log: filtered by the search text, reloaded every
+// 3 seconds while Auto is on and the page shows, exported to a text file.
+Rectangle {
+    id: root
+
+    required property DashboardViewModel viewModel
+
+    readonly property int refreshIntervalSeconds: 3
+
+    function followAutoRefresh() {
+        if (toolbar.isAutoRefresh)
+            root.viewModel.startLogRefresh(root.refreshIntervalSeconds)
+        else
+            root.viewModel.stopLogRefresh()
+    }
+
+    objectName: "logsTabView"
+    color: AppAppearance.windowBackgroundColor
+
+    Component.onCompleted: root.followAutoRefresh()
+    Component.onDestruction: root.viewModel.stopLogRefresh()
+
+    GatewayLogListModel {
+        id: allLines
+        lines: root.viewModel.gatewayLogs
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        LogsToolbar {
+            id: toolbar
+            Layout.fillWidth: true
+            Layout.margins: Units.spacingL
+            isLoading: root.viewModel.isLoadingLogs
+            onIsAutoRefreshChanged: root.followAutoRefresh()
+            onRefresh: root.viewModel.refreshGatewayLogs()
+            onExportLogs: {
+                const name = root.viewModel.gatewayLogsExportFileName()
+                const folder = exportDialog.currentFolder.toString()
+                exportDialog.selectedFile = folder.length > 0 ? folder + "/" + name : name
+                exportDialog.open()
+            }
+            onOpenFile: root.viewModel.openGatewayLogFile()
+        }
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: 1
+            color: AppAppearance.separatorColor
+        }
+        LogsDisplay {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.margins: Units.spacingL
+            logs: GatewayLogListProxyModel {
+                sourceModel: allLines
+                searchText: toolbar.searchText
+            }
+            isEmpty: allLines.lines.length === 0
+            isLoading: root.viewModel.isLoadingLogs
+        }
+    }
+
+    FileDialog {
+        id: exportDialog
+        fileMode: FileDialog.SaveFile
+        nameFilters: [qsTr("Text files (*.txt)")]
+        onAccepted: root.viewModel.exportGatewayLogs(exportDialog.selectedFile)
+    }
+}

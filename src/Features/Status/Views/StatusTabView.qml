@@ -1,0 +1,99 @@
+import QtQuick
+import QtQuick.Layouts
+import Zorvath.DesignSystem
+import Zorvath.Features.Dashboard
+import Zorvath.Features.Status
+
+// The status page: the gateway service and its controls, the cards about what
+// the core does while it runs, and the machine. Showing the page loads the
+// cards when the service runs.
+Rectangle {
+    id: root
+
+    required property DashboardViewModel viewModel
+
+    readonly property StatusPageViewModel page: root.viewModel.statusPage
+
+    objectName: "statusTabView"
+    color: AppAppearance.windowBackgroundColor
+
+    Component.onCompleted: root.page.pageShown()
+
+    SmoothScrollView {
+        id: scroll
+        anchors.fill: parent
+
+        ColumnLayout {
+            width: scroll.width - 2 * Units.spacingXL
+            x: Units.spacingXL
+            y: Units.spacingXL
+            spacing: Units.spacingL
+
+            ServiceStatusCard {
+                Layout.fillWidth: true
+                page: root.page
+            }
+            ControlButtonsSection {
+                Layout.fillWidth: true
+                page: root.page
+            }
+            GridLayout {
+                Layout.fillWidth: true
+                visible: root.page.isRunning
+                columns: 2
+                columnSpacing: Units.spacingL
+                rowSpacing: Units.spacingL
+
+                AgentSessionsCard {
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    Layout.alignment: Qt.AlignTop
+                    page: root.page
+                }
+                // Scheduled jobs and channels are fed here once their lists exist.
+                CronHealthCard {
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    Layout.alignment: Qt.AlignTop
+                    jobs: null
+                    jobCount: 0
+                    enabledCount: 0
+                    nextJobText: ""
+                    isLoading: false
+                }
+                ChannelStatusCard {
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    Layout.alignment: Qt.AlignTop
+                    channels: null
+                    channelCount: 0
+                    isLoading: false
+                }
+                Loader {
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    Layout.alignment: Qt.AlignTop
+                    active: root.page.isRunning
+                    sourceComponent: tokenCard
+                }
+            }
+            SystemInfoSection {
+                Layout.fillWidth: true
+                environment: root.page.environment
+            }
+            Item {
+                implicitHeight: Units.spacingXL
+            }
+        }
+    }
+
+    // qmllint disable unqualified
+    // The token card refreshes the budgets each time it comes on screen.
+    Component {
+        id: tokenCard
+        TokenUsageCard {
+            page: root.page
+        }
+    }
+    // qmllint enable unqualified
+}
