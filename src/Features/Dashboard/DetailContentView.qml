@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Zorvath.Core.Auth
 import Zorvath.Features.Agents
+import Zorvath.Features.Budget
 import Zorvath.Features.Chat
 import Zorvath.Features.Dashboard
 import Zorvath.Features.Settings
@@ -92,6 +93,8 @@ RowLayout {
                         return configurationPage
                     if (page.modelData === DashboardTab.Models)
                         return modelsPage
+                    if (page.modelData === DashboardTab.Budget)
+                        return budgetPage
                     return placeholderPage
                 }
             }
@@ -120,6 +123,12 @@ RowLayout {
     Component {
         id: modelsPage
         ModelsTabView {
+            viewModel: root.dashboard
+        }
+    }
+    Component {
+        id: budgetPage
+        BudgetTabView {
             viewModel: root.dashboard
         }
     }
