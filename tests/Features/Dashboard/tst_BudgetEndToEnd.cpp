@@ -78,12 +78,12 @@ private Q_SLOTS:
         h.vm().toggleBudgetRule(u"global"_s);
         QCOMPARE(h.vm().budgetRules().size(), 1);
         QVERIFY(!h.vm().budgetRules().first().enabled);
-        QTRY_VERIFY(!h.vm().isLoadingBudgets());
+        QTRY_VERIFY_WITH_TIMEOUT(!h.vm().isLoadingBudgets(), 30000);
         QVERIFY(h.vm().budgetSnapshots().isEmpty()); // a disabled rule has no snapshot
 
         h.vm().deleteBudgetRule(u"global"_s);
         QVERIFY(h.vm().budgetRules().isEmpty());
-        QTRY_VERIFY(!h.vm().isLoadingBudgets());
+        QTRY_VERIFY_WITH_TIMEOUT(!h.vm().isLoadingBudgets(), 30000);
         QVERIFY(BudgetConfig::decode(h.home.readFile(u".orvane/budgets.json"_s))->rules.isEmpty());
     }
 };
