@@ -1,8 +1,6 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Zorvath.DesignSystem
-import Zorvath.Localization
 import Zorvath.Features.Budget
 import Zorvath.Features.Dashboard
 
@@ -14,32 +12,31 @@ BudgetSectionCard {
     required property DashboardViewModel viewModel
     property string agentToReset: ""
 
-    readonly property int agentColumnWidth: 100
-    readonly property int tokensColumnWidth: 120
-    readonly property int statusColumnWidth: 90
-    readonly property int actionColumnWidth: 50
 
     objectName: "agentBudgetListSection"
     visible: root.viewModel.budgetPage.hasAgentBudgets
     title: qsTr("Per-Agent Budget")
     symbol: "person.3.fill"
 
+    AgentBudgetColumns {
+        id: columns
+    }
     RowLayout {
         Layout.fillWidth: true
         spacing: Units.spacingS
-        HeaderCell { Layout.preferredWidth: root.agentColumnWidth; text: qsTr("Agent") }
+        HeaderCell { Layout.preferredWidth: columns.agent; text: qsTr("Agent") }
         HeaderCell {
-            Layout.preferredWidth: root.tokensColumnWidth
+            Layout.preferredWidth: columns.tokens
             horizontalAlignment: Text.AlignRight
             text: qsTr("Tokens")
         }
         HeaderCell { Layout.fillWidth: true; text: qsTr("Progress") }
         HeaderCell {
-            Layout.preferredWidth: root.statusColumnWidth
+            Layout.preferredWidth: columns.status
             horizontalAlignment: Text.AlignHCenter
             text: qsTr("Status")
         }
-        Item { Layout.preferredWidth: root.actionColumnWidth }
+        Item { Layout.preferredWidth: columns.action }
     }
     Rectangle {
         Layout.fillWidth: true
@@ -50,10 +47,6 @@ BudgetSectionCard {
         model: root.viewModel.budgetPage.agentBudgets
         delegate: AgentBudgetRow {
             Layout.fillWidth: true
-            agentColumnWidth: root.agentColumnWidth
-            tokensColumnWidth: root.tokensColumnWidth
-            statusColumnWidth: root.statusColumnWidth
-            actionColumnWidth: root.actionColumnWidth
             onResetRequested: agentId => {
                 root.agentToReset = agentId
                 resetDialog.open()

@@ -17,10 +17,6 @@ Rectangle {
     required property bool hasLimit
     required property real tokenPercent
     required property int status
-    required property int agentColumnWidth
-    required property int tokensColumnWidth
-    required property int statusColumnWidth
-    required property int actionColumnWidth
 
     signal resetRequested(string agentId)
 
@@ -28,6 +24,9 @@ Rectangle {
     radius: Units.radiusS
     color: resetHover.hovered ? Qt.alpha(AppAppearance.infoColor, 0.1) : "transparent"
 
+    AgentBudgetColumns {
+        id: columns
+    }
     BudgetStatusStyle {
         id: rowStyle
         status: row.status
@@ -39,7 +38,7 @@ Rectangle {
         spacing: Units.spacingS
 
         Text {
-            Layout.preferredWidth: row.agentColumnWidth
+            Layout.preferredWidth: columns.agent
             text: row.label
             color: AppAppearance.labelColor
             font.family: "monospace"
@@ -47,7 +46,7 @@ Rectangle {
             elide: Text.ElideRight
         }
         Text {
-            Layout.preferredWidth: row.tokensColumnWidth
+            Layout.preferredWidth: columns.tokens
             horizontalAlignment: Text.AlignRight
             text: row.tokensUsedText
             color: AppAppearance.secondaryLabelColor
@@ -75,7 +74,7 @@ Rectangle {
             }
         }
         Item {
-            Layout.preferredWidth: row.statusColumnWidth
+            Layout.preferredWidth: columns.status
             implicitHeight: statusLabel.implicitHeight
             BudgetStatusLabel {
                 id: statusLabel
@@ -84,7 +83,7 @@ Rectangle {
             }
         }
         Item {
-            Layout.preferredWidth: row.actionColumnWidth
+            Layout.preferredWidth: columns.action
             implicitHeight: Units.controlHeightS
             ToolButton {
                 objectName: "resetAgentButton"

@@ -10,7 +10,6 @@ ColumnLayout {
     required property string title
     property alias text: input.text
     property alias placeholderText: input.placeholderText
-    property alias input: input
 
     signal edited(string text)
 

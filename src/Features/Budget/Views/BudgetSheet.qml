@@ -6,14 +6,14 @@ import Zorvath.DesignSystem
 
 // The frame of the rule sheets: a modal, centred, 420 wide, with a title, a
 // form and a row of "Cancel" and the primary button. Escape cancels, Return
-// presses the primary button.
+// presses the primary button while it is enabled.
 Popup {
     id: sheet
 
     required property string title
     required property string primaryText
     property bool primaryEnabled: true
-    default property alias form: formColumn.data
+    default property alias formContent: formColumn.data
 
     signal primaryClicked()
 
@@ -35,16 +35,15 @@ Popup {
         color: AppAppearance.fixedBlack(AppAppearance.isDark ? 0.4 : 0.2)
     }
 
-    contentItem: ColumnLayout {
+    Shortcut {
+        sequences: ["Return", "Enter"]
+        enabled: sheet.opened && sheet.primaryEnabled
+        onActivated: sheet.primaryClicked()
+    }
+
+    ColumnLayout {
+        width: sheet.availableWidth
         spacing: Units.spacingL
-        Keys.onReturnPressed: {
-            if (sheet.primaryEnabled)
-                sheet.primaryClicked()
-        }
-        Keys.onEnterPressed: {
-            if (sheet.primaryEnabled)
-                sheet.primaryClicked()
-        }
 
         Text {
             Layout.alignment: Qt.AlignHCenter
