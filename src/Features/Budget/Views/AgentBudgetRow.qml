@@ -91,6 +91,7 @@ Rectangle {
                 width: Units.controlHeightS
                 height: Units.controlHeightS
                 background: null
+                padding: Units.spacingXXS
                 contentItem: SymbolIcon {
                     name: "arrow.counterclockwise.circle"
                     color: AppAppearance.infoColor

@@ -24,6 +24,7 @@ BudgetSectionCard {
             Layout.preferredWidth: Units.controlHeightS
             Layout.preferredHeight: Units.controlHeightS
             background: null
+            padding: Units.spacingXXS
             contentItem: SymbolIcon {
                 name: "arrow.clockwise"
                 color: AppAppearance.secondaryLabelColor

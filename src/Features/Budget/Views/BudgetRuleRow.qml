@@ -98,6 +98,7 @@ Rectangle {
         implicitWidth: Units.controlHeightS
         implicitHeight: Units.controlHeightS
         background: null
+        padding: Units.spacingXXS
         contentItem: SymbolIcon {
             name: button.symbol
             color: button.tint

@@ -69,6 +69,7 @@ Popup {
                 objectName: "sheetPrimaryButton"
                 text: sheet.primaryText
                 enabled: sheet.primaryEnabled
+                opacity: enabled ? 1 : 0.4
                 highlighted: true
                 onClicked: sheet.primaryClicked()
             }
