@@ -809,10 +809,6 @@
     <context>
         <name>BudgetRulesSection</name>
         <message>
-            <source>Token: </source>
-            <translation>Token：</translation>
-        </message>
-        <message>
             <source>No limit set</source>
             <translation>未设上限</translation>
         </message>

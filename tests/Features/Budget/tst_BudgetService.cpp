@@ -102,7 +102,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, content);
         TestHome home;
-        const QString path = home.writeFile(QStringLiteral(".orvane/budgets.json"), content);
+        home.writeFile(QStringLiteral(".orvane/budgets.json"), content);
         BudgetService service;
         QCOMPARE(service.config(), BudgetConfig());
         QCOMPARE(home.readFile(QStringLiteral(".orvane/budgets.json")), content);
@@ -113,7 +113,6 @@ private Q_SLOTS:
                                        .entryList({QStringLiteral("budgets.json.corrupt-*")}, QDir::Files);
         QCOMPARE(asides.size(), 1);
         QCOMPARE(home.readFile(QStringLiteral(".orvane/") + asides.first()), content);
-        Q_UNUSED(path);
     }
 
     void emptyRulesLoad()
@@ -133,7 +132,6 @@ private Q_SLOTS:
 
         BudgetRule duplicate = BudgetRule::defaultGlobal();
         duplicate.tokenLimit = 5;
-        const QByteArray before = home.readFile(file);
         QFile::remove(home.filePath(file));
         service.addRule(duplicate); // same id: nothing changes, nothing is written
         QVERIFY(!QFile::exists(home.filePath(file)));
@@ -155,7 +153,6 @@ private Q_SLOTS:
         QVERIFY(service.config().rules.first().enabled);
         service.removeRules(QStringLiteral("global"));
         QCOMPARE(BudgetConfig::decode(home.readFile(file))->rules.size(), 1);
-        Q_UNUSED(before);
     }
 
     void grades_data()

@@ -2,6 +2,7 @@
 
 #include "Features/Budget/Models/BudgetFormat.h"
 #include "Features/Budget/ViewModels/KeyedRowsUpdate.h"
+#include "Localization/I18n.h"
 
 #include <QCoreApplication>
 
@@ -11,7 +12,7 @@ namespace {
 QString tokenLimitText(qint64 limit)
 {
     if (limit > 0)
-        return QCoreApplication::translate("BudgetRulesSection", "Token: ") + BudgetFormat::tokenCount(limit);
+        return I18n::t(QStringLiteral("budget.token.prefix"), QStringLiteral("Token: ")) + BudgetFormat::tokenCount(limit);
     if (limit == 0)
         return QCoreApplication::translate("BudgetRulesSection", "No limit set");
     return {};
