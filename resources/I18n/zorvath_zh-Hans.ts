@@ -724,4 +724,260 @@
             <translation>orvane models --help</translation>
         </message>
     </context>
+    <context>
+        <name>BudgetService</name>
+        <message>
+            <source>⚠️ Budget Exceeded!</source>
+            <translation>⚠️ 预算已超出！</translation>
+        </message>
+        <message>
+            <source>%1: %2 / %3 tokens used</source>
+            <translation>%1：已使用 %2 / %3 个 Token</translation>
+        </message>
+        <message>
+            <source>Budget Warning</source>
+            <translation>预算预警</translation>
+        </message>
+        <message>
+            <source>%1: usage at %2% of limit</source>
+            <translation>%1：用量已达上限的 %2%</translation>
+        </message>
+    </context>
+    <context>
+        <name>AddBudgetRuleSheet</name>
+        <message>
+            <source>Please select an Agent.</source>
+            <translation>请选择一个智能体。</translation>
+        </message>
+        <message>
+            <source>A rule for "%1" already exists.</source>
+            <translation>“%1”的规则已存在。</translation>
+        </message>
+        <message>
+            <source>Add Budget Rule</source>
+            <translation>添加预算规则</translation>
+        </message>
+        <message>
+            <source>Global</source>
+            <translation>全局</translation>
+        </message>
+        <message>
+            <source>Per Agent</source>
+            <translation>按智能体</translation>
+        </message>
+        <message>
+            <source>Agent</source>
+            <translation>智能体</translation>
+        </message>
+        <message>
+            <source>A global rule already exists. You can edit it from the rules list.</source>
+            <translation>全局规则已存在，可在规则列表中编辑。</translation>
+        </message>
+        <message>
+            <source>Token Limit</source>
+            <translation>Token 上限</translation>
+        </message>
+        <message>
+            <source>0 = no limit</source>
+            <translation>0 = 不限制</translation>
+        </message>
+        <message>
+            <source>e.g. 80</source>
+            <translation>例如 80</translation>
+        </message>
+        <message>
+            <source>Add</source>
+            <translation>添加</translation>
+        </message>
+    </context>
+    <context>
+        <name>AddBudgetRuleSheetModel</name>
+        <message>
+            <source>Global</source>
+            <translation>全局</translation>
+        </message>
+    </context>
+    <context>
+        <name>EditBudgetRuleSheet</name>
+        <message>
+            <source>Edit Budget Rule</source>
+            <translation>编辑预算规则</translation>
+        </message>
+        <message>
+            <source>Save</source>
+            <translation>保存</translation>
+        </message>
+        <message>
+            <source>Global</source>
+            <translation>全局</translation>
+        </message>
+        <message>
+            <source>Agent</source>
+            <translation>智能体</translation>
+        </message>
+        <message>
+            <source>ID:</source>
+            <translation>ID：</translation>
+        </message>
+        <message>
+            <source>Label</source>
+            <translation>名称</translation>
+        </message>
+        <message>
+            <source>Token Limit</source>
+            <translation>Token 上限</translation>
+        </message>
+        <message>
+            <source>0 = no limit</source>
+            <translation>0 = 不限制</translation>
+        </message>
+        <message>
+            <source>e.g. 80</source>
+            <translation>例如 80</translation>
+        </message>
+    </context>
+    <context>
+        <name>BudgetSheet</name>
+        <message>
+            <source>Cancel</source>
+            <translation>取消</translation>
+        </message>
+    </context>
+    <context>
+        <name>BudgetRulesSection</name>
+        <message>
+            <source>No limit set</source>
+            <translation>未设上限</translation>
+        </message>
+        <message>
+            <source>Budget Rules</source>
+            <translation>预算规则</translation>
+        </message>
+        <message>
+            <source>Add Rule</source>
+            <translation>添加规则</translation>
+        </message>
+        <message>
+            <source>Notify on Warning</source>
+            <translation>预警时通知</translation>
+        </message>
+        <message>
+            <source>Notify on Over</source>
+            <translation>超出时通知</translation>
+        </message>
+        <message>
+            <source>No budget rules configured.</source>
+            <translation>尚未配置预算规则。</translation>
+        </message>
+        <message>
+            <source>Delete Budget Rule?</source>
+            <translation>删除预算规则？</translation>
+        </message>
+        <message>
+            <source>Remove the budget rule for "%1"?</source>
+            <translation>要移除“%1”的预算规则吗？</translation>
+        </message>
+    </context>
+    <context>
+        <name>BudgetRuleRow</name>
+        <message>
+            <source>Global</source>
+            <translation>全局</translation>
+        </message>
+        <message>
+            <source>Agent</source>
+            <translation>智能体</translation>
+        </message>
+    </context>
+    <context>
+        <name>BudgetOverviewSection</name>
+        <message>
+            <source>No Limit</source>
+            <translation>不限制</translation>
+        </message>
+        <message>
+            <source>Budget Overview</source>
+            <translation>预算概览</translation>
+        </message>
+        <message>
+            <source>Total Tokens</source>
+            <translation>Token 总量</translation>
+        </message>
+        <message>
+            <source>No global budget rule configured. Add one below to start tracking.</source>
+            <translation>尚未配置全局预算规则。在下方添加一条即可开始跟踪。</translation>
+        </message>
+    </context>
+    <context>
+        <name>BudgetGaugeCard</name>
+        <message>
+            <source>/ %1</source>
+            <translation>/ %1</translation>
+        </message>
+        <message>
+            <source>No Limit</source>
+            <translation>不限制</translation>
+        </message>
+    </context>
+    <context>
+        <name>BudgetStatusStyle</name>
+        <message>
+            <source>Over Budget</source>
+            <translation>超出预算</translation>
+        </message>
+        <message>
+            <source>Warning</source>
+            <translation>预警</translation>
+        </message>
+        <message>
+            <source>Status OK</source>
+            <translation>状态正常</translation>
+        </message>
+    </context>
+    <context>
+        <name>AgentBudgetListSection</name>
+        <message>
+            <source>Per-Agent Budget</source>
+            <translation>各智能体预算</translation>
+        </message>
+        <message>
+            <source>Agent</source>
+            <translation>智能体</translation>
+        </message>
+        <message>
+            <source>Tokens</source>
+            <translation>Token</translation>
+        </message>
+        <message>
+            <source>Progress</source>
+            <translation>进度</translation>
+        </message>
+        <message>
+            <source>Status</source>
+            <translation>状态</translation>
+        </message>
+        <message>
+            <source>Reset Agent Session?</source>
+            <translation>重置智能体会话？</translation>
+        </message>
+        <message>
+            <source>This will clear session data and reset token counters. This action cannot be undone.</source>
+            <translation>这将清除会话数据并重置 Token 计数，此操作无法撤销。</translation>
+        </message>
+        <message>
+            <source>Cancel</source>
+            <translation>取消</translation>
+        </message>
+        <message>
+            <source>Reset</source>
+            <translation>重置</translation>
+        </message>
+    </context>
+    <context>
+        <name>AgentBudgetRow</name>
+        <message>
+            <source>-</source>
+            <translation>-</translation>
+        </message>
+    </context>
 </TS>

@@ -2,6 +2,7 @@
 
 #include "App/AppServices.h"
 #include "App/ScreenshotAgentScenes.h"
+#include "App/ScreenshotBudgetScenes.h"
 #include "App/ScreenshotCronScenes.h"
 #include "App/ScreenshotDashboardScenes.h"
 #include "App/ScreenshotStatusScenes.h"
@@ -989,6 +990,13 @@ QList<ScreenshotScreen> makeScreens()
          [](ScreenshotStage &stage) { return showSettingsPage(stage, SettingsPageSection::Gateway); }},
         {QStringLiteral("models"), QStringLiteral("Settings: the models page with the overview, fallback tags and model rows"),
          [](ScreenshotStage &stage) { return showSettingsPage(stage, SettingsPageSection::Models); }},
+        {QStringLiteral("budget"),
+         QStringLiteral("Budget page: global usage, agents within, near and over their budgets, the rules with one disabled"),
+         [](ScreenshotStage &stage) { return ScreenshotBudgetScenes::reach(stage, ScreenshotBudgetScenes::Scene::Page); }},
+        {QStringLiteral("budget-add-rule"), QStringLiteral("Budget page: the add rule sheet, its first agent already taken"),
+         [](ScreenshotStage &stage) {
+             return ScreenshotBudgetScenes::reach(stage, ScreenshotBudgetScenes::Scene::AddRuleSheet);
+         }},
         {QStringLiteral("billing"), QStringLiteral("Billing page: plan and four keys within, near, over and without a budget"),
          [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showBillingPage(stage); }},
         {QStringLiteral("settings-providers"),

@@ -90,6 +90,8 @@ DashboardViewModel::DashboardViewModel(OrvaneService *orvaneService, AppSettings
     m_composerState->setDefaultModelId(m_modelSettingsViewModel->modelOverview().defaultModel);
     m_statusSummaryViewModel = new StatusSummaryViewModel(this);
     setUpStatusPage();
+    m_budgetService = new BudgetService(this);
+    m_budgetPage = new BudgetPageModel(this);
     m_marketplace = new MarketplaceViewModel(m_orvaneService, MarketplaceCatalog::shared(),
                                              [this] { loadAvailableAgents(); }, this);
     setUpAgentSettings();

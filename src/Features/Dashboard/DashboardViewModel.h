@@ -14,7 +14,12 @@
 #include "Features/Agents/Models/AgentOption.h"
 #include "Features/Agents/Persona/PersonaViewModel.h"
 #include "Features/Agents/SubAgents/SubAgentInfo.h"
+#include "Features/Budget/Models/BudgetRule.h"
 #include "Features/Budget/Models/BudgetSnapshot.h"
+#include "Features/Budget/Services/BudgetService.h"
+#include "Features/Budget/ViewModels/AddBudgetRuleSheetModel.h"
+#include "Features/Budget/ViewModels/BudgetPageModel.h"
+#include "Features/Budget/ViewModels/EditBudgetRuleSheetModel.h"
 #include "Features/Status/Models/SessionsSummary.h"
 #include "Features/Cron/Models/CronJobInfo.h"
 #include "Features/Cron/Services/CronJobCommands.h"
@@ -219,10 +224,27 @@ public:
     // What the status page loads when it shows while the service runs, all at once.
     QCoro::Task<> loadStatusCards();
 
-    // Budgets: the snapshots of the last refresh, one per enabled rule.
+    // Budgets: the one budget service, the published rules (a copy of the
+    // service's, made by syncBudgetRules) and the snapshots of the last
+    // refresh, one per enabled rule; the budget page reads them through budgetPage.
+    Q_PROPERTY(BudgetService *budgetService READ budgetService CONSTANT)
+    Q_PROPERTY(BudgetPageModel *budgetPage READ budgetPage CONSTANT)
+    BudgetService *budgetService() const { return m_budgetService; }
+    BudgetPageModel *budgetPage() const { return m_budgetPage; }
+    const QList<BudgetRule> &budgetRules() const { return m_budgetRules; }
     const QList<BudgetSnapshot> &budgetSnapshots() const { return m_budgetSnapshots; }
     bool isLoadingBudgets() const { return m_isLoadingBudgets; }
     QCoro::Task<> loadBudgets();
+    void syncBudgetRules();
+    // Deletes the agent's core session files, then refreshes.
+    QCoro::Task<> resetAgentSession(const QString &agentId);
+    // The page's actions: each changes the rules first, then refreshes without waiting.
+    Q_INVOKABLE void refreshBudgets();
+    Q_INVOKABLE void toggleBudgetRule(const QString &ruleId);
+    Q_INVOKABLE void deleteBudgetRule(const QString &ruleId);
+    Q_INVOKABLE void requestAgentSessionReset(const QString &agentId);
+    Q_INVOKABLE AddBudgetRuleSheetModel *makeAddBudgetRuleSheet();
+    Q_INVOKABLE EditBudgetRuleSheetModel *makeEditBudgetRuleSheet(const QString &ruleId);
 
     // Window state.
     DashboardTab selectedTab() const { return m_selectedTab; }
@@ -618,6 +640,10 @@ private:
     ProjectWorkspaceService m_projectWorkspaceService;
     QPointer<QObject> m_membershipManager; // weak: owned by the application
     QPointer<AuthManager> m_authManager;   // weak: owned by the application
+    BudgetService *m_budgetService = nullptr;
+    BudgetPageModel *m_budgetPage = nullptr;
+    QPointer<QObject> m_budgetRuleSheet;
+    QList<BudgetRule> m_budgetRules;
     QList<BudgetSnapshot> m_budgetSnapshots;
     bool m_isLoadingBudgets = false;
     std::unique_ptr<ProviderPresetManager> m_presetManager;

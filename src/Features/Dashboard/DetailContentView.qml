@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import Zorvath.Core.Auth
 import Zorvath.DesignSystem
 import Zorvath.Features.Agents
+import Zorvath.Features.Budget
 import Zorvath.Features.Chat
 import Zorvath.Features.Cron
 import Zorvath.Features.Dashboard
@@ -102,6 +103,8 @@ RowLayout {
                         return statusPage
                     if (page.modelData === DashboardTab.Logs)
                         return logsPage
+                    if (page.modelData === DashboardTab.Budget)
+                        return budgetPage
                     return placeholderPage
                 }
             }
@@ -157,6 +160,12 @@ RowLayout {
     Component {
         id: modelsPage
         ModelsTabView {
+            viewModel: root.dashboard
+        }
+    }
+    Component {
+        id: budgetPage
+        BudgetTabView {
             viewModel: root.dashboard
         }
     }

@@ -62,8 +62,9 @@ private Q_SLOTS:
         QCOMPARE(menu->planBadge(), u"PRO"_s);
         QVERIFY(menu->isSignedIn());
         QVERIFY(menu->hasBillingMeter());
-        QCOMPARE(menu->budgetSummary(), u"No local budget rule"_s);
-        QVERIFY(!menu->hasBudgetMeter());
+        // The budget file written at start-up holds the one default global rule.
+        QCOMPARE(menu->budgetSummary(), u"0 / 10.0M"_s);
+        QVERIFY(menu->hasBudgetMeter());
 
         // A later launch shows the kept figure before anything is loaded.
         MembershipManager nextLaunch;

@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import Zorvath.Core.Auth
 import Zorvath.DesignSystem
 import Zorvath.Features.Agents
+import Zorvath.Features.Budget
 import Zorvath.Features.Dashboard
 import Zorvath.Features.Settings
 import Zorvath.Features.Settings.Providers
@@ -148,7 +149,7 @@ Rectangle {
     }
     Component {
         id: budgetPage
-        SettingsPagePlaceholder { title: page.title }
+        BudgetTabView { viewModel: root.viewModel }
     }
     Component {
         id: modelsPage

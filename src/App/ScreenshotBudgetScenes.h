@@ -1,0 +1,18 @@
+#pragma once
+
+#include "App/ScreenshotStage.h"
+
+#include <QCoro/QCoroTask>
+
+// The budget page for screenshot runs: a global rule, agents within, near and
+// over their budgets, a disabled rule, and usage from the stand-in core.
+namespace ScreenshotBudgetScenes {
+
+enum class Scene {
+    Page,
+    AddRuleSheet,
+};
+
+QCoro::Task<ScreenshotStage::Result> reach(ScreenshotStage &stage, Scene scene);
+
+} // namespace ScreenshotBudgetScenes

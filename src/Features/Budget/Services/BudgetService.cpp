@@ -1,0 +1,137 @@
+#include "Features/Budget/Services/BudgetService.h"
+
+#include "Platform/AtomicJsonFile.h"
+#include "Platform/DesktopNotifier.h"
+#include "Platform/HomeDirectory.h"
+
+#include <QFile>
+#include <QLoggingCategory>
+
+namespace {
+Q_LOGGING_CATEGORY(budgetServiceLog, "com.orvane.installer.BudgetService")
+}
+
+BudgetService::BudgetService(QObject *parent)
+    : QObject(parent)
+    , m_configPath(HomeDirectory::orvaneFilePath(QStringLiteral("budgets.json")))
+{
+    setNotifier(new DesktopNotifier(this));
+    loadConfig();
+}
+
+void BudgetService::setConfig(const BudgetConfig &config)
+{
+    if (m_config == config)
+        return;
+    m_config = config;
+    Q_EMIT configChanged();
+}
+
+void BudgetService::loadConfig()
+{
+    QFile file(m_configPath);
+    if (!file.exists()) {
+        saveConfig();
+        return;
+    }
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    if (const std::optional<BudgetConfig> decoded = BudgetConfig::decode(file.readAll()))
+        setConfig(*decoded);
+}
+
+void BudgetService::saveConfig()
+{
+    moveUndecodableFileAside();
+    if (const auto written = AtomicJsonFile::writeBytes(m_configPath, m_config.encode()); !written)
+        qCWarning(budgetServiceLog).noquote() << "phase=save_config error=" << written.error();
+}
+
+// A hand-edited file that no longer decodes is kept beside the new one, so
+// saving the rules in memory never destroys what the user wrote.
+void BudgetService::moveUndecodableFileAside()
+{
+    QFile file(m_configPath);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return;
+    const bool decodable = BudgetConfig::decode(file.readAll()).has_value();
+    file.close();
+    if (decodable)
+        return;
+    if (const auto moved = AtomicJsonFile::moveAside(m_configPath); moved)
+        qCInfo(budgetServiceLog).noquote() << "phase=move_corrupt_budget_file path=" << *moved;
+}
+
+void BudgetService::addRule(const BudgetRule &rule)
+{
+    const bool exists = std::any_of(m_config.rules.cbegin(), m_config.rules.cend(),
+                                    [&rule](const BudgetRule &existing) { return existing.id == rule.id; });
+    if (exists)
+        return;
+    BudgetConfig changed = m_config;
+    changed.rules.append(rule);
+    setConfig(changed);
+    saveConfig();
+}
+
+void BudgetService::updateRule(const BudgetRule &rule)
+{
+    BudgetConfig changed = m_config;
+    const auto found = std::find_if(changed.rules.begin(), changed.rules.end(),
+                                    [&rule](const BudgetRule &existing) { return existing.id == rule.id; });
+    if (found == changed.rules.end())
+        return;
+    *found = rule;
+    setConfig(changed);
+    saveConfig();
+}
+
+void BudgetService::toggleRule(const QString &id)
+{
+    BudgetConfig changed = m_config;
+    const auto found = std::find_if(changed.rules.begin(), changed.rules.end(),
+                                    [&id](const BudgetRule &existing) { return existing.id == id; });
+    if (found == changed.rules.end())
+        return;
+    found->enabled = !found->enabled;
+    setConfig(changed);
+    saveConfig();
+}
+
+void BudgetService::removeRules(const QString &id)
+{
+    BudgetConfig changed = m_config;
+    changed.rules.removeIf([&id](const BudgetRule &rule) { return rule.id == id; });
+    setConfig(changed);
+    saveConfig();
+}
+
+void BudgetService::setNotifyOnWarn(bool on)
+{
+    BudgetConfig changed = m_config;
+    changed.notifyOnWarn = on;
+    setConfig(changed);
+    saveConfig();
+}
+
+void BudgetService::setNotifyOnOver(bool on)
+{
+    BudgetConfig changed = m_config;
+    changed.notifyOnOver = on;
+    setConfig(changed);
+    saveConfig();
+}
+
+void BudgetService::setNotifier(DesktopNotifier *notifier)
+{
+    if (m_notifier)
+        m_notifier->disconnect(this);
+    m_notifier = notifier;
+    if (!notifier)
+        return;
+    connect(notifier, &DesktopNotifier::posted, this,
+            [] { qCInfo(budgetServiceLog).noquote() << "[BudgetService] ✅ Notification added successfully"; });
+    connect(notifier, &DesktopNotifier::failed, this, [](const QString &error) {
+        qCWarning(budgetServiceLog).noquote() << "[BudgetService] ❌ Failed to add notification: " + error;
+    });
+}

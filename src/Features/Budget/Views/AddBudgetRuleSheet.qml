@@ -1,0 +1,101 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Zorvath.DesignSystem
+import Zorvath.Localization
+import Zorvath.Features.Budget
+
+// Creates the global rule or a rule for one agent. The form is made afresh
+// for each presentation; "Add" stays disabled while the rule's id is taken.
+BudgetSheet {
+    id: sheet
+
+    property AddBudgetRuleSheetModel form: null
+
+    function openFor(model: AddBudgetRuleSheetModel) {
+        sheet.form = model
+        sheet.open()
+    }
+
+    objectName: "addBudgetRuleSheet"
+    title: qsTr("Add Budget Rule")
+    primaryText: qsTr("Add")
+    primaryEnabled: sheet.form !== null && sheet.form.canAdd
+    onPrimaryClicked: {
+        sheet.form.add()
+        sheet.close()
+    }
+
+    Text {
+        text: I18n.t("budget.scope.label", "Scope")
+        color: AppAppearance.secondaryLabelColor
+        font.pixelSize: Units.fontCaption
+    }
+    RowLayout {
+        spacing: Units.spacingL
+        RadioButton {
+            objectName: "scopeGlobal"
+            text: qsTr("Global")
+            font.pixelSize: Units.fontBody
+            checked: sheet.form !== null && !sheet.form.perAgent
+            onToggled: sheet.form.perAgent = false
+        }
+        RadioButton {
+            objectName: "scopeAgent"
+            text: qsTr("Per Agent")
+            font.pixelSize: Units.fontBody
+            checked: sheet.form !== null && sheet.form.perAgent
+            onToggled: sheet.form.perAgent = true
+        }
+    }
+    ColumnLayout {
+        visible: sheet.form !== null && sheet.form.perAgent
+        Layout.fillWidth: true
+        spacing: Units.spacingXXS
+        Text {
+            text: qsTr("Agent")
+            color: AppAppearance.secondaryLabelColor
+            font.pixelSize: Units.fontCaption
+        }
+        ComboBox {
+            objectName: "agentPicker"
+            Layout.fillWidth: true
+            font.pixelSize: Units.fontBody
+            model: sheet.form ? sheet.form.agentNames : []
+            currentIndex: sheet.form ? sheet.form.agentIndex : -1
+            onActivated: index => sheet.form.agentIndex = index
+        }
+        Text {
+            objectName: "validationMessage"
+            visible: text.length > 0
+            Layout.fillWidth: true
+            text: sheet.form ? sheet.form.validationMessage : ""
+            color: AppAppearance.dangerColor
+            font.pixelSize: Units.fontCaption
+            wrapMode: Text.WordWrap
+        }
+    }
+    Text {
+        objectName: "globalExistsNote"
+        visible: sheet.form !== null && sheet.form.showsGlobalExistsNote
+        Layout.fillWidth: true
+        text: qsTr("A global rule already exists. You can edit it from the rules list.")
+        color: AppAppearance.warningColor
+        font.pixelSize: Units.fontCaption
+        wrapMode: Text.WordWrap
+    }
+    BudgetFormField {
+        objectName: "tokenLimitField"
+        title: qsTr("Token Limit")
+        placeholderText: qsTr("0 = no limit")
+        text: sheet.form ? sheet.form.tokenLimitText : ""
+        onEdited: text => sheet.form.tokenLimitText = text
+    }
+    BudgetFormField {
+        objectName: "warnPercentField"
+        title: I18n.t("budget.warning.pct", "Warning (%)")
+        placeholderText: qsTr("e.g. 80")
+        text: sheet.form ? sheet.form.warnPercentText : ""
+        onEdited: text => sheet.form.warnPercentText = text
+    }
+}

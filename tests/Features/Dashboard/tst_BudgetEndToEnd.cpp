@@ -1,0 +1,92 @@
+#include "DashboardHarness.h"
+#include "StandInCli.h"
+
+#include "Features/Budget/ViewModels/AgentBudgetListModel.h"
+
+#include <QCoro/QCoroTask>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray sessionsIndex()
+{
+    const QJsonObject first{{u"sessionId"_s, u"s1"_s}, {u"inputTokens"_s, 300}, {u"outputTokens"_s, 200},
+                            {u"totalTokens"_s, 600}, {u"updatedAt"_s, 1700000000000.0}};
+    const QJsonObject second{{u"sessionId"_s, u"s2"_s}, {u"inputTokens"_s, 100}, {u"outputTokens"_s, 50},
+                             {u"totalTokens"_s, 200}, {u"updatedAt"_s, 1700000100000.0}};
+    return QJsonDocument(QJsonObject{{u"agent:writer:one"_s, first}, {u"agent:writer:two"_s, second}}).toJson();
+}
+
+QByteArray budgets()
+{
+    return R"({"notifyOnOver":true,"notifyOnWarn":true,"rules":[
+        {"costLimit":0,"enabled":true,"id":"global","label":"Global","scope":"global","tokenLimit":1000,"warnRatio":0.8},
+        {"costLimit":0,"enabled":true,"id":"writer","label":"Writer","scope":"agent","tokenLimit":1000,"warnRatio":0.5}]})";
+}
+
+} // namespace
+
+// A budget refresh over the stand-in core's sessions listing, then an agent reset.
+class tst_BudgetEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void refreshesAndResetsAnAgent()
+    {
+        if (!StandInCli::isAvailable())
+            QSKIP("the stand-in core is not installed in this checkout");
+        DashboardHarness h;
+        StandInCli cli(h.home);
+        h.home.writeFile(u".orvane/agents/writer/sessions/sessions.json"_s, sessionsIndex());
+        h.home.writeFile(u".orvane/agents/writer/sessions/s1.jsonl"_s, "{}\n");
+        h.home.writeFile(u".orvane/budgets.json"_s, budgets());
+        h.build();
+        h.vm().budgetService()->setNotifier(nullptr);
+        QVERIFY(h.vm().budgetRules().isEmpty()); // the mirror fills on the first refresh
+
+        QCoro::waitFor(h.vm().loadBudgets());
+        QVERIFY(!h.vm().isLoadingBudgets());
+        QCOMPARE(h.vm().budgetRules().size(), 2);
+        const QList<BudgetSnapshot> &snapshots = h.vm().budgetSnapshots();
+        QCOMPARE(snapshots.size(), 2);
+        QCOMPARE(snapshots.at(0).tokensUsed, 800);
+        QCOMPARE(snapshots.at(0).overallStatus, BudgetStatus::Warn);
+        QCOMPARE(snapshots.at(1).id, u"writer"_s);
+        QCOMPARE(snapshots.at(1).tokensUsed, 800);
+        QCOMPARE(snapshots.at(1).inputTokens, 400);
+        QCOMPARE(snapshots.at(1).outputTokens, 250);
+        QCOMPARE(h.vm().budgetPage()->agentBudgets()->rowCount(), 1);
+        QCOMPARE(h.vm().budgetPage()->globalUsedText(), u"800"_s);
+
+        QCoro::waitFor(h.vm().resetAgentSession(u"writer"_s));
+        QVERIFY(!QFile::exists(h.home.filePath(u".orvane/agents/writer/sessions/sessions.json"_s)));
+        QVERIFY(!QFile::exists(h.home.filePath(u".orvane/agents/writer/sessions/s1.jsonl"_s)));
+        QCOMPARE(h.vm().budgetSnapshots().at(1).tokensUsed, 0);
+        QCOMPARE(h.vm().budgetSnapshots().at(1).overallStatus, BudgetStatus::Ok);
+    }
+
+    void ruleChangesMirrorAtOnceAndRefresh()
+    {
+        DashboardHarness h;
+        h.build();
+        h.vm().budgetService()->setNotifier(nullptr);
+        h.vm().toggleBudgetRule(u"global"_s);
+        QCOMPARE(h.vm().budgetRules().size(), 1);
+        QVERIFY(!h.vm().budgetRules().first().enabled);
+        QTRY_VERIFY_WITH_TIMEOUT(!h.vm().isLoadingBudgets(), 30000);
+        QVERIFY(h.vm().budgetSnapshots().isEmpty()); // a disabled rule has no snapshot
+
+        h.vm().deleteBudgetRule(u"global"_s);
+        QVERIFY(h.vm().budgetRules().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!h.vm().isLoadingBudgets(), 30000);
+        QVERIFY(BudgetConfig::decode(h.home.readFile(u".orvane/budgets.json"_s))->rules.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_BudgetEndToEnd)
+#include "tst_BudgetEndToEnd.moc"
