@@ -30,12 +30,13 @@ void DashboardViewModel::setUpStatusPage()
             [this] { m_statusPage->setBudgetSnapshots(m_budgetSnapshots); });
 }
 
-// The channel and job lists join the sessions summary here once they exist;
-// each load starts before any is awaited, so their commands run side by side.
+// Each load starts before any is awaited, so their commands run side by side.
 QCoro::Task<> DashboardViewModel::loadStatusCards()
 {
     auto sessions = loadSessionsSummary();
+    auto jobs = loadCronJobs();
     co_await std::move(sessions);
+    co_await std::move(jobs);
 }
 
 void DashboardViewModel::refreshGatewayLogs()

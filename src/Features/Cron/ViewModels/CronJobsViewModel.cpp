@@ -4,6 +4,8 @@
 #include "Features/Cron/ViewModels/AddCronJobDraft.h"
 #include "Features/Cron/ViewModels/CronJobListModel.h"
 
+#include <algorithm>
+
 CronJobsViewModel::CronJobsViewModel(QObject *parent)
     : QObject(parent)
     , m_jobList(new CronJobListModel(this))
@@ -72,4 +74,21 @@ void CronJobsViewModel::setLoadState(bool isLoading, bool hasLoaded, const std::
     m_hasLoadedCronJobs = hasLoaded;
     m_cronJobsLoadError = error;
     Q_EMIT loadStateChanged();
+}
+
+int CronJobsViewModel::enabledCount() const
+{
+    const QList<CronJobInfo> &jobs = cronJobs();
+    return int(std::count_if(jobs.cbegin(), jobs.cend(), [](const CronJobInfo &job) { return job.enabled; }));
+}
+
+QString CronJobsViewModel::nextJobText() const
+{
+    // "yyyy-MM-dd HH:mm" texts sort in time order; the first of equal times wins.
+    const CronJobInfo *next = nullptr;
+    for (const CronJobInfo &job : cronJobs()) {
+        if (job.enabled && !job.nextRun.isEmpty() && (!next || job.nextRun < next->nextRun))
+            next = &job;
+    }
+    return next ? QStringLiteral("%1 (%2)").arg(next->nextRun, next->name) : QString();
 }

@@ -23,6 +23,8 @@ class CronJobsViewModel : public QObject
     QML_UNCREATABLE("Owned by DashboardViewModel")
     Q_PROPERTY(CronJobListModel *jobList READ jobList CONSTANT)
     Q_PROPERTY(int jobCount READ jobCount NOTIFY cronJobsChanged)
+    Q_PROPERTY(int enabledCount READ enabledCount NOTIFY cronJobsChanged)
+    Q_PROPERTY(QString nextJobText READ nextJobText NOTIFY cronJobsChanged)
     Q_PROPERTY(bool isLoadingCronJobs READ isLoadingCronJobs NOTIFY loadStateChanged)
     Q_PROPERTY(bool hasLoadedCronJobs READ hasLoadedCronJobs NOTIFY loadStateChanged)
     // Empty when the last load did not fail.
@@ -41,6 +43,9 @@ public:
     const QList<CronJobInfo> &cronJobs() const;
     CronJobListModel *jobList() const { return m_jobList; }
     int jobCount() const { return static_cast<int>(cronJobs().size()); }
+    int enabledCount() const;
+    // The enabled job that runs next, as "<next run> (<name>)"; empty when none has a next run.
+    QString nextJobText() const;
     bool isLoadingCronJobs() const { return m_isLoadingCronJobs; }
     bool hasLoadedCronJobs() const { return m_hasLoadedCronJobs; }
     const std::optional<QString> &cronJobsLoadError() const { return m_cronJobsLoadError; }

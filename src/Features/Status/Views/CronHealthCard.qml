@@ -8,7 +8,7 @@ import Zorvath.Localization
 StatusCard {
     id: root
 
-    // Rows with the roles name (string), schedule (string) and enabled (bool).
+    // Rows with the roles name (string), schedule (string) and isEnabled (bool).
     required property QtObject jobs
     required property int jobCount
     required property int enabledCount
@@ -60,11 +60,11 @@ StatusCard {
                 id: job
                 required property string name
                 required property string schedule
-                required property bool enabled
+                required property bool isEnabled
                 Layout.fillWidth: true
                 spacing: Units.spacingS
                 StatusDot {
-                    color: job.enabled ? AppAppearance.successColor : AppAppearance.tertiaryLabelColor
+                    color: job.isEnabled ? AppAppearance.successColor : AppAppearance.tertiaryLabelColor
                 }
                 Text {
                     Layout.fillWidth: true
@@ -76,7 +76,7 @@ StatusCard {
                     color: AppAppearance.labelColor
                 }
                 Text {
-                    text: job.enabled ? job.schedule : I18n.t("dashboard.status.disabledParen")
+                    text: job.isEnabled ? job.schedule : I18n.t("dashboard.status.disabledParen")
                     font.pixelSize: Units.fontCaption
                     color: AppAppearance.secondaryLabelColor
                 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Zorvath.DesignSystem
+import Zorvath.Features.Cron
 import Zorvath.Features.Dashboard
 import Zorvath.Features.Status
 
@@ -55,11 +56,11 @@ Rectangle {
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
                     Layout.alignment: Qt.AlignTop
-                    jobs: null
-                    jobCount: 0
-                    enabledCount: 0
-                    nextJobText: ""
-                    isLoading: false
+                    jobs: root.viewModel.cronJobsViewModel.jobList
+                    jobCount: root.viewModel.cronJobsViewModel.jobCount
+                    enabledCount: root.viewModel.cronJobsViewModel.enabledCount
+                    nextJobText: root.viewModel.cronJobsViewModel.nextJobText
+                    isLoading: root.viewModel.cronJobsViewModel.isLoadingCronJobs
                 }
                 ChannelStatusCard {
                     Layout.fillWidth: true
