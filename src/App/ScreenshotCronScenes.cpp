@@ -96,11 +96,7 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     const Result created = co_await std::move(creating);
     if (!created)
         co_return created;
-    auto signingIn = stage.signIn();
-    const Result signedIn = co_await std::move(signingIn);
-    if (!signedIn)
-        co_return signedIn;
-    auto showing = stage.waitForRoute(MainContentRouter::Dashboard);
+    auto showing = stage.signInToDashboard();
     const Result shown = co_await std::move(showing);
     if (!shown)
         co_return shown;

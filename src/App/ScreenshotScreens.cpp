@@ -118,10 +118,8 @@ QCoro::Task<Result> reachDashboard(ScreenshotStage &stage)
     const Result installed = stage.installCore();
     if (!installed)
         co_return installed;
-    const Result signedIn = co_await stage.signIn();
-    if (!signedIn)
-        co_return signedIn;
-    const Result shown = co_await stage.waitForRoute(MainContentRouter::Dashboard);
+    auto showing = stage.signInToDashboard();
+    const Result shown = co_await std::move(showing);
     if (!shown)
         co_return shown;
     DashboardViewModel *dashboard = stage.app()->services()->dashboardViewModel();

@@ -226,6 +226,15 @@ QCoro::Task<ScreenshotStage::Result> ScreenshotStage::startSignIn()
     co_return co_await waitForAuthState(AuthState::Kind::Polling);
 }
 
+QCoro::Task<ScreenshotStage::Result> ScreenshotStage::signInToDashboard()
+{
+    QPointer<ScreenshotStage> self(this);
+    const Result signedIn = co_await signIn();
+    if (!self || !signedIn)
+        co_return signedIn;
+    co_return co_await waitForRoute(MainContentRouter::Dashboard);
+}
+
 QCoro::Task<ScreenshotStage::Result> ScreenshotStage::signIn()
 {
     QPointer<ScreenshotStage> self(this);

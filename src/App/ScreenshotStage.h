@@ -60,6 +60,8 @@ public:
     QCoro::Task<Result> startSignIn();
     // A full device sign-in, approved through the service's own login page.
     QCoro::Task<Result> signIn();
+    // A full sign-in, then the dashboard on screen.
+    QCoro::Task<Result> signInToDashboard();
     // The gate's error state: the service answers the next registration with 503.
     QCoro::Task<Result> failSignIn();
 

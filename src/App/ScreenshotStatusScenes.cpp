@@ -99,11 +99,7 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     const Result installed = stage.installCore();
     if (!installed)
         co_return installed;
-    auto signingIn = stage.signIn();
-    const Result signedIn = co_await std::move(signingIn);
-    if (!signedIn)
-        co_return signedIn;
-    auto showing = stage.waitForRoute(MainContentRouter::Dashboard);
+    auto showing = stage.signInToDashboard();
     const Result shown = co_await std::move(showing);
     if (!shown)
         co_return shown;

@@ -2,6 +2,7 @@
 
 #include "Features/Settings/Providers/CustomProviderListState.h"
 #include "HostedServiceFixture.h"
+#include "QuickItemSearch.h"
 #include "StandInCli.h"
 
 #include <QCoro/QCoroTask>
@@ -47,17 +48,6 @@ QStringList modelIds(const QJsonObject &provider)
     for (const QJsonValue &entry : provider[u"models"_s].toArray())
         ids.append(entry[u"id"_s].toString());
     return ids;
-}
-
-QQuickItem *findItem(QQuickItem *item, const QString &name)
-{
-    for (QQuickItem *child : item->childItems()) {
-        if (child->objectName() == name)
-            return child;
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
 }
 
 } // namespace

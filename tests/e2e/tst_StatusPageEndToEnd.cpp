@@ -2,6 +2,7 @@
 
 #include "Features/Status/ViewModels/AgentSessionListModel.h"
 #include "Features/Status/ViewModels/StatusPageViewModel.h"
+#include "QuickItemSearch.h"
 #include "StandInCli.h"
 
 #include <QCoro/QCoroTask>
@@ -20,17 +21,6 @@ int freeLoopbackPort()
     QTcpServer server;
     server.listen(QHostAddress::LocalHost, 0);
     return server.serverPort();
-}
-
-QQuickItem *findItem(QQuickItem *item, const QString &name)
-{
-    for (QQuickItem *child : item->childItems()) {
-        if (child->objectName() == name)
-            return child;
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
 }
 
 } // namespace
