@@ -163,6 +163,20 @@ private slots:
         QVERIFY(!h.store().gatewaySessionId(silent.id));
     }
 
+    void switchingToAChatThatDoesNotExistShowsAnEmptyChat()
+    {
+        DashboardHarness h;
+        const ChatSession only = DashboardHarness::session("main", "Only", 1);
+        DashboardHarness::seed({only});
+        h.build();
+        QTRY_COMPARE(h.vm().chatMessages(), only.messages);
+        h.vm().switchSession(QUuid());
+        h.vm().switchSession(QUuid::createUuid());
+        QTRY_VERIFY(h.chat().loadingSessionIds().isEmpty());
+        QVERIFY(h.vm().chatMessages().isEmpty());
+        QCOMPARE(DashboardHarness::onDisk(only.id)->messages, only.messages);
+    }
+
     void switchingToTheActiveChatChangesNothing()
     {
         DashboardHarness h;
