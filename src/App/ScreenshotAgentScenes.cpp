@@ -80,23 +80,10 @@ QCoro::Task<Result> createSubAgents(ScreenshotStage &stage)
     co_return Result{};
 }
 
-QQuickItem *itemNamed(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = itemNamed(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 // Opens a Markdown file card, so the screen shows its preview.
 void expandEditor(ScreenshotStage &stage, const QString &name)
 {
-    if (QQuickItem *editor = itemNamed(stage.window()->contentItem(), name))
+    if (QQuickItem *editor = ScreenshotStage::itemNamed(stage.window()->contentItem(), name))
         editor->setProperty("isExpanded", true);
 }
 
@@ -105,7 +92,7 @@ QCoro::Task<Result> waitForItem(ScreenshotStage &stage, QString name)
     QQuickWindow *window = stage.window();
     auto waiting = stage.waitUntil(
         [window, name] {
-            QQuickItem *item = itemNamed(window->contentItem(), name);
+            QQuickItem *item = ScreenshotStage::itemNamed(window->contentItem(), name);
             return item && item->isVisible() && item->height() > 0;
         },
         QStringLiteral("\"%1\" to be shown").arg(name));
@@ -141,7 +128,7 @@ QCoro::Task<Result> showPersonaPage(ScreenshotStage &stage)
     if (!shown)
         co_return shown;
     // SOUL.md, open in its preview.
-    itemNamed(stage.window()->contentItem(), QStringLiteral("personaPage"))->setProperty("expandedFile", 1);
+    ScreenshotStage::itemNamed(stage.window()->contentItem(), QStringLiteral("personaPage"))->setProperty("expandedFile", 1);
     auto opening = waitForItem(stage, QStringLiteral("persona-detail-SOUL.md"));
     co_return co_await std::move(opening);
 }
@@ -153,7 +140,7 @@ QCoro::Task<Result> showAgentsPage(ScreenshotStage &stage, Scene scene)
     const Result listed = co_await std::move(listing);
     if (!listed)
         co_return listed;
-    QQuickItem *page = itemNamed(stage.window()->contentItem(), QStringLiteral("subAgentsPage"));
+    QQuickItem *page = ScreenshotStage::itemNamed(stage.window()->contentItem(), QStringLiteral("subAgentsPage"));
     if (scene == Scene::Agents) {
         QObject *pageModel = page->property("page").value<QObject *>();
         QMetaObject::invokeMethod(pageModel, "toggle", Q_ARG(QString, QStringLiteral("writer")));
@@ -166,8 +153,8 @@ QCoro::Task<Result> showAgentsPage(ScreenshotStage &stage, Scene scene)
     const Result opened = co_await std::move(opening);
     if (!opened)
         co_return opened;
-    itemNamed(stage.window()->contentItem(), QStringLiteral("agentIdField"))->setProperty("text", QStringLiteral("Data Bot"));
-    itemNamed(stage.window()->contentItem(), QStringLiteral("displayNameField"))->setProperty("text", QStringLiteral("Data Bot"));
+    ScreenshotStage::itemNamed(stage.window()->contentItem(), QStringLiteral("agentIdField"))->setProperty("text", QStringLiteral("Data Bot"));
+    ScreenshotStage::itemNamed(stage.window()->contentItem(), QStringLiteral("displayNameField"))->setProperty("text", QStringLiteral("Data Bot"));
     auto loadingModels = waitForItem(stage, QStringLiteral("createModelPicker"));
     co_return co_await std::move(loadingModels);
 }
@@ -181,8 +168,8 @@ QCoro::Task<Result> showAgentSettingsPanel(ScreenshotStage &stage)
     QQuickWindow *window = stage.window();
     auto waiting = stage.waitUntil(
         [window] {
-            QQuickItem *panel = itemNamed(window->contentItem(), QStringLiteral("agentSettingsPanel"));
-            QQuickItem *editor = itemNamed(window->contentItem(), QStringLiteral("settingsEditor-SOUL.md"));
+            QQuickItem *panel = ScreenshotStage::itemNamed(window->contentItem(), QStringLiteral("agentSettingsPanel"));
+            QQuickItem *editor = ScreenshotStage::itemNamed(window->contentItem(), QStringLiteral("settingsEditor-SOUL.md"));
             return panel && editor && panel->isVisible() && panel->parentItem()
                 && panel->x() + panel->width() <= panel->parentItem()->width();
         },
@@ -219,7 +206,7 @@ QCoro::Task<Result> showPersonaSettingsList(ScreenshotStage &stage)
     const Result listed = co_await std::move(listing);
     if (!listed)
         co_return listed;
-    QQuickItem *list = itemNamed(*sheet, QStringLiteral("agentPersonaSettingsList"));
+    QQuickItem *list = ScreenshotStage::itemNamed(*sheet, QStringLiteral("agentPersonaSettingsList"));
     if (!QMetaObject::invokeMethod(list, "toggleAgent", Q_ARG(QString, QStringLiteral("main"))))
         co_return std::unexpected(QStringLiteral("the persona settings list did not open the main agent"));
     auto opening = waitForItem(stage, QStringLiteral("personaEditor-SOUL.md"));
@@ -240,7 +227,7 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     // The one-time question may come up once the dashboard has settled.
     QQuickWindow *window = stage.window();
     auto settling = stage.waitUntil(
-        [window] { return itemNamed(window->contentItem(), QStringLiteral("mainContent")) != nullptr; },
+        [window] { return ScreenshotStage::itemNamed(window->contentItem(), QStringLiteral("mainContent")) != nullptr; },
         QStringLiteral("the dashboard's page area"));
     const Result settled = co_await std::move(settling);
     if (!settled)
@@ -256,7 +243,7 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     extras->decline();
     auto declining = stage.waitUntil(
         [window] {
-            QQuickItem *decline = itemNamed(window->contentItem(), QStringLiteral("recommendedDecline"));
+            QQuickItem *decline = ScreenshotStage::itemNamed(window->contentItem(), QStringLiteral("recommendedDecline"));
             return !decline || !decline->isVisible();
         },
         QStringLiteral("the recommended extras question to close"));

@@ -15,17 +15,6 @@ namespace {
 
 using Result = ScreenshotStage::Result;
 
-QQuickItem *itemNamed(QQuickItem *root, const QString &name)
-{
-    for (QQuickItem *child : root->childItems()) {
-        if (child->objectName() == name)
-            return child;
-        if (QQuickItem *found = itemNamed(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 void writeSessions(const QString &agentId, qint64 input, qint64 output)
 {
     const QJsonObject entry{{QStringLiteral("sessionId"), agentId + QStringLiteral("-1")},
@@ -73,17 +62,17 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     auto loaded = stage.waitUntil(
         [dashboard, window] {
             return dashboard->budgetSnapshots().size() == 4 && !dashboard->isLoadingBudgets()
-                   && itemNamed(window->contentItem(), QStringLiteral("budgetRulesSection"));
+                   && ScreenshotStage::itemNamed(window->contentItem(), QStringLiteral("budgetRulesSection"));
         },
         QStringLiteral("the budget page to load its usage"));
     const Result ready = co_await std::move(loaded);
     if (!ready || scene == Scene::Page)
         co_return ready;
-    QQuickItem *addButton = itemNamed(window->contentItem(), QStringLiteral("addRuleButton"));
+    QQuickItem *addButton = ScreenshotStage::itemNamed(window->contentItem(), QStringLiteral("addRuleButton"));
     if (!addButton)
         co_return std::unexpected(QStringLiteral("the budget page has no add button"));
     QMetaObject::invokeMethod(addButton, "clicked");
-    QObject *sheet = itemNamed(window->contentItem(), QStringLiteral("budgetRulesSection"))
+    QObject *sheet = ScreenshotStage::itemNamed(window->contentItem(), QStringLiteral("budgetRulesSection"))
                          ->findChild<QObject *>(QStringLiteral("addBudgetRuleSheet"));
     if (!sheet)
         co_return std::unexpected(QStringLiteral("the budget page has no add sheet"));

@@ -20,19 +20,6 @@ namespace {
 
 using Result = ScreenshotStage::Result;
 
-QQuickItem *itemNamed(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = itemNamed(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 // Three jobs made through the core's CLI; the weekly one is then disabled.
 QCoro::Task<Result> createJobs(ScreenshotStage &stage)
 {
@@ -77,7 +64,7 @@ QCoro::Task<Result> waitForItem(ScreenshotStage &stage, QString name)
     QQuickWindow *window = stage.window();
     auto waiting = stage.waitUntil(
         [window, name] {
-            QQuickItem *item = itemNamed(window->contentItem(), name);
+            QQuickItem *item = ScreenshotStage::itemNamed(window->contentItem(), name);
             return item && item->isVisible() && item->height() > 0;
         },
         QStringLiteral("\"%1\" to be shown").arg(name));

@@ -218,18 +218,6 @@ PresetModel screenshotModel(const QString &id, const QString &name, qint64 conte
     return model;
 }
 
-// Searches the item tree, which reaches what Repeaters and Loaders made.
-QQuickItem *findItemNamed(const QQuickItem *item, const QString &name)
-{
-    for (QQuickItem *child : item->childItems()) {
-        if (child->objectName() == name)
-            return child;
-        if (QQuickItem *found = findItemNamed(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 enum class ProviderScene { Page, AddProviderSheet, AddModelSheet };
 
 // The providers page: the hosted card open with its models, a configured
@@ -277,7 +265,7 @@ QCoro::Task<Result> showProviderSettings(ScreenshotStage &stage, ProviderScene s
     QQuickItem *sheetItem = *sheet;
     auto waiting = stage.waitUntil(
         [sheetItem, dashboard] {
-            return findItemNamed(sheetItem, QStringLiteral("customProviderDetails_deepseek"))
+            return ScreenshotStage::itemNamed(sheetItem, QStringLiteral("customProviderDetails_deepseek"))
                    && !dashboard->isPersistingProviderConfiguration();
         },
         QStringLiteral("the provider cards to open"));
@@ -286,7 +274,7 @@ QCoro::Task<Result> showProviderSettings(ScreenshotStage &stage, ProviderScene s
         co_return opened;
     QObject *popup = scene == ProviderScene::AddProviderSheet
                          ? sheetItem->findChild<QObject *>(QStringLiteral("addCustomProviderSheet"))
-                         : findItemNamed(sheetItem, QStringLiteral("customProviderDetails_deepseek"))
+                         : ScreenshotStage::itemNamed(sheetItem, QStringLiteral("customProviderDetails_deepseek"))
                                ->findChild<QObject *>(QStringLiteral("addProviderModelSheet"));
     if (!popup)
         co_return std::unexpected(QStringLiteral("the providers page has no such sheet"));
@@ -742,20 +730,6 @@ QUuid seedChatTimeline(DashboardViewModel &dashboard)
     return reply.id;
 }
 
-// Items made by loaders are not QObject children of the window: walk the items.
-QQuickItem *itemNamed(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = itemNamed(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 ModelInfo fixtureModel(const QString &id, const QString &input, const QString &context, bool isDefault, bool image,
                        bool local, bool authenticated)
 {
@@ -811,7 +785,7 @@ QCoro::Task<Result> showSettingsPage(ScreenshotStage &stage, SettingsPageSection
     ModelSettingsViewModel *models = dashboard->modelSettingsViewModel();
     auto settled = stage.waitUntil(
         [window, section, membership, models] {
-            if (!itemNamed(window->contentItem(), QStringLiteral("configTabView")))
+            if (!ScreenshotStage::itemNamed(window->contentItem(), QStringLiteral("configTabView")))
                 return false;
             if (section == SettingsPageSection::Profile)
                 return membership && membership->membership().has_value();
@@ -829,7 +803,7 @@ QCoro::Task<Result> showSettingsPage(ScreenshotStage &stage, SettingsPageSection
     if (!ready || section != SettingsPageSection::Models)
         co_return ready;
     seedModelsPage(*models);
-    auto drawn = stage.waitUntil([window] { return itemNamed(window->contentItem(), QStringLiteral("fallbackTag")) != nullptr; },
+    auto drawn = stage.waitUntil([window] { return ScreenshotStage::itemNamed(window->contentItem(), QStringLiteral("fallbackTag")) != nullptr; },
                                  QStringLiteral("the fallback tags"));
     co_return co_await std::move(drawn);
 }
@@ -844,7 +818,7 @@ QCoro::Task<Result> showChatTimeline(ScreenshotStage &stage)
     // Settled: the session switch's timed scrolls are done and the newest row shows.
     auto waiting = stage.waitUntil(
         [window] {
-            QQuickItem *chatPage = itemNamed(window->contentItem(), QStringLiteral("chatPage"));
+            QQuickItem *chatPage = ScreenshotStage::itemNamed(window->contentItem(), QStringLiteral("chatPage"));
             auto *timeline = chatPage ? chatPage->property("timeline").value<QQuickItem *>() : nullptr;
             return timeline && timeline->isVisible() && timeline->property("isAtBottom").toBool()
                 && timeline->property("autoScrollMode").toInt() == 0;
@@ -880,7 +854,7 @@ QCoro::Task<Result> showTerminal(ScreenshotStage &stage)
     windowState->setTerminalOpen(true);
     QQuickWindow *window = stage.window();
     const auto terminal = [window] {
-        return qobject_cast<ShellTerminalView *>(itemNamed(window->contentItem(), QStringLiteral("shellTerminal")));
+        return qobject_cast<ShellTerminalView *>(ScreenshotStage::itemNamed(window->contentItem(), QStringLiteral("shellTerminal")));
     };
     auto prompting = stage.waitUntil(
         [terminal] {
@@ -914,7 +888,7 @@ QCoro::Task<Result> showEmptyChat(ScreenshotStage &stage)
     QQuickWindow *window = stage.window();
     auto waiting = stage.waitUntil(
         [window] {
-            QQuickItem *greeting = itemNamed(window->contentItem(), QStringLiteral("chatGreeting"));
+            QQuickItem *greeting = ScreenshotStage::itemNamed(window->contentItem(), QStringLiteral("chatGreeting"));
             return greeting && greeting->isVisible();
         },
         QStringLiteral("the greeting of an empty chat"));

@@ -206,6 +206,19 @@ QCoro::Task<ScreenshotStage::Result> ScreenshotStage::waitForAuthState(AuthState
     co_return co_await std::move(waiting);
 }
 
+QQuickItem *ScreenshotStage::itemNamed(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = itemNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
 QCoro::Task<ScreenshotStage::Result> ScreenshotStage::waitForRoute(MainContentRouter::ViewMode mode)
 {
     const QString name = QString::fromLatin1(QMetaEnum::fromType<MainContentRouter::ViewMode>().valueToKey(mode));

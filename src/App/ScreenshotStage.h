@@ -55,6 +55,10 @@ public:
     QCoro::Task<Result> waitForAuthState(AuthState::Kind kind);
     QCoro::Task<Result> waitForRoute(MainContentRouter::ViewMode mode);
 
+    // The first item of that name in the item tree from `root`, root included.
+    // The item tree reaches what Loaders and Repeaters made, unlike QObject children.
+    static QQuickItem *itemNamed(QQuickItem *root, const QString &name);
+
     // The gate waiting for the browser: the device sign-in is registered but
     // never approved.
     QCoro::Task<Result> startSignIn();

@@ -19,17 +19,6 @@ namespace {
 
 using Result = ScreenshotStage::Result;
 
-QQuickItem *itemNamed(QQuickItem *item, const QString &name)
-{
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = itemNamed(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 AgentSessionInfo fixtureAgent(const QString &agentId, const QString &model, qint64 tokens, int minutesAgo)
 {
     AgentSessionInfo info;
@@ -122,7 +111,7 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     dashboard->selectTab(DashboardTab::Status);
     auto loading = stage.waitUntil(
         [dashboard, window] {
-            return dashboard && itemNamed(window->contentItem(), QStringLiteral("tokenUsageCard"))
+            return dashboard && ScreenshotStage::itemNamed(window->contentItem(), QStringLiteral("tokenUsageCard"))
                 && !dashboard->statusSummaryViewModel()->isLoadingSessionsSummary() && !dashboard->isLoadingBudgets();
         },
         QStringLiteral("the status page's loads"));
@@ -133,7 +122,7 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     page->setBudgetSnapshots({fixtureBudget()});
     auto drawn = stage.waitUntil(
         [window] {
-            QQuickItem *count = itemNamed(window->contentItem(), QStringLiteral("agentCountText"));
+            QQuickItem *count = ScreenshotStage::itemNamed(window->contentItem(), QStringLiteral("agentCountText"));
             return count && count->isVisible();
         },
         QStringLiteral("the agent rows"));

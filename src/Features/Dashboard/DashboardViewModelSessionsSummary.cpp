@@ -2,13 +2,13 @@
 
 #include "Core/Command/OrvaneService.h"
 #include "Features/Status/ViewModels/StatusSummaryViewModel.h"
+#include "Platform/TerminalEscapes.h"
 
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -26,12 +26,6 @@ struct AgentAccum
     double latestUpdatedAt = 0;
     qint64 sessionCount = 0;
 };
-
-QString withoutTerminalEscapes(QString text)
-{
-    static const QRegularExpression escape(QStringLiteral("\x1b\\[[0-9;]*[a-zA-Z]"));
-    return text.remove(escape);
-}
 
 // The array's elements when every one is an object; else nothing.
 QJsonArray objectsOnly(const QJsonArray &array)
@@ -91,7 +85,7 @@ std::optional<SessionsSummary> DashboardViewModel::parseSessionsSummary(const st
 {
     if (!output)
         return std::nullopt;
-    const QJsonArray entries = sessionEntries(withoutTerminalEscapes(*output));
+    const QJsonArray entries = sessionEntries(TerminalEscapes::removed(*output));
     if (entries.isEmpty())
         return std::nullopt;
 

@@ -4,6 +4,7 @@
 #include "Features/Agents/Core/BlankTrim.h"
 #include "Platform/JsonFieldReaders.h"
 #include "Platform/PhaseLog.h"
+#include "Platform/TerminalEscapes.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -29,10 +30,8 @@ bool startsJson(QStringView line)
 // removed, whatever it printed before the JSON dropped.
 QString jsonTextOf(const QString &output)
 {
-    static const QRegularExpression escapeSequence(QStringLiteral("\\x{1B}\\[[0-9;]*[a-zA-Z]"));
     static const QRegularExpression lineBreak(QStringLiteral("[\\x{0A}-\\x{0D}\\x{85}\\x{2028}\\x{2029}]"));
-    QString cleaned = output;
-    cleaned.remove(escapeSequence);
+    const QString cleaned = TerminalEscapes::removed(output);
     QString json;
     bool started = false;
     for (const QString &line : cleaned.split(lineBreak)) {

@@ -1,6 +1,7 @@
 #include "Features/Chat/Models/ChatSessionKeys.h"
 
-#include <QRegularExpression>
+#include "Platform/TerminalEscapes.h"
+
 #include <QStringList>
 
 namespace {
@@ -68,9 +69,7 @@ std::optional<QString> filterAgentOutput(const std::optional<QString> &output)
 {
     if (!output)
         return std::nullopt;
-    static const QRegularExpression terminalSequence(QStringLiteral("\x1b\\[[0-9;]*[a-zA-Z]"));
-    QString text = *output;
-    text.remove(terminalSequence);
+    const QString text = TerminalEscapes::removed(*output);
     QStringList kept;
     for (const QString &line : text.split(u'\n')) {
         const QString probe = trimmedBlanks(line);
