@@ -87,18 +87,6 @@ void expandEditor(ScreenshotStage &stage, const QString &name)
         editor->setProperty("isExpanded", true);
 }
 
-QCoro::Task<Result> waitForItem(ScreenshotStage &stage, QString name)
-{
-    QQuickWindow *window = stage.window();
-    auto waiting = stage.waitUntil(
-        [window, name] {
-            QQuickItem *item = ScreenshotStage::itemNamed(window->contentItem(), name);
-            return item && item->isVisible() && item->height() > 0;
-        },
-        QStringLiteral("\"%1\" to be shown").arg(name));
-    co_return co_await std::move(waiting);
-}
-
 QCoro::Task<Result> reachDashboardWithAgents(ScreenshotStage &stage)
 {
     QSettings().setValue(RecommendedExtrasPrompt::answerKey, QStringLiteral("declined"));
@@ -123,20 +111,20 @@ QCoro::Task<Result> reachDashboardWithAgents(ScreenshotStage &stage)
 QCoro::Task<Result> showPersonaPage(ScreenshotStage &stage)
 {
     stage.app()->services()->dashboardViewModel()->selectTab(DashboardTab::Persona);
-    auto waiting = waitForItem(stage, QStringLiteral("identityName"));
+    auto waiting = stage.waitForItem(QStringLiteral("identityName"));
     const Result shown = co_await std::move(waiting);
     if (!shown)
         co_return shown;
     // SOUL.md, open in its preview.
     ScreenshotStage::itemNamed(stage.window()->contentItem(), QStringLiteral("personaPage"))->setProperty("expandedFile", 1);
-    auto opening = waitForItem(stage, QStringLiteral("persona-detail-SOUL.md"));
+    auto opening = stage.waitForItem(QStringLiteral("persona-detail-SOUL.md"));
     co_return co_await std::move(opening);
 }
 
 QCoro::Task<Result> showAgentsPage(ScreenshotStage &stage, Scene scene)
 {
     stage.app()->services()->dashboardViewModel()->selectTab(DashboardTab::SubAgents);
-    auto listing = waitForItem(stage, QStringLiteral("agentCard-designer"));
+    auto listing = stage.waitForItem(QStringLiteral("agentCard-designer"));
     const Result listed = co_await std::move(listing);
     if (!listed)
         co_return listed;
@@ -144,18 +132,18 @@ QCoro::Task<Result> showAgentsPage(ScreenshotStage &stage, Scene scene)
     if (scene == Scene::Agents) {
         QObject *pageModel = page->property("page").value<QObject *>();
         QMetaObject::invokeMethod(pageModel, "toggle", Q_ARG(QString, QStringLiteral("writer")));
-        auto opening = waitForItem(stage, QStringLiteral("detail-writer"));
+        auto opening = stage.waitForItem(QStringLiteral("detail-writer"));
         co_return co_await std::move(opening);
     }
     QObject *sheet = page->findChild<QObject *>(QStringLiteral("createAgentSheet"));
     QMetaObject::invokeMethod(sheet, "open");
-    auto opening = waitForItem(stage, QStringLiteral("agentIdField"));
+    auto opening = stage.waitForItem(QStringLiteral("agentIdField"));
     const Result opened = co_await std::move(opening);
     if (!opened)
         co_return opened;
     ScreenshotStage::itemNamed(stage.window()->contentItem(), QStringLiteral("agentIdField"))->setProperty("text", QStringLiteral("Data Bot"));
     ScreenshotStage::itemNamed(stage.window()->contentItem(), QStringLiteral("displayNameField"))->setProperty("text", QStringLiteral("Data Bot"));
-    auto loadingModels = waitForItem(stage, QStringLiteral("createModelPicker"));
+    auto loadingModels = stage.waitForItem(QStringLiteral("createModelPicker"));
     co_return co_await std::move(loadingModels);
 }
 
@@ -202,14 +190,14 @@ QCoro::Task<Result> showPersonaSettingsList(ScreenshotStage &stage)
                                        {{QStringLiteral("editor"), QVariant::fromValue(dashboard->agentSettings())}});
     if (!sheet)
         co_return std::unexpected(sheet.error());
-    auto listing = waitForItem(stage, QStringLiteral("personaAgentCard-writer"));
+    auto listing = stage.waitForItem(QStringLiteral("personaAgentCard-writer"));
     const Result listed = co_await std::move(listing);
     if (!listed)
         co_return listed;
     QQuickItem *list = ScreenshotStage::itemNamed(*sheet, QStringLiteral("agentPersonaSettingsList"));
     if (!QMetaObject::invokeMethod(list, "toggleAgent", Q_ARG(QString, QStringLiteral("main"))))
         co_return std::unexpected(QStringLiteral("the persona settings list did not open the main agent"));
-    auto opening = waitForItem(stage, QStringLiteral("personaEditor-SOUL.md"));
+    auto opening = stage.waitForItem(QStringLiteral("personaEditor-SOUL.md"));
     const Result opened = co_await std::move(opening);
     if (opened)
         expandEditor(stage, QStringLiteral("personaEditor-SOUL.md"));

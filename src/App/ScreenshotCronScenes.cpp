@@ -59,18 +59,6 @@ QCoro::Task<Result> createJobs(ScreenshotStage &stage)
     co_return Result{};
 }
 
-QCoro::Task<Result> waitForItem(ScreenshotStage &stage, QString name)
-{
-    QQuickWindow *window = stage.window();
-    auto waiting = stage.waitUntil(
-        [window, name] {
-            QQuickItem *item = ScreenshotStage::itemNamed(window->contentItem(), name);
-            return item && item->isVisible() && item->height() > 0;
-        },
-        QStringLiteral("\"%1\" to be shown").arg(name));
-    co_return co_await std::move(waiting);
-}
-
 } // namespace
 
 QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
@@ -92,7 +80,7 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
         dashboard->windowState()->recommendedExtras()->decline();
 
     dashboard->selectTab(DashboardTab::Cron);
-    auto listing = waitForItem(stage, QStringLiteral("cronJobRow"));
+    auto listing = stage.waitForItem(QStringLiteral("cronJobRow"));
     const Result listed = co_await std::move(listing);
     if (!listed)
         co_return listed;
@@ -106,7 +94,7 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     AddCronJobDraft *draft = jobs->addJobDraft();
     draft->setName(QStringLiteral("Daily standup notes"));
     draft->setSchedule(QStringLiteral("30 9 * * 1-5"));
-    auto opening = waitForItem(stage, QStringLiteral("messageArea"));
+    auto opening = stage.waitForItem(QStringLiteral("messageArea"));
     co_return co_await std::move(opening);
 }
 

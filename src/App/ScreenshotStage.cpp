@@ -219,6 +219,18 @@ QQuickItem *ScreenshotStage::itemNamed(QQuickItem *root, const QString &name)
     return nullptr;
 }
 
+QCoro::Task<ScreenshotStage::Result> ScreenshotStage::waitForItem(QString name)
+{
+    QQuickWindow *shown = window();
+    auto waiting = waitUntil(
+        [shown, name] {
+            QQuickItem *item = itemNamed(shown->contentItem(), name);
+            return item && item->isVisible() && item->height() > 0;
+        },
+        QStringLiteral("\"%1\" to be shown").arg(name));
+    co_return co_await std::move(waiting);
+}
+
 QCoro::Task<ScreenshotStage::Result> ScreenshotStage::waitForRoute(MainContentRouter::ViewMode mode)
 {
     const QString name = QString::fromLatin1(QMetaEnum::fromType<MainContentRouter::ViewMode>().valueToKey(mode));

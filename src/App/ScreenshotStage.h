@@ -58,6 +58,8 @@ public:
     // The first item of that name in the item tree from `root`, root included.
     // The item tree reaches what Loaders and Repeaters made, unlike QObject children.
     static QQuickItem *itemNamed(QQuickItem *root, const QString &name);
+    // Until an item of that name is visible and has a height.
+    QCoro::Task<Result> waitForItem(QString name);
 
     // The gate waiting for the browser: the device sign-in is registered but
     // never approved.
