@@ -66,11 +66,18 @@ void writeSettings()
     settings.sync();
 }
 
+// Writes its trace the way each upgrade step does.
+struct TracingCoordinator : OrvaneCoreUpgradeCoordinator
+{
+    using OrvaneCoreUpgradeCoordinator::OrvaneCoreUpgradeCoordinator;
+    using OrvaneCoreUpgradeCoordinator::appendLog;
+};
+
 void appendUpgradeLog()
 {
     CommandExecutor executor;
     OrvaneService service(&executor);
-    OrvaneCoreUpgradeCoordinator(&executor, &service).appendLog(QStringLiteral("step"));
+    TracingCoordinator(&executor, &service).appendLog(QStringLiteral("step"));
 }
 
 void pasteImage()
@@ -87,15 +94,19 @@ void saveChat()
     ChatSession chat;
     chat.id = chatId;
     chat.agentId = QStringLiteral("main");
-    ChatSessionStore().saveSession(chat);
+    ChatSessionStore store;
+    store.saveSession(chat);
+    store.waitForPendingWrites();
 }
 
-// Each file the app keeps for itself below the home, and what writes it.
+// Each file the app keeps for itself below the home, what writes it, and
+// content it reads as its own (so the write is not refused for another reason).
 struct PrivateStore
 {
     const char *name;
     QString path;
     std::function<void()> write;
+    QByteArray readable = "{}";
 };
 
 const QList<PrivateStore> &privateStores()
@@ -103,7 +114,8 @@ const QList<PrivateStore> &privateStores()
     static const QList<PrivateStore> stores{
         {"app state", QStringLiteral(".orvane/quorvex-app-state.json"),
          [] { AppSettingsManager::updateAppState(QStringLiteral("custom"), std::nullopt); }},
-        {"in-flight runs", QStringLiteral(".local/share/Zorvath/chat-sessions/in-flight-runs.json"), [] { InFlightRunStore().write({}); }},
+        {"in-flight runs", QStringLiteral(".local/share/Zorvath/chat-sessions/in-flight-runs.json"),
+         [] { InFlightRunStore().write({}); }, "[]"},
         {"chat session", QStringLiteral(".orvane/workspace/.sessions/") + ChatSessionDisk::sessionFileName(chatId), saveChat},
         {"budgets", QStringLiteral(".orvane/budgets.json"), [] { BudgetService().saveConfig(); }},
         {"project registry", QStringLiteral(".local/share/Quorvax/ProjectRegistry/projects.json"),
@@ -266,11 +278,11 @@ private Q_SLOTS:
         const PrivateStore &planted = privateStores().at(store);
         TestHome home;
         QTemporaryDir elsewhere;
-        const QString target = QDir(elsewhere.path()).filePath(QStringLiteral("theirs"));
+        const QString target = QDir(elsewhere.path()).filePath(QStringLiteral("planted"));
         if (targetExists) {
             QFile file(target);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("theirs");
+            file.write(planted.readable);
             file.close();
             QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
         }
@@ -284,7 +296,7 @@ private Q_SLOTS:
         if (targetExists) {
             QFile file(target);
             QVERIFY(file.open(QIODevice::ReadOnly));
-            QCOMPARE(file.readAll(), QByteArray("theirs"));
+            QCOMPARE(file.readAll(), planted.readable);
             QCOMPARE(unixMode(target), 0644);
         }
         QCOMPARE(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), targetExists ? 1 : 0);

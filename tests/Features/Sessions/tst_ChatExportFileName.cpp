@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 class tst_ChatExportFileName : public QObject
 {
     Q_OBJECT
