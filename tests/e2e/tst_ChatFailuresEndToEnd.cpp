@@ -1,6 +1,7 @@
 #include "PendingEvents.h"
 #include "StandInGateway.h"
 #include "TestHome.h"
+#include "TestOwnedProcess.h"
 
 #include "App/AppServices.h"
 #include "Core/Gateway/GatewayClient.h"
@@ -178,6 +179,7 @@ private Q_SLOTS:
         QVERIFY2(h.standIn.start(), h.standIn.output().constData());
         QProcess host;
         host.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        endWithThisTest(host);
         host.start(QStringLiteral(CHAT_APP_HOST), {h.home.path(), slowReply()});
         QVERIFY(host.waitForStarted());
         const auto killHost = qScopeGuard([&host] {
