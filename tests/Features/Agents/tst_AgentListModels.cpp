@@ -128,7 +128,7 @@ private Q_SLOTS:
         record.toolsContent = QStringLiteral("tools");
         record.soulContent = QStringLiteral("kind");
         files.refresh();
-        QCOMPARE(fileNames(files), core + QStringList{QStringLiteral("USER.md"), QStringLiteral("TOOLS.md")});
+        QCOMPARE(fileNames(files), core + QStringList({QStringLiteral("USER.md"), QStringLiteral("TOOLS.md")}));
         QCOMPARE(fileNames(optional), QStringList({QStringLiteral("USER.md"), QStringLiteral("TOOLS.md")}));
         QCOMPARE(soul.row(), 1);
         QCOMPARE(soul.data(AgentWorkspaceFilesModel::ContentRole).toString(), QStringLiteral("kind"));
