@@ -116,6 +116,24 @@ private Q_SLOTS:
         }
     }
 
+    // With the collector running at every allocation, a QML destruction
+    // handler that calls into C++ during a sweep corrupts the heap: switching
+    // between screens that tear down tooltips, log refreshes and the window
+    // view must still render every one.
+    void screensSurviveAnAggressiveCollector()
+    {
+        QTemporaryDir out;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QV4_MM_AGGRESSIVE_GC"), QStringLiteral("1"));
+        const QStringList screens{QStringLiteral("dashboard"), QStringLiteral("logs"), QStringLiteral("status")};
+        const Run run = runScript(QStringList{QStringLiteral("--appearance"), QStringLiteral("light"), QStringLiteral("--out"),
+                                              out.path()} + screens,
+                                  environment);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+        for (const QString &screen : screens)
+            verifyRendered(QDir(out.path()).filePath(screen + QStringLiteral("-light.png")));
+    }
+
     void chineseTitleIsDrawnWithRealGlyphs()
     {
         QTemporaryDir out;
