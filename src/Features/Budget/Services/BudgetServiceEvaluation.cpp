@@ -2,6 +2,7 @@
 
 #include "Platform/DesktopNotifier.h"
 #include "Platform/PhaseLog.h"
+#include "Platform/SaturatingNumbers.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -149,7 +150,7 @@ void BudgetService::checkAndNotify(const QList<BudgetSnapshot> &previous, const 
             sendNotification(translated("⚠️ Budget Exceeded!"),
                              translated("%1: %2 / %3 tokens used").arg(snapshot.label).arg(snapshot.tokensUsed).arg(snapshot.tokenLimit));
         } else if (snapshot.overallStatus == BudgetStatus::Warn && m_config.notifyOnWarn && (transitioned || usageIncreased)) {
-            const qint64 percent = qint64(std::trunc(snapshot.tokenPercent * 100));
+            const qint64 percent = SaturatingNumbers::clampedInteger(std::trunc(snapshot.tokenPercent * 100));
             sendNotification(translated("Budget Warning"),
                              translated("%1: usage at %2% of limit").arg(snapshot.label).arg(percent));
         }
