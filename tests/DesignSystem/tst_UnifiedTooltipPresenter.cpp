@@ -199,6 +199,24 @@ private Q_SLOTS:
         settle();
         QVERIFY(!presenter().isPresented());
     }
+
+    void deletedAnchorTakesItsShownTooltip()
+    {
+        QQuickWindow window;
+        window.resize(800, 600);
+        const Anchor a = makeAnchor(window, {100, 200, 40, 20});
+        const Anchor b = makeAnchor(window, {500, 200, 40, 20});
+        presenter().show(tip("A"), Placement::Standard, "a", a.anchor);
+        settle();
+        presenter().show(tip("B"), Placement::Standard, "b", b.anchor);
+        settle();
+        delete a.view; // no longer the tooltip's anchor
+        QCOMPARE(presenter().activeId(), QStringLiteral("b"));
+        QVERIFY(presenter().isPresented());
+        delete b.view;
+        QVERIFY(!presenter().isPresented());
+        QVERIFY(presenter().activeId().isEmpty());
+    }
 };
 
 QTEST_MAIN(tst_UnifiedTooltipPresenter)

@@ -79,5 +79,4 @@ Item {
         if (keepsState)
             flick.contentY = flick.originY + viewState.scrollOffset(stateKey)
     }
-    Component.onDestruction: hideTimer.stop()
 }

@@ -57,7 +57,6 @@ Item {
     onYChanged: followFrame()
     onVisibleChanged: if (!visible) UnifiedTooltipPresenter.hide(anchorId)
     Component.onCompleted: configure()
-    Component.onDestruction: UnifiedTooltipPresenter.hide(anchorId)
 
     HoverHandler {
         id: hover

@@ -65,6 +65,8 @@ void UnifiedTooltipPresenter::show(const UnifiedTooltipContent &content, Placeme
         return;
     }
 
+    if (sourceChanged || m_activeId != id)
+        watchSource(sourceItem, id);
     m_activeId = id;
     m_activeContent = content;
     m_activePlacement = placement;
@@ -92,6 +94,7 @@ void UnifiedTooltipPresenter::hide(const QString &id)
     }
     if (m_activeId.isEmpty() || m_activeId != id)
         return;
+    disconnect(m_sourceWatch);
     m_activeId.clear();
     m_activeSource.clear();
     m_activeContent.reset();
@@ -105,6 +108,15 @@ void UnifiedTooltipPresenter::hide(const QString &id)
             bubble->setVisible(false);
     }
     emit stateChanged();
+}
+
+// The tooltip goes with its anchor. Watched here rather than in the anchor's
+// QML destruction handler: that handler can run inside a garbage collection
+// of the JavaScript heap, where calling into C++ corrupts the heap.
+void UnifiedTooltipPresenter::watchSource(QQuickItem *sourceItem, const QString &id)
+{
+    disconnect(m_sourceWatch);
+    m_sourceWatch = connect(sourceItem, &QObject::destroyed, this, [this, id] { hide(id); });
 }
 
 void UnifiedTooltipPresenter::registerBubble(QQuickItem *bubble)

@@ -59,6 +59,7 @@ Q_SIGNALS:
 private:
     explicit UnifiedTooltipPresenter(QObject *parent = nullptr);
 
+    void watchSource(QQuickItem *sourceItem, const QString &id);
     void presentIfNeeded(const UnifiedTooltipContent &content, Placement placement, const QString &id,
                          QQuickItem *sourceItem);
     QQuickItem *bubbleFor(QQuickWindow *window) const;
@@ -70,6 +71,7 @@ private:
     QList<QPointer<QQuickItem>> m_bubbles;
     QString m_activeId;
     QPointer<QQuickItem> m_activeSource;
+    QMetaObject::Connection m_sourceWatch;
     std::optional<UnifiedTooltipContent> m_activeContent;
     std::optional<Placement> m_activePlacement;
     QPointer<QQuickItem> m_renderedBubble;

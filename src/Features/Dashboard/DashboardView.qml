@@ -32,8 +32,7 @@ Rectangle {
 
     color: AppAppearance.windowBackgroundColor
 
-    Component.onCompleted: root.viewModel.windowAppeared()
-    Component.onDestruction: root.viewModel.windowDisappeared()
+    Component.onCompleted: root.viewModel.windowAppeared(root)
 
     // The alert follows the view model's error; dismissing it clears the error.
     Connections {

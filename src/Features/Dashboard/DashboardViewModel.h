@@ -268,12 +268,11 @@ public:
     Q_INVOKABLE void returnToChatPage();
     // Opens the selected agent's workspace folder, creating it when missing.
     Q_INVOKABLE void openSelectedWorkspaceFolder();
-    // The window came on screen or left it: the service is watched meanwhile,
-    // and the recommended extras are offered once the service runs.
-    Q_INVOKABLE void windowAppeared();
+    // The window's view came on screen: the service is watched until the view
+    // is destroyed, and the recommended extras are offered once the service runs.
+    Q_INVOKABLE void windowAppeared(QObject *view);
     // The user closed the error alert.
     Q_INVOKABLE void dismissError();
-    Q_INVOKABLE void windowDisappeared();
     Q_INVOKABLE bool consumeSuppressNextSessionSwitchBottomScroll();
 
     // The chat page's timeline: the selected agent's chat as list rows.
@@ -345,7 +344,8 @@ public:
     const QStringList &gatewayLogs() const { return m_gatewayLogs; }
     bool isLoadingLogs() const { return m_isLoadingLogs; }
     QCoro::Task<> loadGatewayLogs();
-    Q_INVOKABLE void startLogRefresh(double intervalSeconds);
+    // A refresh started for a view stops when that view is destroyed.
+    Q_INVOKABLE void startLogRefresh(double intervalSeconds, QObject *view = nullptr);
     Q_INVOKABLE void stopLogRefresh();
     QTimer *logRefreshTimer() const { return m_logRefreshTimer; }
     // The logs page's buttons: one load now, the export and the log file itself.

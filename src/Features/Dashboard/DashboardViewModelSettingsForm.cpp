@@ -444,13 +444,17 @@ QCoro::Task<> DashboardViewModel::loadGatewayLogs()
     Q_EMIT gatewayLogsChanged();
 }
 
-void DashboardViewModel::startLogRefresh(double intervalSeconds)
+void DashboardViewModel::startLogRefresh(double intervalSeconds, QObject *view)
 {
     stopLogRefresh();
     loadGatewayLogs();
     m_logRefreshTimer = new QTimer(this);
     m_logRefreshTimer->setInterval(int(intervalSeconds * 1000));
     connect(m_logRefreshTimer, &QTimer::timeout, this, [this] { loadGatewayLogs(); });
+    // Watched here rather than from the view's QML destruction handler, which can
+    // run inside a garbage collection of the JavaScript heap.
+    if (view)
+        connect(view, &QObject::destroyed, m_logRefreshTimer, [this] { stopLogRefresh(); });
     m_logRefreshTimer->start();
 }
 

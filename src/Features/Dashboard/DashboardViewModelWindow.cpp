@@ -56,18 +56,16 @@ void DashboardViewModel::openSelectedWorkspaceFolder()
     QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
-void DashboardViewModel::windowAppeared()
+// The view's end is watched here, not in a QML destruction handler: that
+// handler can run inside a garbage collection of the JavaScript heap, where
+// calling into C++ corrupts the heap.
+void DashboardViewModel::windowAppeared(QObject *view)
 {
-    if (!m_orvaneService)
+    if (!m_orvaneService || !view)
         return;
     m_orvaneService->startMonitoring(5.0);
     windowState()->recommendedExtras()->follow(m_orvaneService);
-}
-
-void DashboardViewModel::windowDisappeared()
-{
-    if (m_orvaneService)
-        m_orvaneService->stopMonitoring();
+    connect(view, &QObject::destroyed, m_orvaneService, &OrvaneService::stopMonitoring);
 }
 
 void DashboardViewModel::dismissError()

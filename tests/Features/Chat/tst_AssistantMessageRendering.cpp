@@ -316,7 +316,8 @@ void tst_AssistantMessageRendering::copyActiveSelectionNeedsAFocusedView()
     QVERIFY(QCoro::waitFor(registry.copyActiveSelection()));
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("chosen"));
 
-    registry.forgetView(view);
+    delete view;
+    QVERIFY(!registry.activeView());
     QVERIFY(!QCoro::waitFor(registry.copyActiveSelection()));
 }
 

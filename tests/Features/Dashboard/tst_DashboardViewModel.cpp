@@ -60,6 +60,18 @@ private slots:
         QCOMPARE(h.vm().errorMessage(), QStringLiteral("second"));
     }
 
+    // The service is watched while the window's view lives, and no longer.
+    void monitoringEndsWithTheWindowView()
+    {
+        DashboardHarness h;
+        h.build();
+        auto view = std::make_unique<QObject>();
+        h.vm().windowAppeared(view.get());
+        QVERIFY(h.service.isMonitoring());
+        view.reset();
+        QVERIFY(!h.service.isMonitoring());
+    }
+
     void gatewayFollowsTheServiceStatus_data()
     {
         using Action = DashboardViewModel::GatewayFollowAction;

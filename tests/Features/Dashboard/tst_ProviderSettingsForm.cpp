@@ -332,6 +332,18 @@ private Q_SLOTS:
         h->vm().stopLogRefresh();
         QVERIFY(!h->vm().logRefreshTimer());
     }
+
+    void logRefreshEndsWithTheViewThatStartedIt()
+    {
+        auto earlier = std::make_unique<QObject>();
+        auto current = std::make_unique<QObject>();
+        h->vm().startLogRefresh(3, earlier.get());
+        h->vm().startLogRefresh(3, current.get());
+        earlier.reset(); // a view whose refresh was replaced stops nothing
+        QVERIFY(h->vm().logRefreshTimer());
+        current.reset();
+        QVERIFY(!h->vm().logRefreshTimer());
+    }
 };
 
 QTEST_MAIN(tst_ProviderSettingsForm)

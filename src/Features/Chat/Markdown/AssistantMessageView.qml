@@ -21,7 +21,6 @@ Item {
     implicitHeight: loader.implicitHeight
 
     onRenderModeChanged: if (renderMode !== AssistantMessageRenderer.WebView && webContext) webContext.releaseWebView(root)
-    Component.onDestruction: if (webContext) webContext.releaseWebView(root)
 
     // A rich answer falls back to the Markdown view when all web views are taken.
     function chooseMode(text, streaming, allowsRich, fullSelection, context) {

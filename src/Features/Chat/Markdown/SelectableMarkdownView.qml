@@ -51,7 +51,6 @@ Item {
                                                  "elapsed_ms", Date.now() - mountStart])
         ready()
     }
-    Component.onDestruction: webContext.selectionRegistry.forgetView(root)
     onContentChanged: {
         if (content.trim() !== "") {
             readyTimer.stop()

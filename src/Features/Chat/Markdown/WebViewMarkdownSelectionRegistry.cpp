@@ -17,12 +17,6 @@ void WebViewMarkdownSelectionRegistry::setActiveView(QQuickItem *view)
     m_activeView = view;
 }
 
-void WebViewMarkdownSelectionRegistry::forgetView(QQuickItem *view)
-{
-    if (m_activeView == view)
-        m_activeView = nullptr;
-}
-
 bool WebViewMarkdownSelectionRegistry::copyText(const QString &selection, const QString &fallback)
 {
     const QString text = !selection.trimmed().isEmpty() ? selection : fallback;

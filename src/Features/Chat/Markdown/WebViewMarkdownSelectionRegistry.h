@@ -18,8 +18,8 @@ class WebViewMarkdownSelectionRegistry : public QObject
 public:
     explicit WebViewMarkdownSelectionRegistry(QObject *parent = nullptr);
 
+    // A view is forgotten when it is destroyed.
     Q_INVOKABLE void setActiveView(QQuickItem *view);
-    Q_INVOKABLE void forgetView(QQuickItem *view);
     QQuickItem *activeView() const { return m_activeView; }
 
     // Puts the selection (or else the fallback) on the clipboard; false, and

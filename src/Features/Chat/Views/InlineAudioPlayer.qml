@@ -50,9 +50,9 @@ Rectangle {
     border.width: 1
     border.color: AppAppearance.separatorColor
 
-    // Sound never plays from a card that is no longer shown.
+    // Sound never plays from a card that is no longer shown; the player is the
+    // card's child and goes with it.
     onVisibleChanged: if (!visible) pause()
-    Component.onDestruction: pause()
 
     ChatBubbleRules { id: rules }
 

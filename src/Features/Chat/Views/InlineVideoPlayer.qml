@@ -104,7 +104,6 @@ Item {
                 id: output
                 anchors.fill: parent
             }
-            Component.onDestruction: player.stop()
 
             Rectangle {
                 anchors.left: parent.left

@@ -16,7 +16,7 @@ Rectangle {
 
     function followAutoRefresh() {
         if (toolbar.isAutoRefresh)
-            root.viewModel.startLogRefresh(root.refreshIntervalSeconds)
+            root.viewModel.startLogRefresh(root.refreshIntervalSeconds, root)
         else
             root.viewModel.stopLogRefresh()
     }
@@ -25,7 +25,6 @@ Rectangle {
     color: AppAppearance.windowBackgroundColor
 
     Component.onCompleted: root.followAutoRefresh()
-    Component.onDestruction: root.viewModel.stopLogRefresh()
 
     GatewayLogListModel {
         id: allLines

@@ -1,0 +1,39 @@
+#include "ScreenshotScript.h"
+
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Every screen in one process with the JavaScript heap collected at each
+// allocation. QML code that runs inside a collection and allocates (a
+// destruction handler calling into C++) writes into memory the collection
+// frees, which crashes the run here rather than now and then for a user.
+class tst_ScreenshotsUnderGarbageCollection : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!QFileInfo(ScreenshotScript::rendererPath()).isExecutable())
+            QSKIP("the screenshot renderer is not built");
+        if (QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty())
+            QSKIP("node is missing: the stand-in hosted service cannot run");
+        if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty())
+            QSKIP("xvfb-run is missing");
+    }
+
+    void everyScreenSurvivesACollectionAtEachAllocation()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QV4_MM_AGGRESSIVE_GC"), QStringLiteral("1"));
+        QTemporaryDir out;
+        const ScreenshotScript::Run run = ScreenshotScript::runScript(
+            {QStringLiteral("--appearance"), QStringLiteral("light"), QStringLiteral("--out"), out.path()}, environment);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.output.right(4000)));
+    }
+};
+
+QTEST_MAIN(tst_ScreenshotsUnderGarbageCollection)
+#include "tst_ScreenshotsUnderGarbageCollection.moc"
