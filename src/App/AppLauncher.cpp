@@ -4,11 +4,13 @@
 #include "App/OrvaneInstallerApp.h"
 #include "Features/Chat/Markdown/MarkdownPageScheme.h"
 #include "Localization/LanguageManager.h"
+#include "Platform/PrivateFiles.h"
 #include "Platform/UnixSignalQuitter.h"
 
 #include <QApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QSettings>
 #include <QtWebEngineQuick>
 
 void AppLauncher::prepareProcess()
@@ -22,6 +24,11 @@ void AppLauncher::describe(QApplication &application)
     QApplication::setApplicationName(QStringLiteral("Zorvath"));
     QApplication::setOrganizationName(QStringLiteral("Quorvex"));
     QApplication::setApplicationVersion(QStringLiteral(ZORVATH_VERSION));
+    const auto settingsFile = PrivateFiles::prepareSettingsFile(QSettings().fileName());
+    if (!settingsFile)
+        qWarning().noquote() << settingsFile.error();
+    else if (*settingsFile)
+        qWarning().noquote() << "The settings file was a symbolic link; it is kept as" << **settingsFile;
     application.setProperty("buildNumber", QStringLiteral(ZORVATH_BUILD_NUMBER));
     QQuickStyle::setStyle(QStringLiteral("Basic"));
 }

@@ -16,7 +16,8 @@ public:
 
     // Before the QApplication exists: the page scheme and the web engine.
     static void prepareProcess();
-    // The application's names, version and controls style.
+    // The application's names and version, its private settings file and the
+    // controls style.
     static void describe(QApplication &application);
     // Builds the app and its window, then runs the event loop until quit.
     static int exec(const BeforeWindow &beforeWindow = {});

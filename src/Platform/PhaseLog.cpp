@@ -14,6 +14,24 @@ QString quotedIfNeeded(const QString &value)
     escaped.replace(QLatin1Char('"'), QStringLiteral("\\\""));
     return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
+
+// One category per name for the whole program, whoever asks for it.
+const QLoggingCategory &registered(const QByteArray &name, QtMsgType enabledFrom)
+{
+    // QLoggingCategory keeps the name pointer; map nodes never move, so the names live here.
+    static QMutex mutex;
+    static std::map<QByteArray, std::unique_ptr<QLoggingCategory>> categories;
+    QMutexLocker lock(&mutex);
+    auto [it, inserted] = categories.try_emplace(name);
+    if (inserted)
+        it->second = std::make_unique<QLoggingCategory>(it->first.constData(), enabledFrom);
+    return *it->second;
+}
+
+QByteArray categoryName(const char *component)
+{
+    return QByteArrayLiteral("com.orvane.installer.") + component;
+}
 }
 
 PhaseLog::PhaseLog(const char *component)
@@ -24,21 +42,12 @@ PhaseLog::PhaseLog(const char *component)
 
 const QLoggingCategory &PhaseLog::categoryFor(const char *component)
 {
-    // QLoggingCategory keeps the name pointer; map nodes never move, so the names live here.
-    struct Entry
-    {
-        QByteArray name;
-        std::unique_ptr<QLoggingCategory> category;
-    };
-    static QMutex mutex;
-    static std::map<QByteArray, Entry> categories;
-    QMutexLocker lock(&mutex);
-    auto [it, inserted] = categories.try_emplace(QByteArray(component));
-    if (inserted) {
-        it->second.name = QByteArrayLiteral("com.orvane.installer.") + it->first;
-        it->second.category = std::make_unique<QLoggingCategory>(it->second.name.constData());
-    }
-    return *it->second.category;
+    return registered(categoryName(component), QtDebugMsg);
+}
+
+const QLoggingCategory &PhaseLog::traceCategoryFor(const char *component)
+{
+    return registered(categoryName(component) + ".trace", QtInfoMsg);
 }
 
 bool PhaseLog::isSecretKey(const QString &key)

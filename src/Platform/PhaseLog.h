@@ -28,6 +28,9 @@ public:
     const QLoggingCategory &category() const { return *m_category; }
 
     static const QLoggingCategory &categoryFor(const char *component);
+    // "<component's category>.trace", for lines too frequent to write by
+    // default: its debug lines are off unless a logging rule turns them on.
+    static const QLoggingCategory &traceCategoryFor(const char *component);
     static QString formatLine(const QString &phase, const QList<LogField> &fields, qint64 elapsedMs);
     static bool isSecretKey(const QString &key);
 

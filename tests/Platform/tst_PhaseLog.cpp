@@ -44,6 +44,21 @@ private Q_SLOTS:
         QCOMPARE(&PhaseLog::categoryFor("GatewayClient"), &log.category());
     }
 
+    // Lines too frequent to write by default get a category of their own.
+    void traceCategoryIsQuietUntilARuleTurnsItOn()
+    {
+        const QLoggingCategory &trace = PhaseLog::traceCategoryFor("GatewayClient");
+        QCOMPARE(QLatin1String(trace.categoryName()), QLatin1String("com.orvane.installer.GatewayClient.trace"));
+        QVERIFY(!trace.isDebugEnabled());
+        QVERIFY(trace.isInfoEnabled());
+        QCOMPARE(&PhaseLog::traceCategoryFor("GatewayClient"), &trace);
+        QVERIFY(&PhaseLog::categoryFor("GatewayClient") != &trace);
+
+        QLoggingCategory::setFilterRules(QStringLiteral("com.orvane.installer.GatewayClient.trace.debug=true"));
+        QVERIFY(trace.isDebugEnabled());
+        QLoggingCategory::setFilterRules(QString());
+    }
+
     void homeOverrideSteersEveryPath()
     {
         TestHome home;

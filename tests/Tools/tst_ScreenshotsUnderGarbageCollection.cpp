@@ -1,5 +1,6 @@
 #include "ScreenshotScript.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -15,15 +16,16 @@ class tst_ScreenshotsUnderGarbageCollection : public QObject
 
 private:
     // Every screen would take too long this way. These are the run from the
-    // start that crashed on such a handler (at the sidebar), and the screens
-    // whose views hand their end to C++: the logs' refresh and the tooltip.
+    // start that crashed on such a handler (at the sidebar), and screens whose
+    // views hand their end to C++: the logs' refresh, the status page and the
+    // tooltip.
     static QStringList screens()
     {
         return {QStringLiteral("startup-check"), QStringLiteral("sign-in"), QStringLiteral("sign-in-waiting"),
                 QStringLiteral("sign-in-error"), QStringLiteral("initial"), QStringLiteral("initial-ready"),
                 QStringLiteral("initial-uninstalling"), QStringLiteral("initial-uninstalled"),
                 QStringLiteral("initial-uninstall-error"), QStringLiteral("tray-popup"), QStringLiteral("dashboard"),
-                QStringLiteral("sidebar"), QStringLiteral("logs"), QStringLiteral("components")};
+                QStringLiteral("sidebar"), QStringLiteral("logs"), QStringLiteral("status"), QStringLiteral("components")};
     }
 
 private Q_SLOTS:
@@ -46,6 +48,8 @@ private Q_SLOTS:
             QStringList{QStringLiteral("--appearance"), QStringLiteral("light"), QStringLiteral("--out"), out.path()} + screens(),
             environment);
         QVERIFY2(run.exitCode == 0, qPrintable(run.output.right(4000)));
+        for (const QString &screen : screens())
+            QVERIFY2(QFileInfo::exists(QDir(out.path()).filePath(screen + QStringLiteral("-light.png"))), qPrintable(screen));
     }
 };
 

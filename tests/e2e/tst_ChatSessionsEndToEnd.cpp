@@ -1,3 +1,4 @@
+#include "PendingEvents.h"
 #include "StandInGateway.h"
 #include "TestHome.h"
 
@@ -47,7 +48,8 @@ private:
             dashboard()->setActiveComposerModel(QString());
             // The dashboard's first look at the service (not watched here) comes
             // queued and disconnects the client; let it pass before connecting.
-            QTest::qWait(20);
+            if (!PendingEvents::waitForQueuedCalls(dashboard()))
+                return false;
             dashboard()->gatewayClient()->setClockScale(0.05);
             dashboard()->gatewayClient()->connect();
             return QTest::qWaitFor([this] { return dashboard()->gatewayClient()->isConnected(); }, 10000);

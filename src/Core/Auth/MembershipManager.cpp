@@ -49,18 +49,6 @@ std::optional<QStringList> optionalTextList(const QJsonValue &value)
     return texts;
 }
 
-// The elements when the value is an array made only of objects.
-std::optional<QJsonArray> arrayOfObjects(const QJsonValue &value)
-{
-    if (!value.isArray())
-        return std::nullopt;
-    const QJsonArray array = value.toArray();
-    for (const QJsonValue &element : array)
-        if (!element.isObject())
-            return std::nullopt;
-    return array;
-}
-
 QStringList keepAllowed(const QStringList &models, const QStringList &allowed)
 {
     QStringList allowedLower;
@@ -307,10 +295,10 @@ std::optional<MembershipManager::Profile> MembershipManager::parseProfile(const 
     Profile profile;
     if (const QJsonValue membership = object.value(QStringLiteral("membership")); membership.isObject())
         profile.membership = parseMembership(membership.toObject());
-    if (const std::optional<QJsonArray> keys = arrayOfObjects(object.value(QStringLiteral("api_keys")))) {
+    if (const auto keys = JsonFieldReaders::objectList(object.value(QStringLiteral("api_keys")))) {
         QList<ApiKeyInfo> parsed;
-        for (const QJsonValue &element : *keys)
-            if (const std::optional<ApiKeyInfo> key = parseApiKey(element.toObject()))
+        for (const QJsonObject &element : *keys)
+            if (const std::optional<ApiKeyInfo> key = parseApiKey(element))
                 parsed.append(*key);
         profile.apiKeys = parsed;
     }
@@ -351,17 +339,16 @@ std::optional<ApiKeyInfo> MembershipManager::parseApiKey(const QJsonObject &obje
 QList<KeyBillingInfo> MembershipManager::parseBillingArray(const QByteArray &body)
 {
     const QJsonDocument document = QJsonDocument::fromJson(body);
-    std::optional<QJsonArray> records;
+    std::optional<QList<QJsonObject>> records;
     if (document.isObject())
-        records = arrayOfObjects(document.object().value(QStringLiteral("keys")));
+        records = JsonFieldReaders::objectList(document.object().value(QStringLiteral("keys")));
     else if (document.isArray())
-        records = arrayOfObjects(document.array());
+        records = JsonFieldReaders::objectList(document.array());
     if (!records)
         return {};
 
     QList<KeyBillingInfo> parsed;
-    for (const QJsonValue &element : *records) {
-        const QJsonObject object = element.toObject();
+    for (const QJsonObject &object : *records) {
         const std::optional<QString> key = optionalText(object.value(QStringLiteral("key")));
         if (!key)
             continue;

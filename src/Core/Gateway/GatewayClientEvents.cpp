@@ -15,12 +15,10 @@ const QLoggingCategory &gwLog()
     return PhaseLog::categoryFor("GatewayClient");
 }
 
-// The same category for per-delta lines, but with debug off unless a logging
-// rule turns it on: a streamed reply must not pay for a line per delta.
+// Per-delta lines: a streamed reply must not pay for a line per delta.
 const QLoggingCategory &gwTraceLog()
 {
-    static const QLoggingCategory category(PhaseLog::categoryFor("GatewayClient").categoryName(), QtInfoMsg);
-    return category;
+    return PhaseLog::traceCategoryFor("GatewayClient");
 }
 
 // Runs whose delta order is tracked at once; past it one record makes room.

@@ -2,6 +2,7 @@
 
 #include "Core/Command/OrvaneService.h"
 #include "Features/Status/ViewModels/StatusSummaryViewModel.h"
+#include "Platform/SaturatingNumbers.h"
 #include "Platform/TerminalEscapes.h"
 
 #include <QHash>
@@ -61,7 +62,7 @@ qint64 wholeNumber(const QJsonValue &value)
     if (!value.isDouble())
         return 0;
     const double number = value.toDouble();
-    return number == std::trunc(number) ? qint64(number) : 0;
+    return number == std::trunc(number) ? SaturatingNumbers::clampedInteger(number) : 0;
 }
 
 AgentSessionInfo agentInfo(const QString &agentId, const AgentAccum &accum)
@@ -75,7 +76,7 @@ AgentSessionInfo agentInfo(const QString &agentId, const AgentAccum &accum)
     info.totalTokens = accum.totalTokens;
     info.sessionCount = accum.sessionCount;
     if (accum.latestUpdatedAt > 0)
-        info.lastActiveAt = QDateTime::fromMSecsSinceEpoch(qint64(accum.latestUpdatedAt), Qt::UTC);
+        info.lastActiveAt = QDateTime::fromMSecsSinceEpoch(SaturatingNumbers::clampedInteger(accum.latestUpdatedAt), Qt::UTC);
     return info;
 }
 
@@ -96,16 +97,16 @@ std::optional<SessionsSummary> DashboardViewModel::parseSessionsSummary(const st
         const qint64 input = wholeNumber(entry.value(QLatin1String("inputTokens")));
         const qint64 output = wholeNumber(entry.value(QLatin1String("outputTokens")));
         const qint64 total = wholeNumber(entry.value(QLatin1String("totalTokens")));
-        summary.totalInput += input;
-        summary.totalOutput += output;
-        summary.totalTokens += total;
+        summary.totalInput = SaturatingNumbers::add(summary.totalInput, input);
+        summary.totalOutput = SaturatingNumbers::add(summary.totalOutput, output);
+        summary.totalTokens = SaturatingNumbers::add(summary.totalTokens, total);
         const QString agentId = entry.value(QLatin1String("agentId")).toString();
         if (agentId.isEmpty())
             continue;
         AgentAccum &accum = accums[agentId];
-        accum.inputTokens += input;
-        accum.outputTokens += output;
-        accum.totalTokens += total;
+        accum.inputTokens = SaturatingNumbers::add(accum.inputTokens, input);
+        accum.outputTokens = SaturatingNumbers::add(accum.outputTokens, output);
+        accum.totalTokens = SaturatingNumbers::add(accum.totalTokens, total);
         accum.latestUpdatedAt = std::max(accum.latestUpdatedAt, entry.value(QLatin1String("updatedAt")).toDouble(0));
         accum.sessionCount += 1;
         accum.model = entry.value(QLatin1String("model")).toString();

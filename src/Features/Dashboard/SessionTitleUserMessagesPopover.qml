@@ -43,11 +43,6 @@ Item {
         panel.open()
     }
 
-    function tinted(opacity: real): color {
-        const base = AppAppearance.secondaryLabelColor
-        return Qt.rgba(base.r, base.g, base.b, opacity)
-    }
-
     function closeImmediately() {
         closeTimer.stop()
         panel.close()
@@ -85,8 +80,8 @@ Item {
         implicitWidth: Math.min(titleText.implicitWidth, 320) + 2 * (Units.spacingS + Units.spacingXXS)
         implicitHeight: titleText.implicitHeight + 2 * (Units.spacingXS + 1)
         radius: Units.radiusM
-        color: root.tinted(root.isTitleHovering ? 0.14 : 0.08)
-        border.color: root.tinted(root.isTitleHovering ? 0.22 : 0.12)
+        color: Qt.alpha(AppAppearance.secondaryLabelColor, root.isTitleHovering ? 0.14 : 0.08)
+        border.color: Qt.alpha(AppAppearance.secondaryLabelColor, root.isTitleHovering ? 0.22 : 0.12)
 
         Behavior on color { ColorAnimation { duration: Units.durationFast } }
 

@@ -16,8 +16,7 @@ RowLayout {
     required property var steps
 
     readonly property int currentPosition: steps.indexOf(currentStep)
-    readonly property color pendingColor: Qt.rgba(AppAppearance.tertiaryLabelColor.r, AppAppearance.tertiaryLabelColor.g,
-                                                  AppAppearance.tertiaryLabelColor.b, WizardMetrics.outlineOpacity)
+    readonly property color pendingColor: Qt.alpha(AppAppearance.tertiaryLabelColor, WizardMetrics.outlineOpacity)
 
     function stepColor(position: int): color {
         if (position < currentPosition)

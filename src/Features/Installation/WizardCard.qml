@@ -17,9 +17,9 @@ Rectangle {
 
     implicitHeight: column.implicitHeight + padding * 2
     radius: Units.radiusL
-    color: tinted ? Qt.rgba(tint.r, tint.g, tint.b, WizardMetrics.tintOpacity) : AppAppearance.controlBackgroundColor
+    color: tinted ? Qt.alpha(tint, WizardMetrics.tintOpacity) : AppAppearance.controlBackgroundColor
     border.width: outlined ? 1 : 0
-    border.color: Qt.rgba(tint.r, tint.g, tint.b, WizardMetrics.outlineOpacity)
+    border.color: Qt.alpha(tint, WizardMetrics.outlineOpacity)
 
     ColumnLayout {
         id: column

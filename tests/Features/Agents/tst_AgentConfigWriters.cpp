@@ -1,3 +1,4 @@
+#include "Features/Agents/Core/WorkspaceTextFile.h"
 #include "Features/Agents/SubAgents/SubAgentsViewModel.h"
 
 #include "TestHome.h"
@@ -10,7 +11,8 @@
 
 #include <sys/stat.h>
 
-// The two writers of agent entries in the core's configuration file.
+// The two writers of agent entries in the core's configuration file, and the
+// writer of an agent's workspace files.
 class tst_AgentConfigWriters : public QObject
 {
     Q_OBJECT
@@ -27,6 +29,8 @@ private Q_SLOTS:
     void unreadableOrMisshapenFilesAreLeftAlone();
     void backupHoldsThePreviousFileOwnerOnly();
     void outputIsSortedWithPlainSlashes();
+    void workspaceFileIsReplacedWholeOwnerOnly();
+    void workspaceFileNeedsItsFolder();
 
 private:
     QByteArray config() const { return m_home->readFile(".orvane/orvane.json"); }
@@ -178,6 +182,27 @@ void tst_AgentConfigWriters::outputIsSortedWithPlainSlashes()
     QVERIFY(written.indexOf("\"id\"") < written.indexOf("\"model\""));
     QVERIFY(written.indexOf("\"model\"") < written.indexOf("\"workspace\""));
     QVERIFY(written.contains("\n    "));
+}
+
+void tst_AgentConfigWriters::workspaceFileIsReplacedWholeOwnerOnly()
+{
+    m_home->writeFile("ws/SOUL.md", "an older and much longer text");
+    const QString folder = m_home->filePath("ws");
+
+    QVERIFY(WorkspaceTextFile::write(folder, "SOUL.md", QStringLiteral("kind ✓")).has_value());
+    QCOMPARE(m_home->readFile("ws/SOUL.md"), QStringLiteral("kind ✓").toUtf8());
+    QCOMPARE(WorkspaceTextFile::read(folder, "SOUL.md"), QStringLiteral("kind ✓"));
+    QCOMPARE(unixMode(folder + "/SOUL.md"), 0600);
+}
+
+// A workspace that is gone is not made again by a save.
+void tst_AgentConfigWriters::workspaceFileNeedsItsFolder()
+{
+    const QString folder = m_home->filePath("gone");
+    const auto written = WorkspaceTextFile::write(folder, "SOUL.md", "kind");
+    QVERIFY(!written);
+    QVERIFY(written.error().contains(folder));
+    QVERIFY(!QFile::exists(folder));
 }
 
 QTEST_GUILESS_MAIN(tst_AgentConfigWriters)

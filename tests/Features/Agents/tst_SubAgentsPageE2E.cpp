@@ -1,6 +1,7 @@
 #include "Features/Agents/SubAgents/SubAgentsPageModel.h"
 
 #include "Core/Command/OrvaneService.h"
+#include "QuickItemSearch.h"
 #include "QuotedHome.h"
 #include "StandInCli.h"
 
@@ -60,18 +61,7 @@ struct AgentsPageHost
         return item;
     }
 
-    // Searches the visual tree, which also holds the popups' overlay.
-    static QQuickItem *findIn(QQuickItem *item, const QString &name)
-    {
-        for (QQuickItem *child : item->childItems()) {
-            if (child->objectName() == name)
-                return child;
-            if (QQuickItem *found = findIn(child, name))
-                return found;
-        }
-        return nullptr;
-    }
-    QQuickItem *find(const QString &name) const { return findIn(window.contentItem(), name); }
+    QQuickItem *find(const QString &name) const { return findItem(window.contentItem(), name); }
     QObject *sheet() const { return view->findChild<QObject *>(QStringLiteral("createAgentSheet")); }
     bool click(QQuickItem *item)
     {
@@ -147,7 +137,7 @@ void tst_SubAgentsPageE2E::deleteAfterConfirmationRemovesTheCard()
 
     QQuickItem *card = host.find(QStringLiteral("agentCard-scribe"));
     QTest::mouseMove(&host.window, card->mapToScene(QPointF(card->width() / 2, card->height() / 2)).toPoint());
-    QQuickItem *deleteButton = AgentsPageHost::findIn(card, QStringLiteral("deleteAgentButton"));
+    QQuickItem *deleteButton = findItem(card, QStringLiteral("deleteAgentButton"));
     QTRY_VERIFY(deleteButton->isVisible());
     QVERIFY(host.click(deleteButton));
 

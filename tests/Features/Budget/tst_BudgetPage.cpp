@@ -3,6 +3,7 @@
 #include "Features/Budget/ViewModels/AgentBudgetListModel.h"
 #include "Features/Budget/ViewModels/BudgetPageModel.h"
 #include "Features/Budget/ViewModels/BudgetRuleListModel.h"
+#include "KeyedListModelCheck.h"
 #include "TestHome.h"
 
 #include <QAbstractItemModelTester>
@@ -35,6 +36,38 @@ QStringList column(const QAbstractItemModel &model, int role)
     for (int row = 0; row < model.rowCount(); ++row)
         values.append(model.index(row, 0).data(role).toString());
     return values;
+}
+
+KeyedListModelProbe agentBudgets(QObject *owner)
+{
+    auto *model = new AgentBudgetListModel(owner);
+    return {model,
+            [model](const QList<KeyedRow> &rows) {
+                QList<BudgetSnapshot> snapshots;
+                for (const KeyedRow &row : rows) {
+                    BudgetSnapshot agentSnapshot = snapshot(row.key, BudgetScope::Agent, 1, 0);
+                    agentSnapshot.label = row.text;
+                    snapshots.append(agentSnapshot);
+                }
+                model->setSnapshots(snapshots);
+            },
+            AgentBudgetListModel::AgentIdRole, AgentBudgetListModel::LabelRole};
+}
+
+KeyedListModelProbe budgetRules(QObject *owner)
+{
+    auto *model = new BudgetRuleListModel(owner);
+    return {model,
+            [model](const QList<KeyedRow> &rows) {
+                QList<BudgetRule> rules;
+                for (const KeyedRow &row : rows) {
+                    BudgetRule agentRule = rule(row.key, 1);
+                    agentRule.label = row.text;
+                    rules.append(agentRule);
+                }
+                model->setRules(rules);
+            },
+            BudgetRuleListModel::RuleIdRole, BudgetRuleListModel::LabelRole};
 }
 
 } // namespace
@@ -153,6 +186,20 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(home.filePath(QStringLiteral("victim/sessions/sessions.json"))));
         QVERIFY(QFile::exists(home.filePath(QStringLiteral(".orvane/agents/sessions/sessions.json"))));
         QVERIFY(QFile::exists(home.filePath(QStringLiteral(".orvane/sessions/a.jsonl"))));
+    }
+
+    void keyedRefreshes_data()
+    {
+        QTest::addColumn<KeyedListModelFactory>("factory");
+        QTest::newRow("agent budgets") << KeyedListModelFactory(agentBudgets);
+        QTest::newRow("budget rules") << KeyedListModelFactory(budgetRules);
+    }
+
+    void keyedRefreshes()
+    {
+        QFETCH(KeyedListModelFactory, factory);
+        QObject owner;
+        checkKeyedRefreshes(factory(&owner));
     }
 };
 

@@ -1,3 +1,4 @@
+#include "ExpectedFailureText.h"
 #include "TestHome.h"
 
 #include "Features/Chat/Composer/ChatQueryHistory.h"
@@ -6,9 +7,11 @@
 #include "Features/Chat/Composer/ComposerRowListModel.h"
 #include "Features/Chat/Composer/ComposerSuggestionRules.h"
 #include "Features/Chat/Composer/EffortSliderGeometry.h"
+#include "Features/Chat/Composer/ModelPickerOptionListModel.h"
 #include "Features/Chat/Composer/PastedImageStore.h"
 #include "Features/Chat/Composer/PendingComposerQueue.h"
 #include "Features/Chat/Composer/SlashCommand.h"
+#include "KeyedListModelCheck.h"
 
 #include <QAbstractItemModelTester>
 #include <QBuffer>
@@ -60,6 +63,32 @@ const QList<ComposerSkill> skills{
     {QStringLiteral("weather"), true, QStringLiteral("Forecasts"), QString()},
     {QStringLiteral("calendar"), false, QStringLiteral("Missing binary"), QString()},
 };
+
+KeyedListModelProbe composerRows(QObject *owner)
+{
+    auto *model = new ComposerRowListModel(owner);
+    return {model,
+            [model](const QList<KeyedRow> &rows) {
+                QList<ComposerRow> composerRows;
+                for (const KeyedRow &row : rows)
+                    composerRows.append({ComposerRowKind::Skill, row.key, row.text, {}, {}, 0, false});
+                model->setRows(composerRows);
+            },
+            ComposerRowListModel::KeyRole, ComposerRowListModel::TitleRole};
+}
+
+KeyedListModelProbe modelPickerOptions(QObject *owner)
+{
+    auto *model = new ModelPickerOptionListModel(owner);
+    return {model,
+            [model](const QList<KeyedRow> &rows) {
+                QList<ComposerModelRules::PickerOption> options;
+                for (const KeyedRow &row : rows)
+                    options.append({row.text, row.key});
+                model->setOptions(options);
+            },
+            ModelPickerOptionListModel::ValueRole, ModelPickerOptionListModel::TitleRole};
+}
 
 } // namespace
 
@@ -409,7 +438,7 @@ private Q_SLOTS:
         image.fill(Qt::red);
         const QString folder = PastedImageStore::folder();
         const auto written = PastedImageStore::write(image, folder, 1765880000123);
-        QVERIFY2(written.has_value(), qPrintable(written.error()));
+        VERIFY_HAS_VALUE(written);
         QCOMPARE(QFileInfo(*written).fileName(), QStringLiteral("paste_1765880000123.png"));
         QVERIFY(written->startsWith(home.filePath(QStringLiteral(".orvane/uploads"))));
         QCOMPARE(QImageReader(*written).format(), QByteArray("png"));
@@ -455,6 +484,20 @@ private Q_SLOTS:
         model.setRows({{ComposerRowKind::Slash, "/help", "/help", {}, {}, 0, false}});
         QCOMPARE(reset.size(), 1);
         QCOMPARE(model.data(model.index(0), ComposerRowListModel::TitleRole).toString(), QStringLiteral("/help"));
+    }
+
+    void keyedRefreshes_data()
+    {
+        QTest::addColumn<KeyedListModelFactory>("factory");
+        QTest::newRow("composer rows") << KeyedListModelFactory(composerRows);
+        QTest::newRow("model picker options") << KeyedListModelFactory(modelPickerOptions);
+    }
+
+    void keyedRefreshes()
+    {
+        QFETCH(KeyedListModelFactory, factory);
+        QObject owner;
+        checkKeyedRefreshes(factory(&owner));
     }
 };
 

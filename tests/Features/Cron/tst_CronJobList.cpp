@@ -6,6 +6,7 @@
 #include "Features/Cron/ViewModels/CronAgentChoiceListModel.h"
 #include "Features/Cron/ViewModels/CronJobListModel.h"
 #include "Features/Cron/ViewModels/CronJobsViewModel.h"
+#include "KeyedListModelCheck.h"
 
 #include <QAbstractItemModelTester>
 #include <QDateTime>
@@ -39,6 +40,39 @@ GatewayAssistantMessageSnapshot reply(const QString &text)
     GatewayAssistantMessageSnapshot snapshot;
     snapshot.text = text;
     return snapshot;
+}
+
+// Rows follow the core's job id, whatever row id a load gives them.
+KeyedListModelProbe cronJobs(QObject *owner)
+{
+    auto *model = new CronJobListModel(owner);
+    return {model,
+            [model](const QList<KeyedRow> &rows) {
+                QList<CronJobInfo> jobs;
+                for (const KeyedRow &row : rows) {
+                    CronJobInfo job;
+                    job.id = QUuid::createUuid();
+                    job.cronId = row.key;
+                    job.agentId = row.key;
+                    job.name = row.text;
+                    jobs.append(job);
+                }
+                model->setJobs(jobs);
+            },
+            CronJobListModel::AgentIdRole, CronJobListModel::NameRole};
+}
+
+KeyedListModelProbe cronAgentChoices(QObject *owner)
+{
+    auto *model = new CronAgentChoiceListModel(owner);
+    return {model,
+            [model](const QList<KeyedRow> &rows) {
+                QList<AgentOption> agents;
+                for (const KeyedRow &row : rows)
+                    agents.append(AgentOption{row.key, row.text, {}, {}, {}, {}});
+                model->setAgents(agents);
+            },
+            CronAgentChoiceListModel::AgentIdRole, CronAgentChoiceListModel::NameRole};
 }
 
 } // namespace
@@ -339,6 +373,20 @@ private Q_SLOTS:
         QCOMPARE(kept.first().agentId, std::optional<QString>(u"ops"_s));
 
         QCOMPARE(CronConversationHistory::repliesToAppend({}, {reply(u"B"_s), reply(u"B"_s)}, u"ops"_s).size(), 2);
+    }
+
+    void keyedRefreshes_data()
+    {
+        QTest::addColumn<KeyedListModelFactory>("factory");
+        QTest::newRow("jobs") << KeyedListModelFactory(cronJobs);
+        QTest::newRow("agent choices") << KeyedListModelFactory(cronAgentChoices);
+    }
+
+    void keyedRefreshes()
+    {
+        QFETCH(KeyedListModelFactory, factory);
+        QObject owner;
+        checkKeyedRefreshes(factory(&owner));
     }
 };
 

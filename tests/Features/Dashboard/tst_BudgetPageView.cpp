@@ -1,4 +1,5 @@
 #include "DashboardHarness.h"
+#include "QuickItemSearch.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -7,21 +8,6 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QQuickItem *findIn(QQuickItem *item, const QString &name)
-{
-    for (QQuickItem *child : item->childItems()) {
-        if (child->objectName() == name)
-            return child;
-        if (QQuickItem *found = findIn(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
-} // namespace
 
 // The budget tab as the window shows it: the page refreshes when shown, and the
 // rules list deletes through its confirmation.
@@ -50,25 +36,25 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
         vm.selectTab(DashboardTab::Budget);
-        QTRY_VERIFY(findIn(root, u"budgetTabView"_s));
+        QTRY_VERIFY(findItem(root, u"budgetTabView"_s));
         QTRY_VERIFY_WITH_TIMEOUT(vm.budgetSnapshots().size() == 1 && !vm.isLoadingBudgets(), 30000);
-        QTRY_VERIFY(findIn(root, u"globalGauge"_s)->isVisible());
-        QVERIFY(!findIn(root, u"agentBudgetListSection"_s)->isVisible());
-        QVERIFY(!findIn(root, u"noRulesText"_s)->isVisible());
+        QTRY_VERIFY(findItem(root, u"globalGauge"_s)->isVisible());
+        QVERIFY(!findItem(root, u"agentBudgetListSection"_s)->isVisible());
+        QVERIFY(!findItem(root, u"noRulesText"_s)->isVisible());
 
-        QQuickItem *deleteButton = findIn(root, u"deleteRuleButton"_s);
+        QQuickItem *deleteButton = findItem(root, u"deleteRuleButton"_s);
         QVERIFY(deleteButton);
         QMetaObject::invokeMethod(deleteButton, "clicked");
-        QObject *dialog = findIn(root, u"budgetRulesSection"_s)->findChild<QObject *>(u"deleteRuleDialog"_s);
+        QObject *dialog = findItem(root, u"budgetRulesSection"_s)->findChild<QObject *>(u"deleteRuleDialog"_s);
         QVERIFY(dialog);
         QTRY_VERIFY(dialog->property("opened").toBool());
         QCOMPARE(dialog->property("message").toString(), u"Remove the budget rule for \"Global\"?"_s);
         QMetaObject::invokeMethod(dialog, "confirmed");
 
         QVERIFY(vm.budgetRules().isEmpty());
-        QTRY_VERIFY(findIn(root, u"noRulesText"_s)->isVisible());
+        QTRY_VERIFY(findItem(root, u"noRulesText"_s)->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(!vm.isLoadingBudgets(), 30000);
-        QTRY_VERIFY(findIn(root, u"noGlobalRuleText"_s)->isVisible());
+        QTRY_VERIFY(findItem(root, u"noGlobalRuleText"_s)->isVisible());
         QVERIFY(BudgetConfig::decode(harness.home.readFile(u".orvane/budgets.json"_s))->rules.isEmpty());
     }
 };

@@ -1,6 +1,7 @@
 #include "DashboardHarness.h"
 
 #include "Features/Settings/Providers/CustomProviderListState.h"
+#include "QuickItemSearch.h"
 
 #include <QCoro/QCoroTask>
 #include <QQmlComponent>
@@ -21,25 +22,15 @@ class tst_CustomProviderListView : public QObject
     std::unique_ptr<QQuickWindow> window;
     std::unique_ptr<QObject> view;
 
-    static QQuickItem *findIn(QQuickItem *item, const QString &name)
-    {
-        for (QQuickItem *child : item->childItems()) {
-            if (child->objectName() == name)
-                return child;
-            if (QQuickItem *found = findIn(child, name))
-                return found;
-        }
-        return nullptr;
-    }
     QQuickItem *list() const { return qobject_cast<QQuickItem *>(view.get()); }
-    QQuickItem *card(const QString &key) const { return findIn(list(), u"customProviderCard_"_s + key); }
+    QQuickItem *card(const QString &key) const { return findItem(list(), u"customProviderCard_"_s + key); }
     CustomProviderListState *state() const { return view->property("listState").value<CustomProviderListState *>(); }
     bool isArmed(const QString &key) const { return card(key)->property("isDeleteArmed").toBool(); }
-    bool isExpanded(const QString &key) const { return findIn(list(), u"customProviderDetails_"_s + key); }
+    bool isExpanded(const QString &key) const { return findItem(list(), u"customProviderDetails_"_s + key); }
 
     bool click(const QString &key, const char *part)
     {
-        QQuickItem *target = findIn(card(key), QString::fromLatin1(part));
+        QQuickItem *target = findItem(card(key), QString::fromLatin1(part));
         if (!target || !target->isVisible())
             return false;
         QTest::mouseClick(window.get(), Qt::LeftButton, {},

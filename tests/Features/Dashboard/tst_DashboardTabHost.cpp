@@ -4,6 +4,7 @@
 #include "Features/Chat/State/ChatComposerState.h"
 #include "Features/Dashboard/Window/DashboardWindowState.h"
 #include "Localization/I18n.h"
+#include "QuickItemSearch.h"
 
 #include <QPointer>
 #include <QQmlComponent>
@@ -48,19 +49,9 @@ private:
         }
 
         // Through the visual tree: delegates of a repeater have no object parent.
-        static QQuickItem *findIn(QQuickItem *item, QLatin1String name)
-        {
-            for (QQuickItem *child : item->childItems()) {
-                if (child->objectName() == name)
-                    return child;
-                if (QQuickItem *found = findIn(child, name))
-                    return found;
-            }
-            return nullptr;
-        }
         QQuickItem *find(const char *name) const
         {
-            return findIn(qobject_cast<QQuickItem *>(view.get()), QLatin1String(name));
+            return findItem(qobject_cast<QQuickItem *>(view.get()), QLatin1String(name));
         }
         QQuickItem *page() const { return find("tabPlaceholderPage"); }
     };

@@ -2,6 +2,7 @@
 
 #include "Features/Dashboard/SessionDetails/SessionActivityListModel.h"
 #include "Features/Dashboard/SessionDetails/SessionDetailsPanelModel.h"
+#include "QuickItemSearch.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -48,19 +49,9 @@ private:
             return item;
         }
 
-        static QQuickItem *findIn(QQuickItem *item, QLatin1String name)
-        {
-            for (QQuickItem *child : item->childItems()) {
-                if (child->objectName() == name)
-                    return child;
-                if (QQuickItem *found = findIn(child, name))
-                    return found;
-            }
-            return nullptr;
-        }
         QQuickItem *find(const char *name) const
         {
-            return findIn(qobject_cast<QQuickItem *>(view.get()), QLatin1String(name));
+            return findItem(qobject_cast<QQuickItem *>(view.get()), QLatin1String(name));
         }
         SessionDetailsPanelModel *panel() const
         {

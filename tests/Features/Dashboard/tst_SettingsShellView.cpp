@@ -3,6 +3,7 @@
 #include "Features/Dashboard/Sidebar/DashboardSidebarActions.h"
 #include "Features/Dashboard/Window/DashboardWindowState.h"
 #include "Features/Settings/Views/SettingsPageSection.h"
+#include "QuickItemSearch.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -54,19 +55,9 @@ private:
             return item;
         }
 
-        static QQuickItem *findIn(QQuickItem *item, QLatin1String name)
-        {
-            for (QQuickItem *child : item->childItems()) {
-                if (child->objectName() == name && child->isVisible())
-                    return child;
-                if (QQuickItem *found = findIn(child, name))
-                    return found;
-            }
-            return nullptr;
-        }
         QQuickItem *find(const char *name) const
         {
-            return findIn(qobject_cast<QQuickItem *>(view.get()), QLatin1String(name));
+            return findVisibleItem(qobject_cast<QQuickItem *>(view.get()), QLatin1String(name));
         }
 
         void click(QQuickItem *item)

@@ -1,6 +1,7 @@
 #include "DashboardHarness.h"
 
 #include "Localization/I18n.h"
+#include "QuickItemSearch.h"
 
 #include <QDir>
 #include <QQmlComponent>
@@ -42,19 +43,9 @@ private:
             return QTest::qWaitForWindowExposed(&window);
         }
 
-        static QQuickItem *findIn(QQuickItem *item, const QString &name)
-        {
-            for (QQuickItem *child : item->childItems()) {
-                if (child->objectName() == name)
-                    return child;
-                if (QQuickItem *found = findIn(child, name))
-                    return found;
-            }
-            return nullptr;
-        }
         QQuickItem *find(const QString &name) const
         {
-            return findIn(qobject_cast<QQuickItem *>(view.get()), name);
+            return findItem(qobject_cast<QQuickItem *>(view.get()), name);
         }
 
         QString attachProject(const QString &name)
@@ -99,7 +90,7 @@ private Q_SLOTS:
         const QString projectId = host.attachProject(QStringLiteral("site"));
         QQuickItem *row = nullptr;
         QTRY_VERIFY((row = host.find(QStringLiteral("projectFolderRow_") + projectId)));
-        QQuickItem *book = Host::findIn(row, QStringLiteral("projectBookIcon"));
+        QQuickItem *book = findItem(row, QStringLiteral("projectBookIcon"));
         QVERIFY(book);
         QCOMPARE(book->property("name").toString(), QStringLiteral("book"));
         QVERIFY(book->property("isKnown").toBool());

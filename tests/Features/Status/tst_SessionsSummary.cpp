@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 namespace {
 // agent:input/output/total/sessions/model, in the summary's order.
 QStringList agentLines(const SessionsSummary &summary)
@@ -62,6 +64,40 @@ private Q_SLOTS:
         QCOMPARE(summary->totalOutput, 56);
         QCOMPARE(summary->totalTokens, 177);
         QCOMPARE(summary->totalSessions, 5);
+    }
+
+    // Totals near the end of the integer range hold there instead of wrapping,
+    // and numbers no count can hold are clamped.
+    void extremeNumbersSaturate_data()
+    {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<qint64>("totalTokens");
+        QTest::addColumn<qint64>("totalInput");
+        const qint64 most = std::numeric_limits<qint64>::max();
+        const qint64 least = std::numeric_limits<qint64>::min();
+        QTest::newRow("two totals near the end") << R"([{"agentId":"a","totalTokens":9e18,"inputTokens":1},{"agentId":"a","totalTokens":9e18}])"
+                                                 << most << qint64(1);
+        QTest::newRow("past the range") << R"([{"agentId":"a","totalTokens":1e300,"inputTokens":-1e300}])" << most << least;
+        QTest::newRow("negative totals") << R"([{"agentId":"a","totalTokens":-9e18},{"agentId":"b","totalTokens":-9e18}])"
+                                         << least << qint64(0);
+    }
+
+    void extremeNumbersSaturate()
+    {
+        QFETCH(QString, output);
+        QFETCH(qint64, totalTokens);
+        QFETCH(qint64, totalInput);
+        const auto summary = DashboardViewModel::parseSessionsSummary(output);
+        QVERIFY(summary);
+        QCOMPARE(summary->totalTokens, totalTokens);
+        QCOMPARE(summary->totalInput, totalInput);
+    }
+
+    void farFutureTimeIsNoCrash()
+    {
+        const auto summary = DashboardViewModel::parseSessionsSummary(QStringLiteral(R"([{"agentId":"a","updatedAt":1e300}])"));
+        QVERIFY(summary);
+        QCOMPARE(summary->agents.size(), 1);
     }
 
     void acceptsABareArray()

@@ -4,6 +4,7 @@
 #include "Features/Status/ViewModels/StatusPageViewModel.h"
 #include "Features/Status/ViewModels/StatusSummaryViewModel.h"
 #include "Localization/I18n.h"
+#include "KeyedListModelCheck.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>
@@ -56,6 +57,24 @@ BudgetSnapshot snapshot(BudgetScope scope, double estimatedCost, double costLimi
     result.estimatedCost = estimatedCost;
     result.costLimit = costLimit;
     return result;
+}
+
+// The summary's agents, one row each; the text rides on the model name.
+KeyedListModelProbe summaryAgents(QObject *owner)
+{
+    auto *summary = new StatusSummaryViewModel(owner);
+    auto *model = new AgentSessionListModel(summary, owner);
+    return {model,
+            [summary](const QList<KeyedRow> &rows) {
+                SessionsSummary sessions;
+                for (const KeyedRow &row : rows) {
+                    AgentSessionInfo info = agent(row.key, 1);
+                    info.model = row.text;
+                    sessions.agents.append(info);
+                }
+                summary->setSessionsSummary(sessions);
+            },
+            AgentSessionListModel::AgentIdRole, AgentSessionListModel::ModelRole};
 }
 
 } // namespace
@@ -302,6 +321,19 @@ private Q_SLOTS:
         summary.setSessionsSummary(value);
         QCOMPARE(page.agentSessions()->index(0).data(AgentSessionListModel::LastActiveTextRole).toString(), u"03-07 14:05"_s);
         QVERIFY(page.agentSessions()->index(1).data(AgentSessionListModel::LastActiveTextRole).toString().isEmpty());
+    }
+
+    void keyedRefreshes_data()
+    {
+        QTest::addColumn<KeyedListModelFactory>("factory");
+        QTest::newRow("agent sessions") << KeyedListModelFactory(summaryAgents);
+    }
+
+    void keyedRefreshes()
+    {
+        QFETCH(KeyedListModelFactory, factory);
+        QObject owner;
+        checkKeyedRefreshes(factory(&owner));
     }
 };
 

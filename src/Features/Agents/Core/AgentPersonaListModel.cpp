@@ -1,6 +1,7 @@
 #include "AgentPersonaListModel.h"
 
 #include "Features/Agents/Core/AbbreviatedPath.h"
+#include "Shared/ListModels/KeyedRowsUpdate.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -41,21 +42,11 @@ int AgentPersonaListModel::unsavedCount(const QString &agentId) const
 
 void AgentPersonaListModel::setAgents(const QList<AgentOption> &agents)
 {
-    const bool sameIds = agents.size() == m_rows.size()
-        && std::equal(agents.begin(), agents.end(), m_rows.begin(),
-                      [](const AgentOption &agent, const Row &row) { return agent.id == row.agent.id; });
-    if (!sameIds) {
-        beginResetModel();
-        m_rows.clear();
-        for (const AgentOption &agent : agents)
-            m_rows.append(rowFor(agent));
-        endResetModel();
-        return;
-    }
-    for (qsizetype row = 0; row < agents.size(); ++row)
-        m_rows[row] = rowFor(agents[row]);
-    if (!m_rows.isEmpty())
-        Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1));
+    QList<Row> rows;
+    rows.reserve(agents.size());
+    for (const AgentOption &agent : agents)
+        rows.append(rowFor(agent));
+    KeyedRowsUpdate::apply(*this, m_rows, rows, [](const Row &row) { return row.agent.id; });
 }
 
 void AgentPersonaListModel::refreshUnsavedCounts()

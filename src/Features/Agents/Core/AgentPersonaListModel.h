@@ -52,7 +52,10 @@ private:
         QString workspace;
         int fileCount = 0;
         int unsavedCount = 0;
+
+        friend bool operator==(const Row &, const Row &) = default;
     };
+    friend class KeyedRowsUpdate;
     Row rowFor(const AgentOption &agent) const;
     int unsavedCount(const QString &agentId) const;
 

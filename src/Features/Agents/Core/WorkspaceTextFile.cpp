@@ -1,9 +1,10 @@
 #include "WorkspaceTextFile.h"
 
+#include "Platform/AtomicJsonFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace WorkspaceTextFile {
@@ -27,21 +28,11 @@ QString read(const QString &folder, const QString &name)
 
 std::expected<void, QString> write(const QString &folder, const QString &name, const QString &content)
 {
-    const QString path = pathOf(folder, name);
     if (!QFileInfo(folder).isDir())
         return std::unexpected(QStringLiteral("Folder %1 does not exist").arg(folder));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return std::unexpected(QStringLiteral("Could not open %1 for writing: %2").arg(path, file.errorString()));
-    const QByteArray bytes = content.toUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return std::unexpected(QStringLiteral("Could not write %1: %2").arg(path, reason));
-    }
-    if (!file.commit())
-        return std::unexpected(QStringLiteral("Could not save %1: %2").arg(path, file.errorString()));
-    return {};
+    // Owner-only like the app's other files; a persona file the user keeps
+    // elsewhere behind a link is the core's to read and stays linked.
+    return AtomicJsonFile::writeBytes(pathOf(folder, name), content.toUtf8(), AtomicJsonFile::Mode::FollowLinks);
 }
 
 } // namespace WorkspaceTextFile

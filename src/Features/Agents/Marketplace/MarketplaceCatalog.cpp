@@ -1,5 +1,6 @@
 #include "Features/Agents/Marketplace/MarketplaceCatalog.h"
 
+#include "Platform/JsonFieldReaders.h"
 #include "Platform/PhaseLog.h"
 
 #include <QFile>
@@ -21,13 +22,12 @@ std::optional<QList<MarketplaceAgent>> decodeCatalog(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
-    if (!document.isArray())
+    const auto entries = JsonFieldReaders::objectList(document.array());
+    if (!document.isArray() || !entries)
         return std::nullopt;
     QList<MarketplaceAgent> agents;
-    for (const QJsonValue &element : document.array()) {
-        if (!element.isObject())
-            return std::nullopt;
-        auto agent = MarketplaceAgent::fromJson(element.toObject());
+    for (const QJsonObject &entry : *entries) {
+        auto agent = MarketplaceAgent::fromJson(entry);
         if (!agent)
             return std::nullopt;
         agents.append(std::move(*agent));

@@ -2,6 +2,7 @@
 
 #include "Features/Agents/Marketplace/MarketplaceCatalog.h"
 #include "Localization/I18n.h"
+#include "Shared/ListModels/KeyedRowsUpdate.h"
 
 #include <QHash>
 
@@ -38,9 +39,7 @@ void MarketplaceDivisionListModel::setSearchText(const QString &text)
         return;
     m_searchText = text;
     const int previousCount = count();
-    beginResetModel();
-    m_groups = groups();
-    endResetModel();
+    KeyedRowsUpdate::apply(*this, m_groups, groups(), [](const Group &group) { return group.division; });
     Q_EMIT searchTextChanged();
     if (previousCount != count())
         Q_EMIT countChanged();

@@ -43,7 +43,10 @@ private:
     {
         QString division;
         int agentCount = 0;
+
+        friend bool operator==(const Group &, const Group &) = default;
     };
+    friend class KeyedRowsUpdate;
     QList<Group> groups() const;
 
     const MarketplaceCatalog &m_catalog;

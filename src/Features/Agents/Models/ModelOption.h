@@ -10,4 +10,6 @@ struct ModelOption
     QString name;
     QStringList tags;
     QString runtimeId; // what is passed back to the core
+
+    friend bool operator==(const ModelOption &, const ModelOption &) = default;
 };

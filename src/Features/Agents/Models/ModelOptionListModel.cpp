@@ -1,5 +1,7 @@
 #include "ModelOptionListModel.h"
 
+#include "Shared/ListModels/KeyedRowsUpdate.h"
+
 ModelOptionListModel::ModelOptionListModel(ValueField valueField, QObject *parent)
     : QAbstractListModel(parent)
     , m_valueField(valueField)
@@ -9,9 +11,8 @@ ModelOptionListModel::ModelOptionListModel(ValueField valueField, QObject *paren
 void ModelOptionListModel::setOptions(const QList<ModelOption> &options)
 {
     const int countBefore = modelCount();
-    beginResetModel();
-    m_options = options;
-    endResetModel();
+    // Row 0 is the leading entry; the models follow it.
+    KeyedRowsUpdate::apply(*this, m_options, options, [](const ModelOption &option) { return option.id; }, 1);
     if (modelCount() != countBefore)
         Q_EMIT modelCountChanged();
 }

@@ -38,6 +38,8 @@ Q_SIGNALS:
     void modelCountChanged();
 
 private:
+    friend class KeyedRowsUpdate;
+
     ValueField m_valueField;
     QString m_leadingName;
     QList<ModelOption> m_options;

@@ -1,6 +1,7 @@
 #include "MarkdownPreviewListModel.h"
 
 #include "Features/Agents/Persona/MarkdownPreviewClassifier.h"
+#include "Shared/ListModels/KeyedRowsUpdate.h"
 
 void MarkdownPreviewListModel::setMarkdown(const QString &markdown)
 {
@@ -23,9 +24,10 @@ void MarkdownPreviewListModel::setCodeBackground(const QColor &colour)
 void MarkdownPreviewListModel::rebuild()
 {
     const QString background = m_codeBackground.isValid() ? m_codeBackground.name(QColor::HexArgb) : QString();
-    beginResetModel();
-    m_blocks = MarkdownPreviewClassifier::parseLines(m_markdown, background);
-    endResetModel();
+    // Blocks have no identity of their own: a block's text stands for it, so
+    // an edit replaces the blocks it touched and leaves the others in place.
+    KeyedRowsUpdate::apply(*this, m_blocks, MarkdownPreviewClassifier::parseLines(m_markdown, background),
+                           [](const MarkdownPreviewBlock &block) { return block.text; });
 }
 
 int MarkdownPreviewListModel::rowCount(const QModelIndex &parent) const

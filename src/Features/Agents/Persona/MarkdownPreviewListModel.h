@@ -7,7 +7,7 @@
 #include <QList>
 #include <QtQml/qqmlregistration.h>
 
-// The preview blocks of one Markdown text, rebuilt whenever the text changes.
+// The preview blocks of one Markdown text, brought up to date whenever the text changes.
 class MarkdownPreviewListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -34,6 +34,7 @@ Q_SIGNALS:
     void codeBackgroundChanged();
 
 private:
+    friend class KeyedRowsUpdate;
     void rebuild();
 
     QString m_markdown;

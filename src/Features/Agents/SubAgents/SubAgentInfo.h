@@ -76,6 +76,8 @@ public:
     QString bootstrapOriginal;
     QString heartbeatOriginal;
     QString toolsOriginal;
+
+    bool operator==(const SubAgentInfo &) const = default;
 };
 
 using SubAgentInfoList = QList<SubAgentInfo>;

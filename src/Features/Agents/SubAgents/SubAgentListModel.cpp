@@ -1,6 +1,7 @@
 #include "SubAgentListModel.h"
 
 #include "Features/Agents/SubAgents/AgentCardRows.h"
+#include "Shared/ListModels/KeyedRowsUpdate.h"
 
 namespace {
 bool hasContent(const QString &text)
@@ -16,18 +17,21 @@ QString SubAgentListModel::modelShortName(const QString &model)
 
 void SubAgentListModel::setAgents(const SubAgentInfoList &agents)
 {
-    const bool sameIds = agents.size() == m_agents.size()
-        && std::equal(agents.begin(), agents.end(), m_agents.begin(),
-                      [](const SubAgentInfo &a, const SubAgentInfo &b) { return a.id == b.id; });
-    if (!sameIds) {
-        beginResetModel();
-        m_agents = agents;
-        endResetModel();
-        return;
-    }
-    m_agents = agents;
-    if (!m_agents.isEmpty())
+    const QStringList idsBefore = ids();
+    KeyedRowsUpdate::apply(*this, m_agents, agents, [](const SubAgentInfo &agent) { return agent.id; });
+    // A card's row follows its place: after a move, insertion or removal every
+    // card may sit in another row, and a row filter over this list must look again.
+    if (ids() != idsBefore && !m_agents.isEmpty())
         Q_EMIT dataChanged(index(0), index(int(m_agents.size()) - 1));
+}
+
+QStringList SubAgentListModel::ids() const
+{
+    QStringList ids;
+    ids.reserve(m_agents.size());
+    for (const SubAgentInfo &agent : m_agents)
+        ids.append(agent.id);
+    return ids;
 }
 
 int SubAgentListModel::rowCount(const QModelIndex &parent) const

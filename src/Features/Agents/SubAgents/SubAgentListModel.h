@@ -36,5 +36,8 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
 private:
+    friend class KeyedRowsUpdate;
+    QStringList ids() const;
+
     SubAgentInfoList m_agents;
 };

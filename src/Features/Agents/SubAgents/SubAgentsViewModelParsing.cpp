@@ -42,18 +42,6 @@ QString jsonTextOf(const QString &output)
     return json;
 }
 
-std::optional<QJsonArray> arrayOfObjects(const QJsonValue &value)
-{
-    if (!value.isArray())
-        return std::nullopt;
-    const QJsonArray array = value.toArray();
-    for (const QJsonValue &element : array) {
-        if (!element.isObject())
-            return std::nullopt;
-    }
-    return array;
-}
-
 QString typeName(const QJsonDocument &document)
 {
     return document.isArray() ? QStringLiteral("array") : QStringLiteral("object");
@@ -114,9 +102,9 @@ SubAgentInfoList SubAgentsViewModel::parseAgentList(const std::optional<QString>
         return {};
     }
     const QJsonDocument document = QJsonDocument::fromJson(json.toUtf8());
-    const std::optional<QJsonArray> entries = document.isArray()
-        ? arrayOfObjects(QJsonValue(document.array()))
-        : arrayOfObjects(document.object().value(QLatin1StringView("agents")));
+    const auto entries = document.isArray()
+        ? JsonFieldReaders::objectList(document.array())
+        : JsonFieldReaders::objectList(document.object().value(QLatin1StringView("agents")));
     if (!entries) {
         qCWarning(subAgentsLog()).noquote() << "[SubAgents] parseAgentList: FAILED - JSON parse failed";
         if (!document.isNull())
@@ -125,8 +113,8 @@ SubAgentInfoList SubAgentsViewModel::parseAgentList(const std::optional<QString>
     }
     qCInfo(subAgentsLog()).noquote() << QStringLiteral("[SubAgents] parseAgentList: parsed %1 agents").arg(entries->size());
     SubAgentInfoList agents;
-    for (const QJsonValue &entry : *entries) {
-        if (std::optional<SubAgentInfo> agent = agentFromEntry(entry.toObject()))
+    for (const QJsonObject &entry : *entries) {
+        if (std::optional<SubAgentInfo> agent = agentFromEntry(entry))
             agents.append(std::move(*agent));
     }
     return agents;
@@ -142,10 +130,9 @@ QList<ModelOption> SubAgentsViewModel::parseModelList(const std::optional<QStrin
     const QJsonDocument document = QJsonDocument::fromJson(json.toUtf8());
     if (!document.isObject())
         return {};
-    const std::optional<QJsonArray> entries = arrayOfObjects(document.object().value(QLatin1StringView("models")));
+    const auto entries = JsonFieldReaders::objectList(document.object().value(QLatin1StringView("models")));
     QList<ModelOption> models;
-    for (const QJsonValue &element : entries.value_or(QJsonArray())) {
-        const QJsonObject entry = element.toObject();
+    for (const QJsonObject &entry : entries.value_or(QList<QJsonObject>())) {
         const QJsonValue key = entry.value(QLatin1StringView("key"));
         if (!key.isString())
             continue;

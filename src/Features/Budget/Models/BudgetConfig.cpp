@@ -1,5 +1,7 @@
 #include "Features/Budget/Models/BudgetConfig.h"
 
+#include "Platform/JsonFieldReaders.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,18 +15,16 @@ std::optional<BudgetConfig> BudgetConfig::decode(const QByteArray &json)
     const QJsonObject object = document.object();
     const QJsonValue notifyOnWarn = object.value(QLatin1String("notifyOnWarn"));
     const QJsonValue notifyOnOver = object.value(QLatin1String("notifyOnOver"));
-    const QJsonValue rules = object.value(QLatin1String("rules"));
-    if (!notifyOnWarn.isBool() || !notifyOnOver.isBool() || !rules.isArray())
+    const auto rules = JsonFieldReaders::objectList(object.value(QLatin1String("rules")));
+    if (!notifyOnWarn.isBool() || !notifyOnOver.isBool() || !rules)
         return std::nullopt;
 
     BudgetConfig config;
     config.rules.clear();
     config.notifyOnWarn = notifyOnWarn.toBool();
     config.notifyOnOver = notifyOnOver.toBool();
-    for (const QJsonValue &entry : rules.toArray()) {
-        if (!entry.isObject())
-            return std::nullopt;
-        std::optional<BudgetRule> rule = BudgetRule::fromJson(entry.toObject());
+    for (const QJsonObject &entry : *rules) {
+        std::optional<BudgetRule> rule = BudgetRule::fromJson(entry);
         if (!rule)
             return std::nullopt;
         config.rules.append(*rule);

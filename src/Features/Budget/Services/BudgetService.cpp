@@ -2,13 +2,17 @@
 
 #include "Platform/AtomicJsonFile.h"
 #include "Platform/DesktopNotifier.h"
+#include "Platform/PhaseLog.h"
 #include "Platform/HomeDirectory.h"
 
 #include <QFile>
 #include <QLoggingCategory>
 
 namespace {
-Q_LOGGING_CATEGORY(budgetServiceLog, "com.orvane.installer.BudgetService")
+const QLoggingCategory &budgetServiceLog()
+{
+    return PhaseLog::categoryFor("BudgetService");
+}
 }
 
 BudgetService::BudgetService(QObject *parent)
@@ -44,7 +48,7 @@ void BudgetService::saveConfig()
 {
     moveUndecodableFileAside();
     if (const auto written = AtomicJsonFile::writeBytes(m_configPath, m_config.encode()); !written)
-        qCWarning(budgetServiceLog).noquote() << "phase=save_config error=" << written.error();
+        qCWarning(budgetServiceLog()).noquote() << "phase=save_config error=" << written.error();
 }
 
 // A hand-edited file that no longer decodes is kept beside the new one, so
@@ -59,7 +63,7 @@ void BudgetService::moveUndecodableFileAside()
     if (decodable)
         return;
     if (const auto moved = AtomicJsonFile::moveAside(m_configPath); moved)
-        qCInfo(budgetServiceLog).noquote() << "phase=move_corrupt_budget_file path=" << *moved;
+        qCInfo(budgetServiceLog()).noquote() << "phase=move_corrupt_budget_file path=" << *moved;
 }
 
 void BudgetService::addRule(const BudgetRule &rule)
@@ -130,8 +134,8 @@ void BudgetService::setNotifier(DesktopNotifier *notifier)
     if (!notifier)
         return;
     connect(notifier, &DesktopNotifier::posted, this,
-            [] { qCInfo(budgetServiceLog).noquote() << "[BudgetService] ✅ Notification added successfully"; });
+            [] { qCInfo(budgetServiceLog()).noquote() << "[BudgetService] ✅ Notification added successfully"; });
     connect(notifier, &DesktopNotifier::failed, this, [](const QString &error) {
-        qCWarning(budgetServiceLog).noquote() << "[BudgetService] ❌ Failed to add notification: " + error;
+        qCWarning(budgetServiceLog()).noquote() << "[BudgetService] ❌ Failed to add notification: " + error;
     });
 }

@@ -1,6 +1,8 @@
 #include "Features/Budget/Services/BudgetService.h"
 
 #include "Platform/DesktopNotifier.h"
+#include "Platform/PhaseLog.h"
+#include "Platform/SaturatingNumbers.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -9,7 +11,10 @@
 
 namespace {
 
-Q_LOGGING_CATEGORY(budgetEvaluationLog, "com.orvane.installer.BudgetService")
+const QLoggingCategory &budgetServiceLog()
+{
+    return PhaseLog::categoryFor("BudgetService");
+}
 
 struct Usage
 {
@@ -106,7 +111,7 @@ double BudgetService::estimateCost(qint64 inputTokens, qint64 outputTokens, cons
 QList<BudgetSnapshot> BudgetService::evaluate(const std::optional<SessionsSummary> &sessions,
                                               const QList<PresetModel> &modelCosts)
 {
-    qCInfo(budgetEvaluationLog).noquote() << QStringLiteral("[BudgetService] evaluate() called with sessions: %1, modelCosts: %2")
+    qCInfo(budgetServiceLog()).noquote() << QStringLiteral("[BudgetService] evaluate() called with sessions: %1, modelCosts: %2")
                                                  .arg(flag(sessions.has_value()))
                                                  .arg(modelCosts.size());
     QList<BudgetSnapshot> current;
@@ -125,7 +130,7 @@ QList<BudgetSnapshot> BudgetService::evaluate(const std::optional<SessionsSummar
 
 void BudgetService::checkAndNotify(const QList<BudgetSnapshot> &previous, const QList<BudgetSnapshot> &current)
 {
-    qCInfo(budgetEvaluationLog).noquote() << QStringLiteral("[BudgetService] checkAndNotify() - previous: %1, current: %2")
+    qCInfo(budgetServiceLog()).noquote() << QStringLiteral("[BudgetService] checkAndNotify() - previous: %1, current: %2")
                                                  .arg(previous.size())
                                                  .arg(current.size());
     for (const BudgetSnapshot &snapshot : current) {
@@ -134,7 +139,7 @@ void BudgetService::checkAndNotify(const QList<BudgetSnapshot> &previous, const 
         const BudgetStatus previousStatus = earlier != previous.cend() ? earlier->overallStatus : BudgetStatus::Ok;
         const qint64 previousTokens = earlier != previous.cend() ? earlier->tokensUsed : 0;
         const bool usageIncreased = previousTokens < snapshot.tokensUsed;
-        qCInfo(budgetEvaluationLog).noquote()
+        qCInfo(budgetServiceLog()).noquote()
             << QStringLiteral("[BudgetService] Processing %1 (id:%2) - status: %3, tokens: %4/%5, prevStatus: %6")
                    .arg(snapshot.label, snapshot.id, statusWord(snapshot.overallStatus))
                    .arg(snapshot.tokensUsed)
@@ -145,7 +150,7 @@ void BudgetService::checkAndNotify(const QList<BudgetSnapshot> &previous, const 
             sendNotification(translated("⚠️ Budget Exceeded!"),
                              translated("%1: %2 / %3 tokens used").arg(snapshot.label).arg(snapshot.tokensUsed).arg(snapshot.tokenLimit));
         } else if (snapshot.overallStatus == BudgetStatus::Warn && m_config.notifyOnWarn && (transitioned || usageIncreased)) {
-            const qint64 percent = qint64(std::trunc(snapshot.tokenPercent * 100));
+            const qint64 percent = SaturatingNumbers::clampedInteger(std::trunc(snapshot.tokenPercent * 100));
             sendNotification(translated("Budget Warning"),
                              translated("%1: usage at %2% of limit").arg(snapshot.label).arg(percent));
         }
@@ -154,7 +159,7 @@ void BudgetService::checkAndNotify(const QList<BudgetSnapshot> &previous, const 
 
 void BudgetService::sendNotification(const QString &title, const QString &body)
 {
-    qCInfo(budgetEvaluationLog).noquote() << "[BudgetService] 📢 Delivering notification - " + title + ": " + body;
+    qCInfo(budgetServiceLog()).noquote() << "[BudgetService] 📢 Delivering notification - " + title + ": " + body;
     if (m_notifier)
         m_notifier->post(title, body);
 }

@@ -1,7 +1,7 @@
 #include "Features/Budget/ViewModels/AgentBudgetListModel.h"
 
 #include "Features/Budget/Models/BudgetFormat.h"
-#include "Features/Budget/ViewModels/KeyedRowsUpdate.h"
+#include "Shared/ListModels/KeyedRowsUpdate.h"
 
 AgentBudgetListModel::AgentBudgetListModel(QObject *parent)
     : QAbstractListModel(parent)
@@ -48,11 +48,5 @@ void AgentBudgetListModel::setSnapshots(const QList<BudgetSnapshot> &snapshots)
     QList<BudgetSnapshot> agents;
     std::copy_if(snapshots.cbegin(), snapshots.cend(), std::back_inserter(agents),
                  [](const BudgetSnapshot &snapshot) { return snapshot.scope == BudgetScope::Agent; });
-    using Update = KeyedRowsUpdate<BudgetSnapshot, QString>;
-    Update::apply(m_snapshots, agents, [](const BudgetSnapshot &snapshot) { return snapshot.id; },
-                  {[this](int first, int last) { beginRemoveRows({}, first, last); },
-                   [this] { endRemoveRows(); },
-                   [this](int first, int last) { beginInsertRows({}, first, last); },
-                   [this] { endInsertRows(); },
-                   [this](int row) { Q_EMIT dataChanged(index(row), index(row)); }});
+    KeyedRowsUpdate::apply(*this, m_snapshots, agents, [](const BudgetSnapshot &snapshot) { return snapshot.id; });
 }

@@ -32,5 +32,7 @@ public:
     void setSnapshots(const QList<BudgetSnapshot> &snapshots);
 
 private:
+    friend class KeyedRowsUpdate;
+
     QList<BudgetSnapshot> m_snapshots;
 };

@@ -1,8 +1,8 @@
 #include "Features/Budget/ViewModels/BudgetRuleListModel.h"
 
 #include "Features/Budget/Models/BudgetFormat.h"
-#include "Features/Budget/ViewModels/KeyedRowsUpdate.h"
 #include "Localization/I18n.h"
+#include "Shared/ListModels/KeyedRowsUpdate.h"
 
 #include <QCoreApplication>
 
@@ -62,11 +62,5 @@ QHash<int, QByteArray> BudgetRuleListModel::roleNames() const
 
 void BudgetRuleListModel::setRules(const QList<BudgetRule> &rules)
 {
-    using Update = KeyedRowsUpdate<BudgetRule, QString>;
-    Update::apply(m_rules, rules, [](const BudgetRule &rule) { return rule.id; },
-                  {[this](int first, int last) { beginRemoveRows({}, first, last); },
-                   [this] { endRemoveRows(); },
-                   [this](int first, int last) { beginInsertRows({}, first, last); },
-                   [this] { endInsertRows(); },
-                   [this](int row) { Q_EMIT dataChanged(index(row), index(row)); }});
+    KeyedRowsUpdate::apply(*this, m_rules, rules, [](const BudgetRule &rule) { return rule.id; });
 }

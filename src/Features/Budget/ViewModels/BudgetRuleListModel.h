@@ -31,5 +31,7 @@ public:
     const QList<BudgetRule> &rules() const { return m_rules; }
 
 private:
+    friend class KeyedRowsUpdate;
+
     QList<BudgetRule> m_rules;
 };

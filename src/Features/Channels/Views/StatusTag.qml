@@ -11,7 +11,7 @@ Rectangle {
     implicitWidth: label.implicitWidth + 2 * Units.spacingXS + Units.spacingXXS
     implicitHeight: label.implicitHeight + 2 * Units.spacingXXS
     radius: Units.radiusS
-    color: Qt.rgba(root.tint.r, root.tint.g, root.tint.b, 0.15)
+    color: Qt.alpha(root.tint, 0.15)
 
     Text {
         id: label

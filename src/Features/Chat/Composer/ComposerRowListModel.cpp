@@ -1,5 +1,7 @@
 #include "Features/Chat/Composer/ComposerRowListModel.h"
 
+#include "Shared/ListModels/KeyedRowsUpdate.h"
+
 ComposerRowListModel::ComposerRowListModel(QObject *parent)
     : QAbstractListModel(parent)
 {
@@ -43,31 +45,9 @@ QHash<int, QByteArray> ComposerRowListModel::roleNames() const
 
 void ComposerRowListModel::setRows(const QList<ComposerRow> &rows)
 {
-    if (rows == m_rows)
-        return;
-    if (sameKeys(rows)) {
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            if (rows.at(i) == m_rows.at(i))
-                continue;
-            m_rows[i] = rows.at(i);
-            Q_EMIT dataChanged(index(int(i)), index(int(i)));
-        }
-        return;
-    }
-    // A new filter or list: the rows are a different set.
-    beginResetModel();
-    m_rows = rows;
-    endResetModel();
-    Q_EMIT countChanged();
-}
-
-bool ComposerRowListModel::sameKeys(const QList<ComposerRow> &rows) const
-{
-    if (rows.size() != m_rows.size())
-        return false;
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (rows.at(i).key != m_rows.at(i).key || rows.at(i).kind != m_rows.at(i).kind)
-            return false;
-    }
-    return true;
+    const qsizetype before = m_rows.size();
+    KeyedRowsUpdate::apply(*this, m_rows, rows,
+                           [](const ComposerRow &row) { return std::pair(int(row.kind), row.key); });
+    if (m_rows.size() != before)
+        Q_EMIT countChanged();
 }

@@ -6,7 +6,7 @@
 #include <QtQml/qqmlregistration.h>
 
 // The rows of one composer list (suggestions, model panel, pending queue).
-// Rows that keep their place and key are updated in place.
+// Rows follow their kind and key.
 class ComposerRowListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -30,7 +30,7 @@ Q_SIGNALS:
     void countChanged();
 
 private:
-    bool sameKeys(const QList<ComposerRow> &rows) const;
+    friend class KeyedRowsUpdate;
 
     QList<ComposerRow> m_rows;
 };

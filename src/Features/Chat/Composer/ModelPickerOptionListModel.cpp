@@ -1,5 +1,7 @@
 #include "Features/Chat/Composer/ModelPickerOptionListModel.h"
 
+#include "Shared/ListModels/KeyedRowsUpdate.h"
+
 int ModelPickerOptionListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_options.size());
@@ -28,20 +30,8 @@ QHash<int, QByteArray> ModelPickerOptionListModel::roleNames() const
 
 void ModelPickerOptionListModel::setOptions(const QList<ComposerModelRules::PickerOption> &options)
 {
-    if (options == m_options)
-        return;
-    if (options.size() != m_options.size()) {
-        beginResetModel();
-        m_options = options;
-        endResetModel();
-        return;
-    }
-    for (qsizetype row = 0; row < options.size(); ++row) {
-        if (options.at(row) == m_options.at(row))
-            continue;
-        m_options[row] = options.at(row);
-        Q_EMIT dataChanged(index(int(row)), index(int(row)), {TitleRole, ValueRole, Qt::DisplayRole});
-    }
+    KeyedRowsUpdate::apply(*this, m_options, options,
+                           [](const ComposerModelRules::PickerOption &option) { return option.value; });
 }
 
 int ModelPickerOptionListModel::indexOfValue(const QString &value) const

@@ -22,7 +22,7 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    // Changes only the rows that differ; resets when the number of rows changed.
+    // Rows follow the option's value.
     void setOptions(const QList<ComposerModelRules::PickerOption> &options);
     const QList<ComposerModelRules::PickerOption> &options() const { return m_options; }
 
@@ -31,5 +31,7 @@ public:
     Q_INVOKABLE QString valueAt(int row) const;
 
 private:
+    friend class KeyedRowsUpdate;
+
     QList<ComposerModelRules::PickerOption> m_options;
 };

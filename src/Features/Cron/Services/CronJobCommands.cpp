@@ -1,5 +1,6 @@
 #include "Features/Cron/Services/CronJobCommands.h"
 
+#include "Platform/JsonFieldReaders.h"
 #include "Platform/ShellQuote.h"
 
 #include <QDateTime>
@@ -40,28 +41,14 @@ bool startsJsonBlock(const QString &line)
            || trimmed.startsWith(QLatin1String("[\"")) || trimmed.startsWith(QLatin1Char('{'));
 }
 
-std::optional<QJsonArray> arrayOfObjects(const QJsonValue &value)
-{
-    if (!value.isArray())
-        return std::nullopt;
-    const QJsonArray array = value.toArray();
-    for (const QJsonValue &element : array) {
-        if (!element.isObject())
-            return std::nullopt;
-    }
-    return array;
-}
-
 QList<CronJobInfo> jobsOf(const QJsonDocument &document)
 {
-    std::optional<QJsonArray> jobs;
-    if (document.isObject())
-        jobs = arrayOfObjects(document.object().value(QStringLiteral("jobs")));
-    else
-        jobs = arrayOfObjects(QJsonValue(document.array()));
+    const auto jobs = document.isObject()
+        ? JsonFieldReaders::objectList(document.object().value(QStringLiteral("jobs")))
+        : JsonFieldReaders::objectList(document.array());
     QList<CronJobInfo> result;
-    for (const QJsonValue &job : jobs.value_or(QJsonArray())) {
-        if (auto info = CronJobCommands::parseCronJobDict(job.toObject()))
+    for (const QJsonObject &job : jobs.value_or(QList<QJsonObject>())) {
+        if (auto info = CronJobCommands::parseCronJobDict(job))
             result.append(std::move(*info));
     }
     return result;

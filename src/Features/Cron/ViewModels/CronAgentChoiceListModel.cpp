@@ -1,5 +1,7 @@
 #include "Features/Cron/ViewModels/CronAgentChoiceListModel.h"
 
+#include "Shared/ListModels/KeyedRowsUpdate.h"
+
 int CronAgentChoiceListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(m_agents.size());
@@ -24,11 +26,7 @@ QHash<int, QByteArray> CronAgentChoiceListModel::roleNames() const
 
 void CronAgentChoiceListModel::setAgents(const QList<AgentOption> &agents)
 {
-    if (agents == m_agents)
-        return;
-    beginResetModel();
-    m_agents = agents;
-    endResetModel();
+    KeyedRowsUpdate::apply(*this, m_agents, agents, [](const AgentOption &agent) { return agent.id; });
 }
 
 int CronAgentChoiceListModel::rowOf(const QString &agentId) const

@@ -28,5 +28,7 @@ public:
     Q_INVOKABLE QString agentIdAt(int row) const;
 
 private:
+    friend class KeyedRowsUpdate;
+
     QList<AgentOption> m_agents;
 };

@@ -2,6 +2,7 @@
 
 #include "Features/Cron/Models/CronConversationBinding.h"
 #include "Features/Cron/Models/CronJobStatusColor.h"
+#include "Shared/ListModels/KeyedRowsUpdate.h"
 
 int CronJobListModel::rowCount(const QModelIndex &parent) const
 {
@@ -50,7 +51,5 @@ QHash<int, QByteArray> CronJobListModel::roleNames() const
 
 void CronJobListModel::setJobs(const QList<CronJobInfo> &jobs)
 {
-    beginResetModel();
-    m_jobs = jobs;
-    endResetModel();
+    KeyedRowsUpdate::apply(*this, m_jobs, jobs, [](const CronJobInfo &job) { return job.cronId; });
 }

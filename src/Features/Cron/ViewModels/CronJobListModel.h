@@ -36,9 +36,12 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     const QList<CronJobInfo> &jobs() const { return m_jobs; }
-    // Every load gives every job a new id, so a new list is a new set of rows.
+    // Rows follow the core's job id; a load gives every job a new row id, so
+    // each kept row reports a change.
     void setJobs(const QList<CronJobInfo> &jobs);
 
 private:
+    friend class KeyedRowsUpdate;
+
     QList<CronJobInfo> m_jobs;
 };

@@ -163,8 +163,7 @@ Popup {
                         radius: Units.radiusM
                         color: AppAppearance.controlBackgroundColor
                         border.width: 1
-                        border.color: Qt.rgba(AppAppearance.secondaryLabelColor.r, AppAppearance.secondaryLabelColor.g,
-                                              AppAppearance.secondaryLabelColor.b, 0.3)
+                        border.color: Qt.alpha(AppAppearance.secondaryLabelColor, 0.3)
                         TextArea {
                             id: messageArea
                             objectName: "messageArea"

@@ -15,7 +15,7 @@ Rectangle {
     objectName: "cronInlineWarning"
     implicitHeight: row.implicitHeight + 2 * (Units.spacingS + Units.spacingXXS)
     radius: Units.radiusM
-    color: Qt.rgba(AppAppearance.warningColor.r, AppAppearance.warningColor.g, AppAppearance.warningColor.b, 0.08)
+    color: Qt.alpha(AppAppearance.warningColor, 0.08)
 
     RowLayout {
         id: row

@@ -79,8 +79,7 @@ Item {
                     implicitWidth: expression.implicitWidth + 2 * Units.spacingXS + Units.spacingXXS
                     implicitHeight: expression.implicitHeight + 2 * Units.spacingXXS
                     radius: Units.radiusS
-                    color: Qt.rgba(AppAppearance.secondaryLabelColor.r, AppAppearance.secondaryLabelColor.g,
-                                   AppAppearance.secondaryLabelColor.b, 0.15)
+                    color: Qt.alpha(AppAppearance.secondaryLabelColor, 0.15)
                     Text {
                         id: expression
                         objectName: "scheduleText"

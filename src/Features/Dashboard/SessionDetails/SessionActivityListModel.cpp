@@ -1,6 +1,6 @@
 #include "Features/Dashboard/SessionDetails/SessionActivityListModel.h"
 
-#include <QSet>
+#include "Shared/ListModels/KeyedRowsUpdate.h"
 
 namespace {
 
@@ -20,15 +20,6 @@ SessionActivityListModel::Status statusOf(ChatMessage::TaskStatus status)
         return Status::Cancelled;
     }
     return Status::Completed;
-}
-
-QList<QUuid> idsOf(const QList<SessionActivityListModel::Item> &items)
-{
-    QList<QUuid> ids;
-    ids.reserve(items.size());
-    for (const auto &item : items)
-        ids.append(item.id);
-    return ids;
 }
 
 } // namespace
@@ -89,57 +80,8 @@ QList<SessionActivityListModel::Item> SessionActivityListModel::recentActivity(c
 
 void SessionActivityListModel::setMessages(const QList<ChatMessage> &messages)
 {
-    const QList<Item> items = recentActivity(messages);
-    if (items == m_items)
-        return;
     const qsizetype before = m_items.size();
-    removeRowsMissingFrom(items);
-    if (!insertRowsFrom(items)) {
-        beginResetModel();
-        m_items = items;
-        endResetModel();
-    }
-    for (qsizetype row = 0; row < m_items.size(); ++row) {
-        if (m_items.at(row) != items.at(row)) {
-            m_items[row] = items.at(row);
-            Q_EMIT dataChanged(index(int(row)), index(int(row)), {StatusRole, IsUserRole, SubtitleRole});
-        }
-    }
+    KeyedRowsUpdate::apply(*this, m_items, recentActivity(messages), [](const Item &item) { return item.id; });
     if (m_items.size() != before)
         Q_EMIT countChanged();
-}
-
-void SessionActivityListModel::removeRowsMissingFrom(const QList<Item> &items)
-{
-    const QList<QUuid> kept = idsOf(items);
-    const QSet<QUuid> keep(kept.begin(), kept.end());
-    for (qsizetype row = m_items.size() - 1; row >= 0; --row) {
-        if (keep.contains(m_items.at(row).id))
-            continue;
-        beginRemoveRows({}, int(row), int(row));
-        m_items.removeAt(row);
-        endRemoveRows();
-    }
-}
-
-// Inserts the rows missing from the model where `items` has them; false when
-// the remaining rows stand in another order than in `items`.
-bool SessionActivityListModel::insertRowsFrom(const QList<Item> &items)
-{
-    const QList<QUuid> current = idsOf(m_items);
-    qsizetype matched = 0;
-    for (const Item &item : items) {
-        if (matched < current.size() && current.at(matched) == item.id)
-            ++matched;
-    }
-    if (matched != current.size())
-        return false;
-    for (qsizetype row = 0; row < items.size(); ++row) {
-        if (row < m_items.size() && m_items.at(row).id == items.at(row).id)
-            continue;
-        beginInsertRows({}, int(row), int(row));
-        m_items.insert(row, items.at(row));
-        endInsertRows();
-    }
-    return true;
 }

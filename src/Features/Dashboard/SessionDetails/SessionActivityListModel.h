@@ -40,7 +40,7 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    // Rows of unchanged messages stay; new ones are inserted, gone ones removed.
+    // Rows follow the message id.
     void setMessages(const QList<ChatMessage> &messages);
     const QList<Item> &items() const { return m_items; }
 
@@ -51,8 +51,7 @@ Q_SIGNALS:
     void countChanged();
 
 private:
-    void removeRowsMissingFrom(const QList<Item> &items);
-    bool insertRowsFrom(const QList<Item> &items);
+    friend class KeyedRowsUpdate;
 
     QList<Item> m_items;
 };

@@ -20,10 +20,6 @@ Rectangle {
         viewModel: root.viewModel
     }
 
-    function withAlpha(colour: color, alpha: real): color {
-        return Qt.rgba(colour.r, colour.g, colour.b, alpha)
-    }
-
     implicitWidth: root.panel.expanded ? root.expandedWidth : root.railWidth
     color: AppAppearance.windowBackgroundColor
     clip: false
@@ -169,7 +165,7 @@ Rectangle {
             radius: Units.radiusS + Units.spacingXXS
             color: "transparent"
             border.width: 1
-            border.color: Qt.rgba(AppAppearance.dangerColor.r, AppAppearance.dangerColor.g, AppAppearance.dangerColor.b, 0.45)
+            border.color: Qt.alpha(AppAppearance.dangerColor, 0.45)
         }
         onClicked: clearRail.panel.clearConversation()
         UnifiedTooltipAnchor {
@@ -302,7 +298,7 @@ Rectangle {
                 radius: Units.radiusM
                 color: "transparent"
                 border.width: 1
-                border.color: root.withAlpha(AppAppearance.dangerColor, 0.55)
+                border.color: Qt.alpha(AppAppearance.dangerColor, 0.55)
             }
             onClicked: root.panel.clearConversation()
         }
@@ -386,7 +382,7 @@ Rectangle {
                         radius: Units.radiusS + Units.spacingXXS
                         color: "transparent"
                         border.width: 1
-                        border.color: root.withAlpha(AppAppearance.tertiaryLabelColor, 0.3)
+                        border.color: Qt.alpha(AppAppearance.tertiaryLabelColor, 0.3)
                     }
                     onClicked: agentMenu.open()
 
@@ -565,7 +561,7 @@ Rectangle {
             radius: Units.radiusS
             color: AppAppearance.controlBackgroundColor
             border.width: 0.5
-            border.color: root.withAlpha(AppAppearance.secondaryLabelColor, 0.22)
+            border.color: Qt.alpha(AppAppearance.secondaryLabelColor, 0.22)
         }
         onClicked: {
             handleAnimation.restart()

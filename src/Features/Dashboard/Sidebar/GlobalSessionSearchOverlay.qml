@@ -165,7 +165,7 @@ DashboardModalOverlay {
 
                     background: Rectangle {
                         radius: 10
-                        color: Qt.rgba(AppAppearance.controlBackgroundColor.r, AppAppearance.controlBackgroundColor.g, AppAppearance.controlBackgroundColor.b, result.hovered ? 0.8 : 0.42)
+                        color: Qt.alpha(AppAppearance.controlBackgroundColor, result.hovered ? 0.8 : 0.42)
                     }
                     contentItem: RowLayout {
                         spacing: Units.spacingM
@@ -197,7 +197,7 @@ DashboardModalOverlay {
                             bottomPadding: 3
                             background: Rectangle {
                                 radius: height / 2
-                                color: Qt.rgba(AppAppearance.controlBackgroundColor.r, AppAppearance.controlBackgroundColor.g, AppAppearance.controlBackgroundColor.b, 0.75)
+                                color: Qt.alpha(AppAppearance.controlBackgroundColor, 0.75)
                             }
                         }
                     }

@@ -19,7 +19,7 @@ Item {
         radius: width / 2
         color: dot.isExecuting || dot.isUnread ? AppAppearance.accentColor : "transparent"
         border.width: dot.isExecuting || dot.isUnread ? 0 : 1
-        border.color: Qt.rgba(AppAppearance.secondaryLabelColor.r, AppAppearance.secondaryLabelColor.g, AppAppearance.secondaryLabelColor.b, dot.isActive ? 0.9 : 0.55)
+        border.color: Qt.alpha(AppAppearance.secondaryLabelColor, dot.isActive ? 0.9 : 0.55)
         opacity: dot.isExecuting && dot.pulseDimmed ? 0.3 : 1
     }
 

@@ -1,6 +1,7 @@
 #include "Features/Dashboard/Sidebar/SidebarAgentListModel.h"
 
 #include "Features/Dashboard/DashboardViewModel.h"
+#include "Shared/ListModels/KeyedRowsUpdate.h"
 
 SidebarAgentListModel::SidebarAgentListModel(QObject *parent)
     : QAbstractListModel(parent)
@@ -14,21 +15,10 @@ void SidebarAgentListModel::setAgents(const QList<AgentOption> &agents)
         if (!DashboardViewModel::internalAgentIds.contains(agent.id))
             visible.append(agent);
     }
-    if (visible == m_agents)
-        return;
-    const bool sameIds = visible.size() == m_agents.size()
-        && std::equal(visible.begin(), visible.end(), m_agents.begin(),
-                      [](const AgentOption &a, const AgentOption &b) { return a.id == b.id; });
-    if (sameIds) {
-        m_agents = visible;
-        emit dataChanged(index(0), index(rowCount() - 1), {NameRole});
-        return;
-    }
-    // The agent list is short and changes rarely; a new set of ids redraws it whole.
-    beginResetModel();
-    m_agents = visible;
-    endResetModel();
-    emit countChanged();
+    const qsizetype before = m_agents.size();
+    KeyedRowsUpdate::apply(*this, m_agents, visible, [](const AgentOption &agent) { return agent.id; });
+    if (m_agents.size() != before)
+        emit countChanged();
 }
 
 int SidebarAgentListModel::rowCount(const QModelIndex &parent) const

@@ -34,5 +34,7 @@ Q_SIGNALS:
     void countChanged();
 
 private:
+    friend class KeyedRowsUpdate;
+
     QList<AgentOption> m_agents;
 };

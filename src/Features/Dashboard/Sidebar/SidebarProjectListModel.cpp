@@ -1,5 +1,7 @@
 #include "Features/Dashboard/Sidebar/SidebarProjectListModel.h"
 
+#include "Shared/ListModels/KeyedRowsUpdate.h"
+
 SidebarProjectListModel::SidebarProjectListModel(QObject *parent)
     : QAbstractListModel(parent)
 {
@@ -7,20 +9,10 @@ SidebarProjectListModel::SidebarProjectListModel(QObject *parent)
 
 void SidebarProjectListModel::setGroups(const QList<ProjectSessionGroup> &groups)
 {
-    if (groups == m_groups)
-        return;
-    const bool sameProjects = groups.size() == m_groups.size()
-        && std::equal(groups.begin(), groups.end(), m_groups.begin(),
-                      [](const ProjectSessionGroup &a, const ProjectSessionGroup &b) { return a.project.id == b.project.id; });
-    if (sameProjects) {
-        m_groups = groups;
-        emit dataChanged(index(0), index(rowCount() - 1), {DisplayNameRole, IsCollapsedRole, SessionCountRole});
-        return;
-    }
-    beginResetModel();
-    m_groups = groups;
-    endResetModel();
-    emit countChanged();
+    const qsizetype before = m_groups.size();
+    KeyedRowsUpdate::apply(*this, m_groups, groups, [](const ProjectSessionGroup &group) { return group.project.id; });
+    if (m_groups.size() != before)
+        emit countChanged();
 }
 
 int SidebarProjectListModel::rowCount(const QModelIndex &parent) const

@@ -6,7 +6,8 @@
 #include <QList>
 #include <QtQml/qqmlregistration.h>
 
-// One agent's project folders, in the order the sidebar shows them.
+// One agent's project folders, in the order the sidebar shows them; rows
+// follow the project id.
 class SidebarProjectListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -31,5 +32,7 @@ Q_SIGNALS:
     void countChanged();
 
 private:
+    friend class KeyedRowsUpdate;
+
     QList<ProjectSessionGroup> m_groups;
 };

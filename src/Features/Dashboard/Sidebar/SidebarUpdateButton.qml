@@ -77,8 +77,7 @@ AbstractButton {
     background: Rectangle {
         visible: button.offersUpdate
         radius: height / 2
-        color: Qt.rgba(AppAppearance.successColor.r, AppAppearance.successColor.g, AppAppearance.successColor.b,
-                       button.isDark ? 0.16 : 0.10)
+        color: Qt.alpha(AppAppearance.successColor, button.isDark ? 0.16 : 0.10)
     }
 
     UnifiedTooltipAnchor {

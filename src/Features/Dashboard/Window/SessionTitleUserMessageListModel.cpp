@@ -1,5 +1,7 @@
 #include "Features/Dashboard/Window/SessionTitleUserMessageListModel.h"
 
+#include "Shared/ListModels/KeyedRowsUpdate.h"
+
 SessionTitleUserMessageListModel::SessionTitleUserMessageListModel(QObject *parent) : QAbstractListModel(parent) {}
 
 int SessionTitleUserMessageListModel::rowCount(const QModelIndex &parent) const
@@ -34,33 +36,22 @@ QHash<int, QByteArray> SessionTitleUserMessageListModel::roleNames() const
 
 void SessionTitleUserMessageListModel::setMessages(const QList<ChatMessage> &messages)
 {
-    const auto sameIds = [&] {
-        if (messages.size() != m_messages.size())
-            return false;
-        for (qsizetype row = 0; row < messages.size(); ++row) {
-            if (messages.at(row).id != m_messages.at(row).id)
-                return false;
+    const qsizetype before = m_messages.size();
+    const QUuid lastBefore = lastId();
+    KeyedRowsUpdate::apply(*this, m_messages, messages, [](const ChatMessage &message) { return message.id; });
+    if (const QUuid lastAfter = lastId(); lastAfter != lastBefore) {
+        for (qsizetype row = 0; row < m_messages.size(); ++row) {
+            if (m_messages.at(row).id == lastBefore || m_messages.at(row).id == lastAfter)
+                Q_EMIT dataChanged(index(int(row)), index(int(row)), {IsLastRole});
         }
-        return true;
-    };
-    if (!sameIds()) {
-        const bool countChanges = messages.size() != m_messages.size();
-        beginResetModel();
-        m_messages = messages;
-        endResetModel();
-        if (countChanges)
-            Q_EMIT countChanged();
-        return;
     }
-    for (qsizetype row = 0; row < messages.size(); ++row) {
-        const ChatMessage &before = m_messages.at(row);
-        const ChatMessage &after = messages.at(row);
-        if (before.content == after.content && before.timestamp == after.timestamp)
-            continue;
-        m_messages[row] = after;
-        const QModelIndex changedRow = index(int(row));
-        Q_EMIT dataChanged(changedRow, changedRow, {TextRole, TimestampTextRole});
-    }
+    if (m_messages.size() != before)
+        Q_EMIT countChanged();
+}
+
+QUuid SessionTitleUserMessageListModel::lastId() const
+{
+    return m_messages.isEmpty() ? QUuid() : m_messages.constLast().id;
 }
 
 QString SessionTitleUserMessageListModel::displayText(const QString &content)

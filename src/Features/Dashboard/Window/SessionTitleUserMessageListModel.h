@@ -25,7 +25,7 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    // Keeps rows whose message is unchanged; resets only when the ids differ.
+    // Rows follow the message id.
     void setMessages(const QList<ChatMessage> &messages);
     const QList<ChatMessage> &messages() const { return m_messages; }
 
@@ -38,5 +38,8 @@ Q_SIGNALS:
     void countChanged();
 
 private:
+    friend class KeyedRowsUpdate;
+    QUuid lastId() const;
+
     QList<ChatMessage> m_messages;
 };

@@ -1,6 +1,7 @@
 #include "Features/Settings/Account/KeyBillingListModel.h"
 
 #include "Features/Settings/Account/KeyBillingCardRules.h"
+#include "Shared/ListModels/KeyedRowsUpdate.h"
 
 namespace {
 
@@ -28,12 +29,13 @@ void KeyBillingListModel::setRecords(const QList<KeyBillingInfo> &records, const
                                      const QStringList &fullKeys, const QLocale &locale)
 {
     const bool countChanges = records.size() != m_records.size();
-    beginResetModel();
-    m_records = records;
+    const bool shapeChanges = membershipModels != m_membershipModels || fullKeys != m_fullKeys || locale != m_locale;
     m_membershipModels = membershipModels;
     m_fullKeys = fullKeys;
     m_locale = locale;
-    endResetModel();
+    KeyedRowsUpdate::apply(*this, m_records, records, [](const KeyBillingInfo &record) { return record.keyId; });
+    if (shapeChanges && !m_records.isEmpty())
+        Q_EMIT dataChanged(index(0), index(rowCount() - 1));
     if (countChanges)
         Q_EMIT countChanged();
 }

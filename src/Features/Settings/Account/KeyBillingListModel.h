@@ -39,7 +39,8 @@ public:
 
     explicit KeyBillingListModel(QObject *parent = nullptr);
 
-    // The plan's models and the account's full keys shape every card, so all rows are rebuilt.
+    // Rows follow the key id. The plan's models, the account's full keys and
+    // the locale shape every card: a change to them changes every row.
     void setRecords(const QList<KeyBillingInfo> &records, const QStringList &membershipModels,
                     const QStringList &fullKeys, const QLocale &locale = QLocale());
 
@@ -52,6 +53,8 @@ Q_SIGNALS:
     void countChanged();
 
 private:
+    friend class KeyedRowsUpdate;
+
     QList<KeyBillingInfo> m_records;
     QStringList m_membershipModels;
     QStringList m_fullKeys;

@@ -8,14 +8,14 @@
 
 class DashboardViewModel;
 
-struct SameCustomProviderKey
+struct CustomProviderKeyOf
 {
-    bool operator()(const ConfiguredCustomProvider &a, const ConfiguredCustomProvider &b) const { return a.key == b.key; }
+    QString operator()(const ConfiguredCustomProvider &provider) const { return provider.key; }
 };
 
 // The custom provider registry of the settings form, one row per provider
 // in registry order.
-class CustomProviderListModel : public ValueListModel<ConfiguredCustomProvider, SameCustomProviderKey>
+class CustomProviderListModel : public ValueListModel<ConfiguredCustomProvider, CustomProviderKeyOf>
 {
     Q_OBJECT
     QML_ELEMENT

@@ -5,14 +5,14 @@
 
 #include <QtQml/qqmlregistration.h>
 
-struct SamePresetModelId
+struct PresetModelIdOf
 {
-    bool operator()(const PresetModel &a, const PresetModel &b) const { return a.id == b.id; }
+    QString operator()(const PresetModel &model) const { return model.id; }
 };
 
 // Models of a provider as rows: the hosted card's tiles and the custom
 // provider editor's model list.
-class PresetModelListModel : public ValueListModel<PresetModel, SamePresetModelId>
+class PresetModelListModel : public ValueListModel<PresetModel, PresetModelIdOf>
 {
     Q_OBJECT
     QML_ELEMENT

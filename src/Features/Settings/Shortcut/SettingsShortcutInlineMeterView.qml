@@ -15,13 +15,13 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: height / 2
-        color: Qt.rgba(root.colors.tertiaryText.r, root.colors.tertiaryText.g, root.colors.tertiaryText.b, 0.18)
+        color: Qt.alpha(root.colors.tertiaryText, 0.18)
     }
     Rectangle {
         objectName: "meterFill"
         height: parent.height
         width: Math.max(root.width * Math.min(Math.max(root.value, 0), 1), 4)
         radius: height / 2
-        color: Qt.rgba(AppAppearance.accentColor.r, AppAppearance.accentColor.g, AppAppearance.accentColor.b, 0.72)
+        color: Qt.alpha(AppAppearance.accentColor, 0.72)
     }
 }

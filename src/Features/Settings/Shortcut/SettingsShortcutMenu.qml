@@ -84,7 +84,7 @@ Item {
                 implicitWidth: badgeText.implicitWidth + 12
                 implicitHeight: badgeText.implicitHeight + 4
                 radius: 6
-                color: Qt.rgba(levelColor.r, levelColor.g, levelColor.b, 0.14)
+                color: Qt.alpha(levelColor, 0.14)
                 Text {
                     id: badgeText
                     anchors.centerIn: parent

@@ -53,7 +53,7 @@ Button {
     background: Rectangle {
         radius: Units.radiusM - 2
         color: root.prominent ? Qt.darker(root.tint, root.down ? 1.2 : root.hovered ? 1.08 : 1)
-                              : root.tinted ? Qt.rgba(root.tint.r, root.tint.g, root.tint.b, root.down ? 0.24 : root.hovered ? 0.18 : 0.12)
+                              : root.tinted ? Qt.alpha(root.tint, root.down ? 0.24 : root.hovered ? 0.18 : 0.12)
                                             : root.down ? AppAppearance.selectionBackgroundColor
                                                         : root.hovered ? AppAppearance.hoverBackgroundColor
                                                                        : AppAppearance.controlFillColor

@@ -18,4 +18,6 @@ struct AgentSessionInfo
     qint64 totalTokens = 0;
     std::optional<QDateTime> lastActiveAt;
     qint64 sessionCount = 0;
+
+    friend bool operator==(const AgentSessionInfo &, const AgentSessionInfo &) = default;
 };

@@ -2,30 +2,36 @@
 
 #include "Features/Status/Models/StatusNumberFormat.h"
 #include "Features/Status/ViewModels/StatusSummaryViewModel.h"
+#include "Shared/ListModels/KeyedRowsUpdate.h"
 
 AgentSessionListModel::AgentSessionListModel(StatusSummaryViewModel *summary, QObject *parent)
     : QAbstractListModel(parent)
     , m_summary(summary)
 {
-    connect(summary, &StatusSummaryViewModel::sessionsSummaryChanged, this, [this] {
-        beginResetModel();
-        endResetModel();
+    connect(summary, &StatusSummaryViewModel::sessionsSummaryChanged, this, &AgentSessionListModel::reload);
+    reload();
+}
+
+void AgentSessionListModel::reload()
+{
+    const qsizetype before = m_agents.size();
+    const auto &summary = m_summary->sessionsSummary();
+    KeyedRowsUpdate::apply(*this, m_agents, summary ? summary->agents : QList<AgentSessionInfo>(),
+                           [](const AgentSessionInfo &agent) { return agent.agentId; });
+    if (m_agents.size() != before)
         Q_EMIT countChanged();
-    });
 }
 
 int AgentSessionListModel::rowCount(const QModelIndex &parent) const
 {
-    if (parent.isValid() || !m_summary->sessionsSummary())
-        return 0;
-    return int(m_summary->sessionsSummary()->agents.size());
+    return parent.isValid() ? 0 : int(m_agents.size());
 }
 
 QVariant AgentSessionListModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const AgentSessionInfo &agent = m_summary->sessionsSummary()->agents.at(index.row());
+    const AgentSessionInfo &agent = m_agents.at(index.row());
     switch (role) {
     case AgentIdRole: return agent.agentId;
     case ModelRole: return agent.model;

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "Features/Status/Models/AgentSessionInfo.h"
+
 #include <QAbstractListModel>
+#include <QList>
 #include <QtQml/qqmlregistration.h>
 
 class StatusSummaryViewModel;
 
 // The agents of the sessions summary as rows, in the summary's order (newest
-// activity first). Every load gives every agent a new identity, so a new
-// summary resets the rows.
+// activity first). A new summary keeps each agent's row by its agent id.
 class AgentSessionListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -30,5 +32,9 @@ Q_SIGNALS:
     void countChanged();
 
 private:
+    friend class KeyedRowsUpdate;
+    void reload();
+
     StatusSummaryViewModel *m_summary;
+    QList<AgentSessionInfo> m_agents;
 };

@@ -80,8 +80,7 @@ StatusCard {
             implicitWidth: Math.ceil(modelText.implicitWidth) + 8
             implicitHeight: modelText.implicitHeight + 2
             radius: 4
-            color: Qt.rgba(AppAppearance.tertiaryLabelColor.r, AppAppearance.tertiaryLabelColor.g,
-                           AppAppearance.tertiaryLabelColor.b, 0.3)
+            color: Qt.alpha(AppAppearance.tertiaryLabelColor, 0.3)
             Text {
                 id: modelText
                 anchors.centerIn: parent

@@ -26,10 +26,7 @@ StatusCard {
     systemImage: "chart.bar.fill"
     isRefreshing: root.page.summary.isLoadingSessionsSummary
     border.width: root.page.hasGlobalBudget && root.page.overallSeverity !== StatusPageViewModel.Ok ? 1.5 : 0
-    border.color: {
-        const severity = root.severityColor(root.page.overallSeverity)
-        return Qt.rgba(severity.r, severity.g, severity.b, 0.5)
-    }
+    border.color: Qt.alpha(root.severityColor(root.page.overallSeverity), 0.5)
 
     Component.onCompleted: root.page.tokenCardShown()
 

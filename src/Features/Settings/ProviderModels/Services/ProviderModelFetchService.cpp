@@ -1,7 +1,8 @@
 #include "Features/Settings/ProviderModels/Services/ProviderModelFetchService.h"
 
+#include "Platform/JsonFieldReaders.h"
+
 #include <QCoroNetworkReply>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -70,14 +71,12 @@ ProviderModelFetchService::Result ProviderModelFetchService::parseModels(const Q
 {
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
-    const QJsonValue data = document.object().value(QLatin1String("data"));
-    if (parseError.error != QJsonParseError::NoError || !document.isObject() || !data.isArray())
+    const auto data = JsonFieldReaders::objectList(document.object().value(QLatin1String("data")));
+    if (parseError.error != QJsonParseError::NoError || !document.isObject() || !data)
         return std::unexpected(error(FetchError::Kind::invalidResponse));
     QList<PresetModel> models;
-    for (const QJsonValue &entry : data.toArray()) {
-        if (!entry.isObject())
-            return std::unexpected(error(FetchError::Kind::invalidResponse));
-        const QJsonValue id = entry.toObject().value(QLatin1String("id"));
+    for (const QJsonObject &entry : *data) {
+        const QJsonValue id = entry.value(QLatin1String("id"));
         if (id.isString() && !id.toString().trimmed().isEmpty())
             models.append(fetchedModel(id.toString()));
     }

@@ -1,6 +1,7 @@
 #include "Features/Settings/ProviderModels/ViewModels/ModelRowListModel.h"
 
 #include "Features/Settings/ProviderModels/ViewModels/ModelSettingsViewModel.h"
+#include "Shared/ListModels/KeyedRowsUpdate.h"
 
 ModelRowListModel::ModelRowListModel(QObject *parent) : QAbstractListModel(parent) {}
 
@@ -31,13 +32,12 @@ void ModelRowListModel::setIsPerformingAction(bool performing)
     Q_EMIT isPerformingActionChanged();
 }
 
-// Every load gives each row a fresh id, so a new list replaces every row.
+// Rows follow the model id; a load gives every row a fresh row id, so each kept row reports a change.
 void ModelRowListModel::reload()
 {
     const int oldCount = rowCount();
-    beginResetModel();
-    m_models = m_modelSettings ? m_modelSettings->models() : QList<ModelInfo>{};
-    endResetModel();
+    KeyedRowsUpdate::apply(*this, m_models, m_modelSettings ? m_modelSettings->models() : QList<ModelInfo>{},
+                           [](const ModelInfo &model) { return model.modelId; });
     if (oldCount != rowCount())
         Q_EMIT countChanged();
 }

@@ -61,6 +61,7 @@ Q_SIGNALS:
     void countChanged();
 
 private:
+    friend class KeyedRowsUpdate;
     void reload();
     void refreshRowStates();
     ModelRowButtons buttons(const ModelInfo &model) const;
