@@ -35,14 +35,14 @@ while [ "$#" -gt 0 ]; do
     shift
 done
 
-app="$BUILD_DIR/bin/zorvath"
+app="$BUILD_DIR/bin/zorvath-screenshots"
 if [ ! -x "$app" ]; then
-    echo "No app at $app: build it first (cmake --build ${BUILD_DIR#"$ROOT"/} --parallel 3)." >&2
+    echo "No screenshot renderer at $app: build it first (cmake --build ${BUILD_DIR#"$ROOT"/} --parallel 3)." >&2
     exit 1
 fi
 
 if [ "$list_only" -eq 1 ]; then
-    QT_QPA_PLATFORM=offscreen exec "$app" --screenshots --list
+    QT_QPA_PLATFORM=offscreen exec "$app" --list
 fi
 
 mkdir -p "$out_dir"
@@ -83,7 +83,7 @@ if ! read -r hosted_line <&"${HOSTED[0]}"; then
 fi
 export ZORVATH_HOSTED_SERVICE_URL="${hosted_line##* }"
 
-run_app=(timeout 720 "$app" --screenshots --out "$out_dir" --core "$ROOT/tools/orvane-core" "${app_arguments[@]}")
+run_app=(timeout 720 "$app" --out "$out_dir" --core "$ROOT/tools/orvane-core" "${app_arguments[@]}")
 status=0
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
     "${run_app[@]}" || status=$?

@@ -1,4 +1,4 @@
-#include "App/ScreenshotCronScenes.h"
+#include "ScreenshotCronScenes.h"
 
 #include "App/AppServices.h"
 #include "Core/Command/OrvaneService.h"

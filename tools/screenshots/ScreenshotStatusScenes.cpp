@@ -1,4 +1,4 @@
-#include "App/ScreenshotStatusScenes.h"
+#include "ScreenshotStatusScenes.h"
 
 #include "App/AppServices.h"
 #include "Core/Command/OrvaneService.h"

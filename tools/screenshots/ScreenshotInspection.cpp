@@ -1,4 +1,4 @@
-#include "App/ScreenshotInspection.h"
+#include "ScreenshotInspection.h"
 
 #include <QFontMetrics>
 #include <QImage>

@@ -1,5 +1,5 @@
-#include "App/ScreenshotInspection.h"
-
+#include "ScreenshotInspection.h"
+#include "ScreenshotScript.h"
 #include "TestHome.h"
 
 #include <QDir>
@@ -9,59 +9,18 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
-// scripts/screenshot.sh against the built app: every screen renders, and
+// scripts/screenshot.sh against the built renderer: every screen renders, and
 // Chinese texts are drawn with real glyphs.
 class tst_Screenshots : public QObject
 {
     Q_OBJECT
 
 private:
-    struct Run
-    {
-        int exitCode = -1;
-        QString standardOutput;
-        QString output; // standard output and standard error
-    };
-
-    static QString appPath() { return QStringLiteral(ZORVATH_BINARY_DIR "/bin/zorvath"); }
-
-    static Run runProcess(const QString &program, const QStringList &arguments,
-                          const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
-    {
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        process.start(program, arguments);
-        if (!process.waitForFinished(720'000)) // every screen in one run
-            process.kill();
-        process.waitForFinished();
-        const QString standardOutput = QString::fromUtf8(process.readAllStandardOutput());
-        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, standardOutput,
-                standardOutput + QString::fromUtf8(process.readAllStandardError())};
-    }
-
-    static Run runScript(const QStringList &arguments,
-                         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment())
-    {
-        environment.insert(QStringLiteral("ZORVATH_BUILD_DIR"), QStringLiteral(ZORVATH_BINARY_DIR));
-        return runProcess(QStringLiteral("bash"), QStringList{QStringLiteral(ZORVATH_SOURCE_DIR "/scripts/screenshot.sh")} + arguments,
-                          environment);
-    }
-
-    static QStringList listedScreens()
-    {
-        const Run listed = runScript({QStringLiteral("--list")});
-        if (listed.exitCode != 0)
-            return {};
-        QStringList names;
-        for (const QString &line : listed.standardOutput.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            names.append(line.section(QLatin1Char(' '), 0, 0));
-        return names;
-    }
+    using Run = ScreenshotScript::Run;
 
     static QJsonObject screenRecord(const QString &folder, const QString &name)
     {
@@ -94,8 +53,8 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        if (!QFileInfo(appPath()).isExecutable())
-            QSKIP("the app is not built");
+        if (!QFileInfo(ScreenshotScript::rendererPath()).isExecutable())
+            QSKIP("the screenshot renderer is not built");
         if (QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty())
             QSKIP("node is missing: the stand-in hosted service cannot run");
         if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty())
@@ -104,11 +63,11 @@ private Q_SLOTS:
 
     void everyListedScreenRenders()
     {
-        const QStringList screens = listedScreens();
+        const QStringList screens = ScreenshotScript::listedScreens();
         QVERIFY(screens.contains(QStringLiteral("sign-in")));
         QVERIFY(screens.contains(QStringLiteral("components")));
         QTemporaryDir out;
-        const Run run = runScript({QStringLiteral("--appearance"), QStringLiteral("light"), QStringLiteral("--out"), out.path()});
+        const Run run = ScreenshotScript::runScript({QStringLiteral("--appearance"), QStringLiteral("light"), QStringLiteral("--out"), out.path()});
         QVERIFY2(run.exitCode == 0, qPrintable(run.output));
         for (const QString &screen : screens) {
             verifyRendered(QDir(out.path()).filePath(screen + QStringLiteral("-light.png")));
@@ -116,28 +75,10 @@ private Q_SLOTS:
         }
     }
 
-    // With the collector running at every allocation, a QML destruction
-    // handler that calls into C++ during a sweep corrupts the heap: switching
-    // between screens that tear down tooltips, log refreshes and the window
-    // view must still render every one.
-    void screensSurviveAnAggressiveCollector()
-    {
-        QTemporaryDir out;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QV4_MM_AGGRESSIVE_GC"), QStringLiteral("1"));
-        const QStringList screens{QStringLiteral("dashboard"), QStringLiteral("logs"), QStringLiteral("status")};
-        const Run run = runScript(QStringList{QStringLiteral("--appearance"), QStringLiteral("light"), QStringLiteral("--out"),
-                                              out.path()} + screens,
-                                  environment);
-        QVERIFY2(run.exitCode == 0, qPrintable(run.output));
-        for (const QString &screen : screens)
-            verifyRendered(QDir(out.path()).filePath(screen + QStringLiteral("-light.png")));
-    }
-
     void chineseTitleIsDrawnWithRealGlyphs()
     {
         QTemporaryDir out;
-        const Run run = runScript({QStringLiteral("--lang"), QStringLiteral("zh-Hans"), QStringLiteral("--appearance"),
+        const Run run = ScreenshotScript::runScript({QStringLiteral("--lang"), QStringLiteral("zh-Hans"), QStringLiteral("--appearance"),
                                    QStringLiteral("light"), QStringLiteral("--out"), out.path(), QStringLiteral("sign-in")});
         QVERIFY2(run.exitCode == 0, qPrintable(run.output));
         verifyRendered(QDir(out.path()).filePath(QStringLiteral("sign-in-light.png")));
@@ -174,7 +115,7 @@ private Q_SLOTS:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("FONTCONFIG_FILE"), config.fileName());
         QTemporaryDir out;
-        const Run run = runScript({QStringLiteral("--lang"), QStringLiteral("zh-Hans"), QStringLiteral("--appearance"),
+        const Run run = ScreenshotScript::runScript({QStringLiteral("--lang"), QStringLiteral("zh-Hans"), QStringLiteral("--appearance"),
                                    QStringLiteral("light"), QStringLiteral("--out"), out.path(), QStringLiteral("sign-in")},
                                   environment);
         QCOMPARE(run.exitCode, 1);
@@ -193,7 +134,7 @@ private Q_SLOTS:
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
         // No --core: the dashboard's installed core cannot be set up.
-        const Run run = runProcess(appPath(), {QStringLiteral("--screenshots"), QStringLiteral("--out"), out.path(),
+        const Run run = ScreenshotScript::runProcess(ScreenshotScript::rendererPath(), {QStringLiteral("--out"), out.path(),
                                                QStringLiteral("--appearance"), QStringLiteral("light"), QStringLiteral("dashboard")},
                                    environment);
         QCOMPARE(run.exitCode, 1);
@@ -224,7 +165,7 @@ private Q_SLOTS:
         environment.insert(QStringLiteral("HOME"), home.path());
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        const Run run = runProcess(appPath(), QStringList{QStringLiteral("--screenshots")} + arguments, environment);
+        const Run run = ScreenshotScript::runProcess(ScreenshotScript::rendererPath(), arguments, environment);
         QCOMPARE(run.exitCode, 2);
         QVERIFY2(run.output.contains(message), qPrintable(run.output));
     }

@@ -1,4 +1,4 @@
-#include "App/ScreenshotBudgetScenes.h"
+#include "ScreenshotBudgetScenes.h"
 
 #include "App/AppServices.h"
 #include "App/MainContentRouter.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/ScreenshotStage.h"
+#include "ScreenshotStage.h"
 
 #include <QImage>
 #include <QJsonObject>
@@ -18,9 +18,8 @@ class QQmlApplicationEngine;
 class QQuickWindow;
 struct ScreenshotScreen;
 
-// Renders named screens of the running app to PNG files and quits: the app
-// side of scripts/screenshot.sh, switched on by its hidden first argument
-// "--screenshots". Each screen is grabbed at 1440×900 in every requested
+// Renders named screens of the running app to PNG files and quits: what
+// scripts/screenshot.sh runs. Each screen is grabbed at 1440×900 in every requested
 // appearance; a screen that is not reached, comes out blank or shows texts
 // without glyphs fails the run with its name. A summary of every screen
 // (files, drawn texts and their fonts) goes to screens.json beside the images.
@@ -40,8 +39,7 @@ public:
 
     static constexpr QSize windowSize{1440, 900};
 
-    // Nothing unless the arguments ask for screenshots. Picks the language, so
-    // it runs before the translator is installed.
+    // Picks the language, so it runs before the translator is installed.
     static std::unique_ptr<ScreenshotDirector> fromArguments(const QStringList &arguments);
 
     // True when the arguments asked only for the list, or were wrong.

@@ -1,8 +1,8 @@
-#include "App/ScreenshotDirector.h"
+#include "ScreenshotDirector.h"
 
 #include "App/OrvaneInstallerApp.h"
-#include "App/ScreenshotInspection.h"
-#include "App/ScreenshotScreens.h"
+#include "ScreenshotInspection.h"
+#include "ScreenshotScreens.h"
 #include "Core/Auth/AuthManager.h"
 #include "Core/Auth/AuthSecretStore.h"
 #include "Core/Auth/FileSecretStore.h"
@@ -139,11 +139,8 @@ ScreenshotDirector::ScreenshotDirector(std::optional<Options> options, int exitC
 
 std::unique_ptr<ScreenshotDirector> ScreenshotDirector::fromArguments(const QStringList &arguments)
 {
-    if (arguments.value(1) != QLatin1String("--screenshots"))
-        return nullptr;
     QCommandLineParser parser;
     parser.addOptions({
-        {QStringLiteral("screenshots"), QStringLiteral("Render screens to PNG files and quit.")},
         {QStringLiteral("list"), QStringLiteral("Print the screens and quit.")},
         {QStringLiteral("out"), QStringLiteral("Folder for the PNG files."), QStringLiteral("dir")},
         {QStringLiteral("appearance"), QStringLiteral("light or dark; repeatable (default: both)."), QStringLiteral("mode")},

@@ -1,4 +1,4 @@
-#include "App/ScreenshotDashboardScenes.h"
+#include "ScreenshotDashboardScenes.h"
 
 #include "App/AppServices.h"
 #include "Features/Chat/State/ChatRuntimeState.h"

@@ -1,4 +1,4 @@
-#include "App/ScreenshotAgentScenes.h"
+#include "ScreenshotAgentScenes.h"
 
 #include "App/AppServices.h"
 #include "Features/Agents/Core/AgentSettingsEditor.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/ScreenshotScreen.h"
+#include "ScreenshotScreen.h"
 
 #include <QList>
 

@@ -1,4 +1,4 @@
-#include "App/ScreenshotStage.h"
+#include "ScreenshotStage.h"
 
 #include "App/AppDelegate.h"
 #include "App/AppServices.h"
@@ -36,8 +36,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString componentSheetUrl = QStringLiteral("qrc:/qt/qml/Zorvath/App/Views/Screenshot/ComponentSheet.qml");
-const QString chatBubbleSheetUrl = QStringLiteral("qrc:/qt/qml/Zorvath/App/Views/Screenshot/ChatBubbleSheet.qml");
+const QString componentSheetUrl = QStringLiteral("qrc:/qt/qml/Zorvath/Screenshots/Views/ComponentSheet.qml");
+const QString chatBubbleSheetUrl = QStringLiteral("qrc:/qt/qml/Zorvath/Screenshots/Views/ChatBubbleSheet.qml");
 const QString globalPackageLink = QStringLiteral(".npm-global/lib/node_modules/orvane");
 const QString globalCliLink = QStringLiteral(".npm-global/bin/orvane");
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/ScreenshotStage.h"
+#include "ScreenshotStage.h"
 
 #include <QCoro/QCoroTask>
 

@@ -1,0 +1,55 @@
+#include "App/AppLauncher.h"
+
+#include "App/AppDelegate.h"
+#include "App/OrvaneInstallerApp.h"
+#include "Features/Chat/Markdown/MarkdownPageScheme.h"
+#include "Localization/LanguageManager.h"
+#include "Platform/PrivateFiles.h"
+#include "Platform/UnixSignalQuitter.h"
+
+#include <QApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QSettings>
+#include <QtWebEngineQuick>
+
+void AppLauncher::prepareProcess()
+{
+    MarkdownPageScheme::registerScheme();
+    QtWebEngineQuick::initialize();
+}
+
+void AppLauncher::describe(QApplication &application)
+{
+    QApplication::setApplicationName(QStringLiteral("Zorvath"));
+    QApplication::setOrganizationName(QStringLiteral("Quorvex"));
+    QApplication::setApplicationVersion(QStringLiteral(ZORVATH_VERSION));
+    const auto settingsFile = PrivateFiles::prepareSettingsFile(QSettings().fileName());
+    if (!settingsFile)
+        qWarning().noquote() << settingsFile.error();
+    else if (*settingsFile)
+        qWarning().noquote() << "The settings file was a symbolic link; it is kept as" << **settingsFile;
+    application.setProperty("buildNumber", QStringLiteral(ZORVATH_BUILD_NUMBER));
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+}
+
+int AppLauncher::exec(const BeforeWindow &beforeWindow)
+{
+    // Logout and shutdown quit through the event loop, so pending saves are written.
+    UnixSignalQuitter signalQuitter;
+    LanguageManager::shared()->applyTranslator();
+    OrvaneInstallerApp app;
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &app,
+                     [&app] { app.appDelegate()->applicationWillTerminate(); });
+
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, qApp,
+                     [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+    if (beforeWindow)
+        beforeWindow(app, engine);
+    engine.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(&app)}});
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvath/App/Main.qml")));
+    app.appDelegate()->applicationDidFinishLaunching();
+    return QApplication::exec();
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+
+class OrvaneInstallerApp;
+class QApplication;
+class QQmlApplicationEngine;
+
+// The app's start-up in the order Qt needs it. The zorvath executable runs it
+// as it is; a tool that drives the real window (the screenshot renderer) sees
+// the app and the engine before the window is loaded.
+class AppLauncher
+{
+public:
+    using BeforeWindow = std::function<void(OrvaneInstallerApp &, QQmlApplicationEngine &)>;
+
+    // Before the QApplication exists: the page scheme and the web engine.
+    static void prepareProcess();
+    // The application's names and version, its private settings file and the
+    // controls style.
+    static void describe(QApplication &application);
+    // Builds the app and its window, then runs the event loop until quit.
+    static int exec(const BeforeWindow &beforeWindow = {});
+};
