@@ -3,11 +3,13 @@
 #include "App/ScreenshotDirector.h"
 #include "Features/Chat/Markdown/MarkdownPageScheme.h"
 #include "Localization/LanguageManager.h"
+#include "Platform/PrivateFiles.h"
 #include "Platform/UnixSignalQuitter.h"
 
 #include <QApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QSettings>
 #include <QtWebEngineQuick>
 
 int main(int argc, char *argv[])
@@ -20,6 +22,11 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Zorvath"));
     QApplication::setOrganizationName(QStringLiteral("Quorvex"));
     QApplication::setApplicationVersion(QStringLiteral(ZORVATH_VERSION));
+    const auto settingsFile = PrivateFiles::prepareSettingsFile(QSettings().fileName());
+    if (!settingsFile)
+        qWarning().noquote() << settingsFile.error();
+    else if (*settingsFile)
+        qWarning().noquote() << "The settings file was a symbolic link; it is kept as" << **settingsFile;
     application.setProperty("buildNumber", QStringLiteral(ZORVATH_BUILD_NUMBER));
     QQuickStyle::setStyle(QStringLiteral("Basic"));
 

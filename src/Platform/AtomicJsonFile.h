@@ -12,8 +12,8 @@
 namespace AtomicJsonFile {
 
 enum class Mode {
-    Default,
-    OwnerOnly, // for files holding keys or tokens: never written through a symbolic link
+    OwnerOnly,   // the app's own files: never written through a symbolic link
+    FollowLinks, // the core's files, which a user may keep elsewhere behind a link
 };
 
 enum class ReadStatus { Ok, Missing, Corrupt };
@@ -28,9 +28,9 @@ struct ReadResult
     QJsonObject object() const { return document.object(); }
 };
 
-std::expected<void, QString> writeBytes(const QString &path, const QByteArray &bytes, Mode mode = Mode::Default);
-std::expected<void, QString> write(const QString &path, const QJsonDocument &document, Mode mode = Mode::Default);
-std::expected<void, QString> write(const QString &path, const QJsonObject &object, Mode mode = Mode::Default);
+std::expected<void, QString> writeBytes(const QString &path, const QByteArray &bytes, Mode mode = Mode::OwnerOnly);
+std::expected<void, QString> write(const QString &path, const QJsonDocument &document, Mode mode = Mode::OwnerOnly);
+std::expected<void, QString> write(const QString &path, const QJsonObject &object, Mode mode = Mode::OwnerOnly);
 
 ReadResult read(const QString &path);
 

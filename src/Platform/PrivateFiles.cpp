@@ -1,5 +1,6 @@
 #include "PrivateFiles.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,7 +8,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace PrivateFiles {
 
@@ -56,6 +59,30 @@ std::expected<void, QString> restrictToOwner(const QString &path)
     if ((info.st_mode & 0777) != mode && ::chmod(name.constData(), mode) != 0)
         return std::unexpected(QStringLiteral("Could not restrict permissions of %1: %2").arg(path, systemError()));
     return {};
+}
+
+std::expected<std::optional<QString>, QString> prepareSettingsFile(const QString &path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (auto made = ensureFolder(folder); !made)
+        return std::unexpected(made.error());
+    // The folder is the app's own, also when an earlier version made it open to others.
+    if (!isSymbolicLink(folder))
+        (void)restrictToOwner(folder);
+    std::optional<QString> movedLink;
+    if (isSymbolicLink(path)) {
+        const QString aside = QStringLiteral("%1.link-%2").arg(path).arg(QDateTime::currentSecsSinceEpoch());
+        if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) != 0)
+            return std::unexpected(QStringLiteral("Could not move the link %1 aside: %2").arg(path, systemError()));
+        movedLink = aside;
+    }
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (descriptor < 0)
+        return std::unexpected(QStringLiteral("Could not create %1: %2").arg(path, systemError()));
+    ::close(descriptor);
+    if (auto restricted = restrictToOwner(path); !restricted)
+        return std::unexpected(restricted.error());
+    return movedLink;
 }
 
 } // namespace PrivateFiles

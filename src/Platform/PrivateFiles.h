@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <expected>
+#include <optional>
 
 // Folders and files of the user's own data: folders we create are 0700, and
 // files that hold keys or tokens are never reached through a symbolic link.
@@ -17,5 +18,12 @@ bool isSymbolicLink(const QString &path);
 // Sets 0600 on a file or 0700 on a folder, refusing a symbolic link so the
 // change never lands on whatever the link points at.
 std::expected<void, QString> restrictToOwner(const QString &path);
+
+// Makes the file the app's QSettings live in (the billing snapshot among
+// them) private before anything is stored: its folder 0700 and the file
+// created or set 0600, a mode QSettings keeps when it rewrites the file. A
+// symbolic link in its place is moved aside, never written through; the new
+// name of the link comes back.
+std::expected<std::optional<QString>, QString> prepareSettingsFile(const QString &path);
 
 } // namespace PrivateFiles

@@ -72,9 +72,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("mode");
         QTest::addColumn<int>("umask");
-        QTest::newRow("default, umask 022") << int(AtomicJsonFile::Mode::Default) << 022;
-        QTest::newRow("default, umask 000") << int(AtomicJsonFile::Mode::Default) << 0;
+        QTest::newRow("owner only, umask 022") << int(AtomicJsonFile::Mode::OwnerOnly) << 022;
         QTest::newRow("owner only, umask 000") << int(AtomicJsonFile::Mode::OwnerOnly) << 0;
+        QTest::newRow("following links, umask 000") << int(AtomicJsonFile::Mode::FollowLinks) << 0;
     }
 
     void filesAre0600AndCreatedFolders0700WhateverTheUmask()
@@ -99,6 +99,7 @@ private Q_SLOTS:
         QCOMPARE(unixMode(home.path()), 0700);
     }
 
+    // Unless told the file is the core's, a write never goes through a link.
     void ownerOnlyFilesAreNeverWrittenThroughALink_data()
     {
         QTest::addColumn<bool>("targetExists");
@@ -122,8 +123,7 @@ private Q_SLOTS:
         const QString link = home.filePath(QStringLiteral("keys.json"));
         QVERIFY(QFile::link(target, link));
 
-        const auto result = AtomicJsonFile::write(link, QJsonObject{{QStringLiteral("key"), QStringLiteral("secret")}},
-                                                  AtomicJsonFile::Mode::OwnerOnly);
+        const auto result = AtomicJsonFile::write(link, QJsonObject{{QStringLiteral("key"), QStringLiteral("secret")}});
         QVERIFY(!result);
         QVERIFY2(result.error().contains(QStringLiteral("symbolic link")), qPrintable(result.error()));
         QVERIFY(QFileInfo(link).isSymLink());
@@ -134,6 +134,19 @@ private Q_SLOTS:
             QCOMPARE(file.readAll(), QByteArray("theirs"));
             QCOMPARE(unixMode(target), 0604);
         }
+    }
+
+    void aCoreFileKeepsItsLink()
+    {
+        TestHome home;
+        QTemporaryDir dotfiles;
+        const QString target = QDir(dotfiles.path()).filePath(QStringLiteral("orvane.json"));
+        QVERIFY(AtomicJsonFile::write(target, QJsonObject{{QStringLiteral("k"), 1}}));
+        const QString link = home.filePath(QStringLiteral("orvane.json"));
+        QVERIFY(QFile::link(target, link));
+        QVERIFY(AtomicJsonFile::write(link, QJsonObject{{QStringLiteral("k"), 2}}, AtomicJsonFile::Mode::FollowLinks));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(AtomicJsonFile::read(target).object().value(QStringLiteral("k")).toInt(), 2);
     }
 
     void aLinkedFolderKeepsWorking()

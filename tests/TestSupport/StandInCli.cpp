@@ -10,6 +10,7 @@
 StandInCli::StandInCli(const TestHome &home)
     : m_home(home)
     , m_previousPath(qgetenv("PATH"))
+    , m_jobs(home)
 {
     QDir().mkpath(home.filePath(QStringLiteral(".npm-global/lib/node_modules")));
     QDir().mkpath(home.filePath(QStringLiteral(".npm-global/bin")));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StandInLaunchJobs.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -8,7 +10,8 @@ class TestHome;
 // Makes the stand-in core CLI look installed inside a TestHome, the way the
 // app finds a real one: ~/.npm-global/lib/node_modules/orvane links to
 // tools/orvane-core and ~/.npm-global/bin/orvane links to its orvane.mjs.
-// Also puts tools/launchctl at the front of PATH while it lives.
+// Also puts tools/launchctl at the front of PATH while it lives, and boots out
+// the jobs loaded through it when it goes.
 class StandInCli
 {
 public:
@@ -32,4 +35,5 @@ public:
 private:
     const TestHome &m_home;
     QByteArray m_previousPath;
+    StandInLaunchJobs m_jobs;
 };

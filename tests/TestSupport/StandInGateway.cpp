@@ -1,6 +1,7 @@
 #include "StandInGateway.h"
 
 #include "TestHome.h"
+#include "TestOwnedProcess.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -27,6 +28,7 @@ StandInGateway::StandInGateway(const TestHome &home)
     : m_home(home)
 {
     m_process.setProcessChannelMode(QProcess::MergedChannels);
+    endWithThisTest(m_process);
 }
 
 StandInGateway::~StandInGateway()

@@ -2,6 +2,7 @@
 
 #include "Platform/HomeDirectory.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +14,8 @@ TestHome::TestHome()
         qFatal("TestHome: could not create a temporary folder");
     HomeDirectory::setOverride(m_dir.path());
     qputenv("HOME", QFile::encodeName(m_dir.path()));
+    // Jobs the stand-in launchctl loads for this test end when the test process does.
+    qputenv("LAUNCHCTL_STANDIN_OWNER_PID", QByteArray::number(QCoreApplication::applicationPid()));
 }
 
 TestHome::~TestHome()

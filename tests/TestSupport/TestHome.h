@@ -5,6 +5,7 @@
 
 // Points HomeDirectory (and $HOME for child processes) at a fresh temporary
 // folder for as long as it lives. Create one per test function, or in init().
+// Jobs the stand-in launchctl loads from then on end with the test process.
 class TestHome
 {
 public:

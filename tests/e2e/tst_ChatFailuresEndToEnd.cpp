@@ -1,5 +1,7 @@
+#include "PendingEvents.h"
 #include "StandInGateway.h"
 #include "TestHome.h"
+#include "TestOwnedProcess.h"
 
 #include "App/AppServices.h"
 #include "Core/Gateway/GatewayClient.h"
@@ -56,7 +58,8 @@ private:
             dashboard()->setActiveComposerModel(QString());
             // The dashboard's first look at the service comes queued and
             // disconnects the client; let it pass before connecting.
-            QTest::qWait(20);
+            if (!PendingEvents::waitForQueuedCalls(dashboard()))
+                return false;
             dashboard()->gatewayClient()->setClockScale(0.05);
             dashboard()->gatewayClient()->connect();
             return QTest::qWaitFor([this] { return dashboard()->gatewayClient()->isConnected(); }, 15000);
@@ -176,6 +179,7 @@ private Q_SLOTS:
         QVERIFY2(h.standIn.start(), h.standIn.output().constData());
         QProcess host;
         host.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        endWithThisTest(host);
         host.start(QStringLiteral(CHAT_APP_HOST), {h.home.path(), slowReply()});
         QVERIFY(host.waitForStarted());
         const auto killHost = qScopeGuard([&host] {

@@ -1,3 +1,4 @@
+#include "PendingEvents.h"
 #include "StandInGateway.h"
 #include "TestHome.h"
 
@@ -47,7 +48,8 @@ private:
             dashboard()->setActiveComposerModel(QString());
             // The dashboard's first look at the service (not watched here) comes
             // queued and disconnects the client; let it pass before connecting.
-            QTest::qWait(20);
+            if (!PendingEvents::waitForQueuedCalls(dashboard()))
+                return false;
             dashboard()->gatewayClient()->setClockScale(0.05);
             dashboard()->gatewayClient()->connect();
             return QTest::qWaitFor([this] { return dashboard()->gatewayClient()->isConnected(); }, 10000);
@@ -160,7 +162,7 @@ private Q_SLOTS:
         const QUuid session = app.openSession();
         // The core took the turn and started its reply.
         QTRY_VERIFY_WITH_TIMEOUT(app.transcriptHas(session, QStringLiteral("Think long.")), 10000);
-        QTest::qWait(200);
+        QTRY_VERIFY_WITH_TIMEOUT(app.live().last().content.contains(QStringLiteral("Thinking")), 10000);
         app.chat()->cancelChat(app.live().last().id);
         QTRY_VERIFY_WITH_TIMEOUT(app.runsEnded(), 10000);
 

@@ -1,4 +1,5 @@
 #include "HostedServiceFixture.h"
+#include "StandInLaunchJobs.h"
 #include "TestHome.h"
 
 #include "App/AppDelegate.h"
@@ -8,7 +9,6 @@
 #include "Core/Auth/AuthManager.h"
 #include "Core/Auth/AuthSecretStore.h"
 #include "Core/Auth/FileSecretStore.h"
-#include "Core/Command/OrvaneService.h"
 #include "Core/Gateway/GatewayClient.h"
 #include "Core/Install/BundledResources.h"
 #include "Core/Install/NodeInstaller.h"
@@ -20,7 +20,6 @@
 #include "Features/Installation/InstallationViewModel.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QQmlApplicationEngine>
@@ -52,10 +51,13 @@ private:
         return server.serverPort();
     }
 
+    // Members go in reverse order: the app first, then the gateway it
+    // started, the hosted service and the home, also when a check failed.
     struct Window
     {
         TestHome home;
         HostedServiceFixture hosted;
+        StandInLaunchJobs gatewayJob{home};
         int port = freeLoopbackPort();
         std::unique_ptr<OrvaneInstallerApp> app;
         std::unique_ptr<QQmlApplicationEngine> engine;
@@ -66,17 +68,6 @@ private:
             // A gateway port of the user's own, so the test never meets another core on the default one.
             home.writeFile(QStringLiteral(".orvane/orvane.json"),
                            QStringLiteral("{\"gateway\": {\"port\": %1}}\n").arg(port).toUtf8());
-        }
-
-        ~Window()
-        {
-            if (app) {
-                auto bootout = app->services()->orvaneService()->runShellQuietly(
-                    QStringLiteral("launchctl bootout gui/$(id -u)/ai.orvane.gateway 2>&1 || true"), 15);
-                QCoro::waitFor(std::move(bootout));
-            }
-            engine.reset();
-            app.reset();
         }
 
         bool open()
@@ -209,46 +200,30 @@ private:
         }
     };
 
-    // The wizard's pages in turn, pressing what a person presses on each;
-    // returns the steps shown on the way.
-    static QList<InstallationStep> walkThroughWizard(Window &w)
+    // Waits until the wizard is on `step` and `button` can be pressed, then
+    // presses it; false when the wizard failed or never got there.
+    static bool pressOnStep(Window &w, InstallationStep step, const QString &button)
     {
-        QList<InstallationStep> visited;
-        const QDeadlineTimer deadline(150'000);
-        while (!deadline.hasExpired()) {
-            const InstallationStep step = w.wizardState()->currentStep();
-            if (visited.isEmpty() || visited.constLast() != step)
-                visited.append(step);
-            if (!w.shown(QStringLiteral("failureCard")).isEmpty() || w.wizardState()->hasError())
-                return visited;
-            switch (step) {
-            case InstallationStep::Welcome:
-                if (w.isClickable(QStringLiteral("getStartedButton")))
-                    w.click(QStringLiteral("getStartedButton"));
-                break;
-            case InstallationStep::OrvaneInstallation:
-                if (w.isClickable(QStringLiteral("continueButton")))
-                    w.click(QStringLiteral("continueButton"));
-                break;
-            case InstallationStep::Configuration:
-                if (w.app->services()->installationViewModel()->gatewayAuthToken().isEmpty()
-                    && w.isClickable(QStringLiteral("generateButton")))
-                    w.click(QStringLiteral("generateButton"));
-                else if (w.isClickable(QStringLiteral("continueButton")))
-                    w.click(QStringLiteral("continueButton"));
-                break;
-            case InstallationStep::Complete:
-                if (w.isClickable(QStringLiteral("goToManagementButton"))) {
-                    w.click(QStringLiteral("goToManagementButton"));
-                    return visited;
-                }
-                break;
-            default:
-                break;
-            }
-            QTest::qWait(100);
-        }
-        return visited;
+        const auto failed = [&w] { return w.wizardState()->hasError() || !w.shown(QStringLiteral("failureCard")).isEmpty(); };
+        const bool reached = QTest::qWaitFor(
+            [&] { return failed() || (w.wizardState()->currentStep() == step && w.isClickable(button)); }, 150'000);
+        if (!reached || failed())
+            return false;
+        w.click(button);
+        return true;
+    }
+
+    // The wizard's pages in turn, pressing what a person presses on each.
+    // Steps that pass by themselves are seen through the state's change signal.
+    static bool walkThroughWizard(Window &w)
+    {
+        InstallationViewModel *wizard = w.app->services()->installationViewModel();
+        return pressOnStep(w, InstallationStep::Welcome, QStringLiteral("getStartedButton"))
+            && pressOnStep(w, InstallationStep::OrvaneInstallation, QStringLiteral("continueButton"))
+            && pressOnStep(w, InstallationStep::Configuration, QStringLiteral("generateButton"))
+            && QTest::qWaitFor([wizard] { return !wizard->gatewayAuthToken().isEmpty(); })
+            && pressOnStep(w, InstallationStep::Configuration, QStringLiteral("continueButton"))
+            && pressOnStep(w, InstallationStep::Complete, QStringLiteral("goToManagementButton"));
     }
 
     static QQuickItem *sessionRowContaining(const Window &w, const QString &text)
@@ -285,7 +260,12 @@ private Q_SLOTS:
         w.click(QStringLiteral("startButton"));
         QTRY_COMPARE_WITH_TIMEOUT(w.router()->viewMode(), MainContentRouter::Installation, 10000);
 
-        const QList<InstallationStep> visited = walkThroughWizard(w);
+        QList<InstallationStep> visited{w.wizardState()->currentStep()};
+        const QMetaObject::Connection recording = connect(w.wizardState(), &InstallationState::currentStepChanged, this,
+                                                          [&visited, &w] { visited.append(w.wizardState()->currentStep()); });
+        const bool walked = walkThroughWizard(w);
+        disconnect(recording);
+        QVERIFY2(walked, qPrintable(w.diagnostics()));
         qInfo() << "wizard steps shown:" << visited;
         QVERIFY2(visited.contains(InstallationStep::EnvironmentCheck), qPrintable(w.diagnostics()));
         QVERIFY2(visited.contains(InstallationStep::OrvaneInstallation), qPrintable(w.diagnostics()));

@@ -67,9 +67,6 @@ private Q_SLOTS:
         const int oldPort = freeLoopbackPort();
         h.home.writeFile(u".orvane/orvane.json"_s, u"{\"gateway\": {\"port\": %1}}\n"_s.arg(oldPort).toUtf8());
         h.service.setPort(oldPort);
-        const auto stopGateway = qScopeGuard([&h] {
-            QCoro::waitFor(h.service.runShellQuietly(u"launchctl bootout gui/$(id -u)/ai.orvane.gateway 2>&1 || true"_s, 15));
-        });
         QVERIFY2(QCoro::waitFor(h.service.start()).has_value(), qPrintable(h.service.logs().join('\n')));
         QCOMPARE(h.service.status(), ServiceStatus::Running);
         h.settings.loadFromFile();

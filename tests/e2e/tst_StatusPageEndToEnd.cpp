@@ -50,9 +50,6 @@ private Q_SLOTS:
             "agent:writer:one": {"sessionId": "w1", "model": "deepseek-v4-pro", "totalTokens": 900, "updatedAt": 1600000000000}
         })");
         h.service.setPort(port);
-        const auto stopGateway = qScopeGuard([&h] {
-            QCoro::waitFor(h.service.runShellQuietly(u"launchctl bootout gui/$(id -u)/ai.orvane.gateway 2>&1 || true"_s, 15));
-        });
         QVERIFY2(QCoro::waitFor(h.service.start()).has_value(), qPrintable(h.service.logs().join('\n')));
         QCOMPARE(h.service.status(), ServiceStatus::Running);
         h.settings.loadFromFile();

@@ -181,7 +181,24 @@ class Supervisor {
     } else {
       this.save({ program: null });
     }
+    this.watchOwner();
     setInterval(() => {}, 1 << 30);
+  }
+
+  // A test names its own process the owner of the jobs it loads; once that
+  // process is gone, however it ended, its jobs go too.
+  watchOwner() {
+    const pid = Number(process.env.LAUNCHCTL_STANDIN_OWNER_PID);
+    if (!Number.isInteger(pid) || pid <= 0) return;
+    const owner = identify(pid);
+    const timer = setInterval(() => check(), 500);
+    const check = () => {
+      if (owner.start && isSameProcess(owner)) return;
+      clearInterval(timer);
+      this.log(`owner ${pid} is gone`);
+      this.unload();
+    };
+    check();
   }
 
   isRunning() {

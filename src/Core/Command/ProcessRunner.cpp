@@ -1,5 +1,7 @@
 #include "ProcessRunner.h"
 
+#include "SignalOrTimeout.h"
+
 #include <QPointer>
 #include <QProcess>
 
@@ -28,8 +30,8 @@ QCoro::Task<bool> waitForExit(QProcess &process, std::chrono::milliseconds limit
 {
     if (process.state() == QProcess::NotRunning)
         co_return true;
-    const auto finished = co_await qCoro(&process, &QProcess::finished, limit);
-    co_return finished.has_value() || process.state() == QProcess::NotRunning;
+    const bool finished = co_await SignalOrTimeout(&process, &QProcess::finished, limit);
+    co_return finished || process.state() == QProcess::NotRunning;
 }
 
 QCoro::Task<void> waitForExit(QProcess &process)
@@ -73,7 +75,7 @@ QCoro::Task<ProcessOutcome> run(ProcessRequest request)
 
     process->start(QIODevice::ReadOnly);
     while (raw->state() == QProcess::Starting)
-        co_await qCoro(raw, &QProcess::stateChanged, std::chrono::seconds(30));
+        co_await SignalOrTimeout(raw, &QProcess::stateChanged, request.startLimit);
     if (raw->error() == QProcess::FailedToStart) {
         outcome.launchError = raw->errorString();
         co_return outcome;

@@ -16,6 +16,8 @@ struct ProcessRequest
     QStringList arguments;
     std::optional<QProcessEnvironment> environment; // none: the app's own
     std::optional<std::chrono::milliseconds> timeout; // none: wait as long as it runs
+    // How long one wait for the launch lasts before its state is looked at again.
+    std::chrono::milliseconds startLimit{30'000};
     // After a time-out: SIGTERM, then SIGKILL when it is still running after
     // terminateGrace, then give up waiting after killGrace.
     std::chrono::milliseconds terminateGrace{10'000};

@@ -12,7 +12,6 @@
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QNetworkRequest>
-#include <QStringEncoder>
 #include <QTimer>
 #include <QUuid>
 #include <QWebSocket>
@@ -41,6 +40,8 @@ GatewayClient::GatewayClient(int port, const QString &authToken, CredentialsProv
     , m_connectRole(GatewayHandshake::operatorRole)
     , m_hostedSiteAddress(AccountApi::baseUrl().toString())
 {
+    m_inbox = new GatewayInbox(
+        [this](const GatewayInbox::ReadFrame &frame, quint64 generation) { handleInboxFrame(frame, generation); }, this);
 }
 
 GatewayClient::~GatewayClient()
@@ -142,13 +143,12 @@ void GatewayClient::establishConnection()
 
     QObject::connect(socket, &QWebSocket::textMessageReceived, this, [this, socket, generation](const QString &text) {
         if (isCurrentSocket(socket, generation))
-            handleMessage(text);
+            m_inbox->push(text, generation);
     });
     QObject::connect(socket, &QWebSocket::binaryMessageReceived, this, [this, socket, generation](const QByteArray &bytes) {
-        if (!isCurrentSocket(socket, generation))
-            return;
         // The JSON parser rejects malformed UTF-8 itself.
-        handleFrame(bytes);
+        if (isCurrentSocket(socket, generation))
+            m_inbox->push(bytes, generation);
     });
     const auto onFailure = [this, socket, generation] {
         if (isCurrentSocket(socket, generation))
@@ -267,20 +267,29 @@ void GatewayClient::flushOutbox()
 
 void GatewayClient::handleMessage(const QString &text)
 {
-    QStringEncoder encoder(QStringEncoder::Utf8);
-    m_utf8Frame.resize(encoder.requiredSpace(text.size()));
-    const char *end = encoder.appendToBuffer(m_utf8Frame.data(), text);
-    m_utf8Frame.resize(end - m_utf8Frame.constData());
-    handleFrame(m_utf8Frame);
+    handleReadFrame(m_inbox->read(text));
 }
 
 void GatewayClient::handleFrame(const QByteArray &utf8)
 {
-    if (const std::optional<GatewayDeltaFrameReader::Delta> delta = m_deltaFrameReader.read(utf8)) {
+    handleReadFrame(m_inbox->read(utf8));
+}
+
+// A frame that arrived on a link since torn down is dropped, as if the link
+// had gone a moment sooner.
+void GatewayClient::handleInboxFrame(const GatewayInbox::ReadFrame &frame, quint64 generation)
+{
+    if (generation == m_connectionGeneration)
+        handleReadFrame(frame);
+}
+
+void GatewayClient::handleReadFrame(const GatewayInbox::ReadFrame &read)
+{
+    if (const auto *delta = std::get_if<GatewayDeltaFrameReader::Delta>(&read)) {
         handleChatDelta(*delta);
         return;
     }
-    const QJsonDocument document = QJsonDocument::fromJson(utf8);
+    const QJsonDocument &document = std::get<QJsonDocument>(read);
     if (!document.isObject())
         return;
     const QJsonObject frame = document.object();

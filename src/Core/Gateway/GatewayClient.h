@@ -10,6 +10,7 @@
 #include "GatewayConnectError.h"
 #include "GatewayConnectionState.h"
 #include "GatewayDeltaFrameReader.h"
+#include "GatewayInbox.h"
 #include "GatewayPendingRequests.h"
 #include "GatewayProcessIdentity.h"
 
@@ -105,7 +106,8 @@ public:
     std::optional<quint64> capturedProcessEpoch() const;
     bool allowsChatSendProbe(std::optional<quint64> originatingEpoch) const;
 
-    // One incoming frame, as the socket delivers it.
+    // One incoming frame, read and handled at once whatever its length (the
+    // socket's own long frames are read on a worker, in order).
     void handleMessage(const QString &text);
     void handleFrame(const QByteArray &utf8);
     void handleChatEventPayload(const QJsonObject &payload);
@@ -157,6 +159,8 @@ private:
     void handleChallenge(const QJsonValue &payload);
     // False for a delta older (lower `seq`) than one already applied for its run.
     void handleChatDelta(const GatewayDeltaFrameReader::Delta &delta);
+    void handleInboxFrame(const GatewayInbox::ReadFrame &frame, quint64 generation);
+    void handleReadFrame(const GatewayInbox::ReadFrame &read);
     bool acceptsDeltaSequence(const QString &runId, std::optional<double> sequence);
     bool isCurrentSocket(const QWebSocket *socket, quint64 generation) const;
 
@@ -190,9 +194,7 @@ private:
     QTimer *m_heartbeatTimer = nullptr;
     std::optional<Clock::time_point> m_outstandingPingSentAt;
     QByteArray m_outstandingPingPayload;
-    // Reused for every text frame: a streamed reply sends many large ones.
-    QByteArray m_utf8Frame;
-    GatewayDeltaFrameReader m_deltaFrameReader;
+    GatewayInbox *m_inbox = nullptr;
     quint64 m_pingCount = 0;
     double m_pingInterval = 30;
     double m_pingTimeout = 30;

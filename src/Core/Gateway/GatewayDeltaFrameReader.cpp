@@ -10,9 +10,6 @@ using simdjson::dom::object;
 
 namespace {
 
-// Larger frames go to the general reader, so the parser never holds more.
-constexpr std::size_t largestFrameBytes = 1 << 20;
-
 // The named keys' values. A repeated one gives up: the general reader keeps
 // the last, and such frames are not worth matching.
 template<std::size_t N>
@@ -109,11 +106,12 @@ std::optional<QString> messageText(const std::optional<element> &message)
 
 struct GatewayDeltaFrameReader::Parser
 {
-    simdjson::dom::parser parser{largestFrameBytes};
+    simdjson::dom::parser parser;
 };
 
-GatewayDeltaFrameReader::GatewayDeltaFrameReader()
-    : m_parser(std::make_unique<Parser>())
+GatewayDeltaFrameReader::GatewayDeltaFrameReader(std::size_t largestFrameBytes)
+    : m_largestFrameBytes(largestFrameBytes)
+    , m_parser(std::make_unique<Parser>(simdjson::dom::parser{largestFrameBytes}))
 {
 }
 
@@ -121,7 +119,7 @@ GatewayDeltaFrameReader::~GatewayDeltaFrameReader() = default;
 
 std::optional<GatewayDeltaFrameReader::Delta> GatewayDeltaFrameReader::read(const QByteArray &utf8)
 {
-    if (std::size_t(utf8.size()) > largestFrameBytes)
+    if (std::size_t(utf8.size()) > m_largestFrameBytes)
         return std::nullopt;
     object frame;
     if (m_parser->parser.parse(utf8.constData(), std::size_t(utf8.size()), true).get(frame))

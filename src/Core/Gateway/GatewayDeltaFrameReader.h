@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstddef>
+
 #include <memory>
 #include <optional>
 
@@ -22,7 +24,10 @@ public:
         QString text;
     };
 
-    GatewayDeltaFrameReader();
+    // Longer frames go to the general reader, so the parser never holds more.
+    static constexpr std::size_t defaultLargestFrameBytes = 1 << 20;
+
+    explicit GatewayDeltaFrameReader(std::size_t largestFrameBytes = defaultLargestFrameBytes);
     ~GatewayDeltaFrameReader();
     GatewayDeltaFrameReader(const GatewayDeltaFrameReader &) = delete;
     GatewayDeltaFrameReader &operator=(const GatewayDeltaFrameReader &) = delete;
@@ -31,5 +36,6 @@ public:
 
 private:
     struct Parser;
+    std::size_t m_largestFrameBytes;
     std::unique_ptr<Parser> m_parser;
 };

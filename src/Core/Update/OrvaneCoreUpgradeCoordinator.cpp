@@ -10,6 +10,7 @@
 #include "Core/Install/OrvaneVersionComparator.h"
 #include "Platform/HomeDirectory.h"
 #include "Platform/PhaseLog.h"
+#include "Platform/PrivateFiles.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -388,10 +389,15 @@ void OrvaneCoreUpgradeCoordinator::appendLog(const QString &message)
     m_log.append(line);
     Q_EMIT logChanged();
 
-    UpgradeFiles::makeFolder(HomeDirectory::orvaneDirectory());
-    QFile file(HomeDirectory::orvaneFilePath(QStringLiteral("core-upgrade.log")));
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append))
-        file.write(line.toUtf8());
+    // The trace is the app's own: owner-only, and never written through a link.
+    const QString logPath = HomeDirectory::orvaneFilePath(QStringLiteral("core-upgrade.log"));
+    if (!PrivateFiles::ensureFolder(HomeDirectory::orvaneDirectory()) || PrivateFiles::isSymbolicLink(logPath))
+        return;
+    QFile file(logPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return;
+    (void)PrivateFiles::restrictToOwner(logPath);
+    file.write(line.toUtf8());
 }
 
 void OrvaneCoreUpgradeCoordinator::setState(const OrvaneCoreUpgradePhase &state)

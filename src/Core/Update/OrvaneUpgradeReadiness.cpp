@@ -55,7 +55,7 @@ std::optional<QJsonObject> readConfig(const QString &homeDir)
 
 bool writeJSON(const QJsonObject &object, const QString &path)
 {
-    return AtomicJsonFile::write(path, object).has_value();
+    return AtomicJsonFile::write(path, object, AtomicJsonFile::Mode::FollowLinks).has_value();
 }
 
 OrvaneUpgradeMigrationReport migrateLegacyState(const QString &homeDir, const QDateTime &now)

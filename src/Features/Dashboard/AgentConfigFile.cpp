@@ -52,7 +52,7 @@ bool update(const QString &configPath, const Edit &edit)
     if (!AtomicJsonFile::writeBytes(backupPath, *bytes)
         || !QFile::setPermissions(backupPath, QFile::permissions(configPath)))
         return false;
-    return AtomicJsonFile::write(configPath, *updated).has_value();
+    return AtomicJsonFile::write(configPath, *updated, AtomicJsonFile::Mode::FollowLinks).has_value();
 }
 
 QString trimmedBlanks(const QString &text)

@@ -3,12 +3,13 @@
 #include "Features/Dashboard/DashboardViewModel.h"
 
 #include "Features/Dashboard/AgentConfigFile.h"
+#include "Platform/AtomicJsonFile.h"
 #include "Platform/HomeDirectory.h"
+#include "Platform/PrivateFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QSaveFile>
 
 namespace {
 
@@ -63,12 +64,6 @@ QString defaultAgentId(const QJsonArray &list)
 QString homeFolder(const QString &name)
 {
     return QDir(HomeDirectory::orvaneDirectory()).filePath(name);
-}
-
-bool writeTextAtomically(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
 // The object at `key` of `parent`: an empty one when absent; nothing when it is another type.
@@ -164,9 +159,10 @@ void DashboardViewModel::ensureCommanderInConfig(const QString &configPath, cons
     const auto config = AgentConfigFile::read(configPath);
     if (!config || !addCommander(*config))
         return;
-    QDir().mkpath(agentDir);
-    QDir().mkpath(workspace);
-    writeTextAtomically(QDir(workspace).filePath(QStringLiteral("IDENTITY.md")), QByteArray(commanderIdentity));
+    (void)PrivateFiles::ensureFolder(agentDir);
+    (void)PrivateFiles::ensureFolder(workspace);
+    (void)AtomicJsonFile::writeBytes(QDir(workspace).filePath(QStringLiteral("IDENTITY.md")), QByteArray(commanderIdentity),
+                                     AtomicJsonFile::Mode::FollowLinks);
     AgentConfigFile::update(configPath, addCommander);
 }
 
@@ -249,14 +245,14 @@ void DashboardViewModel::migrateStrandedMemoryIfNeeded(const QString &agentId, c
     const QDir live(liveWorkspace);
     const QDir old(stranded);
     if (!live.exists(QStringLiteral("MEMORY.md")) && old.exists(QStringLiteral("MEMORY.md"))) {
-        QDir().mkpath(liveWorkspace);
+        (void)PrivateFiles::ensureFolder(liveWorkspace);
         QFile::copy(old.filePath(QStringLiteral("MEMORY.md")), live.filePath(QStringLiteral("MEMORY.md")));
     }
     const QFileInfo oldMemory(old.filePath(QStringLiteral("memory")));
     if (!oldMemory.isDir())
         return;
     const QDir liveMemory(live.filePath(QStringLiteral("memory")));
-    QDir().mkpath(liveMemory.path());
+    (void)PrivateFiles::ensureFolder(liveMemory.path());
     for (const QString &name : QDir(oldMemory.filePath()).entryList(QDir::Files | QDir::Hidden)) {
         if (!name.toLower().endsWith(QLatin1String(".md")) || liveMemory.exists(name))
             continue;

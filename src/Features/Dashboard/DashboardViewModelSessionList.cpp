@@ -3,6 +3,7 @@
 
 #include "Features/Chat/State/ChatRuntimeState.h"
 #include "Features/Chat/ViewModels/ChatViewModel.h"
+#include "Features/Sessions/Models/ChatExportFileName.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
 #include "Localization/I18n.h"
@@ -108,7 +109,7 @@ void DashboardViewModel::setSessionListFilter(ChatSessionListFilter filter)
 QString DashboardViewModel::exportFileName(const QString &sessionId)
 {
     const auto session = chatSessionStore()->loadSession(uuid(sessionId));
-    return session ? QString(session->title).replace(u'/', u'_') + QStringLiteral(".md") : QString();
+    return session ? chatExportFileName(session->title) : QString();
 }
 
 bool DashboardViewModel::exportSession(const QString &sessionId, const QString &targetPath)

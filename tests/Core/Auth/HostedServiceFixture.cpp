@@ -1,5 +1,7 @@
 #include "HostedServiceFixture.h"
 
+#include "TestOwnedProcess.h"
+
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QJsonArray>
@@ -19,6 +21,7 @@ HostedServiceFixture::HostedServiceFixture() : m_previousUrl(qgetenv(urlVariable
     m_process.setArguments({QStringLiteral(ZORVATH_SOURCE_DIR "/tools/hosted-service/server.mjs"), QStringLiteral("--port"),
                             QStringLiteral("0")});
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    endWithThisTest(m_process);
     m_process.start();
     QByteArray output;
     const QDeadlineTimer deadline(15'000);

@@ -15,6 +15,7 @@ public:
     HostedServiceFixture &operator=(const HostedServiceFixture &) = delete;
 
     bool isRunning() const { return m_url.isValid(); }
+    qint64 pid() const { return m_process.processId(); }
     QUrl url() const { return m_url; }
 
     // Back to the start configuration, forgetting devices, tokens and requests.

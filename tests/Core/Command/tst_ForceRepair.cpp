@@ -48,9 +48,7 @@ qint64 spawn(const QString &program, const QStringList &arguments)
 
 bool waitUntilGone(qint64 pid)
 {
-    for (int i = 0; i < 50 && GatewayProcesses::isAlive(pid); ++i)
-        QTest::qWait(50);
-    return !GatewayProcesses::isAlive(pid);
+    return QTest::qWaitFor([pid] { return !GatewayProcesses::isAlive(pid); }, 10000);
 }
 
 } // namespace

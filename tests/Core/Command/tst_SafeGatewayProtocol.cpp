@@ -4,6 +4,7 @@
 #include "Core/Command/SafeGatewayRepairCapability.h"
 #include "Core/Command/SafeGatewayRepairCommands.h"
 #include "Core/Command/SafeGatewayShellResult.h"
+#include "ExpectedFailureText.h"
 
 #include <QProcess>
 #include <QTest>
@@ -196,7 +197,7 @@ void tst_SafeGatewayProtocol::response()
             QCOMPARE(decoded.error(), error);
         return;
     }
-    QVERIFY2(decoded.has_value(), qPrintable(decoded ? QString() : decoded.error()));
+    VERIFY_HAS_VALUE(decoded);
     QCOMPARE(int(decoded->disposition), disposition);
     QCOMPARE(decoded->activeCount(), activeCount);
 }

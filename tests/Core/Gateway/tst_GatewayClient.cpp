@@ -362,6 +362,29 @@ private Q_SLOTS:
         QCOMPARE(QCoro::waitFor(stream->next()), std::nullopt);
         QVERIFY(!client->hasEventSubscription("MSG-1"));
     }
+
+    // A reply of megabytes is read off the event loop and still reaches the
+    // turn whole, before the frame that came after it.
+    void aLongReplyArrivesWholeAndBeforeWhatFollows()
+    {
+        auto client = connectedClient();
+        const auto stream = client->subscribeToEvents("MSG-1", "KEY-1", "agent:main:s");
+        const QString reply(2 * GatewayInbox::longFrameBytes, QLatin1Char('r'));
+        const auto chat = [](const QString &state, const QString &text) {
+            const QJsonObject message{{"content", QJsonArray{QJsonObject{{"type", "text"}, {"text", text}}}}};
+            return QJsonObject{{"type", "event"}, {"event", "chat"},
+                               {"payload", QJsonObject{{"state", state}, {"runId", "KEY-1"}, {"sessionKey", "agent:main:s"},
+                                                       {"message", message}}}};
+        };
+        m_gateway->send(chat("delta", reply));
+        m_gateway->send(chat("final", "Done"));
+        const auto delta = QCoro::waitFor(stream->next());
+        QVERIFY(delta);
+        QCOMPARE(*delta, GatewayChatEvent::delta("KEY-1", "agent:main:s", reply));
+        const auto ended = QCoro::waitFor(stream->next());
+        QVERIFY(ended);
+        QCOMPARE(*ended, GatewayChatEvent::final_("KEY-1", "agent:main:s", "Done"));
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_GatewayClient)

@@ -79,6 +79,19 @@ private:
         return connected;
     }
 
+    // Returns once the client handled every frame sent before: a turn of
+    // another chat hears its own final, which comes after them.
+    void waitUntilHandled(GatewayClient &client)
+    {
+        const QString other = QStringLiteral("agent:main:marker");
+        const auto marker = client.subscribeToEvents("marker", "MARKER", other);
+        m_gateway->send(chatEvent({{"state", "final"}, {"runId", "marker-run"}, {"sessionKey", other},
+                                   {"idempotencyKey", "MARKER"}, {"message", "handled"}}));
+        if (!QTest::qWaitFor([&marker] { return marker->isFinished(); }))
+            qWarning("the client never handled the marker");
+        client.unsubscribe("marker");
+    }
+
     QString tokenFilePath() const { return m_home->filePath(QStringLiteral(".orvane/identity/device-auth.json")); }
 
 private Q_SLOTS:
@@ -101,7 +114,7 @@ private Q_SLOTS:
         LogCapture logs;
         for (int i = 0; i < 50; ++i)
             m_gateway->send(ScriptedGateway::event(QStringLiteral("connect.challenge"), {{"nonce", QStringLiteral("n%1").arg(i)}}));
-        QTest::qWait(200);
+        waitUntilHandled(*connected);
         QCOMPARE(m_gateway->requests("connect").size(), 1);
         QCOMPARE(m_gateway->connectionCount(), 1);
         QVERIFY(connected->isConnected());
@@ -232,7 +245,7 @@ private Q_SLOTS:
         auto connected = connectedClient();
         m_gateway->send(delta("old-run", "old words"));
         m_gateway->send(finalEvent("old-run", "old reply", "OLD-KEY"));
-        QTest::qWait(50);
+        waitUntilHandled(*connected);
         const auto turn = connected->subscribeToEvents("T", "KEY", session);
         m_gateway->send(delta("old-run", "old words, late"));
         m_gateway->send(delta("other-run", "someone else's", {{"idempotencyKey", "OTHER-KEY"}}));

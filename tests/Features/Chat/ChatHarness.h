@@ -2,6 +2,7 @@
 
 #include "ChatTestDoubles.h"
 #include "FakeChatRunClock.h"
+#include "PendingEvents.h"
 #include "TestHome.h"
 
 #include "Features/Chat/Services/InFlightRunStore.h"
@@ -38,7 +39,7 @@ struct ChatHarness
         clock.advance(seconds);
         settle();
     }
-    static void settle() { QTest::qWait(2); }
+    static void settle() { PendingEvents::runChains(); }
 
     struct Turn
     {

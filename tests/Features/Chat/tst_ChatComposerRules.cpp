@@ -1,3 +1,4 @@
+#include "ExpectedFailureText.h"
 #include "TestHome.h"
 
 #include "Features/Chat/Composer/ChatQueryHistory.h"
@@ -437,7 +438,7 @@ private Q_SLOTS:
         image.fill(Qt::red);
         const QString folder = PastedImageStore::folder();
         const auto written = PastedImageStore::write(image, folder, 1765880000123);
-        QVERIFY2(written.has_value(), qPrintable(written.error()));
+        VERIFY_HAS_VALUE(written);
         QCOMPARE(QFileInfo(*written).fileName(), QStringLiteral("paste_1765880000123.png"));
         QVERIFY(written->startsWith(home.filePath(QStringLiteral(".orvane/uploads"))));
         QCOMPARE(QImageReader(*written).format(), QByteArray("png"));

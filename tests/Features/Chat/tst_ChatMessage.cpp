@@ -1,5 +1,6 @@
 #include "Features/Chat/Models/ChatMessage.h"
 #include "Features/Chat/Models/ChatMessageGatewayIdentityBinder.h"
+#include "ExpectedFailureText.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,12 +11,6 @@ namespace {
 QJsonObject parse(const char *json)
 {
     return QJsonDocument::fromJson(QByteArray(json)).object();
-}
-
-template <typename T>
-QString errorText(const std::expected<T, QString> &result)
-{
-    return result ? QString() : result.error();
 }
 
 const char *kId = "6F9619FF-8B86-D011-B42D-00C04FC964FF";
@@ -45,7 +40,7 @@ private Q_SLOTS:
     void minimalMessageReadsWithDefaultsAndWritesThemBack()
     {
         auto message = ChatMessage::fromJson(parse(R"({"id":"6f9619ff-8b86-d011-b42d-00c04fc964ff","role":"user","content":"hi","extra":true})"));
-        QVERIFY2(message.has_value(), qPrintable(errorText(message)));
+        VERIFY_HAS_VALUE(message);
         QCOMPARE(message->taskStatus, ChatMessage::TaskStatus::completed);
         QVERIFY(message->attachments.isEmpty());
         QVERIFY(message->activityEvents.isEmpty());
@@ -79,7 +74,7 @@ private Q_SLOTS:
         const QJsonObject json = message.toJson();
         QCOMPARE(json.value("timestamp").toString(), QStringLiteral("2025-03-01T08:15:30Z"));
         auto back = ChatMessage::fromJson(QJsonDocument::fromJson(QJsonDocument(json).toJson()).object());
-        QVERIFY2(back.has_value(), qPrintable(errorText(back)));
+        VERIFY_HAS_VALUE(back);
         QCOMPARE(*back, message);
     }
 
@@ -165,7 +160,7 @@ private Q_SLOTS:
         QFETCH(QString, detail);
         QFETCH(QString, id);
         auto event = ChatActivityEvent::fromJson(QJsonDocument::fromJson(json.toUtf8()).object());
-        QVERIFY2(event.has_value(), qPrintable(errorText(event)));
+        VERIFY_HAS_VALUE(event);
         QCOMPARE(event->count, count);
         QCOMPARE(event->details, details);
         QCOMPARE(event->detail.value_or(QString()), detail);

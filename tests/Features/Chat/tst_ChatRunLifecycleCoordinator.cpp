@@ -1,6 +1,7 @@
 #include "Features/Chat/State/ChatRunLifecycleCoordinator.h"
 
 #include "FakeChatRunClock.h"
+#include "PendingEvents.h"
 
 #include <QCoroSignal>
 #include <QTest>
@@ -45,7 +46,7 @@ private Q_SLOTS:
         coordinator.scheduleAutomaticBackground(id, clock.now().addSecs(60), [&] { ran << "first"; });
         coordinator.scheduleAutomaticBackground(id, clock.now().addSecs(120), [&] { ran << "second"; });
         clock.advance(90);
-        QTest::qWait(5);
+        PendingEvents::runChains();
         QVERIFY(ran.isEmpty());
         QVERIFY(coordinator.isPending(Kind::automaticBackground, id));
 
@@ -65,7 +66,7 @@ private Q_SLOTS:
         coordinator.scheduleAutomaticBackground(id, std::nullopt, [&] { ran = true; });
         QVERIFY(!coordinator.isPending(Kind::automaticBackground, id));
         clock.advance(10);
-        QTest::qWait(5);
+        PendingEvents::runChains();
         QVERIFY(!ran);
     }
 
@@ -108,7 +109,7 @@ private Q_SLOTS:
         coordinator.scheduleReconciliation(id, [&](ChatRunCancellationToken) -> QCoro::Task<> { co_await waitFor(&gate); });
         gate.open();
         clock.advance(4000);
-        QTest::qWait(5);
+        PendingEvents::runChains();
         QVERIFY(sawCancel);
         QVERIFY(!deadlineRan);
         QVERIFY(!coordinator.isPending(Kind::reconciliation, id));
@@ -124,7 +125,7 @@ private Q_SLOTS:
         coordinator.scheduleReconciliation(id, [&](ChatRunCancellationToken) -> QCoro::Task<> { co_await waitFor(&first); });
         coordinator.scheduleReconciliation(id, [&](ChatRunCancellationToken) -> QCoro::Task<> { co_await waitFor(&second); });
         first.open();
-        QTest::qWait(5);
+        PendingEvents::runChains();
         QVERIFY(coordinator.isPending(Kind::reconciliation, id));
         second.open();
         QVERIFY(settle([&] { return !coordinator.isPending(Kind::reconciliation, id); }));
@@ -151,7 +152,7 @@ private Q_SLOTS:
             waitDone = true;
             doneWhenWaitReturned = operationDone;
         });
-        QTest::qWait(5);
+        PendingEvents::runChains();
         QVERIFY(!waitDone);
         gate.open();
         QVERIFY(settle([&] { return waitDone; }));
@@ -166,7 +167,7 @@ private Q_SLOTS:
         std::optional<bool> result;
         coordinator.sleep(15, token).then([&](bool reached) { result = reached; });
         clock.advance(14);
-        QTest::qWait(5);
+        PendingEvents::runChains();
         QVERIFY(!result);
         token->cancel();
         QVERIFY(settle([&] { return result.has_value(); }));

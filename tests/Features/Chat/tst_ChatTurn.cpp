@@ -339,7 +339,7 @@ private Q_SLOTS:
         t.chat.sendChatMessage("hello", {});
         // Stop while the turn still prepares (before the patch answer is used).
         t.chat.cancelChat(t.replyId());
-        QTest::qWait(5);
+        t.settle();
         QCOMPARE(t.reply().taskStatus, ChatMessage::TaskStatus::cancelled);
         QCOMPARE(t.gateway->count("chat.send"), 0);
         QCOMPARE(t.gateway->count("chat.abort"), 0);
@@ -471,13 +471,13 @@ private Q_SLOTS:
         TurnFixture failed;
         failed.gateway->sends.push_back(GatewayChatSendResult::rejected(QStringLiteral("no")));
         auto refused = failed.chat.sendResetCommand(QStringLiteral("/reset"));
-        QTest::qWait(5);
+        failed.settle();
         QCOMPARE(failed.runtime().messages("main").size(), 2);
 
         TurnFixture done;
         done.gateway->sends.push_back(GatewayChatSendResult::acknowledged("run-1"));
         auto reset = done.chat.sendResetCommand(QStringLiteral("/new"));
-        QTest::qWait(5);
+        done.settle();
         QCOMPARE(done.runtime().messages("main").size(), 2);
         done.emitEvent(GatewayChatEvent::final_("run-1", done.key(), "Session reset."));
         QTRY_VERIFY(done.runtime().messages("main").isEmpty());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PendingEvents.h"
 #include "TestHome.h"
 
 #include "Core/Command/CommandExecutor.h"
@@ -35,9 +36,20 @@ struct DashboardHarness
     {
         dashboard = std::make_unique<DashboardViewModel>(&service, &settings, nullptr, &executor);
         dashboard->setTimings({200, 120, 10, 0.01});
-        QTest::qWait(5); // the queued start-up reactions
+        settleStartUp();
         liveStore = dashboard->chatSessionStore();
         return *dashboard;
+    }
+
+    // The reactions the dashboard queued while it was made, then the load of
+    // the selected chat they may have begun.
+    void settleStartUp() const
+    {
+        if (!PendingEvents::waitForQueuedCalls(dashboard.get()))
+            qWarning("the dashboard's start-up reactions did not run");
+        PendingEvents::runChains();
+        if (!QTest::qWaitFor([this] { return dashboard->chatState()->loadingSessionIds().isEmpty(); }))
+            qWarning("the selected chat did not load");
     }
 
     ~DashboardHarness() { liveStore = nullptr; }

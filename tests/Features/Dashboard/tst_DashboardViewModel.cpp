@@ -47,16 +47,19 @@ private slots:
         h.build(); // error 200 ms, success 120 ms
 
         h.vm().showErrorMessage("first");
-        QTest::qWait(150);
+        QTest::qWait(150); // the first is about to go
+        QStringList shown;
+        connect(&h.vm(), &DashboardViewModel::toastsChanged, this, [&] {
+            const QString now = QStringLiteral("%1%2").arg(h.vm().showError() ? "error " : "", h.vm().showSuccess() ? "success" : "");
+            if (shown.isEmpty() || shown.last() != now)
+                shown.append(now);
+        });
         h.vm().showErrorMessage("second");
         h.vm().showSuccessMessage("saved");
-        QTest::qWait(100);
-        QVERIFY(h.vm().showError());
         QCOMPARE(h.vm().errorMessage(), QStringLiteral("second"));
-        QVERIFY(h.vm().showSuccess());
-        QTRY_VERIFY(!h.vm().showSuccess());
-        QVERIFY(h.vm().showError());
         QTRY_VERIFY(!h.vm().showError());
+        // The success, shown last and shorter, goes first: the first error's time did not end the second.
+        QCOMPARE(shown, (QStringList{"error ", "error success", "error ", ""}));
         QCOMPARE(h.vm().errorMessage(), QStringLiteral("second"));
     }
 
@@ -123,7 +126,7 @@ private slots:
         };
 
         h.dashboard->sleepMonitor()->didWake();
-        QTest::qWait(20);
+        PendingEvents::runChains();
         QVERIFY(!connectingSeen());
 
         h.vm().taskState()->registerRun(run(QUuid::createUuid()));

@@ -1,6 +1,7 @@
 #include "Features/Installation/GatewayConfigurationWriter.h"
 
 #include "TestHome.h"
+#include "ExpectedFailureText.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,7 +39,7 @@ private Q_SLOTS:
         TestHome home;
         const QString path = home.filePath(".orvane/orvane.json");
         const auto saved = GatewayConfigurationWriter::save(path, "tok");
-        QVERIFY2(saved, qPrintable(saved.error()));
+        VERIFY_HAS_VALUE(saved);
         QCOMPARE(saved->movedAsidePath, std::nullopt);
         const QByteArray written = home.readFile(".orvane/orvane.json");
         QCOMPARE(parse(written), parse(wizardKeys));
@@ -81,7 +82,7 @@ private Q_SLOTS:
         const QString path = home.writeFile(".orvane/orvane.json", existing);
         QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ReadOther | QFileDevice::ReadGroup);
         const auto saved = GatewayConfigurationWriter::save(path, "tok");
-        QVERIFY2(saved, qPrintable(saved.error()));
+        VERIFY_HAS_VALUE(saved);
         QCOMPARE(saved->movedAsidePath, std::nullopt);
         QCOMPARE(parse(home.readFile(".orvane/orvane.json")), parse(expected));
         QCOMPARE(QFile::permissions(path), ownerOnly());
@@ -110,7 +111,7 @@ private Q_SLOTS:
             QFile::setPermissions(path, QFileDevice::WriteOwner);
 
         const auto saved = GatewayConfigurationWriter::save(path, "tok");
-        QVERIFY2(saved, qPrintable(saved.error()));
+        VERIFY_HAS_VALUE(saved);
         QVERIFY(saved->movedAsidePath.has_value());
         QFile::setPermissions(*saved->movedAsidePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QFile kept(*saved->movedAsidePath);

@@ -3,6 +3,7 @@
 #include "FakeInstallationWork.h"
 #include "Localization/I18n.h"
 
+#include "PendingEvents.h"
 #include "TestHome.h"
 
 #include <QFile>
@@ -339,7 +340,7 @@ private Q_SLOTS:
         w.work.runningFromCheck = runningFromCheck;
         QCoro::waitFor(w.viewModel.startGateway());
         QTRY_COMPARE(w.work.statusChecks, checks);
-        QTest::qWait(20);
+        PendingEvents::runChains();
         QCOMPARE(w.work.statusChecks, checks);
         QCOMPARE(w.viewModel.gatewayStarted(), started);
         QCOMPARE(w.viewModel.hasGatewayError(), !started);

@@ -2,6 +2,7 @@
 
 #include "Core/Auth/MembershipManager.h"
 #include "TestHome.h"
+#include "ExpectedFailureText.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -81,7 +82,7 @@ private Q_SLOTS:
         QFile file(QString::fromLatin1(ProviderPresetManager::bundledResourcePath));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const auto presets = ProviderPresetManager::decode(file.readAll());
-        QVERIFY2(presets.has_value(), qPrintable(presets.error()));
+        VERIFY_HAS_VALUE(presets);
         QCOMPARE(presets->first().key, u"quorvex"_s);
         QVERIFY(presets->first().baseUrl.endsWith(u"/v1"_s));
         QStringList hostedIds;

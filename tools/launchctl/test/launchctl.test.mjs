@@ -125,6 +125,25 @@ test('a loaded job runs with its environment, is listed, kickstarted and booted 
   assert.equal(gone.stderr, 'Could not find service "test.job" in domain for port\n');
 });
 
+test('a job loaded for an owner process ends when that process does', { timeout: 30000 }, async (t) => {
+  const home = tempHome(t);
+  const owner = spawn('sleep', ['60'], { stdio: 'ignore' });
+  t.after(() => owner.kill('SIGKILL'));
+  const plist = writePlist(home, 'exec sleep 60', '<key>KeepAlive</key><true/>');
+  const env = { ...process.env, HOME: home, LAUNCHCTL_STANDIN_OWNER_PID: String(owner.pid) };
+  delete env.LAUNCHCTL_STANDIN_STATE;
+  assert.equal(spawnSync(LAUNCHCTL, ['bootstrap', DOMAIN, plist], { env, timeout: 30000 }).status, 0);
+  const program = pidOf(home);
+  const supervisor = JSON.parse(fs.readdirSync(path.join(home, '.local/state/launchctl-standin'))
+    .filter((name) => name.endsWith('.json'))
+    .map((name) => fs.readFileSync(path.join(home, '.local/state/launchctl-standin', name), 'utf8'))[0]).supervisor.pid;
+  assert.ok(isAlive(program) && isAlive(supervisor));
+
+  owner.kill('SIGKILL');
+  await waitFor(() => !isAlive(program) && !isAlive(supervisor), 10000);
+  assert.equal(run(home, 'list', 'test.job').status, 113);
+});
+
 test('commands on a job that is not loaded answer as the app expects', (t) => {
   const home = tempHome(t);
   const plist = writePlist(home, 'exit 0');

@@ -30,7 +30,9 @@ std::expected<void, QString> write(const QString &folder, const QString &name, c
 {
     if (!QFileInfo(folder).isDir())
         return std::unexpected(QStringLiteral("Folder %1 does not exist").arg(folder));
-    return AtomicJsonFile::writeBytes(pathOf(folder, name), content.toUtf8());
+    // Owner-only like the app's other files; a persona file the user keeps
+    // elsewhere behind a link is the core's to read and stays linked.
+    return AtomicJsonFile::writeBytes(pathOf(folder, name), content.toUtf8(), AtomicJsonFile::Mode::FollowLinks);
 }
 
 } // namespace WorkspaceTextFile

@@ -11,9 +11,9 @@ namespace WorkspaceTextFile {
 // valid UTF-8 reads as the empty text.
 QString read(const QString &folder, const QString &name);
 
-// Writes the text as UTF-8 the way our JSON files are written: a complete new
-// file replaces the old one, readable by the owner only. The folder must
-// exist: a workspace that is gone is not made again by a save.
+// Writes the text as UTF-8, replacing the file only by a complete new one,
+// owner-only. The folder must exist: a workspace that is gone is not made
+// again by a save.
 std::expected<void, QString> write(const QString &folder, const QString &name, const QString &content);
 
 } // namespace WorkspaceTextFile

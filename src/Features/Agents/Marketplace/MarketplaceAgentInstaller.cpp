@@ -7,6 +7,7 @@
 #include "Features/Agents/SubAgents/SubAgentsViewModel.h"
 #include "Platform/HomeDirectory.h"
 #include "Platform/PhaseLog.h"
+#include "Platform/PrivateFiles.h"
 #include "Platform/ShellQuote.h"
 
 #include <QDir>
@@ -116,7 +117,7 @@ QCoro::Task<MarketplaceAgentInstaller::Result> MarketplaceAgentInstaller::instal
     }
 
     const QString workspace = workspacePath(id);
-    QDir().mkpath(workspace);
+    (void)PrivateFiles::ensureFolder(workspace);
     writeIgnoringFailure(workspace, QStringLiteral("IDENTITY.md"), MarketplaceContentConverter::identityMarkdown(agent, localeId));
     writeIgnoringFailure(workspace, QStringLiteral("SOUL.md"), MarketplaceContentConverter::soulMarkdown(agent, localeId));
     writeIgnoringFailure(workspace, QStringLiteral("AGENTS.md"), MarketplaceContentConverter::agentsMarkdown(agent, localeId));

@@ -4,6 +4,7 @@
 #include "Features/Agents/Core/WorkspaceTextFile.h"
 #include "Platform/HomeDirectory.h"
 #include "Platform/PhaseLog.h"
+#include "Platform/PrivateFiles.h"
 #include "Platform/ShellQuote.h"
 
 #include <QDir>
@@ -195,7 +196,7 @@ QCoro::Task<bool> SubAgentsViewModel::createAgent(QString agentId, QString displ
 void SubAgentsViewModel::writeNewAgentFiles(const QString &agentId, const QString &identityName, const QString &division) const
 {
     const QString workspace = newWorkspacePath(agentId);
-    QDir().mkpath(workspace);
+    (void)PrivateFiles::ensureFolder(workspace);
     writeLogged(workspace, QStringLiteral("IDENTITY.md"), identityTemplate(identityName, division));
     const std::pair<QString, QString> keptFiles[] = {{QStringLiteral("SOUL.md"), soulTemplate},
                                                      {QStringLiteral("MEMORY.md"), memoryTemplate},
@@ -204,7 +205,7 @@ void SubAgentsViewModel::writeNewAgentFiles(const QString &agentId, const QStrin
         if (!QFileInfo::exists(QDir(workspace).filePath(name)))
             writeLogged(workspace, name, content);
     }
-    QDir().mkpath(QDir(workspace).filePath(QStringLiteral("outputs")));
+    (void)PrivateFiles::ensureFolder(QDir(workspace).filePath(QStringLiteral("outputs")));
 }
 
 QCoro::Task<bool> SubAgentsViewModel::deleteAgent(QString agentId)

@@ -1,10 +1,11 @@
 #include "Features/Chat/Composer/PastedImageStore.h"
 
+#include "Platform/AtomicJsonFile.h"
 #include "Platform/HomeDirectory.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace PastedImageStore {
 
@@ -17,11 +18,13 @@ std::expected<QString, QString> write(const QImage &image, const QString &folder
 {
     if (image.isNull())
         return std::unexpected(QStringLiteral("the clipboard image could not be read"));
-    QDir().mkpath(folder);
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+        return std::unexpected(QStringLiteral("the image could not be encoded as PNG"));
     const QString path = QDir(folder).filePath(QStringLiteral("paste_%1.png").arg(nowMs));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit())
-        return std::unexpected(QStringLiteral("the image could not be written as PNG: ") + file.errorString());
+    if (const auto written = AtomicJsonFile::writeBytes(path, png); !written)
+        return std::unexpected(QStringLiteral("the image could not be written as PNG: ") + written.error());
     return path;
 }
 

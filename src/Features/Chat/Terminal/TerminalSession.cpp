@@ -19,6 +19,32 @@ namespace {
 
 constexpr uint32_t kContinuationCell = 0xFFFFFFFFu;
 
+// A flood of output (`yes`, a large file) is taken in bounded turns so the
+// window keeps taking input and painting between them: at most one slice is
+// read from the terminal per turn, and it goes to the emulator in pieces until
+// the turn's time is spent. Scrolling costs the emulator a move of the whole
+// screen per line, so a piece of `yes` on a large screen takes milliseconds.
+constexpr qsizetype kReadSliceBytes = 64 * 1024;
+constexpr qsizetype kFeedPieceBytes = 1024;
+constexpr std::chrono::milliseconds kFeedTurn{10};
+
+// A blank that reads and draws like a cell past the end of a line.
+bool isPlainBlank(const VTermScreenCell &cell)
+{
+    return cell.chars[0] == 0 && cell.width == 1 && VTERM_COLOR_IS_DEFAULT_FG(&cell.fg)
+        && VTERM_COLOR_IS_DEFAULT_BG(&cell.bg) && !cell.attrs.bold && !cell.attrs.italic
+        && cell.attrs.underline == VTERM_UNDERLINE_OFF && !cell.attrs.reverse;
+}
+
+// Scrollback keeps a line without its plain blank end: a flood of short lines
+// then costs a cell or two per line, not a screen width.
+int usedCols(int cols, const VTermScreenCell *cells)
+{
+    while (cols > 0 && isPlainBlank(cells[cols - 1]))
+        --cols;
+    return cols;
+}
+
 // The shell gets a moment to leave cleanly after its hang-up; one that
 // ignores it is killed. Runs off the main thread so closing never waits.
 void reapInBackground(pid_t pid)
@@ -283,25 +309,47 @@ void TerminalSession::showNotice(const QString &text)
 
 void TerminalSession::readAvailable()
 {
-    char buffer[16384];
-    bool changed = false;
-    for (;;) {
-        const ssize_t count = ::read(m_masterFd, buffer, sizeof buffer);
+    char buffer[kReadSliceBytes];
+    qsizetype taken = 0;
+    while (taken < kReadSliceBytes) {
+        const ssize_t count = ::read(m_masterFd, buffer + taken, size_t(kReadSliceBytes - taken));
         if (count > 0) {
-            vterm_input_write(m_vterm.get(), buffer, size_t(count));
-            changed = true;
+            taken += count;
             continue;
         }
         if (count < 0 && errno == EINTR)
             continue;
-        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            break;
-        handleHangUp();
+        if (count == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+            m_hungUp = true;
         break;
     }
-    if (changed) {
+    m_unfedOutput.append(buffer, taken);
+    feedEmulator();
+}
+
+// Until what was read is all shown, nothing more is read (the shell waits on
+// a full terminal) and the rest goes on in the next turn.
+void TerminalSession::feedEmulator()
+{
+    const auto turnEnd = std::chrono::steady_clock::now() + kFeedTurn;
+    qsizetype fed = 0;
+    while (fed < m_unfedOutput.size() && std::chrono::steady_clock::now() < turnEnd) {
+        const qsizetype piece = std::min(kFeedPieceBytes, m_unfedOutput.size() - fed);
+        vterm_input_write(m_vterm.get(), m_unfedOutput.constData() + fed, size_t(piece));
+        fed += piece;
+    }
+    m_unfedOutput.remove(0, fed);
+    if (fed > 0) {
         vterm_screen_flush_damage(m_screen);
         emit contentChanged();
+    }
+    if (!m_unfedOutput.isEmpty()) {
+        m_readNotifier->setEnabled(false);
+        QMetaObject::invokeMethod(this, &TerminalSession::feedEmulator, Qt::QueuedConnection);
+    } else if (m_hungUp) {
+        handleHangUp();
+    } else {
+        m_readNotifier->setEnabled(true);
     }
 }
 
@@ -361,7 +409,7 @@ int TerminalSession::onTermProp(VTermProp prop, VTermValue *value, void *user)
 int TerminalSession::onPushLine(int cols, const VTermScreenCell *cells, void *user)
 {
     auto *self = static_cast<TerminalSession *>(user);
-    self->m_scrollback.emplace_back(cells, cells + cols);
+    self->m_scrollback.emplace_back(cells, cells + usedCols(cols, cells));
     if (self->m_scrollback.size() > size_t(scrollbackLimit))
         self->m_scrollback.pop_front();
     return 1;

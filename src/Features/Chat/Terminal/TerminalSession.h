@@ -83,6 +83,7 @@ private:
     static void onOutput(const char *bytes, size_t length, void *user);
 
     void readAvailable();
+    void feedEmulator();
     void flushPending();
     void handleHangUp();
     void applyWindowSize();
@@ -102,6 +103,8 @@ private:
     pid_t m_pid = -1;
     bool m_childExited = false;
     bool m_reaped = false;
+    bool m_hungUp = false;
+    QByteArray m_unfedOutput;
     QByteArray m_pendingOutput;
     QSocketNotifier *m_readNotifier = nullptr;
     QSocketNotifier *m_writeNotifier = nullptr;

@@ -3,6 +3,7 @@
 #include "Features/Sessions/Transcripts/CoreSessionIndex.h"
 #include "Platform/AtomicJsonFile.h"
 #include "Platform/IsoDateText.h"
+#include "Platform/PrivateFiles.h"
 
 #include <QCoro/QCoroFuture>
 #include <QDebug>
@@ -190,7 +191,7 @@ std::expected<void, QString> writeIndexEntry(const IndexUpdate &update)
         entry.insert(QStringLiteral("lastChannel"), QStringLiteral("webchat"));
     }
     index->insert(key, entry);
-    return AtomicJsonFile::write(update.indexPath, *index);
+    return AtomicJsonFile::write(update.indexPath, *index, AtomicJsonFile::Mode::FollowLinks);
 }
 
 QString agentWorkingFolder(const QString &orvaneHome, const QString &agentId)
@@ -333,7 +334,7 @@ Result ensurePriorTurnsPresent(const QString &orvaneHome, const QString &session
         return skipped(QStringLiteral("malformed session key"));
 
     const QString sessionsDir = CoreSessionIndex::sessionsDirectory(orvaneHome, lookup->agentId);
-    if (!QDir().mkpath(sessionsDir))
+    if (!PrivateFiles::ensureFolder(sessionsDir))
         return skipped(QStringLiteral("cannot create %1").arg(sessionsDir));
     const QString indexPath = CoreSessionIndex::indexPath(sessionsDir);
     const auto index = CoreSessionIndex::readIndex(indexPath, true);
@@ -371,7 +372,8 @@ Result ensurePriorTurnsPresent(const QString &orvaneHome, const QString &session
             QFile copy(match->path);
             if (!copy.open(QIODevice::ReadOnly))
                 return skipped(QStringLiteral("cannot read %1").arg(QFileInfo(match->path).fileName()));
-            if (const auto written = AtomicJsonFile::writeBytes(update.target, copy.readAll()); !written)
+            if (const auto written = AtomicJsonFile::writeBytes(update.target, copy.readAll(), AtomicJsonFile::Mode::FollowLinks);
+                !written)
                 return skipped(written.error());
         }
         if (const auto written = writeIndexEntry(update); !written)
@@ -390,7 +392,7 @@ Result ensurePriorTurnsPresent(const QString &orvaneHome, const QString &session
         return {};
     if (const auto cleared = clearRebuildTarget(update.target); !cleared)
         return skipped(cleared.error());
-    if (const auto written = AtomicJsonFile::writeBytes(update.target, data); !written)
+    if (const auto written = AtomicJsonFile::writeBytes(update.target, data, AtomicJsonFile::Mode::FollowLinks); !written)
         return skipped(written.error());
     if (const auto written = writeIndexEntry(update); !written)
         return skipped(written.error());

@@ -6,12 +6,17 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
+
 #include <csignal>
 #include <memory>
 
 namespace {
 
 constexpr int kWaitMs = 15000;
+constexpr int kFloodWaitMs = 300000;
 
 bool screenHasLine(const TerminalSession &session, const QString &text)
 {
@@ -36,6 +41,35 @@ bool processGone(pid_t pid)
     return kill(pid, 0) == -1 && errno == ESRCH;
 }
 
+// Gone, or dead and waiting for a parent that may never reap it.
+bool processEnded(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return processGone(pid);
+    const QByteArray fields = stat.readAll();
+    return fields.mid(fields.lastIndexOf(')') + 2, 1) == "Z";
+}
+
+// The longest time between two turns of the event loop while it runs.
+class EventLoopGaps
+{
+public:
+    EventLoopGaps()
+    {
+        m_turn.setInterval(0);
+        QObject::connect(&m_turn, &QTimer::timeout, [this] { m_longestMs = std::max(m_longestMs, m_sinceTurn.restart()); });
+        m_sinceTurn.start();
+        m_turn.start();
+    }
+    qint64 longestMs() const { return m_longestMs; }
+
+private:
+    QTimer m_turn;
+    QElapsedTimer m_sinceTurn;
+    qint64 m_longestMs = 0;
+};
+
 } // namespace
 
 class TerminalSessionTest : public QObject
@@ -56,9 +90,12 @@ private slots:
     void shellSeesTerminalEnvironmentAndFolder();
     void resizeReachesTheShell();
     void outputScrollsIntoScrollback();
+    void scrollbackKeepsBlanksThatShow();
     void shellExitIsReported();
     void missingShellSaysSoOnScreen();
     void destroyingTheSessionEndsTheShell();
+    void floodLeavesTheEventLoopTurning();
+    void closingEndsAFlood();
 
 private:
     std::unique_ptr<TerminalSession> startShell(int rows, int cols, const QProcessEnvironment &extra = {});
@@ -199,6 +236,23 @@ void TerminalSessionTest::outputScrollsIntoScrollback()
     QVERIFY(screenHasLine(*session, QStringLiteral("row60")));
 }
 
+// Scrollback drops a line's plain blank end, never blanks that show colour
+// (an erase paints the rest of the line in the current background).
+void TerminalSessionTest::scrollbackKeepsBlanksThatShow()
+{
+    auto session = startShell(5, 40);
+    session->sendText(QStringLiteral("printf 'x\\033[41m\\033[K\\033[0m\\n'; for i in 1 2 3 4 5 6; do echo; done; echo mar''k\r"));
+    QTRY_VERIFY_WITH_TIMEOUT(screenHasLine(*session, QStringLiteral("mark")), kWaitMs);
+    int line = -session->scrollbackCount();
+    while (line < 0 && session->lineText(line) != QStringLiteral("x"))
+        ++line;
+    QVERIFY(line < 0);
+    QVERIFY(session->cellAt(line, 39).background.has_value());
+    QCOMPARE(session->cellAt(line, 39).background, session->cellAt(line, 1).background);
+    const TerminalCell plain = session->cellAt(line - 1, 39);
+    QVERIFY(!plain.background && plain.text.isEmpty());
+}
+
 void TerminalSessionTest::shellExitIsReported()
 {
     auto session = startShell(24, 80);
@@ -230,6 +284,34 @@ void TerminalSessionTest::destroyingTheSessionEndsTheShell()
     QVERIFY(!processGone(pid));
     session.reset();
     QTRY_VERIFY_WITH_TIMEOUT(processGone(pid), kWaitMs);
+}
+
+// Old behaviour read until the terminal was empty, which a fast writer never
+// lets happen: the window froze for seconds. The bound is far above a turn's
+// share of the flood and far below such a freeze.
+void TerminalSessionTest::floodLeavesTheEventLoopTurning()
+{
+    auto session = startShell(24, 80);
+    EventLoopGaps gaps;
+    session->sendText(QStringLiteral("yes | head -c 4000000; echo flood-do''ne\r"));
+    QTRY_VERIFY_WITH_TIMEOUT(!screenLineStartingWith(*session, QStringLiteral("flood-done")).isEmpty(), kFloodWaitMs);
+    QVERIFY2(gaps.longestMs() < 1000, qPrintable(QStringLiteral("longest gap %1 ms").arg(gaps.longestMs())));
+}
+
+void TerminalSessionTest::closingEndsAFlood()
+{
+    auto session = startShell(24, 80);
+    const QString pidFile = m_home->filePath(QStringLiteral("flood.pid"));
+    session->sendText(QStringLiteral("sh -c 'echo $$ > %1; exec yes'\r").arg(pidFile));
+    QTRY_VERIFY_WITH_TIMEOUT(!screenLineStartingWith(*session, QStringLiteral("y")).isEmpty(), kWaitMs);
+    QFile file(pidFile);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const pid_t floodPid = file.readAll().trimmed().toInt();
+    QVERIFY(floodPid > 0);
+    const pid_t shellPid = session->processId();
+    session.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(processGone(shellPid), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(processEnded(floodPid), kWaitMs);
 }
 
 QTEST_GUILESS_MAIN(TerminalSessionTest)

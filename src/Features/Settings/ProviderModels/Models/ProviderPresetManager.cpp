@@ -2,10 +2,10 @@
 
 #include "Platform/AtomicJsonFile.h"
 #include "Platform/HomeDirectory.h"
+#include "Platform/PrivateFiles.h"
 
 #include <QDebug>
 #include <QDesktopServices>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -282,7 +282,7 @@ std::optional<QList<ProviderPreset>> ProviderPresetManager::loadFromBundle() con
 
 void ProviderPresetManager::syncWithBundle() const
 {
-    QDir().mkpath(QFileInfo(m_localPath).absolutePath());
+    (void)PrivateFiles::ensureFolder(QFileInfo(m_localPath).absolutePath());
     const std::optional<QList<ProviderPreset>> bundled = loadFromBundle();
     if (!bundled || bundled->isEmpty()) {
         logLine(QStringLiteral("syncWithBundle: loadFromBundle failed or empty"));

@@ -1,0 +1,146 @@
+// A shell flooding the terminal panel with `yes | head -c 4000000`: the time
+// the panel takes for it against a bare reader of the same pty feeding the
+// same emulator in a tight loop, the frames the window shows meanwhile and
+// the longest time the event loop went without a turn. Medians of three runs.
+// Run offscreen: QT_QPA_PLATFORM=offscreen build/bin/TerminalFloodBench
+#include "BenchFigure.h"
+
+#include "Features/Chat/Terminal/ShellTerminalView.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vterm.h>
+
+namespace {
+
+constexpr int kRuns = 3;
+constexpr int kRows = 24;
+constexpr int kCols = 80;
+const char *const kFlood = "yes | head -c 4000000";
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The same output read as fast as the pty gives it and fed to a bare screen.
+double bareReaderMs()
+{
+    VTerm *vterm = vterm_new(kRows, kCols);
+    vterm_set_utf8(vterm, 1);
+    VTermScreen *screen = vterm_obtain_screen(vterm);
+    vterm_screen_set_damage_merge(screen, VTERM_DAMAGE_SCROLL);
+    vterm_screen_reset(screen, 1);
+    winsize size{};
+    size.ws_row = kRows;
+    size.ws_col = kCols;
+    int master = -1;
+    QElapsedTimer timer;
+    timer.start();
+    const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+    if (pid == 0) {
+        execl("/bin/sh", "sh", "-c", kFlood, static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t count = ::read(master, buffer, sizeof buffer);
+        if (count <= 0)
+            break;
+        vterm_input_write(vterm, buffer, size_t(count));
+    }
+    vterm_screen_flush_damage(screen);
+    const double elapsed = double(timer.nsecsElapsed()) / 1e6;
+    ::close(master);
+    waitpid(pid, nullptr, 0);
+    vterm_free(vterm);
+    return elapsed;
+}
+
+struct PanelRun
+{
+    double floodMs = 0;
+    int frames = 0;
+    qint64 longestGapMs = 0;
+};
+
+bool screenShows(const TerminalSession &session, const QString &text)
+{
+    for (int row = 0; row < session.rows(); ++row) {
+        if (session.lineText(row) == text)
+            return true;
+    }
+    return false;
+}
+
+PanelRun panelRun(const QString &workspace)
+{
+    QQuickWindow window;
+    window.resize(kCols * 8 + 12, kRows * 17 + 12);
+    auto *view = new ShellTerminalView(window.contentItem());
+    view->setSize(window.size());
+    view->setWorkspacePath(workspace);
+    view->setActive(true);
+    window.show();
+    while (!view->session())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    TerminalSession *session = view->session();
+
+    PanelRun run;
+    QObject::connect(&window, &QQuickWindow::frameSwapped, [&run] { ++run.frames; });
+    QElapsedTimer sinceTurn;
+    QTimer turn;
+    turn.setInterval(0);
+    QObject::connect(&turn, &QTimer::timeout, [&] { run.longestGapMs = std::max(run.longestGapMs, sinceTurn.restart()); });
+    bool done = false;
+    QObject::connect(session, &TerminalSession::contentChanged, [&] { done = done || screenShows(*session, "flood-done"); });
+
+    QElapsedTimer timer;
+    timer.start();
+    run.frames = 0;
+    sinceTurn.start();
+    turn.start();
+    view->typeText(QStringLiteral("%1; echo flood-do''ne\r").arg(QString::fromLatin1(kFlood)));
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    run.floodMs = double(timer.nsecsElapsed()) / 1e6;
+    return run;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication application(argc, argv);
+    QTemporaryDir workspace;
+    qputenv("SHELL", "/bin/sh");
+
+    std::vector<double> bare;
+    std::vector<double> panel;
+    std::vector<double> frameMs;
+    std::vector<double> gaps;
+    for (int i = 0; i < kRuns; ++i) {
+        bare.push_back(bareReaderMs());
+        const PanelRun run = panelRun(workspace.path());
+        panel.push_back(run.floodMs);
+        frameMs.push_back(run.frames > 0 ? run.floodMs / run.frames : run.floodMs);
+        gaps.push_back(double(run.longestGapMs));
+    }
+    BenchFigure::print("terminal panel taking a `yes` flood (vs bare pty reader with the same emulator)", median(panel),
+                       median(bare), "<= 2x");
+    BenchFigure::print("mean frame interval during the flood", median(frameMs), 0, "<= 33.3 ms (>= 30 frames/s)");
+    BenchFigure::print("longest event loop gap during the flood", median(gaps), 0, "<= 100 ms");
+    return 0;
+}
