@@ -11,7 +11,7 @@
 #include "Features/Dashboard/DashboardTab.h"
 #include "Features/Dashboard/InspectorFileOpenRequest.h"
 #include "Features/Agents/Core/TextBinding.h"
-#include "Features/Agents/Models/AgentOption.h"
+#include "Shared/Models/AgentOption.h"
 #include "Features/Agents/Persona/PersonaViewModel.h"
 #include "Features/Agents/SubAgents/SubAgentInfo.h"
 #include "Features/Budget/Models/BudgetRule.h"

@@ -1,7 +1,7 @@
 #include "DashboardHarness.h"
 
-#include "Features/Agents/Models/AgentOption.h"
 #include "Features/Settings/ProviderModels/ViewModels/ModelSettingsViewModel.h"
+#include "Shared/Models/AgentOption.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Features/Agents/Models/AgentOption.h"
 #include "Features/Agents/SubAgents/SubAgentInfo.h"
+#include "Shared/Models/AgentOption.h"
 
 #include <QAbstractListModel>
 #include <QList>

@@ -3,10 +3,10 @@
 #include "Features/Agents/Core/AgentPersonaListModel.h"
 #include "Features/Agents/Core/AgentWorkspaceFilesModel.h"
 #include "Features/Agents/Core/TextBinding.h"
-#include "Features/Agents/Models/AgentOption.h"
-#include "Features/Agents/Models/ModelOption.h"
 #include "Features/Agents/Models/ModelOptionListModel.h"
 #include "Features/Agents/SubAgents/SubAgentInfo.h"
+#include "Shared/Models/AgentOption.h"
+#include "Shared/Models/ModelOption.h"
 
 #include <QObject>
 #include <QStringList>

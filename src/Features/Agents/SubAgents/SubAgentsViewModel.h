@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Features/Agents/Core/TextBinding.h"
-#include "Features/Agents/Models/ModelOption.h"
 #include "Features/Agents/Persona/PersonaViewModel.h"
 #include "Features/Agents/SubAgents/SubAgentInfo.h"
+#include "Shared/Models/ModelOption.h"
 
 #include <QList>
 #include <QObject>

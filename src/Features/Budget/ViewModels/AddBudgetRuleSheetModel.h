@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Features/Agents/Models/AgentOption.h"
 #include "Features/Budget/Models/BudgetScope.h"
+#include "Shared/Models/AgentOption.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Features/Agents/Models/AgentOption.h"
 #include "Features/Chat/Composer/ChatQueryHistory.h"
 #include "Features/Chat/Composer/ComposerModelGroup.h"
 #include "Features/Chat/Composer/ComposerSkill.h"
 #include "Features/Chat/Composer/PendingComposerQueue.h"
 #include "Localization/I18n.h"
+#include "Shared/Models/AgentOption.h"
 
 #include <QObject>
 #include <QUrl>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Features/Agents/Models/AgentOption.h"
 #include "Features/Chat/Composer/ChatSubmissionRoute.h"
+#include "Shared/Models/AgentOption.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Features/Agents/Models/AgentOption.h"
 #include "Features/Chat/Composer/ComposerSkill.h"
 #include "Localization/I18n.h"
+#include "Shared/Models/AgentOption.h"
 
 #include <QList>
 #include <QString>

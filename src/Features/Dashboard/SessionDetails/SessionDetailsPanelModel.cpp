@@ -1,7 +1,6 @@
 #include "Features/Dashboard/SessionDetails/SessionDetailsPanelModel.h"
 
 #include "Core/Command/OrvaneService.h"
-#include "Features/Agents/Models/AgentOption.h"
 #include "Features/Chat/Composer/ComposerModelRules.h"
 #include "Features/Chat/Composer/ModelPickerOptionListModel.h"
 #include "Features/Chat/State/ChatRuntimeState.h"
@@ -11,6 +10,7 @@
 #include "Features/Sessions/State/SessionNavigationState.h"
 #include "Features/Settings/ProviderModels/ViewModels/ModelSettingsViewModel.h"
 #include "Localization/I18n.h"
+#include "Shared/Models/AgentOption.h"
 
 #include <QDateTime>
 #include <QSettings>

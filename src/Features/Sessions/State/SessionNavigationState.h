@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Features/Agents/Models/AgentOption.h"
 #include "Features/Sessions/Models/AgentProjectBinding.h"
 #include "Features/Sessions/Models/ChatSessionListFilter.h"
 #include "Features/Sessions/Models/ChatSessionMetadata.h"
 #include "Features/Sessions/Models/ProjectRecord.h"
 #include "Features/Sessions/Models/ProjectSessionGroup.h"
+#include "Shared/Models/AgentOption.h"
 
 #include <QHash>
 #include <QList>

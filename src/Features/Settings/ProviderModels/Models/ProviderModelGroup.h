@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Features/Agents/Models/ModelOption.h"
+#include "Shared/Models/ModelOption.h"
 
 #include <QList>
 #include <QString>

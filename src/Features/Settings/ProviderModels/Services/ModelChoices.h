@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Features/Agents/Models/ModelOption.h"
 #include "Features/Settings/ProviderModels/Models/ProviderModelGroup.h"
 #include "Shared/Models/ConfiguredProviderModelSource.h"
+#include "Shared/Models/ModelOption.h"
 #include "Shared/Models/PresetModel.h"
 
 #include <QList>

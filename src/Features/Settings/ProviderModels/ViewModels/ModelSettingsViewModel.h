@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Features/Agents/Models/ModelOption.h"
 #include "Features/Settings/ProviderModels/Models/ModelInfo.h"
 #include "Features/Settings/ProviderModels/Models/ModelOverview.h"
 #include "Features/Settings/ProviderModels/Models/ProviderModelGroup.h"
+#include "Shared/Models/ModelOption.h"
 
 #include <QList>
 #include <QObject>
