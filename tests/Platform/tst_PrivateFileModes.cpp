@@ -13,11 +13,11 @@
 #include "Features/Sessions/Services/ChatSessionDisk.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
 #include "Features/Sessions/Transcripts/GatewayTranscriptRehydrate.h"
-#include "Features/Settings/ProviderModels/Models/ProviderPresetManager.h"
 #include "Features/Workspace/ProjectRegistryStore.h"
 #include "Platform/HomeDirectory.h"
 #include "Platform/PrivateFiles.h"
 #include "Shared/Models/AppSettingsManager.h"
+#include "Shared/Models/ProviderPresetManager.h"
 #include "TestHome.h"
 
 #include <QDir>

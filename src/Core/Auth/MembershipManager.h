@@ -4,8 +4,8 @@
 #include "Core/Auth/KeyBillingInfo.h"
 #include "Core/Auth/MembershipInfo.h"
 #include "Core/Auth/SyncState.h"
-#include "Features/Settings/ProviderModels/Models/ProviderPresetManager.h"
 #include "Shared/Models/PresetModel.h"
+#include "Shared/Models/ProviderPresetManager.h"
 
 #include <QObject>
 #include <QPointer>

@@ -19,11 +19,11 @@
 #include "Features/Sessions/SessionPersistence/ActiveSession.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
 #include "Features/Sessions/ViewModels/SessionNavigationViewModel.h"
-#include "Features/Settings/ProviderModels/Models/ProviderPresetManager.h"
 #include "Features/Settings/ProviderModels/ViewModels/ModelSettingsViewModel.h"
 #include "Features/Status/ViewModels/StatusSummaryViewModel.h"
 #include "Platform/HomeDirectory.h"
 #include "Shared/Models/AppSettingsManager.h"
+#include "Shared/Models/ProviderPresetManager.h"
 
 #include <QFile>
 #include <QJsonDocument>

@@ -2,7 +2,7 @@
 #include "Features/Dashboard/DashboardViewModel.h"
 
 #include "Features/Chat/State/ChatComposerState.h"
-#include "Features/Settings/ProviderModels/Models/ProviderPresetManager.h"
+#include "Shared/Models/ProviderPresetManager.h"
 
 QString DashboardViewModel::resolvedComposerModelId() const
 {

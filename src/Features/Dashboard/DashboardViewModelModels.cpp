@@ -5,11 +5,11 @@
 #include "Core/Command/OrvaneService.h"
 #include "Features/Agents/SubAgents/SubAgentsViewModel.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
-#include "Features/Settings/ProviderModels/Models/ProviderPresetManager.h"
 #include "Features/Settings/ProviderModels/Services/ModelChoices.h"
 #include "Features/Settings/ProviderModels/ViewModels/ModelSettingsViewModel.h"
 #include "Localization/I18n.h"
 #include "Shared/Models/AppSettingsManager.h"
+#include "Shared/Models/ProviderPresetManager.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "Core/Command/OrvaneService.h"
 #include "Features/Settings/ProviderConfiguration/CustomProviderKeys.h"
 #include "Features/Settings/ProviderConfiguration/GatewayPortText.h"
-#include "Features/Settings/ProviderModels/Models/ProviderPresetManager.h"
 #include "Localization/I18n.h"
 #include "Shared/Models/AppSettingsManager.h"
+#include "Shared/Models/ProviderPresetManager.h"
 
 #include <QDebug>
 #include <algorithm>

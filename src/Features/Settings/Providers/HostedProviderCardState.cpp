@@ -4,8 +4,8 @@
 #include "Core/Auth/MembershipManager.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Settings/ProviderConfiguration/HostedProviderRules.h"
-#include "Features/Settings/ProviderModels/Models/ProviderPresetManager.h"
 #include "Shared/Models/AppSettingsManager.h"
+#include "Shared/Models/ProviderPresetManager.h"
 
 #include <QLocale>
 

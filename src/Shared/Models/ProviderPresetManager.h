@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Features/Settings/ProviderModels/Models/ProviderPreset.h"
+#include "Shared/Models/ProviderPreset.h"
 
 #include <QByteArray>
 #include <QList>

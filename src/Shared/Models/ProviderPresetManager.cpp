@@ -1,4 +1,4 @@
-#include "Features/Settings/ProviderModels/Models/ProviderPresetManager.h"
+#include "Shared/Models/ProviderPresetManager.h"
 
 #include "Platform/AtomicJsonFile.h"
 #include "Platform/HomeDirectory.h"
