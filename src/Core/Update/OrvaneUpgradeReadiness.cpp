@@ -3,8 +3,8 @@
 #include "UpgradeFiles.h"
 
 #include "Core/Command/CoreCliHelpers.h"
-#include "Features/Channels/Models/DingTalkChannelConfig.h"
 #include "Platform/AtomicJsonFile.h"
+#include "Shared/Models/DingTalkChannelConfig.h"
 
 #include <QDir>
 #include <QFile>

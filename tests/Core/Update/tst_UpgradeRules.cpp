@@ -5,7 +5,7 @@
 #include "Core/Update/OrvaneCoreUpgradePolicy.h"
 #include "Core/Update/OrvanePostInstallLaunchPolicy.h"
 #include "Core/Update/OrvaneUpgradeReadiness.h"
-#include "Features/Channels/Models/DingTalkChannelConfig.h"
+#include "Shared/Models/DingTalkChannelConfig.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

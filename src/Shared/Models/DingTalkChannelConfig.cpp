@@ -1,4 +1,4 @@
-#include "DingTalkChannelConfig.h"
+#include "Shared/Models/DingTalkChannelConfig.h"
 
 #include <QStringList>
 
