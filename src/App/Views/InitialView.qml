@@ -3,7 +3,6 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Zorvath.App
 import Zorvath.DesignSystem
-import Zorvath.Features.Dashboard
 import Zorvath.Localization
 
 // Shown after sign-in when the start-up check found no core: start the

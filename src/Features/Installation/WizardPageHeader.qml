@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Zorvath.DesignSystem
-import Zorvath.Features.Dashboard
 
 // The header every wizard page opens with: logo, wordmark, title, subtitle.
 ColumnLayout {

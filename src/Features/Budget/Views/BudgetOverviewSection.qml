@@ -5,7 +5,6 @@ import Zorvath.DesignSystem
 import Zorvath.Localization
 import Zorvath.Features.Budget
 import Zorvath.Features.Dashboard
-import Zorvath.Features.Settings
 
 // The usage of the global budget rule, with the page's refresh button.
 BudgetSectionCard {

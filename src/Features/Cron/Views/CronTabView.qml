@@ -5,7 +5,6 @@ import QtQuick.Layouts
 import Zorvath.DesignSystem
 import Zorvath.Features.Cron
 import Zorvath.Features.Dashboard
-import Zorvath.Features.Settings
 import Zorvath.Localization
 
 // The scheduled-jobs page: each showing reloads the core's jobs; the page

@@ -3,9 +3,9 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Zorvath.DesignSystem
 
-// The settings pages' button: bordered (a quiet fill, the text in the tint
-// when one is given) or prominent (filled with the tint), with an optional
-// leading symbol.
+// The button of the settings, status and job pages: bordered (a quiet fill,
+// the text in the tint when one is given) or prominent (filled with the
+// tint), with an optional leading symbol.
 Button {
     id: root
 
