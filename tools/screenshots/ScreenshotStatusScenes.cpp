@@ -5,6 +5,7 @@
 #include "Features/Dashboard/DashboardPages.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Dashboard/Window/DashboardWindowState.h"
+#include "Features/Status/ViewModels/LogsPageViewModel.h"
 #include "Features/Status/ViewModels/StatusPageViewModel.h"
 #include "Features/Status/ViewModels/StatusSummaryViewModel.h"
 
@@ -100,7 +101,8 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     if (scene == Scene::Logs) {
         writeFixtureLog();
         dashboard->selectTab(DashboardTab::Logs);
-        auto loading = stage.waitUntil([dashboard] { return dashboard && dashboard->gatewayLogs().size() > 3; },
+        QPointer<LogsPageViewModel> logs = stage.app()->services()->dashboardPages()->logsPage();
+        auto loading = stage.waitUntil([logs] { return logs && logs->gatewayLogs().size() > 3; },
                                        QStringLiteral("the gateway log lines"));
         co_return co_await std::move(loading);
     }

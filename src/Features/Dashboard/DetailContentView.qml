@@ -141,7 +141,9 @@ RowLayout {
         SettingsShellView {
             viewModel: root.dashboard
             selectedSection: root.fallbackSettingsSection
-            statusPage: root.pages.statusPage
+            statusPageViewModel: root.pages.statusPage
+            logsPageViewModel: root.pages.logsPage
+            budgetPageViewModel: root.pages.budgetPage
             authManager: root.authManager
             onSectionPicked: section => root.fallbackSettingsSection = section
             onBackToApp: root.dashboard.selectedTab = DashboardTab.Chat
@@ -156,7 +158,7 @@ RowLayout {
     Component {
         id: logsPage
         LogsTabView {
-            viewModel: root.dashboard
+            page: root.pages.logsPage
         }
     }
     Component {
@@ -168,13 +170,13 @@ RowLayout {
     Component {
         id: budgetPage
         BudgetTabView {
-            viewModel: root.dashboard
+            page: root.pages.budgetPage
         }
     }
     Component {
         id: cronPage
         CronTabView {
-            viewModel: root.dashboard
+            page: root.pages.cronPage
         }
     }
     Component {

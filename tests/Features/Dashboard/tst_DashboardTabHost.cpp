@@ -3,6 +3,7 @@
 #include "Features/Chat/Composer/ChatComposerDraft.h"
 #include "Features/Chat/State/ChatComposerState.h"
 #include "Features/Dashboard/Window/DashboardWindowState.h"
+#include "Features/Status/ViewModels/LogsPageViewModel.h"
 #include "Localization/I18n.h"
 #include "QuickItemSearch.h"
 
@@ -123,10 +124,10 @@ private Q_SLOTS:
         host.harness.vm().selectTab(DashboardTab::Logs);
         QTRY_VERIFY(host.find("logsTabView"));
         QVERIFY(!host.find("statusTabView"));
-        QVERIFY(host.harness.vm().logRefreshTimer());
+        QVERIFY(host.harness.pages->logsPage()->logRefreshTimer());
         host.harness.vm().selectTab(DashboardTab::Chat);
         QTRY_VERIFY(!host.find("logsTabView"));
-        QTRY_VERIFY(!host.harness.vm().logRefreshTimer());
+        QTRY_VERIFY(!host.harness.pages->logsPage()->logRefreshTimer());
     }
 
     void anotherTabMakesAFreshPage()

@@ -4,7 +4,6 @@ import QtQuick.Layouts
 import QtQuick.Templates as T
 import Zorvath.DesignSystem
 import Zorvath.Features.Cron
-import Zorvath.Features.Settings
 import Zorvath.Localization
 
 // The sheet that creates a scheduled job. Its fields live in the draft, which

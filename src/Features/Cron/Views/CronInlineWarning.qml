@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import Zorvath.DesignSystem
-import Zorvath.Features.Settings
 import Zorvath.Localization
 
 // One line above a job list kept from earlier: the last load failed.

@@ -5,7 +5,6 @@ import QtQuick.Templates as T
 import Zorvath.DesignSystem
 import Zorvath.Features.Channels
 import Zorvath.Features.Cron
-import Zorvath.Features.Settings
 import Zorvath.Localization
 
 // One scheduled job: status dot, name and expression, tags, run times, a

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import Zorvath.DesignSystem
-import Zorvath.Features.Settings
 
 // A whole-page message of the scheduled-jobs page, with an optional action.
 ColumnLayout {

@@ -18,7 +18,9 @@ Rectangle {
 
     required property DashboardViewModel viewModel
     required property int selectedSection
-    required property StatusPageViewModel statusPage
+    required property StatusPageViewModel statusPageViewModel
+    required property LogsPageViewModel logsPageViewModel
+    required property BudgetPageViewModel budgetPageViewModel
     property AuthManager authManager: null
 
     objectName: "configTabView"
@@ -146,11 +148,11 @@ Rectangle {
     }
     Component {
         id: statusPage
-        StatusTabView { page: root.statusPage }
+        StatusTabView { page: root.statusPageViewModel }
     }
     Component {
         id: budgetPage
-        BudgetTabView { viewModel: root.viewModel }
+        BudgetTabView { page: root.budgetPageViewModel }
     }
     Component {
         id: modelsPage
@@ -162,7 +164,7 @@ Rectangle {
     }
     Component {
         id: logsPage
-        LogsTabView { viewModel: root.viewModel }
+        LogsTabView { page: root.logsPageViewModel }
     }
     // qmllint enable unqualified
 }

@@ -7,6 +7,7 @@ import Qt.labs.qmlmodels
 import Zorvath.Core.Auth
 import Zorvath.DesignSystem
 import Zorvath.Features.Dashboard
+import Zorvath.Features.Budget
 import Zorvath.Features.Settings
 import Zorvath.Features.Status
 import Zorvath.Localization
@@ -20,7 +21,9 @@ Rectangle {
     required property DashboardViewModel viewModel
     required property int selectedSection
     // The pages the settings share with the window's tabs.
-    required property StatusPageViewModel statusPage
+    required property StatusPageViewModel statusPageViewModel
+    required property LogsPageViewModel logsPageViewModel
+    required property BudgetPageViewModel budgetPageViewModel
     property AuthManager authManager: null
 
     signal sectionPicked(int section)
@@ -207,7 +210,9 @@ Rectangle {
             Layout.fillHeight: true
             viewModel: root.viewModel
             selectedSection: root.selectedSection
-            statusPage: root.statusPage
+            statusPageViewModel: root.statusPageViewModel
+            logsPageViewModel: root.logsPageViewModel
+            budgetPageViewModel: root.budgetPageViewModel
             authManager: root.authManager
         }
     }

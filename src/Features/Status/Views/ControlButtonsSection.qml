@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import Zorvath.DesignSystem
-import Zorvath.Features.Settings
 import Zorvath.Features.Status
 import Zorvath.Localization
 

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Zorvath.DesignSystem
-import Zorvath.Features.Settings
 import Zorvath.Localization
 
 // The logs page's search box, Auto switch and buttons.

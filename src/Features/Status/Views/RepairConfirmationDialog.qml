@@ -3,7 +3,6 @@ import QtQuick.Controls.Basic
 import QtQuick.Templates as T
 import QtQuick.Layouts
 import Zorvath.DesignSystem
-import Zorvath.Features.Settings
 import Zorvath.Localization
 
 // A repair's confirmation, shown while `shown` is true. Cancel, Escape or a

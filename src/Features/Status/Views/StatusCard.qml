@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import Zorvath.DesignSystem
-import Zorvath.Features.Settings
 
 // The frame every status card shares: symbol and title, the refreshing note at
 // the trailing end, the card's content below, on the control background.
