@@ -10,12 +10,19 @@
 #include "Core/Install/SystemEnvironment.h"
 #include "Core/Install/UninstallManager.h"
 #include "Core/Update/OrvaneCoreUpgradeCoordinator.h"
+#include "Features/Budget/ViewModels/BudgetPageModel.h"
+#include "Features/Budget/ViewModels/BudgetPageViewModel.h"
 #include "Features/Chat/ViewModels/ChatViewModel.h"
 #include "Features/Chat/Markdown/MarkdownWebContext.h"
+#include "Features/Cron/ViewModels/CronPageViewModel.h"
+#include "Features/Dashboard/DashboardPages.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Installation/InstallationState.h"
 #include "Features/Installation/InstallationViewModel.h"
+#include "Features/Sessions/State/SessionNavigationState.h"
 #include "Features/Sessions/Transcripts/StoppedRunTranscriptIsolation.h"
+#include "Features/Status/ViewModels/LogsPageViewModel.h"
+#include "Features/Status/ViewModels/StatusPageViewModel.h"
 #include "Localization/I18n.h"
 #include "Platform/HomeDirectory.h"
 #include "Shared/Models/AppSettingsManager.h"
@@ -92,6 +99,135 @@ void connectChatToTranscripts(DashboardViewModel *dashboard)
                          chat->sendChatMessage(text, attachments);
                      });
 }
+
+// A service that is gone runs nothing: the result says so.
+QCoro::Task<ShellResult> runCoreCommand(QPointer<OrvaneService> service, QString command, double timeoutSeconds)
+{
+    if (!service)
+        co_return ShellResult{};
+    auto run = service->runCommandDetailed(command, timeoutSeconds);
+    co_return co_await std::move(run);
+}
+
+// The window's busy mark, followed by a page that shows it.
+template <typename Page>
+void followPerformingAction(DashboardViewModel *dashboard, Page *page)
+{
+    page->setPerformingAction(dashboard->isPerformingAction());
+    QObject::connect(dashboard, &DashboardViewModel::isPerformingActionChanged, page,
+                     [dashboard, page] { page->setPerformingAction(dashboard->isPerformingAction()); });
+}
+
+CronPageViewModel *makeCronPage(DashboardViewModel *dashboard, QObject *owner)
+{
+    CronPageOperations operations;
+    operations.runCommand = [dashboard](QString command, double timeoutSeconds) {
+        return runCoreCommand(dashboard->orvaneService(), std::move(command), timeoutSeconds);
+    };
+    operations.bindConversation = [dashboard](const QString &name, const QString &agentId) {
+        return dashboard->bindCronConversation(name, agentId);
+    };
+    operations.openConversation = [dashboard](const CronJobInfo &job) { dashboard->openCronConversation(job); };
+    operations.loadAgents = [dashboard] {
+        dashboard->loadAvailableAgents();
+        return dashboard->sessionState()->availableAgents();
+    };
+    operations.setBusy = [dashboard](bool busy) { dashboard->setIsPerformingAction(busy); };
+    operations.showError = [dashboard](const QString &message) { dashboard->showErrorMessage(message); };
+    operations.showSuccess = [dashboard](const QString &message) { dashboard->showSuccessMessage(message); };
+    auto *page = new CronPageViewModel(std::move(operations), owner);
+    followPerformingAction(dashboard, page);
+    return page;
+}
+
+BudgetPageViewModel *makeBudgetPage(DashboardViewModel *dashboard, QObject *owner)
+{
+    BudgetPageOperations operations;
+    operations.refresh = [dashboard] { return dashboard->loadBudgets(); };
+    operations.publishRules = [dashboard] { dashboard->syncBudgetRules(); };
+    operations.loadAgents = [dashboard] {
+        dashboard->loadAvailableAgents();
+        return dashboard->sessionState()->availableAgents();
+    };
+    auto *page = new BudgetPageViewModel(dashboard->budgetService(), std::move(operations), owner);
+    const auto showSnapshots = [dashboard, page] {
+        page->contents()->setSnapshots(dashboard->budgetSnapshots());
+        page->setLoadingBudgets(dashboard->isLoadingBudgets());
+    };
+    const auto showRules = [dashboard, page] { page->contents()->setRules(dashboard->budgetRules()); };
+    showSnapshots();
+    showRules();
+    QObject::connect(dashboard, &DashboardViewModel::budgetSnapshotsChanged, page, showSnapshots);
+    QObject::connect(dashboard, &DashboardViewModel::budgetRulesChanged, page, showRules);
+    return page;
+}
+
+// Each load starts before any is awaited, so their commands run side by side.
+QCoro::Task<> loadStatusCards(QPointer<DashboardViewModel> dashboard, QPointer<CronPageViewModel> cron)
+{
+    auto sessions = dashboard->loadSessionsSummary();
+    auto jobs = cron->loadJobs();
+    co_await std::move(sessions);
+    co_await std::move(jobs);
+}
+
+StatusPageViewModel *makeStatusPage(DashboardViewModel *dashboard, CronPageViewModel *cron,
+                                    SystemEnvironment *environment, QObject *owner)
+{
+    StatusPageOperations operations;
+    operations.startService = [dashboard] { return dashboard->startService(); };
+    operations.stopService = [dashboard] { return dashboard->stopService(); };
+    operations.restartService = [dashboard] { return dashboard->restartService(); };
+    operations.safeRepairService = [dashboard] { return dashboard->safeRepairService(); };
+    operations.forceRepairService = [dashboard] { return dashboard->forceRepairService(); };
+    operations.loadCards = [dashboard, cron] { return loadStatusCards(dashboard, cron); };
+    operations.loadBudgets = [dashboard] { return dashboard->loadBudgets(); };
+    auto *page = new StatusPageViewModel(dashboard->statusSummaryViewModel(), cron->jobs(), environment,
+                                         std::move(operations), owner);
+    page->follow(dashboard->orvaneService());
+    followPerformingAction(dashboard, page);
+    QObject::connect(dashboard, &DashboardViewModel::budgetSnapshotsChanged, page,
+                     [dashboard, page] { page->setBudgetSnapshots(dashboard->budgetSnapshots()); });
+    return page;
+}
+
+QCoro::Task<std::optional<QStringList>> readGatewayLogs(QPointer<OrvaneService> service, int lineCount)
+{
+    if (!service)
+        co_return std::nullopt;
+    auto read = service->readGatewayLogs(lineCount);
+    co_return co_await std::move(read);
+}
+
+LogsPageViewModel *makeLogsPage(DashboardViewModel *dashboard, QObject *owner)
+{
+    LogsPageOperations operations;
+    operations.readLogs = [dashboard](int lineCount) {
+        return readGatewayLogs(dashboard->orvaneService(), lineCount);
+    };
+    operations.openLogFile = [dashboard] {
+        if (OrvaneService *service = dashboard->orvaneService())
+            service->openLogs();
+    };
+    operations.showSuccess = [dashboard](const QString &message) { dashboard->showSuccessMessage(message); };
+    return new LogsPageViewModel(std::move(operations), owner);
+}
+}
+
+DashboardPages *AppServices::makeDashboardPages(DashboardViewModel *dashboard, SystemEnvironment *environment,
+                                                QObject *parent)
+{
+    return new DashboardPages(
+        [dashboard, environment](QObject *owner) {
+            CronPageViewModel *cron = makeCronPage(dashboard, owner);
+            return DashboardPages::Pages{
+                .status = makeStatusPage(dashboard, cron, environment, owner),
+                .logs = makeLogsPage(dashboard, owner),
+                .cron = cron,
+                .budget = makeBudgetPage(dashboard, owner),
+            };
+        },
+        parent);
 }
 
 AppServices::AppServices(QObject *parent)
@@ -106,6 +242,7 @@ AppServices::AppServices(QObject *parent)
                                                         m_orvaneService, this))
     , m_dashboardViewModel(new DashboardViewModel(m_orvaneService, m_settingsManager, m_systemEnvironment,
                                                   m_commandExecutor, this))
+    , m_dashboardPages(makeDashboardPages(m_dashboardViewModel, m_systemEnvironment, this))
     , m_initialViewModel(new InitialViewModel(this))
     , m_uninstaller(&UninstallManager::uninstall)
 {
@@ -117,7 +254,11 @@ AppServices::AppServices(QObject *parent)
     connect(m_systemEnvironment, &SystemEnvironment::isCheckingChanged, this, &AppServices::changed);
 }
 
-AppServices::~AppServices() = default;
+// The pages call into the dashboard: they go before it.
+AppServices::~AppServices()
+{
+    delete m_dashboardPages;
+}
 
 MarkdownWebContext *AppServices::markdownWebContext() const
 {

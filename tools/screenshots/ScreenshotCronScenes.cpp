@@ -6,6 +6,8 @@
 #include "Features/Cron/Services/CronJobCommands.h"
 #include "Features/Cron/ViewModels/AddCronJobDraft.h"
 #include "Features/Cron/ViewModels/CronJobsViewModel.h"
+#include "Features/Cron/ViewModels/CronPageViewModel.h"
+#include "Features/Dashboard/DashboardPages.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Dashboard/Window/DashboardWindowState.h"
 #include "Features/Dashboard/Window/RecommendedExtrasPrompt.h"
@@ -84,13 +86,14 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     const Result listed = co_await std::move(listing);
     if (!listed)
         co_return listed;
-    CronJobsViewModel *jobs = dashboard->cronJobsViewModel();
+    CronPageViewModel *page = stage.app()->services()->dashboardPages()->cronPage();
+    CronJobsViewModel *jobs = page->jobs();
     auto settling = stage.waitUntil([jobs] { return !jobs->isLoadingCronJobs(); }, QStringLiteral("the job list to load"));
     const Result settled = co_await std::move(settling);
     if (!settled || scene == Scene::Jobs)
         co_return settled;
 
-    dashboard->presentAddCronJobSheet();
+    page->presentAddCronJobSheet();
     AddCronJobDraft *draft = jobs->addJobDraft();
     draft->setName(QStringLiteral("Daily standup notes"));
     draft->setSchedule(QStringLiteral("30 9 * * 1-5"));

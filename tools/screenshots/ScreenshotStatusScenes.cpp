@@ -2,8 +2,10 @@
 
 #include "App/AppServices.h"
 #include "Core/Command/OrvaneService.h"
+#include "Features/Dashboard/DashboardPages.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Dashboard/Window/DashboardWindowState.h"
+#include "Features/Status/ViewModels/LogsPageViewModel.h"
 #include "Features/Status/ViewModels/StatusPageViewModel.h"
 #include "Features/Status/ViewModels/StatusSummaryViewModel.h"
 
@@ -99,13 +101,14 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     if (scene == Scene::Logs) {
         writeFixtureLog();
         dashboard->selectTab(DashboardTab::Logs);
-        auto loading = stage.waitUntil([dashboard] { return dashboard && dashboard->gatewayLogs().size() > 3; },
+        QPointer<LogsPageViewModel> logs = stage.app()->services()->dashboardPages()->logsPage();
+        auto loading = stage.waitUntil([logs] { return logs && logs->gatewayLogs().size() > 3; },
                                        QStringLiteral("the gateway log lines"));
         co_return co_await std::move(loading);
     }
 
     // The gateway as it looks while it runs, whatever the stand-in does meanwhile.
-    StatusPageViewModel *page = dashboard->statusPage();
+    StatusPageViewModel *page = stage.app()->services()->dashboardPages()->statusPage();
     page->follow(nullptr);
     page->setServiceState(ServiceStatus::Running, 18789, 27 * 3600 + 5 * 60, QStringLiteral("2026.12.1"));
     dashboard->selectTab(DashboardTab::Status);

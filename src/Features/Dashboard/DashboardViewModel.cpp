@@ -3,7 +3,6 @@
 #include "Core/Auth/MembershipManager.h"
 #include "Core/Command/OrvaneService.h"
 #include "Core/Gateway/GatewayConnectionState.h"
-#include "Features/Cron/ViewModels/CronJobsViewModel.h"
 #include "Features/Agents/Marketplace/MarketplaceCatalog.h"
 #include "Features/Agents/Marketplace/MarketplaceViewModel.h"
 #include "Features/Chat/Composer/ChatComposerDraft.h"
@@ -70,7 +69,6 @@ DashboardViewModel::DashboardViewModel(OrvaneService *orvaneService, AppSettings
     , m_chatViewModel(new ChatViewModel({this, this, this, m_composerState}, nullptr, nullptr, nullptr, nullptr, this))
     , m_sessionNavigationViewModel(new SessionNavigationViewModel(nullptr, nullptr, this))
     , m_modelSettingsViewModel(new ModelSettingsViewModel(this))
-    , m_cronJobsViewModel(new CronJobsViewModel(this))
     , m_orvaneService(orvaneService)
     , m_settings(settings)
     , m_systemEnvironment(systemEnvironment)
@@ -89,9 +87,7 @@ DashboardViewModel::DashboardViewModel(OrvaneService *orvaneService, AppSettings
     syncEditedFieldsFromSettings();
     m_composerState->setDefaultModelId(m_modelSettingsViewModel->modelOverview().defaultModel);
     m_statusSummaryViewModel = new StatusSummaryViewModel(this);
-    setUpStatusPage();
     m_budgetService = new BudgetService(this);
-    m_budgetPage = new BudgetPageModel(this);
     m_marketplace = new MarketplaceViewModel(m_orvaneService, MarketplaceCatalog::shared(),
                                              [this] { loadAvailableAgents(); }, this);
     setUpAgentSettings();
@@ -138,8 +134,6 @@ void DashboardViewModel::wireChildren()
     connect(m_orvaneService, &OrvaneService::statusChanged, this, forward, Qt::QueuedConnection);
     connect(m_settings, &AppSettingsManager::settingsChanged, this, forward, Qt::QueuedConnection);
     connect(m_sessionNavigationViewModel, &SessionNavigationViewModel::changed, this, forward, Qt::QueuedConnection);
-    connect(m_cronJobsViewModel, &CronJobsViewModel::cronJobsChanged, this, forward, Qt::QueuedConnection);
-    connect(m_cronJobsViewModel, &CronJobsViewModel::loadStateChanged, this, forward, Qt::QueuedConnection);
     connect(m_modelSettingsViewModel, &ModelSettingsViewModel::modelOverviewChanged, this, [this] {
         m_composerState->setDefaultModelId(m_modelSettingsViewModel->modelOverview().defaultModel);
     });

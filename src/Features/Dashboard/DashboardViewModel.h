@@ -17,12 +17,7 @@
 #include "Features/Budget/Models/BudgetRule.h"
 #include "Features/Budget/Models/BudgetSnapshot.h"
 #include "Features/Budget/Services/BudgetService.h"
-#include "Features/Budget/ViewModels/AddBudgetRuleSheetModel.h"
-#include "Features/Budget/ViewModels/BudgetPageModel.h"
-#include "Features/Budget/ViewModels/EditBudgetRuleSheetModel.h"
-#include "Features/Status/Models/SessionsSummary.h"
 #include "Features/Cron/Models/CronJobInfo.h"
-#include "Features/Cron/Services/CronJobCommands.h"
 #include "Features/Sessions/Models/ChatSession.h"
 #include "Features/Sessions/Models/ChatSessionListFilter.h"
 #include "Features/Sessions/Models/ChatSessionMetadata.h"
@@ -34,6 +29,7 @@
 #include "Features/Workspace/ProjectWorkspaceService.h"
 #include "Shared/Models/ConfiguredCustomProvider.h"
 #include "Shared/Models/PresetModel.h"
+#include "Shared/Models/SessionsSummary.h"
 
 #include <QCoro/QCoroTask>
 #include <QElapsedTimer>
@@ -58,8 +54,6 @@ class ChatSessionStore;
 class ChatTimelineFeed;
 class ChatViewModel;
 class CommandExecutor;
-class CronJobsViewModel;
-Q_MOC_INCLUDE("Features/Cron/ViewModels/CronJobsViewModel.h")
 class DashboardWindowState;
 class MarketplaceCatalog;
 class MarketplaceViewModel;
@@ -75,8 +69,6 @@ class QTimer;
 class SessionNavigationState;
 class StatusSummaryViewModel;
 Q_MOC_INCLUDE("Features/Status/ViewModels/StatusSummaryViewModel.h")
-class StatusPageViewModel;
-Q_MOC_INCLUDE("Features/Status/ViewModels/StatusPageViewModel.h")
 class SessionNavigationViewModel;
 class SystemSleepMonitor;
 class TaskActivityState;
@@ -108,7 +100,6 @@ class DashboardViewModel : public QObject, public ChatNavigationPort, public Cha
     Q_PROPERTY(GatewayClient *gatewayClient READ gatewayClient CONSTANT)
     Q_PROPERTY(MembershipManager *membershipManager READ membershipManager NOTIFY membershipManagerChanged)
     Q_PROPERTY(AuthManager *authManager READ authManager NOTIFY authManagerChanged)
-    Q_PROPERTY(bool isLoadingBudgets READ isLoadingBudgets NOTIFY budgetSnapshotsChanged)
     Q_PROPERTY(ChatTimelineListModel *timeline READ timeline CONSTANT)
     Q_PROPERTY(QString currentActiveSessionId READ currentActiveSessionId NOTIFY currentActiveSessionIdChanged)
     Q_PROPERTY(int currentMessageCount READ currentMessageCount NOTIFY currentMessageCountChanged)
@@ -132,8 +123,6 @@ class DashboardViewModel : public QObject, public ChatNavigationPort, public Cha
     Q_PROPERTY(bool isPersistingProviderConfiguration READ isPersistingProviderConfiguration
                    NOTIFY providerWriteStateChanged)
     Q_PROPERTY(bool isFetchingProviderModels READ isFetchingProviderModels NOTIFY providerWriteStateChanged)
-    Q_PROPERTY(QStringList gatewayLogs READ gatewayLogs NOTIFY gatewayLogsChanged)
-    Q_PROPERTY(bool isLoadingLogs READ isLoadingLogs NOTIFY gatewayLogsChanged)
     Q_PROPERTY(InspectorFileOpenRequest inspectorFileOpenRequest READ inspectorFileOpenRequest
                    NOTIFY inspectorFileOpenRequestChanged)
     Q_PROPERTY(QStringList supportedComposerEfforts READ supportedComposerEffortRawValues NOTIFY composerChanged)
@@ -144,10 +133,8 @@ class DashboardViewModel : public QObject, public ChatNavigationPort, public Cha
     Q_PROPERTY(MarketplaceViewModel *marketplace READ marketplace CONSTANT)
     Q_PROPERTY(AgentSettingsEditor *agentSettings READ agentSettings CONSTANT)
     Q_PROPERTY(StatusSummaryViewModel *statusSummaryViewModel READ statusSummaryViewModel CONSTANT)
-    Q_PROPERTY(StatusPageViewModel *statusPage READ statusPage CONSTANT)
     // The sidebar's create sheet keeps a model of its own beside the agents page's.
     Q_PROPERTY(SubAgentsPageModel *createAgentSheet READ createAgentSheet CONSTANT)
-    Q_PROPERTY(CronJobsViewModel *cronJobsViewModel READ cronJobsViewModel CONSTANT)
 
 public:
     // Waits that tests shorten.
@@ -196,55 +183,23 @@ public:
     StatusSummaryViewModel *statusSummaryViewModel() const { return m_statusSummaryViewModel; }
     QCoro::Task<> loadSessionsSummary();
     static std::optional<SessionsSummary> parseSessionsSummary(const std::optional<QString> &output);
-    // Scheduled jobs: the core's job list and the operations on it. Each
-    // operation marks the dashboard busy, tells its outcome and reloads the list.
-    CronJobsViewModel *cronJobsViewModel() const { return m_cronJobsViewModel; }
-    QCoro::Task<> loadCronJobs();
-    QCoro::Task<> addCronJob(QString name, QString schedule, QString timezone, QString agentId, QString message,
-                             QString sessionTarget);
-    // Saves the job's own chat and returns the session target that names it.
+    // Scheduled jobs' chats. Saves a new job's own chat and returns the
+    // session target that names it.
     QString bindCronConversation(const QString &name, const QString &agentId);
-    QCoro::Task<> enableCronJob(CronJobInfo job);
-    QCoro::Task<> disableCronJob(CronJobInfo job);
-    QCoro::Task<> removeCronJob(CronJobInfo job);
     // Shows the job's own chat, made again when it was deleted, and fills it
     // from the gateway's history in the background.
     void openCronConversation(const CronJobInfo &job);
     QCoro::Task<> hydrateCronConversation(QUuid sessionId, QString agentId);
-    // What the scheduled-jobs page starts; rows are named by their `jobId`.
-    Q_INVOKABLE void startLoadCronJobs();
-    // Opens the add-job sheet on a fresh draft over the reloaded agent list.
-    Q_INVOKABLE void presentAddCronJobSheet();
-    Q_INVOKABLE void startAddCronJobFromDraft();
-    Q_INVOKABLE void startToggleCronJob(const QString &jobId);
-    Q_INVOKABLE void startRemoveCronJob(const QString &jobId);
-    Q_INVOKABLE void openCronConversation(const QString &jobId);
-    // The status page's service card, controls and cards.
-    StatusPageViewModel *statusPage() const { return m_statusPage; }
-    // What the status page loads when it shows while the service runs, all at once.
-    QCoro::Task<> loadStatusCards();
 
     // Budgets: the one budget service, the published rules (a copy of the
     // service's, made by syncBudgetRules) and the snapshots of the last
-    // refresh, one per enabled rule; the budget page reads them through budgetPage.
-    Q_PROPERTY(BudgetService *budgetService READ budgetService CONSTANT)
-    Q_PROPERTY(BudgetPageModel *budgetPage READ budgetPage CONSTANT)
+    // refresh, one per enabled rule, which the sidebar and pages show.
     BudgetService *budgetService() const { return m_budgetService; }
-    BudgetPageModel *budgetPage() const { return m_budgetPage; }
     const QList<BudgetRule> &budgetRules() const { return m_budgetRules; }
     const QList<BudgetSnapshot> &budgetSnapshots() const { return m_budgetSnapshots; }
     bool isLoadingBudgets() const { return m_isLoadingBudgets; }
     QCoro::Task<> loadBudgets();
     void syncBudgetRules();
-    // Deletes the agent's core session files, then refreshes.
-    QCoro::Task<> resetAgentSession(const QString &agentId);
-    // The page's actions: each changes the rules first, then refreshes without waiting.
-    Q_INVOKABLE void refreshBudgets();
-    Q_INVOKABLE void toggleBudgetRule(const QString &ruleId);
-    Q_INVOKABLE void deleteBudgetRule(const QString &ruleId);
-    Q_INVOKABLE void requestAgentSessionReset(const QString &agentId);
-    Q_INVOKABLE AddBudgetRuleSheetModel *makeAddBudgetRuleSheet();
-    Q_INVOKABLE EditBudgetRuleSheetModel *makeEditBudgetRuleSheet(const QString &ruleId);
 
     // Window state.
     DashboardTab selectedTab() const { return m_selectedTab; }
@@ -340,20 +295,6 @@ public:
     static QString customProviderKeySeed(const QString &baseUrl);
     const ProviderModelFetchService &providerModelFetchService() const { return m_providerModelFetchService; }
 
-    // The gateway log of the logs page, refreshed by a repeating timer while it shows.
-    const QStringList &gatewayLogs() const { return m_gatewayLogs; }
-    bool isLoadingLogs() const { return m_isLoadingLogs; }
-    QCoro::Task<> loadGatewayLogs();
-    // A refresh started for a view stops when that view is destroyed.
-    Q_INVOKABLE void startLogRefresh(double intervalSeconds, QObject *view = nullptr);
-    Q_INVOKABLE void stopLogRefresh();
-    QTimer *logRefreshTimer() const { return m_logRefreshTimer; }
-    // The logs page's buttons: one load now, the export and the log file itself.
-    Q_INVOKABLE void refreshGatewayLogs();
-    Q_INVOKABLE QString gatewayLogsExportFileName() const;
-    // Writes every line, not only the shown ones; a toast tells a written file.
-    Q_INVOKABLE bool exportGatewayLogs(const QUrl &target);
-    Q_INVOKABLE void openGatewayLogFile();
     // The provider presets, synchronized with the shipped ones at start-up.
     const ProviderPresetManager &presetManager() const { return *m_presetManager; }
     // What the gateway page's buttons start; each runs to its end on its own.
@@ -367,6 +308,8 @@ public:
 
     // Service control and notices.
     bool isPerformingAction() const { return m_isPerformingAction; }
+    // Marks the window busy while a page's operation runs.
+    void setIsPerformingAction(bool value);
     bool showError() const { return m_showError; }
     QString errorMessage() const { return m_errorMessage; }
     bool showSuccess() const { return m_showSuccess; }
@@ -533,13 +476,13 @@ Q_SIGNALS:
     void membershipManagerChanged();
     void authManagerChanged();
     void budgetSnapshotsChanged();
+    void budgetRulesChanged();
     void selectedTabChanged();
     void isPerformingActionChanged();
     void toastsChanged();
     void editedFieldsChanged();
     void configuredCustomProvidersChanged();
     void providerWriteStateChanged();
-    void gatewayLogsChanged();
     void inspectorFileOpenRequestChanged();
     void composerChanged();
     void selectedAgentDetailChanged();
@@ -556,7 +499,6 @@ Q_SIGNALS:
 
 private:
     void wireChildren();
-    void setUpStatusPage();
     SubAgentsPageModel *newSubAgentsPage();
     void setUpTimeline();
     void publishTimelineSelection();
@@ -567,9 +509,6 @@ private:
     void handleSystemWillSleep();
     void handleSystemDidWake();
     static bool hasActiveRun(const TaskActivityState &tasks);
-    void setIsPerformingAction(bool value);
-    QCoro::Task<> changeCronJob(CronJobCommands::Change change, CronJobInfo job);
-    QCoro::Task<> submitCronJobDraft();
     template <typename Action>
     QCoro::Task<> runServiceAction(Action action, const char *successKey, const char *failureKey);
 
@@ -616,7 +555,6 @@ private:
     ChatViewModel *m_chatViewModel;
     SessionNavigationViewModel *m_sessionNavigationViewModel;
     ModelSettingsViewModel *m_modelSettingsViewModel;
-    CronJobsViewModel *m_cronJobsViewModel;
     QPointer<OrvaneService> m_orvaneService; // the app may tear it down first
     AppSettingsManager *m_settings;
     QObject *m_systemEnvironment;
@@ -632,7 +570,6 @@ private:
     std::unique_ptr<MarketplaceCatalog> m_marketplaceCatalog;
     MarketplaceViewModel *m_marketplace = nullptr;
     StatusSummaryViewModel *m_statusSummaryViewModel = nullptr;
-    StatusPageViewModel *m_statusPage = nullptr;
     AgentSettingsEditor *m_agentSettings = nullptr;
     QPointer<PersonaViewModel> m_personaViewModel;
     QPointer<SubAgentsPageModel> m_subAgentsPage;
@@ -641,8 +578,6 @@ private:
     QPointer<QObject> m_membershipManager; // weak: owned by the application
     QPointer<AuthManager> m_authManager;   // weak: owned by the application
     BudgetService *m_budgetService = nullptr;
-    BudgetPageModel *m_budgetPage = nullptr;
-    QPointer<QObject> m_budgetRuleSheet;
     QList<BudgetRule> m_budgetRules;
     QList<BudgetSnapshot> m_budgetSnapshots;
     bool m_isLoadingBudgets = false;
@@ -672,9 +607,6 @@ private:
     QString m_editedQuorvexApiKey;
     bool m_isPersistingProviderConfiguration = false;
     bool m_isFetchingProviderModels = false;
-    QStringList m_gatewayLogs;
-    bool m_isLoadingLogs = false;
-    QTimer *m_logRefreshTimer = nullptr;
     QNetworkAccessManager *m_providerNetwork = nullptr;
     ProviderModelFetchService m_providerModelFetchService;
     quint64 m_modelsLoadSequence = 0;

@@ -2,8 +2,6 @@
 
 #include "Core/Auth/AuthManager.h"
 #include "Core/Auth/MembershipManager.h"
-#include "Features/Budget/Services/AgentSessionReset.h"
-#include "Features/Sessions/State/SessionNavigationState.h"
 #include "Features/Status/ViewModels/StatusSummaryViewModel.h"
 #include "Shared/Models/AppSettingsManager.h"
 
@@ -48,7 +46,6 @@ QCoro::Task<> DashboardViewModel::loadBudgets()
     m_budgetService->loadConfig();
     syncBudgetRules();
     m_budgetSnapshots = m_budgetService->evaluate(summary, m_settings->settings().configuredModels);
-    m_budgetPage->setSnapshots(m_budgetSnapshots);
     qCInfo(budgetLog).noquote() << QStringLiteral("[DashboardViewModel] Updated %1 budget snapshots")
                                        .arg(m_budgetSnapshots.size());
     m_isLoadingBudgets = false;
@@ -63,68 +60,5 @@ QCoro::Task<> DashboardViewModel::loadBudgets()
 void DashboardViewModel::syncBudgetRules()
 {
     m_budgetRules = m_budgetService->config().rules;
-    m_budgetPage->setRules(m_budgetRules);
-}
-
-void DashboardViewModel::refreshBudgets()
-{
-    loadBudgets();
-}
-
-void DashboardViewModel::toggleBudgetRule(const QString &ruleId)
-{
-    m_budgetService->toggleRule(ruleId);
-    syncBudgetRules();
-    loadBudgets();
-}
-
-// Removes every rule with the id, the global rule included.
-void DashboardViewModel::deleteBudgetRule(const QString &ruleId)
-{
-    m_budgetService->removeRules(ruleId);
-    syncBudgetRules();
-    loadBudgets();
-}
-
-void DashboardViewModel::requestAgentSessionReset(const QString &agentId)
-{
-    resetAgentSession(agentId);
-}
-
-QCoro::Task<> DashboardViewModel::resetAgentSession(const QString &agentId)
-{
-    AgentSessionReset::removeSessionFiles(agentId);
-    auto refresh = loadBudgets();
-    co_await std::move(refresh);
-}
-
-AddBudgetRuleSheetModel *DashboardViewModel::makeAddBudgetRuleSheet()
-{
-    if (m_budgetRuleSheet)
-        m_budgetRuleSheet->deleteLater();
-    loadAvailableAgents();
-    auto *sheet = new AddBudgetRuleSheetModel(m_budgetService, sessionState()->availableAgents(), this);
-    connect(sheet, &AddBudgetRuleSheetModel::rulesChanged, this, [this] {
-        syncBudgetRules();
-        loadBudgets();
-    });
-    m_budgetRuleSheet = sheet;
-    return sheet;
-}
-
-EditBudgetRuleSheetModel *DashboardViewModel::makeEditBudgetRuleSheet(const QString &ruleId)
-{
-    const QList<BudgetRule> &rules = m_budgetService->config().rules;
-    const auto rule = std::find_if(rules.cbegin(), rules.cend(), [&ruleId](const BudgetRule &entry) { return entry.id == ruleId; });
-    if (rule == rules.cend())
-        return nullptr;
-    if (m_budgetRuleSheet)
-        m_budgetRuleSheet->deleteLater();
-    auto *sheet = new EditBudgetRuleSheetModel(m_budgetService, *rule, this);
-    connect(sheet, &EditBudgetRuleSheetModel::rulesChanged, this, [this] {
-        syncBudgetRules();
-        loadBudgets();
-    });
-    m_budgetRuleSheet = sheet;
-    return sheet;
+    Q_EMIT budgetRulesChanged();
 }

@@ -19,6 +19,7 @@ RowLayout {
     id: root
 
     required property DashboardViewModel dashboard
+    required property DashboardPages pages
     property MarkdownWebContext markdownWebContext: null
     property AuthManager authManager: null
     // The page the Configuration tab shows; kept while the tab host lives.
@@ -140,6 +141,9 @@ RowLayout {
         SettingsShellView {
             viewModel: root.dashboard
             selectedSection: root.fallbackSettingsSection
+            statusPageViewModel: root.pages.statusPage
+            logsPageViewModel: root.pages.logsPage
+            budgetPageViewModel: root.pages.budgetPage
             authManager: root.authManager
             onSectionPicked: section => root.fallbackSettingsSection = section
             onBackToApp: root.dashboard.selectedTab = DashboardTab.Chat
@@ -148,13 +152,13 @@ RowLayout {
     Component {
         id: statusPage
         StatusTabView {
-            viewModel: root.dashboard
+            page: root.pages.statusPage
         }
     }
     Component {
         id: logsPage
         LogsTabView {
-            viewModel: root.dashboard
+            page: root.pages.logsPage
         }
     }
     Component {
@@ -166,13 +170,13 @@ RowLayout {
     Component {
         id: budgetPage
         BudgetTabView {
-            viewModel: root.dashboard
+            page: root.pages.budgetPage
         }
     }
     Component {
         id: cronPage
         CronTabView {
-            viewModel: root.dashboard
+            page: root.pages.cronPage
         }
     }
     Component {

@@ -3,6 +3,7 @@
 #include "Features/Cron/Models/CronConversationBinding.h"
 #include "Features/Cron/ViewModels/AddCronJobDraft.h"
 #include "Features/Cron/ViewModels/CronJobsViewModel.h"
+#include "Features/Cron/ViewModels/CronPageViewModel.h"
 #include "ScriptedGateway.h"
 #include "StandInCli.h"
 
@@ -41,7 +42,7 @@ QStringList contents(const QList<ChatMessage> &messages)
 
 } // namespace
 
-// The scheduled-job operations of the dashboard against the stand-in core.
+// The scheduled-jobs page's operations, wired as the app wires them, against the stand-in core.
 class tst_CronJobsEndToEnd : public QObject
 {
     Q_OBJECT
@@ -53,15 +54,16 @@ private Q_SLOTS:
         StandInCli cli(h.home);
         h.build();
         h.vm().setTimings({60000, 60000, 10, 0.01}); // notices stay up past the reload
-        CronJobsViewModel &jobs = *h.vm().cronJobsViewModel();
+        CronPageViewModel &page = *h.buildPages().cronPage();
+        CronJobsViewModel &jobs = *page.jobs();
 
-        QCoro::waitFor(h.vm().loadCronJobs());
+        QCoro::waitFor(page.loadJobs());
         QCOMPARE(jobs.pageState(), CronJobsViewModel::PageState::Empty);
         QVERIFY(!jobs.cronJobsLoadError());
 
         // An empty agent and the "conversation" target: the job gets a chat of its own.
-        QCoro::waitFor(h.vm().addCronJob(u"Bob's summary"_s, u"0 9 * * *"_s, u"Asia/Shanghai"_s, QString(),
-                                         u"Say 'hi'"_s, u"conversation"_s));
+        QCoro::waitFor(page.addJob({u"Bob's summary"_s, u"0 9 * * *"_s, u"Asia/Shanghai"_s, QString(),
+                                    u"conversation"_s, u"Say 'hi'"_s}));
         QVERIFY2(h.vm().showSuccess(), qPrintable(h.vm().errorMessage()));
         QVERIFY(h.vm().successMessage().contains(u"Bob's summary"_s));
         QCOMPARE(jobs.jobCount(), 1);
@@ -80,17 +82,16 @@ private Q_SLOTS:
         QCOMPARE(chat->agentId, u"main"_s);
         QVERIFY(chat->messages.isEmpty());
 
-        QCoro::waitFor(h.vm().addCronJob(u"Quarterly"_s, u"*/5 * * * *"_s, QString(), u"main"_s, QString(),
-                                         u"isolated"_s));
+        QCoro::waitFor(page.addJob({u"Quarterly"_s, u"*/5 * * * *"_s, QString(), u"main"_s, u"isolated"_s, QString()}));
         QCOMPARE(jobs.jobCount(), 2);
         QCOMPARE(jobs.cronJobs().at(1).sessionTarget, u"isolated"_s);
 
-        QCoro::waitFor(h.vm().disableCronJob(jobs.cronJobs().first()));
+        QCoro::waitFor(page.changeJob(CronJobCommands::Change::disable, jobs.cronJobs().first()));
         QVERIFY(h.vm().successMessage().contains(u"Bob's summary"_s));
         QVERIFY(!jobs.cronJobs().first().enabled);
         QCOMPARE(jobs.cronJobs().first().status, u"disabled"_s);
 
-        QCoro::waitFor(h.vm().removeCronJob(jobs.cronJobs().first()));
+        QCoro::waitFor(page.changeJob(CronJobCommands::Change::remove, jobs.cronJobs().first()));
         QCOMPARE(jobs.jobCount(), 1);
         QCOMPARE(jobs.cronJobs().first().name, u"Quarterly"_s);
         QVERIFY(!h.vm().isPerformingAction());
@@ -104,18 +105,19 @@ private Q_SLOTS:
         StandInCli cli(h.home);
         h.build();
         h.vm().setTimings({60000, 60000, 10, 0.01});
-        AddCronJobDraft &draft = *h.vm().cronJobsViewModel()->addJobDraft();
-        h.vm().presentAddCronJobSheet();
+        CronPageViewModel &page = *h.buildPages().cronPage();
+        AddCronJobDraft &draft = *page.jobs()->addJobDraft();
+        page.presentAddCronJobSheet();
         QVERIFY(draft.isPresented());
         draft.setName(u"Broken"_s);
         draft.setSchedule(u"0 9 * *"_s);
         draft.setSessionTargetChoice(AddCronJobDraft::SessionTargetChoice::Main);
 
-        h.vm().startAddCronJobFromDraft();
+        page.startAddCronJobFromDraft();
         QTRY_VERIFY_WITH_TIMEOUT(!draft.isPresented(), 30000);
         QVERIFY(h.vm().showError());
         QVERIFY(h.vm().errorMessage().contains(u"invalid cron expression"_s));
-        QCOMPARE(h.vm().cronJobsViewModel()->jobCount(), 0);
+        QCOMPARE(page.jobs()->jobCount(), 0);
     }
 
     // Without any core the command never runs: a failure, not a success notice.
@@ -127,10 +129,11 @@ private Q_SLOTS:
         CronJobInfo job;
         job.cronId = u"j1"_s;
         job.name = u"Daily"_s;
-        QCoro::waitFor(h.vm().enableCronJob(job));
+        CronPageViewModel &page = *h.buildPages().cronPage();
+        QCoro::waitFor(page.changeJob(CronJobCommands::Change::enable, job));
         QVERIFY(h.vm().showError());
         QVERIFY(!h.vm().showSuccess());
-        QCOMPARE(h.vm().cronJobsViewModel()->pageState(), CronJobsViewModel::PageState::LoadFailed);
+        QCOMPARE(page.jobs()->pageState(), CronJobsViewModel::PageState::LoadFailed);
     }
 
     void openingAJobWhoseChatIsGoneMakesItAgain()
@@ -140,12 +143,13 @@ private Q_SLOTS:
         h.build();
         const QUuid sessionId = QUuid::createUuid();
         const QString target = CronConversationBinding::dedicatedTarget(u"main"_s, sessionId);
-        QCoro::waitFor(h.vm().addCronJob(u"Evening digest"_s, u"0 18 * * *"_s, u"UTC"_s, u"main"_s, QString(), target));
-        QCOMPARE(h.vm().cronJobsViewModel()->jobCount(), 1);
+        CronPageViewModel &page = *h.buildPages().cronPage();
+        QCoro::waitFor(page.addJob({u"Evening digest"_s, u"0 18 * * *"_s, u"UTC"_s, u"main"_s, target, QString()}));
+        QCOMPARE(page.jobs()->jobCount(), 1);
         QVERIFY(!DashboardHarness::onDisk(sessionId));
 
         h.vm().selectTab(DashboardTab::Cron);
-        h.vm().openCronConversation(h.vm().cronJobsViewModel()->cronJobs().first());
+        page.openCronConversation(page.jobs()->cronJobs().first().id.toString());
         QCOMPARE(h.vm().selectedTab(), DashboardTab::Chat);
         QCOMPARE(h.vm().selectedAgentId(), u"main"_s);
         QCOMPARE(h.vm().selectedSessionId(u"main"_s), std::optional<QUuid>(sessionId));

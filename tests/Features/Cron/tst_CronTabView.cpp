@@ -1,6 +1,7 @@
 #include "../Dashboard/DashboardHarness.h"
 
 #include "Features/Cron/ViewModels/CronJobsViewModel.h"
+#include "Features/Cron/ViewModels/CronPageViewModel.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -55,7 +56,8 @@ private Q_SLOTS:
         QQmlComponent component(&m_engine);
         component.setData("import Zorvath.Features.Dashboard\nDetailContentView { width: 900; height: 700 }",
                           QUrl(u"qrc:/tst_CronTabView.qml"_s));
-        m_view.reset(component.createWithInitialProperties({{u"dashboard"_s, QVariant::fromValue(&vm)}}));
+        m_view.reset(component.createWithInitialProperties(
+            {{u"dashboard"_s, QVariant::fromValue(&vm)}, {u"pages"_s, QVariant::fromValue(&m_harness.buildPages())}}));
         QVERIFY2(m_view, qPrintable(component.errorString()));
         qobject_cast<QQuickItem *>(m_view.get())->setParentItem(m_window.contentItem());
         m_window.resize(900, 700);
@@ -65,7 +67,7 @@ private Q_SLOTS:
 
     void showingThePageLoadsAndAFailureOffersRetry()
     {
-        CronJobsViewModel &jobs = *m_harness.vm().cronJobsViewModel();
+        CronJobsViewModel &jobs = *m_harness.pages->cronPage()->jobs();
         m_harness.vm().selectTab(DashboardTab::Cron);
         QTRY_VERIFY(!visible(u"cronTabView"_s).isEmpty());
         // No core in this home: the load fails with nothing to list.
@@ -77,7 +79,7 @@ private Q_SLOTS:
 
     void jobsShowOneRowEachWithDividersBetween()
     {
-        CronJobsViewModel &jobs = *m_harness.vm().cronJobsViewModel();
+        CronJobsViewModel &jobs = *m_harness.pages->cronPage()->jobs();
         QVERIFY(jobs.beginLoad());
         jobs.finishLoad(jobsOutput);
         QTRY_COMPARE(visible(u"cronJobRow"_s).size(), 3);
@@ -107,12 +109,12 @@ private Q_SLOTS:
         QTRY_VERIFY(dialog->property("visible").toBool());
         QMetaObject::invokeMethod(dialog, "close");
         QTRY_VERIFY(!dialog->property("visible").toBool());
-        QCOMPARE(m_harness.vm().cronJobsViewModel()->jobCount(), 3);
+        QCOMPARE(m_harness.pages->cronPage()->jobs()->jobCount(), 3);
     }
 
     void addSheetOpensOnItsInitialValues()
     {
-        m_harness.vm().presentAddCronJobSheet();
+        m_harness.pages->cronPage()->presentAddCronJobSheet();
         QTRY_COMPARE(visible(u"timezoneField"_s).size(), 1);
         QCOMPARE(visible(u"timezoneField"_s).first()->property("text").toString(), u"Asia/Shanghai"_s);
         QCOMPARE(visible(u"nameField"_s).first()->property("text").toString(), QString());

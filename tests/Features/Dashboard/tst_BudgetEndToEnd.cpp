@@ -2,6 +2,8 @@
 #include "StandInCli.h"
 
 #include "Features/Budget/ViewModels/AgentBudgetListModel.h"
+#include "Features/Budget/ViewModels/BudgetPageModel.h"
+#include "Features/Budget/ViewModels/BudgetPageViewModel.h"
 
 #include <QCoro/QCoroTask>
 #include <QFile>
@@ -30,7 +32,7 @@ QByteArray budgets()
 
 } // namespace
 
-// A budget refresh over the stand-in core's sessions listing, then an agent reset.
+// A budget refresh over the stand-in core's sessions listing, then the budget page's agent reset.
 class tst_BudgetEndToEnd : public QObject
 {
     Q_OBJECT
@@ -46,6 +48,7 @@ private Q_SLOTS:
         h.home.writeFile(u".orvane/agents/writer/sessions/s1.jsonl"_s, "{}\n");
         h.home.writeFile(u".orvane/budgets.json"_s, budgets());
         h.build();
+        BudgetPageViewModel &page = *h.buildPages().budgetPage();
         h.vm().budgetService()->setNotifier(nullptr);
         QVERIFY(h.vm().budgetRules().isEmpty()); // the mirror fills on the first refresh
 
@@ -60,10 +63,11 @@ private Q_SLOTS:
         QCOMPARE(snapshots.at(1).tokensUsed, 800);
         QCOMPARE(snapshots.at(1).inputTokens, 400);
         QCOMPARE(snapshots.at(1).outputTokens, 250);
-        QCOMPARE(h.vm().budgetPage()->agentBudgets()->rowCount(), 1);
-        QCOMPARE(h.vm().budgetPage()->globalUsedText(), u"800"_s);
+        QCOMPARE(page.contents()->agentBudgets()->rowCount(), 1);
+        QCOMPARE(page.contents()->globalUsedText(), u"800"_s);
+        QVERIFY(page.contents()->hasRules());
 
-        QCoro::waitFor(h.vm().resetAgentSession(u"writer"_s));
+        QCoro::waitFor(page.resetAgentSession(u"writer"_s));
         QVERIFY(!QFile::exists(h.home.filePath(u".orvane/agents/writer/sessions/sessions.json"_s)));
         QVERIFY(!QFile::exists(h.home.filePath(u".orvane/agents/writer/sessions/s1.jsonl"_s)));
         QCOMPARE(h.vm().budgetSnapshots().at(1).tokensUsed, 0);
@@ -74,15 +78,18 @@ private Q_SLOTS:
     {
         DashboardHarness h;
         h.build();
+        BudgetPageViewModel &page = *h.buildPages().budgetPage();
         h.vm().budgetService()->setNotifier(nullptr);
-        h.vm().toggleBudgetRule(u"global"_s);
+        page.toggleBudgetRule(u"global"_s);
         QCOMPARE(h.vm().budgetRules().size(), 1);
+        QVERIFY(page.isLoadingBudgets());
         QVERIFY(!h.vm().budgetRules().first().enabled);
-        QTRY_VERIFY_WITH_TIMEOUT(!h.vm().isLoadingBudgets(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!page.isLoadingBudgets(), 30000);
         QVERIFY(h.vm().budgetSnapshots().isEmpty()); // a disabled rule has no snapshot
 
-        h.vm().deleteBudgetRule(u"global"_s);
+        page.deleteBudgetRule(u"global"_s);
         QVERIFY(h.vm().budgetRules().isEmpty());
+        QVERIFY(!page.contents()->hasRules());
         QTRY_VERIFY_WITH_TIMEOUT(!h.vm().isLoadingBudgets(), 30000);
         QVERIFY(BudgetConfig::decode(h.home.readFile(u".orvane/budgets.json"_s))->rules.isEmpty());
     }

@@ -3,6 +3,7 @@
 #include "Features/Chat/Composer/ChatComposerDraft.h"
 #include "Features/Chat/State/ChatComposerState.h"
 #include "Features/Dashboard/Window/DashboardWindowState.h"
+#include "Features/Status/ViewModels/LogsPageViewModel.h"
 #include "Localization/I18n.h"
 #include "QuickItemSearch.h"
 
@@ -34,7 +35,8 @@ private:
             QQmlComponent component(&engine);
             component.setData("import Zorvath.Features.Dashboard\nDetailContentView { width: 800; height: 600 }",
                               QUrl(QStringLiteral("qrc:/tst_DashboardTabHost.qml")));
-            view.reset(component.createWithInitialProperties({{QStringLiteral("dashboard"), QVariant::fromValue(&vm)}}));
+            view.reset(component.createWithInitialProperties({{QStringLiteral("dashboard"), QVariant::fromValue(&vm)},
+                                                              {QStringLiteral("pages"), QVariant::fromValue(&harness.buildPages())}}));
             if (!view) {
                 qWarning() << component.errors();
                 return nullptr;
@@ -122,10 +124,10 @@ private Q_SLOTS:
         host.harness.vm().selectTab(DashboardTab::Logs);
         QTRY_VERIFY(host.find("logsTabView"));
         QVERIFY(!host.find("statusTabView"));
-        QVERIFY(host.harness.vm().logRefreshTimer());
+        QVERIFY(host.harness.pages->logsPage()->logRefreshTimer());
         host.harness.vm().selectTab(DashboardTab::Chat);
         QTRY_VERIFY(!host.find("logsTabView"));
-        QTRY_VERIFY(!host.harness.vm().logRefreshTimer());
+        QTRY_VERIFY(!host.harness.pages->logsPage()->logRefreshTimer());
     }
 
     void anotherTabMakesAFreshPage()

@@ -8,7 +8,6 @@
 #include <QJsonObject>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -318,31 +317,6 @@ private Q_SLOTS:
     {
         QCOMPARE(QCoro::waitFor(h->vm().addCustomProvider(u" \n"_s, u"k"_s, u"openai-completions"_s, false)), std::nullopt);
         QVERIFY(h->vm().configuredCustomProviders().isEmpty());
-    }
-
-    void logRefreshKeepsOneTimer()
-    {
-        h->vm().startLogRefresh(3);
-        QPointer<QTimer> first = h->vm().logRefreshTimer();
-        h->vm().startLogRefresh(3);
-        QVERIFY(!first);
-        QVERIFY(h->vm().logRefreshTimer() && h->vm().logRefreshTimer()->isActive());
-        QTRY_VERIFY(!h->vm().gatewayLogs().isEmpty());
-        QVERIFY(h->vm().gatewayLogs().first().startsWith(u"Log file not found: "_s));
-        h->vm().stopLogRefresh();
-        QVERIFY(!h->vm().logRefreshTimer());
-    }
-
-    void logRefreshEndsWithTheViewThatStartedIt()
-    {
-        auto earlier = std::make_unique<QObject>();
-        auto current = std::make_unique<QObject>();
-        h->vm().startLogRefresh(3, earlier.get());
-        h->vm().startLogRefresh(3, current.get());
-        earlier.reset(); // a view whose refresh was replaced stops nothing
-        QVERIFY(h->vm().logRefreshTimer());
-        current.reset();
-        QVERIFY(!h->vm().logRefreshTimer());
     }
 };
 

@@ -1,8 +1,11 @@
 #include "DashboardHarness.h"
 
+#include "Features/Budget/ViewModels/BudgetPageViewModel.h"
 #include "Features/Dashboard/Sidebar/DashboardSidebarActions.h"
 #include "Features/Dashboard/Window/DashboardWindowState.h"
 #include "Features/Settings/Views/SettingsPageSection.h"
+#include "Features/Status/ViewModels/LogsPageViewModel.h"
+#include "Features/Status/ViewModels/StatusPageViewModel.h"
 #include "QuickItemSearch.h"
 
 #include <QQmlComponent>
@@ -45,7 +48,10 @@ private:
                               QUrl(QStringLiteral("qrc:/tst_SettingsShellView.qml")));
             view.reset(component.createWithInitialProperties(
                 {{QStringLiteral("viewModel"), QVariant::fromValue(harness.dashboard.get())},
-                 {QStringLiteral("selectedSection"), int(section)}}));
+                 {QStringLiteral("selectedSection"), int(section)},
+                 {QStringLiteral("statusPageViewModel"), QVariant::fromValue(harness.buildPages().statusPage())},
+                 {QStringLiteral("logsPageViewModel"), QVariant::fromValue(harness.pages->logsPage())},
+                 {QStringLiteral("budgetPageViewModel"), QVariant::fromValue(harness.pages->budgetPage())}}));
             if (!view) {
                 qWarning() << component.errors();
                 return nullptr;

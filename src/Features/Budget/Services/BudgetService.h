@@ -2,8 +2,8 @@
 
 #include "Features/Budget/Models/BudgetConfig.h"
 #include "Features/Budget/Models/BudgetSnapshot.h"
-#include "Features/Status/Models/SessionsSummary.h"
 #include "Shared/Models/PresetModel.h"
+#include "Shared/Models/SessionsSummary.h"
 
 #include <QObject>
 #include <QPointer>

@@ -2,19 +2,18 @@ import QtQuick
 import QtQuick.Layouts
 import Zorvath.DesignSystem
 import Zorvath.Features.Budget
-import Zorvath.Features.Dashboard
 
 // Every agent budget with its usage, bar and status, and a reset of the
 // agent's core sessions behind a confirmation. Absent without agent budgets.
 BudgetSectionCard {
     id: root
 
-    required property DashboardViewModel viewModel
+    required property BudgetPageViewModel page
     property string agentToReset: ""
 
 
     objectName: "agentBudgetListSection"
-    visible: root.viewModel.budgetPage.hasAgentBudgets
+    visible: root.page.contents.hasAgentBudgets
     title: qsTr("Per-Agent Budget")
     symbol: "person.3.fill"
 
@@ -44,7 +43,7 @@ BudgetSectionCard {
         color: AppAppearance.separatorColor
     }
     Repeater {
-        model: root.viewModel.budgetPage.agentBudgets
+        model: root.page.contents.agentBudgets
         delegate: AgentBudgetRow {
             Layout.fillWidth: true
             onResetRequested: agentId => {
@@ -63,7 +62,7 @@ BudgetSectionCard {
         confirmText: qsTr("Reset")
         onConfirmed: {
             if (root.agentToReset.length > 0)
-                root.viewModel.requestAgentSessionReset(root.agentToReset)
+                root.page.requestAgentSessionReset(root.agentToReset)
         }
     }
 

@@ -4,14 +4,13 @@ import QtQuick.Layouts
 import Zorvath.DesignSystem
 import Zorvath.Localization
 import Zorvath.Features.Budget
-import Zorvath.Features.Dashboard
 
 // The usage of the global budget rule, with the page's refresh button.
 BudgetSectionCard {
     id: root
 
-    required property DashboardViewModel viewModel
-    readonly property BudgetPageModel page: root.viewModel.budgetPage
+    required property BudgetPageViewModel page
+    readonly property BudgetPageModel contents: root.page.contents
 
     objectName: "budgetOverviewSection"
     title: qsTr("Budget Overview")
@@ -28,32 +27,32 @@ BudgetSectionCard {
                 name: "arrow.clockwise"
                 color: AppAppearance.secondaryLabelColor
             }
-            onClicked: root.viewModel.refreshBudgets()
+            onClicked: root.page.refreshBudgets()
             UnifiedTooltipAnchor {
                 anchors.fill: parent
                 title: I18n.t("common.action.refresh", "Refresh")
             }
         },
         SettingsInlineRefreshStatus {
-            isRefreshing: root.viewModel.isLoadingBudgets
+            isRefreshing: root.page.isLoadingBudgets
         }
     ]
 
     BudgetGaugeCard {
         objectName: "globalGauge"
-        visible: root.page.hasGlobalSnapshot
+        visible: root.contents.hasGlobalSnapshot
         Layout.fillWidth: true
         title: qsTr("Total Tokens")
-        used: root.page.globalUsedText
-        limit: root.page.globalLimitText
-        percentText: root.page.globalPercentText
-        percent: root.page.globalPercent
-        status: root.page.globalStatus
-        hasLimit: root.page.globalHasLimit
+        used: root.contents.globalUsedText
+        limit: root.contents.globalLimitText
+        percentText: root.contents.globalPercentText
+        percent: root.contents.globalPercent
+        status: root.contents.globalStatus
+        hasLimit: root.contents.globalHasLimit
     }
     Text {
         objectName: "noGlobalRuleText"
-        visible: !root.page.hasGlobalSnapshot
+        visible: !root.contents.hasGlobalSnapshot
         Layout.fillWidth: true
         Layout.minimumHeight: 2 * Units.spacingXXL
         text: qsTr("No global budget rule configured. Add one below to start tracking.")

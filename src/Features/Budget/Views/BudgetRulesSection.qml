@@ -4,14 +4,13 @@ import QtQuick.Layouts
 import Zorvath.DesignSystem
 import Zorvath.Localization
 import Zorvath.Features.Budget
-import Zorvath.Features.Dashboard
 
 // The budget rules with the two notification switches, the add and edit
 // sheets and the delete confirmation. The list shows the published mirror.
 BudgetSectionCard {
     id: root
 
-    required property DashboardViewModel viewModel
+    required property BudgetPageViewModel page
     property string ruleToDelete: ""
     property string ruleToDeleteLabel: ""
 
@@ -27,7 +26,7 @@ BudgetSectionCard {
             icon.width: Units.iconS
             icon.height: Units.iconS
             font.pixelSize: Units.fontBody
-            onClicked: addSheet.openFor(root.viewModel.makeAddBudgetRuleSheet())
+            onClicked: addSheet.openFor(root.page.makeAddBudgetRuleSheet())
         }
     ]
 
@@ -36,14 +35,14 @@ BudgetSectionCard {
         NotifySwitch {
             objectName: "notifyOnWarnSwitch"
             text: qsTr("Notify on Warning")
-            checked: root.viewModel.budgetService.notifyOnWarn
-            onToggled: root.viewModel.budgetService.notifyOnWarn = checked
+            checked: root.page.budgetService.notifyOnWarn
+            onToggled: root.page.budgetService.notifyOnWarn = checked
         }
         NotifySwitch {
             objectName: "notifyOnOverSwitch"
             text: qsTr("Notify on Over")
-            checked: root.viewModel.budgetService.notifyOnOver
-            onToggled: root.viewModel.budgetService.notifyOnOver = checked
+            checked: root.page.budgetService.notifyOnOver
+            onToggled: root.page.budgetService.notifyOnOver = checked
         }
     }
     Rectangle {
@@ -53,7 +52,7 @@ BudgetSectionCard {
     }
     Text {
         objectName: "noRulesText"
-        visible: !root.viewModel.budgetPage.hasRules
+        visible: !root.page.contents.hasRules
         Layout.fillWidth: true
         Layout.minimumHeight: Units.spacingXL + Units.spacingL
         text: qsTr("No budget rules configured.")
@@ -66,11 +65,11 @@ BudgetSectionCard {
         Layout.fillWidth: true
         spacing: Units.spacingXS
         Repeater {
-            model: root.viewModel.budgetPage.rules
+            model: root.page.contents.rules
             delegate: BudgetRuleRow {
                 Layout.fillWidth: true
-                onToggleRequested: ruleId => root.viewModel.toggleBudgetRule(ruleId)
-                onEditRequested: ruleId => editSheet.openFor(root.viewModel.makeEditBudgetRuleSheet(ruleId))
+                onToggleRequested: ruleId => root.page.toggleBudgetRule(ruleId)
+                onEditRequested: ruleId => editSheet.openFor(root.page.makeEditBudgetRuleSheet(ruleId))
                 onDeleteRequested: (ruleId, label) => {
                     root.ruleToDelete = ruleId
                     root.ruleToDeleteLabel = label
@@ -93,7 +92,7 @@ BudgetSectionCard {
         message: qsTr("Remove the budget rule for \"%1\"?").arg(root.ruleToDeleteLabel)
         cancelText: I18n.t("common.action.cancel")
         confirmText: I18n.t("common.action.delete")
-        onConfirmed: root.viewModel.deleteBudgetRule(root.ruleToDelete)
+        onConfirmed: root.page.deleteBudgetRule(root.ruleToDelete)
         onClosed: {
             root.ruleToDelete = ""
             root.ruleToDeleteLabel = ""

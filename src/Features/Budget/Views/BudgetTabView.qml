@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Layouts
 import Zorvath.DesignSystem
 import Zorvath.Features.Budget
-import Zorvath.Features.Dashboard
 
 // The budget page of the main window and of the settings: the usage
 // overview, the agent budgets and the rules. Each time it is shown it starts
@@ -10,11 +9,11 @@ import Zorvath.Features.Dashboard
 SmoothScrollView {
     id: root
 
-    required property DashboardViewModel viewModel
+    required property BudgetPageViewModel page
 
     objectName: "budgetTabView"
 
-    Component.onCompleted: root.viewModel.refreshBudgets()
+    Component.onCompleted: root.page.refreshBudgets()
 
     ColumnLayout {
         x: Units.spacingXL
@@ -24,15 +23,15 @@ SmoothScrollView {
 
         BudgetOverviewSection {
             Layout.fillWidth: true
-            viewModel: root.viewModel
+            page: root.page
         }
         AgentBudgetListSection {
             Layout.fillWidth: true
-            viewModel: root.viewModel
+            page: root.page
         }
         BudgetRulesSection {
             Layout.fillWidth: true
-            viewModel: root.viewModel
+            page: root.page
         }
     }
 }

@@ -15,12 +15,12 @@ Q_MOC_INCLUDE("Features/Cron/ViewModels/AddCronJobDraft.h")
 Q_MOC_INCLUDE("Features/Cron/ViewModels/CronJobListModel.h")
 
 // The core's scheduled jobs as last loaded, with the load's flags and error,
-// and the add-job sheet's draft. The dashboard owns one for the process.
+// and the add-job sheet's draft. The scheduled-jobs page owns one for the process.
 class CronJobsViewModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Owned by DashboardViewModel")
+    QML_UNCREATABLE("Owned by the scheduled-jobs page")
     Q_PROPERTY(CronJobListModel *jobList READ jobList CONSTANT)
     Q_PROPERTY(int jobCount READ jobCount NOTIFY cronJobsChanged)
     Q_PROPERTY(int enabledCount READ enabledCount NOTIFY cronJobsChanged)

@@ -4,7 +4,6 @@ import QtQuick
 import QtQuick.Layouts
 import Zorvath.DesignSystem
 import Zorvath.Features.Cron
-import Zorvath.Features.Dashboard
 import Zorvath.Localization
 
 // The scheduled-jobs page: each showing reloads the core's jobs; the page
@@ -12,23 +11,23 @@ import Zorvath.Localization
 Rectangle {
     id: root
 
-    required property DashboardViewModel viewModel
+    required property CronPageViewModel page
 
-    readonly property CronJobsViewModel jobs: root.viewModel.cronJobsViewModel
-    readonly property bool busy: root.viewModel.isPerformingAction
+    readonly property CronJobsViewModel jobs: root.page.jobs
+    readonly property bool busy: root.page.isPerformingAction
 
     objectName: "cronTabView"
     color: AppAppearance.windowBackgroundColor
 
-    Component.onCompleted: root.viewModel.startLoadCronJobs()
+    Component.onCompleted: root.page.startLoadCronJobs()
 
     SmoothScrollView {
         id: scroller
         anchors.fill: parent
-        flickable.contentHeight: page.implicitHeight + 2 * Units.spacingXL
+        flickable.contentHeight: content.implicitHeight + 2 * Units.spacingXL
 
         ColumnLayout {
-            id: page
+            id: content
             x: Units.spacingXL
             y: Units.spacingXL
             width: scroller.width - 2 * Units.spacingXL
@@ -57,14 +56,14 @@ Rectangle {
                     iconName: "plus"
                     text: I18n.t("dashboard.cron.add")
                     enabled: !root.busy
-                    onClicked: root.viewModel.presentAddCronJobSheet()
+                    onClicked: root.page.presentAddCronJobSheet()
                 }
                 SettingsButton {
                     objectName: "refreshButton"
                     iconName: "arrow.clockwise"
                     text: I18n.t("catalog.action.refresh")
                     enabled: !root.jobs.isLoadingCronJobs && !root.busy
-                    onClicked: root.viewModel.startLoadCronJobs()
+                    onClicked: root.page.startLoadCronJobs()
                 }
                 Text {
                     objectName: "refreshingText"
@@ -83,7 +82,7 @@ Rectangle {
                 title: I18n.t("dashboard.cron.loadFailed.title")
                 detail: root.jobs.cronJobsLoadError
                 actionTitle: I18n.t("common.action.retry")
-                onActionTriggered: root.viewModel.startLoadCronJobs()
+                onActionTriggered: root.page.startLoadCronJobs()
             }
             CronStateView {
                 objectName: "emptyState"
@@ -112,7 +111,7 @@ Rectangle {
                     Layout.fillWidth: true
                     visible: root.jobs.cronJobsLoadError.length > 0
                     message: root.jobs.cronJobsLoadError
-                    onRetryRequested: root.viewModel.startLoadCronJobs()
+                    onRetryRequested: root.page.startLoadCronJobs()
                 }
 
                 Rectangle {
@@ -158,9 +157,9 @@ Rectangle {
                                     statusColor: entry.statusColor
                                     hasConversation: entry.hasConversation
                                     isPerformingAction: root.busy
-                                    onOpenChatRequested: root.viewModel.openCronConversation(entry.jobId)
-                                    onToggleRequested: root.viewModel.startToggleCronJob(entry.jobId)
-                                    onRemoveRequested: root.viewModel.startRemoveCronJob(entry.jobId)
+                                    onOpenChatRequested: root.page.openCronConversation(entry.jobId)
+                                    onToggleRequested: root.page.startToggleCronJob(entry.jobId)
+                                    onRemoveRequested: root.page.startRemoveCronJob(entry.jobId)
                                 }
                                 Rectangle {
                                     objectName: "rowDivider"
@@ -180,6 +179,6 @@ Rectangle {
     AddCronJobSheet {
         draft: root.jobs.addJobDraft
         isPerformingAction: root.busy
-        onAddRequested: root.viewModel.startAddCronJobFromDraft()
+        onAddRequested: root.page.startAddCronJobFromDraft()
     }
 }

@@ -18,6 +18,9 @@ Rectangle {
 
     required property DashboardViewModel viewModel
     required property int selectedSection
+    required property StatusPageViewModel statusPageViewModel
+    required property LogsPageViewModel logsPageViewModel
+    required property BudgetPageViewModel budgetPageViewModel
     property AuthManager authManager: null
 
     objectName: "configTabView"
@@ -145,11 +148,11 @@ Rectangle {
     }
     Component {
         id: statusPage
-        StatusTabView { viewModel: root.viewModel }
+        StatusTabView { page: root.statusPageViewModel }
     }
     Component {
         id: budgetPage
-        BudgetTabView { viewModel: root.viewModel }
+        BudgetTabView { page: root.budgetPageViewModel }
     }
     Component {
         id: modelsPage
@@ -161,7 +164,7 @@ Rectangle {
     }
     Component {
         id: logsPage
-        LogsTabView { viewModel: root.viewModel }
+        LogsTabView { page: root.logsPageViewModel }
     }
     // qmllint enable unqualified
 }

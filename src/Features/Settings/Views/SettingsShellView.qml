@@ -7,7 +7,9 @@ import Qt.labs.qmlmodels
 import Zorvath.Core.Auth
 import Zorvath.DesignSystem
 import Zorvath.Features.Dashboard
+import Zorvath.Features.Budget
 import Zorvath.Features.Settings
+import Zorvath.Features.Status
 import Zorvath.Localization
 
 // The settings mode of the main window: the page sidebar with a way back to
@@ -18,6 +20,10 @@ Rectangle {
 
     required property DashboardViewModel viewModel
     required property int selectedSection
+    // The pages the settings share with the window's tabs.
+    required property StatusPageViewModel statusPageViewModel
+    required property LogsPageViewModel logsPageViewModel
+    required property BudgetPageViewModel budgetPageViewModel
     property AuthManager authManager: null
 
     signal sectionPicked(int section)
@@ -204,6 +210,9 @@ Rectangle {
             Layout.fillHeight: true
             viewModel: root.viewModel
             selectedSection: root.selectedSection
+            statusPageViewModel: root.statusPageViewModel
+            logsPageViewModel: root.logsPageViewModel
+            budgetPageViewModel: root.budgetPageViewModel
             authManager: root.authManager
         }
     }

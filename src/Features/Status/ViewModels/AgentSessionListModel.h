@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Features/Status/Models/AgentSessionInfo.h"
+#include "Shared/Models/AgentSessionInfo.h"
 
 #include <QAbstractListModel>
 #include <QList>

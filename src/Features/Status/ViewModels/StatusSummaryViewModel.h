@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Features/Status/Models/SessionsSummary.h"
+#include "Shared/Models/SessionsSummary.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>

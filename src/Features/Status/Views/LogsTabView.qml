@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Dialogs
 import QtQuick.Layouts
 import Zorvath.DesignSystem
-import Zorvath.Features.Dashboard
 import Zorvath.Features.Status
 
 // The tail of the gateway log: filtered by the search text, reloaded every
@@ -10,15 +9,15 @@ import Zorvath.Features.Status
 Rectangle {
     id: root
 
-    required property DashboardViewModel viewModel
+    required property LogsPageViewModel page
 
     readonly property int refreshIntervalSeconds: 3
 
     function followAutoRefresh() {
         if (toolbar.isAutoRefresh)
-            root.viewModel.startLogRefresh(root.refreshIntervalSeconds, root)
+            root.page.startLogRefresh(root.refreshIntervalSeconds, root)
         else
-            root.viewModel.stopLogRefresh()
+            root.page.stopLogRefresh()
     }
 
     objectName: "logsTabView"
@@ -28,7 +27,7 @@ Rectangle {
 
     GatewayLogListModel {
         id: allLines
-        lines: root.viewModel.gatewayLogs
+        lines: root.page.gatewayLogs
     }
 
     ColumnLayout {
@@ -39,16 +38,16 @@ Rectangle {
             id: toolbar
             Layout.fillWidth: true
             Layout.margins: Units.spacingL
-            isLoading: root.viewModel.isLoadingLogs
+            isLoading: root.page.isLoadingLogs
             onIsAutoRefreshChanged: root.followAutoRefresh()
-            onRefresh: root.viewModel.refreshGatewayLogs()
+            onRefresh: root.page.refreshGatewayLogs()
             onExportLogs: {
-                const name = root.viewModel.gatewayLogsExportFileName()
+                const name = root.page.gatewayLogsExportFileName()
                 const folder = exportDialog.currentFolder.toString()
                 exportDialog.selectedFile = folder.length > 0 ? folder + "/" + name : name
                 exportDialog.open()
             }
-            onOpenFile: root.viewModel.openGatewayLogFile()
+            onOpenFile: root.page.openGatewayLogFile()
         }
         Rectangle {
             Layout.fillWidth: true
@@ -64,7 +63,7 @@ Rectangle {
                 searchText: toolbar.searchText
             }
             isEmpty: allLines.lines.length === 0
-            isLoading: root.viewModel.isLoadingLogs
+            isLoading: root.page.isLoadingLogs
         }
     }
 
@@ -72,6 +71,6 @@ Rectangle {
         id: exportDialog
         fileMode: FileDialog.SaveFile
         nameFilters: [qsTr("Text files (*.txt)")]
-        onAccepted: root.viewModel.exportGatewayLogs(exportDialog.selectedFile)
+        onAccepted: root.page.exportGatewayLogs(exportDialog.selectedFile)
     }
 }

@@ -1,4 +1,4 @@
-#include "Features/Status/Models/SessionsSummary.h"
+#include "Shared/Models/SessionsSummary.h"
 
 const AgentSessionInfo *SessionsSummary::agent(const QString &agentId) const
 {

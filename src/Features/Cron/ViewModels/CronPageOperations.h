@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Core/Command/ShellResult.h"
+#include "Features/Agents/Models/AgentOption.h"
+#include "Features/Cron/Models/CronJobInfo.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+// What the scheduled-jobs page runs through its host: the core's command
+// lines, the chats jobs send their runs into, the agent list, and the
+// window's busy mark and notices.
+struct CronPageOperations
+{
+    // Runs a core command line; an empty result when no service is there.
+    std::function<QCoro::Task<ShellResult>(QString command, double timeoutSeconds)> runCommand;
+    // Saves a chat of the app's own for a new job; the session target that names it.
+    std::function<QString(const QString &name, const QString &agentId)> bindConversation;
+    // Shows the job's own chat.
+    std::function<void(const CronJobInfo &job)> openConversation;
+    // The agents a job may run as, freshly loaded.
+    std::function<QList<AgentOption>()> loadAgents;
+    std::function<void(bool busy)> setBusy;
+    std::function<void(const QString &message)> showError;
+    std::function<void(const QString &message)> showSuccess;
+};

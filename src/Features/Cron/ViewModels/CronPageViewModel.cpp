@@ -1,0 +1,132 @@
+#include "Features/Cron/ViewModels/CronPageViewModel.h"
+
+#include "Features/Cron/ViewModels/AddCronJobDraft.h"
+#include "Features/Cron/ViewModels/CronJobsViewModel.h"
+#include "Localization/I18n.h"
+
+#include <QPointer>
+
+namespace {
+
+const QString mainAgent = QStringLiteral("main");
+const QString conversationTarget = QStringLiteral("conversation");
+
+} // namespace
+
+CronPageViewModel::CronPageViewModel(CronPageOperations operations, QObject *parent)
+    : QObject(parent)
+    , m_operations(std::move(operations))
+    , m_jobs(new CronJobsViewModel(this))
+{
+}
+
+void CronPageViewModel::setPerformingAction(bool performing)
+{
+    if (m_isPerformingAction == performing)
+        return;
+    m_isPerformingAction = performing;
+    Q_EMIT isPerformingActionChanged();
+}
+
+QCoro::Task<> CronPageViewModel::loadJobs()
+{
+    QPointer<CronPageViewModel> self(this);
+    if (!m_jobs->beginLoad())
+        co_return;
+    auto run = m_operations.runCommand(CronJobCommands::listCommand, CronJobCommands::listTimeoutSeconds);
+    const ShellResult result = co_await std::move(run);
+    if (!self)
+        co_return;
+    m_jobs->finishLoad(result.output);
+}
+
+QCoro::Task<> CronPageViewModel::addJob(CronJobCommands::NewJob job)
+{
+    QPointer<CronPageViewModel> self(this);
+    m_operations.setBusy(true);
+    if (job.agentId.isEmpty())
+        job.agentId = mainAgent;
+    if (job.sessionTarget.isEmpty() || job.sessionTarget == conversationTarget)
+        job.sessionTarget = m_operations.bindConversation(job.name, job.agentId);
+    auto run = m_operations.runCommand(CronJobCommands::addCommand(job), CronJobCommands::changeTimeoutSeconds);
+    const ShellResult result = co_await std::move(run);
+    if (!self)
+        co_return;
+    if (CronJobCommands::addFailed(result.output, result.succeeded()))
+        m_operations.showError(I18n::format(QStringLiteral("dashboard.cron.toast.addFailed"), std::nullopt,
+                                            {result.output.value_or(QString())}));
+    else
+        m_operations.showSuccess(I18n::format(QStringLiteral("dashboard.cron.toast.created"), std::nullopt, {job.name}));
+    auto reload = loadJobs();
+    co_await std::move(reload);
+    if (!self)
+        co_return;
+    m_operations.setBusy(false);
+}
+
+QCoro::Task<> CronPageViewModel::changeJob(CronJobCommands::Change change, CronJobInfo job)
+{
+    QPointer<CronPageViewModel> self(this);
+    m_operations.setBusy(true);
+    auto run = m_operations.runCommand(CronJobCommands::changeCommand(change, job.cronId),
+                                       CronJobCommands::changeTimeoutSeconds);
+    const ShellResult result = co_await std::move(run);
+    if (!self)
+        co_return;
+    if (CronJobCommands::changeFailed(result.output, result.succeeded()))
+        m_operations.showError(
+            I18n::format(CronJobCommands::failureKey(change), std::nullopt, {result.output.value_or(QString())}));
+    else
+        m_operations.showSuccess(I18n::format(CronJobCommands::successKey(change), std::nullopt, {job.name}));
+    auto reload = loadJobs();
+    co_await std::move(reload);
+    if (!self)
+        co_return;
+    m_operations.setBusy(false);
+}
+
+void CronPageViewModel::startLoadCronJobs()
+{
+    loadJobs();
+}
+
+void CronPageViewModel::presentAddCronJobSheet()
+{
+    m_jobs->addJobDraft()->present(m_operations.loadAgents());
+}
+
+void CronPageViewModel::startAddCronJobFromDraft()
+{
+    submitDraft();
+}
+
+QCoro::Task<> CronPageViewModel::submitDraft()
+{
+    QPointer<AddCronJobDraft> draft(m_jobs->addJobDraft());
+    auto add = addJob({draft->name(), draft->schedule(), draft->timezone(), draft->selectedAgentId(),
+                       draft->sessionTarget(), draft->message()});
+    co_await std::move(add);
+    // The sheet closes whatever the outcome.
+    if (draft)
+        draft->setIsPresented(false);
+}
+
+void CronPageViewModel::startToggleCronJob(const QString &jobId)
+{
+    const auto job = m_jobs->job(jobId);
+    if (!job)
+        return;
+    changeJob(job->enabled ? CronJobCommands::Change::disable : CronJobCommands::Change::enable, *job);
+}
+
+void CronPageViewModel::startRemoveCronJob(const QString &jobId)
+{
+    if (const auto job = m_jobs->job(jobId))
+        changeJob(CronJobCommands::Change::remove, *job);
+}
+
+void CronPageViewModel::openCronConversation(const QString &jobId)
+{
+    if (const auto job = m_jobs->job(jobId))
+        m_operations.openConversation(*job);
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+class BudgetPageViewModel;
+class CronPageViewModel;
+class LogsPageViewModel;
+class StatusPageViewModel;
+Q_MOC_INCLUDE("Features/Budget/ViewModels/BudgetPageViewModel.h")
+Q_MOC_INCLUDE("Features/Cron/ViewModels/CronPageViewModel.h")
+Q_MOC_INCLUDE("Features/Status/ViewModels/LogsPageViewModel.h")
+Q_MOC_INCLUDE("Features/Status/ViewModels/StatusPageViewModel.h")
+
+// The window's pages, one view model each. The app builds them with the
+// operations they need from their host; the page area hands each page view
+// its own. They outlive the views, so a page's state survives a change of
+// language.
+class DashboardPages : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Built by the app's service container")
+    Q_PROPERTY(StatusPageViewModel *statusPage READ statusPage CONSTANT)
+    Q_PROPERTY(LogsPageViewModel *logsPage READ logsPage CONSTANT)
+    Q_PROPERTY(CronPageViewModel *cronPage READ cronPage CONSTANT)
+    Q_PROPERTY(BudgetPageViewModel *budgetPage READ budgetPage CONSTANT)
+
+public:
+    struct Pages
+    {
+        StatusPageViewModel *status = nullptr;
+        LogsPageViewModel *logs = nullptr;
+        CronPageViewModel *cron = nullptr;
+        BudgetPageViewModel *budget = nullptr;
+    };
+    // The pages are built with this holder as their parent.
+    using Builder = std::function<Pages(QObject *owner)>;
+
+    explicit DashboardPages(const Builder &build, QObject *parent = nullptr);
+
+    StatusPageViewModel *statusPage() const { return m_pages.status; }
+    LogsPageViewModel *logsPage() const { return m_pages.logs; }
+    CronPageViewModel *cronPage() const { return m_pages.cron; }
+    BudgetPageViewModel *budgetPage() const { return m_pages.budget; }
+
+private:
+    Pages m_pages;
+};
