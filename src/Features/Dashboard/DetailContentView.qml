@@ -142,6 +142,9 @@ RowLayout {
             viewModel: root.dashboard
             selectedSection: root.fallbackSettingsSection
             statusPage: root.pages.statusPage
+            form: root.pages.settingsForm
+            modelsPage: root.pages.modelsPage
+            agentSettings: root.dashboard.agentSettings
             authManager: root.authManager
             onSectionPicked: section => root.fallbackSettingsSection = section
             onBackToApp: root.dashboard.selectedTab = DashboardTab.Chat
@@ -162,7 +165,7 @@ RowLayout {
     Component {
         id: modelsPage
         ModelsTabView {
-            viewModel: root.dashboard
+            page: root.pages.modelsPage
         }
     }
     Component {

@@ -19,12 +19,16 @@ Rectangle {
     required property DashboardViewModel viewModel
     required property int selectedSection
     required property StatusPageViewModel statusPage
+    required property ModelsPageViewModel modelsPage
+    // The form the gateway and providers pages edit.
+    required property ProviderSettingsForm form
+    required property AgentSettingsEditor agentSettings
     property AuthManager authManager: null
 
     objectName: "configTabView"
     color: AppAppearance.windowBackgroundColor
 
-    Component.onCompleted: root.viewModel.syncEditedFieldsFromSettings()
+    Component.onCompleted: root.form.syncEditedFieldsFromSettings()
 
     SettingsPageFacts {
         id: page
@@ -94,7 +98,7 @@ Rectangle {
         id: profilePage
         ProfileSettingsCard {
             authManager: root.authManager
-            membershipManager: root.viewModel.membershipManager
+            membershipManager: root.form.membershipManager
         }
     }
     Component {
@@ -104,7 +108,7 @@ Rectangle {
     Component {
         id: personaPage
         AgentPersonaSettingsList {
-            editor: root.viewModel.agentSettings
+            editor: root.agentSettings
         }
     }
     Component {
@@ -113,16 +117,16 @@ Rectangle {
             spacing: 18
             GatewayConfigSection {
                 Layout.fillWidth: true
-                viewModel: root.viewModel
+                form: root.form
                 showsTitle: true
             }
             SaveButtonsSection {
                 Layout.fillWidth: true
-                viewModel: root.viewModel
+                form: root.form
             }
             OpenConfigFileSection {
                 Layout.fillWidth: true
-                viewModel: root.viewModel
+                form: root.form
             }
         }
     }
@@ -135,12 +139,12 @@ Rectangle {
             }
             QuorvexServiceSection {
                 Layout.fillWidth: true
-                viewModel: root.viewModel
-                authManager: root.authManager ? root.authManager : root.viewModel.authManager
+                form: root.form
+                authManager: root.authManager
             }
             CustomProviderListSection {
                 Layout.fillWidth: true
-                viewModel: root.viewModel
+                form: root.form
             }
         }
     }
@@ -154,7 +158,7 @@ Rectangle {
     }
     Component {
         id: modelsPage
-        ModelsTabView { viewModel: root.viewModel }
+        ModelsTabView { page: root.modelsPage }
     }
     Component {
         id: channelsPage

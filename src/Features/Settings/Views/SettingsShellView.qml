@@ -6,6 +6,7 @@ import QtQuick.Layouts
 import Qt.labs.qmlmodels
 import Zorvath.Core.Auth
 import Zorvath.DesignSystem
+import Zorvath.Features.Agents
 import Zorvath.Features.Dashboard
 import Zorvath.Features.Settings
 import Zorvath.Features.Status
@@ -21,6 +22,10 @@ Rectangle {
     required property int selectedSection
     // The pages the settings share with the window's tabs.
     required property StatusPageViewModel statusPage
+    required property ModelsPageViewModel modelsPage
+    // The form the gateway and providers pages edit.
+    required property ProviderSettingsForm form
+    required property AgentSettingsEditor agentSettings
     property AuthManager authManager: null
 
     signal sectionPicked(int section)
@@ -206,6 +211,9 @@ Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
             viewModel: root.viewModel
+            form: root.form
+            modelsPage: root.modelsPage
+            agentSettings: root.agentSettings
             selectedSection: root.selectedSection
             statusPage: root.statusPage
             authManager: root.authManager
