@@ -22,6 +22,8 @@
 #include "Features/Sessions/State/SessionNavigationState.h"
 #include "Features/Sessions/Transcripts/StoppedRunTranscriptIsolation.h"
 #include "Features/Status/ViewModels/LogsPageViewModel.h"
+#include "Features/Settings/ViewModels/ModelsPageViewModel.h"
+#include "Features/Settings/ViewModels/ProviderSettingsForm.h"
 #include "Features/Status/ViewModels/StatusPageViewModel.h"
 #include "Localization/I18n.h"
 #include "Platform/HomeDirectory.h"
@@ -212,6 +214,44 @@ LogsPageViewModel *makeLogsPage(DashboardViewModel *dashboard, QObject *owner)
     operations.showSuccess = [dashboard](const QString &message) { dashboard->showSuccessMessage(message); };
     return new LogsPageViewModel(std::move(operations), owner);
 }
+
+ProviderSettingsForm *makeSettingsForm(DashboardViewModel *dashboard, QObject *owner)
+{
+    ProviderSettingsFormOperations operations;
+    operations.setPerformingAction = [dashboard](bool performing) { dashboard->setIsPerformingAction(performing); };
+    operations.showError = [dashboard](const QString &message) { dashboard->showErrorMessage(message); };
+    operations.showSuccess = [dashboard](const QString &message) { dashboard->showSuccessMessage(message); };
+    operations.reloadAgents = [dashboard] { dashboard->loadAvailableAgents(); };
+    operations.loadModels = [dashboard] { return dashboard->loadModels(); };
+    operations.loadModelsForSettings = [dashboard] { return dashboard->loadModelsForSettings(); };
+    operations.refreshAvailableModels = [dashboard] { dashboard->refreshAvailableModelsForCurrentProvider(); };
+    operations.isServiceRunning = [dashboard] {
+        const OrvaneService *service = dashboard->orvaneService();
+        return service && service->status() == ServiceStatus::Running;
+    };
+    operations.restartService = [dashboard] { return dashboard->restartService(); };
+    auto *form = new ProviderSettingsForm(dashboard->settings(), std::move(operations), owner);
+    form->setMembershipManager(dashboard->membershipManager());
+    QObject::connect(dashboard, &DashboardViewModel::membershipManagerChanged, form,
+                     [dashboard, form] { form->setMembershipManager(dashboard->membershipManager()); });
+    QObject::connect(dashboard, &DashboardViewModel::isPerformingActionChanged, form,
+                     [dashboard, form] { form->setPerformingAction(dashboard->isPerformingAction()); });
+    dashboard->setProviderSettingsForm(form);
+    return form;
+}
+
+ModelsPageViewModel *makeModelsPage(DashboardViewModel *dashboard, QObject *owner)
+{
+    ModelsPageOperations operations;
+    operations.loadModels = [dashboard] { return dashboard->loadModels(); };
+    operations.changeModels = [dashboard](CoreModelCommands::Change change, QString modelId) {
+        return dashboard->changeModels(change, std::move(modelId));
+    };
+    auto *page = new ModelsPageViewModel(dashboard->modelSettingsViewModel(), std::move(operations), owner);
+    QObject::connect(dashboard, &DashboardViewModel::isPerformingActionChanged, page,
+                     [dashboard, page] { page->setPerformingAction(dashboard->isPerformingAction()); });
+    return page;
+}
 }
 
 DashboardPages *AppServices::makeDashboardPages(DashboardViewModel *dashboard, SystemEnvironment *environment,
@@ -225,6 +265,8 @@ DashboardPages *AppServices::makeDashboardPages(DashboardViewModel *dashboard, S
                 .logs = makeLogsPage(dashboard, owner),
                 .cron = cron,
                 .budget = makeBudgetPage(dashboard, owner),
+                .settingsForm = makeSettingsForm(dashboard, owner),
+                .models = makeModelsPage(dashboard, owner),
             };
         },
         parent);

@@ -3,7 +3,8 @@
 #include "App/AppServices.h"
 #include "Core/Auth/AuthManager.h"
 #include "Core/Install/SystemEnvironment.h"
-#include "Features/Dashboard/DashboardViewModel.h"
+#include "Features/Dashboard/DashboardPages.h"
+#include "Features/Settings/ViewModels/ProviderSettingsForm.h"
 #include "Features/Installation/InstallationState.h"
 #include "Shared/Models/AppSettingsManager.h"
 
@@ -162,8 +163,7 @@ void MainContentRouter::prepareRoute(ViewMode mode)
     if (mode == Installation) {
         m_services->installationState()->goToStep(InstallationStep::Welcome);
     } else if (mode == Dashboard) {
-        DashboardViewModel *dashboard = m_services->dashboardViewModel();
-        dashboard->settings()->loadFromFile();
-        dashboard->syncEditedFieldsFromSettings();
+        m_services->settingsManager()->loadFromFile();
+        m_services->dashboardPages()->settingsForm()->syncEditedFieldsFromSettings();
     }
 }

@@ -73,8 +73,8 @@ private Q_SLOTS:
         h.build();
 
         const int newPort = freeLoopbackPort();
-        h.vm().setEditedPort(QString::number(newPort));
-        QCoro::waitFor(h.vm().saveAndRestartService());
+        h.form().setEditedPort(QString::number(newPort));
+        QCoro::waitFor(h.form().saveAndRestartService());
         const QJsonObject config = QJsonDocument::fromJson(h.home.readFile(u".orvane/orvane.json"_s)).object();
         QCOMPARE(config[u"gateway"_s][u"port"_s].toInt(), newPort);
         QTRY_VERIFY_WITH_TIMEOUT(listens(newPort), 20000);
@@ -92,7 +92,7 @@ private Q_SLOTS:
 
         const QString base = hosted.url().toString() + u"/v1"_s;
         const std::optional<QString> key =
-            QCoro::waitFor(h.vm().addCustomProvider(base, hostedKey, u"openai-completions"_s, true));
+            QCoro::waitFor(h.form().addCustomProvider(base, hostedKey, u"openai-completions"_s, true));
         QCOMPARE(key, std::optional<QString>(u"127-0-0-1"_s));
         const QJsonObject provider = storedProviders(h.home)[*key].toObject();
         QCOMPARE(provider[u"baseUrl"_s].toString(), base);
@@ -108,7 +108,8 @@ private Q_SLOTS:
         DashboardHarness h;
         h.home.writeFile(u".orvane/orvane.json"_s, "{}");
         h.settings.loadFromFile();
-        DashboardViewModel &vm = h.build();
+        h.build();
+        ProviderSettingsForm &form = h.form();
 
         QQmlEngine engine;
         engine.addImportPath(u"qrc:/qt/qml"_s);
@@ -116,7 +117,7 @@ private Q_SLOTS:
         component.setData("import Zorvath.Features.Settings.Providers\nCustomProviderListSection { width: 700 }",
                           QUrl(u"qrc:/tst_ProviderSettingsEndToEnd.qml"_s));
         std::unique_ptr<QObject> view(
-            component.createWithInitialProperties({{u"viewModel"_s, QVariant::fromValue(&vm)}}));
+            component.createWithInitialProperties({{u"form"_s, QVariant::fromValue(&form)}}));
         QVERIFY2(view, qPrintable(component.errorString()));
         QQuickWindow window;
         auto *list = qobject_cast<QQuickItem *>(view.get());

@@ -18,9 +18,11 @@
 #include "Features/Chat/State/ChatComposerState.h"
 #include "Features/Chat/State/ChatRuntimeState.h"
 #include "Features/Chat/Terminal/ShellTerminalView.h"
+#include "Features/Dashboard/DashboardPages.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Dashboard/Window/DashboardWindowState.h"
 #include "Features/Settings/ProviderModels/ViewModels/ModelSettingsViewModel.h"
+#include "Features/Settings/ViewModels/ProviderSettingsForm.h"
 #include "Features/Settings/Views/SettingsPageSection.h"
 #include "Shared/Models/AppSettingsManager.h"
 #include "Features/Sessions/Models/ChatSession.h"
@@ -228,29 +230,29 @@ QCoro::Task<Result> showProviderSettings(ScreenshotStage &stage, ProviderScene s
     const Result dashboardShown = co_await reachDashboard(stage);
     if (!dashboardShown)
         co_return dashboardShown;
-    DashboardViewModel *dashboard = stage.app()->services()->dashboardViewModel();
-    MembershipManager *membership = dashboard->membershipManager();
+    ProviderSettingsForm *form = stage.app()->services()->dashboardPages()->settingsForm();
+    MembershipManager *membership = stage.app()->services()->dashboardViewModel()->membershipManager();
     auto synced = stage.waitUntil([membership] { return membership && membership->membership() && !membership->apiKeys().isEmpty(); },
                                   QStringLiteral("the membership to sync"));
     const Result membershipShown = co_await std::move(synced);
     if (!membershipShown)
         co_return membershipShown;
 
-    dashboard->upsertCustomProvider({QStringLiteral("deepseek"), QStringLiteral("https://api.deepseek.com/v1"),
-                                     QStringLiteral("sk-ds-4f1c9e07d2f5b83e"), QStringLiteral("openai-completions"),
-                                     {screenshotModel(QStringLiteral("deepseek-chat"), QStringLiteral("DeepSeek Chat"), 128000),
-                                      screenshotModel(QStringLiteral("deepseek-reasoner"), QStringLiteral("DeepSeek Reasoner"), 128000),
-                                      screenshotModel(QStringLiteral("deepseek-coder"), QString(), 64000)}});
-    dashboard->upsertCustomProvider({QStringLiteral("192-168-1-10"), QStringLiteral("http://192.168.1.10:8080/v1"), QString(),
-                                     QStringLiteral("openai-completions"), {}});
-    auto persisting = dashboard->persistCustomProviderRegistry(false);
+    form->upsertCustomProvider({QStringLiteral("deepseek"), QStringLiteral("https://api.deepseek.com/v1"),
+                                QStringLiteral("sk-ds-4f1c9e07d2f5b83e"), QStringLiteral("openai-completions"),
+                                {screenshotModel(QStringLiteral("deepseek-chat"), QStringLiteral("DeepSeek Chat"), 128000),
+                                 screenshotModel(QStringLiteral("deepseek-reasoner"), QStringLiteral("DeepSeek Reasoner"), 128000),
+                                 screenshotModel(QStringLiteral("deepseek-coder"), QString(), 64000)}});
+    form->upsertCustomProvider({QStringLiteral("192-168-1-10"), QStringLiteral("http://192.168.1.10:8080/v1"), QString(),
+                                QStringLiteral("openai-completions"), {}});
+    auto persisting = form->persistCustomProviderRegistry(false);
     if (!co_await std::move(persisting))
         co_return std::unexpected(QStringLiteral("the custom providers could not be written"));
 
     const auto sheet = stage.showSheet(QByteArrayLiteral("import QtQuick\n"
                                                          "import Zorvath.Features.Settings.Providers\n"
                                                          "ProviderSettingsPage { anchors.fill: parent }\n"),
-                                       {{QStringLiteral("viewModel"), QVariant::fromValue(dashboard)},
+                                       {{QStringLiteral("form"), QVariant::fromValue(form)},
                                         {QStringLiteral("authManager"), QVariant::fromValue(stage.app()->authManager())}});
     if (!sheet)
         co_return std::unexpected(sheet.error());
@@ -264,9 +266,9 @@ QCoro::Task<Result> showProviderSettings(ScreenshotStage &stage, ProviderScene s
     QMetaObject::invokeMethod(listState, "activateProviderCard", Q_ARG(QString, QStringLiteral("deepseek")));
     QQuickItem *sheetItem = *sheet;
     auto waiting = stage.waitUntil(
-        [sheetItem, dashboard] {
+        [sheetItem, form] {
             return ScreenshotStage::itemNamed(sheetItem, QStringLiteral("customProviderDetails_deepseek"))
-                   && !dashboard->isPersistingProviderConfiguration();
+                   && !form->isPersistingProviderConfiguration();
         },
         QStringLiteral("the provider cards to open"));
     const Result opened = co_await std::move(waiting);
@@ -797,8 +799,9 @@ QCoro::Task<Result> showSettingsPage(ScreenshotStage &stage, SettingsPageSection
     const Result ready = co_await std::move(settled);
     if (ready && section == SettingsPageSection::Gateway) {
         // As typed into the form: a token, and a provider that lets Save run.
-        dashboard->setEditedAuthToken(QStringLiteral("qvx-gateway-7f3a9c2e"));
-        dashboard->setEditedModelBaseUrl(QStringLiteral("https://openrouter.ai/api/v1"));
+        ProviderSettingsForm *form = stage.app()->services()->dashboardPages()->settingsForm();
+        form->setEditedAuthToken(QStringLiteral("qvx-gateway-7f3a9c2e"));
+        form->setEditedModelBaseUrl(QStringLiteral("https://openrouter.ai/api/v1"));
     }
     if (!ready || section != SettingsPageSection::Models)
         co_return ready;

@@ -8,9 +8,13 @@
 class BudgetPageViewModel;
 class CronPageViewModel;
 class LogsPageViewModel;
+class ModelsPageViewModel;
+class ProviderSettingsForm;
 class StatusPageViewModel;
 Q_MOC_INCLUDE("Features/Budget/ViewModels/BudgetPageViewModel.h")
 Q_MOC_INCLUDE("Features/Cron/ViewModels/CronPageViewModel.h")
+Q_MOC_INCLUDE("Features/Settings/ViewModels/ModelsPageViewModel.h")
+Q_MOC_INCLUDE("Features/Settings/ViewModels/ProviderSettingsForm.h")
 Q_MOC_INCLUDE("Features/Status/ViewModels/LogsPageViewModel.h")
 Q_MOC_INCLUDE("Features/Status/ViewModels/StatusPageViewModel.h")
 
@@ -27,6 +31,9 @@ class DashboardPages : public QObject
     Q_PROPERTY(LogsPageViewModel *logsPage READ logsPage CONSTANT)
     Q_PROPERTY(CronPageViewModel *cronPage READ cronPage CONSTANT)
     Q_PROPERTY(BudgetPageViewModel *budgetPage READ budgetPage CONSTANT)
+    // The gateway and providers pages edit this one form.
+    Q_PROPERTY(ProviderSettingsForm *settingsForm READ settingsForm CONSTANT)
+    Q_PROPERTY(ModelsPageViewModel *modelsPage READ modelsPage CONSTANT)
 
 public:
     struct Pages
@@ -35,6 +42,8 @@ public:
         LogsPageViewModel *logs = nullptr;
         CronPageViewModel *cron = nullptr;
         BudgetPageViewModel *budget = nullptr;
+        ProviderSettingsForm *settingsForm = nullptr;
+        ModelsPageViewModel *models = nullptr;
     };
     // The pages are built with this holder as their parent.
     using Builder = std::function<Pages(QObject *owner)>;
@@ -45,6 +54,8 @@ public:
     LogsPageViewModel *logsPage() const { return m_pages.logs; }
     CronPageViewModel *cronPage() const { return m_pages.cron; }
     BudgetPageViewModel *budgetPage() const { return m_pages.budget; }
+    ProviderSettingsForm *settingsForm() const { return m_pages.settingsForm; }
+    ModelsPageViewModel *modelsPage() const { return m_pages.models; }
 
 private:
     Pages m_pages;

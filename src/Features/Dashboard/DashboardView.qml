@@ -128,6 +128,10 @@ Rectangle {
         sourceComponent: SettingsShellView {
             viewModel: root.viewModel
             selectedSection: root.windowState.settingsSection
+            statusPage: root.pages.statusPage
+            form: root.pages.settingsForm
+            modelsPage: root.pages.modelsPage
+            agentSettings: root.viewModel.agentSettings
             authManager: root.authManager
             opacity: 0
             Component.onCompleted: opacity = 1

@@ -26,7 +26,6 @@
 
 #include <QFile>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
 #include <QTimer>
 
 namespace {
@@ -82,9 +81,6 @@ DashboardViewModel::DashboardViewModel(OrvaneService *orvaneService, AppSettings
 {
     const AppSettings &current = m_settings->settings();
     m_gatewayClient = new GatewayClient(current.gatewayPort, current.gatewayAuthToken, &gatewayCredentials, this);
-    m_providerNetwork = new QNetworkAccessManager(this);
-    m_providerModelFetchService = ProviderModelFetchService(m_providerNetwork);
-    syncEditedFieldsFromSettings();
     m_composerState->setDefaultModelId(m_modelSettingsViewModel->modelOverview().defaultModel);
     m_statusSummaryViewModel = new StatusSummaryViewModel(this);
     m_budgetService = new BudgetService(this);

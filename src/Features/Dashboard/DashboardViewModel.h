@@ -23,11 +23,8 @@
 #include "Features/Sessions/Models/ChatSessionMetadata.h"
 #include "Features/Settings/ProviderModels/Models/ModelInfo.h"
 #include "Features/Settings/ProviderModels/Models/ProviderModelGroup.h"
-#include "Features/Settings/ProviderConfiguration/ProviderConfigurationSnapshot.h"
 #include "Features/Settings/ProviderModels/Services/CoreModelCommands.h"
-#include "Features/Settings/ProviderModels/Services/ProviderModelFetchService.h"
 #include "Features/Workspace/ProjectWorkspaceService.h"
-#include "Shared/Models/ConfiguredCustomProvider.h"
 #include "Shared/Models/PresetModel.h"
 #include "Shared/Models/SessionsSummary.h"
 
@@ -64,7 +61,7 @@ Q_MOC_INCLUDE("Core/Auth/AuthManager.h")
 class ModelSettingsViewModel;
 class OrvaneService;
 class ProviderPresetManager;
-class QNetworkAccessManager;
+class ProviderSettingsForm;
 class QTimer;
 class SessionNavigationState;
 class StatusSummaryViewModel;
@@ -81,7 +78,6 @@ Q_MOC_INCLUDE("Features/Chat/State/ChatComposerState.h")
 Q_MOC_INCLUDE("Features/Dashboard/Window/DashboardWindowState.h")
 Q_MOC_INCLUDE("Features/Agents/Marketplace/MarketplaceViewModel.h")
 Q_MOC_INCLUDE("Features/Sessions/ViewModels/SessionNavigationViewModel.h")
-Q_MOC_INCLUDE("Features/Settings/ProviderModels/ViewModels/ModelSettingsViewModel.h")
 
 // The main window's central state object, built once per process: it owns
 // the chat controller, the session navigation and the gateway client, keeps
@@ -95,7 +91,6 @@ class DashboardViewModel : public QObject, public ChatNavigationPort, public Cha
     Q_PROPERTY(AppSettingsManager *settings READ settings CONSTANT)
     Q_PROPERTY(ChatViewModel *chatViewModel READ chatViewModel CONSTANT)
     Q_PROPERTY(SessionNavigationViewModel *sessionNavigationViewModel READ sessionNavigationViewModel CONSTANT)
-    Q_PROPERTY(ModelSettingsViewModel *modelSettingsViewModel READ modelSettingsViewModel CONSTANT)
     Q_PROPERTY(ChatComposerState *composerState READ composerState CONSTANT)
     Q_PROPERTY(GatewayClient *gatewayClient READ gatewayClient CONSTANT)
     Q_PROPERTY(MembershipManager *membershipManager READ membershipManager NOTIFY membershipManagerChanged)
@@ -110,19 +105,6 @@ class DashboardViewModel : public QObject, public ChatNavigationPort, public Cha
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY toastsChanged)
     Q_PROPERTY(bool showSuccess READ showSuccess NOTIFY toastsChanged)
     Q_PROPERTY(QString successMessage READ successMessage NOTIFY toastsChanged)
-    Q_PROPERTY(QString editedPort READ editedPort WRITE setEditedPort NOTIFY editedFieldsChanged)
-    Q_PROPERTY(QString editedAuthToken READ editedAuthToken WRITE setEditedAuthToken NOTIFY editedFieldsChanged)
-    Q_PROPERTY(QString editedModelBaseUrl READ editedModelBaseUrl WRITE setEditedModelBaseUrl NOTIFY editedFieldsChanged)
-    Q_PROPERTY(QString editedModelApiKey READ editedModelApiKey WRITE setEditedModelApiKey NOTIFY editedFieldsChanged)
-    Q_PROPERTY(QString editedSelectedProviderKey READ editedSelectedProviderKey WRITE setEditedSelectedProviderKey
-                   NOTIFY editedFieldsChanged)
-    Q_PROPERTY(QString editedProviderApi READ editedProviderApi WRITE setEditedProviderApi NOTIFY editedFieldsChanged)
-    Q_PROPERTY(QString editedActiveServiceSource READ editedActiveServiceSource WRITE setEditedActiveServiceSource
-                   NOTIFY editedFieldsChanged)
-    Q_PROPERTY(QString editedQuorvexApiKey READ editedQuorvexApiKey WRITE setEditedQuorvexApiKey NOTIFY editedFieldsChanged)
-    Q_PROPERTY(bool isPersistingProviderConfiguration READ isPersistingProviderConfiguration
-                   NOTIFY providerWriteStateChanged)
-    Q_PROPERTY(bool isFetchingProviderModels READ isFetchingProviderModels NOTIFY providerWriteStateChanged)
     Q_PROPERTY(InspectorFileOpenRequest inspectorFileOpenRequest READ inspectorFileOpenRequest
                    NOTIFY inspectorFileOpenRequestChanged)
     Q_PROPERTY(QStringList supportedComposerEfforts READ supportedComposerEffortRawValues NOTIFY composerChanged)
@@ -241,66 +223,6 @@ public:
     int hiddenEarlierCount() const;
     Q_INVOKABLE void loadEarlierMessages();
 
-    // Settings form: a copy of the settings that the gateway and providers
-    // pages edit, written back by a full save, a provider-only write or a
-    // registry write. One provider write runs at a time.
-    QString editedPort() const { return m_editedPort; }
-    void setEditedPort(const QString &port);
-    QString editedAuthToken() const { return m_editedAuthToken; }
-    void setEditedAuthToken(const QString &token);
-    QString editedModelBaseUrl() const { return m_editedModelBaseUrl; }
-    void setEditedModelBaseUrl(const QString &baseUrl);
-    QString editedModelApiKey() const { return m_editedModelApiKey; }
-    void setEditedModelApiKey(const QString &apiKey);
-    QString editedSelectedProviderKey() const { return m_editedSelectedProviderKey; }
-    void setEditedSelectedProviderKey(const QString &key);
-    QString editedProviderApi() const { return m_editedProviderApi; }
-    void setEditedProviderApi(const QString &api);
-    const QList<PresetModel> &editedConfiguredModels() const { return m_editedConfiguredModels; }
-    void setEditedConfiguredModels(const QList<PresetModel> &models);
-    const QList<ConfiguredCustomProvider> &configuredCustomProviders() const { return m_configuredCustomProviders; }
-    void setConfiguredCustomProviders(const QList<ConfiguredCustomProvider> &providers);
-    QString editedActiveServiceSource() const { return m_editedActiveServiceSource; }
-    void setEditedActiveServiceSource(const QString &source);
-    QString editedQuorvexApiKey() const { return m_editedQuorvexApiKey; }
-    void setEditedQuorvexApiKey(const QString &apiKey);
-    bool isPersistingProviderConfiguration() const { return m_isPersistingProviderConfiguration; }
-    bool isFetchingProviderModels() const { return m_isFetchingProviderModels; }
-
-    Q_INVOKABLE void syncEditedFieldsFromSettings();
-    void syncEditedProviderFieldsFromSettings();
-    // Validates the port, writes the whole form and reloads what depends on it.
-    QCoro::Task<> saveConfiguration();
-    // Saves, then restarts the gateway when it runs (whatever the save's outcome).
-    QCoro::Task<> saveAndRestartService();
-    // Writes the provider part only; false when another provider write runs or
-    // the write failed (settings put back, error shown).
-    QCoro::Task<bool> persistProviderConfiguration(bool showSuccessMessage);
-    Q_INVOKABLE void startPersistProviderConfiguration(bool showSuccessMessage);
-    // The hosted provider's model endpoint: its preset's, else the hosted service's "/v1".
-    QString hostedProviderBaseUrl() const;
-
-    // The custom provider registry. A view's change is a transaction: snapshot,
-    // change, persistCustomProviderRegistry, and restore when that says false.
-    ProviderConfigurationSnapshot providerConfigurationSnapshot() const;
-    void restoreProviderConfiguration(const ProviderConfigurationSnapshot &snapshot);
-    void upsertCustomProvider(const ConfiguredCustomProvider &provider);
-    void deleteCustomProvider(const ConfiguredCustomProvider &provider);
-    void syncSelectedCustomProviderIntoRegistry();
-    void clearSelectedCustomProviderConfiguration();
-    QCoro::Task<bool> persistCustomProviderRegistry(bool showSuccessMessage);
-    // The new provider's key once it is added and written; none when nothing was added.
-    QCoro::Task<std::optional<QString>> addCustomProvider(QString baseUrl, QString apiKey, QString api, bool fetchModels);
-    QString makeCustomProviderKey(const QString &baseUrl) const;
-    static QString customProviderKeySeed(const QString &baseUrl);
-    const ProviderModelFetchService &providerModelFetchService() const { return m_providerModelFetchService; }
-
-    // The provider presets, synchronized with the shipped ones at start-up.
-    const ProviderPresetManager &presetManager() const { return *m_presetManager; }
-    // What the gateway page's buttons start; each runs to its end on its own.
-    Q_INVOKABLE void startSaveConfiguration();
-    Q_INVOKABLE void startSaveAndRestartService();
-    Q_INVOKABLE void openProviderPresetFile() const;
 
     // Gateway client.
     static GatewayClient::Credentials gatewayCredentials();
@@ -349,18 +271,14 @@ public:
     QCoro::Task<> removeFallback(QString modelId);
     QCoro::Task<> addImageFallback(ModelInfo model);
     QCoro::Task<> removeImageFallback(QString modelId);
-    // What the models page starts; each runs to its end on its own.
-    Q_INVOKABLE void startLoadModels();
-    Q_INVOKABLE void startSetDefaultModel(const ModelInfo &model);
-    Q_INVOKABLE void startSetImageModel(const ModelInfo &model);
-    Q_INVOKABLE void startAddFallback(const ModelInfo &model);
-    Q_INVOKABLE void startAddImageFallback(const ModelInfo &model);
-    Q_INVOKABLE void startRemoveFallback(const QString &modelId);
-    Q_INVOKABLE void startRemoveImageFallback(const QString &modelId);
+    // Runs one change, shows its notice and reloads the models.
+    QCoro::Task<> changeModels(CoreModelCommands::Change change, QString modelId);
 
     // The model pick lists: from local configuration alone, or merged with
-    // the core's model list.
-    Q_INVOKABLE void refreshAvailableModelsForCurrentProvider();
+    // the core's model list. Both follow the settings form's provider choice,
+    // the stored one until the app hands the form over.
+    void setProviderSettingsForm(ProviderSettingsForm *form);
+    void refreshAvailableModelsForCurrentProvider();
     QCoro::Task<> loadModelsForSettings();
     // Gives the composer a model once one is known; a chosen one is never replaced.
     void ensureActiveComposerModel();
@@ -480,9 +398,6 @@ Q_SIGNALS:
     void selectedTabChanged();
     void isPerformingActionChanged();
     void toastsChanged();
-    void editedFieldsChanged();
-    void configuredCustomProvidersChanged();
-    void providerWriteStateChanged();
     void inspectorFileOpenRequestChanged();
     void composerChanged();
     void selectedAgentDetailChanged();
@@ -513,16 +428,10 @@ private:
     QCoro::Task<> runServiceAction(Action action, const char *successKey, const char *failureKey);
 
     const QSet<QString> &reasoningCapableModelIds() const;
-    QCoro::Task<> changeModels(CoreModelCommands::Change change, QString modelId);
     std::optional<QList<PresetModel>> hostedPresetModels() const;
-
-    void applyEditedProviderConfigurationToSettings();
-    void applyCustomProviderRegistryToSettings();
-    void writeProviderFormToSettings();
-    bool writeHostedProvider(const QString &apiKey);
-    void setIsPersistingProviderConfiguration(bool value);
-    void setIsFetchingProviderModels(bool value);
-    void removeCustomProviderByKey(const QString &key);
+    QString formActiveServiceSource() const;
+    QString formSelectedProviderKey() const;
+    QList<PresetModel> formConfiguredModels() const;
 
     AgentOption agentOption(const QString &agentId, const QJsonObject &entry, const QJsonObject &config) const;
 
@@ -582,6 +491,7 @@ private:
     QList<BudgetSnapshot> m_budgetSnapshots;
     bool m_isLoadingBudgets = false;
     std::unique_ptr<ProviderPresetManager> m_presetManager;
+    QPointer<ProviderSettingsForm> m_providerSettingsForm;
 
     Timings m_timings;
     QTimer *m_errorToastTimer;
@@ -595,20 +505,6 @@ private:
     QString m_errorMessage;
     bool m_showSuccess = false;
     QString m_successMessage;
-    QString m_editedPort;
-    QString m_editedAuthToken;
-    QString m_editedModelBaseUrl;
-    QString m_editedModelApiKey;
-    QString m_editedSelectedProviderKey;
-    QString m_editedProviderApi;
-    QList<PresetModel> m_editedConfiguredModels;
-    QList<ConfiguredCustomProvider> m_configuredCustomProviders;
-    QString m_editedActiveServiceSource;
-    QString m_editedQuorvexApiKey;
-    bool m_isPersistingProviderConfiguration = false;
-    bool m_isFetchingProviderModels = false;
-    QNetworkAccessManager *m_providerNetwork = nullptr;
-    ProviderModelFetchService m_providerModelFetchService;
     quint64 m_modelsLoadSequence = 0;
     quint64 m_modelsForSettingsSequence = 0;
     InspectorFileOpenRequest m_inspectorFileOpenRequest;

@@ -7,6 +7,7 @@
 #include "Features/Sessions/State/SessionNavigationState.h"
 #include "Features/Settings/ProviderModels/Services/ModelChoices.h"
 #include "Features/Settings/ProviderModels/ViewModels/ModelSettingsViewModel.h"
+#include "Features/Settings/ViewModels/ProviderSettingsForm.h"
 #include "Localization/I18n.h"
 #include "Shared/Models/AppSettingsManager.h"
 #include "Shared/Models/ProviderPresetManager.h"
@@ -88,41 +89,6 @@ QCoro::Task<> DashboardViewModel::removeImageFallback(QString modelId)
     return changeModels(CoreModelCommands::Change::removeImageFallback, modelId);
 }
 
-void DashboardViewModel::startLoadModels()
-{
-    loadModels();
-}
-
-void DashboardViewModel::startSetDefaultModel(const ModelInfo &model)
-{
-    setDefaultModel(model);
-}
-
-void DashboardViewModel::startSetImageModel(const ModelInfo &model)
-{
-    setImageModel(model);
-}
-
-void DashboardViewModel::startAddFallback(const ModelInfo &model)
-{
-    addFallback(model);
-}
-
-void DashboardViewModel::startAddImageFallback(const ModelInfo &model)
-{
-    addImageFallback(model);
-}
-
-void DashboardViewModel::startRemoveFallback(const QString &modelId)
-{
-    removeFallback(modelId);
-}
-
-void DashboardViewModel::startRemoveImageFallback(const QString &modelId)
-{
-    removeImageFallback(modelId);
-}
-
 QCoro::Task<> DashboardViewModel::changeModels(CoreModelCommands::Change change, QString modelId)
 {
     QPointer<DashboardViewModel> self(this);
@@ -146,6 +112,12 @@ QCoro::Task<> DashboardViewModel::changeModels(CoreModelCommands::Change change,
     if (!self)
         co_return;
     setIsPerformingAction(false);
+}
+
+void DashboardViewModel::setProviderSettingsForm(ProviderSettingsForm *form)
+{
+    m_providerSettingsForm = form;
+    refreshAvailableModelsForCurrentProvider();
 }
 
 void DashboardViewModel::refreshAvailableModelsForCurrentProvider()
@@ -200,8 +172,7 @@ QString DashboardViewModel::activeModelProviderKey() const
             break;
         }
     }
-    return ModelChoices::activeModelProviderKey(m_editedActiveServiceSource, m_editedSelectedProviderKey,
-                                                selectedAgentModel);
+    return ModelChoices::activeModelProviderKey(formActiveServiceSource(), formSelectedProviderKey(), selectedAgentModel);
 }
 
 QList<ProviderModelGroup> DashboardViewModel::localProviderModelGroups() const
@@ -209,7 +180,7 @@ QList<ProviderModelGroup> DashboardViewModel::localProviderModelGroups() const
     ModelChoices::LocalInputs inputs;
     inputs.sources = m_settings->loadConfiguredProviderModelSources();
     inputs.activeKey = activeModelProviderKey();
-    inputs.editedConfiguredModels = m_editedConfiguredModels;
+    inputs.editedConfiguredModels = formConfiguredModels();
     inputs.hostedPresetModels = hostedPresetModels();
     if (QPointer<MembershipManager> membership = membershipManager()) {
         inputs.membershipFilter = [membership](const QList<PresetModel> &models) {
@@ -221,7 +192,7 @@ QList<ProviderModelGroup> DashboardViewModel::localProviderModelGroups() const
 
 QList<ModelOption> DashboardViewModel::localModelOptionsForActiveProvider() const
 {
-    return ModelChoices::localModelOptionsForActiveProvider(activeModelProviderKey(), m_editedConfiguredModels,
+    return ModelChoices::localModelOptionsForActiveProvider(activeModelProviderKey(), formConfiguredModels(),
                                                             hostedPresetModels());
 }
 
@@ -230,4 +201,23 @@ std::optional<QList<PresetModel>> DashboardViewModel::hostedPresetModels() const
     if (const std::optional<ProviderPreset> preset = m_presetManager->findProvider(ModelChoices::hostedKey))
         return preset->models;
     return std::nullopt;
+}
+
+// Until the app hands the form over, it would hold the stored settings.
+QString DashboardViewModel::formActiveServiceSource() const
+{
+    return m_providerSettingsForm ? m_providerSettingsForm->editedActiveServiceSource()
+                                  : m_settings->settings().activeServiceSource;
+}
+
+QString DashboardViewModel::formSelectedProviderKey() const
+{
+    return m_providerSettingsForm ? m_providerSettingsForm->editedSelectedProviderKey()
+                                  : m_settings->settings().selectedProviderKey;
+}
+
+QList<PresetModel> DashboardViewModel::formConfiguredModels() const
+{
+    return m_providerSettingsForm ? m_providerSettingsForm->editedConfiguredModels()
+                                  : m_settings->settings().configuredModels;
 }

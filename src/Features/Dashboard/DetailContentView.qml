@@ -144,6 +144,9 @@ RowLayout {
             statusPageViewModel: root.pages.statusPage
             logsPageViewModel: root.pages.logsPage
             budgetPageViewModel: root.pages.budgetPage
+            form: root.pages.settingsForm
+            modelsPage: root.pages.modelsPage
+            agentSettings: root.dashboard.agentSettings
             authManager: root.authManager
             onSectionPicked: section => root.fallbackSettingsSection = section
             onBackToApp: root.dashboard.selectedTab = DashboardTab.Chat
@@ -164,7 +167,7 @@ RowLayout {
     Component {
         id: modelsPage
         ModelsTabView {
-            viewModel: root.dashboard
+            page: root.pages.modelsPage
         }
     }
     Component {

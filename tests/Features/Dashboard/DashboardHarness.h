@@ -14,6 +14,7 @@
 #include "Features/Sessions/Models/ChatSession.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
+#include "Features/Settings/ViewModels/ProviderSettingsForm.h"
 #include "Shared/Models/AppSettingsManager.h"
 
 #include "Features/Dashboard/SystemSleepMonitor.h"
@@ -62,6 +63,9 @@ struct DashboardHarness
         pages = AppServices::makeDashboardPages(dashboard.get(), nullptr, dashboard.get());
         return *pages;
     }
+
+    // The settings form as the app wires it, made with the pages on first use.
+    ProviderSettingsForm &form() { return *(pages ? *pages : buildPages()).settingsForm(); }
 
     ~DashboardHarness() { liveStore = nullptr; }
 

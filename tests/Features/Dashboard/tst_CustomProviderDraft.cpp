@@ -86,8 +86,8 @@ class tst_CustomProviderDraft : public QObject
     {
         const ConfiguredCustomProvider provider{u"local"_s, u"http://127.0.0.1:9/v1"_s, u"sk-1"_s, api,
                                                 {model(u"a"_s), model(u"b"_s)}};
-        h->vm().upsertCustomProvider(provider);
-        [&] { QVERIFY(QCoro::waitFor(h->vm().persistCustomProviderRegistry(false))); }();
+        h->form().upsertCustomProvider(provider);
+        [&] { QVERIFY(QCoro::waitFor(h->form().persistCustomProviderRegistry(false))); }();
         return provider;
     }
 
@@ -107,7 +107,7 @@ private Q_SLOTS:
     {
         const ConfiguredCustomProvider saved = savedProvider();
         ModelListServer server(R"({"data":[{"id":"only"}]})");
-        CustomProviderDraft draft(&h->vm(), saved);
+        CustomProviderDraft draft(&h->form(), saved);
         QAbstractItemModelTester tester(draft.models(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         draft.upsertDraftModel(model(u"hand"_s));
         draft.setDraftBaseUrl(server.base());
@@ -115,11 +115,11 @@ private Q_SLOTS:
         QCoro::waitFor(draft.fetchDraftModels());
         QCOMPARE(ids(draft.draftModels()), QStringList{u"only"_s});
         QCOMPARE(draft.fetchMessage(), u"Fetched 1 model."_s);
-        QCOMPARE(ids(h->vm().configuredCustomProviders().first().models), QStringList{u"only"_s});
+        QCOMPARE(ids(h->form().configuredCustomProviders().first().models), QStringList{u"only"_s});
 
         draft.upsertDraftModel(model(u"hand"_s));
         breakConfigFile();
-        const ProviderConfigurationSnapshot before = h->vm().providerConfigurationSnapshot();
+        const ProviderConfigurationSnapshot before = h->form().providerConfigurationSnapshot();
         ModelListServer two(R"({"data":[{"id":"x"},{"id":"y"}]})");
         draft.setDraftBaseUrl(two.base());
         QCoro::waitFor(draft.fetchDraftModels());
@@ -127,12 +127,12 @@ private Q_SLOTS:
         QCOMPARE(draft.fetchMessage(), u"Fetched 2 models."_s);
         QVERIFY(draft.fetchSucceeded());
         QVERIFY(!draft.isFetchingModels());
-        QCOMPARE(h->vm().providerConfigurationSnapshot(), before);
+        QCOMPARE(h->form().providerConfigurationSnapshot(), before);
     }
 
     void fetchErrorLeavesTheDraft()
     {
-        CustomProviderDraft draft(&h->vm(), savedProvider());
+        CustomProviderDraft draft(&h->form(), savedProvider());
         draft.setDraftBaseUrl(u"no-scheme/v1"_s);
         QCoro::waitFor(draft.fetchDraftModels());
         QCOMPARE(draft.fetchMessage(), u"Invalid provider base URL."_s);
@@ -142,7 +142,7 @@ private Q_SLOTS:
 
     void upsertRules()
     {
-        CustomProviderDraft draft(&h->vm(), savedProvider());
+        CustomProviderDraft draft(&h->form(), savedProvider());
         draft.upsertDraftModel(model(u"  a "_s, u"Renamed"_s));
         draft.upsertDraftModel(model(u"A"_s));
         draft.upsertDraftModel(model(u"   "_s));
@@ -164,7 +164,7 @@ private Q_SLOTS:
     void removeOutOfRangeWritesNothing()
     {
         QFETCH(int, index);
-        CustomProviderDraft draft(&h->vm(), savedProvider());
+        CustomProviderDraft draft(&h->form(), savedProvider());
         const QByteArray before = h->home.readFile(u".orvane/orvane.json"_s);
         QCoro::waitFor(draft.removeDraftModelAndPersist(index));
         QCOMPARE(draft.modelCount(), 2);
@@ -173,19 +173,19 @@ private Q_SLOTS:
 
     void removeAndAddWriteOrRollBack()
     {
-        CustomProviderDraft draft(&h->vm(), savedProvider());
+        CustomProviderDraft draft(&h->form(), savedProvider());
         QCoro::waitFor(draft.removeDraftModelAndPersist(0));
         QCOMPARE(storedProvider(u"local"_s)[u"models"_s].toArray().size(), 1);
         breakConfigFile();
         QCoro::waitFor(draft.addDraftModelAndPersist(model(u"z"_s)));
         QCOMPARE(ids(draft.draftModels()), QStringList{u"b"_s});
-        QCOMPARE(ids(h->vm().configuredCustomProviders().first().models), QStringList{u"b"_s});
+        QCOMPARE(ids(h->form().configuredCustomProviders().first().models), QStringList{u"b"_s});
     }
 
     // URL and key are written trimmed while the fields keep their blanks; a blank kind becomes the default.
     void saveWritesTheDraftProvider()
     {
-        CustomProviderDraft draft(&h->vm(), savedProvider(u"  "_s));
+        CustomProviderDraft draft(&h->form(), savedProvider(u"  "_s));
         draft.setDraftBaseUrl(u"  http://127.0.0.1:9/v2 "_s);
         draft.setDraftApiKey(u"\tsk-2 "_s);
         QVERIFY(QCoro::waitFor(draft.saveDraft()));
@@ -197,17 +197,17 @@ private Q_SLOTS:
         QCOMPARE(h->vm().successMessage(), I18n::t(u"dashboard.config.toast.saved"_s));
 
         const ConfiguredCustomProvider kept{u"k"_s, u"https://x.io"_s, {}, u"anthropic-messages"_s, {}};
-        QCOMPARE(CustomProviderDraft(&h->vm(), kept).draftProvider().api, u"anthropic-messages"_s);
+        QCOMPARE(CustomProviderDraft(&h->form(), kept).draftProvider().api, u"anthropic-messages"_s);
     }
 
     void failedSaveKeepsTheDraftAndResetRestores()
     {
-        CustomProviderDraft draft(&h->vm(), savedProvider());
+        CustomProviderDraft draft(&h->form(), savedProvider());
         draft.setDraftBaseUrl(u"https://typed.example/v1"_s);
         breakConfigFile();
         QVERIFY(!QCoro::waitFor(draft.saveDraft()));
         QCOMPARE(draft.draftBaseUrl(), u"https://typed.example/v1"_s);
-        QCOMPARE(h->vm().configuredCustomProviders().first().baseUrl, u"http://127.0.0.1:9/v1"_s);
+        QCOMPARE(h->form().configuredCustomProviders().first().baseUrl, u"http://127.0.0.1:9/v1"_s);
         draft.resetDraft();
         QCOMPARE(draft.draftBaseUrl(), u"http://127.0.0.1:9/v1"_s);
         QCOMPARE(draft.fetchMessage(), QString());
@@ -306,12 +306,12 @@ private Q_SLOTS:
         QFETCH(QString, apiKey);
         QFETCH(bool, saves);
         HostedProviderCardState card;
-        card.setViewModel(&h->vm());
-        h->vm().setEditedQuorvexApiKey(apiKey);
+        card.setForm(&h->form());
+        h->form().setEditedQuorvexApiKey(apiKey);
         QVERIFY(!card.isActive());
         QVERIFY(card.toggleOfficialProviderExpansion(true));
         QVERIFY(card.isActive());
-        QTRY_VERIFY(!h->vm().isPersistingProviderConfiguration());
+        QTRY_VERIFY(!h->form().isPersistingProviderConfiguration());
         const QJsonObject config = QJsonDocument::fromJson(h->home.readFile(u".orvane/orvane.json"_s)).object();
         QCOMPARE(config[u"models"_s][u"providers"_s].toObject().contains(u"quorvex"_s), saves);
         QVERIFY(!h->vm().showSuccess());
@@ -323,26 +323,26 @@ private Q_SLOTS:
     {
         CustomProviderListModel list;
         QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        list.setViewModel(&h->vm());
-        h->vm().upsertCustomProvider({u"a"_s, u"https://api.alpha.com/v1"_s, {}, {}, {model(u"m"_s)}});
-        h->vm().upsertCustomProvider({u"b"_s, u"  "_s, {}, {}, {model(u"m"_s)}});
-        h->vm().upsertCustomProvider({u"c"_s, u"no-scheme"_s, {}, {}, {}});
+        list.setForm(&h->form());
+        h->form().upsertCustomProvider({u"a"_s, u"https://api.alpha.com/v1"_s, {}, {}, {model(u"m"_s)}});
+        h->form().upsertCustomProvider({u"b"_s, u"  "_s, {}, {}, {model(u"m"_s)}});
+        h->form().upsertCustomProvider({u"c"_s, u"no-scheme"_s, {}, {}, {}});
         QCOMPARE(list.rowCount(), 3);
         QCOMPARE(list.index(0).data(CustomProviderListModel::TitleRole).toString(), u"Alpha"_s);
         QVERIFY(list.index(0).data(CustomProviderListModel::IsConfiguredRole).toBool());
         QVERIFY(!list.index(1).data(CustomProviderListModel::IsConfiguredRole).toBool());
         QCOMPARE(list.index(2).data(CustomProviderListModel::TitleRole).toString(), u"C"_s);
-        h->vm().deleteCustomProvider({u"b"_s, {}, {}, {}, {}});
+        h->form().deleteCustomProvider({u"b"_s, {}, {}, {}, {}});
         QCOMPARE(list.index(1).data(CustomProviderListModel::ProviderKeyRole).toString(), u"c"_s);
     }
 
     void oneCardExpandedAndDeleteArming()
     {
-        h->vm().upsertCustomProvider({u"a"_s, u"https://a.io"_s, {}, {}, {}});
-        h->vm().upsertCustomProvider({u"b"_s, u"https://b.io"_s, {}, {}, {}});
-        QVERIFY(QCoro::waitFor(h->vm().persistCustomProviderRegistry(false)));
+        h->form().upsertCustomProvider({u"a"_s, u"https://a.io"_s, {}, {}, {}});
+        h->form().upsertCustomProvider({u"b"_s, u"https://b.io"_s, {}, {}, {}});
+        QVERIFY(QCoro::waitFor(h->form().persistCustomProviderRegistry(false)));
         CustomProviderListState list;
-        list.setViewModel(&h->vm());
+        list.setForm(&h->form());
 
         list.activateProviderCard(u"a"_s);
         list.activateProviderCard(u"b"_s);
@@ -357,9 +357,9 @@ private Q_SLOTS:
         list.confirmOrArmProviderDelete(u"b"_s);
         breakConfigFile();
         list.confirmOrArmProviderDelete(u"b"_s);
-        QTRY_VERIFY(!h->vm().isPersistingProviderConfiguration());
+        QTRY_VERIFY(!h->form().isPersistingProviderConfiguration());
         QCOMPARE(list.pendingDeleteProviderKey(), u"b"_s);
-        QCOMPARE(h->vm().configuredCustomProviders().size(), 2);
+        QCOMPARE(h->form().configuredCustomProviders().size(), 2);
 
         h->home.writeFile(u".orvane/orvane.json"_s, "{}");
         QVERIFY(QCoro::waitFor(list.deleteProvider(u"b"_s)));

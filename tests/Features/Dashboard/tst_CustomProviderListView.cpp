@@ -44,17 +44,18 @@ private Q_SLOTS:
         h = std::make_unique<DashboardHarness>();
         h->home.writeFile(u".orvane/orvane.json"_s, "{}");
         h->settings.loadFromFile();
-        DashboardViewModel &vm = h->build();
-        vm.upsertCustomProvider({u"a"_s, u"https://a.example/v1"_s, {}, u"openai-completions"_s, {}});
-        vm.upsertCustomProvider({u"b"_s, u"https://b.example/v1"_s, {}, u"openai-completions"_s, {}});
-        QVERIFY(QCoro::waitFor(vm.persistCustomProviderRegistry(false)));
+        h->build();
+        ProviderSettingsForm &form = h->form();
+        form.upsertCustomProvider({u"a"_s, u"https://a.example/v1"_s, {}, u"openai-completions"_s, {}});
+        form.upsertCustomProvider({u"b"_s, u"https://b.example/v1"_s, {}, u"openai-completions"_s, {}});
+        QVERIFY(QCoro::waitFor(form.persistCustomProviderRegistry(false)));
 
         engine = std::make_unique<QQmlEngine>();
         engine->addImportPath(u"qrc:/qt/qml"_s);
         QQmlComponent component(engine.get());
         component.setData("import Zorvath.Features.Settings.Providers\nCustomProviderListSection { width: 700 }",
                           QUrl(u"qrc:/tst_CustomProviderListView.qml"_s));
-        view.reset(component.createWithInitialProperties({{u"viewModel"_s, QVariant::fromValue(&vm)}}));
+        view.reset(component.createWithInitialProperties({{u"form"_s, QVariant::fromValue(&form)}}));
         QVERIFY2(view, qPrintable(component.errorString()));
         window = std::make_unique<QQuickWindow>();
         list()->setParentItem(window->contentItem());

@@ -1,5 +1,6 @@
 #include "DashboardHarness.h"
 
+#include "Features/Settings/ProviderModels/ViewModels/ModelSettingsViewModel.h"
 #include "Localization/I18n.h"
 
 #include <QCoro/QCoroTask>
@@ -64,8 +65,8 @@ QString message(const char *key)
 
 } // namespace
 
-// The settings form of the dashboard: saves, the provider-only write and the
-// custom provider registry, over a temporary home.
+// The settings form as the app wires it to the dashboard: saves, the
+// provider-only write and the custom provider registry, over a temporary home.
 class tst_ProviderSettingsForm : public QObject
 {
     Q_OBJECT
@@ -103,33 +104,33 @@ private Q_SLOTS:
     {
         QFETCH(QString, typed);
         QFETCH(int, stored);
-        h->vm().setEditedPort(typed);
-        QCoro::waitFor(h->vm().saveConfiguration());
+        h->form().setEditedPort(typed);
+        QCoro::waitFor(h->form().saveConfiguration());
         QVERIFY(!h->vm().isPerformingAction());
         QCOMPARE(config()[u"gateway"_s][u"port"_s].toInt(), stored ? stored : 18789);
         QCOMPARE(h->settings.settings().gatewayPort, stored ? stored : 18789);
         if (stored) {
             QCOMPARE(h->vm().successMessage(), message("dashboard.config.toast.saved"));
-            QCOMPARE(h->vm().editedPort(), QString::number(stored));
+            QCOMPARE(h->form().editedPort(), QString::number(stored));
         } else {
             QCOMPARE(h->vm().errorMessage(), message("dashboard.config.error.invalidPort"));
-            QCOMPARE(h->vm().editedPort(), typed);
+            QCOMPARE(h->form().editedPort(), typed);
         }
     }
 
     // A failed write leaves the stored settings as they were; the form keeps what was typed.
     void failedSaveRestoresTheSettings()
     {
-        h->vm().setEditedPort(u"9000"_s);
-        h->vm().setEditedAuthToken(u"typed-token"_s);
+        h->form().setEditedPort(u"9000"_s);
+        h->form().setEditedAuthToken(u"typed-token"_s);
         breakConfigFile();
         const AppSettings before = h->settings.settings();
-        QCoro::waitFor(h->vm().saveConfiguration());
+        QCoro::waitFor(h->form().saveConfiguration());
         QCOMPARE(h->vm().errorMessage(), message("dashboard.config.error.saveFailed"));
         QVERIFY(!h->vm().showSuccess());
         QCOMPARE(h->settings.settings(), before);
-        QCOMPARE(h->vm().editedPort(), u"9000"_s);
-        QCOMPARE(h->vm().editedAuthToken(), u"typed-token"_s);
+        QCOMPARE(h->form().editedPort(), u"9000"_s);
+        QCOMPARE(h->form().editedAuthToken(), u"typed-token"_s);
     }
 
     void hostedKeyIsWrittenTrimmed_data()
@@ -142,15 +143,15 @@ private Q_SLOTS:
     void hostedKeyIsWrittenTrimmed()
     {
         QFETCH(bool, fullSave);
-        h->vm().setEditedActiveServiceSource(u"quorvex"_s);
-        h->vm().setEditedQuorvexApiKey(u" sk-qvx-1\n"_s);
+        h->form().setEditedActiveServiceSource(u"quorvex"_s);
+        h->form().setEditedQuorvexApiKey(u" sk-qvx-1\n"_s);
         if (fullSave)
-            QCoro::waitFor(h->vm().saveConfiguration());
+            QCoro::waitFor(h->form().saveConfiguration());
         else
-            QVERIFY(QCoro::waitFor(h->vm().persistProviderConfiguration(true)));
+            QVERIFY(QCoro::waitFor(h->form().persistProviderConfiguration(true)));
         const QJsonObject hosted = config()[u"models"_s][u"providers"_s][u"quorvex"_s].toObject();
         QCOMPARE(hosted[u"apiKey"_s].toString(), u"sk-qvx-1"_s);
-        QCOMPARE(hosted[u"baseUrl"_s].toString(), h->vm().hostedProviderBaseUrl());
+        QCOMPARE(hosted[u"baseUrl"_s].toString(), h->form().hostedProviderBaseUrl());
         QCOMPARE(h->vm().successMessage(), message("dashboard.config.toast.saved"));
         QCOMPARE(h->settings.settings().activeServiceSource, u"quorvex"_s);
     }
@@ -171,33 +172,33 @@ private Q_SLOTS:
             breakConfigFile();
         const QByteArray fileBefore = h->home.readFile(u".orvane/orvane.json"_s);
         const AppSettings before = h->settings.settings();
-        h->vm().setEditedActiveServiceSource(u"quorvex"_s);
-        h->vm().setEditedQuorvexApiKey(apiKey);
-        QVERIFY(!QCoro::waitFor(h->vm().persistProviderConfiguration(true)));
+        h->form().setEditedActiveServiceSource(u"quorvex"_s);
+        h->form().setEditedQuorvexApiKey(apiKey);
+        QVERIFY(!QCoro::waitFor(h->form().persistProviderConfiguration(true)));
         QCOMPARE(h->vm().errorMessage(), message("dashboard.config.error.saveFailed"));
         QVERIFY(!h->vm().showSuccess());
         QCOMPARE(h->settings.settings(), before);
         QCOMPARE(h->home.readFile(u".orvane/orvane.json"_s), fileBefore);
-        QVERIFY(!h->vm().isPersistingProviderConfiguration());
+        QVERIFY(!h->form().isPersistingProviderConfiguration());
     }
 
     void registryWriteAndFailedWriteRestores()
     {
-        const ProviderConfigurationSnapshot snapshot = h->vm().providerConfigurationSnapshot();
-        h->vm().upsertCustomProvider(provider(u"alpha"_s));
-        QVERIFY(QCoro::waitFor(h->vm().persistCustomProviderRegistry(false)));
+        const ProviderConfigurationSnapshot snapshot = h->form().providerConfigurationSnapshot();
+        h->form().upsertCustomProvider(provider(u"alpha"_s));
+        QVERIFY(QCoro::waitFor(h->form().persistCustomProviderRegistry(false)));
         QCOMPARE(keys(h->settings.settings().customProviders), QStringList{u"alpha"_s});
         QVERIFY(config()[u"models"_s][u"providers"_s].toObject().contains(u"alpha"_s));
 
-        const ProviderConfigurationSnapshot beforeFailure = h->vm().providerConfigurationSnapshot();
+        const ProviderConfigurationSnapshot beforeFailure = h->form().providerConfigurationSnapshot();
         const AppSettings settingsBefore = h->settings.settings();
         breakConfigFile();
-        h->vm().upsertCustomProvider(provider(u"beta"_s));
-        QVERIFY(!QCoro::waitFor(h->vm().persistCustomProviderRegistry(true)));
-        h->vm().restoreProviderConfiguration(beforeFailure);
+        h->form().upsertCustomProvider(provider(u"beta"_s));
+        QVERIFY(!QCoro::waitFor(h->form().persistCustomProviderRegistry(true)));
+        h->form().restoreProviderConfiguration(beforeFailure);
         QCOMPARE(h->vm().errorMessage(), message("dashboard.config.error.saveFailed"));
         QCOMPARE(h->settings.settings(), settingsBefore);
-        QCOMPARE(h->vm().providerConfigurationSnapshot(), beforeFailure);
+        QCOMPARE(h->form().providerConfigurationSnapshot(), beforeFailure);
         QVERIFY(snapshot != beforeFailure);
     }
 
@@ -206,14 +207,14 @@ private Q_SLOTS:
     {
         std::optional<bool> nestedRegistry;
         std::optional<bool> nestedProvider;
-        connect(&h->vm(), &DashboardViewModel::providerWriteStateChanged, this, [&] {
-            if (!h->vm().isPersistingProviderConfiguration() || nestedRegistry)
+        connect(&h->form(), &ProviderSettingsForm::providerWriteStateChanged, this, [&] {
+            if (!h->form().isPersistingProviderConfiguration() || nestedRegistry)
                 return;
-            nestedRegistry = QCoro::waitFor(h->vm().persistCustomProviderRegistry(true));
-            nestedProvider = QCoro::waitFor(h->vm().persistProviderConfiguration(true));
+            nestedRegistry = QCoro::waitFor(h->form().persistCustomProviderRegistry(true));
+            nestedProvider = QCoro::waitFor(h->form().persistProviderConfiguration(true));
         });
-        h->vm().upsertCustomProvider(provider(u"alpha"_s));
-        QVERIFY(QCoro::waitFor(h->vm().persistCustomProviderRegistry(false)));
+        h->form().upsertCustomProvider(provider(u"alpha"_s));
+        QVERIFY(QCoro::waitFor(h->form().persistCustomProviderRegistry(false)));
         QCOMPARE(nestedRegistry, std::optional<bool>(false));
         QCOMPARE(nestedProvider, std::optional<bool>(false));
         QVERIFY(!h->vm().showError());
@@ -222,22 +223,22 @@ private Q_SLOTS:
 
     void deletingTheSelectedProviderClearsTheForm()
     {
-        h->vm().upsertCustomProvider(provider(u"alpha"_s));
-        h->vm().upsertCustomProvider(provider(u"beta"_s));
-        h->vm().setEditedSelectedProviderKey(u"alpha"_s);
-        h->vm().setEditedModelBaseUrl(u"https://api.example.com/v1"_s);
-        h->vm().setEditedProviderApi(u"anthropic-messages"_s);
+        h->form().upsertCustomProvider(provider(u"alpha"_s));
+        h->form().upsertCustomProvider(provider(u"beta"_s));
+        h->form().setEditedSelectedProviderKey(u"alpha"_s);
+        h->form().setEditedModelBaseUrl(u"https://api.example.com/v1"_s);
+        h->form().setEditedProviderApi(u"anthropic-messages"_s);
 
-        h->vm().deleteCustomProvider(provider(u"beta"_s));
-        QCOMPARE(h->vm().editedSelectedProviderKey(), u"alpha"_s);
-        QCOMPARE(h->vm().editedProviderApi(), u"anthropic-messages"_s);
+        h->form().deleteCustomProvider(provider(u"beta"_s));
+        QCOMPARE(h->form().editedSelectedProviderKey(), u"alpha"_s);
+        QCOMPARE(h->form().editedProviderApi(), u"anthropic-messages"_s);
 
-        h->vm().deleteCustomProvider(provider(u"alpha"_s));
-        QVERIFY(h->vm().configuredCustomProviders().isEmpty());
-        QCOMPARE(h->vm().editedSelectedProviderKey(), QString());
-        QCOMPARE(h->vm().editedModelBaseUrl(), QString());
-        QCOMPARE(h->vm().editedProviderApi(), u"openai-completions"_s);
-        QVERIFY(h->vm().editedConfiguredModels().isEmpty());
+        h->form().deleteCustomProvider(provider(u"alpha"_s));
+        QVERIFY(h->form().configuredCustomProviders().isEmpty());
+        QCOMPARE(h->form().editedSelectedProviderKey(), QString());
+        QCOMPARE(h->form().editedModelBaseUrl(), QString());
+        QCOMPARE(h->form().editedProviderApi(), u"openai-completions"_s);
+        QVERIFY(h->form().editedConfiguredModels().isEmpty());
     }
 
     void fillingTheFormListsTheSelectedProvider_data()
@@ -259,8 +260,8 @@ private Q_SLOTS:
         stored.configuredModels = {};
         stored.customProviders = {};
         h->settings.setSettings(stored);
-        h->vm().syncEditedFieldsFromSettings();
-        QCOMPARE(keys(h->vm().configuredCustomProviders()), listed ? QStringList{u"solo"_s} : QStringList());
+        h->form().syncEditedFieldsFromSettings();
+        QCOMPARE(keys(h->form().configuredCustomProviders()), listed ? QStringList{u"solo"_s} : QStringList());
     }
 
     void addingAProviderFetchesItsModels_data()
@@ -276,15 +277,15 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(QStringList, models);
         HeldModelServer server;
-        auto add = h->vm().addCustomProvider(u"  "_s + server.base() + u"\n"_s, u" sk-1 "_s, u"openai-completions"_s, true);
+        auto add = h->form().addCustomProvider(u"  "_s + server.base() + u"\n"_s, u" sk-1 "_s, u"openai-completions"_s, true);
         QTRY_VERIFY(server.hasRequest());
-        QVERIFY(h->vm().isFetchingProviderModels());
-        QCOMPARE(QCoro::waitFor(h->vm().addCustomProvider(u"https://other.example"_s, {}, {}, true)), std::nullopt);
+        QVERIFY(h->form().isFetchingProviderModels());
+        QCOMPARE(QCoro::waitFor(h->form().addCustomProvider(u"https://other.example"_s, {}, {}, true)), std::nullopt);
         server.answer(status, R"({"data":[{"id":"m1"},{"id":"m2"}]})");
         const std::optional<QString> key = QCoro::waitFor(std::move(add));
         QCOMPARE(key, std::optional<QString>(u"127-0-0-1"_s));
-        QVERIFY(!h->vm().isFetchingProviderModels());
-        const ConfiguredCustomProvider added = h->vm().configuredCustomProviders().first();
+        QVERIFY(!h->form().isFetchingProviderModels());
+        const ConfiguredCustomProvider added = h->form().configuredCustomProviders().first();
         QCOMPARE(added.baseUrl, server.base());
         QCOMPARE(added.apiKey, u"sk-1"_s);
         QStringList ids;
@@ -297,26 +298,52 @@ private Q_SLOTS:
     // A failed write drops only the provider being added, not what changed meanwhile.
     void failedAddKeepsRegistryChangesMadeDuringTheFetch()
     {
-        h->vm().upsertCustomProvider(provider(u"doomed"_s));
-        QVERIFY(QCoro::waitFor(h->vm().persistCustomProviderRegistry(false)));
+        h->form().upsertCustomProvider(provider(u"doomed"_s));
+        QVERIFY(QCoro::waitFor(h->form().persistCustomProviderRegistry(false)));
         HeldModelServer server;
-        auto add = h->vm().addCustomProvider(server.base(), {}, u"openai-completions"_s, true);
+        auto add = h->form().addCustomProvider(server.base(), {}, u"openai-completions"_s, true);
         QTRY_VERIFY(server.hasRequest());
 
-        h->vm().upsertCustomProvider(provider(u"kept"_s));
-        h->vm().deleteCustomProvider(provider(u"doomed"_s));
-        QVERIFY(QCoro::waitFor(h->vm().persistCustomProviderRegistry(false)));
+        h->form().upsertCustomProvider(provider(u"kept"_s));
+        h->form().deleteCustomProvider(provider(u"doomed"_s));
+        QVERIFY(QCoro::waitFor(h->form().persistCustomProviderRegistry(false)));
         breakConfigFile();
         server.answer(200, R"({"data":[{"id":"m1"}]})");
         QCOMPARE(QCoro::waitFor(std::move(add)), std::nullopt);
-        QCOMPARE(keys(h->vm().configuredCustomProviders()), QStringList{u"kept"_s});
-        QVERIFY(!h->vm().isFetchingProviderModels());
+        QCOMPARE(keys(h->form().configuredCustomProviders()), QStringList{u"kept"_s});
+        QVERIFY(!h->form().isFetchingProviderModels());
     }
 
     void blankBaseUrlAddsNothing()
     {
-        QCOMPARE(QCoro::waitFor(h->vm().addCustomProvider(u" \n"_s, u"k"_s, u"openai-completions"_s, false)), std::nullopt);
-        QVERIFY(h->vm().configuredCustomProviders().isEmpty());
+        QCOMPARE(QCoro::waitFor(h->form().addCustomProvider(u" \n"_s, u"k"_s, u"openai-completions"_s, false)), std::nullopt);
+        QVERIFY(h->form().configuredCustomProviders().isEmpty());
+    }
+
+    // The window's model lists read the form's unsaved provider choice once the
+    // form is handed over, the stored one before.
+    void modelListsFollowTheFormsProviderChoice()
+    {
+        const auto listed = [this] {
+            QStringList ids;
+            for (const ModelOption &option : h->vm().modelSettingsViewModel()->availableModelsForSettings())
+                ids.append(option.id);
+            return ids;
+        };
+        AppSettings stored = h->settings.settings();
+        stored.activeServiceSource = u"custom"_s;
+        stored.selectedProviderKey = u"stored"_s;
+        stored.configuredModels = provider(u"stored"_s).models;
+        h->settings.setSettings(stored);
+        h->vm().refreshAvailableModelsForCurrentProvider();
+        QVERIFY(listed().contains(u"stored/stored-model"_s));
+
+        ProviderSettingsForm &form = h->form();
+        form.setEditedSelectedProviderKey(u"typed"_s);
+        form.setEditedConfiguredModels(provider(u"typed"_s).models);
+        form.refreshAvailableModelsForCurrentProvider();
+        QVERIFY(listed().contains(u"typed/typed-model"_s));
+        QVERIFY(!listed().contains(u"stored/stored-model"_s));
     }
 };
 

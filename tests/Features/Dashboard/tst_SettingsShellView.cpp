@@ -33,6 +33,7 @@ private:
         void build()
         {
             harness.build();
+            harness.buildPages();
             engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
             window.resize(1300, 760);
             window.show();
@@ -51,7 +52,10 @@ private:
                  {QStringLiteral("selectedSection"), int(section)},
                  {QStringLiteral("statusPageViewModel"), QVariant::fromValue(harness.buildPages().statusPage())},
                  {QStringLiteral("logsPageViewModel"), QVariant::fromValue(harness.pages->logsPage())},
-                 {QStringLiteral("budgetPageViewModel"), QVariant::fromValue(harness.pages->budgetPage())}}));
+                 {QStringLiteral("budgetPageViewModel"), QVariant::fromValue(harness.pages->budgetPage())},
+                 {QStringLiteral("form"), QVariant::fromValue(harness.pages->settingsForm())},
+                 {QStringLiteral("modelsPage"), QVariant::fromValue(harness.pages->modelsPage())},
+                 {QStringLiteral("agentSettings"), QVariant::fromValue(harness.dashboard->agentSettings())}}));
             if (!view) {
                 qWarning() << component.errors();
                 return nullptr;
@@ -78,14 +82,14 @@ private Q_SLOTS:
     {
         Shell shell;
         shell.build();
-        DashboardViewModel &vm = shell.harness.vm();
-        vm.setEditedPort(QStringLiteral("typed before entering"));
+        ProviderSettingsForm &form = shell.harness.form();
+        form.setEditedPort(QStringLiteral("typed before entering"));
         QVERIFY(shell.enter(SettingsPageSection::Profile));
         const QString storedPort = QString::number(shell.harness.settings.settings().gatewayPort);
-        QCOMPARE(vm.editedPort(), storedPort);
+        QCOMPARE(form.editedPort(), storedPort);
 
         // Typed and not saved: moving between pages keeps it.
-        vm.setEditedPort(QStringLiteral("4321"));
+        form.setEditedPort(QStringLiteral("4321"));
         const QList<SettingsPageSection> framed{SettingsPageSection::Profile, SettingsPageSection::Preferences,
                                                 SettingsPageSection::Persona, SettingsPageSection::Gateway,
                                                 SettingsPageSection::Provider};
@@ -98,10 +102,10 @@ private Q_SLOTS:
             if (title)
                 QCOMPARE(title->property("text").toString(), SettingsPageSections::displayedTitle(section));
         }
-        QCOMPARE(vm.editedPort(), QStringLiteral("4321"));
+        QCOMPARE(form.editedPort(), QStringLiteral("4321"));
 
         QVERIFY(shell.enter(SettingsPageSection::Gateway));
-        QCOMPARE(vm.editedPort(), storedPort);
+        QCOMPARE(form.editedPort(), storedPort);
     }
 
     void framedColumnStaysAtMost880Wide()
@@ -122,7 +126,7 @@ private Q_SLOTS:
         shell.build();
         QVERIFY(shell.enter(SettingsPageSection::Gateway));
         // After the entry's refill from the stored settings, as if typed.
-        shell.harness.vm().setEditedAuthToken(QStringLiteral("secret-token"));
+        shell.harness.form().setEditedAuthToken(QStringLiteral("secret-token"));
         QQuickItem *token = nullptr;
         QTRY_VERIFY((token = shell.find("tokenField")));
         QCOMPARE(token->property("echoMode").toInt(), 2); // masked

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Zorvath.DesignSystem
-import Zorvath.Features.Dashboard
+import Zorvath.Features.Settings
 import Zorvath.Localization
 import Zorvath.Features.Settings.Providers
 
@@ -10,7 +10,7 @@ import Zorvath.Features.Settings.Providers
 ProviderSheet {
     id: sheet
 
-    required property DashboardViewModel viewModel
+    required property ProviderSettingsForm form
     required property CustomProviderListState listState
 
     readonly property bool canAdd: baseUrlField.text.trim().length > 0
@@ -77,9 +77,9 @@ ProviderSheet {
                 symbol: "plus"
                 prominent: true
                 tooltip: I18n.t("Add Provider", "Add Provider")
-                busy: sheet.listState.isAdding || sheet.viewModel.isFetchingProviderModels
-                enabled: sheet.canAdd && !sheet.listState.isAdding && !sheet.viewModel.isFetchingProviderModels
-                         && !sheet.viewModel.isPersistingProviderConfiguration
+                busy: sheet.listState.isAdding || sheet.form.isFetchingProviderModels
+                enabled: sheet.canAdd && !sheet.listState.isAdding && !sheet.form.isFetchingProviderModels
+                         && !sheet.form.isPersistingProviderConfiguration
                 onClicked: sheet.listState.addProvider(baseUrlField.text, keyField.typed)
             }
         }

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Zorvath.DesignSystem
-import Zorvath.Features.Dashboard
+import Zorvath.Features.Settings
 import Zorvath.Localization
 import Zorvath.Features.Settings.Providers
 
@@ -11,7 +11,7 @@ import Zorvath.Features.Settings.Providers
 Rectangle {
     id: root
 
-    required property DashboardViewModel viewModel
+    required property ProviderSettingsForm form
     required property string providerKey
 
     property bool showApiKey: false
@@ -32,7 +32,7 @@ Rectangle {
 
     CustomProviderDraft {
         id: providerDraft
-        viewModel: root.viewModel
+        form: root.form
         providerKey: root.providerKey
     }
 
@@ -113,7 +113,7 @@ Rectangle {
                         objectName: "addModelButton"
                         symbol: "plus"
                         text: root.t("Add Model")
-                        enabled: !root.viewModel.isPersistingProviderConfiguration
+                        enabled: !root.form.isPersistingProviderConfiguration
                         onClicked: addModelSheet.open()
                     }
                     ProviderActionButton {
@@ -121,7 +121,7 @@ Rectangle {
                         symbol: "arrow.triangle.2.circlepath"
                         text: root.t("Fetch Models")
                         busy: providerDraft.isFetchingModels
-                        enabled: !providerDraft.isFetchingModels && !root.viewModel.isPersistingProviderConfiguration
+                        enabled: !providerDraft.isFetchingModels && !root.form.isPersistingProviderConfiguration
                                  && providerDraft.canSaveProviderDetails
                         onClicked: providerDraft.startFetch()
                     }
@@ -190,7 +190,7 @@ Rectangle {
             ProviderActionButton {
                 objectName: "resetDraftButton"
                 text: root.t("Reset")
-                enabled: !root.viewModel.isPersistingProviderConfiguration
+                enabled: !root.form.isPersistingProviderConfiguration
                 onClicked: providerDraft.resetDraft()
             }
             ProviderActionButton {
@@ -198,8 +198,8 @@ Rectangle {
                 text: root.t("Save")
                 symbol: "checkmark"
                 prominent: true
-                busy: root.viewModel.isPersistingProviderConfiguration
-                enabled: providerDraft.canSaveProviderDetails && !root.viewModel.isPersistingProviderConfiguration
+                busy: root.form.isPersistingProviderConfiguration
+                enabled: providerDraft.canSaveProviderDetails && !root.form.isPersistingProviderConfiguration
                 onClicked: providerDraft.startSave()
             }
         }
@@ -254,7 +254,7 @@ Rectangle {
                 symbol: "trash"
                 symbolColor: AppAppearance.dangerColor
                 tooltip: I18n.t("settings.provider.custom.removeModel", "settings.provider.custom.removeModel")
-                enabled: !root.viewModel.isPersistingProviderConfiguration
+                enabled: !root.form.isPersistingProviderConfiguration
                 onClicked: providerDraft.removeModel(modelRow.index)
             }
         }

@@ -1,6 +1,6 @@
 #include "Features/Settings/Providers/CustomProviderDraft.h"
 
-#include "Features/Dashboard/DashboardViewModel.h"
+#include "Features/Settings/ViewModels/ProviderSettingsForm.h"
 #include "Features/Settings/ProviderConfiguration/HostedProviderRules.h"
 #include "Features/Settings/ProviderConfiguration/ProviderTitle.h"
 #include "Features/Settings/ProviderConfiguration/SignedIntegerText.h"
@@ -25,20 +25,20 @@ CustomProviderDraft::CustomProviderDraft(QObject *parent)
 {
 }
 
-CustomProviderDraft::CustomProviderDraft(DashboardViewModel *viewModel, const ConfiguredCustomProvider &provider,
+CustomProviderDraft::CustomProviderDraft(ProviderSettingsForm *form, const ConfiguredCustomProvider &provider,
                                          QObject *parent)
     : CustomProviderDraft(parent)
 {
-    m_viewModel = viewModel;
+    m_form = form;
     m_provider = provider;
     resetDraft();
 }
 
-void CustomProviderDraft::setViewModel(DashboardViewModel *viewModel)
+void CustomProviderDraft::setForm(ProviderSettingsForm *form)
 {
-    if (m_viewModel == viewModel)
+    if (m_form == form)
         return;
-    m_viewModel = viewModel;
+    m_form = form;
     loadProvider();
     Q_EMIT providerChanged();
 }
@@ -60,16 +60,16 @@ void CustomProviderDraft::componentComplete()
 
 void CustomProviderDraft::loadProvider()
 {
-    if (m_completed && m_viewModel)
+    if (m_completed && m_form)
         resetDraft();
 }
 
 // The saved provider as the registry holds it now; the drafts only follow it on reset.
 void CustomProviderDraft::refreshSavedProvider()
 {
-    if (!m_viewModel)
+    if (!m_form)
         return;
-    for (const ConfiguredCustomProvider &entry : m_viewModel->configuredCustomProviders()) {
+    for (const ConfiguredCustomProvider &entry : m_form->configuredCustomProviders()) {
         if (entry.key == m_provider.key) {
             m_provider = entry;
             return;
@@ -158,18 +158,18 @@ QCoro::Task<bool> CustomProviderDraft::persistDraft(bool showSuccessMessage,
                                                     std::optional<QList<PresetModel>> previousModels)
 {
     QPointer<CustomProviderDraft> self(this);
-    QPointer<DashboardViewModel> viewModel(m_viewModel);
-    if (!viewModel)
+    QPointer<ProviderSettingsForm> form(m_form);
+    if (!form)
         co_return false;
     const ConfiguredCustomProvider provider = draftProvider();
-    const ProviderConfigurationSnapshot snapshot = viewModel->providerConfigurationSnapshot();
-    viewModel->upsertCustomProvider(provider);
-    auto persist = viewModel->persistCustomProviderRegistry(showSuccessMessage);
+    const ProviderConfigurationSnapshot snapshot = form->providerConfigurationSnapshot();
+    form->upsertCustomProvider(provider);
+    auto persist = form->persistCustomProviderRegistry(showSuccessMessage);
     const bool written = co_await std::move(persist);
     if (written)
         co_return true;
-    if (viewModel)
-        viewModel->restoreProviderConfiguration(snapshot);
+    if (form)
+        form->restoreProviderConfiguration(snapshot);
     if (self && previousModels)
         setDraftModels(*previousModels);
     co_return false;
@@ -182,11 +182,11 @@ QCoro::Task<bool> CustomProviderDraft::saveDraft()
 
 QCoro::Task<> CustomProviderDraft::fetchDraftModels()
 {
-    if (m_isFetchingModels || !m_viewModel)
+    if (m_isFetchingModels || !m_form)
         co_return;
     QPointer<CustomProviderDraft> self(this);
     setFetchState(true, QString());
-    auto fetch = m_viewModel->providerModelFetchService().fetchModels(m_draftBaseUrl, m_draftApiKey);
+    auto fetch = m_form->providerModelFetchService().fetchModels(m_draftBaseUrl, m_draftApiKey);
     const ProviderModelFetchService::Result fetched = co_await std::move(fetch);
     if (!self)
         co_return;
@@ -264,7 +264,7 @@ qint64 CustomProviderDraft::tokenCountFromText(const QString &text, qint64 fallb
     return signedIntegerFromText(text.trimmed()).value_or(fallback);
 }
 
-DashboardViewModel *CustomProviderDraft::viewModel() const
+ProviderSettingsForm *CustomProviderDraft::form() const
 {
-    return m_viewModel;
+    return m_form;
 }

@@ -12,8 +12,8 @@
 
 #include <optional>
 
-class DashboardViewModel;
-Q_MOC_INCLUDE("Features/Dashboard/DashboardViewModel.h")
+class ProviderSettingsForm;
+Q_MOC_INCLUDE("Features/Settings/ViewModels/ProviderSettingsForm.h")
 
 // The details editor's draft of one custom provider: base URL, key and models
 // copied from the saved provider when the editor opens. Save, a fetch, an
@@ -24,7 +24,7 @@ class CustomProviderDraft : public QObject, public QQmlParserStatus
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
-    Q_PROPERTY(DashboardViewModel *viewModel READ viewModel WRITE setViewModel NOTIFY providerChanged)
+    Q_PROPERTY(ProviderSettingsForm *form READ form WRITE setForm NOTIFY providerChanged)
     Q_PROPERTY(QString providerKey READ providerKey WRITE setProviderKey NOTIFY providerChanged)
     Q_PROPERTY(QString draftBaseUrl READ draftBaseUrl WRITE setDraftBaseUrl NOTIFY draftChanged)
     Q_PROPERTY(QString draftApiKey READ draftApiKey WRITE setDraftApiKey NOTIFY draftChanged)
@@ -42,10 +42,10 @@ public:
     static constexpr qint64 defaultMaxTokens = 8192;
 
     explicit CustomProviderDraft(QObject *parent = nullptr);
-    CustomProviderDraft(DashboardViewModel *viewModel, const ConfiguredCustomProvider &provider, QObject *parent = nullptr);
+    CustomProviderDraft(ProviderSettingsForm *form, const ConfiguredCustomProvider &provider, QObject *parent = nullptr);
 
-    DashboardViewModel *viewModel() const;
-    void setViewModel(DashboardViewModel *viewModel);
+    ProviderSettingsForm *form() const;
+    void setForm(ProviderSettingsForm *form);
     QString providerKey() const { return m_provider.key; }
     void setProviderKey(const QString &key);
 
@@ -105,7 +105,7 @@ private:
     void loadProvider();
     void refreshSavedProvider();
 
-    QPointer<DashboardViewModel> m_viewModel;
+    QPointer<ProviderSettingsForm> m_form;
     ConfiguredCustomProvider m_provider;
     QString m_draftBaseUrl;
     QString m_draftApiKey;

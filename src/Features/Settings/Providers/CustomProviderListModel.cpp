@@ -1,6 +1,6 @@
 #include "Features/Settings/Providers/CustomProviderListModel.h"
 
-#include "Features/Dashboard/DashboardViewModel.h"
+#include "Features/Settings/ViewModels/ProviderSettingsForm.h"
 #include "Features/Settings/ProviderConfiguration/ProviderTitle.h"
 
 CustomProviderListModel::CustomProviderListModel(QObject *parent)
@@ -8,22 +8,22 @@ CustomProviderListModel::CustomProviderListModel(QObject *parent)
 {
 }
 
-void CustomProviderListModel::setViewModel(DashboardViewModel *viewModel)
+void CustomProviderListModel::setForm(ProviderSettingsForm *form)
 {
-    if (m_viewModel == viewModel)
+    if (m_form == form)
         return;
-    if (m_viewModel)
-        disconnect(m_viewModel, nullptr, this, nullptr);
-    m_viewModel = viewModel;
-    if (viewModel)
-        connect(viewModel, &DashboardViewModel::configuredCustomProvidersChanged, this, &CustomProviderListModel::follow);
+    if (m_form)
+        disconnect(m_form, nullptr, this, nullptr);
+    m_form = form;
+    if (form)
+        connect(form, &ProviderSettingsForm::configuredCustomProvidersChanged, this, &CustomProviderListModel::follow);
     follow();
-    Q_EMIT viewModelChanged();
+    Q_EMIT formChanged();
 }
 
 void CustomProviderListModel::follow()
 {
-    setValues(m_viewModel ? m_viewModel->configuredCustomProviders() : QList<ConfiguredCustomProvider>());
+    setValues(m_form ? m_form->configuredCustomProviders() : QList<ConfiguredCustomProvider>());
 }
 
 bool CustomProviderListModel::isConfigured(const ConfiguredCustomProvider &provider)
@@ -55,7 +55,7 @@ QHash<int, QByteArray> CustomProviderListModel::roleNames() const
             {IsConfiguredRole, "isConfigured"}};
 }
 
-DashboardViewModel *CustomProviderListModel::viewModel() const
+ProviderSettingsForm *CustomProviderListModel::form() const
 {
-    return m_viewModel;
+    return m_form;
 }

@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
-class DashboardViewModel;
+class ProviderSettingsForm;
 
 struct CustomProviderKeyOf
 {
@@ -19,15 +19,15 @@ class CustomProviderListModel : public ValueListModel<ConfiguredCustomProvider, 
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(DashboardViewModel *viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
+    Q_PROPERTY(ProviderSettingsForm *form READ form WRITE setForm NOTIFY formChanged)
 
 public:
     enum Role { ProviderKeyRole = Qt::UserRole + 1, TitleRole, BaseUrlRole, ModelCountRole, IsConfiguredRole };
 
     explicit CustomProviderListModel(QObject *parent = nullptr);
 
-    DashboardViewModel *viewModel() const;
-    void setViewModel(DashboardViewModel *viewModel);
+    ProviderSettingsForm *form() const;
+    void setForm(ProviderSettingsForm *form);
 
     // Ready for use: a base URL and at least one model; the key plays no part.
     static bool isConfigured(const ConfiguredCustomProvider &provider);
@@ -36,10 +36,10 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
 Q_SIGNALS:
-    void viewModelChanged();
+    void formChanged();
 
 private:
     void follow();
 
-    QPointer<DashboardViewModel> m_viewModel;
+    QPointer<ProviderSettingsForm> m_form;
 };

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Zorvath.DesignSystem
-import Zorvath.Features.Dashboard
+import Zorvath.Features.Settings
 import Zorvath.Localization
 import Zorvath.Features.Settings.Providers
 
@@ -10,7 +10,7 @@ import Zorvath.Features.Settings.Providers
 ColumnLayout {
     id: root
 
-    required property DashboardViewModel viewModel
+    required property ProviderSettingsForm form
     readonly property CustomProviderListState listState: providerListState
 
     objectName: "customProviderListSection"
@@ -18,14 +18,14 @@ ColumnLayout {
 
     CustomProviderListState {
         id: providerListState
-        viewModel: root.viewModel
+        form: root.form
     }
     readonly property CustomProviderListModel providers: CustomProviderListModel {
-        viewModel: root.viewModel
+        form: root.form
     }
     AddCustomProviderSheet {
         id: addSheet
-        viewModel: root.viewModel
+        form: root.form
         listState: providerListState
     }
 
@@ -94,7 +94,7 @@ ColumnLayout {
                 active: entry.expanded
                 visible: active
                 sourceComponent: CustomProviderDetailsSection {
-                    viewModel: root.viewModel
+                    form: root.form
                     providerKey: entry.providerKey
                 }
             }

@@ -1,6 +1,6 @@
 #include "Features/Settings/Providers/CustomProviderListState.h"
 
-#include "Features/Dashboard/DashboardViewModel.h"
+#include "Features/Settings/ViewModels/ProviderSettingsForm.h"
 #include "Shared/Models/AppSettingsManager.h"
 
 CustomProviderListState::CustomProviderListState(QObject *parent)
@@ -8,12 +8,12 @@ CustomProviderListState::CustomProviderListState(QObject *parent)
 {
 }
 
-void CustomProviderListState::setViewModel(DashboardViewModel *viewModel)
+void CustomProviderListState::setForm(ProviderSettingsForm *form)
 {
-    if (m_viewModel == viewModel)
+    if (m_form == form)
         return;
-    m_viewModel = viewModel;
-    Q_EMIT viewModelChanged();
+    m_form = form;
+    Q_EMIT formChanged();
 }
 
 void CustomProviderListState::setExpandedProviderKey(const QString &key)
@@ -62,12 +62,12 @@ void CustomProviderListState::addProvider(const QString &baseUrl, const QString 
 QCoro::Task<std::optional<QString>> CustomProviderListState::addProviderTask(QString baseUrl, QString apiKey)
 {
     QPointer<CustomProviderListState> self(this);
-    QPointer<DashboardViewModel> viewModel(m_viewModel);
-    if (!viewModel)
+    QPointer<ProviderSettingsForm> form(m_form);
+    if (!form)
         co_return std::nullopt;
     m_isAdding = true;
     Q_EMIT isAddingChanged();
-    auto add = viewModel->addCustomProvider(baseUrl, apiKey, AppSettingsManager::defaultProviderApi, true);
+    auto add = form->addCustomProvider(baseUrl, apiKey, AppSettingsManager::defaultProviderApi, true);
     const std::optional<QString> key = co_await std::move(add);
     if (!self)
         co_return key;
@@ -92,18 +92,18 @@ void CustomProviderListState::confirmOrArmProviderDelete(const QString &key)
 QCoro::Task<bool> CustomProviderListState::deleteProvider(QString key)
 {
     QPointer<CustomProviderListState> self(this);
-    QPointer<DashboardViewModel> viewModel(m_viewModel);
-    if (!viewModel)
+    QPointer<ProviderSettingsForm> form(m_form);
+    if (!form)
         co_return false;
-    const ProviderConfigurationSnapshot snapshot = viewModel->providerConfigurationSnapshot();
+    const ProviderConfigurationSnapshot snapshot = form->providerConfigurationSnapshot();
     ConfiguredCustomProvider provider;
     provider.key = key;
-    viewModel->deleteCustomProvider(provider);
-    auto persist = viewModel->persistCustomProviderRegistry(false);
+    form->deleteCustomProvider(provider);
+    auto persist = form->persistCustomProviderRegistry(false);
     const bool written = co_await std::move(persist);
     if (!written) {
-        if (viewModel)
-            viewModel->restoreProviderConfiguration(snapshot);
+        if (form)
+            form->restoreProviderConfiguration(snapshot);
         co_return false;
     }
     if (!self)
@@ -114,7 +114,7 @@ QCoro::Task<bool> CustomProviderListState::deleteProvider(QString key)
     co_return true;
 }
 
-DashboardViewModel *CustomProviderListState::viewModel() const
+ProviderSettingsForm *CustomProviderListState::form() const
 {
-    return m_viewModel;
+    return m_form;
 }

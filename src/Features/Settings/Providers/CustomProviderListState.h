@@ -8,8 +8,8 @@
 
 #include <optional>
 
-class DashboardViewModel;
-Q_MOC_INCLUDE("Features/Dashboard/DashboardViewModel.h")
+class ProviderSettingsForm;
+Q_MOC_INCLUDE("Features/Settings/ViewModels/ProviderSettingsForm.h")
 
 // The custom provider list's own state: which card is expanded (one at most)
 // and which card's delete button is armed. It lives as long as the list.
@@ -17,7 +17,7 @@ class CustomProviderListState : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(DashboardViewModel *viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
+    Q_PROPERTY(ProviderSettingsForm *form READ form WRITE setForm NOTIFY formChanged)
     Q_PROPERTY(QString expandedProviderKey READ expandedProviderKey NOTIFY expandedProviderKeyChanged)
     Q_PROPERTY(QString pendingDeleteProviderKey READ pendingDeleteProviderKey NOTIFY pendingDeleteProviderKeyChanged)
     Q_PROPERTY(bool isAdding READ isAdding NOTIFY isAddingChanged)
@@ -25,8 +25,8 @@ class CustomProviderListState : public QObject
 public:
     explicit CustomProviderListState(QObject *parent = nullptr);
 
-    DashboardViewModel *viewModel() const;
-    void setViewModel(DashboardViewModel *viewModel);
+    ProviderSettingsForm *form() const;
+    void setForm(ProviderSettingsForm *form);
     // Empty when no card is expanded / armed.
     QString expandedProviderKey() const { return m_expandedProviderKey; }
     QString pendingDeleteProviderKey() const { return m_pendingDeleteProviderKey; }
@@ -51,7 +51,7 @@ public:
     QCoro::Task<bool> deleteProvider(QString key);
 
 Q_SIGNALS:
-    void viewModelChanged();
+    void formChanged();
     void expandedProviderKeyChanged();
     void pendingDeleteProviderKeyChanged();
     void isAddingChanged();
@@ -61,7 +61,7 @@ private:
     void setExpandedProviderKey(const QString &key);
     void setPendingDeleteProviderKey(const QString &key);
 
-    QPointer<DashboardViewModel> m_viewModel;
+    QPointer<ProviderSettingsForm> m_form;
     QString m_expandedProviderKey;
     QString m_pendingDeleteProviderKey;
     bool m_isAdding = false;

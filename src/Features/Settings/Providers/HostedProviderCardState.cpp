@@ -2,7 +2,7 @@
 
 #include "Core/Auth/AccountApi.h"
 #include "Core/Auth/MembershipManager.h"
-#include "Features/Dashboard/DashboardViewModel.h"
+#include "Features/Settings/ViewModels/ProviderSettingsForm.h"
 #include "Features/Settings/ProviderConfiguration/HostedProviderRules.h"
 #include "Shared/Models/AppSettingsManager.h"
 #include "Shared/Models/ProviderPresetManager.h"
@@ -15,24 +15,24 @@ HostedProviderCardState::HostedProviderCardState(QObject *parent)
 {
 }
 
-void HostedProviderCardState::setViewModel(DashboardViewModel *viewModel)
+void HostedProviderCardState::setForm(ProviderSettingsForm *form)
 {
-    if (m_viewModel == viewModel)
+    if (m_form == form)
         return;
-    if (m_viewModel)
-        disconnect(m_viewModel, nullptr, this, nullptr);
-    m_viewModel = viewModel;
-    if (viewModel) {
-        connect(viewModel, &DashboardViewModel::editedFieldsChanged, this, &HostedProviderCardState::stateChanged);
-        connect(viewModel, &DashboardViewModel::membershipManagerChanged, this, &HostedProviderCardState::followMembership);
+    if (m_form)
+        disconnect(m_form, nullptr, this, nullptr);
+    m_form = form;
+    if (form) {
+        connect(form, &ProviderSettingsForm::editedFieldsChanged, this, &HostedProviderCardState::stateChanged);
+        connect(form, &ProviderSettingsForm::membershipManagerChanged, this, &HostedProviderCardState::followMembership);
     }
     followMembership();
-    Q_EMIT viewModelChanged();
+    Q_EMIT formChanged();
 }
 
 MembershipManager *HostedProviderCardState::membership() const
 {
-    return m_viewModel ? m_viewModel->membershipManager() : nullptr;
+    return m_form ? m_form->membershipManager() : nullptr;
 }
 
 void HostedProviderCardState::followMembership()
@@ -54,8 +54,8 @@ void HostedProviderCardState::followMembership()
 void HostedProviderCardState::refresh()
 {
     QList<PresetModel> permitted;
-    if (m_viewModel) {
-        const std::optional<ProviderPreset> preset = m_viewModel->presetManager().findProvider(AppSettingsManager::hostedProviderKey);
+    if (m_form) {
+        const std::optional<ProviderPreset> preset = m_form->presetManager().findProvider(AppSettingsManager::hostedProviderKey);
         permitted = preset ? preset->models : QList<PresetModel>();
         if (MembershipManager *manager = membership())
             permitted = manager->filterAllowedQuorvexModels(permitted);
@@ -77,17 +77,17 @@ bool HostedProviderCardState::hasActiveKey() const
 
 bool HostedProviderCardState::isActive() const
 {
-    return m_viewModel && m_viewModel->editedActiveServiceSource() == AppSettingsManager::hostedProviderKey;
+    return m_form && m_form->editedActiveServiceSource() == AppSettingsManager::hostedProviderKey;
 }
 
 bool HostedProviderCardState::hasTrimmedKey() const
 {
-    return m_viewModel && !m_viewModel->editedQuorvexApiKey().trimmed().isEmpty();
+    return m_form && !m_form->editedQuorvexApiKey().trimmed().isEmpty();
 }
 
 QString HostedProviderCardState::hostedBaseUrl() const
 {
-    return m_viewModel ? m_viewModel->hostedProviderBaseUrl() : QString();
+    return m_form ? m_form->hostedProviderBaseUrl() : QString();
 }
 
 QUrl HostedProviderCardState::websiteUrl()
@@ -98,20 +98,20 @@ QUrl HostedProviderCardState::websiteUrl()
 void HostedProviderCardState::applyAccountKey()
 {
     MembershipManager *manager = membership();
-    if (!m_viewModel || !manager)
+    if (!m_form || !manager)
         return;
     if (const std::optional<QString> key = HostedProviderRules::lastActiveKey(manager->apiKeys()))
-        m_viewModel->setEditedQuorvexApiKey(*key);
+        m_form->setEditedQuorvexApiKey(*key);
 }
 
 bool HostedProviderCardState::toggleOfficialProviderExpansion(bool isExpanded)
 {
-    if (!m_viewModel)
+    if (!m_form)
         return isExpanded;
     const bool wasActive = isActive();
-    m_viewModel->setEditedActiveServiceSource(AppSettingsManager::hostedProviderKey);
+    m_form->setEditedActiveServiceSource(AppSettingsManager::hostedProviderKey);
     if (!wasActive && hasTrimmedKey())
-        m_viewModel->startPersistProviderConfiguration(false);
+        m_form->startPersistProviderConfiguration(false);
     return wasActive ? !isExpanded : true;
 }
 
@@ -159,7 +159,7 @@ void HostedProviderCardState::syncProfile()
         manager->startSyncProfile();
 }
 
-DashboardViewModel *HostedProviderCardState::viewModel() const
+ProviderSettingsForm *HostedProviderCardState::form() const
 {
-    return m_viewModel;
+    return m_form;
 }

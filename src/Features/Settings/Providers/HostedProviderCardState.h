@@ -6,9 +6,9 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
-class DashboardViewModel;
+class ProviderSettingsForm;
 class MembershipManager;
-Q_MOC_INCLUDE("Features/Dashboard/DashboardViewModel.h")
+Q_MOC_INCLUDE("Features/Settings/ViewModels/ProviderSettingsForm.h")
 
 // What the hosted provider card shows beyond the settings form: the models
 // the plan permits, their summary, the endpoint and the key from the account.
@@ -16,7 +16,7 @@ class HostedProviderCardState : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(DashboardViewModel *viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
+    Q_PROPERTY(ProviderSettingsForm *form READ form WRITE setForm NOTIFY formChanged)
     Q_PROPERTY(PresetModelListModel *permittedModels READ permittedModels CONSTANT)
     Q_PROPERTY(int permittedModelCount READ permittedModelCount NOTIFY stateChanged)
     Q_PROPERTY(QString officialModelSummary READ officialModelSummary NOTIFY stateChanged)
@@ -35,8 +35,8 @@ class HostedProviderCardState : public QObject
 public:
     explicit HostedProviderCardState(QObject *parent = nullptr);
 
-    DashboardViewModel *viewModel() const;
-    void setViewModel(DashboardViewModel *viewModel);
+    ProviderSettingsForm *form() const;
+    void setForm(ProviderSettingsForm *form);
     PresetModelListModel *permittedModels() const { return m_permittedModels; }
     int permittedModelCount() const { return m_permittedModels->rowCount(); }
     QString officialModelSummary() const;
@@ -64,7 +64,7 @@ public:
     Q_INVOKABLE bool toggleOfficialProviderExpansion(bool isExpanded);
 
 Q_SIGNALS:
-    void viewModelChanged();
+    void formChanged();
     void stateChanged();
 
 private:
@@ -72,7 +72,7 @@ private:
     void followMembership();
     void refresh();
 
-    QPointer<DashboardViewModel> m_viewModel;
+    QPointer<ProviderSettingsForm> m_form;
     QPointer<MembershipManager> m_followedMembership;
     PresetModelListModel *m_permittedModels;
 };

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Zorvath.Core.Auth
 import Zorvath.DesignSystem
-import Zorvath.Features.Dashboard
+import Zorvath.Features.Settings
 import Zorvath.Features.Settings.Providers
 
 // The providers page of the settings window: the intro, the hosted provider
@@ -10,7 +10,7 @@ import Zorvath.Features.Settings.Providers
 Rectangle {
     id: root
 
-    required property DashboardViewModel viewModel
+    required property ProviderSettingsForm form
     required property AuthManager authManager
 
     objectName: "providerSettingsPage"
@@ -31,12 +31,12 @@ Rectangle {
             }
             QuorvexServiceSection {
                 Layout.fillWidth: true
-                viewModel: root.viewModel
+                form: root.form
                 authManager: root.authManager
             }
             CustomProviderListSection {
                 Layout.fillWidth: true
-                viewModel: root.viewModel
+                form: root.form
             }
             Item {
                 Layout.preferredHeight: Units.spacingXL

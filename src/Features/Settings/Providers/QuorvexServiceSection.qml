@@ -3,7 +3,7 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Zorvath.Core.Auth
 import Zorvath.DesignSystem
-import Zorvath.Features.Dashboard
+import Zorvath.Features.Settings
 import Zorvath.Localization
 import Zorvath.Features.Settings.Providers
 
@@ -13,7 +13,7 @@ import Zorvath.Features.Settings.Providers
 Rectangle {
     id: root
 
-    required property DashboardViewModel viewModel
+    required property ProviderSettingsForm form
     required property AuthManager authManager
 
     property bool showApiKey: false
@@ -39,7 +39,7 @@ Rectangle {
 
     HostedProviderCardState {
         id: cardState
-        viewModel: root.viewModel
+        form: root.form
     }
     Component.onCompleted: cardState.applyAccountKey()
 
@@ -314,11 +314,11 @@ Rectangle {
                 ProviderSecretField {
                     objectName: "quorvexKeyField"
                     Layout.fillWidth: true
-                    text: root.viewModel.editedQuorvexApiKey
+                    text: root.form.editedQuorvexApiKey
                     placeholder: root.t("Enter API Key")
                     showsKey: root.showApiKey
                     onShowsKeyChanged: root.showApiKey = showsKey
-                    onEdited: text => root.viewModel.editedQuorvexApiKey = text
+                    onEdited: text => root.form.editedQuorvexApiKey = text
                 }
                 ProviderActionButton {
                     symbol: "arrow.triangle.2.circlepath"
@@ -363,9 +363,9 @@ Rectangle {
                     text: root.t("Save")
                     symbol: "checkmark"
                     prominent: true
-                    busy: root.viewModel.isPersistingProviderConfiguration
-                    enabled: !root.viewModel.isPersistingProviderConfiguration && cardState.hasTrimmedKey
-                    onClicked: root.viewModel.startPersistProviderConfiguration(true)
+                    busy: root.form.isPersistingProviderConfiguration
+                    enabled: !root.form.isPersistingProviderConfiguration && cardState.hasTrimmedKey
+                    onClicked: root.form.startPersistProviderConfiguration(true)
                 }
             }
         }

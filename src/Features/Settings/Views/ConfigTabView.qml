@@ -21,12 +21,16 @@ Rectangle {
     required property StatusPageViewModel statusPageViewModel
     required property LogsPageViewModel logsPageViewModel
     required property BudgetPageViewModel budgetPageViewModel
+    required property ModelsPageViewModel modelsPage
+    // The form the gateway and providers pages edit.
+    required property ProviderSettingsForm form
+    required property AgentSettingsEditor agentSettings
     property AuthManager authManager: null
 
     objectName: "configTabView"
     color: AppAppearance.windowBackgroundColor
 
-    Component.onCompleted: root.viewModel.syncEditedFieldsFromSettings()
+    Component.onCompleted: root.form.syncEditedFieldsFromSettings()
 
     SettingsPageFacts {
         id: page
@@ -96,7 +100,7 @@ Rectangle {
         id: profilePage
         ProfileSettingsCard {
             authManager: root.authManager
-            membershipManager: root.viewModel.membershipManager
+            membershipManager: root.form.membershipManager
         }
     }
     Component {
@@ -106,7 +110,7 @@ Rectangle {
     Component {
         id: personaPage
         AgentPersonaSettingsList {
-            editor: root.viewModel.agentSettings
+            editor: root.agentSettings
         }
     }
     Component {
@@ -115,16 +119,16 @@ Rectangle {
             spacing: 18
             GatewayConfigSection {
                 Layout.fillWidth: true
-                viewModel: root.viewModel
+                form: root.form
                 showsTitle: true
             }
             SaveButtonsSection {
                 Layout.fillWidth: true
-                viewModel: root.viewModel
+                form: root.form
             }
             OpenConfigFileSection {
                 Layout.fillWidth: true
-                viewModel: root.viewModel
+                form: root.form
             }
         }
     }
@@ -137,12 +141,12 @@ Rectangle {
             }
             QuorvexServiceSection {
                 Layout.fillWidth: true
-                viewModel: root.viewModel
-                authManager: root.authManager ? root.authManager : root.viewModel.authManager
+                form: root.form
+                authManager: root.authManager
             }
             CustomProviderListSection {
                 Layout.fillWidth: true
-                viewModel: root.viewModel
+                form: root.form
             }
         }
     }
@@ -156,7 +160,7 @@ Rectangle {
     }
     Component {
         id: modelsPage
-        ModelsTabView { viewModel: root.viewModel }
+        ModelsTabView { page: root.modelsPage }
     }
     Component {
         id: channelsPage

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Zorvath.DesignSystem
-import Zorvath.Features.Dashboard
+import Zorvath.Features.Settings
 import Zorvath.Localization
 
 // The gateway's port and token as the settings form holds them. Typing goes
@@ -10,7 +10,7 @@ import Zorvath.Localization
 Rectangle {
     id: root
 
-    required property DashboardViewModel viewModel
+    required property ProviderSettingsForm form
     property bool showsTitle: true
     // Masked again each time the page is shown.
     property bool showAuthToken: false
@@ -43,9 +43,9 @@ Rectangle {
                 id: portField
                 objectName: "portField"
                 Layout.preferredWidth: 120
-                text: root.viewModel.editedPort
+                text: root.form.editedPort
                 placeholderText: qsTr("18789")
-                onTextEdited: root.viewModel.editedPort = portField.text
+                onTextEdited: root.form.editedPort = portField.text
             }
             Hint {
                 Layout.fillWidth: true
@@ -61,10 +61,10 @@ Rectangle {
                 objectName: "tokenField"
                 Layout.fillWidth: true
                 Layout.maximumWidth: 300
-                text: root.viewModel.editedAuthToken
+                text: root.form.editedAuthToken
                 echoMode: root.showAuthToken ? TextInput.Normal : TextInput.Password
                 placeholderText: I18n.t("Enter auth token", "Enter auth token")
-                onTextEdited: root.viewModel.editedAuthToken = tokenField.text
+                onTextEdited: root.form.editedAuthToken = tokenField.text
             }
             AbstractButton {
                 id: revealButton

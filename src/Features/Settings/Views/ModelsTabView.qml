@@ -1,25 +1,24 @@
 import QtQuick
-import Zorvath.Features.Dashboard
 import Zorvath.Features.Settings
 
-// The models page over the dashboard: each appearance reloads the core's
+// The models page over its page model: each appearance reloads the core's
 // models, and every button starts the matching core model command.
 ModelsPageContent {
     id: root
 
-    required property DashboardViewModel viewModel
+    required property ModelsPageViewModel page
 
     objectName: "modelsTabView"
-    modelSettings: root.viewModel.modelSettingsViewModel
-    isPerformingAction: root.viewModel.isPerformingAction
+    modelSettings: root.page.modelSettings
+    isPerformingAction: root.page.isPerformingAction
 
-    Component.onCompleted: root.viewModel.startLoadModels()
+    Component.onCompleted: root.page.startLoadModels()
 
-    onRefreshRequested: root.viewModel.startLoadModels()
-    onSetDefaultRequested: model => root.viewModel.startSetDefaultModel(model)
-    onSetImageRequested: model => root.viewModel.startSetImageModel(model)
-    onAddFallbackRequested: model => root.viewModel.startAddFallback(model)
-    onAddImageFallbackRequested: model => root.viewModel.startAddImageFallback(model)
-    onRemoveFallbackRequested: modelId => root.viewModel.startRemoveFallback(modelId)
-    onRemoveImageFallbackRequested: modelId => root.viewModel.startRemoveImageFallback(modelId)
+    onRefreshRequested: root.page.startLoadModels()
+    onSetDefaultRequested: model => root.page.startSetDefaultModel(model)
+    onSetImageRequested: model => root.page.startSetImageModel(model)
+    onAddFallbackRequested: model => root.page.startAddFallback(model)
+    onAddImageFallbackRequested: model => root.page.startAddImageFallback(model)
+    onRemoveFallbackRequested: modelId => root.page.startRemoveFallback(modelId)
+    onRemoveImageFallbackRequested: modelId => root.page.startRemoveImageFallback(modelId)
 }

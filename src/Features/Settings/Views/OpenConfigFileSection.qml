@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Zorvath.DesignSystem
-import Zorvath.Features.Dashboard
+import Zorvath.Features.Settings
 import Zorvath.Localization
 
 // The "Advanced" card: open the core's configuration file or the local copy
@@ -9,7 +9,7 @@ import Zorvath.Localization
 Rectangle {
     id: root
 
-    required property DashboardViewModel viewModel
+    required property ProviderSettingsForm form
 
     objectName: "openConfigFileSection"
     implicitHeight: column.implicitHeight + 40
@@ -44,13 +44,13 @@ Rectangle {
                 objectName: "openPresetsButton"
                 iconName: "list.bullet.rectangle"
                 text: I18n.t("Open Providers Preset", "Open Providers Preset")
-                onClicked: root.viewModel.openProviderPresetFile()
+                onClicked: root.form.openProviderPresetFile()
             }
             SettingsButton {
                 objectName: "openConfigButton"
                 iconName: "doc.text"
                 text: I18n.t("Open Config File", "Open Config File")
-                onClicked: root.viewModel.settings.openConfigFile()
+                onClicked: root.form.openConfigFile()
             }
         }
     }

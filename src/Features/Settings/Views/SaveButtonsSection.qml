@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import Zorvath.DesignSystem
-import Zorvath.Features.Dashboard
 import Zorvath.Features.Settings
 import Zorvath.Localization
 
@@ -10,29 +9,26 @@ import Zorvath.Localization
 RowLayout {
     id: root
 
-    required property DashboardViewModel viewModel
+    required property ProviderSettingsForm form
 
-    readonly property bool canSave: !root.viewModel.isPerformingAction && !gate.isApiKeyMissing
+    readonly property bool canSave: !root.form.isPerformingAction && !gate.isApiKeyMissing
 
     objectName: "saveButtonsSection"
     spacing: Units.spacingM
 
     SaveButtonsSectionModel {
         id: gate
-        membershipManager: root.viewModel.membershipManager
-        activeServiceSource: root.viewModel.editedActiveServiceSource
-        quorvexApiKey: root.viewModel.editedQuorvexApiKey
-        modelBaseUrl: root.viewModel.editedModelBaseUrl
+        membershipManager: root.form.membershipManager
+        activeServiceSource: root.form.editedActiveServiceSource
+        quorvexApiKey: root.form.editedQuorvexApiKey
+        modelBaseUrl: root.form.editedModelBaseUrl
     }
 
     SettingsButton {
         objectName: "resetButton"
         minimumContentWidth: 100 - 2 * Units.spacingM
         text: I18n.t("Reset", "Reset")
-        onClicked: {
-            root.viewModel.settings.loadFromFile()
-            root.viewModel.syncEditedFieldsFromSettings()
-        }
+        onClicked: root.form.reloadFromSettings()
     }
     Item { Layout.fillWidth: true }
     SettingsButton {
@@ -42,7 +38,7 @@ RowLayout {
         iconName: "checkmark"
         text: I18n.t("Save", "Save")
         enabled: root.canSave
-        onClicked: root.viewModel.startSaveConfiguration()
+        onClicked: root.form.startSaveConfiguration()
     }
     SettingsButton {
         objectName: "saveAndRestartButton"
@@ -51,6 +47,6 @@ RowLayout {
         iconName: "arrow.clockwise"
         text: I18n.t("Save & Restart", "Save & Restart")
         enabled: root.canSave
-        onClicked: root.viewModel.startSaveAndRestartService()
+        onClicked: root.form.startSaveAndRestartService()
     }
 }

@@ -6,6 +6,7 @@ import QtQuick.Layouts
 import Qt.labs.qmlmodels
 import Zorvath.Core.Auth
 import Zorvath.DesignSystem
+import Zorvath.Features.Agents
 import Zorvath.Features.Dashboard
 import Zorvath.Features.Budget
 import Zorvath.Features.Settings
@@ -24,6 +25,10 @@ Rectangle {
     required property StatusPageViewModel statusPageViewModel
     required property LogsPageViewModel logsPageViewModel
     required property BudgetPageViewModel budgetPageViewModel
+    required property ModelsPageViewModel modelsPage
+    // The form the gateway and providers pages edit.
+    required property ProviderSettingsForm form
+    required property AgentSettingsEditor agentSettings
     property AuthManager authManager: null
 
     signal sectionPicked(int section)
@@ -209,6 +214,9 @@ Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
             viewModel: root.viewModel
+            form: root.form
+            modelsPage: root.modelsPage
+            agentSettings: root.agentSettings
             selectedSection: root.selectedSection
             statusPageViewModel: root.statusPageViewModel
             logsPageViewModel: root.logsPageViewModel

@@ -1,17 +1,16 @@
-// The settings form: filling it from the settings, the full save, the
-// provider-only write and the custom provider registry.
-#include "Features/Dashboard/DashboardViewModel.h"
+#include "Features/Settings/ViewModels/ProviderSettingsForm.h"
 
 #include "Core/Auth/AccountApi.h"
 #include "Core/Auth/MembershipManager.h"
-#include "Core/Command/OrvaneService.h"
 #include "Features/Settings/ProviderConfiguration/CustomProviderKeys.h"
 #include "Features/Settings/ProviderConfiguration/GatewayPortText.h"
+#include "Features/Settings/ProviderModels/Models/ProviderPresetManager.h"
 #include "Localization/I18n.h"
 #include "Shared/Models/AppSettingsManager.h"
-#include "Shared/Models/ProviderPresetManager.h"
 
 #include <QDebug>
+#include <QNetworkAccessManager>
+
 #include <algorithm>
 
 namespace {
@@ -34,90 +33,122 @@ bool assignChanged(Value &field, const Value &value)
 
 } // namespace
 
+ProviderSettingsForm::ProviderSettingsForm(AppSettingsManager *settings, ProviderSettingsFormOperations operations,
+                                           QObject *parent)
+    : QObject(parent)
+    , m_settings(settings)
+    , m_operations(std::move(operations))
+    , m_presetManager(std::make_unique<ProviderPresetManager>())
+    , m_providerModelFetchService(new QNetworkAccessManager(this))
+{
+    syncEditedFieldsFromSettings();
+}
+
+ProviderSettingsForm::~ProviderSettingsForm() = default;
+
 // ---- Form fields ----
 
-void DashboardViewModel::setEditedPort(const QString &value)
+void ProviderSettingsForm::setEditedPort(const QString &value)
 {
     if (assignChanged(m_editedPort, value))
         Q_EMIT editedFieldsChanged();
 }
 
-void DashboardViewModel::setEditedAuthToken(const QString &value)
+void ProviderSettingsForm::setEditedAuthToken(const QString &value)
 {
     if (assignChanged(m_editedAuthToken, value))
         Q_EMIT editedFieldsChanged();
 }
 
-void DashboardViewModel::setEditedModelBaseUrl(const QString &value)
+void ProviderSettingsForm::setEditedModelBaseUrl(const QString &value)
 {
     if (assignChanged(m_editedModelBaseUrl, value))
         Q_EMIT editedFieldsChanged();
 }
 
-void DashboardViewModel::setEditedModelApiKey(const QString &value)
+void ProviderSettingsForm::setEditedModelApiKey(const QString &value)
 {
     if (assignChanged(m_editedModelApiKey, value))
         Q_EMIT editedFieldsChanged();
 }
 
-void DashboardViewModel::setEditedSelectedProviderKey(const QString &value)
+void ProviderSettingsForm::setEditedSelectedProviderKey(const QString &value)
 {
     if (assignChanged(m_editedSelectedProviderKey, value))
         Q_EMIT editedFieldsChanged();
 }
 
-void DashboardViewModel::setEditedProviderApi(const QString &value)
+void ProviderSettingsForm::setEditedProviderApi(const QString &value)
 {
     if (assignChanged(m_editedProviderApi, value))
         Q_EMIT editedFieldsChanged();
 }
 
-void DashboardViewModel::setEditedConfiguredModels(const QList<PresetModel> &value)
+void ProviderSettingsForm::setEditedConfiguredModels(const QList<PresetModel> &value)
 {
     if (assignChanged(m_editedConfiguredModels, value))
         Q_EMIT editedFieldsChanged();
 }
 
-void DashboardViewModel::setEditedActiveServiceSource(const QString &value)
+void ProviderSettingsForm::setEditedActiveServiceSource(const QString &value)
 {
     if (assignChanged(m_editedActiveServiceSource, value))
         Q_EMIT editedFieldsChanged();
 }
 
-void DashboardViewModel::setEditedQuorvexApiKey(const QString &value)
+void ProviderSettingsForm::setEditedQuorvexApiKey(const QString &value)
 {
     if (assignChanged(m_editedQuorvexApiKey, value))
         Q_EMIT editedFieldsChanged();
 }
 
-void DashboardViewModel::setConfiguredCustomProviders(const QList<ConfiguredCustomProvider> &providers)
+void ProviderSettingsForm::setConfiguredCustomProviders(const QList<ConfiguredCustomProvider> &providers)
 {
     if (assignChanged(m_configuredCustomProviders, providers))
         Q_EMIT configuredCustomProvidersChanged();
 }
 
-void DashboardViewModel::setIsPersistingProviderConfiguration(bool value)
+void ProviderSettingsForm::setIsPersistingProviderConfiguration(bool value)
 {
     if (assignChanged(m_isPersistingProviderConfiguration, value))
         Q_EMIT providerWriteStateChanged();
 }
 
-void DashboardViewModel::setIsFetchingProviderModels(bool value)
+void ProviderSettingsForm::setIsFetchingProviderModels(bool value)
 {
     if (assignChanged(m_isFetchingProviderModels, value))
         Q_EMIT providerWriteStateChanged();
 }
 
+void ProviderSettingsForm::setPerformingAction(bool performing)
+{
+    if (assignChanged(m_isPerformingAction, performing))
+        Q_EMIT isPerformingActionChanged();
+}
+
+MembershipManager *ProviderSettingsForm::membershipManager() const
+{
+    return m_membershipManager;
+}
+
+void ProviderSettingsForm::setMembershipManager(MembershipManager *manager)
+{
+    if (m_membershipManager == manager)
+        return;
+    m_membershipManager = manager;
+    Q_EMIT membershipManagerChanged();
+}
+
 // ---- Filling the form ----
 
-void DashboardViewModel::syncEditedFieldsFromSettings()
+void ProviderSettingsForm::syncEditedFieldsFromSettings()
 {
     setEditedPort(QString::number(m_settings->settings().gatewayPort));
     setEditedAuthToken(m_settings->settings().gatewayAuthToken);
     syncEditedProviderFieldsFromSettings();
 }
 
-void DashboardViewModel::syncEditedProviderFieldsFromSettings()
+void ProviderSettingsForm::syncEditedProviderFieldsFromSettings()
 {
     const AppSettings &stored = m_settings->settings();
     setEditedModelBaseUrl(stored.modelBaseUrl);
@@ -138,7 +169,18 @@ void DashboardViewModel::syncEditedProviderFieldsFromSettings()
     refreshAvailableModelsForCurrentProvider();
 }
 
-void DashboardViewModel::writeProviderFormToSettings()
+void ProviderSettingsForm::reloadFromSettings()
+{
+    m_settings->loadFromFile();
+    syncEditedFieldsFromSettings();
+}
+
+void ProviderSettingsForm::refreshAvailableModelsForCurrentProvider()
+{
+    m_operations.refreshAvailableModels();
+}
+
+void ProviderSettingsForm::writeProviderFormToSettings()
 {
     AppSettings updated = m_settings->settings();
     updated.modelBaseUrl = m_editedModelBaseUrl;
@@ -151,7 +193,7 @@ void DashboardViewModel::writeProviderFormToSettings()
     m_settings->setSettings(updated);
 }
 
-void DashboardViewModel::applyEditedProviderConfigurationToSettings()
+void ProviderSettingsForm::applyEditedProviderConfigurationToSettings()
 {
     syncSelectedCustomProviderIntoRegistry();
     writeProviderFormToSettings();
@@ -159,14 +201,14 @@ void DashboardViewModel::applyEditedProviderConfigurationToSettings()
 
 // ---- Saving ----
 
-QCoro::Task<> DashboardViewModel::saveConfiguration()
+QCoro::Task<> ProviderSettingsForm::saveConfiguration()
 {
-    QPointer<DashboardViewModel> self(this);
-    setIsPerformingAction(true);
+    QPointer<ProviderSettingsForm> self(this);
+    m_operations.setPerformingAction(true);
     const std::optional<int> port = gatewayPortFromText(m_editedPort);
     if (!port) {
-        showErrorMessage(text("dashboard.config.error.invalidPort"));
-        setIsPerformingAction(false);
+        m_operations.showError(text("dashboard.config.error.invalidPort"));
+        m_operations.setPerformingAction(false);
         co_return;
     }
 
@@ -180,8 +222,8 @@ QCoro::Task<> DashboardViewModel::saveConfiguration()
     if (!m_settings->saveToFile()) {
         // What was typed stays in the form; the settings keep only what is stored.
         m_settings->setSettings(backup);
-        showErrorMessage(text("dashboard.config.error.saveFailed"));
-        setIsPerformingAction(false);
+        m_operations.showError(text("dashboard.config.error.saveFailed"));
+        m_operations.setPerformingAction(false);
         co_return;
     }
 
@@ -191,44 +233,64 @@ QCoro::Task<> DashboardViewModel::saveConfiguration()
         m_editedActiveServiceSource != hostedKey || hostedApiKey.isEmpty() || writeHostedProvider(hostedApiKey);
     m_settings->loadFromFile();
     syncEditedFieldsFromSettings();
-    loadAvailableAgents();
+    m_operations.reloadAgents();
     if (!hostedWritten) {
-        showErrorMessage(text("dashboard.config.error.saveFailed"));
-        setIsPerformingAction(false);
+        m_operations.showError(text("dashboard.config.error.saveFailed"));
+        m_operations.setPerformingAction(false);
         co_return;
     }
 
-    auto models = loadModels();
+    auto models = m_operations.loadModels();
     co_await std::move(models);
     if (!self)
         co_return;
-    auto settingsModels = loadModelsForSettings();
+    auto settingsModels = m_operations.loadModelsForSettings();
     co_await std::move(settingsModels);
     if (!self)
         co_return;
-    showSuccessMessage(text("dashboard.config.toast.saved"));
-    setIsPerformingAction(false);
+    m_operations.showSuccess(text("dashboard.config.toast.saved"));
+    m_operations.setPerformingAction(false);
 }
 
-QCoro::Task<> DashboardViewModel::saveAndRestartService()
+QCoro::Task<> ProviderSettingsForm::saveAndRestartService()
 {
-    QPointer<DashboardViewModel> self(this);
+    QPointer<ProviderSettingsForm> self(this);
     auto save = saveConfiguration();
     co_await std::move(save);
-    if (!self || !m_orvaneService || m_orvaneService->status() != ServiceStatus::Running)
+    if (!self || !m_operations.isServiceRunning())
         co_return;
-    auto restart = restartService();
+    auto restart = m_operations.restartService();
     co_await std::move(restart);
 }
 
-QString DashboardViewModel::hostedProviderBaseUrl() const
+void ProviderSettingsForm::startSaveConfiguration()
+{
+    saveConfiguration();
+}
+
+void ProviderSettingsForm::startSaveAndRestartService()
+{
+    saveAndRestartService();
+}
+
+void ProviderSettingsForm::openProviderPresetFile() const
+{
+    m_presetManager->openPresetFile();
+}
+
+void ProviderSettingsForm::openConfigFile() const
+{
+    m_settings->openConfigFile();
+}
+
+QString ProviderSettingsForm::hostedProviderBaseUrl() const
 {
     if (const std::optional<ProviderPreset> preset = m_presetManager->findProvider(hostedKey))
         return preset->baseUrl;
     return AccountApi::endpoint(QStringLiteral("/v1")).value_or(QUrl()).toString();
 }
 
-bool DashboardViewModel::writeHostedProvider(const QString &apiKey)
+bool ProviderSettingsForm::writeHostedProvider(const QString &apiKey)
 {
     const std::optional<ProviderPreset> preset = m_presetManager->findProvider(hostedKey);
     QList<PresetModel> models = preset ? preset->models : QList<PresetModel>();
@@ -240,7 +302,7 @@ bool DashboardViewModel::writeHostedProvider(const QString &apiKey)
     return written.has_value();
 }
 
-QCoro::Task<bool> DashboardViewModel::persistProviderConfiguration(bool showSuccessMessage)
+QCoro::Task<bool> ProviderSettingsForm::persistProviderConfiguration(bool showSuccessMessage)
 {
     if (m_isPersistingProviderConfiguration)
         co_return false;
@@ -258,30 +320,30 @@ QCoro::Task<bool> DashboardViewModel::persistProviderConfiguration(bool showSucc
         m_settings->loadFromFile();
         syncEditedProviderFieldsFromSettings();
         if (showSuccessMessage)
-            this->showSuccessMessage(text("dashboard.config.toast.saved"));
+            m_operations.showSuccess(text("dashboard.config.toast.saved"));
     } else {
         m_settings->setSettings(backup);
-        showErrorMessage(text("dashboard.config.error.saveFailed"));
+        m_operations.showError(text("dashboard.config.error.saveFailed"));
     }
     setIsPersistingProviderConfiguration(false);
     co_return written;
 }
 
-void DashboardViewModel::startPersistProviderConfiguration(bool showSuccessMessage)
+void ProviderSettingsForm::startPersistProviderConfiguration(bool showSuccessMessage)
 {
     persistProviderConfiguration(showSuccessMessage);
 }
 
 // ---- The custom provider registry ----
 
-ProviderConfigurationSnapshot DashboardViewModel::providerConfigurationSnapshot() const
+ProviderConfigurationSnapshot ProviderSettingsForm::providerConfigurationSnapshot() const
 {
     return {m_editedModelBaseUrl,     m_editedModelApiKey,         m_editedSelectedProviderKey,
             m_editedProviderApi,      m_editedConfiguredModels,    m_editedActiveServiceSource,
             m_configuredCustomProviders};
 }
 
-void DashboardViewModel::restoreProviderConfiguration(const ProviderConfigurationSnapshot &snapshot)
+void ProviderSettingsForm::restoreProviderConfiguration(const ProviderConfigurationSnapshot &snapshot)
 {
     setEditedModelBaseUrl(snapshot.modelBaseUrl);
     setEditedModelApiKey(snapshot.modelApiKey);
@@ -293,7 +355,7 @@ void DashboardViewModel::restoreProviderConfiguration(const ProviderConfiguratio
     refreshAvailableModelsForCurrentProvider();
 }
 
-void DashboardViewModel::upsertCustomProvider(const ConfiguredCustomProvider &provider)
+void ProviderSettingsForm::upsertCustomProvider(const ConfiguredCustomProvider &provider)
 {
     QList<ConfiguredCustomProvider> providers = m_configuredCustomProviders;
     const auto existing = std::find_if(providers.begin(), providers.end(),
@@ -305,21 +367,21 @@ void DashboardViewModel::upsertCustomProvider(const ConfiguredCustomProvider &pr
     setConfiguredCustomProviders(providers);
 }
 
-void DashboardViewModel::removeCustomProviderByKey(const QString &key)
+void ProviderSettingsForm::removeCustomProviderByKey(const QString &key)
 {
     QList<ConfiguredCustomProvider> providers = m_configuredCustomProviders;
     providers.removeIf([&key](const ConfiguredCustomProvider &entry) { return entry.key == key; });
     setConfiguredCustomProviders(providers);
 }
 
-void DashboardViewModel::deleteCustomProvider(const ConfiguredCustomProvider &provider)
+void ProviderSettingsForm::deleteCustomProvider(const ConfiguredCustomProvider &provider)
 {
     removeCustomProviderByKey(provider.key);
     if (m_editedSelectedProviderKey == provider.key)
         clearSelectedCustomProviderConfiguration();
 }
 
-void DashboardViewModel::clearSelectedCustomProviderConfiguration()
+void ProviderSettingsForm::clearSelectedCustomProviderConfiguration()
 {
     setEditedSelectedProviderKey(QString());
     setEditedModelBaseUrl(QString());
@@ -329,7 +391,7 @@ void DashboardViewModel::clearSelectedCustomProviderConfiguration()
     refreshAvailableModelsForCurrentProvider();
 }
 
-void DashboardViewModel::syncSelectedCustomProviderIntoRegistry()
+void ProviderSettingsForm::syncSelectedCustomProviderIntoRegistry()
 {
     if (m_editedActiveServiceSource == hostedKey)
         return;
@@ -339,7 +401,7 @@ void DashboardViewModel::syncSelectedCustomProviderIntoRegistry()
     upsertCustomProvider({key, m_editedModelBaseUrl, m_editedModelApiKey, m_editedProviderApi, m_editedConfiguredModels});
 }
 
-void DashboardViewModel::applyCustomProviderRegistryToSettings()
+void ProviderSettingsForm::applyCustomProviderRegistryToSettings()
 {
     if (m_editedActiveServiceSource != hostedKey) {
         for (const ConfiguredCustomProvider &entry : std::as_const(m_configuredCustomProviders)) {
@@ -355,7 +417,7 @@ void DashboardViewModel::applyCustomProviderRegistryToSettings()
     writeProviderFormToSettings();
 }
 
-QCoro::Task<bool> DashboardViewModel::persistCustomProviderRegistry(bool showSuccessMessage)
+QCoro::Task<bool> ProviderSettingsForm::persistCustomProviderRegistry(bool showSuccessMessage)
 {
     if (m_isPersistingProviderConfiguration)
         co_return false;
@@ -367,19 +429,19 @@ QCoro::Task<bool> DashboardViewModel::persistCustomProviderRegistry(bool showSuc
         m_settings->loadFromFile();
         syncEditedProviderFieldsFromSettings();
         if (showSuccessMessage)
-            this->showSuccessMessage(text("dashboard.config.toast.saved"));
+            m_operations.showSuccess(text("dashboard.config.toast.saved"));
     } else {
         m_settings->setSettings(backup);
-        showErrorMessage(text("dashboard.config.error.saveFailed"));
+        m_operations.showError(text("dashboard.config.error.saveFailed"));
     }
     setIsPersistingProviderConfiguration(false);
     co_return written;
 }
 
-QCoro::Task<std::optional<QString>> DashboardViewModel::addCustomProvider(QString baseUrl, QString apiKey, QString api,
-                                                                           bool fetchModels)
+QCoro::Task<std::optional<QString>> ProviderSettingsForm::addCustomProvider(QString baseUrl, QString apiKey, QString api,
+                                                                             bool fetchModels)
 {
-    QPointer<DashboardViewModel> self(this);
+    QPointer<ProviderSettingsForm> self(this);
     const QString trimmedBaseUrl = baseUrl.trimmed();
     const QString trimmedApiKey = apiKey.trimmed();
     if (trimmedBaseUrl.isEmpty() || (fetchModels && m_isFetchingProviderModels))
@@ -410,30 +472,10 @@ QCoro::Task<std::optional<QString>> DashboardViewModel::addCustomProvider(QStrin
     co_return written ? std::optional<QString>(key) : std::nullopt;
 }
 
-QString DashboardViewModel::makeCustomProviderKey(const QString &baseUrl) const
+QString ProviderSettingsForm::makeCustomProviderKey(const QString &baseUrl) const
 {
     QStringList taken;
     for (const ConfiguredCustomProvider &entry : m_configuredCustomProviders)
         taken.append(entry.key);
     return CustomProviderKeys::make(baseUrl, taken);
-}
-
-QString DashboardViewModel::customProviderKeySeed(const QString &baseUrl)
-{
-    return CustomProviderKeys::seed(baseUrl);
-}
-
-void DashboardViewModel::startSaveConfiguration()
-{
-    saveConfiguration();
-}
-
-void DashboardViewModel::startSaveAndRestartService()
-{
-    saveAndRestartService();
-}
-
-void DashboardViewModel::openProviderPresetFile() const
-{
-    m_presetManager->openPresetFile();
 }
