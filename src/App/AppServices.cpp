@@ -12,10 +12,12 @@
 #include "Core/Update/OrvaneCoreUpgradeCoordinator.h"
 #include "Features/Chat/ViewModels/ChatViewModel.h"
 #include "Features/Chat/Markdown/MarkdownWebContext.h"
+#include "Features/Dashboard/DashboardPages.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Installation/InstallationState.h"
 #include "Features/Installation/InstallationViewModel.h"
 #include "Features/Sessions/Transcripts/StoppedRunTranscriptIsolation.h"
+#include "Features/Status/ViewModels/StatusPageViewModel.h"
 #include "Localization/I18n.h"
 #include "Platform/HomeDirectory.h"
 #include "Shared/Models/AppSettingsManager.h"
@@ -92,6 +94,38 @@ void connectChatToTranscripts(DashboardViewModel *dashboard)
                          chat->sendChatMessage(text, attachments);
                      });
 }
+
+StatusPageViewModel *makeStatusPage(DashboardViewModel *dashboard, SystemEnvironment *environment, QObject *owner)
+{
+    StatusPageOperations operations;
+    operations.startService = [dashboard] { return dashboard->startService(); };
+    operations.stopService = [dashboard] { return dashboard->stopService(); };
+    operations.restartService = [dashboard] { return dashboard->restartService(); };
+    operations.safeRepairService = [dashboard] { return dashboard->safeRepairService(); };
+    operations.forceRepairService = [dashboard] { return dashboard->forceRepairService(); };
+    operations.loadCards = [dashboard] { return dashboard->loadStatusCards(); };
+    operations.loadBudgets = [dashboard] { return dashboard->loadBudgets(); };
+    auto *page = new StatusPageViewModel(dashboard->statusSummaryViewModel(), dashboard->cronJobsViewModel(), environment,
+                                         std::move(operations), owner);
+    page->follow(dashboard->orvaneService());
+    QObject::connect(dashboard, &DashboardViewModel::isPerformingActionChanged, page,
+                     [dashboard, page] { page->setPerformingAction(dashboard->isPerformingAction()); });
+    QObject::connect(dashboard, &DashboardViewModel::budgetSnapshotsChanged, page,
+                     [dashboard, page] { page->setBudgetSnapshots(dashboard->budgetSnapshots()); });
+    return page;
+}
+}
+
+DashboardPages *AppServices::makeDashboardPages(DashboardViewModel *dashboard, SystemEnvironment *environment,
+                                                QObject *parent)
+{
+    return new DashboardPages(
+        [dashboard, environment](QObject *owner) {
+            return DashboardPages::Pages{
+                .status = makeStatusPage(dashboard, environment, owner),
+            };
+        },
+        parent);
 }
 
 AppServices::AppServices(QObject *parent)
@@ -106,6 +140,7 @@ AppServices::AppServices(QObject *parent)
                                                         m_orvaneService, this))
     , m_dashboardViewModel(new DashboardViewModel(m_orvaneService, m_settingsManager, m_systemEnvironment,
                                                   m_commandExecutor, this))
+    , m_dashboardPages(makeDashboardPages(m_dashboardViewModel, m_systemEnvironment, this))
     , m_initialViewModel(new InitialViewModel(this))
     , m_uninstaller(&UninstallManager::uninstall)
 {
@@ -117,7 +152,11 @@ AppServices::AppServices(QObject *parent)
     connect(m_systemEnvironment, &SystemEnvironment::isCheckingChanged, this, &AppServices::changed);
 }
 
-AppServices::~AppServices() = default;
+// The pages call into the dashboard: they go before it.
+AppServices::~AppServices()
+{
+    delete m_dashboardPages;
+}
 
 MarkdownWebContext *AppServices::markdownWebContext() const
 {

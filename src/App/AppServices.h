@@ -8,6 +8,7 @@
 
 class AppSettingsManager;
 class CommandExecutor;
+class DashboardPages;
 class DashboardViewModel;
 class InitialViewModel;
 class InstallationState;
@@ -22,6 +23,7 @@ Q_MOC_INCLUDE("Core/Command/OrvaneService.h")
 Q_MOC_INCLUDE("Core/Install/SystemEnvironment.h")
 Q_MOC_INCLUDE("App/InitialViewModel.h")
 Q_MOC_INCLUDE("Features/Chat/Markdown/MarkdownWebContext.h")
+Q_MOC_INCLUDE("Features/Dashboard/DashboardPages.h")
 Q_MOC_INCLUDE("Features/Dashboard/DashboardViewModel.h")
 Q_MOC_INCLUDE("Features/Installation/InstallationState.h")
 Q_MOC_INCLUDE("Features/Installation/InstallationViewModel.h")
@@ -40,6 +42,7 @@ class AppServices : public QObject
     Q_PROPERTY(OrvaneService *orvaneService READ orvaneService CONSTANT)
     Q_PROPERTY(InstallationViewModel *installationViewModel READ installationViewModel CONSTANT)
     Q_PROPERTY(DashboardViewModel *dashboardViewModel READ dashboardViewModel CONSTANT)
+    Q_PROPERTY(DashboardPages *dashboardPages READ dashboardPages CONSTANT)
     Q_PROPERTY(InitialViewModel *initialViewModel READ initialViewModel CONSTANT)
     Q_PROPERTY(MarkdownWebContext *markdownWebContext READ markdownWebContext CONSTANT)
 
@@ -55,6 +58,11 @@ public:
     OrvaneCoreUpgradeCoordinator *coreUpgradeCoordinator() const { return m_coreUpgradeCoordinator; }
     InstallationViewModel *installationViewModel() const { return m_installationViewModel; }
     DashboardViewModel *dashboardViewModel() const { return m_dashboardViewModel; }
+    DashboardPages *dashboardPages() const { return m_dashboardPages; }
+    // The window's page view models over a dashboard, each wired to what it
+    // needs of its host (the app's own, or a test's).
+    static DashboardPages *makeDashboardPages(DashboardViewModel *dashboard, SystemEnvironment *environment,
+                                              QObject *parent);
     InitialViewModel *initialViewModel() const { return m_initialViewModel; }
     // The one web context of the chat's answers. Made on first use: it starts
     // the web engine, which only the app (not every test) has set up.
@@ -84,6 +92,7 @@ private:
     OrvaneCoreUpgradeCoordinator *m_coreUpgradeCoordinator;
     InstallationViewModel *m_installationViewModel;
     DashboardViewModel *m_dashboardViewModel;
+    DashboardPages *m_dashboardPages;
     InitialViewModel *m_initialViewModel;
     mutable MarkdownWebContext *m_markdownWebContext = nullptr;
     std::function<QCoro::Task<void>()> m_uninstaller;

@@ -53,15 +53,16 @@ private Q_SLOTS:
         QVERIFY2(QCoro::waitFor(h.service.start()).has_value(), qPrintable(h.service.logs().join('\n')));
         QCOMPARE(h.service.status(), ServiceStatus::Running);
         h.settings.loadFromFile();
-        DashboardViewModel &vm = h.build();
-        QVERIFY(vm.statusPage()->isRunning());
+        h.build();
+        StatusPageViewModel *status = h.buildPages().statusPage();
+        QVERIFY(status->isRunning());
 
         QQmlEngine engine;
         engine.addImportPath(u"qrc:/qt/qml"_s);
         QQmlComponent component(&engine);
         component.setData("import Zorvath.Features.Status\nStatusTabView { width: 900; height: 1200 }",
                           QUrl(u"qrc:/tst_StatusPageEndToEnd.qml"_s));
-        std::unique_ptr<QObject> view(component.createWithInitialProperties({{u"viewModel"_s, QVariant::fromValue(&vm)}}));
+        std::unique_ptr<QObject> view(component.createWithInitialProperties({{u"page"_s, QVariant::fromValue(status)}}));
         QVERIFY2(view, qPrintable(component.errorString()));
         QQuickWindow window;
         auto *page = qobject_cast<QQuickItem *>(view.get());
@@ -70,12 +71,12 @@ private Q_SLOTS:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-        AgentSessionListModel *agents = vm.statusPage()->agentSessions();
+        AgentSessionListModel *agents = status->agentSessions();
         QTRY_COMPARE_WITH_TIMEOUT(agents->rowCount(), 2, 20000);
         QCOMPARE(agents->index(0).data(AgentSessionListModel::AgentIdRole).toString(), u"main"_s);
         QCOMPARE(agents->index(0).data(AgentSessionListModel::ModelRole).toString(), u"qwen3.6-plus"_s);
         QCOMPARE(agents->index(1).data(AgentSessionListModel::AgentIdRole).toString(), u"writer"_s);
-        QCOMPARE(vm.statusPage()->totalTokensText(), u"1,065"_s);
+        QCOMPARE(status->totalTokensText(), u"1,065"_s);
 
         QTRY_VERIFY(findItem(page, u"agentCountText"_s) && findItem(page, u"agentCountText"_s)->isVisible());
         QVERIFY(!findItem(page, u"agentSessionsEmpty"_s)->isVisible());

@@ -2,6 +2,7 @@
 
 #include "App/AppServices.h"
 #include "Core/Command/OrvaneService.h"
+#include "Features/Dashboard/DashboardPages.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Dashboard/Window/DashboardWindowState.h"
 #include "Features/Status/ViewModels/StatusPageViewModel.h"
@@ -105,7 +106,7 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     }
 
     // The gateway as it looks while it runs, whatever the stand-in does meanwhile.
-    StatusPageViewModel *page = dashboard->statusPage();
+    StatusPageViewModel *page = stage.app()->services()->dashboardPages()->statusPage();
     page->follow(nullptr);
     page->setServiceState(ServiceStatus::Running, 18789, 27 * 3600 + 5 * 60, QStringLiteral("2026.12.1"));
     dashboard->selectTab(DashboardTab::Status);

@@ -81,6 +81,7 @@ Item {
         id: dashboardRoute
         DashboardView {
             viewModel: root.services.dashboardViewModel
+            pages: root.services.dashboardPages
             authManager: root.authManager
             appUpdater: root.appUpdater
             markdownWebContext: root.services.markdownWebContext

@@ -19,6 +19,7 @@ Rectangle {
     id: root
 
     required property DashboardViewModel viewModel
+    required property DashboardPages pages
     // Shared by the chat answers' web views.
     property MarkdownWebContext markdownWebContext: null
     // Handed to the settings' profile page.
@@ -99,6 +100,7 @@ Rectangle {
                     objectName: "detailContent"
                     anchors.fill: parent
                     dashboard: root.viewModel
+                    pages: root.pages
                     markdownWebContext: root.markdownWebContext
                     authManager: root.authManager
                 }

@@ -89,7 +89,6 @@ DashboardViewModel::DashboardViewModel(OrvaneService *orvaneService, AppSettings
     syncEditedFieldsFromSettings();
     m_composerState->setDefaultModelId(m_modelSettingsViewModel->modelOverview().defaultModel);
     m_statusSummaryViewModel = new StatusSummaryViewModel(this);
-    setUpStatusPage();
     m_budgetService = new BudgetService(this);
     m_budgetPage = new BudgetPageModel(this);
     m_marketplace = new MarketplaceViewModel(m_orvaneService, MarketplaceCatalog::shared(),

@@ -75,8 +75,6 @@ class QTimer;
 class SessionNavigationState;
 class StatusSummaryViewModel;
 Q_MOC_INCLUDE("Features/Status/ViewModels/StatusSummaryViewModel.h")
-class StatusPageViewModel;
-Q_MOC_INCLUDE("Features/Status/ViewModels/StatusPageViewModel.h")
 class SessionNavigationViewModel;
 class SystemSleepMonitor;
 class TaskActivityState;
@@ -133,7 +131,6 @@ class DashboardViewModel : public QObject, public ChatNavigationPort, public Cha
     Q_PROPERTY(MarketplaceViewModel *marketplace READ marketplace CONSTANT)
     Q_PROPERTY(AgentSettingsEditor *agentSettings READ agentSettings CONSTANT)
     Q_PROPERTY(StatusSummaryViewModel *statusSummaryViewModel READ statusSummaryViewModel CONSTANT)
-    Q_PROPERTY(StatusPageViewModel *statusPage READ statusPage CONSTANT)
     // The sidebar's create sheet keeps a model of its own beside the agents page's.
     Q_PROPERTY(SubAgentsPageModel *createAgentSheet READ createAgentSheet CONSTANT)
     Q_PROPERTY(CronJobsViewModel *cronJobsViewModel READ cronJobsViewModel CONSTANT)
@@ -208,8 +205,6 @@ public:
     Q_INVOKABLE void startToggleCronJob(const QString &jobId);
     Q_INVOKABLE void startRemoveCronJob(const QString &jobId);
     Q_INVOKABLE void openCronConversation(const QString &jobId);
-    // The status page's service card, controls and cards.
-    StatusPageViewModel *statusPage() const { return m_statusPage; }
     // What the status page loads when it shows while the service runs, all at once.
     QCoro::Task<> loadStatusCards();
 
@@ -536,7 +531,6 @@ Q_SIGNALS:
 
 private:
     void wireChildren();
-    void setUpStatusPage();
     SubAgentsPageModel *newSubAgentsPage();
     void setUpTimeline();
     void publishTimelineSelection();
@@ -612,7 +606,6 @@ private:
     std::unique_ptr<MarketplaceCatalog> m_marketplaceCatalog;
     MarketplaceViewModel *m_marketplace = nullptr;
     StatusSummaryViewModel *m_statusSummaryViewModel = nullptr;
-    StatusPageViewModel *m_statusPage = nullptr;
     AgentSettingsEditor *m_agentSettings = nullptr;
     QPointer<PersonaViewModel> m_personaViewModel;
     QPointer<SubAgentsPageModel> m_subAgentsPage;

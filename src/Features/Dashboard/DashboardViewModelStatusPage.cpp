@@ -1,34 +1,13 @@
-// The status page's operations and the logs page's buttons.
+// What the status page loads, and the logs page's buttons.
 #include "Features/Dashboard/DashboardViewModel.h"
 
 #include "Core/Command/OrvaneService.h"
-#include "Core/Install/SystemEnvironment.h"
 #include "Features/Status/Models/GatewayLogExport.h"
-#include "Features/Status/ViewModels/StatusPageViewModel.h"
 #include "Features/Status/ViewModels/StatusSummaryViewModel.h"
 #include "Localization/I18n.h"
 
 #include <QDateTime>
 #include <QUrl>
-
-void DashboardViewModel::setUpStatusPage()
-{
-    StatusPageOperations operations;
-    operations.startService = [this] { return startService(); };
-    operations.stopService = [this] { return stopService(); };
-    operations.restartService = [this] { return restartService(); };
-    operations.safeRepairService = [this] { return safeRepairService(); };
-    operations.forceRepairService = [this] { return forceRepairService(); };
-    operations.loadCards = [this] { return loadStatusCards(); };
-    operations.loadBudgets = [this] { return loadBudgets(); };
-    m_statusPage = new StatusPageViewModel(m_statusSummaryViewModel, qobject_cast<SystemEnvironment *>(m_systemEnvironment),
-                                           std::move(operations), this);
-    m_statusPage->follow(m_orvaneService);
-    connect(this, &DashboardViewModel::isPerformingActionChanged, m_statusPage,
-            [this] { m_statusPage->setPerformingAction(m_isPerformingAction); });
-    connect(this, &DashboardViewModel::budgetSnapshotsChanged, m_statusPage,
-            [this] { m_statusPage->setBudgetSnapshots(m_budgetSnapshots); });
-}
 
 // Each load starts before any is awaited, so their commands run side by side.
 QCoro::Task<> DashboardViewModel::loadStatusCards()

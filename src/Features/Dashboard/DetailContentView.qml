@@ -19,6 +19,7 @@ RowLayout {
     id: root
 
     required property DashboardViewModel dashboard
+    required property DashboardPages pages
     property MarkdownWebContext markdownWebContext: null
     property AuthManager authManager: null
     // The page the Configuration tab shows; kept while the tab host lives.
@@ -140,6 +141,7 @@ RowLayout {
         SettingsShellView {
             viewModel: root.dashboard
             selectedSection: root.fallbackSettingsSection
+            statusPage: root.pages.statusPage
             authManager: root.authManager
             onSectionPicked: section => root.fallbackSettingsSection = section
             onBackToApp: root.dashboard.selectedTab = DashboardTab.Chat
@@ -148,7 +150,7 @@ RowLayout {
     Component {
         id: statusPage
         StatusTabView {
-            viewModel: root.dashboard
+            page: root.pages.statusPage
         }
     }
     Component {

@@ -55,7 +55,8 @@ private Q_SLOTS:
         QQmlComponent component(&m_engine);
         component.setData("import Zorvath.Features.Dashboard\nDetailContentView { width: 900; height: 700 }",
                           QUrl(u"qrc:/tst_CronTabView.qml"_s));
-        m_view.reset(component.createWithInitialProperties({{u"dashboard"_s, QVariant::fromValue(&vm)}}));
+        m_view.reset(component.createWithInitialProperties(
+            {{u"dashboard"_s, QVariant::fromValue(&vm)}, {u"pages"_s, QVariant::fromValue(&m_harness.buildPages())}}));
         QVERIFY2(m_view, qPrintable(component.errorString()));
         qobject_cast<QQuickItem *>(m_view.get())->setParentItem(m_window.contentItem());
         m_window.resize(900, 700);

@@ -3,11 +3,13 @@
 #include "PendingEvents.h"
 #include "TestHome.h"
 
+#include "App/AppServices.h"
 #include "Core/Command/CommandExecutor.h"
 #include "Core/Command/OrvaneService.h"
 #include "Features/Chat/Models/ChatMessage.h"
 #include "Features/Chat/State/ChatRuntimeState.h"
 #include "Features/Chat/State/TaskActivityState.h"
+#include "Features/Dashboard/DashboardPages.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Sessions/Models/ChatSession.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
@@ -30,6 +32,7 @@ struct DashboardHarness
     OrvaneService service{&executor};
     AppSettingsManager settings;
     std::unique_ptr<DashboardViewModel> dashboard;
+    DashboardPages *pages = nullptr;
     static inline ChatSessionStore *liveStore = nullptr;
 
     DashboardViewModel &build()
@@ -50,6 +53,14 @@ struct DashboardHarness
         PendingEvents::runChains();
         if (!QTest::qWaitFor([this] { return dashboard->chatState()->loadingSessionIds().isEmpty(); }))
             qWarning("the selected chat did not load");
+    }
+
+    // The window's pages over the built dashboard, wired as the app wires
+    // them (a test using them links the app layer); they go with the dashboard.
+    DashboardPages &buildPages()
+    {
+        pages = AppServices::makeDashboardPages(dashboard.get(), nullptr, dashboard.get());
+        return *pages;
     }
 
     ~DashboardHarness() { liveStore = nullptr; }

@@ -34,7 +34,8 @@ private:
             QQmlComponent component(&engine);
             component.setData("import Zorvath.Features.Dashboard\nDetailContentView { width: 800; height: 600 }",
                               QUrl(QStringLiteral("qrc:/tst_DashboardTabHost.qml")));
-            view.reset(component.createWithInitialProperties({{QStringLiteral("dashboard"), QVariant::fromValue(&vm)}}));
+            view.reset(component.createWithInitialProperties({{QStringLiteral("dashboard"), QVariant::fromValue(&vm)},
+                                                              {QStringLiteral("pages"), QVariant::fromValue(&harness.buildPages())}}));
             if (!view) {
                 qWarning() << component.errors();
                 return nullptr;

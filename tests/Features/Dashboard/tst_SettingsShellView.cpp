@@ -45,7 +45,8 @@ private:
                               QUrl(QStringLiteral("qrc:/tst_SettingsShellView.qml")));
             view.reset(component.createWithInitialProperties(
                 {{QStringLiteral("viewModel"), QVariant::fromValue(harness.dashboard.get())},
-                 {QStringLiteral("selectedSection"), int(section)}}));
+                 {QStringLiteral("selectedSection"), int(section)},
+                 {QStringLiteral("statusPage"), QVariant::fromValue(harness.buildPages().statusPage())}}));
             if (!view) {
                 qWarning() << component.errors();
                 return nullptr;

@@ -18,6 +18,7 @@ Rectangle {
 
     required property DashboardViewModel viewModel
     required property int selectedSection
+    required property StatusPageViewModel statusPage
     property AuthManager authManager: null
 
     objectName: "configTabView"
@@ -145,7 +146,7 @@ Rectangle {
     }
     Component {
         id: statusPage
-        StatusTabView { viewModel: root.viewModel }
+        StatusTabView { page: root.statusPage }
     }
     Component {
         id: budgetPage

@@ -8,6 +8,7 @@ import Zorvath.Core.Auth
 import Zorvath.DesignSystem
 import Zorvath.Features.Dashboard
 import Zorvath.Features.Settings
+import Zorvath.Features.Status
 import Zorvath.Localization
 
 // The settings mode of the main window: the page sidebar with a way back to
@@ -18,6 +19,8 @@ Rectangle {
 
     required property DashboardViewModel viewModel
     required property int selectedSection
+    // The pages the settings share with the window's tabs.
+    required property StatusPageViewModel statusPage
     property AuthManager authManager: null
 
     signal sectionPicked(int section)
@@ -204,6 +207,7 @@ Rectangle {
             Layout.fillHeight: true
             viewModel: root.viewModel
             selectedSection: root.selectedSection
+            statusPage: root.statusPage
             authManager: root.authManager
         }
     }

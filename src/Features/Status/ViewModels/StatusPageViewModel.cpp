@@ -24,11 +24,13 @@ StatusPageViewModel::Severity severityOf(BudgetStatus status)
 
 } // namespace
 
-StatusPageViewModel::StatusPageViewModel(StatusSummaryViewModel *summary, SystemEnvironment *environment,
-                                         StatusPageOperations operations, QObject *parent)
+StatusPageViewModel::StatusPageViewModel(StatusSummaryViewModel *summary, CronJobsViewModel *cronJobs,
+                                         SystemEnvironment *environment, StatusPageOperations operations,
+                                         QObject *parent)
     : QObject(parent)
     , m_summary(summary)
     , m_agentSessions(new AgentSessionListModel(summary, this))
+    , m_cronJobs(cronJobs)
     , m_environment(environment)
     , m_operations(std::move(operations))
 {

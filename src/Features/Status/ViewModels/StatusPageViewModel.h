@@ -11,22 +11,25 @@
 #include <optional>
 
 class AgentSessionListModel;
+class CronJobsViewModel;
 class OrvaneService;
 class StatusSummaryViewModel;
 class SystemEnvironment;
 Q_MOC_INCLUDE("Features/Status/ViewModels/AgentSessionListModel.h")
+Q_MOC_INCLUDE("Features/Cron/ViewModels/CronJobsViewModel.h")
 Q_MOC_INCLUDE("Features/Status/ViewModels/StatusSummaryViewModel.h")
 Q_MOC_INCLUDE("Core/Install/SystemEnvironment.h")
 
 // The status page's state: the gateway service as its card shows it, which
 // controls may run, the repair confirmations, the agents of the sessions
-// summary and the overall budget of the token card. Lives with the dashboard,
-// so the confirmations survive a change of language.
+// summary, the scheduled jobs of the health card and the overall budget of
+// the token card. Owned by the app, so the confirmations survive a change of
+// language.
 class StatusPageViewModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Owned by the dashboard")
+    QML_UNCREATABLE("Owned by the app's dashboard pages")
     Q_PROPERTY(ServiceStatusType::Value status READ status NOTIFY serviceChanged)
     Q_PROPERTY(bool isRunning READ isRunning NOTIFY serviceChanged)
     Q_PROPERTY(QString statusText READ statusText NOTIFY serviceChanged)
@@ -42,6 +45,7 @@ class StatusPageViewModel : public QObject
     Q_PROPERTY(bool showEmergencyRepairConfirm READ showEmergencyRepairConfirm NOTIFY confirmationsChanged)
     Q_PROPERTY(StatusSummaryViewModel *summary READ summary CONSTANT)
     Q_PROPERTY(AgentSessionListModel *agentSessions READ agentSessions CONSTANT)
+    Q_PROPERTY(CronJobsViewModel *cronJobs READ cronJobs CONSTANT)
     Q_PROPERTY(SystemEnvironment *environment READ environment CONSTANT)
     Q_PROPERTY(QString totalTokensText READ totalTokensText NOTIFY tokenUsageChanged)
     Q_PROPERTY(bool hasGlobalBudget READ hasGlobalBudget NOTIFY tokenUsageChanged)
@@ -58,8 +62,8 @@ public:
     enum class Severity { Ok, Warn, Over };
     Q_ENUM(Severity)
 
-    StatusPageViewModel(StatusSummaryViewModel *summary, SystemEnvironment *environment, StatusPageOperations operations,
-                        QObject *parent = nullptr);
+    StatusPageViewModel(StatusSummaryViewModel *summary, CronJobsViewModel *cronJobs, SystemEnvironment *environment,
+                        StatusPageOperations operations, QObject *parent = nullptr);
 
     // The service as last seen; the dashboard follows the gateway controller.
     void setServiceState(ServiceStatus status, int port, double uptime, const QString &version);
@@ -84,6 +88,7 @@ public:
 
     StatusSummaryViewModel *summary() const { return m_summary; }
     AgentSessionListModel *agentSessions() const { return m_agentSessions; }
+    CronJobsViewModel *cronJobs() const { return m_cronJobs; }
     SystemEnvironment *environment() const { return m_environment; }
 
     QString totalTokensText() const;
@@ -123,6 +128,7 @@ private:
 
     StatusSummaryViewModel *m_summary;
     AgentSessionListModel *m_agentSessions;
+    CronJobsViewModel *m_cronJobs;
     SystemEnvironment *m_environment;
     StatusPageOperations m_operations;
     QPointer<OrvaneService> m_service;

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Layouts
 import Zorvath.DesignSystem
 import Zorvath.Features.Cron
-import Zorvath.Features.Dashboard
 import Zorvath.Features.Status
 
 // The status page: the gateway service and its controls, the cards about what
@@ -11,9 +10,7 @@ import Zorvath.Features.Status
 Rectangle {
     id: root
 
-    required property DashboardViewModel viewModel
-
-    readonly property StatusPageViewModel page: root.viewModel.statusPage
+    required property StatusPageViewModel page
 
     objectName: "statusTabView"
     color: AppAppearance.windowBackgroundColor
@@ -51,16 +48,16 @@ Rectangle {
                     Layout.alignment: Qt.AlignTop
                     page: root.page
                 }
-                // Scheduled jobs and channels are fed here once their lists exist.
+                // Channels are fed here once their list exists.
                 CronHealthCard {
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
                     Layout.alignment: Qt.AlignTop
-                    jobs: root.viewModel.cronJobsViewModel.jobList
-                    jobCount: root.viewModel.cronJobsViewModel.jobCount
-                    enabledCount: root.viewModel.cronJobsViewModel.enabledCount
-                    nextJobText: root.viewModel.cronJobsViewModel.nextJobText
-                    isLoading: root.viewModel.cronJobsViewModel.isLoadingCronJobs
+                    jobs: root.page.cronJobs.jobList
+                    jobCount: root.page.cronJobs.jobCount
+                    enabledCount: root.page.cronJobs.enabledCount
+                    nextJobText: root.page.cronJobs.nextJobText
+                    isLoading: root.page.cronJobs.isLoadingCronJobs
                 }
                 ChannelStatusCard {
                     Layout.fillWidth: true
