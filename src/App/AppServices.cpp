@@ -10,12 +10,15 @@
 #include "Core/Install/SystemEnvironment.h"
 #include "Core/Install/UninstallManager.h"
 #include "Core/Update/OrvaneCoreUpgradeCoordinator.h"
+#include "Features/Agents/Core/AgentPagesViewModel.h"
+#include "Features/Chat/ViewModels/ChatPageViewModel.h"
 #include "Features/Chat/ViewModels/ChatViewModel.h"
 #include "Features/Chat/Markdown/MarkdownWebContext.h"
 #include "Features/Dashboard/DashboardPages.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Installation/InstallationState.h"
 #include "Features/Installation/InstallationViewModel.h"
+#include "Features/Sessions/State/SessionNavigationState.h"
 #include "Features/Sessions/Transcripts/StoppedRunTranscriptIsolation.h"
 #include "Features/Status/ViewModels/StatusPageViewModel.h"
 #include "Localization/I18n.h"
@@ -114,6 +117,50 @@ StatusPageViewModel *makeStatusPage(DashboardViewModel *dashboard, SystemEnviron
                      [dashboard, page] { page->setBudgetSnapshots(dashboard->budgetSnapshots()); });
     return page;
 }
+
+// The chat selection and the rewind live with the dashboard; the page reads
+// them through its operations and hears of each change from the dashboard.
+ChatPageViewModel *makeChatPage(DashboardViewModel *dashboard, QObject *owner)
+{
+    ChatPageOperations operations;
+    operations.activeSessionId = [dashboard] { return dashboard->currentActiveSessionId(); };
+    operations.messageCount = [dashboard] { return dashboard->currentMessageCount(); };
+    operations.hiddenEarlierCount = [dashboard] { return dashboard->hiddenEarlierCount(); };
+    operations.loadEarlierMessages = [dashboard] { dashboard->loadEarlierMessages(); };
+    operations.supportedComposerEfforts = [dashboard] { return dashboard->supportedComposerEffortRawValues(); };
+    operations.rewindToMessage = [dashboard](const QString &messageId, const QString &replacementText) {
+        dashboard->rewindToMessage(messageId, replacementText);
+    };
+    operations.rewindError = [dashboard] { return dashboard->rewindError(); };
+    operations.setRewindError = [dashboard](const QString &error) { dashboard->setRewindError(error); };
+    operations.composerPrefill = [dashboard] { return dashboard->composerPrefill(); };
+    operations.setComposerPrefill = [dashboard](const QString &text) { dashboard->setComposerPrefill(text); };
+    operations.previewFileInInspector = [dashboard](const QString &path) { dashboard->previewFileInInspector(path); };
+    operations.consumeSuppressNextSessionSwitchBottomScroll = [dashboard] {
+        return dashboard->consumeSuppressNextSessionSwitchBottomScroll();
+    };
+    auto *page = new ChatPageViewModel(dashboard->chatViewModel(), dashboard->timeline(), dashboard,
+                                       std::move(operations), owner);
+    QObject::connect(dashboard, &DashboardViewModel::currentActiveSessionIdChanged, page,
+                     &ChatPageViewModel::currentActiveSessionIdChanged);
+    QObject::connect(dashboard, &DashboardViewModel::currentMessageCountChanged, page,
+                     &ChatPageViewModel::currentMessageCountChanged);
+    QObject::connect(dashboard, &DashboardViewModel::hiddenEarlierCountChanged, page,
+                     &ChatPageViewModel::hiddenEarlierCountChanged);
+    QObject::connect(dashboard, &DashboardViewModel::composerChanged, page,
+                     &ChatPageViewModel::supportedComposerEffortsChanged);
+    QObject::connect(dashboard, &DashboardViewModel::rewindErrorChanged, page, &ChatPageViewModel::rewindErrorChanged);
+    QObject::connect(dashboard, &DashboardViewModel::composerPrefillChanged, page,
+                     &ChatPageViewModel::composerPrefillChanged);
+    QObject::connect(dashboard->sessionState(), &SessionNavigationState::changed, page,
+                     &ChatPageViewModel::selectionChanged);
+    return page;
+}
+
+AgentPagesViewModel *makeAgentPages(DashboardViewModel *dashboard, QObject *owner)
+{
+    return new AgentPagesViewModel(dashboard->orvaneService(), DashboardViewModel::internalAgentIds, owner);
+}
 }
 
 DashboardPages *AppServices::makeDashboardPages(DashboardViewModel *dashboard, SystemEnvironment *environment,
@@ -123,6 +170,8 @@ DashboardPages *AppServices::makeDashboardPages(DashboardViewModel *dashboard, S
         [dashboard, environment](QObject *owner) {
             return DashboardPages::Pages{
                 .status = makeStatusPage(dashboard, environment, owner),
+                .chat = makeChatPage(dashboard, owner),
+                .agents = makeAgentPages(dashboard, owner),
             };
         },
         parent);

@@ -241,10 +241,6 @@ public:
     MarketplaceViewModel *marketplace() const { return m_marketplace; }
     AgentSettingsEditor *agentSettings() const { return m_agentSettings; }
     SubAgentsPageModel *createAgentSheet() const { return m_createAgentSheet; }
-    // A fresh persona editor over the main agent's workspace, for one showing of the persona page.
-    Q_INVOKABLE PersonaViewModel *makePersonaViewModel();
-    // A fresh agent list for one showing of the agents page or a create sheet.
-    Q_INVOKABLE SubAgentsPageModel *makeSubAgentsPage();
     // The window took the inspector's file request.
     void clearInspectorFileOpenRequest();
     // Run by the page host when Chat becomes the page: the open chat is read,
@@ -607,8 +603,6 @@ private:
     MarketplaceViewModel *m_marketplace = nullptr;
     StatusSummaryViewModel *m_statusSummaryViewModel = nullptr;
     AgentSettingsEditor *m_agentSettings = nullptr;
-    QPointer<PersonaViewModel> m_personaViewModel;
-    QPointer<SubAgentsPageModel> m_subAgentsPage;
     SubAgentsPageModel *m_createAgentSheet = nullptr;
     ProjectWorkspaceService m_projectWorkspaceService;
     QPointer<QObject> m_membershipManager; // weak: owned by the application

@@ -38,22 +38,6 @@ void DashboardViewModel::setUpAgentSettings()
     m_agentSettings->setAvailableModels(m_modelSettingsViewModel->availableModelsForSettings());
 }
 
-PersonaViewModel *DashboardViewModel::makePersonaViewModel()
-{
-    if (m_personaViewModel)
-        m_personaViewModel->deleteLater();
-    m_personaViewModel = new PersonaViewModel(AgentWorkspaceLocator::resolve(QStringLiteral("main")), this);
-    return m_personaViewModel;
-}
-
-SubAgentsPageModel *DashboardViewModel::makeSubAgentsPage()
-{
-    if (m_subAgentsPage)
-        m_subAgentsPage->deleteLater();
-    m_subAgentsPage = newSubAgentsPage();
-    return m_subAgentsPage;
-}
-
 SubAgentsPageModel *DashboardViewModel::newSubAgentsPage()
 {
     auto *agents = new SubAgentsViewModel(

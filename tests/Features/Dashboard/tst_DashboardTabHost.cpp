@@ -209,6 +209,44 @@ private Q_SLOTS:
         QVERIFY(!panel->isVisible());
         QVERIFY(strip->isVisible());
     }
+
+    // The page reads the chat's size through its model: the first messages replace the greeting.
+    void theGreetingGivesWayToTheTimelineOnceTheChatHasMessages()
+    {
+        Host host;
+        QVERIFY(host.build());
+        QQuickItem *greeting = host.find("chatGreeting");
+        QQuickItem *timeline = host.find("chatTimeline");
+        QVERIFY(greeting && timeline);
+        QVERIFY(greeting->isVisible());
+        QVERIFY(!timeline->isVisible());
+
+        host.harness.chat().setMessages(host.harness.nav().selectedAgentId(),
+                                        {DashboardHarness::user(QStringLiteral("hello")),
+                                         DashboardHarness::reply(QStringLiteral("hi"))});
+        QVERIFY(!greeting->isVisible());
+        QVERIFY(timeline->isVisible());
+    }
+
+    // The terminal below the chat is the window's: it opens, sizes and closes through the window state.
+    void theTerminalPanelFollowsTheWindowState()
+    {
+        Host host;
+        QVERIFY(host.build());
+        DashboardWindowState *state = host.harness.vm().windowState();
+        state->setTerminalHeight(200);
+        state->setTerminalOpen(true);
+        QQuickItem *terminal = host.find("shellTerminal");
+        QQuickItem *close = host.find("terminalCloseButton");
+        QVERIFY(terminal && close);
+        QVERIFY(terminal->isVisible());
+        QCOMPARE(terminal->property("workspacePath").toString(), state->terminalWorkspacePath());
+        QTRY_COMPARE(terminal->height(), 200.0);
+
+        QMetaObject::invokeMethod(close, "clicked");
+        QVERIFY(!state->terminalOpen());
+        QVERIFY(!terminal->isVisible());
+    }
 };
 
 QTEST_MAIN(tst_DashboardTabHost)
