@@ -129,6 +129,15 @@ private Q_SLOTS:
         QTRY_VERIFY(!host.harness.vm().logRefreshTimer());
     }
 
+    void thePersonaTabShowsItsPage()
+    {
+        Host host;
+        QVERIFY(host.build());
+        host.harness.vm().selectTab(DashboardTab::Persona);
+        QTRY_VERIFY(host.find("personaPage"));
+        QVERIFY(host.find("identityCard"));
+    }
+
     void anotherTabMakesAFreshPage()
     {
         Host host;
