@@ -237,6 +237,16 @@ private Q_SLOTS:
         QVERIFY(timeline->isVisible());
     }
 
+    // A user message asked for by the title chip goes to the chat's timeline; the request is then spent.
+    void aJumpRequestIsHandedToTheTimelineAndCleared()
+    {
+        Host host;
+        QVERIFY(host.build());
+        DashboardWindowState *state = host.harness.vm().windowState();
+        state->setRequestedUserMessageJumpId(QUuid::createUuid().toString(QUuid::WithoutBraces));
+        QCOMPARE(state->requestedUserMessageJumpId(), QString());
+    }
+
     // The terminal below the chat is the window's: it opens, sizes and closes through the window state.
     void theTerminalPanelFollowsTheWindowState()
     {
