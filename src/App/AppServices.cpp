@@ -12,6 +12,8 @@
 #include "Core/Update/OrvaneCoreUpgradeCoordinator.h"
 #include "Features/Budget/ViewModels/BudgetPageModel.h"
 #include "Features/Budget/ViewModels/BudgetPageViewModel.h"
+#include "Features/Agents/Core/AgentPagesViewModel.h"
+#include "Features/Chat/ViewModels/ChatPageViewModel.h"
 #include "Features/Chat/ViewModels/ChatViewModel.h"
 #include "Features/Chat/Markdown/MarkdownWebContext.h"
 #include "Features/Cron/ViewModels/CronPageViewModel.h"
@@ -252,6 +254,50 @@ ModelsPageViewModel *makeModelsPage(DashboardViewModel *dashboard, QObject *owne
                      [dashboard, page] { page->setPerformingAction(dashboard->isPerformingAction()); });
     return page;
 }
+
+// The chat selection and the rewind live with the dashboard; the page reads
+// them through its operations and hears of each change from the dashboard.
+ChatPageViewModel *makeChatPage(DashboardViewModel *dashboard, QObject *owner)
+{
+    ChatPageOperations operations;
+    operations.activeSessionId = [dashboard] { return dashboard->currentActiveSessionId(); };
+    operations.messageCount = [dashboard] { return dashboard->currentMessageCount(); };
+    operations.hiddenEarlierCount = [dashboard] { return dashboard->hiddenEarlierCount(); };
+    operations.loadEarlierMessages = [dashboard] { dashboard->loadEarlierMessages(); };
+    operations.supportedComposerEfforts = [dashboard] { return dashboard->supportedComposerEffortRawValues(); };
+    operations.rewindToMessage = [dashboard](const QString &messageId, const QString &replacementText) {
+        dashboard->rewindToMessage(messageId, replacementText);
+    };
+    operations.rewindError = [dashboard] { return dashboard->rewindError(); };
+    operations.setRewindError = [dashboard](const QString &error) { dashboard->setRewindError(error); };
+    operations.composerPrefill = [dashboard] { return dashboard->composerPrefill(); };
+    operations.setComposerPrefill = [dashboard](const QString &text) { dashboard->setComposerPrefill(text); };
+    operations.previewFileInInspector = [dashboard](const QString &path) { dashboard->previewFileInInspector(path); };
+    operations.consumeSuppressNextSessionSwitchBottomScroll = [dashboard] {
+        return dashboard->consumeSuppressNextSessionSwitchBottomScroll();
+    };
+    auto *page = new ChatPageViewModel(dashboard->chatViewModel(), dashboard->timeline(), dashboard,
+                                       std::move(operations), owner);
+    QObject::connect(dashboard, &DashboardViewModel::currentActiveSessionIdChanged, page,
+                     &ChatPageViewModel::currentActiveSessionIdChanged);
+    QObject::connect(dashboard, &DashboardViewModel::currentMessageCountChanged, page,
+                     &ChatPageViewModel::currentMessageCountChanged);
+    QObject::connect(dashboard, &DashboardViewModel::hiddenEarlierCountChanged, page,
+                     &ChatPageViewModel::hiddenEarlierCountChanged);
+    QObject::connect(dashboard, &DashboardViewModel::composerChanged, page,
+                     &ChatPageViewModel::supportedComposerEffortsChanged);
+    QObject::connect(dashboard, &DashboardViewModel::rewindErrorChanged, page, &ChatPageViewModel::rewindErrorChanged);
+    QObject::connect(dashboard, &DashboardViewModel::composerPrefillChanged, page,
+                     &ChatPageViewModel::composerPrefillChanged);
+    QObject::connect(dashboard->sessionState(), &SessionNavigationState::changed, page,
+                     &ChatPageViewModel::selectionChanged);
+    return page;
+}
+
+AgentPagesViewModel *makeAgentPages(DashboardViewModel *dashboard, QObject *owner)
+{
+    return new AgentPagesViewModel(dashboard->orvaneService(), DashboardViewModel::internalAgentIds, owner);
+}
 }
 
 DashboardPages *AppServices::makeDashboardPages(DashboardViewModel *dashboard, SystemEnvironment *environment,
@@ -267,6 +313,8 @@ DashboardPages *AppServices::makeDashboardPages(DashboardViewModel *dashboard, S
                 .budget = makeBudgetPage(dashboard, owner),
                 .settingsForm = makeSettingsForm(dashboard, owner),
                 .models = makeModelsPage(dashboard, owner),
+                .chat = makeChatPage(dashboard, owner),
+                .agents = makeAgentPages(dashboard, owner),
             };
         },
         parent);

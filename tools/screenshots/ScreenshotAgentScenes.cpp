@@ -2,6 +2,7 @@
 
 #include "App/AppServices.h"
 #include "Features/Agents/Core/AgentSettingsEditor.h"
+#include "Features/Agents/Core/AgentWorkspaceLocator.h"
 #include "Features/Agents/SubAgents/SubAgentsViewModel.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Dashboard/Window/DashboardWindowState.h"
@@ -38,7 +39,7 @@ const char memoryText[] = "# MEMORY.md\n\n## 2026-12-12\n\n- Planned the Hangzho
 
 void writeWorkspaceFile(const QString &agentId, const QString &name, const QByteArray &content)
 {
-    const QString folder = DashboardViewModel::resolveAgentWorkspace(agentId);
+    const QString folder = AgentWorkspaceLocator::resolve(agentId);
     QDir().mkpath(folder);
     QFile file(QDir(folder).filePath(name));
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -70,7 +71,7 @@ QCoro::Task<Result> createSubAgents(ScreenshotStage &stage)
                                  {QStringLiteral("reviewer"), QStringLiteral("Code Reviewer"), QStringLiteral("Engineering")},
                                  {QStringLiteral("designer"), QStringLiteral("Pixel"), QStringLiteral("Design")}};
     SubAgentsViewModel creator(stage.app()->services()->orvaneService(),
-                               [](const QString &agentId) { return DashboardViewModel::resolveAgentWorkspace(agentId); },
+                               [](const QString &agentId) { return AgentWorkspaceLocator::resolve(agentId); },
                                DashboardViewModel::internalAgentIds);
     for (const NewAgent &agent : agents) {
         auto creating = creator.createAgent(agent.id, agent.name, QString(), agent.division);

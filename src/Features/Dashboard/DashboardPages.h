@@ -5,13 +5,17 @@
 
 #include <functional>
 
+class AgentPagesViewModel;
 class BudgetPageViewModel;
+class ChatPageViewModel;
 class CronPageViewModel;
 class LogsPageViewModel;
 class ModelsPageViewModel;
 class ProviderSettingsForm;
 class StatusPageViewModel;
+Q_MOC_INCLUDE("Features/Agents/Core/AgentPagesViewModel.h")
 Q_MOC_INCLUDE("Features/Budget/ViewModels/BudgetPageViewModel.h")
+Q_MOC_INCLUDE("Features/Chat/ViewModels/ChatPageViewModel.h")
 Q_MOC_INCLUDE("Features/Cron/ViewModels/CronPageViewModel.h")
 Q_MOC_INCLUDE("Features/Settings/ViewModels/ModelsPageViewModel.h")
 Q_MOC_INCLUDE("Features/Settings/ViewModels/ProviderSettingsForm.h")
@@ -34,6 +38,8 @@ class DashboardPages : public QObject
     // The gateway and providers pages edit this one form.
     Q_PROPERTY(ProviderSettingsForm *settingsForm READ settingsForm CONSTANT)
     Q_PROPERTY(ModelsPageViewModel *modelsPage READ modelsPage CONSTANT)
+    Q_PROPERTY(ChatPageViewModel *chatPage READ chatPage CONSTANT)
+    Q_PROPERTY(AgentPagesViewModel *agentPages READ agentPages CONSTANT)
 
 public:
     struct Pages
@@ -44,6 +50,8 @@ public:
         BudgetPageViewModel *budget = nullptr;
         ProviderSettingsForm *settingsForm = nullptr;
         ModelsPageViewModel *models = nullptr;
+        ChatPageViewModel *chat = nullptr;
+        AgentPagesViewModel *agents = nullptr;
     };
     // The pages are built with this holder as their parent.
     using Builder = std::function<Pages(QObject *owner)>;
@@ -56,6 +64,8 @@ public:
     BudgetPageViewModel *budgetPage() const { return m_pages.budget; }
     ProviderSettingsForm *settingsForm() const { return m_pages.settingsForm; }
     ModelsPageViewModel *modelsPage() const { return m_pages.models; }
+    ChatPageViewModel *chatPage() const { return m_pages.chat; }
+    AgentPagesViewModel *agentPages() const { return m_pages.agents; }
 
 private:
     Pages m_pages;

@@ -89,28 +89,17 @@ class DashboardViewModel : public QObject, public ChatNavigationPort, public Cha
     QML_ELEMENT
     QML_UNCREATABLE("Created by the app's service container")
     Q_PROPERTY(AppSettingsManager *settings READ settings CONSTANT)
-    Q_PROPERTY(ChatViewModel *chatViewModel READ chatViewModel CONSTANT)
     Q_PROPERTY(SessionNavigationViewModel *sessionNavigationViewModel READ sessionNavigationViewModel CONSTANT)
-    Q_PROPERTY(ChatComposerState *composerState READ composerState CONSTANT)
     Q_PROPERTY(GatewayClient *gatewayClient READ gatewayClient CONSTANT)
     Q_PROPERTY(MembershipManager *membershipManager READ membershipManager NOTIFY membershipManagerChanged)
     Q_PROPERTY(AuthManager *authManager READ authManager NOTIFY authManagerChanged)
-    Q_PROPERTY(ChatTimelineListModel *timeline READ timeline CONSTANT)
-    Q_PROPERTY(QString currentActiveSessionId READ currentActiveSessionId NOTIFY currentActiveSessionIdChanged)
-    Q_PROPERTY(int currentMessageCount READ currentMessageCount NOTIFY currentMessageCountChanged)
-    Q_PROPERTY(int hiddenEarlierCount READ hiddenEarlierCount NOTIFY hiddenEarlierCountChanged)
     Q_PROPERTY(DashboardTabs::DashboardTab selectedTab READ selectedTab WRITE selectTab NOTIFY selectedTabChanged)
     Q_PROPERTY(bool isPerformingAction READ isPerformingAction NOTIFY isPerformingActionChanged)
     Q_PROPERTY(bool showError READ showError NOTIFY toastsChanged)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY toastsChanged)
     Q_PROPERTY(bool showSuccess READ showSuccess NOTIFY toastsChanged)
     Q_PROPERTY(QString successMessage READ successMessage NOTIFY toastsChanged)
-    Q_PROPERTY(InspectorFileOpenRequest inspectorFileOpenRequest READ inspectorFileOpenRequest
-                   NOTIFY inspectorFileOpenRequestChanged)
-    Q_PROPERTY(QStringList supportedComposerEfforts READ supportedComposerEffortRawValues NOTIFY composerChanged)
     Q_PROPERTY(bool agentSettingsOpen READ agentSettingsOpen WRITE setAgentSettingsOpen NOTIFY agentSettingsOpenChanged)
-    Q_PROPERTY(QString rewindError READ rewindError WRITE setRewindError NOTIFY rewindErrorChanged)
-    Q_PROPERTY(QString composerPrefill READ composerPrefill WRITE setComposerPrefill NOTIFY composerPrefillChanged)
     Q_PROPERTY(DashboardWindowState *windowState READ windowState CONSTANT)
     Q_PROPERTY(MarketplaceViewModel *marketplace READ marketplace CONSTANT)
     Q_PROPERTY(AgentSettingsEditor *agentSettings READ agentSettings CONSTANT)
@@ -187,19 +176,15 @@ public:
     DashboardTab selectedTab() const { return m_selectedTab; }
     Q_INVOKABLE void selectTab(DashboardTab tab);
     InspectorFileOpenRequest inspectorFileOpenRequest() const { return m_inspectorFileOpenRequest; }
-    Q_INVOKABLE void previewFileInInspector(const QString &path);
+    void previewFileInInspector(const QString &path);
     // The main window's own state (inspector, terminal, title chip, side panel).
     DashboardWindowState *windowState() const;
     // The agent catalogue page and its detail overlay.
     MarketplaceViewModel *marketplace() const { return m_marketplace; }
     AgentSettingsEditor *agentSettings() const { return m_agentSettings; }
     SubAgentsPageModel *createAgentSheet() const { return m_createAgentSheet; }
-    // A fresh persona editor over the main agent's workspace, for one showing of the persona page.
-    Q_INVOKABLE PersonaViewModel *makePersonaViewModel();
-    // A fresh agent list for one showing of the agents page or a create sheet.
-    Q_INVOKABLE SubAgentsPageModel *makeSubAgentsPage();
     // The window took the inspector's file request.
-    Q_INVOKABLE void clearInspectorFileOpenRequest();
+    void clearInspectorFileOpenRequest();
     // Run by the page host when Chat becomes the page: the open chat is read,
     // the agent list reloaded and the agent selected again.
     Q_INVOKABLE void returnToChatPage();
@@ -210,7 +195,7 @@ public:
     Q_INVOKABLE void windowAppeared(QObject *view);
     // The user closed the error alert.
     Q_INVOKABLE void dismissError();
-    Q_INVOKABLE bool consumeSuppressNextSessionSwitchBottomScroll();
+    bool consumeSuppressNextSessionSwitchBottomScroll();
 
     // The chat page's timeline: the selected agent's chat as list rows.
     ChatTimelineListModel *timeline() const { return m_timeline; }
@@ -221,7 +206,7 @@ public:
     static constexpr int defaultHistoryTailLimit = 30;
     static constexpr int historyTailLimitStep = 100;
     int hiddenEarlierCount() const;
-    Q_INVOKABLE void loadEarlierMessages();
+    void loadEarlierMessages();
 
 
     // Gateway client.
@@ -253,7 +238,7 @@ public:
     // Composer model and effort.
     QString resolvedComposerModelId() const;
     QString activeComposerModel() const;
-    Q_INVOKABLE void setActiveComposerModel(const QString &model);
+    void setActiveComposerModel(const QString &model);
     ThinkingEffort activeComposerEffort() const;
     void setActiveComposerEffort(ThinkingEffort effort);
     QList<ThinkingEffort> supportedComposerEfforts() const;
@@ -289,30 +274,21 @@ public:
     // Agents.
     Q_INVOKABLE void loadAvailableAgents();
     static QString extractAgentDescription(const QString &workspace, const QString &identityContent);
-    static QString resolveAgentWorkspace(const QString &agentId, const QJsonObject &config);
-    static QString resolveAgentWorkspace(const QString &agentId);
-    static QString effectiveAgentWorkspace(const QString &agentId, const QJsonObject &config);
-    static QString effectiveAgentWorkspace(const QString &agentId);
-    static void ensureCommanderInConfig(const QString &configPath, const QString &baseDir);
-    static void ensureMainAgentContinuity(const QString &configPath, const QString &baseDir);
-    static void ensureAgentDefaultsTimeout(const QString &configPath);
-    static void migrateStrandedMemoryIfNeeded(const QString &agentId, const QString &liveWorkspace,
-                                              const QString &baseDir);
 
     // The selected agent's settings: its record, workspace files and model.
     const std::optional<SubAgentInfo> &selectedAgentDetail() const { return m_selectedAgentDetail; }
     bool agentSettingsOpen() const { return m_agentSettingsOpen; }
     void setAgentSettingsOpen(bool open);
-    Q_INVOKABLE void loadSelectedAgentDetail();
+    void loadSelectedAgentDetail();
     TextBinding settingsBinding(PersonaViewModel::FileType file);
     TextBinding settingsBindingByName(const QString &fileName);
-    Q_INVOKABLE bool hasPersonaFile(const QString &fileName) const;
-    Q_INVOKABLE bool isFileDirtyByName(const QString &fileName) const;
+    bool hasPersonaFile(const QString &fileName) const;
+    bool isFileDirtyByName(const QString &fileName) const;
     // A file that cannot be written keeps its unsaved edits; the error is shown.
-    Q_INVOKABLE bool saveAgentPersonaFile(PersonaViewModel::FileType file);
-    Q_INVOKABLE bool savePersonaFileByName(const QString &fileName);
+    bool saveAgentPersonaFile(PersonaViewModel::FileType file);
+    bool savePersonaFileByName(const QString &fileName);
     // Changes the record only when the configuration took the model; else the error is shown.
-    Q_INVOKABLE bool updateAgentModel(const QString &model);
+    bool updateAgentModel(const QString &model);
 
     // Persisting and restoring chats.
     void persistChangedSessions(const QHash<QString, QList<ChatMessage>> &messagesByAgent);
@@ -357,7 +333,7 @@ public:
     void setRewindError(const QString &error);
     QString composerPrefill() const { return m_composerPrefill; }
     void setComposerPrefill(const QString &text);
-    Q_INVOKABLE void rewindToMessage(const QString &messageId, const QString &replacementText);
+    void rewindToMessage(const QString &messageId, const QString &replacementText);
     void rewindToMessage(const ChatMessage &message, const std::optional<QString> &replacementText);
     static QString chatSessionKey(const QString &agentId, const std::optional<QString> &projectId,
                                   const QUuid &sessionId);
@@ -480,8 +456,6 @@ private:
     MarketplaceViewModel *m_marketplace = nullptr;
     StatusSummaryViewModel *m_statusSummaryViewModel = nullptr;
     AgentSettingsEditor *m_agentSettings = nullptr;
-    QPointer<PersonaViewModel> m_personaViewModel;
-    QPointer<SubAgentsPageModel> m_subAgentsPage;
     SubAgentsPageModel *m_createAgentSheet = nullptr;
     ProjectWorkspaceService m_projectWorkspaceService;
     QPointer<QObject> m_membershipManager; // weak: owned by the application

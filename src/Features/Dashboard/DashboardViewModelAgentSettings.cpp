@@ -2,6 +2,7 @@
 
 #include "Core/Command/OrvaneService.h"
 #include "Features/Agents/Core/AgentSettingsEditor.h"
+#include "Features/Agents/Core/AgentWorkspaceLocator.h"
 #include "Features/Agents/SubAgents/SubAgentsPageModel.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
 #include "Features/Settings/ProviderModels/ViewModels/ModelSettingsViewModel.h"
@@ -21,11 +22,14 @@ void DashboardViewModel::setUpAgentSettings()
     };
     operations.reloadAgents = [this] { loadAvailableAgents(); };
     operations.loadModels = [this] { loadModelsForSettings(); };
-    operations.resolveWorkspace = [](const QString &agentId) { return resolveAgentWorkspace(agentId); };
+    operations.resolveWorkspace = [](const QString &agentId) { return AgentWorkspaceLocator::resolve(agentId); };
     m_agentSettings = new AgentSettingsEditor(std::move(operations), ModelOptionListModel::ValueField::RuntimeId, this);
     m_createAgentSheet = newSubAgentsPage();
 
     connect(this, &DashboardViewModel::selectedAgentDetailChanged, m_agentSettings, &AgentSettingsEditor::recordChanged);
+    // The panel edits one agent: picking another closes it.
+    connect(sessionState(), &SessionNavigationState::selectedAgentIdChanged, this,
+            [this] { setAgentSettingsOpen(false); });
     connect(sessionState(), &SessionNavigationState::availableAgentsChanged, m_agentSettings,
             [this] { m_agentSettings->setAvailableAgents(sessionState()->availableAgents()); });
     connect(m_modelSettingsViewModel, &ModelSettingsViewModel::availableModelsChanged, m_agentSettings,
@@ -34,25 +38,10 @@ void DashboardViewModel::setUpAgentSettings()
     m_agentSettings->setAvailableModels(m_modelSettingsViewModel->availableModelsForSettings());
 }
 
-PersonaViewModel *DashboardViewModel::makePersonaViewModel()
-{
-    if (m_personaViewModel)
-        m_personaViewModel->deleteLater();
-    m_personaViewModel = new PersonaViewModel(resolveAgentWorkspace(QStringLiteral("main")), this);
-    return m_personaViewModel;
-}
-
-SubAgentsPageModel *DashboardViewModel::makeSubAgentsPage()
-{
-    if (m_subAgentsPage)
-        m_subAgentsPage->deleteLater();
-    m_subAgentsPage = newSubAgentsPage();
-    return m_subAgentsPage;
-}
-
 SubAgentsPageModel *DashboardViewModel::newSubAgentsPage()
 {
     auto *agents = new SubAgentsViewModel(
-        m_orvaneService.data(), [](const QString &agentId) { return resolveAgentWorkspace(agentId); }, internalAgentIds);
+        m_orvaneService.data(), [](const QString &agentId) { return AgentWorkspaceLocator::resolve(agentId); },
+        internalAgentIds);
     return new SubAgentsPageModel(agents, this);
 }

@@ -1,9 +1,11 @@
 // The agent list from the core's configuration and the agents' workspace files.
+#include "Features/Agents/Core/AgentConfigUpkeep.h"
+#include "Features/Agents/Core/AgentWorkspaceLocator.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 
 #include "Features/Agents/Marketplace/MarketplaceCatalog.h"
 #include "Features/Agents/Persona/PersonaViewModel.h"
-#include "Features/Dashboard/AgentConfigFile.h"
+#include "Features/Agents/Core/AgentConfigFile.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
 #include "Features/Settings/ProviderModels/ViewModels/ModelSettingsViewModel.h"
 #include "Platform/HomeDirectory.h"
@@ -112,7 +114,7 @@ QString DashboardViewModel::extractAgentDescription(const QString &workspace, co
 AgentOption DashboardViewModel::agentOption(const QString &agentId, const QJsonObject &entry,
                                             const QJsonObject &config) const
 {
-    const QString workspace = resolveAgentWorkspace(agentId, config);
+    const QString workspace = AgentWorkspaceLocator::resolve(agentId, config);
     const QString identityText = readText(QDir(workspace).filePath(QStringLiteral("IDENTITY.md")));
     const ParsedIdentity identity = PersonaViewModel::parseIdentity(identityText);
 
@@ -142,9 +144,9 @@ void DashboardViewModel::loadAvailableAgents()
     const QString baseDir = HomeDirectory::orvaneDirectory();
     const QString previouslySelected = selectedAgentId();
 
-    ensureCommanderInConfig(configPath, baseDir);
-    ensureMainAgentContinuity(configPath, baseDir);
-    ensureAgentDefaultsTimeout(configPath);
+    AgentConfigUpkeep::ensureCommanderInConfig(configPath, baseDir);
+    AgentConfigUpkeep::ensureMainAgentContinuity(configPath, baseDir);
+    AgentConfigUpkeep::ensureAgentDefaultsTimeout(configPath);
 
     const QJsonObject config = AgentConfigFile::read(configPath).value_or(QJsonObject());
     if (config.value(QLatin1String("agents")).isObject()) {
@@ -176,7 +178,7 @@ void DashboardViewModel::loadAvailableAgents()
         return std::any_of(agents.cbegin(), agents.cend(), [&id](const AgentOption &agent) { return agent.id == id; });
     };
     if (!hasId(QStringLiteral("main"))) {
-        const QString workspace = resolveAgentWorkspace(QStringLiteral("main"));
+        const QString workspace = AgentWorkspaceLocator::resolve(QStringLiteral("main"));
         const QString identityText = readText(QDir(workspace).filePath(QStringLiteral("IDENTITY.md")));
         const QString name = PersonaViewModel::parseIdentity(identityText).name;
         agents.prepend({QStringLiteral("main"), name.isEmpty() ? QStringLiteral("main") : name, QString(),

@@ -1,6 +1,7 @@
 #include "DashboardViewModel.h"
 
 #include "Features/Agents/Core/AgentConfigEntry.h"
+#include "Features/Agents/Core/AgentWorkspaceLocator.h"
 #include "Features/Agents/Core/WorkspaceTextFile.h"
 #include "Features/Agents/SubAgents/SubAgentsViewModel.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
@@ -27,7 +28,8 @@ void DashboardViewModel::loadSelectedAgentDetail()
             << QStringLiteral("[AgentSettings] loadSelectedAgentDetail: agent %1 not found in agents.list").arg(agentId);
         return;
     }
-    m_selectedAgentDetail = AgentConfigEntry::record(agentId, entry.value_or(QJsonObject()), resolveAgentWorkspace(agentId));
+    m_selectedAgentDetail =
+        AgentConfigEntry::record(agentId, entry.value_or(QJsonObject()), AgentWorkspaceLocator::resolve(agentId));
     Q_EMIT selectedAgentDetailChanged();
 }
 

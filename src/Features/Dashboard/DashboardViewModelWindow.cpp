@@ -1,6 +1,7 @@
 #include "Features/Dashboard/DashboardViewModel.h"
 
 #include "Core/Command/OrvaneService.h"
+#include "Features/Agents/Core/AgentWorkspaceLocator.h"
 #include "Features/Dashboard/Window/DashboardWindowState.h"
 #include "Features/Dashboard/Window/RecommendedExtrasPrompt.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
@@ -51,7 +52,7 @@ void DashboardViewModel::returnToChatPage()
 
 void DashboardViewModel::openSelectedWorkspaceFolder()
 {
-    const QString folder = resolveAgentWorkspace(sessionState()->selectedAgentId());
+    const QString folder = AgentWorkspaceLocator::resolve(sessionState()->selectedAgentId());
     QDir().mkpath(folder); // a folder that cannot be made is left to the file manager to report
     QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }

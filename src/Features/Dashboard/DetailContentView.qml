@@ -38,6 +38,18 @@ RowLayout {
         }
     }
 
+    // The title chip asks for a user message; the chat's timeline shows it.
+    Connections {
+        target: root.windowState
+        function onRequestedUserMessageJumpIdChanged() {
+            const messageId = root.windowState.requestedUserMessageJumpId
+            if (messageId === "")
+                return
+            chatView.timeline.jumpToUserMessage(messageId)
+            root.windowState.requestedUserMessageJumpId = ""
+        }
+    }
+
     CollabSidePanel {
         Layout.fillHeight: true
         visible: root.windowState.showCollabPanel
@@ -54,11 +66,16 @@ RowLayout {
             id: chatView
             objectName: "chatPage"
             anchors.fill: parent
-            dashboard: root.dashboard
+            page: root.pages.chatPage
             webContext: root.markdownWebContext
             pageShowing: root.chatPageShowing
             opacity: root.chatPageShowing ? 1 : 0
             enabled: root.chatPageShowing
+            terminalOpen: root.windowState.terminalOpen
+            terminalWorkspacePath: root.windowState.terminalOpen ? root.windowState.terminalWorkspacePath() : ""
+            terminalHeight: root.windowState.terminalHeight
+            onTerminalHeightRequested: height => root.windowState.terminalHeight = height
+            onTerminalCloseRequested: root.windowState.terminalOpen = false
         }
 
         // The selected agent's settings lie over the chat's trailing edge.
@@ -191,13 +208,13 @@ RowLayout {
     Component {
         id: subAgentsPage
         SubAgentsTabView {
-            page: root.dashboard.makeSubAgentsPage()
+            page: root.pages.agentPages.makeSubAgentsPage()
         }
     }
     Component {
         id: personaPage
         PersonaTabView {
-            viewModel: root.dashboard.makePersonaViewModel()
+            viewModel: root.pages.agentPages.makePersonaViewModel()
         }
     }
     Component {

@@ -1,4 +1,5 @@
 #include "../Dashboard/DashboardHarness.h"
+#include "Features/Agents/Core/AgentWorkspaceLocator.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -90,7 +91,7 @@ void tst_SelectedAgentSettings::mainLoadsWithoutAConfiguration()
     QCOMPARE(main.name, "main");
     QVERIFY(main.isDefault);
     QCOMPARE(main.model, QString());
-    QCOMPARE(main.workspace, DashboardViewModel::resolveAgentWorkspace("main"));
+    QCOMPARE(main.workspace, AgentWorkspaceLocator::resolve("main"));
 
     h.home.writeFile(".orvane/workspace/IDENTITY.md", "- **Name:** Orvane");
     h.vm().loadSelectedAgentDetail();

@@ -1,5 +1,8 @@
 #include "DashboardHarness.h"
 
+#include "Features/Agents/Core/AgentConfigUpkeep.h"
+#include "Features/Agents/Core/AgentWorkspaceLocator.h"
+#include "Features/Agents/Models/AgentOption.h"
 #include "Features/Settings/ProviderModels/ViewModels/ModelSettingsViewModel.h"
 #include "Shared/Models/AgentOption.h"
 
@@ -58,7 +61,7 @@ private slots:
         QCOMPARE(h.home.readFile(".orvane/workspace/memory/notes.md"), QByteArray("remember"));
 
         QCOMPARE(ids(h.nav().availableAgents()), (QStringList{"main", "commander"}));
-        QCOMPARE(DashboardViewModel::resolveAgentWorkspace("main"), h.home.filePath(".orvane/workspace"));
+        QCOMPARE(AgentWorkspaceLocator::resolve("main"), h.home.filePath(".orvane/workspace"));
     }
 
     void anExistingListGetsTheCommanderAppendedAndKeepsEveryOtherKey()
@@ -165,7 +168,7 @@ private slots:
         QFETCH(QString, agent);
         QFETCH(QString, expected);
         TestHome home;
-        QCOMPARE(DashboardViewModel::resolveAgentWorkspace(agent, QJsonDocument::fromJson(config).object()),
+        QCOMPARE(AgentWorkspaceLocator::resolve(agent, QJsonDocument::fromJson(config).object()),
                  home.filePath(expected));
     }
 
@@ -173,9 +176,9 @@ private slots:
     {
         TestHome home;
         home.writeFile(".orvane/workspace-writer/writer/orvane-workspace-state.json", "{}");
-        QCOMPARE(DashboardViewModel::effectiveAgentWorkspace("writer", {}), home.filePath(".orvane/workspace-writer/writer"));
+        QCOMPARE(AgentWorkspaceLocator::effective("writer", {}), home.filePath(".orvane/workspace-writer/writer"));
         home.writeFile(".orvane/workspace-writer/orvane-workspace-state.json", "{}");
-        QCOMPARE(DashboardViewModel::effectiveAgentWorkspace("writer", {}), home.filePath(".orvane/workspace-writer"));
+        QCOMPARE(AgentWorkspaceLocator::effective("writer", {}), home.filePath(".orvane/workspace-writer"));
     }
 
     void strandedMemoryIsCopiedWithoutReplacingAnything()
@@ -187,7 +190,7 @@ private slots:
         home.writeFile(".orvane/workspace-main/memory/image.png", "png");
         home.writeFile(".orvane/workspace/memory/notes.md", "live notes");
 
-        DashboardViewModel::migrateStrandedMemoryIfNeeded("main", home.filePath(".orvane/workspace"),
+        AgentConfigUpkeep::migrateStrandedMemoryIfNeeded("main", home.filePath(".orvane/workspace"),
                                                           home.filePath(".orvane"));
         QCOMPARE(home.readFile(".orvane/workspace/MEMORY.md"), QByteArray("old memory"));
         QCOMPARE(home.readFile(".orvane/workspace/memory/notes.md"), QByteArray("live notes"));

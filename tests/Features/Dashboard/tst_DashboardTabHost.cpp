@@ -130,6 +130,15 @@ private Q_SLOTS:
         QTRY_VERIFY(!host.harness.pages->logsPage()->logRefreshTimer());
     }
 
+    void thePersonaTabShowsItsPage()
+    {
+        Host host;
+        QVERIFY(host.build());
+        host.harness.vm().selectTab(DashboardTab::Persona);
+        QTRY_VERIFY(host.find("personaPage"));
+        QVERIFY(host.find("identityCard"));
+    }
+
     void anotherTabMakesAFreshPage()
     {
         Host host;
@@ -209,6 +218,54 @@ private Q_SLOTS:
         state->setCollabPanelCollapsed(true);
         QVERIFY(!panel->isVisible());
         QVERIFY(strip->isVisible());
+    }
+
+    // The page reads the chat's size through its model: the first messages replace the greeting.
+    void theGreetingGivesWayToTheTimelineOnceTheChatHasMessages()
+    {
+        Host host;
+        QVERIFY(host.build());
+        QQuickItem *greeting = host.find("chatGreeting");
+        QQuickItem *timeline = host.find("chatTimeline");
+        QVERIFY(greeting && timeline);
+        QVERIFY(greeting->isVisible());
+        QVERIFY(!timeline->isVisible());
+
+        host.harness.chat().setMessages(host.harness.nav().selectedAgentId(),
+                                        {DashboardHarness::user(QStringLiteral("hello")),
+                                         DashboardHarness::reply(QStringLiteral("hi"))});
+        QVERIFY(!greeting->isVisible());
+        QVERIFY(timeline->isVisible());
+    }
+
+    // A user message asked for by the title chip goes to the chat's timeline; the request is then spent.
+    void aJumpRequestIsHandedToTheTimelineAndCleared()
+    {
+        Host host;
+        QVERIFY(host.build());
+        DashboardWindowState *state = host.harness.vm().windowState();
+        state->setRequestedUserMessageJumpId(QUuid::createUuid().toString(QUuid::WithoutBraces));
+        QCOMPARE(state->requestedUserMessageJumpId(), QString());
+    }
+
+    // The terminal below the chat is the window's: it opens, sizes and closes through the window state.
+    void theTerminalPanelFollowsTheWindowState()
+    {
+        Host host;
+        QVERIFY(host.build());
+        DashboardWindowState *state = host.harness.vm().windowState();
+        state->setTerminalHeight(200);
+        state->setTerminalOpen(true);
+        QQuickItem *terminal = host.find("shellTerminal");
+        QQuickItem *close = host.find("terminalCloseButton");
+        QVERIFY(terminal && close);
+        QVERIFY(terminal->isVisible());
+        QCOMPARE(terminal->property("workspacePath").toString(), state->terminalWorkspacePath());
+        QTRY_COMPARE(terminal->height(), 200.0);
+
+        QMetaObject::invokeMethod(close, "clicked");
+        QVERIFY(!state->terminalOpen());
+        QVERIFY(!terminal->isVisible());
     }
 };
 

@@ -1,5 +1,6 @@
 #include "DashboardHarness.h"
 
+#include "Features/Agents/Core/AgentWorkspaceLocator.h"
 #include "Features/Dashboard/Window/DashboardWindowState.h"
 #include "Features/Dashboard/Window/InspectorColumnState.h"
 #include "Features/Dashboard/Window/RecommendedExtrasPrompt.h"
@@ -152,7 +153,7 @@ private Q_SLOTS:
         QTEST(state->workspaceRootName(), "name");
         QTEST(state->workspaceRootIsProjectBound(), "projectBound");
         const QString expectedPath =
-            path.isEmpty() ? DashboardViewModel::effectiveAgentWorkspace(QStringLiteral("main")) : path;
+            path.isEmpty() ? AgentWorkspaceLocator::effective(QStringLiteral("main")) : path;
         QCOMPARE(state->workspaceRootPath(), expectedPath);
     }
 

@@ -248,6 +248,18 @@ private Q_SLOTS:
         QCOMPARE(vm.selectedTab(), DashboardTab::Skills);
     }
 
+    void anotherAgentClosesTheAgentSettings()
+    {
+        DashboardHarness h;
+        DashboardViewModel &vm = h.build();
+        h.nav().setAvailableAgents({agent(QStringLiteral("main"), QStringLiteral("Main")),
+                                    agent(QStringLiteral("writer"), QStringLiteral("Writer"))});
+        h.nav().setSelectedAgentId(QStringLiteral("main"));
+        vm.setAgentSettingsOpen(true);
+        h.nav().setSelectedAgentId(QStringLiteral("writer"));
+        QVERIFY(!vm.agentSettingsOpen());
+    }
+
     // The agent's model picker: the default first, then a configured model no
     // list offers, then the offered models; only a pick that differs writes.
     void modelPickerOffersTheDefaultAndWritesOnlyARealPick()

@@ -1,5 +1,4 @@
 import QtQuick
-import Zorvath.Features.Dashboard
 import Zorvath.Features.Chat
 
 // The composer as the chat screen places it: the queue of waiting messages
@@ -8,8 +7,7 @@ import Zorvath.Features.Chat
 Item {
     id: root
 
-    required property ChatViewModel chat
-    required property DashboardViewModel dashboard
+    required property ChatPageViewModel page
     property bool pageVisible: true
     readonly property alias composer: composerModel
 
@@ -21,23 +19,23 @@ Item {
 
     ChatComposerViewModel {
         id: composerModel
-        chat: root.chat
-        navigation: root.dashboard
-        offeredEfforts: root.dashboard.supportedComposerEfforts
+        chat: root.page.chat
+        navigation: root.page.navigation
+        offeredEfforts: root.page.supportedComposerEfforts
         onQuitRequested: Qt.quit()
         onFollowChatBottomRequested: root.followChatBottomRequested()
     }
 
     Connections {
-        target: root.dashboard.sessionNavigationViewModel.state
-        function onChanged() { composerModel.activeSessionMayHaveChanged() }
+        target: root.page
+        function onSelectionChanged() { composerModel.activeSessionMayHaveChanged() }
     }
 
     ComposerArea {
         id: area
         anchors.fill: parent
         composer: composerModel
-        composerState: root.dashboard.composerState
+        composerState: root.page.composerState
         pageVisible: root.pageVisible
     }
 }

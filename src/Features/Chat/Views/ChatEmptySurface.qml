@@ -3,13 +3,12 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Zorvath.DesignSystem
 import Zorvath.Features.Chat
-import Zorvath.Features.Dashboard
 
 // A chat without messages: the greeting and the composer, centred.
 Item {
     id: root
 
-    required property DashboardViewModel dashboard
+    required property ChatPageViewModel page
     property bool pageShowing: true
     property int columnMaxWidth: 820
     readonly property ChatComposerViewModel composer: card.composer
@@ -34,8 +33,7 @@ Item {
         ChatComposerCard {
             id: card
             Layout.fillWidth: true
-            chat: root.dashboard.chatViewModel
-            dashboard: root.dashboard
+            page: root.page
             pageVisible: root.pageShowing && root.visible
             onFollowChatBottomRequested: root.sent()
         }

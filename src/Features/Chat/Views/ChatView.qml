@@ -3,7 +3,6 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Zorvath.DesignSystem
 import Zorvath.Features.Chat
-import Zorvath.Features.Dashboard
 
 // The chat page: the timeline of the selected chat with the composer under
 // it, or the greeting while the chat is empty, and the terminal panel below.
@@ -11,18 +10,24 @@ import Zorvath.Features.Dashboard
 Rectangle {
     id: root
 
-    required property DashboardViewModel dashboard
+    required property ChatPageViewModel page
     // Shared by the answers' web views; without it rich answers use the Markdown view.
     property MarkdownWebContext webContext: null
     // Whether the chat is the page shown: its keys act only then.
     property bool pageShowing: true
+    // The window's terminal panel below the chat: whether it is open, where its shell starts and its height.
+    property bool terminalOpen: false
+    property string terminalWorkspacePath: ""
+    property real terminalHeight: 120
 
-    readonly property DashboardWindowState windowState: dashboard.windowState
     readonly property int columnMaxWidth: 820
-    readonly property bool isEmpty: dashboard.currentMessageCount === 0
+    readonly property bool isEmpty: page.currentMessageCount === 0
     readonly property alias timeline: timeline
     // Both composers share one draft; the focus goes to the one on screen.
     readonly property ChatComposerViewModel visibleComposer: isEmpty ? emptySurface.composer : timelineComposer.composer
+
+    signal terminalHeightRequested(real height)
+    signal terminalCloseRequested()
 
     color: AppAppearance.windowBackgroundColor
 
@@ -35,7 +40,7 @@ Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
             visible: root.isEmpty
-            dashboard: root.dashboard
+            page: root.page
             pageShowing: root.pageShowing
             columnMaxWidth: root.columnMaxWidth
             onSent: timeline.followBottomFromUserAction()
@@ -47,17 +52,17 @@ Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
             visible: !root.isEmpty
-            timelineModel: root.dashboard.timeline
+            timelineModel: root.page.timeline
             webContext: root.webContext
             columnMaxWidth: root.columnMaxWidth
             keysActive: root.pageShowing
-            sessionId: root.dashboard.currentActiveSessionId
-            messageCount: root.dashboard.currentMessageCount
-            hiddenEarlierCount: root.dashboard.hiddenEarlierCount
-            onLoadEarlierRequested: root.dashboard.loadEarlierMessages()
-            onRetryConnection: messageId => root.dashboard.chatViewModel.retryChatConnection(messageId)
-            onConfirmEditResend: (messageId, text) => root.dashboard.rewindToMessage(messageId, text)
-            onOpenFileReference: path => root.dashboard.previewFileInInspector(path)
+            sessionId: root.page.currentActiveSessionId
+            messageCount: root.page.currentMessageCount
+            hiddenEarlierCount: root.page.hiddenEarlierCount
+            onLoadEarlierRequested: root.page.loadEarlierMessages()
+            onRetryConnection: messageId => root.page.chat.retryChatConnection(messageId)
+            onConfirmEditResend: (messageId, text) => root.page.rewindToMessage(messageId, text)
+            onOpenFileReference: path => root.page.previewFileInInspector(path)
             // The inline editor takes the focus itself; the composer gets it back once the editor is gone.
             onInlineEditingChanged: editing => editing ? refocusComposer.stop() : refocusComposer.restart()
         }
@@ -72,8 +77,7 @@ Rectangle {
             Layout.rightMargin: Units.spacingL
             Layout.bottomMargin: Units.spacingL
             visible: !root.isEmpty
-            chat: root.dashboard.chatViewModel
-            dashboard: root.dashboard
+            page: root.page
             pageVisible: root.pageShowing && !root.isEmpty
             onFollowChatBottomRequested: timeline.followBottomFromUserAction()
         }
@@ -84,22 +88,11 @@ Rectangle {
             Layout.rightMargin: Units.spacingL
             Layout.bottomMargin: Units.spacingL
             visible: open
-            open: root.windowState.terminalOpen
-            workspacePath: root.windowState.terminalOpen ? root.windowState.terminalWorkspacePath() : ""
-            terminalHeight: root.windowState.terminalHeight
-            onHeightRequested: height => root.windowState.terminalHeight = height
-            onCloseRequested: root.windowState.terminalOpen = false
-        }
-    }
-
-    Connections {
-        target: root.windowState
-        function onRequestedUserMessageJumpIdChanged() {
-            const messageId = root.windowState.requestedUserMessageJumpId
-            if (messageId === "")
-                return
-            timeline.jumpToUserMessage(messageId)
-            root.windowState.requestedUserMessageJumpId = ""
+            open: root.terminalOpen
+            workspacePath: root.terminalWorkspacePath
+            terminalHeight: root.terminalHeight
+            onHeightRequested: height => root.terminalHeightRequested(height)
+            onCloseRequested: root.terminalCloseRequested()
         }
     }
 
@@ -111,35 +104,27 @@ Rectangle {
     }
 
     Connections {
-        target: root.dashboard
+        target: root.page
         // Another part of the app puts a text into the composer; an empty prefill is none.
         function onComposerPrefillChanged() {
-            const text = root.dashboard.composerPrefill
+            const text = root.page.composerPrefill
             if (text === "")
                 return
-            root.dashboard.composerPrefill = ""
+            root.page.composerPrefill = ""
             root.visibleComposer.prefill(text)
             // A rewind may empty the chat in the same pass: the composer that ends up shown gets the focus.
             refocusComposer.restart()
         }
         function onRewindErrorChanged() {
-            if (root.dashboard.rewindError !== "")
+            if (root.page.rewindError !== "")
                 rewindAlert.open()
         }
         function onCurrentActiveSessionIdChanged() {
-            timeline.beginRenderObservation(root.dashboard.currentActiveSessionId, root.dashboard.currentMessageCount)
-            if (root.dashboard.consumeSuppressNextSessionSwitchBottomScroll())
+            timeline.beginRenderObservation(root.page.currentActiveSessionId, root.page.currentMessageCount)
+            if (root.page.consumeSuppressNextSessionSwitchBottomScroll())
                 timeline.settleAfterSuppressedSwitch()
             else
                 timeline.scheduleSessionSwitchScrollToBottom()
-        }
-    }
-
-    Connections {
-        target: root.dashboard.sessionNavigationViewModel.state
-        // An open terminal stays with its shell where it started.
-        function onSelectedAgentIdChanged() {
-            root.dashboard.agentSettingsOpen = false
         }
     }
 
@@ -153,7 +138,7 @@ Rectangle {
         closePolicy: Popup.CloseOnEscape
         title: qsTr("回滚失败")
         padding: Units.spacingL
-        onClosed: root.dashboard.rewindError = ""
+        onClosed: root.page.rewindError = ""
 
         background: Rectangle {
             radius: Units.radiusL
@@ -169,7 +154,7 @@ Rectangle {
             color: AppAppearance.labelColor
         }
         contentItem: Text {
-            text: root.dashboard.rewindError
+            text: root.page.rewindError
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.pixelSize: Units.fontBody

@@ -1,5 +1,6 @@
 #include "Features/Dashboard/Window/DashboardWindowState.h"
 
+#include "Features/Agents/Core/AgentWorkspaceLocator.h"
 #include "Features/Chat/State/ChatRuntimeState.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Dashboard/Window/InspectorColumnState.h"
@@ -174,7 +175,7 @@ void DashboardWindowState::refreshWorkspaceRoot()
         const QString displayName = meta->projectDisplayName.value_or(QString()).trimmed();
         name = displayName.isEmpty() ? QFileInfo(QDir::cleanPath(path)).fileName() : displayName;
     } else {
-        path = DashboardViewModel::effectiveAgentWorkspace(navigation->selectedAgentId());
+        path = AgentWorkspaceLocator::effective(navigation->selectedAgentId());
     }
     if (name == m_workspaceRootName && path == m_workspaceRootPath && projectBound == m_workspaceRootIsProjectBound)
         return;
@@ -186,7 +187,7 @@ void DashboardWindowState::refreshWorkspaceRoot()
 
 QString DashboardWindowState::terminalWorkspacePath() const
 {
-    return DashboardViewModel::resolveAgentWorkspace(m_dashboard->sessionState()->selectedAgentId());
+    return AgentWorkspaceLocator::resolve(m_dashboard->sessionState()->selectedAgentId());
 }
 
 void DashboardWindowState::openSettingsSection(SettingsPageSection section)

@@ -1,4 +1,4 @@
-#include "Features/Dashboard/AgentConfigFile.h"
+#include "Features/Agents/Core/AgentConfigFile.h"
 
 #include "Platform/AtomicJsonFile.h"
 #include "Platform/HomeDirectory.h"
@@ -53,6 +53,18 @@ bool update(const QString &configPath, const Edit &edit)
         || !QFile::setPermissions(backupPath, QFile::permissions(configPath)))
         return false;
     return AtomicJsonFile::write(configPath, *updated, AtomicJsonFile::Mode::FollowLinks).has_value();
+}
+
+std::optional<QJsonArray> agentList(const QJsonObject &config)
+{
+    const QJsonValue list = config.value(QLatin1String("agents")).toObject().value(QLatin1String("list"));
+    if (!list.isArray())
+        return std::nullopt;
+    for (const QJsonValue &entry : list.toArray()) {
+        if (!entry.isObject())
+            return std::nullopt;
+    }
+    return list.toArray();
 }
 
 QString trimmedBlanks(const QString &text)

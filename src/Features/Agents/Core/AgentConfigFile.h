@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 
@@ -21,6 +22,9 @@ using Edit = std::function<std::optional<QJsonObject>(QJsonObject)>;
 // edit to what is there now, copies the file to "<path>.bak" and writes the
 // result atomically. Returns whether the file was rewritten.
 bool update(const QString &configPath, const Edit &edit);
+
+// The agent entries when `agents.list` is an array of objects; otherwise none.
+std::optional<QJsonArray> agentList(const QJsonObject &config);
 
 // `text` trimmed of spaces and tabs.
 QString trimmedBlanks(const QString &text);

@@ -1,20 +1,22 @@
-// Where each agent's workspace is, and the upkeep that keeps the core's
-// configuration usable by the app.
-#include "Features/Dashboard/DashboardViewModel.h"
+#include "Features/Agents/Core/AgentConfigUpkeep.h"
 
-#include "Features/Dashboard/AgentConfigFile.h"
+#include "Features/Agents/Core/AgentConfigFile.h"
+#include "Features/Agents/Core/AgentWorkspaceLocator.h"
 #include "Platform/AtomicJsonFile.h"
-#include "Platform/HomeDirectory.h"
 #include "Platform/PrivateFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonObject>
+
+#include <optional>
+
+namespace AgentConfigUpkeep {
 
 namespace {
 
 using AgentConfigFile::expandTilde;
-using AgentConfigFile::trimmedBlanks;
 
 const QString kAgents = QStringLiteral("agents");
 const QString kList = QStringLiteral("list");
@@ -22,49 +24,11 @@ const QString kDefaults = QStringLiteral("defaults");
 const QString kWorkspace = QStringLiteral("workspace");
 const QString kMain = QStringLiteral("main");
 const QString kCommander = QStringLiteral("commander");
-const QString workspaceMarker = QStringLiteral("orvane-workspace-state.json");
 
 const char commanderIdentity[] = "# IDENTITY.md - Who Am I?\n\n"
                                  "- **Name:** Commander\n"
                                  "- **Creature:** AI Task Orchestrator\n"
                                  "- **Vibe:** Precise, structured, efficient";
-
-// The agent entries when `agents.list` is an array of objects; otherwise none.
-std::optional<QJsonArray> agentList(const QJsonObject &config)
-{
-    const QJsonValue list = config.value(kAgents).toObject().value(kList);
-    if (!list.isArray())
-        return std::nullopt;
-    for (const QJsonValue &entry : list.toArray()) {
-        if (!entry.isObject())
-            return std::nullopt;
-    }
-    return list.toArray();
-}
-
-std::optional<QString> nonBlankString(const QJsonValue &value)
-{
-    if (!value.isString())
-        return std::nullopt;
-    const QString trimmed = trimmedBlanks(value.toString());
-    return trimmed.isEmpty() ? std::nullopt : std::optional(trimmed);
-}
-
-QString defaultAgentId(const QJsonArray &list)
-{
-    for (const QJsonValue &entry : list) {
-        const QJsonObject object = entry.toObject();
-        if (object.value(QLatin1String("default")) == QJsonValue(true))
-            return object.value(QLatin1String("id")).isString() ? object.value(QLatin1String("id")).toString() : kMain;
-    }
-    const QJsonValue first = list.isEmpty() ? QJsonValue() : list.first().toObject().value(QLatin1String("id"));
-    return first.isString() ? first.toString() : kMain;
-}
-
-QString homeFolder(const QString &name)
-{
-    return QDir(HomeDirectory::orvaneDirectory()).filePath(name);
-}
 
 // The object at `key` of `parent`: an empty one when absent; nothing when it is another type.
 std::optional<QJsonObject> objectOrEmpty(const QJsonObject &parent, const QString &key)
@@ -77,52 +41,10 @@ std::optional<QJsonObject> objectOrEmpty(const QJsonObject &parent, const QStrin
 
 } // namespace
 
-QString DashboardViewModel::resolveAgentWorkspace(const QString &agentId, const QJsonObject &config)
-{
-    const QJsonArray list = agentList(config).value_or(QJsonArray());
-    for (const QJsonValue &entry : list) {
-        const QJsonObject object = entry.toObject();
-        if (object.value(QLatin1String("id")).toString() != agentId || !object.value(QLatin1String("id")).isString())
-            continue;
-        if (const auto workspace = nonBlankString(object.value(kWorkspace)))
-            return expandTilde(*workspace);
-        break;
-    }
-
-    const QJsonValue agents = config.value(kAgents);
-    const auto defaultsWorkspace = nonBlankString(agents.toObject().value(kDefaults).toObject().value(kWorkspace));
-    if (agentId == defaultAgentId(list))
-        return defaultsWorkspace ? expandTilde(*defaultsWorkspace) : homeFolder(kWorkspace);
-    if (!agents.isObject() || !defaultsWorkspace)
-        return homeFolder(QStringLiteral("workspace-") + agentId);
-    return QDir(expandTilde(*defaultsWorkspace)).filePath(agentId);
-}
-
-QString DashboardViewModel::resolveAgentWorkspace(const QString &agentId)
-{
-    const auto config = AgentConfigFile::read(HomeDirectory::orvaneFilePath(QStringLiteral("orvane.json")));
-    return resolveAgentWorkspace(agentId, config.value_or(QJsonObject()));
-}
-
-QString DashboardViewModel::effectiveAgentWorkspace(const QString &agentId, const QJsonObject &config)
-{
-    const QString resolved = resolveAgentWorkspace(agentId, config);
-    if (QFileInfo::exists(QDir(resolved).filePath(workspaceMarker)))
-        return resolved;
-    const QString nested = QDir(resolved).filePath(agentId);
-    return QFileInfo::exists(QDir(nested).filePath(workspaceMarker)) ? nested : resolved;
-}
-
-QString DashboardViewModel::effectiveAgentWorkspace(const QString &agentId)
-{
-    const auto config = AgentConfigFile::read(HomeDirectory::orvaneFilePath(QStringLiteral("orvane.json")));
-    return effectiveAgentWorkspace(agentId, config.value_or(QJsonObject()));
-}
-
 // Without an agent list, "main" goes in first as the default: otherwise the
 // commander, the only entry, would become the default agent and take over
 // the main agent's workspace.
-void DashboardViewModel::ensureCommanderInConfig(const QString &configPath, const QString &baseDir)
+void ensureCommanderInConfig(const QString &configPath, const QString &baseDir)
 {
     const QDir home(baseDir);
     const QString agentDir = home.filePath(QStringLiteral("agents/commander/agent"));
@@ -133,7 +55,7 @@ void DashboardViewModel::ensureCommanderInConfig(const QString &configPath, cons
         if (!agents)
             return std::nullopt;
         const bool hadList = agents->contains(kList);
-        if (hadList && !agentList(config))
+        if (hadList && !AgentConfigFile::agentList(config))
             return std::nullopt;
         QJsonArray list = agents->value(kList).toArray();
         for (const QJsonValue &entry : std::as_const(list)) {
@@ -166,10 +88,10 @@ void DashboardViewModel::ensureCommanderInConfig(const QString &configPath, cons
     AgentConfigFile::update(configPath, addCommander);
 }
 
-void DashboardViewModel::ensureMainAgentContinuity(const QString &configPath, const QString &baseDir)
+void ensureMainAgentContinuity(const QString &configPath, const QString &baseDir)
 {
     const auto repairMain = [](QJsonObject config) -> std::optional<QJsonObject> {
-        const auto list = agentList(config);
+        const auto list = AgentConfigFile::agentList(config);
         if (!list)
             return std::nullopt;
         QJsonArray entries = *list;
@@ -191,7 +113,7 @@ void DashboardViewModel::ensureMainAgentContinuity(const QString &configPath, co
         }
         const QJsonValue workspace = main.value(kWorkspace);
         if (!workspace.isString() || workspace.toString().trimmed().isEmpty()) {
-            main.insert(kWorkspace, effectiveAgentWorkspace(kMain, config));
+            main.insert(kWorkspace, AgentWorkspaceLocator::effective(kMain, config));
             changed = true;
         }
         if (!changed)
@@ -208,7 +130,7 @@ void DashboardViewModel::ensureMainAgentContinuity(const QString &configPath, co
     AgentConfigFile::update(configPath, repairMain);
 
     const auto config = AgentConfigFile::read(configPath);
-    const auto list = config ? agentList(*config) : std::nullopt;
+    const auto list = config ? AgentConfigFile::agentList(*config) : std::nullopt;
     if (!list)
         return;
     for (const QJsonValue &entry : *list) {
@@ -216,13 +138,14 @@ void DashboardViewModel::ensureMainAgentContinuity(const QString &configPath, co
         if (object.value(QLatin1String("id")) != QJsonValue(kMain))
             continue;
         const QString workspace = object.value(kWorkspace).toString().trimmed();
-        const QString live = workspace.isEmpty() ? effectiveAgentWorkspace(kMain, *config) : expandTilde(workspace);
-        migrateStrandedMemoryIfNeeded(kMain, live, baseDir);
+        const QString live =
+            workspace.isEmpty() ? AgentWorkspaceLocator::effective(kMain, *config) : expandTilde(workspace);
+        AgentConfigUpkeep::migrateStrandedMemoryIfNeeded(kMain, live, baseDir);
         return;
     }
 }
 
-void DashboardViewModel::ensureAgentDefaultsTimeout(const QString &configPath)
+void ensureAgentDefaultsTimeout(const QString &configPath)
 {
     AgentConfigFile::update(configPath, [](QJsonObject config) -> std::optional<QJsonObject> {
         auto agents = objectOrEmpty(config, kAgents);
@@ -236,8 +159,7 @@ void DashboardViewModel::ensureAgentDefaultsTimeout(const QString &configPath)
     });
 }
 
-void DashboardViewModel::migrateStrandedMemoryIfNeeded(const QString &agentId, const QString &liveWorkspace,
-                                                       const QString &baseDir)
+void migrateStrandedMemoryIfNeeded(const QString &agentId, const QString &liveWorkspace, const QString &baseDir)
 {
     const QString stranded = QDir(baseDir).filePath(QStringLiteral("workspace-") + agentId);
     if (stranded == liveWorkspace)
@@ -259,3 +181,5 @@ void DashboardViewModel::migrateStrandedMemoryIfNeeded(const QString &agentId, c
         QFile::copy(QDir(oldMemory.filePath()).filePath(name), liveMemory.filePath(name));
     }
 }
+
+} // namespace AgentConfigUpkeep

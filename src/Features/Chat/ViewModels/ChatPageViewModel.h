@@ -1,0 +1,76 @@
+#pragma once
+
+#include "Features/Chat/ViewModels/ChatPageOperations.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+class ChatComposerState;
+class ChatTimelineListModel;
+class ChatViewModel;
+Q_MOC_INCLUDE("Features/Chat/State/ChatComposerState.h")
+Q_MOC_INCLUDE("Features/Chat/ViewModels/ChatTimelineListModel.h")
+Q_MOC_INCLUDE("Features/Chat/ViewModels/ChatViewModel.h")
+
+// The chat page's model: the chat controller, the timeline of the selected
+// agent's open chat, the composer's state and the page's requests. Its host
+// keeps the chat selection; it reports each change through the signals below.
+class ChatPageViewModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the app's services")
+    Q_PROPERTY(ChatViewModel *chat READ chat CONSTANT)
+    Q_PROPERTY(ChatTimelineListModel *timeline READ timeline CONSTANT)
+    Q_PROPERTY(ChatComposerState *composerState READ composerState CONSTANT)
+    // Where the user is among agents and chats, for the composer.
+    Q_PROPERTY(QObject *navigation READ navigation CONSTANT)
+    Q_PROPERTY(QString currentActiveSessionId READ currentActiveSessionId NOTIFY currentActiveSessionIdChanged)
+    Q_PROPERTY(int currentMessageCount READ currentMessageCount NOTIFY currentMessageCountChanged)
+    Q_PROPERTY(int hiddenEarlierCount READ hiddenEarlierCount NOTIFY hiddenEarlierCountChanged)
+    Q_PROPERTY(QStringList supportedComposerEfforts READ supportedComposerEfforts
+                   NOTIFY supportedComposerEffortsChanged)
+    Q_PROPERTY(QString rewindError READ rewindError WRITE setRewindError NOTIFY rewindErrorChanged)
+    Q_PROPERTY(QString composerPrefill READ composerPrefill WRITE setComposerPrefill NOTIFY composerPrefillChanged)
+
+public:
+    ChatPageViewModel(ChatViewModel *chat, ChatTimelineListModel *timeline, QObject *navigation,
+                      ChatPageOperations operations, QObject *parent = nullptr);
+
+    ChatViewModel *chat() const { return m_chat; }
+    ChatTimelineListModel *timeline() const { return m_timeline; }
+    ChatComposerState *composerState() const;
+    QObject *navigation() const { return m_navigation; }
+
+    QString currentActiveSessionId() const;
+    int currentMessageCount() const;
+    int hiddenEarlierCount() const;
+    QStringList supportedComposerEfforts() const;
+    QString rewindError() const;
+    void setRewindError(const QString &error);
+    QString composerPrefill() const;
+    void setComposerPrefill(const QString &text);
+
+    Q_INVOKABLE void loadEarlierMessages();
+    Q_INVOKABLE void rewindToMessage(const QString &messageId, const QString &replacementText);
+    Q_INVOKABLE void previewFileInInspector(const QString &path);
+    Q_INVOKABLE bool consumeSuppressNextSessionSwitchBottomScroll();
+
+Q_SIGNALS:
+    void currentActiveSessionIdChanged();
+    void currentMessageCountChanged();
+    void hiddenEarlierCountChanged();
+    void supportedComposerEffortsChanged();
+    void rewindErrorChanged();
+    void composerPrefillChanged();
+    // The selected agent or one of the open chats changed.
+    void selectionChanged();
+
+private:
+    ChatViewModel *m_chat;
+    ChatTimelineListModel *m_timeline;
+    QObject *m_navigation;
+    ChatPageOperations m_operations;
+};
