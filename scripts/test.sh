@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: qmllint over every
-# QML module (any warning fails), ctest, then the stand-ins' own node tests.
+# Installs what is missing, builds, and runs every test: the layer check,
+# qmllint over every QML module (any warning fails), ctest, then the
+# stand-ins' own node tests.
 # Exits non-zero on any failure.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -9,6 +10,9 @@ install_tool_modules
 configure_and_build
 
 status=0
+echo "== layers"
+"$ROOT/scripts/check-layers.sh" || status=1
+
 echo "== qmllint"
 cmake --build "$BUILD_DIR" --target all_qmllint || status=1
 

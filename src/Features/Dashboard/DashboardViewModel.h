@@ -88,9 +88,6 @@ class DashboardViewModel : public QObject, public ChatNavigationPort, public Cha
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Created by the app's service container")
-    Q_PROPERTY(AppSettingsManager *settings READ settings CONSTANT)
-    Q_PROPERTY(SessionNavigationViewModel *sessionNavigationViewModel READ sessionNavigationViewModel CONSTANT)
-    Q_PROPERTY(GatewayClient *gatewayClient READ gatewayClient CONSTANT)
     Q_PROPERTY(MembershipManager *membershipManager READ membershipManager NOTIFY membershipManagerChanged)
     Q_PROPERTY(AuthManager *authManager READ authManager NOTIFY authManagerChanged)
     Q_PROPERTY(DashboardTabs::DashboardTab selectedTab READ selectedTab WRITE selectTab NOTIFY selectedTabChanged)
@@ -103,7 +100,6 @@ class DashboardViewModel : public QObject, public ChatNavigationPort, public Cha
     Q_PROPERTY(DashboardWindowState *windowState READ windowState CONSTANT)
     Q_PROPERTY(MarketplaceViewModel *marketplace READ marketplace CONSTANT)
     Q_PROPERTY(AgentSettingsEditor *agentSettings READ agentSettings CONSTANT)
-    Q_PROPERTY(StatusSummaryViewModel *statusSummaryViewModel READ statusSummaryViewModel CONSTANT)
     // The sidebar's create sheet keeps a model of its own beside the agents page's.
     Q_PROPERTY(SubAgentsPageModel *createAgentSheet READ createAgentSheet CONSTANT)
 
@@ -272,7 +268,7 @@ public:
     QList<ModelOption> localModelOptionsForActiveProvider() const;
 
     // Agents.
-    Q_INVOKABLE void loadAvailableAgents();
+    void loadAvailableAgents();
     static QString extractAgentDescription(const QString &workspace, const QString &identityContent);
 
     // The selected agent's settings: its record, workspace files and model.
@@ -303,7 +299,7 @@ public:
     void switchSession(const QUuid &sessionId, const QString &agentId);
     Q_INVOKABLE void switchSessionGlobally(const QString &sessionId);
     QUuid createNewSession(const QString &agentId, const std::optional<QString> &projectId = std::nullopt);
-    Q_INVOKABLE QString createNewSessionForAgent(const QString &agentId);
+    QString createNewSessionForAgent(const QString &agentId);
     void promoteNextSession(const QString &agentId, const std::optional<QString> &projectId);
     bool hasInflightTask(const QUuid &sessionId) const;
     void cancelTasks(const QUuid &sessionId);
@@ -322,7 +318,7 @@ public:
     Q_INVOKABLE void setSessionListFilter(ChatSessionListFilter filter);
     // The export's proposed file name, for the view's save dialog; empty when
     // the chat cannot be loaded.
-    Q_INVOKABLE QString exportFileName(const QString &sessionId);
+    QString exportFileName(const QString &sessionId);
     // Writes the chat as Markdown to the path the user chose; a failure is shown.
     Q_INVOKABLE bool exportSession(const QString &sessionId, const QString &targetPath);
     static QString sessionMarkdown(const ChatSession &session);
@@ -341,11 +337,11 @@ public:
     // Projects and deleted agents.
     void loadProjectRegistry();
     // The folder comes from the view's folder dialog.
-    Q_INVOKABLE void attachProject(const QString &folderPath, const QString &agentId);
+    void attachProject(const QString &folderPath, const QString &agentId);
     Q_INVOKABLE void revealProjectInFinder(const QString &projectId);
     Q_INVOKABLE void toggleProjectCollapse(const QString &agentId, const QString &projectId);
     Q_INVOKABLE void removeProject(const QString &projectId, const QString &agentId);
-    Q_INVOKABLE void removeDeletedAgentState(const QString &agentId);
+    void removeDeletedAgentState(const QString &agentId);
 
     // What the chat controller reaches of the dashboard.
     QString selectedAgentId() const override;

@@ -156,7 +156,6 @@ RowLayout {
     Component {
         id: configurationPage
         SettingsShellView {
-            viewModel: root.dashboard
             selectedSection: root.fallbackSettingsSection
             statusPageViewModel: root.pages.statusPage
             logsPageViewModel: root.pages.logsPage

@@ -45,11 +45,10 @@ private:
         {
             view.reset();
             QQmlComponent component(&engine);
-            component.setData("import Zorvath.Features.Settings\nSettingsShellView { width: 1300; height: 760 }",
+            component.setData("import Zorvath.Features.Dashboard\nSettingsShellView { width: 1300; height: 760 }",
                               QUrl(QStringLiteral("qrc:/tst_SettingsShellView.qml")));
             view.reset(component.createWithInitialProperties(
-                {{QStringLiteral("viewModel"), QVariant::fromValue(harness.dashboard.get())},
-                 {QStringLiteral("selectedSection"), int(section)},
+                {{QStringLiteral("selectedSection"), int(section)},
                  {QStringLiteral("statusPageViewModel"), QVariant::fromValue(harness.buildPages().statusPage())},
                  {QStringLiteral("logsPageViewModel"), QVariant::fromValue(harness.pages->logsPage())},
                  {QStringLiteral("budgetPageViewModel"), QVariant::fromValue(harness.pages->budgetPage())},

@@ -4,7 +4,6 @@ import Zorvath.Core.Auth
 import Zorvath.DesignSystem
 import Zorvath.Features.Agents
 import Zorvath.Features.Budget
-import Zorvath.Features.Dashboard
 import Zorvath.Features.Settings
 import Zorvath.Features.Settings.Providers
 import Zorvath.Features.Status
@@ -16,7 +15,6 @@ import Zorvath.Features.Status
 Rectangle {
     id: root
 
-    required property DashboardViewModel viewModel
     required property int selectedSection
     required property StatusPageViewModel statusPageViewModel
     required property LogsPageViewModel logsPageViewModel

@@ -7,7 +7,6 @@ import Qt.labs.qmlmodels
 import Zorvath.Core.Auth
 import Zorvath.DesignSystem
 import Zorvath.Features.Agents
-import Zorvath.Features.Dashboard
 import Zorvath.Features.Budget
 import Zorvath.Features.Settings
 import Zorvath.Features.Status
@@ -19,7 +18,6 @@ import Zorvath.Localization
 Rectangle {
     id: root
 
-    required property DashboardViewModel viewModel
     required property int selectedSection
     // The pages the settings share with the window's tabs.
     required property StatusPageViewModel statusPageViewModel
@@ -213,7 +211,6 @@ Rectangle {
         ConfigTabView {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            viewModel: root.viewModel
             form: root.form
             modelsPage: root.modelsPage
             agentSettings: root.agentSettings
