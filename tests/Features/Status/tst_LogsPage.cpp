@@ -27,7 +27,8 @@ struct FakeHost
         ops.readLogs = [this](int lineCount) -> QCoro::Task<std::optional<QStringList>> {
             ++reads;
             requestedLineCount = lineCount;
-            co_return lines;
+            std::optional<QStringList> answer = lines; // a copy: the next read answers the same
+            co_return answer;
         };
         ops.openLogFile = [this] { ++fileOpenings; };
         ops.showSuccess = [this](const QString &message) { notices.append(message); };
