@@ -1,8 +1,11 @@
 #include "DashboardHarness.h"
 
+<<<<<<< ours
+#include "Features/Agents/Core/AgentSettingsEditor.h"
 #include "Features/Budget/ViewModels/BudgetPageViewModel.h"
 #include "Features/Dashboard/Sidebar/DashboardSidebarActions.h"
 #include "Features/Dashboard/Window/DashboardWindowState.h"
+#include "Features/Settings/ViewModels/ModelsPageViewModel.h"
 #include "Features/Settings/Views/SettingsPageSection.h"
 #include "Features/Status/ViewModels/LogsPageViewModel.h"
 #include "Features/Status/ViewModels/StatusPageViewModel.h"
