@@ -162,7 +162,7 @@ private Q_SLOTS:
         const QUuid session = app.openSession();
         // The core took the turn and started its reply.
         QTRY_VERIFY_WITH_TIMEOUT(app.transcriptHas(session, QStringLiteral("Think long.")), 10000);
-        QTest::qWait(200);
+        QTRY_VERIFY_WITH_TIMEOUT(app.live().last().content.contains(QStringLiteral("Thinking")), 10000);
         app.chat()->cancelChat(app.live().last().id);
         QTRY_VERIFY_WITH_TIMEOUT(app.runsEnded(), 10000);
 
