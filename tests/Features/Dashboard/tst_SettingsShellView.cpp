@@ -1,6 +1,5 @@
 #include "DashboardHarness.h"
 
-<<<<<<< ours
 #include "Features/Agents/Core/AgentSettingsEditor.h"
 #include "Features/Budget/ViewModels/BudgetPageViewModel.h"
 #include "Features/Dashboard/Sidebar/DashboardSidebarActions.h"
