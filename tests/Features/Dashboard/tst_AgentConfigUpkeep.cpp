@@ -2,7 +2,6 @@
 
 #include "Features/Agents/Core/AgentConfigUpkeep.h"
 #include "Features/Agents/Core/AgentWorkspaceLocator.h"
-#include "Features/Agents/Models/AgentOption.h"
 #include "Features/Settings/ProviderModels/ViewModels/ModelSettingsViewModel.h"
 #include "Shared/Models/AgentOption.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Features/Agents/Models/AgentOption.h"
+#include "Shared/Models/AgentOption.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Core/Command/ShellResult.h"
-#include "Features/Agents/Models/AgentOption.h"
 #include "Features/Cron/Models/CronJobInfo.h"
+#include "Shared/Models/AgentOption.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

@@ -4,9 +4,9 @@
 #include "Core/Auth/MembershipManager.h"
 #include "Features/Settings/ProviderConfiguration/CustomProviderKeys.h"
 #include "Features/Settings/ProviderConfiguration/GatewayPortText.h"
-#include "Features/Settings/ProviderModels/Models/ProviderPresetManager.h"
 #include "Localization/I18n.h"
 #include "Shared/Models/AppSettingsManager.h"
+#include "Shared/Models/ProviderPresetManager.h"
 
 #include <QDebug>
 #include <QNetworkAccessManager>
