@@ -126,9 +126,10 @@ Rectangle {
         anchors.fill: parent
         active: root.windowState.isSettingsPresented
         sourceComponent: SettingsShellView {
-            viewModel: root.viewModel
             selectedSection: root.windowState.settingsSection
-            statusPage: root.pages.statusPage
+            statusPageViewModel: root.pages.statusPage
+            logsPageViewModel: root.pages.logsPage
+            budgetPageViewModel: root.pages.budgetPage
             form: root.pages.settingsForm
             modelsPage: root.pages.modelsPage
             agentSettings: root.viewModel.agentSettings
