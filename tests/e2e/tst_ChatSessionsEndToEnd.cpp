@@ -59,6 +59,13 @@ private:
         ChatViewModel *chat() const { return dashboard()->chatViewModel(); }
         QList<ChatMessage> live() const { return dashboard()->chatState()->messages(agent); }
         bool runsEnded() const { return dashboard()->taskState()->inflightSessionIds().isEmpty(); }
+        // What the newest reply has streamed so far.
+        QString streamedText() const
+        {
+            const auto &streams = dashboard()->chatState()->activeStreamStatesByMessageId();
+            const auto stream = streams.constFind(live().last().id);
+            return stream == streams.constEnd() ? QString() : stream->visibleDraftText;
+        }
 
         QUuid openSession() const { return dashboard()->selectedSessionId(agent).value_or(QUuid()); }
 
@@ -162,7 +169,7 @@ private Q_SLOTS:
         const QUuid session = app.openSession();
         // The core took the turn and started its reply.
         QTRY_VERIFY_WITH_TIMEOUT(app.transcriptHas(session, QStringLiteral("Think long.")), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(app.live().last().content.contains(QStringLiteral("Thinking")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(app.streamedText().contains(QStringLiteral("Thinking")), 10000);
         app.chat()->cancelChat(app.live().last().id);
         QTRY_VERIFY_WITH_TIMEOUT(app.runsEnded(), 10000);
 

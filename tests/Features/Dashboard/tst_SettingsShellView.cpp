@@ -51,7 +51,7 @@ private:
                               QUrl(QStringLiteral("qrc:/tst_SettingsShellView.qml")));
             view.reset(component.createWithInitialProperties(
                 {{QStringLiteral("selectedSection"), int(section)},
-                 {QStringLiteral("statusPageViewModel"), QVariant::fromValue(harness.buildPages().statusPage())},
+                 {QStringLiteral("statusPageViewModel"), QVariant::fromValue(harness.pages->statusPage())},
                  {QStringLiteral("logsPageViewModel"), QVariant::fromValue(harness.pages->logsPage())},
                  {QStringLiteral("budgetPageViewModel"), QVariant::fromValue(harness.pages->budgetPage())},
                  {QStringLiteral("form"), QVariant::fromValue(harness.pages->settingsForm())},
