@@ -18,6 +18,7 @@
 #include "Features/Chat/State/ChatComposerState.h"
 #include "Features/Chat/State/ChatRuntimeState.h"
 #include "Features/Chat/Terminal/ShellTerminalView.h"
+#include "Features/Chat/ViewModels/ChatPageViewModel.h"
 #include "Features/Dashboard/DashboardPages.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Dashboard/Window/DashboardWindowState.h"
@@ -622,10 +623,9 @@ QCoro::Task<Result> showComposer(ScreenshotStage &stage, ComposerScene scene)
     const auto sheet = stage.showSheet(QByteArrayLiteral("import QtQuick\n"
                                                          "import Zorvath.DesignSystem\n"
                                                          "import Zorvath.Features.Chat\n"
-                                                         "import Zorvath.Features.Dashboard\n"
                                                          "Rectangle {\n"
                                                          "    id: sheet\n"
-                                                         "    required property DashboardViewModel dashboard\n"
+                                                         "    required property ChatPageViewModel page\n"
                                                          "    width: parent ? parent.width : 0\n"
                                                          "    height: parent ? parent.height : 0\n"
                                                          "    color: AppAppearance.windowBackgroundColor\n"
@@ -634,11 +634,11 @@ QCoro::Task<Result> showComposer(ScreenshotStage &stage, ComposerScene scene)
                                                          "        anchors.bottom: parent.bottom\n"
                                                          "        anchors.bottomMargin: Units.spacingXL\n"
                                                          "        width: Math.min(720, sheet.width - 2 * Units.spacingXL)\n"
-                                                         "        chat: sheet.dashboard.chatViewModel\n"
-                                                         "        dashboard: sheet.dashboard\n"
+                                                         "        page: sheet.page\n"
                                                          "    }\n"
                                                          "}\n"),
-                                       {{QStringLiteral("dashboard"), QVariant::fromValue(dashboard)}});
+                                       {{QStringLiteral("page"),
+                                         QVariant::fromValue(stage.app()->services()->dashboardPages()->chatPage())}});
     if (!sheet)
         co_return std::unexpected(sheet.error());
     QQuickItem *sheetItem = *sheet;

@@ -16,6 +16,8 @@
 #include <QPointer>
 #include <QQuickItem>
 
+#include <memory>
+
 namespace ScreenshotStatusScenes {
 namespace {
 
@@ -111,17 +113,23 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     StatusPageViewModel *page = stage.app()->services()->dashboardPages()->statusPage();
     page->follow(nullptr);
     page->setServiceState(ServiceStatus::Running, 18789, 27 * 3600 + 5 * 60, QStringLiteral("2026.12.1"));
+    // The fixture goes in once the page's own load of the sessions has ended,
+    // so that load cannot replace it.
+    StatusSummaryViewModel *summary = dashboard->statusSummaryViewModel();
+    auto sessionsLoaded = std::make_shared<bool>(false);
+    QObject::connect(summary, &StatusSummaryViewModel::isLoadingSessionsSummaryChanged, summary,
+                     [summary, sessionsLoaded] { *sessionsLoaded = *sessionsLoaded || !summary->isLoadingSessionsSummary(); });
     dashboard->selectTab(DashboardTab::Status);
     auto loading = stage.waitUntil(
-        [dashboard, window] {
+        [dashboard, window, sessionsLoaded] {
             return dashboard && ScreenshotStage::itemNamed(window->contentItem(), QStringLiteral("tokenUsageCard"))
-                && !dashboard->statusSummaryViewModel()->isLoadingSessionsSummary() && !dashboard->isLoadingBudgets();
+                && *sessionsLoaded && !dashboard->isLoadingBudgets();
         },
         QStringLiteral("the status page's loads"));
     const Result loaded = co_await std::move(loading);
     if (!loaded || !dashboard)
         co_return loaded;
-    dashboard->statusSummaryViewModel()->setSessionsSummary(fixtureSummary());
+    summary->setSessionsSummary(fixtureSummary());
     page->setBudgetSnapshots({fixtureBudget()});
     auto drawn = stage.waitUntil(
         [window] {
