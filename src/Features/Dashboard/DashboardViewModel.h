@@ -65,19 +65,14 @@ class ProviderSettingsForm;
 class QTimer;
 class SessionNavigationState;
 class StatusSummaryViewModel;
-Q_MOC_INCLUDE("Features/Status/ViewModels/StatusSummaryViewModel.h")
 class SessionNavigationViewModel;
 class SystemSleepMonitor;
 class TaskActivityState;
 
-Q_MOC_INCLUDE("Shared/Models/AppSettingsManager.h")
 Q_MOC_INCLUDE("Features/Agents/Core/AgentSettingsEditor.h")
 Q_MOC_INCLUDE("Features/Agents/SubAgents/SubAgentsPageModel.h")
-Q_MOC_INCLUDE("Features/Chat/ViewModels/ChatViewModel.h")
-Q_MOC_INCLUDE("Features/Chat/State/ChatComposerState.h")
 Q_MOC_INCLUDE("Features/Dashboard/Window/DashboardWindowState.h")
 Q_MOC_INCLUDE("Features/Agents/Marketplace/MarketplaceViewModel.h")
-Q_MOC_INCLUDE("Features/Sessions/ViewModels/SessionNavigationViewModel.h")
 
 // The main window's central state object, built once per process: it owns
 // the chat controller, the session navigation and the gateway client, keeps
