@@ -6,7 +6,7 @@
 
 #include <QQmlEngine>
 #include <QQuickStyle>
-#include <QtQuickTest>
+#include <QtQuickTest/quicktest.h>
 #include <memory>
 
 class ViewTestSetup : public QObject

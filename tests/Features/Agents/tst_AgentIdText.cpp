@@ -1,7 +1,7 @@
 #include "Features/Agents/SubAgents/AgentCardRows.h"
 #include "Features/Agents/SubAgents/AgentIdText.h"
 
-#include <QtTest>
+#include <QTest>
 
 class tst_AgentIdText : public QObject
 {

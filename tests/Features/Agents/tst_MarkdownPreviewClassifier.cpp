@@ -2,7 +2,7 @@
 #include "Features/Agents/Persona/MarkdownPreviewListModel.h"
 
 #include <QAbstractItemModelTester>
-#include <QtTest>
+#include <QTest>
 
 using Kind = MarkdownPreviewBlock::Kind;
 using Blocks = QList<MarkdownPreviewBlock>;

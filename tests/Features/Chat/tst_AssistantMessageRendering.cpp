@@ -8,13 +8,14 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
-#include <QtTest>
-#include <QtWebEngineQuick>
+#include <QTimer>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 #include <QCoro/QCoroTask>
 

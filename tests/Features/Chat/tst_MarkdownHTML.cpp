@@ -3,7 +3,7 @@
 #include "Features/Chat/Markdown/MathRenderAssets.h"
 
 #include <QSemaphore>
-#include <QtTest>
+#include <QTest>
 
 class tst_MarkdownHTML : public QObject
 {

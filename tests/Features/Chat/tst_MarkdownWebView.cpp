@@ -6,9 +6,9 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
-#include <QtTest>
-#include <QtWebEngineQuick>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 Q_IMPORT_QML_PLUGIN(ZorvathFeaturesChatPlugin)
 Q_IMPORT_QML_PLUGIN(ZorvathDesignSystemPlugin)

@@ -11,7 +11,7 @@
 #include <QCoroFuture>
 #include <QCoroSignal>
 #include <QLoggingCategory>
-#include <QtConcurrent>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 

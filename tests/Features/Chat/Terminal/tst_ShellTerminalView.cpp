@@ -6,7 +6,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QQuickWindow>
-#include <QtTest>
+#include <QTest>
 
 #include <csignal>
 #include <memory>
