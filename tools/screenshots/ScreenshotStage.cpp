@@ -119,14 +119,12 @@ QString describe(const QObject *object)
         .arg(QString::fromLatin1(object->metaObject()->className()), named ? named->objectName() : QString());
 }
 
-// A spinner loops for ever: only animations that end are waited for.
+// A spinner loops for ever (its loop count reads negative): only animations
+// that end are waited for.
 bool animationRuns(const QObject *animation)
 {
-    if (!animation->property("running").toBool() || animation->property("paused").toBool())
-        return false;
-    const QMetaObject *meta = animation->metaObject();
-    const QMetaEnum loops = meta->enumerator(meta->indexOfEnumerator("Loops"));
-    return !loops.isValid() || animation->property("loops").toInt() != loops.keyToValue("Infinite");
+    return animation->property("running").toBool() && !animation->property("paused").toBool()
+        && animation->property("loops").toInt() >= 0;
 }
 
 bool isNumber(const QVariant &value)
