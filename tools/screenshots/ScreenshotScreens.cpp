@@ -98,8 +98,11 @@ QString seedSidebar(DashboardViewModel &dashboard)
         sidebarChat(QStringLiteral("writer"), QStringLiteral("Newsletter intro"), 5 * 24 * 60),
         sidebarChat(QStringLiteral("researcher"), QStringLiteral("Paper summary"), 2 * 24 * 60),
     };
-    for (const ChatSession &chat : chats)
-        dashboard.chatSessionStore()->saveSession(chat);
+    // Every screen starts with no stored chats; a screen that seeds twice keeps the first.
+    if (dashboard.chatSessionStore()->index().isEmpty()) {
+        for (const ChatSession &chat : chats)
+            dashboard.chatSessionStore()->saveSession(chat);
+    }
     dashboard.chatSessionStore()->waitForPendingWrites();
     const QList<ChatSessionMetadata> index = dashboard.chatSessionStore()->index();
     const auto titled = [&](const QString &title) {
