@@ -5,14 +5,11 @@
 #include "Features/Agents/Core/AgentWorkspaceLocator.h"
 #include "Features/Agents/SubAgents/SubAgentsViewModel.h"
 #include "Features/Dashboard/DashboardViewModel.h"
-#include "Features/Dashboard/Window/DashboardWindowState.h"
-#include "Features/Dashboard/Window/RecommendedExtrasPrompt.h"
 #include "Platform/HomeDirectory.h"
 
 #include <QDir>
 #include <QFile>
 #include <QQuickItem>
-#include <QSettings>
 
 namespace ScreenshotAgentScenes {
 namespace {
@@ -90,7 +87,6 @@ void expandEditor(ScreenshotStage &stage, const QString &name)
 
 QCoro::Task<Result> reachDashboardWithAgents(ScreenshotStage &stage)
 {
-    QSettings().setValue(RecommendedExtrasPrompt::answerKey, QStringLiteral("declined"));
     const Result installed = stage.installCore();
     if (!installed)
         co_return installed;
@@ -100,13 +96,7 @@ QCoro::Task<Result> reachDashboardWithAgents(ScreenshotStage &stage)
     if (!created)
         co_return created;
     auto showing = stage.signInToDashboard();
-    const Result shown = co_await std::move(showing);
-    if (!shown)
-        co_return shown;
-    DashboardWindowState *window = stage.app()->services()->dashboardViewModel()->windowState();
-    if (window->recommendedExtras()->isPresented())
-        window->recommendedExtras()->decline();
-    co_return shown;
+    co_return co_await std::move(showing);
 }
 
 QCoro::Task<Result> showPersonaPage(ScreenshotStage &stage)
@@ -213,30 +203,11 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     const Result reached = co_await std::move(reaching);
     if (!reached)
         co_return reached;
-    // The one-time question may come up once the dashboard has settled.
-    QQuickWindow *window = stage.window();
-    auto settling = stage.waitUntil(
-        [window] { return ScreenshotStage::itemNamed(window->contentItem(), QStringLiteral("mainContent")) != nullptr; },
-        QStringLiteral("the dashboard's page area"));
-    const Result settled = co_await std::move(settling);
-    if (!settled)
-        co_return settled;
     auto showing = scene == Scene::Persona                ? showPersonaPage(stage)
                    : scene == Scene::AgentSettingsPanel   ? showAgentSettingsPanel(stage)
                    : scene == Scene::PersonaSettingsList  ? showPersonaSettingsList(stage)
                                                           : showAgentsPage(stage, scene);
-    const Result shown = co_await std::move(showing);
-    RecommendedExtrasPrompt *extras = stage.app()->services()->dashboardViewModel()->windowState()->recommendedExtras();
-    if (!shown || !extras->isPresented())
-        co_return shown;
-    extras->decline();
-    auto declining = stage.waitUntil(
-        [window] {
-            QQuickItem *decline = ScreenshotStage::itemNamed(window->contentItem(), QStringLiteral("recommendedDecline"));
-            return !decline || !decline->isVisible();
-        },
-        QStringLiteral("the recommended extras question to close"));
-    co_return co_await std::move(declining);
+    co_return co_await std::move(showing);
 }
 
 } // namespace ScreenshotAgentScenes

@@ -62,6 +62,7 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     auto loaded = stage.waitUntil(
         [dashboard, window] {
             return dashboard->budgetSnapshots().size() == 4 && !dashboard->isLoadingBudgets()
+                   && ScreenshotStage::isShown(ScreenshotStage::itemNamed(window->contentItem(), QStringLiteral("budgetTabView")))
                    && ScreenshotStage::itemNamed(window->contentItem(), QStringLiteral("budgetRulesSection"));
         },
         QStringLiteral("the budget page to load its usage"));

@@ -9,13 +9,10 @@
 #include "Features/Cron/ViewModels/CronPageViewModel.h"
 #include "Features/Dashboard/DashboardPages.h"
 #include "Features/Dashboard/DashboardViewModel.h"
-#include "Features/Dashboard/Window/DashboardWindowState.h"
-#include "Features/Dashboard/Window/RecommendedExtrasPrompt.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQuickItem>
-#include <QSettings>
 
 namespace ScreenshotCronScenes {
 namespace {
@@ -65,7 +62,6 @@ QCoro::Task<Result> createJobs(ScreenshotStage &stage)
 
 QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
 {
-    QSettings().setValue(RecommendedExtrasPrompt::answerKey, QStringLiteral("declined"));
     const Result installed = stage.installCore();
     if (!installed)
         co_return installed;
@@ -78,9 +74,6 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     if (!shown)
         co_return shown;
     DashboardViewModel *dashboard = stage.app()->services()->dashboardViewModel();
-    if (dashboard->windowState()->recommendedExtras()->isPresented())
-        dashboard->windowState()->recommendedExtras()->decline();
-
     dashboard->selectTab(DashboardTab::Cron);
     auto listing = stage.waitForItem(QStringLiteral("cronJobRow"));
     const Result listed = co_await std::move(listing);

@@ -109,7 +109,6 @@ void setInspector(InspectorColumnState &inspector, bool open)
 
 QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
 {
-    QSettings().setValue(RecommendedExtrasPrompt::answerKey, QStringLiteral("declined"));
     const Result installed = stage.installCore();
     if (!installed)
         co_return installed;
@@ -120,9 +119,6 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
 
     QPointer<DashboardViewModel> dashboard = stage.app()->services()->dashboardViewModel();
     DashboardWindowState *window = dashboard->windowState();
-    window->returnToApp();
-    if (window->recommendedExtras()->isPresented())
-        window->recommendedExtras()->decline(); // a home without the stored answer
     const bool chatPage = scene != Scene::PlaceholderPage;
     dashboard->selectTab(chatPage ? DashboardTab::Chat : DashboardTab::Skills);
     openFixtureChat(*dashboard);
@@ -162,11 +158,7 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
         if (!panel || !QMetaObject::invokeMethod(panel, "open"))
             co_return std::unexpected(QStringLiteral("the title chip's panel was not found"));
     }
-    // Animations of the toast and overlays run their normal time.
-    auto animating = stage.waitUntil([start = QDateTime::currentMSecsSinceEpoch()] {
-        return QDateTime::currentMSecsSinceEpoch() - start > 400;
-    }, QStringLiteral("the scene's animations"));
-    co_return co_await std::move(animating);
+    co_return settled;
 }
 
 } // namespace ScreenshotDashboardScenes

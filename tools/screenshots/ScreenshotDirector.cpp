@@ -22,19 +22,15 @@
 #include <QTextStream>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QCoro/QCoroFuture>
-#include <QCoro/QCoroTimer>
 
 #include <algorithm>
 #include <pwd.h>
 #include <unistd.h>
 
-using namespace std::chrono_literals;
 using Result = ScreenshotStage::Result;
 
 namespace {
 
-// Longer than the slowest transition of the views (modal panels, colour fades).
-constexpr auto settleTime = 400ms;
 // The tray popup is drawn this far from the window's top-right corner, where a
 // tray on a top panel opens it.
 constexpr int popupMargin = 8;
@@ -261,10 +257,8 @@ QCoro::Task<Result> ScreenshotDirector::settle()
     const Result sized = co_await std::move(resized);
     if (!self || !sized)
         co_return sized;
-    co_await QCoro::sleepFor(settleTime);
-    if (!self)
-        co_return std::unexpected(QStringLiteral("the run ended"));
-    co_return Result{};
+    // Modal panels ease in, and a change of appearance fades colours.
+    co_return co_await m_stage->waitForStillness();
 }
 
 QImage ScreenshotDirector::grabWithPopups() const

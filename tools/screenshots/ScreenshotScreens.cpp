@@ -98,7 +98,7 @@ QString seedSidebar(DashboardViewModel &dashboard)
         sidebarChat(QStringLiteral("writer"), QStringLiteral("Newsletter intro"), 5 * 24 * 60),
         sidebarChat(QStringLiteral("researcher"), QStringLiteral("Paper summary"), 2 * 24 * 60),
     };
-    // Screens share one home folder: the chats are added once.
+    // Every screen starts with no stored chats; a screen that seeds twice keeps the first.
     if (dashboard.chatSessionStore()->index().isEmpty()) {
         for (const ChatSession &chat : chats)
             dashboard.chatSessionStore()->saveSession(chat);
@@ -114,23 +114,14 @@ QString seedSidebar(DashboardViewModel &dashboard)
     return titled(QStringLiteral("Weekly report draft")).toString(QUuid::WithoutBraces).toUpper();
 }
 
-// Signed in with a core installed, the dashboard shown, the composer empty
-// and the settings closed (the app lives on between screens of one run).
+// Signed in with a core installed and the dashboard shown as a new user finds it.
 QCoro::Task<Result> reachDashboard(ScreenshotStage &stage)
 {
     const Result installed = stage.installCore();
     if (!installed)
         co_return installed;
     auto showing = stage.signInToDashboard();
-    const Result shown = co_await std::move(showing);
-    if (!shown)
-        co_return shown;
-    DashboardViewModel *dashboard = stage.app()->services()->dashboardViewModel();
-    ChatComposerDraft *draft = dashboard->composerState()->draft();
-    draft->setInputText(QString());
-    draft->setAttachedFiles({});
-    dashboard->windowState()->returnToApp();
-    co_return shown;
+    co_return co_await std::move(showing);
 }
 
 // The sidebar alone over the dashboard already shown.
@@ -479,27 +470,25 @@ QCoro::Task<Result> showSidebarProjects(ScreenshotStage &stage)
     DashboardViewModel *dashboard = stage.app()->services()->dashboardViewModel();
     seedSidebar(*dashboard);
     const QString main = QStringLiteral("main");
-    if (dashboard->sessionState()->projectsById().isEmpty()) {
-        for (const QString &name : {QStringLiteral("zorvath-site"), QStringLiteral("quarterly-report")}) {
-            const QString folder = HomeDirectory::filePath(QStringLiteral("Projects/") + name);
-            QDir().mkpath(folder);
-            dashboard->attachProject(folder, main);
-        }
-        const auto projects = dashboard->sessionState()->projectsById();
-        for (auto project = projects.cbegin(); project != projects.cend(); ++project) {
-            if (project->displayName != QStringLiteral("zorvath-site")) {
-                dashboard->toggleProjectCollapse(main, project.key());
-                continue;
-            }
-            for (const auto &[title, minutesAgo] : {std::pair{QStringLiteral("Landing page copy"), 5},
-                                                    std::pair{QStringLiteral("Fix the broken links"), 90}}) {
-                ChatSession chat = sidebarChat(main, title, minutesAgo);
-                chat.projectId = project.key();
-                dashboard->chatSessionStore()->saveSession(chat);
-            }
-        }
-        dashboard->rebuildSessionsMirror();
+    for (const QString &name : {QStringLiteral("zorvath-site"), QStringLiteral("quarterly-report")}) {
+        const QString folder = HomeDirectory::filePath(QStringLiteral("Projects/") + name);
+        QDir().mkpath(folder);
+        dashboard->attachProject(folder, main);
     }
+    const auto projects = dashboard->sessionState()->projectsById();
+    for (auto project = projects.cbegin(); project != projects.cend(); ++project) {
+        if (project->displayName != QStringLiteral("zorvath-site")) {
+            dashboard->toggleProjectCollapse(main, project.key());
+            continue;
+        }
+        for (const auto &[title, minutesAgo] : {std::pair{QStringLiteral("Landing page copy"), 5},
+                                                std::pair{QStringLiteral("Fix the broken links"), 90}}) {
+            ChatSession chat = sidebarChat(main, title, minutesAgo);
+            chat.projectId = project.key();
+            dashboard->chatSessionStore()->saveSession(chat);
+        }
+    }
+    dashboard->rebuildSessionsMirror();
     co_return co_await presentSidebar(stage, SidebarScene::Lists);
 }
 
@@ -787,7 +776,7 @@ QCoro::Task<Result> showSettingsPage(ScreenshotStage &stage, SettingsPageSection
     ModelSettingsViewModel *models = dashboard->modelSettingsViewModel();
     auto settled = stage.waitUntil(
         [window, section, membership, models] {
-            if (!ScreenshotStage::itemNamed(window->contentItem(), QStringLiteral("configTabView")))
+            if (!ScreenshotStage::isShown(ScreenshotStage::itemNamed(window->contentItem(), QStringLiteral("configTabView"))))
                 return false;
             if (section == SettingsPageSection::Profile)
                 return membership && membership->membership().has_value();

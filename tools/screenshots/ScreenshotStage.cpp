@@ -8,6 +8,15 @@
 #include "Core/Auth/AuthManager.h"
 #include "Core/Install/SystemEnvironment.h"
 #include "DesignSystem/Components/UnifiedTooltipPresenter.h"
+#include "Features/Chat/Composer/ChatComposerDraft.h"
+#include "Features/Chat/State/ChatComposerState.h"
+#include "Features/Chat/State/ChatRuntimeState.h"
+#include "Features/Dashboard/DashboardViewModel.h"
+#include "Features/Dashboard/Window/DashboardWindowState.h"
+#include "Features/Dashboard/Window/InspectorColumnState.h"
+#include "Features/Dashboard/Window/RecommendedExtrasPrompt.h"
+#include "Features/Sessions/Services/ChatSessionStore.h"
+#include "Features/Sessions/State/SessionNavigationState.h"
 #include "Platform/AtomicJsonFile.h"
 #include "Platform/HomeDirectory.h"
 
@@ -26,8 +35,10 @@
 #include <QNetworkRequest>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSettings>
 #include <QUrl>
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTimer>
@@ -96,6 +107,95 @@ QCoro::Task<ScreenshotStage::Result> pollUntil(QPointer<ScreenshotStage> self, s
     co_return ScreenshotStage::Result{};
 }
 
+// The status value both a Loader and an image report while they load.
+constexpr int loadingStatus = 2;
+
+QString describe(const QObject *object)
+{
+    const QObject *named = object;
+    while (named && named->objectName().isEmpty())
+        named = named->parent();
+    return QStringLiteral("%1 in \"%2\"")
+        .arg(QString::fromLatin1(object->metaObject()->className()), named ? named->objectName() : QString());
+}
+
+// A spinner loops for ever (its loop count reads negative): only animations
+// that end are waited for.
+bool animationRuns(const QObject *animation)
+{
+    return animation->property("running").toBool() && !animation->property("paused").toBool()
+        && animation->property("loops").toInt() >= 0;
+}
+
+bool isNumber(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A Behavior animates its property towards the value last written to it.
+bool behaviorMoves(const QObject *behavior)
+{
+    if (!behavior->property("enabled").toBool())
+        return false;
+    const QVariant target = behavior->property("targetValue");
+    const auto property = behavior->property("targetProperty").value<QQmlProperty>();
+    if (!target.isValid() || !property.isValid())
+        return false;
+    const QVariant current = property.read();
+    if (isNumber(current) && isNumber(target))
+        return !qFuzzyCompare(1.0 + current.toDouble(), 1.0 + target.toDouble());
+    return current != target;
+}
+
+bool objectMoves(const QObject *object)
+{
+    if (object->inherits("QQuickAbstractAnimation"))
+        return animationRuns(object);
+    if (object->inherits("QQuickTransition"))
+        return object->property("running").toBool();
+    if (object->inherits("QQuickBehavior"))
+        return behaviorMoves(object);
+    if (object->inherits("QQuickFlickable"))
+        return object->property("moving").toBool();
+    if (object->inherits("QQuickLoader") || object->inherits("QQuickImageBase"))
+        return object->property("status").toInt() == loadingStatus;
+    return false;
+}
+
+// Animations, transitions and behaviors hang off items as plain QObject
+// children (a popup's transitions off the popup); items are reached through
+// the item tree, where Loaders and Repeaters put theirs.
+void collectObjectMotion(const QObject *object, QStringList &moving)
+{
+    if (objectMoves(object))
+        moving.append(describe(object));
+    for (const QObject *child : object->children()) {
+        if (!qobject_cast<const QQuickItem *>(child))
+            collectObjectMotion(child, moving);
+    }
+}
+
+// A hidden item's own animations still count (a fade-in starts from
+// invisible); what lies inside it does not.
+void collectItemMotion(const QQuickItem *item, QStringList &moving)
+{
+    collectObjectMotion(item, moving);
+    if (!item->isVisible())
+        return;
+    for (const QQuickItem *child : item->childItems())
+        collectItemMotion(child, moving);
+}
+
 // Enough for the app to take the core as installed; the gateway is not started.
 QJsonObject coreFixtureConfig()
 {
@@ -153,6 +253,7 @@ QCoro::Task<ScreenshotStage::Result> ScreenshotStage::reset()
 {
     QPointer<ScreenshotStage> self(this);
     closeExtraSurfaces();
+    answerRecommendedExtras();
     m_holdStartupCheck = false;
     m_uninstallOutcome = UninstallOutcome::KeepCore;
     Q_EMIT holdsChanged();
@@ -164,6 +265,16 @@ QCoro::Task<ScreenshotStage::Result> ScreenshotStage::reset()
     auto covered = waitUntil([this] { return router() && !router()->isSignedIn() && popupWindows().isEmpty(); },
                              QStringLiteral("the sign-in gate to cover the window"));
     co_return co_await std::move(covered);
+}
+
+// The one-time question would come up over any dashboard screen once the
+// service runs; the screen that shows it asks again.
+void ScreenshotStage::answerRecommendedExtras() const
+{
+    QSettings().setValue(RecommendedExtrasPrompt::answerKey, QStringLiteral("declined"));
+    RecommendedExtrasPrompt *extras = m_app->services()->dashboardViewModel()->windowState()->recommendedExtras();
+    if (extras->isPresented())
+        extras->decline();
 }
 
 void ScreenshotStage::closeExtraSurfaces()
@@ -231,6 +342,53 @@ QCoro::Task<ScreenshotStage::Result> ScreenshotStage::waitForItem(QString name)
     co_return co_await std::move(waiting);
 }
 
+bool ScreenshotStage::isShown(const QQuickItem *item)
+{
+    if (!item || item->width() <= 0 || item->height() <= 0)
+        return false;
+    for (const QQuickItem *level = item; level; level = level->parentItem()) {
+        if (!level->isVisible() || level->opacity() < 1)
+            return false;
+    }
+    return true;
+}
+
+QCoro::Task<ScreenshotStage::Result> ScreenshotStage::waitForPage(QString name)
+{
+    QQuickWindow *shown = window();
+    auto waiting = waitUntil([shown, name] { return isShown(itemNamed(shown->contentItem(), name)); },
+                             QStringLiteral("the page \"%1\" to be shown").arg(name));
+    co_return co_await std::move(waiting);
+}
+
+QString ScreenshotStage::motion() const
+{
+    QStringList moving;
+    if (m_window)
+        collectItemMotion(m_window->contentItem(), moving);
+    for (const QQuickWindow *popup : popupWindows())
+        collectItemMotion(popup->contentItem(), moving);
+    return moving.join(QStringLiteral(", "));
+}
+
+QCoro::Task<ScreenshotStage::Result> ScreenshotStage::waitForStillness()
+{
+    QPointer<ScreenshotStage> self(this);
+    auto stillChecks = std::make_shared<int>(0);
+    auto lastMotion = std::make_shared<QString>();
+    auto waiting = waitUntil(
+        [this, stillChecks, lastMotion] {
+            *lastMotion = motion();
+            *stillChecks = lastMotion->isEmpty() ? *stillChecks + 1 : 0;
+            return *stillChecks >= 2;
+        },
+        QStringLiteral("the window to come to rest"));
+    const Result still = co_await std::move(waiting);
+    if (!self || still)
+        co_return still;
+    co_return std::unexpected(QStringLiteral("%1; still moving: %2").arg(still.error(), *lastMotion));
+}
+
 QCoro::Task<ScreenshotStage::Result> ScreenshotStage::waitForRoute(MainContentRouter::ViewMode mode)
 {
     const QString name = QString::fromLatin1(QMetaEnum::fromType<MainContentRouter::ViewMode>().valueToKey(mode));
@@ -257,7 +415,64 @@ QCoro::Task<ScreenshotStage::Result> ScreenshotStage::signInToDashboard()
     const Result signedIn = co_await signIn();
     if (!self || !signedIn)
         co_return signedIn;
-    co_return co_await waitForRoute(MainContentRouter::Dashboard);
+    const Result routed = co_await waitForRoute(MainContentRouter::Dashboard);
+    if (!self || !routed)
+        co_return routed;
+    co_return co_await cleanDashboard();
+}
+
+// The dashboard's state outlives the signed-out gate between screens of one
+// run: what an earlier screen opened, selected or stored is undone here.
+QCoro::Task<ScreenshotStage::Result> ScreenshotStage::cleanDashboard()
+{
+    QPointer<ScreenshotStage> self(this);
+    QPointer<DashboardViewModel> dashboard = m_app->services()->dashboardViewModel();
+    DashboardWindowState *windowState = dashboard->windowState();
+    windowState->returnToApp();
+    windowState->setTerminalOpen(false);
+    windowState->setShowCollabPanel(false);
+    windowState->setCollabPanelCollapsed(false);
+    windowState->inspector()->hide(true);
+    dashboard->setAgentSettingsOpen(false);
+    dashboard->dismissError();
+    dashboard->selectTab(DashboardTab::Chat);
+    clearChats(*dashboard);
+    ChatComposerDraft *draft = dashboard->composerState()->draft();
+    draft->setInputText(QString());
+    draft->setAttachedFiles({});
+    auto closing = waitUntil(
+        [dashboard] {
+            const InspectorColumnState *inspector = dashboard ? dashboard->windowState()->inspector() : nullptr;
+            return inspector && !inspector->isExpanded() && !inspector->isOpening() && !inspector->isClosing()
+                && !dashboard->showSuccess() && !dashboard->showError();
+        },
+        QStringLiteral("the inspector and the toasts of an earlier screen to close"));
+    const Result closed = co_await std::move(closing);
+    if (!self || !closed)
+        co_return closed;
+    const Result shown = co_await waitForPage(QStringLiteral("chatPage"));
+    if (!self || !shown)
+        co_return shown;
+    co_return co_await waitForStillness();
+}
+
+void ScreenshotStage::clearChats(DashboardViewModel &dashboard)
+{
+    const ProjectBindingsByAgent projects = dashboard.sessionState()->projectBindingsByAgent();
+    for (const QList<AgentProjectBinding> &bindings : projects) {
+        for (const AgentProjectBinding &binding : bindings)
+            dashboard.removeProject(binding.projectId, binding.agentId);
+    }
+    const QList<ChatSessionMetadata> stored = dashboard.chatSessionStore()->index();
+    for (const ChatSessionMetadata &chat : stored)
+        dashboard.deleteSession(chat.id.toString());
+    dashboard.chatSessionStore()->waitForPendingWrites();
+    // Chats a screen put on the page without storing them.
+    const QStringList agents = dashboard.sessionState()->sessionsByAgent().keys();
+    for (const QString &agentId : agents)
+        dashboard.chatState()->setMessages(agentId, {});
+    dashboard.createNewSessionForAgent(dashboard.selectedAgentId());
+    dashboard.rebuildSessionsMirror();
 }
 
 QCoro::Task<ScreenshotStage::Result> ScreenshotStage::signIn()

@@ -17,6 +17,7 @@
 
 #include <QCoro/QCoroTask>
 
+class DashboardViewModel;
 class InitialViewModel;
 
 // The moves a screenshot run makes on the real app: signing in and out against
@@ -46,8 +47,9 @@ public:
     // Visible windows of the app other than the main one (the tray popup).
     QList<QQuickWindow *> popupWindows() const;
 
-    // Back to the signed-out gate with no core installed, nothing held and no
-    // popup or sheet shown: the start of every screen.
+    // Back to the signed-out gate with no core installed, nothing held, no
+    // popup or sheet shown and the one-time question about recommended extras
+    // answered: the start of every screen.
     QCoro::Task<Result> reset();
 
     QCoro::Task<Result> waitUntil(std::function<bool()> condition, QString what,
@@ -60,13 +62,27 @@ public:
     static QQuickItem *itemNamed(QQuickItem *root, const QString &name);
     // Until an item of that name is visible and has a height.
     QCoro::Task<Result> waitForItem(QString name);
+    // The item and every item above it are visible and fully opaque: on
+    // screen, not fading in or out.
+    static bool isShown(const QQuickItem *item);
+    // Until the item of that name is shown (see isShown).
+    QCoro::Task<Result> waitForPage(QString name);
+    // What still moves in the window or its popups: a running animation or
+    // transition that ends, a Behavior short of its target, a view in motion,
+    // a Loader or image still loading. Empty when all is at rest.
+    QString motion() const;
+    // Until motion() is empty on two checks in a row, so that an animation
+    // started from the event loop's next turn is seen too.
+    QCoro::Task<Result> waitForStillness();
 
     // The gate waiting for the browser: the device sign-in is registered but
     // never approved.
     QCoro::Task<Result> startSignIn();
     // A full device sign-in, approved through the service's own login page.
     QCoro::Task<Result> signIn();
-    // A full sign-in, then the dashboard on screen.
+    // A full sign-in, then the dashboard on screen as a new user finds it:
+    // the chat page of an empty chat with no stored chats, settings, panels,
+    // terminal and inspector closed, and the composer empty.
     QCoro::Task<Result> signInToDashboard();
     // The gate's error state: the service answers the next registration with 503.
     QCoro::Task<Result> failSignIn();
@@ -104,8 +120,11 @@ private:
     QCoro::Task<Result> postToHostedService(QString path, QByteArray contentType, QByteArray body);
     void installRouteProbes();
     void closeExtraSurfaces();
+    void answerRecommendedExtras() const;
     Result placeSheet(const QString &url, const QVariantMap &properties);
     QCoro::Task<Result> signOut();
+    QCoro::Task<Result> cleanDashboard();
+    static void clearChats(DashboardViewModel &dashboard);
 
     QPointer<OrvaneInstallerApp> m_app;
     QPointer<QQmlEngine> m_engine;

@@ -4,7 +4,6 @@
 #include "Core/Command/OrvaneService.h"
 #include "Features/Dashboard/DashboardPages.h"
 #include "Features/Dashboard/DashboardViewModel.h"
-#include "Features/Dashboard/Window/DashboardWindowState.h"
 #include "Features/Status/ViewModels/LogsPageViewModel.h"
 #include "Features/Status/ViewModels/StatusPageViewModel.h"
 #include "Features/Status/ViewModels/StatusSummaryViewModel.h"
@@ -98,14 +97,17 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
         co_return shown;
 
     QPointer<DashboardViewModel> dashboard = stage.app()->services()->dashboardViewModel();
-    dashboard->windowState()->returnToApp();
     QQuickWindow *window = stage.window();
     if (scene == Scene::Logs) {
         writeFixtureLog();
         dashboard->selectTab(DashboardTab::Logs);
         QPointer<LogsPageViewModel> logs = stage.app()->services()->dashboardPages()->logsPage();
-        auto loading = stage.waitUntil([logs] { return logs && logs->gatewayLogs().size() > 3; },
-                                       QStringLiteral("the gateway log lines"));
+        auto loading = stage.waitUntil(
+            [logs, window] {
+                return logs && logs->gatewayLogs().size() > 3
+                    && ScreenshotStage::isShown(ScreenshotStage::itemNamed(window->contentItem(), QStringLiteral("logsTabView")));
+            },
+            QStringLiteral("the logs page with the gateway log lines"));
         co_return co_await std::move(loading);
     }
 
@@ -122,7 +124,8 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     dashboard->selectTab(DashboardTab::Status);
     auto loading = stage.waitUntil(
         [dashboard, window, sessionsLoaded] {
-            return dashboard && ScreenshotStage::itemNamed(window->contentItem(), QStringLiteral("tokenUsageCard"))
+            return dashboard && ScreenshotStage::isShown(ScreenshotStage::itemNamed(window->contentItem(), QStringLiteral("statusTabView")))
+                && ScreenshotStage::itemNamed(window->contentItem(), QStringLiteral("tokenUsageCard"))
                 && *sessionsLoaded && !dashboard->isLoadingBudgets();
         },
         QStringLiteral("the status page's loads"));
