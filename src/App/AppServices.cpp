@@ -16,6 +16,8 @@
 #include "Features/Chat/ViewModels/ChatPageViewModel.h"
 #include "Features/Chat/ViewModels/ChatViewModel.h"
 #include "Features/Chat/Markdown/MarkdownWebContext.h"
+#include "Features/Channels/ViewModels/ChannelListViewModel.h"
+#include "Features/Channels/ViewModels/ChannelsPageViewModel.h"
 #include "Features/Cron/ViewModels/CronPageViewModel.h"
 #include "Features/Dashboard/DashboardPages.h"
 #include "Features/Dashboard/DashboardViewModel.h"
@@ -166,17 +168,36 @@ BudgetPageViewModel *makeBudgetPage(DashboardViewModel *dashboard, QObject *owne
     return page;
 }
 
+// The one channel list, shown by the channels and status pages.
+ChannelsPageViewModel *makeChannelsPage(DashboardViewModel *dashboard, QObject *owner)
+{
+    ChannelsPageOperations operations;
+    operations.runCommand = [dashboard](QString command, double timeoutSeconds) {
+        return runCoreCommand(dashboard->orvaneService(), std::move(command), timeoutSeconds);
+    };
+    operations.configPath = &AppSettingsManager::defaultConfigPath;
+    operations.setBusy = [dashboard](bool busy) { dashboard->setIsPerformingAction(busy); };
+    operations.showError = [dashboard](const QString &message) { dashboard->showErrorMessage(message); };
+    operations.showSuccess = [dashboard](const QString &message) { dashboard->showSuccessMessage(message); };
+    auto *page = new ChannelsPageViewModel(new ChannelListViewModel(owner), std::move(operations), owner);
+    followPerformingAction(dashboard, page);
+    return page;
+}
+
 // Each load starts before any is awaited, so their commands run side by side.
-QCoro::Task<> loadStatusCards(QPointer<DashboardViewModel> dashboard, QPointer<CronPageViewModel> cron)
+QCoro::Task<> loadStatusCards(QPointer<DashboardViewModel> dashboard, QPointer<CronPageViewModel> cron,
+                              QPointer<ChannelsPageViewModel> channels)
 {
     auto sessions = dashboard->loadSessionsSummary();
+    auto channelList = channels->loadChannels();
     auto jobs = cron->loadJobs();
     co_await std::move(sessions);
+    co_await std::move(channelList);
     co_await std::move(jobs);
 }
 
 StatusPageViewModel *makeStatusPage(DashboardViewModel *dashboard, CronPageViewModel *cron,
-                                    SystemEnvironment *environment, QObject *owner)
+                                    ChannelsPageViewModel *channels, SystemEnvironment *environment, QObject *owner)
 {
     StatusPageOperations operations;
     operations.startService = [dashboard] { return dashboard->startService(); };
@@ -184,10 +205,10 @@ StatusPageViewModel *makeStatusPage(DashboardViewModel *dashboard, CronPageViewM
     operations.restartService = [dashboard] { return dashboard->restartService(); };
     operations.safeRepairService = [dashboard] { return dashboard->safeRepairService(); };
     operations.forceRepairService = [dashboard] { return dashboard->forceRepairService(); };
-    operations.loadCards = [dashboard, cron] { return loadStatusCards(dashboard, cron); };
+    operations.loadCards = [dashboard, cron, channels] { return loadStatusCards(dashboard, cron, channels); };
     operations.loadBudgets = [dashboard] { return dashboard->loadBudgets(); };
-    auto *page = new StatusPageViewModel(dashboard->statusSummaryViewModel(), cron->jobs(), environment,
-                                         std::move(operations), owner);
+    auto *page = new StatusPageViewModel(dashboard->statusSummaryViewModel(), cron->jobs(), channels->channels(),
+                                         environment, std::move(operations), owner);
     page->follow(dashboard->orvaneService());
     followPerformingAction(dashboard, page);
     QObject::connect(dashboard, &DashboardViewModel::budgetSnapshotsChanged, page,
@@ -306,10 +327,12 @@ DashboardPages *AppServices::makeDashboardPages(DashboardViewModel *dashboard, S
     return new DashboardPages(
         [dashboard, environment](QObject *owner) {
             CronPageViewModel *cron = makeCronPage(dashboard, owner);
+            ChannelsPageViewModel *channels = makeChannelsPage(dashboard, owner);
             return DashboardPages::Pages{
-                .status = makeStatusPage(dashboard, cron, environment, owner),
+                .status = makeStatusPage(dashboard, cron, channels, environment, owner),
                 .logs = makeLogsPage(dashboard, owner),
                 .cron = cron,
+                .channels = channels,
                 .budget = makeBudgetPage(dashboard, owner),
                 .settingsForm = makeSettingsForm(dashboard, owner),
                 .models = makeModelsPage(dashboard, owner),

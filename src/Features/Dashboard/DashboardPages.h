@@ -7,6 +7,7 @@
 
 class AgentPagesViewModel;
 class BudgetPageViewModel;
+class ChannelsPageViewModel;
 class ChatPageViewModel;
 class CronPageViewModel;
 class LogsPageViewModel;
@@ -15,6 +16,7 @@ class ProviderSettingsForm;
 class StatusPageViewModel;
 Q_MOC_INCLUDE("Features/Agents/Core/AgentPagesViewModel.h")
 Q_MOC_INCLUDE("Features/Budget/ViewModels/BudgetPageViewModel.h")
+Q_MOC_INCLUDE("Features/Channels/ViewModels/ChannelsPageViewModel.h")
 Q_MOC_INCLUDE("Features/Chat/ViewModels/ChatPageViewModel.h")
 Q_MOC_INCLUDE("Features/Cron/ViewModels/CronPageViewModel.h")
 Q_MOC_INCLUDE("Features/Settings/ViewModels/ModelsPageViewModel.h")
@@ -34,6 +36,7 @@ class DashboardPages : public QObject
     Q_PROPERTY(StatusPageViewModel *statusPage READ statusPage CONSTANT)
     Q_PROPERTY(LogsPageViewModel *logsPage READ logsPage CONSTANT)
     Q_PROPERTY(CronPageViewModel *cronPage READ cronPage CONSTANT)
+    Q_PROPERTY(ChannelsPageViewModel *channelsPage READ channelsPage CONSTANT)
     Q_PROPERTY(BudgetPageViewModel *budgetPage READ budgetPage CONSTANT)
     // The gateway and providers pages edit this one form.
     Q_PROPERTY(ProviderSettingsForm *settingsForm READ settingsForm CONSTANT)
@@ -47,6 +50,7 @@ public:
         StatusPageViewModel *status = nullptr;
         LogsPageViewModel *logs = nullptr;
         CronPageViewModel *cron = nullptr;
+        ChannelsPageViewModel *channels = nullptr;
         BudgetPageViewModel *budget = nullptr;
         ProviderSettingsForm *settingsForm = nullptr;
         ModelsPageViewModel *models = nullptr;
@@ -61,6 +65,7 @@ public:
     StatusPageViewModel *statusPage() const { return m_pages.status; }
     LogsPageViewModel *logsPage() const { return m_pages.logs; }
     CronPageViewModel *cronPage() const { return m_pages.cron; }
+    ChannelsPageViewModel *channelsPage() const { return m_pages.channels; }
     BudgetPageViewModel *budgetPage() const { return m_pages.budget; }
     ProviderSettingsForm *settingsForm() const { return m_pages.settingsForm; }
     ModelsPageViewModel *modelsPage() const { return m_pages.models; }

@@ -42,7 +42,7 @@ private Q_SLOTS:
         ops.safeRepairService = [this]() -> QCoro::Task<bool> { ++m_safeRepairs; co_return m_offerEmergencyRepair; };
         ops.forceRepairService = [this]() -> QCoro::Task<> { ++m_forceRepairs; co_return; };
         m_summary = std::make_unique<StatusSummaryViewModel>();
-        m_page = std::make_unique<StatusPageViewModel>(m_summary.get(), nullptr, nullptr, ops);
+        m_page = std::make_unique<StatusPageViewModel>(m_summary.get(), nullptr, nullptr, nullptr, ops);
         m_page->setServiceState(ServiceStatus::Error, 18789, 0, QString());
 
         m_engine = std::make_unique<QQmlEngine>();

@@ -110,7 +110,7 @@ private Q_SLOTS:
         QFETCH(bool, canSafeRepair);
         StatusSummaryViewModel summary;
         FakeDashboard dashboard;
-        StatusPageViewModel page(&summary, nullptr, nullptr, dashboard.operations());
+        StatusPageViewModel page(&summary, nullptr, nullptr, nullptr, dashboard.operations());
         page.setServiceState(status, 18789, 0, QString());
         page.setPerformingAction(busy);
         QCOMPARE(page.canStart(), canStart);
@@ -140,7 +140,7 @@ private Q_SLOTS:
         StatusSummaryViewModel summary;
         FakeDashboard dashboard;
         dashboard.offerEmergencyRepair = offerEmergencyRepair;
-        StatusPageViewModel page(&summary, nullptr, nullptr, dashboard.operations());
+        StatusPageViewModel page(&summary, nullptr, nullptr, nullptr, dashboard.operations());
         page.setServiceState(ServiceStatus::Error, 18789, 0, QString());
 
         page.requestSafeRepair();
@@ -164,7 +164,7 @@ private Q_SLOTS:
         StatusSummaryViewModel summary;
         FakeDashboard dashboard;
         dashboard.offerEmergencyRepair = true;
-        StatusPageViewModel page(&summary, nullptr, nullptr, dashboard.operations());
+        StatusPageViewModel page(&summary, nullptr, nullptr, nullptr, dashboard.operations());
         page.requestSafeRepair();
         page.cancelRepair();
         QVERIFY(!page.showSafeRepairConfirm());
@@ -181,7 +181,7 @@ private Q_SLOTS:
     {
         StatusSummaryViewModel summary;
         FakeDashboard dashboard;
-        StatusPageViewModel page(&summary, nullptr, nullptr, dashboard.operations());
+        StatusPageViewModel page(&summary, nullptr, nullptr, nullptr, dashboard.operations());
         page.setServiceState(ServiceStatus::Stopped, 18789, 0, QString());
         page.pageShown();
         QCOMPARE(dashboard.cardLoads, 0);
@@ -195,7 +195,7 @@ private Q_SLOTS:
     {
         StatusSummaryViewModel summary;
         FakeDashboard dashboard;
-        StatusPageViewModel page(&summary, nullptr, nullptr, dashboard.operations());
+        StatusPageViewModel page(&summary, nullptr, nullptr, nullptr, dashboard.operations());
         page.setServiceState(ServiceStatus::Running, 18789, 0, QString());
         QCOMPARE(page.portText(), I18n::t(u"dashboard.status.port"_s) + u"18789"_s);
         QVERIFY(page.uptimeText().isEmpty());
@@ -229,7 +229,7 @@ private Q_SLOTS:
         QFETCH(QString, costText);
         StatusSummaryViewModel summary;
         FakeDashboard dashboard;
-        StatusPageViewModel page(&summary, nullptr, nullptr, dashboard.operations());
+        StatusPageViewModel page(&summary, nullptr, nullptr, nullptr, dashboard.operations());
         BudgetSnapshot global = snapshot(BudgetScope::Global, estimatedCost, costLimit);
         global.tokensUsed = 13000;
         global.tokenLimit = 10000;
@@ -283,7 +283,7 @@ private Q_SLOTS:
     {
         StatusSummaryViewModel summary;
         FakeDashboard dashboard;
-        StatusPageViewModel page(&summary, nullptr, nullptr, dashboard.operations());
+        StatusPageViewModel page(&summary, nullptr, nullptr, nullptr, dashboard.operations());
         AgentSessionListProxyModel sessionsCard;
         AgentSessionListProxyModel tokenCard;
         QAbstractItemModelTester sourceTester(page.agentSessions(), QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -313,7 +313,7 @@ private Q_SLOTS:
     {
         StatusSummaryViewModel summary;
         FakeDashboard dashboard;
-        StatusPageViewModel page(&summary, nullptr, nullptr, dashboard.operations());
+        StatusPageViewModel page(&summary, nullptr, nullptr, nullptr, dashboard.operations());
         SessionsSummary value;
         AgentSessionInfo active = agent(u"main"_s, 1);
         active.lastActiveAt = QDateTime(QDate(2026, 3, 7), QTime(14, 5), Qt::LocalTime);

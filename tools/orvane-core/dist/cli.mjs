@@ -2,7 +2,7 @@
 import fs from 'node:fs';
 import { CliError, hasSafeRestart, hookFile, isProcessAlive, orvanePath, readJsonFile, runtimeFile, version, versionAtLeast } from './common.mjs';
 import { agentsAdd, agentsDelete, agentsList } from './agents.mjs';
-import { channelsStatus } from './channels.mjs';
+import { channels } from './channels.mjs';
 import { cron } from './cron.mjs';
 import { invalidListing, loadConfig, readableConfig, setValueAt, updateConfig, validateConfig, valueAt } from './config.mjs';
 import { changeFallbacks, fallbackListing, modelsListJson, modelsStatus, modelsTable, setModel } from './models.mjs';
@@ -223,7 +223,7 @@ const HELP = [
   '  gateway run|install|start|stop|restart|status|uninstall',
   '  config get|set|validate',
   '  doctor [--fix] [--non-interactive] [--post-upgrade --json]',
-  '  channels status',
+  '  channels status|add|remove --channel <key> [--token <token>] [--account <id>] [--name <name>] [--delete]',
   '  agents list|add|delete',
   '  models status|list [--json]|set <id>|set-image <id>',
   '  models fallbacks|image-fallbacks list|add <id>|remove <id>',
@@ -258,8 +258,7 @@ async function run(argv) {
     case 'sessions':
       return sessionsAllAgents(args.flags);
     case 'channels':
-      if (rest[0] === 'status') return channelsStatus();
-      throw new CliError(`unknown command 'channels ${rest[0] ?? ''}'`);
+      return channels(argv.slice(argv.indexOf('channels') + 1));
     case 'cron':
       return cron(argv.slice(argv.indexOf('cron') + 1));
     default:

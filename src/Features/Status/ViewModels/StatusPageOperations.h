@@ -14,7 +14,7 @@ struct StatusPageOperations
     // True when the repair failed in a way the emergency repair may mend.
     std::function<QCoro::Task<bool>()> safeRepairService;
     std::function<QCoro::Task<>()> forceRepairService;
-    // The sessions summary (later also the channel and job lists), loaded together.
+    // The sessions summary, the channel list and the job list, loaded together.
     std::function<QCoro::Task<>()> loadCards;
     std::function<QCoro::Task<>()> loadBudgets;
 };

@@ -25,12 +25,13 @@ StatusPageViewModel::Severity severityOf(BudgetStatus status)
 } // namespace
 
 StatusPageViewModel::StatusPageViewModel(StatusSummaryViewModel *summary, CronJobsViewModel *cronJobs,
-                                         SystemEnvironment *environment, StatusPageOperations operations,
-                                         QObject *parent)
+                                         ChannelListViewModel *channels, SystemEnvironment *environment,
+                                         StatusPageOperations operations, QObject *parent)
     : QObject(parent)
     , m_summary(summary)
     , m_agentSessions(new AgentSessionListModel(summary, this))
     , m_cronJobs(cronJobs)
+    , m_channels(channels)
     , m_environment(environment)
     , m_operations(std::move(operations))
 {

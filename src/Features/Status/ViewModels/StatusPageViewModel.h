@@ -11,19 +11,21 @@
 #include <optional>
 
 class AgentSessionListModel;
+class ChannelListViewModel;
 class CronJobsViewModel;
 class OrvaneService;
 class StatusSummaryViewModel;
 class SystemEnvironment;
 Q_MOC_INCLUDE("Features/Status/ViewModels/AgentSessionListModel.h")
+Q_MOC_INCLUDE("Features/Channels/ViewModels/ChannelListViewModel.h")
 Q_MOC_INCLUDE("Features/Cron/ViewModels/CronJobsViewModel.h")
 Q_MOC_INCLUDE("Features/Status/ViewModels/StatusSummaryViewModel.h")
 Q_MOC_INCLUDE("Core/Install/SystemEnvironment.h")
 
 // The status page's state: the gateway service as its card shows it, which
 // controls may run, the repair confirmations, the agents of the sessions
-// summary, the scheduled jobs of the health card and the overall budget of
-// the token card. Owned by the app, so the confirmations survive a change of
+// summary, the scheduled jobs and channels of the health cards and the
+// overall budget of the token card. Owned by the app, so the confirmations survive a change of
 // language.
 class StatusPageViewModel : public QObject
 {
@@ -46,6 +48,7 @@ class StatusPageViewModel : public QObject
     Q_PROPERTY(StatusSummaryViewModel *summary READ summary CONSTANT)
     Q_PROPERTY(AgentSessionListModel *agentSessions READ agentSessions CONSTANT)
     Q_PROPERTY(CronJobsViewModel *cronJobs READ cronJobs CONSTANT)
+    Q_PROPERTY(ChannelListViewModel *channels READ channels CONSTANT)
     Q_PROPERTY(SystemEnvironment *environment READ environment CONSTANT)
     Q_PROPERTY(QString totalTokensText READ totalTokensText NOTIFY tokenUsageChanged)
     Q_PROPERTY(bool hasGlobalBudget READ hasGlobalBudget NOTIFY tokenUsageChanged)
@@ -62,8 +65,8 @@ public:
     enum class Severity { Ok, Warn, Over };
     Q_ENUM(Severity)
 
-    StatusPageViewModel(StatusSummaryViewModel *summary, CronJobsViewModel *cronJobs, SystemEnvironment *environment,
-                        StatusPageOperations operations, QObject *parent = nullptr);
+    StatusPageViewModel(StatusSummaryViewModel *summary, CronJobsViewModel *cronJobs, ChannelListViewModel *channels,
+                        SystemEnvironment *environment, StatusPageOperations operations, QObject *parent = nullptr);
 
     // The service as last seen; the dashboard follows the gateway controller.
     void setServiceState(ServiceStatus status, int port, double uptime, const QString &version);
@@ -89,6 +92,7 @@ public:
     StatusSummaryViewModel *summary() const { return m_summary; }
     AgentSessionListModel *agentSessions() const { return m_agentSessions; }
     CronJobsViewModel *cronJobs() const { return m_cronJobs; }
+    ChannelListViewModel *channels() const { return m_channels; }
     SystemEnvironment *environment() const { return m_environment; }
 
     QString totalTokensText() const;
@@ -129,6 +133,7 @@ private:
     StatusSummaryViewModel *m_summary;
     AgentSessionListModel *m_agentSessions;
     CronJobsViewModel *m_cronJobs;
+    ChannelListViewModel *m_channels;
     SystemEnvironment *m_environment;
     StatusPageOperations m_operations;
     QPointer<OrvaneService> m_service;

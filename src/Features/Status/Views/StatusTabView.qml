@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Zorvath.DesignSystem
+import Zorvath.Features.Channels
 import Zorvath.Features.Cron
 import Zorvath.Features.Status
 
@@ -48,7 +49,6 @@ Rectangle {
                     Layout.alignment: Qt.AlignTop
                     page: root.page
                 }
-                // Channels are fed here once their list exists.
                 CronHealthCard {
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
@@ -63,9 +63,9 @@ Rectangle {
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
                     Layout.alignment: Qt.AlignTop
-                    channels: null
-                    channelCount: 0
-                    isLoading: false
+                    channels: root.page.channels.channelList
+                    channelCount: root.page.channels.channelCount
+                    isLoading: root.page.channels.isLoadingChannels
                 }
                 Loader {
                     Layout.fillWidth: true
