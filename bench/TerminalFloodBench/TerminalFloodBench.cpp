@@ -8,12 +8,15 @@
 #include "Features/Chat/Terminal/ShellTerminalView.h"
 
 #include <QElapsedTimer>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <vector>
 
@@ -88,8 +91,12 @@ bool screenShows(const TerminalSession &session, const QString &text)
 PanelRun panelRun(const QString &workspace)
 {
     QQuickWindow window;
-    window.resize(kCols * 8 + 12, kRows * 17 + 12);
     auto *view = new ShellTerminalView(window.contentItem());
+    // The panel's grid is the bare reader's, so both emulators scroll the same screen.
+    const QFontMetricsF metrics(view->font());
+    const QSizeF cell(metrics.horizontalAdvance(QLatin1Char('M')), std::ceil(metrics.height()));
+    const qreal padding = 2 * view->contentPadding() + 0.5;
+    window.resize(int(std::ceil(kCols * cell.width() + padding)), int(std::ceil(kRows * cell.height() + padding)));
     view->setSize(window.size());
     view->setWorkspacePath(workspace);
     view->setActive(true);
@@ -97,6 +104,10 @@ PanelRun panelRun(const QString &workspace)
     while (!view->session())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     TerminalSession *session = view->session();
+    if (session->rows() != kRows || session->cols() != kCols) {
+        std::fprintf(stderr, "panel grid %dx%d, not %dx%d\n", session->rows(), session->cols(), kRows, kCols);
+        std::exit(1);
+    }
 
     PanelRun run;
     QObject::connect(&window, &QQuickWindow::frameSwapped, [&run] { ++run.frames; });
