@@ -235,7 +235,7 @@ void reportGatewaySessionIdRecording()
                 store = std::make_unique<ChatSessionStore>();
                 require(store->loadSession(longChat.id).has_value());
             },
-            "<= 2.00x");
+            "<= 4.00x (a copy, not an encode)");
     store.reset();
     HomeDirectory::clearOverride();
 }

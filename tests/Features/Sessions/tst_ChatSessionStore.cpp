@@ -436,8 +436,8 @@ private slots:
         QCOMPARE(ChatSessionStore().loadSession(chat.id).value(), changed);
     }
 
-    // Saving a chat exactly as its file holds it writes nothing; the first
-    // real change is written.
+    // Saving a chat exactly as its file holds it writes nothing; a real
+    // change, or a file gone missing, is written.
     void savingAnUnchangedChatWritesNothing()
     {
         Fixture f;
@@ -459,6 +459,12 @@ private slots:
         QCOMPARE(ChatSessionStore().loadSession(chat.id)->title, QStringLiteral("Changed elsewhere"));
 
         loaded.messages.append(user(QStringLiteral("more")));
+        f.store->saveSession(loaded);
+        f.drain();
+        QCOMPARE(ChatSessionStore().loadSession(chat.id).value(), loaded);
+
+        // A file removed behind the store's back is written again.
+        QVERIFY(QFile::remove(f.home.filePath(path)));
         f.store->saveSession(loaded);
         f.drain();
         QCOMPARE(ChatSessionStore().loadSession(chat.id).value(), loaded);

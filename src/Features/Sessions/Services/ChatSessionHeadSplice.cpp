@@ -18,7 +18,8 @@ constexpr QByteArrayView kEmptyMessages = R"("messages":[])";
 
 std::optional<Head> headOf(ChatSession session)
 {
-    session.messages.clear();
+    // Released, not cleared: clearing a shared list would allocate room for all of it.
+    session.messages = QList<ChatMessage>();
     const QByteArray bytes = ChatSessionCoding::encode(session.toJson());
     const qsizetype at = bytes.indexOf(kEmptyMessages);
     if (at < 0)
@@ -29,7 +30,7 @@ std::optional<Head> headOf(ChatSession session)
 
 } // namespace
 
-std::optional<QByteArray> apply(const QByteArray &file, const ChatSession &onDisk, const ChatSession &next)
+std::optional<QByteArray> apply(QByteArray file, const ChatSession &onDisk, const ChatSession &next)
 {
     if (onDisk.messages != next.messages)
         return std::nullopt;
@@ -40,12 +41,10 @@ std::optional<QByteArray> apply(const QByteArray &file, const ChatSession &onDis
     const qsizetype kept = file.size() - old->beforeMessages.size() - old->afterMessages.size();
     if (kept < 0 || !file.startsWith(old->beforeMessages) || !file.endsWith(old->afterMessages))
         return std::nullopt;
-    QByteArray bytes;
-    bytes.reserve(fresh->beforeMessages.size() + kept + fresh->afterMessages.size());
-    bytes.append(fresh->beforeMessages);
-    bytes.append(QByteArrayView(file).sliced(old->beforeMessages.size(), kept));
-    bytes.append(fresh->afterMessages);
-    return bytes;
+    // In place: a long chat's bytes are moved once, never copied into a second buffer.
+    file.replace(file.size() - old->afterMessages.size(), old->afterMessages.size(), fresh->afterMessages);
+    file.replace(0, old->beforeMessages.size(), fresh->beforeMessages);
+    return file;
 }
 
 } // namespace ChatSessionHeadSplice

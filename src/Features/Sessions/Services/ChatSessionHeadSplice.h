@@ -15,6 +15,6 @@ namespace ChatSessionHeadSplice {
 // `file` with the keys of `next` in place of those of `onDisk`; nothing when
 // the messages differ or the file's keys around its messages are not exactly
 // what the store writes for `onDisk`.
-std::optional<QByteArray> apply(const QByteArray &file, const ChatSession &onDisk, const ChatSession &next);
+std::optional<QByteArray> apply(QByteArray file, const ChatSession &onDisk, const ChatSession &next);
 
 } // namespace ChatSessionHeadSplice

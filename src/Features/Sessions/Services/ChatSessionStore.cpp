@@ -405,7 +405,8 @@ bool ChatSessionStore::isOnDiskAlready(const ChatSession &session, const QString
         return false;
     const auto entry = std::find_if(m_index.cbegin(), m_index.cend(),
                                     [&](const ChatSessionMetadata &candidate) { return candidate.id == session.id; });
-    return entry != m_index.cend() && *entry == ChatSessionMetadata::from(session);
+    // A file removed behind the store's back is written again.
+    return entry != m_index.cend() && *entry == ChatSessionMetadata::from(session) && QFile::exists(path);
 }
 
 // ---- Saving ----
