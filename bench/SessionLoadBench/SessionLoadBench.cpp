@@ -1,6 +1,8 @@
 // Switching to and saving a 5,000-message chat, against a bare read and
-// QJsonDocument parse of the same file measured in the same run. One line per
-// figure: name, median of 9 in ms, baseline, ratio, target.
+// QJsonDocument parse of the same file measured in the same run; recording a
+// gateway session id on a 50,000-message chat, against a bare atomic write of
+// its file. One line per figure: name, median of 9 in ms, baseline, ratio, target.
+// Run offscreen: QT_QPA_PLATFORM=offscreen build/bin/SessionLoadBench
 
 #include "BenchFigure.h"
 
@@ -8,14 +10,20 @@
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Sessions/Models/ChatSessionCoding.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
+#include "Platform/AtomicJsonFile.h"
 #include "Platform/HomeDirectory.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 
 #include <QCoro/QCoroTask>
@@ -28,6 +36,7 @@
 
 namespace {
 constexpr int messageCount = 5000;
+constexpr int longChatMessageCount = 50000;
 constexpr int rounds = 9;
 
 // Prose of varied length, some lists and code, as real replies have.
@@ -47,7 +56,7 @@ QString replyText(int i)
     return text;
 }
 
-ChatSession bigSession()
+ChatSession bigSession(int count = messageCount)
 {
     ChatSession session;
     session.id = QUuid::createUuid();
@@ -55,7 +64,7 @@ ChatSession bigSession()
     session.title = QStringLiteral("Benchmark chat");
     session.createdAt = QDateTime::currentDateTimeUtc();
     session.updatedAt = session.createdAt;
-    for (int i = 0; i < messageCount; ++i) {
+    for (int i = 0; i < count; ++i) {
         ChatMessage message;
         message.id = QUuid::createUuid();
         message.role = i % 2 ? ChatMessage::ChatRole::assistant : ChatMessage::ChatRole::user;
@@ -155,9 +164,88 @@ void reportIndexLoad()
     }, {}, "-");
 }
 
+// The chat page's timeline in a window, drawn by grabbing a frame.
+class DrawnTimeline
+{
+public:
+    explicit DrawnTimeline(QQmlEngine &engine)
+    {
+        m_model.setTailLimit(DashboardViewModel::defaultHistoryTailLimit);
+        m_window.resize(900, 700);
+        QQmlComponent component(&engine);
+        component.setData("import Zorvath.Features.Chat\nChatTimelineSurface { width: 900; height: 700 }\n", QUrl());
+        m_object.reset(component.createWithInitialProperties({{QStringLiteral("timelineModel"), QVariant::fromValue(&m_model)}}));
+        m_surface = qobject_cast<QQuickItem *>(m_object.get());
+        if (!m_surface) {
+            std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+            std::exit(1);
+        }
+        m_surface->setParentItem(m_window.contentItem());
+        m_window.show();
+    }
+
+    // Shows the messages with the newest in view and draws the frame.
+    void show(const QList<ChatMessage> &messages)
+    {
+        m_model.reset(messages, {}, {});
+        QMetaObject::invokeMethod(m_surface, "scrollToBottom", Q_ARG(QVariant, false));
+        m_window.grabWindow();
+        require(m_model.rowCount() > 0 || messages.isEmpty());
+    }
+
+private:
+    ChatTimelineListModel m_model;
+    QQuickWindow m_window;
+    std::unique_ptr<QObject> m_object;
+    QQuickItem *m_surface = nullptr;
+};
+
+// A chat read from its file gets its gateway session id recorded, as opening a
+// chat without one does: until on disk, against an atomic write of the same
+// number of bytes.
+void reportGatewaySessionIdRecording()
+{
+    QTemporaryDir home;
+    HomeDirectory::setOverride(home.path());
+    const ChatSession longChat = bigSession(longChatMessageCount);
+    QString path;
+    {
+        ChatSessionStore store;
+        store.saveSession(longChat);
+        path = QDir(*store.sessionsDirectory(longChat.agentId)).filePath(ChatSessionCoding::uuidText(longChat.id) + ".json");
+    }
+    QByteArray bytes;
+    {
+        QFile file(path);
+        require(file.open(QIODevice::ReadOnly));
+        bytes = file.readAll();
+    }
+    std::fprintf(stderr, "long session file: %lld bytes, %d messages\n", static_cast<long long>(bytes.size()),
+                 longChatMessageCount);
+    const QString copyPath = home.filePath(QStringLiteral("copy.json"));
+    std::unique_ptr<ChatSessionStore> store;
+    int recorded = 0;
+    compare("record a gateway session id on a chat read from disk, until on disk (50,000)",
+            [&] { require(AtomicJsonFile::writeBytes(copyPath, bytes, AtomicJsonFile::Mode::OwnerOnly).has_value()); },
+            [&] {
+                store->recordGatewaySessionId(QStringLiteral("gw-%1").arg(++recorded), longChat.id);
+                store->waitForPendingWrites();
+            },
+            [&] {
+                store = std::make_unique<ChatSessionStore>();
+                require(store->loadSession(longChat.id).has_value());
+            },
+            "<= 4.00x (a copy, not an encode)");
+    store.reset();
+    HomeDirectory::clearOverride();
+}
+
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QTemporaryDir home;
     HomeDirectory::setOverride(home.path());
 
@@ -190,6 +278,19 @@ int main(int argc, char **argv)
     shownTail.setTailLimit(DashboardViewModel::defaultHistoryTailLimit);
     compare("switch: load + timeline built (cold, 5,000, newest shown)", baseline, [&] { loadAndBuild(shownTail); },
             openCold, "<= 2.00x");
+    // What the user waits for: the chat read, its rows built and the frame with its newest messages drawn,
+    // switching from a short chat already on screen.
+    DrawnTimeline drawn(engine);
+    const QList<ChatMessage> shortChat = bigSession(4).messages;
+    drawn.show(shortChat);
+    compare("switch: load + chat surface drawn, newest shown (cold, 5,000)", baseline, [&] {
+        const auto loaded = QCoro::waitFor(cold->loadSessionAsync(session.id));
+        require(loaded.has_value());
+        drawn.show(loaded->messages);
+    }, [&] {
+        openCold();
+        drawn.show(shortChat);
+    }, "<= 2.00x");
     ChatTimelineListModel wholeHistory;
     compare("switch: load + timeline of the whole history (cold, 5,000)", baseline, [&] { loadAndBuild(wholeHistory); },
             openCold, "-");
@@ -215,6 +316,7 @@ int main(int argc, char **argv)
         warm.waitForPendingWrites();
     }, nextChange, "-");
     reportIndexLoad();
+    reportGatewaySessionIdRecording();
     HomeDirectory::clearOverride();
     return 0;
 }

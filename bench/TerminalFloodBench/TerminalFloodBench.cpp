@@ -8,12 +8,15 @@
 #include "Features/Chat/Terminal/ShellTerminalView.h"
 
 #include <QElapsedTimer>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <vector>
 
@@ -35,8 +38,9 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// The same output read as fast as the pty gives it and fed to a bare screen.
-double bareReaderMs()
+// The same output read as fast as the pty gives it, fed to a bare screen or,
+// without `vterm`, to nothing: what the pty alone allows.
+double bareReaderMs(bool emulate)
 {
     VTerm *vterm = vterm_new(kRows, kCols);
     vterm_set_utf8(vterm, 1);
@@ -59,7 +63,8 @@ double bareReaderMs()
         const ssize_t count = ::read(master, buffer, sizeof buffer);
         if (count <= 0)
             break;
-        vterm_input_write(vterm, buffer, size_t(count));
+        if (emulate)
+            vterm_input_write(vterm, buffer, size_t(count));
     }
     vterm_screen_flush_damage(screen);
     const double elapsed = double(timer.nsecsElapsed()) / 1e6;
@@ -88,8 +93,12 @@ bool screenShows(const TerminalSession &session, const QString &text)
 PanelRun panelRun(const QString &workspace)
 {
     QQuickWindow window;
-    window.resize(kCols * 8 + 12, kRows * 17 + 12);
     auto *view = new ShellTerminalView(window.contentItem());
+    // The panel's grid is the bare reader's, so both emulators scroll the same screen.
+    const QFontMetricsF metrics(view->font());
+    const QSizeF cell(metrics.horizontalAdvance(QLatin1Char('M')), std::ceil(metrics.height()));
+    const qreal padding = 2 * view->contentPadding() + 0.5;
+    window.resize(int(std::ceil(kCols * cell.width() + padding)), int(std::ceil(kRows * cell.height() + padding)));
     view->setSize(window.size());
     view->setWorkspacePath(workspace);
     view->setActive(true);
@@ -97,6 +106,10 @@ PanelRun panelRun(const QString &workspace)
     while (!view->session())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     TerminalSession *session = view->session();
+    if (session->rows() != kRows || session->cols() != kCols) {
+        std::fprintf(stderr, "panel grid %dx%d, not %dx%d\n", session->rows(), session->cols(), kRows, kCols);
+        std::exit(1);
+    }
 
     PanelRun run;
     QObject::connect(&window, &QQuickWindow::frameSwapped, [&run] { ++run.frames; });
@@ -128,11 +141,13 @@ int main(int argc, char *argv[])
     qputenv("SHELL", "/bin/sh");
 
     std::vector<double> bare;
+    std::vector<double> ptyOnly;
     std::vector<double> panel;
     std::vector<double> frameMs;
     std::vector<double> gaps;
     for (int i = 0; i < kRuns; ++i) {
-        bare.push_back(bareReaderMs());
+        bare.push_back(bareReaderMs(true));
+        ptyOnly.push_back(bareReaderMs(false));
         const PanelRun run = panelRun(workspace.path());
         panel.push_back(run.floodMs);
         frameMs.push_back(run.frames > 0 ? run.floodMs / run.frames : run.floodMs);
@@ -140,6 +155,9 @@ int main(int argc, char *argv[])
     }
     BenchFigure::print("terminal panel taking a `yes` flood (vs bare pty reader with the same emulator)", median(panel),
                        median(bare), "<= 2x");
+    // The emulator's own scrolling bounds every panel built on it: this line shows how far below the pty it sits.
+    BenchFigure::print("terminal panel taking a `yes` flood (vs bare pty reader without an emulator)", median(panel),
+                       median(ptyOnly), "-");
     BenchFigure::print("mean frame interval during the flood", median(frameMs), 0, "<= 33.3 ms (>= 30 frames/s)");
     BenchFigure::print("longest event loop gap during the flood", median(gaps), 0, "<= 100 ms");
     return 0;

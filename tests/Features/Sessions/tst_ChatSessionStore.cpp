@@ -385,6 +385,91 @@ private slots:
         QCOMPARE(ChatSessionStore().loadSession(chat.id)->gatewaySessionId.value_or(QString()), recorded);
     }
 
+    // A chat opened from its file and changed only around its messages is
+    // written from the file's own bytes: the result must be exactly the file
+    // the store writes for the changed chat, conversation included. A file
+    // the store would not have written falls back to a full write.
+    void changesAroundTheMessagesKeepTheConversation_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("foreignFile");
+        QTest::newRow("gateway session id recorded") << "gateway" << false;
+        QTest::newRow("renamed") << "rename" << false;
+        QTest::newRow("pinned and bound to a project") << "pin" << false;
+        QTest::newRow("gateway session id replaced") << "replace" << false;
+        QTest::newRow("file with a key the store does not write") << "gateway" << true;
+    }
+    void changesAroundTheMessagesKeepTheConversation()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, foreignFile);
+        Fixture f;
+        ChatSession chat = session("main");
+        chat.gatewaySessionId = change == QLatin1String("replace") ? std::optional<QString>(QStringLiteral("gw-old"))
+                                                                   : std::nullopt;
+        chat.messages.append(reply(QStringLiteral("see https://example.org/a/b \"quoted\" \"messages\":[]")));
+        QJsonObject stored = chat.toJson();
+        if (foreignFile)
+            stored.insert(QStringLiteral("comment"), QStringLiteral("written elsewhere"));
+        f.home.writeFile(workspaceFile(QStringLiteral("workspace"), chat.id), ChatSessionCoding::encode(stored));
+        f.home.writeFile(QStringLiteral(".orvane/workspace/.sessions/index.json"),
+                         indexBytes({ChatSessionMetadata::from(chat)}));
+        f.open();
+
+        ChatSession changed = f.store->loadSession(chat.id).value();
+        if (change == QLatin1String("gateway") || change == QLatin1String("replace")) {
+            f.store->recordGatewaySessionId(QStringLiteral("gw-new"), chat.id);
+            changed.gatewaySessionId = QStringLiteral("gw-new");
+        } else {
+            if (change == QLatin1String("rename"))
+                changed.title = QStringLiteral("Renamed");
+            if (change == QLatin1String("pin")) {
+                changed.isPinned = true;
+                changed.projectId = QStringLiteral("p1");
+                changed.projectRoot = QStringLiteral("/work/p1");
+            }
+            f.store->saveSession(changed);
+        }
+        f.drain();
+        QCOMPARE(f.home.readFile(workspaceFile(QStringLiteral("workspace"), chat.id)),
+                 ChatSessionCoding::encode(changed.toJson()));
+        QCOMPARE(ChatSessionStore().loadSession(chat.id).value(), changed);
+    }
+
+    // Saving a chat exactly as its file holds it writes nothing; a real
+    // change, or a file gone missing, is written.
+    void savingAnUnchangedChatWritesNothing()
+    {
+        Fixture f;
+        const ChatSession chat = session("main");
+        const QString path = workspaceFile(QStringLiteral("workspace"), chat.id);
+        writeSessionFile(f.home, path, chat);
+        f.home.writeFile(QStringLiteral(".orvane/workspace/.sessions/index.json"),
+                         indexBytes({ChatSessionMetadata::from(chat)}));
+        f.open();
+        ChatSession loaded = f.store->loadSession(chat.id).value();
+        // Changed behind the store's back: a write of the unchanged chat would undo this.
+        ChatSession elsewhere = chat;
+        elsewhere.title = QStringLiteral("Changed elsewhere");
+        writeSessionFile(f.home, path, elsewhere);
+
+        f.store->saveSession(loaded);
+        f.store->flush(chat.id, loaded);
+        f.drain();
+        QCOMPARE(ChatSessionStore().loadSession(chat.id)->title, QStringLiteral("Changed elsewhere"));
+
+        loaded.messages.append(user(QStringLiteral("more")));
+        f.store->saveSession(loaded);
+        f.drain();
+        QCOMPARE(ChatSessionStore().loadSession(chat.id).value(), loaded);
+
+        // A file removed behind the store's back is written again.
+        QVERIFY(QFile::remove(f.home.filePath(path)));
+        f.store->saveSession(loaded);
+        f.drain();
+        QCOMPARE(ChatSessionStore().loadSession(chat.id).value(), loaded);
+    }
+
     void recordedIdIsWrittenByTheChatsFirstSave()
     {
         Fixture f;

@@ -4,6 +4,7 @@
 
 #include <QClipboard>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -411,6 +412,68 @@ void ShellTerminalView::focusOutEvent(QFocusEvent *event)
     update();
 }
 
+ShellTerminalView::CellRun ShellTerminalView::runOf(const TerminalCell &cell, int line, int col) const
+{
+    CellRun run;
+    run.col = col;
+    run.width = cell.width;
+    run.text = cell.text.isEmpty() ? QStringLiteral(" ") : cell.text;
+    run.foreground = cell.foreground.value_or(m_foreground);
+    run.background = cell.background;
+    if (cell.reverse) {
+        const QColor swapped = run.background.value_or(m_background);
+        run.background = run.foreground;
+        run.foreground = swapped;
+    }
+    if (isSelected(line, col))
+        run.background = m_selection;
+    run.bold = cell.bold;
+    run.italic = cell.italic;
+    run.underline = cell.underline;
+    return run;
+}
+
+bool ShellTerminalView::textStaysOnGrid(const QFont &font, qreal cellWidth)
+{
+    const QString probe(16, QLatin1Char('M'));
+    return QFontInfo(font).fixedPitch() && std::abs(QFontMetricsF(font).horizontalAdvance(probe) - 16 * cellWidth) < 0.5;
+}
+
+bool ShellTerminalView::CellRun::joins(const CellRun &next) const
+{
+    return next.col == col + width && foreground == next.foreground && background == next.background
+        && bold == next.bold && italic == next.italic && underline == next.underline;
+}
+
+QList<ShellTerminalView::CellRun> ShellTerminalView::rowRuns(int line, bool fixedPitch) const
+{
+    auto isGridText = [fixedPitch](const CellRun &run) {
+        return fixedPitch && run.width == 1 && !run.bold && !run.italic && run.text.size() == 1
+            && run.text.front().unicode() >= 0x20 && run.text.front().unicode() < 0x7f;
+    };
+    QList<CellRun> runs;
+    bool lastIsGridText = false;
+    for (int col = 0; col < m_session->cols(); ++col) {
+        const TerminalCell cell = m_session->cellAt(line, col);
+        if (cell.width == 0)
+            continue;
+        CellRun run = runOf(cell, line, col);
+        const bool gridText = isGridText(run);
+        if (gridText && lastIsGridText && runs.back().joins(run)) {
+            runs.back().text += run.text;
+            runs.back().width += 1;
+            continue;
+        }
+        runs.append(std::move(run));
+        lastIsGridText = gridText;
+    }
+    return runs;
+}
+
+// Cells are drawn in runs that share colours and style: one fill and one
+// text draw per run, not per cell. A run holds only plain single-width ASCII,
+// unshaped, and only in a font whose text advances exactly one cell per
+// character, so it stays on the grid; other text is drawn cell by cell.
 void ShellTerminalView::paint(QPainter *painter)
 {
     painter->fillRect(QRectF(0, 0, width(), height()), m_background);
@@ -418,39 +481,29 @@ void ShellTerminalView::paint(QPainter *painter)
         return;
     const QSizeF cell = cellSize();
     const qreal ascent = QFontMetricsF(m_font).ascent();
-    const int rows = m_session->rows();
-    const int cols = m_session->cols();
     QFont cellFont = m_font;
+    cellFont.setKerning(false);
+    cellFont.setStyleStrategy(QFont::StyleStrategy(cellFont.styleStrategy() | QFont::PreferNoShaping));
+    const bool fixedPitch = textStaysOnGrid(cellFont, cell.width());
     painter->setFont(cellFont);
-    for (int row = 0; row < rows; ++row) {
+    for (int row = 0; row < m_session->rows(); ++row) {
         const int line = row - m_scrollOffset;
         const qreal y = m_padding + row * cell.height();
-        for (int col = 0; col < cols; ++col) {
-            const TerminalCell c = m_session->cellAt(line, col);
-            if (c.width == 0)
+        const QList<CellRun> runs = rowRuns(line, fixedPitch);
+        for (const CellRun &run : runs) {
+            const QRectF box(m_padding + run.col * cell.width(), y, cell.width() * run.width, cell.height());
+            if (run.background)
+                painter->fillRect(box, *run.background);
+            if (run.text.trimmed().isEmpty())
                 continue;
-            QColor foreground = c.foreground.value_or(m_foreground);
-            std::optional<QColor> background = c.background;
-            if (c.reverse) {
-                const QColor swapped = background.value_or(m_background);
-                background = foreground;
-                foreground = swapped;
-            }
-            const QRectF box(m_padding + col * cell.width(), y, cell.width() * c.width, cell.height());
-            if (isSelected(line, col))
-                background = m_selection;
-            if (background)
-                painter->fillRect(box, *background);
-            if (c.text.isEmpty() || c.text == QLatin1String(" "))
-                continue;
-            if (cellFont.bold() != c.bold || cellFont.italic() != c.italic || cellFont.underline() != c.underline) {
-                cellFont.setBold(c.bold);
-                cellFont.setItalic(c.italic);
-                cellFont.setUnderline(c.underline);
+            if (cellFont.bold() != run.bold || cellFont.italic() != run.italic || cellFont.underline() != run.underline) {
+                cellFont.setBold(run.bold);
+                cellFont.setItalic(run.italic);
+                cellFont.setUnderline(run.underline);
                 painter->setFont(cellFont);
             }
-            painter->setPen(foreground);
-            painter->drawText(QPointF(box.x(), y + ascent), c.text);
+            painter->setPen(run.foreground);
+            painter->drawText(QPointF(box.x(), y + ascent), run.text);
         }
     }
     if (m_scrollOffset > 0 || !m_session->cursorVisible() || !m_session->isRunning())

@@ -84,6 +84,23 @@ private:
         friend auto operator<=>(const CellPosition &, const CellPosition &) = default;
     };
 
+    // Neighbouring cells drawn alike, painted with one fill and one text.
+    struct CellRun
+    {
+        int col = 0;
+        int width = 1;
+        QString text;
+        QColor foreground;
+        std::optional<QColor> background;
+        bool bold = false;
+        bool italic = false;
+        bool underline = false;
+        bool joins(const CellRun &next) const;
+    };
+
+    static bool textStaysOnGrid(const QFont &font, qreal cellWidth);
+    CellRun runOf(const TerminalCell &cell, int line, int col) const;
+    QList<CellRun> rowRuns(int line, bool fixedPitch) const;
     QSizeF cellSize() const;
     QSize gridSize() const;
     CellPosition cellAt(QPointF point) const;

@@ -409,9 +409,14 @@ int TerminalSession::onTermProp(VTermProp prop, VTermValue *value, void *user)
 int TerminalSession::onPushLine(int cols, const VTermScreenCell *cells, void *user)
 {
     auto *self = static_cast<TerminalSession *>(user);
-    self->m_scrollback.emplace_back(cells, cells + usedCols(cols, cells));
-    if (self->m_scrollback.size() > size_t(scrollbackLimit))
+    Line line;
+    if (self->m_scrollback.size() >= size_t(scrollbackLimit)) {
+        // The oldest line lends its storage, so a flood allocates nothing per line.
+        line = std::move(self->m_scrollback.front());
         self->m_scrollback.pop_front();
+    }
+    line.assign(cells, cells + usedCols(cols, cells));
+    self->m_scrollback.push_back(std::move(line));
     return 1;
 }
 

@@ -268,8 +268,10 @@ std::optional<ChatSession> ChatSessionStore::loadSession(const QUuid &id)
         logDecodeFailure(id, read.error);
         m_writer->markCorrupt(*path);
     }
-    if (read.session)
+    if (read.session) {
         insertCache(id, *read.session);
+        noteDiskCopy(id, *path, *read.session);
+    }
     return std::move(read.session);
 }
 
@@ -317,6 +319,7 @@ QCoro::Task<std::optional<ChatSession>> ChatSessionStore::loadSessionAsync(QUuid
         result = cachedSession(id);
     } else if (read.session) {
         insertCache(id, *read.session);
+        noteDiskCopy(id, *path, *read.session);
         result = std::move(read.session);
     } else if (read.failure == ChatSessionDisk::ReadFailure::Undecodable) {
         logDecodeFailure(id, read.error);
@@ -371,14 +374,39 @@ void ChatSessionStore::insertCache(const QUuid &id, const ChatSession &session)
 {
     m_sessionCache.insert(id, session);
     touchCache(id);
-    while (m_cacheOrder.size() > cacheCapacity)
-        m_sessionCache.remove(m_cacheOrder.takeFirst());
+    while (m_cacheOrder.size() > cacheCapacity) {
+        const QUuid evicted = m_cacheOrder.takeFirst();
+        m_sessionCache.remove(evicted);
+        m_diskCopies.remove(evicted);
+    }
 }
 
 void ChatSessionStore::removeFromCache(const QUuid &id)
 {
     m_sessionCache.remove(id);
     m_cacheOrder.removeOne(id);
+    m_diskCopies.remove(id);
+}
+
+void ChatSessionStore::noteDiskCopy(const QUuid &id, const QString &path, const ChatSession &session)
+{
+    if (m_sessionCache.contains(id))
+        m_diskCopies.insert(id, {path, session});
+}
+
+// Nothing to write: the file holds this very chat, with no write of it still
+// queued that could fail, and the index already lists it as it is.
+bool ChatSessionStore::isOnDiskAlready(const ChatSession &session, const QString &path) const
+{
+    const auto copy = m_diskCopies.constFind(session.id);
+    if (copy == m_diskCopies.cend() || copy->path != path || m_queuedFiles.contains(session.id))
+        return false;
+    if (!(copy->session == session))
+        return false;
+    const auto entry = std::find_if(m_index.cbegin(), m_index.cend(),
+                                    [&](const ChatSessionMetadata &candidate) { return candidate.id == session.id; });
+    // A file removed behind the store's back is written again.
+    return entry != m_index.cend() && *entry == ChatSessionMetadata::from(session) && QFile::exists(path);
 }
 
 // ---- Saving ----
@@ -425,8 +453,17 @@ void ChatSessionStore::writeSession(ChatSession session)
 void ChatSessionStore::commitSession(const ChatSession &session, const QString &folder)
 {
     settleIndexLoad();
+    const QString path = QDir(folder).filePath(ChatSessionDisk::sessionFileName(session.id));
+    if (isOnDiskAlready(session, path)) {
+        touchCache(session.id);
+        return;
+    }
     ++m_revisions[session.id];
+    std::optional<ChatSession> onDisk;
+    if (const auto copy = m_diskCopies.constFind(session.id); copy != m_diskCopies.cend() && copy->path == path)
+        onDisk = copy->session;
     insertCache(session.id, session);
+    noteDiskCopy(session.id, path, session);
     const ChatSessionMetadata entry = ChatSessionMetadata::from(session);
     const auto existing = std::find_if(m_index.begin(), m_index.end(),
                                        [&](const ChatSessionMetadata &candidate) { return candidate.id == session.id; });
@@ -439,10 +476,13 @@ void ChatSessionStore::commitSession(const ChatSession &session, const QString &
     m_queuedFiles.insert(session.id, {ticket, session});
     ChatSessionWriter::IndexFile index{QDir(folder).filePath(ChatSessionDisk::indexFileName), session.agentId,
                                        agentEntries(session.agentId)};
-    m_writer->save(QDir(folder).filePath(ChatSessionDisk::sessionFileName(session.id)), session, std::move(index))
-        .then(this, [this, id = session.id, ticket](bool) {
-            if (m_queuedFiles.value(id).ticket == ticket)
-                m_queuedFiles.remove(id);
+    m_writer->save(path, session, std::move(index), std::move(onDisk))
+        .then(this, [this, id = session.id, ticket](bool written) {
+            if (m_queuedFiles.value(id).ticket != ticket)
+                return;
+            m_queuedFiles.remove(id);
+            if (!written)
+                m_diskCopies.remove(id);
         });
     emit indexChanged();
 }

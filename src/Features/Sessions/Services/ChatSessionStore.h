@@ -100,6 +100,12 @@ private:
         std::unique_ptr<QObject> handle;
         ChatSession session;
     };
+    // What a chat's file holds, read from it or handed to the writer for it.
+    struct DiskCopy
+    {
+        QString path;
+        ChatSession session;
+    };
     // A copy handed to the writer and not yet known to be on disk; no copy means a deletion.
     struct QueuedFile
     {
@@ -115,6 +121,8 @@ private:
     std::optional<ChatSession> unwrittenCopy(const QUuid &id) const;
     void writeSession(ChatSession session);
     void commitSession(const ChatSession &session, const QString &folder);
+    bool isOnDiskAlready(const ChatSession &session, const QString &path) const;
+    void noteDiskCopy(const QUuid &id, const QString &path, const ChatSession &session);
     void trackQueuedFile(const QUuid &id, std::optional<ChatSession> session, const QFuture<void> &written);
     void finishLoad(const QUuid &id, const std::optional<ChatSession> &loaded);
     void firePendingSave(const QUuid &id);
@@ -141,6 +149,8 @@ private:
     // Bumped by every save and deletion, so a slow read does not put back an older copy.
     QHash<QUuid, quint64> m_revisions;
     QHash<QUuid, QueuedFile> m_queuedFiles;
+    // Kept for cached chats only, so it holds no conversation the cache let go.
+    QHash<QUuid, DiskCopy> m_diskCopies;
     quint64 m_nextTicket = 0;
     QHash<QUuid, int> m_loadsInFlight;
     QHash<QUuid, ChatSession> m_savesHeldForLoad;

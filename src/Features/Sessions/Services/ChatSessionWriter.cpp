@@ -2,6 +2,7 @@
 
 #include "Features/Sessions/Models/ChatSessionCoding.h"
 #include "Features/Sessions/Services/ChatSessionDisk.h"
+#include "Features/Sessions/Services/ChatSessionHeadSplice.h"
 #include "Platform/AtomicJsonFile.h"
 #include "Platform/PhaseLog.h"
 
@@ -28,17 +29,34 @@ ChatSessionWriter::~ChatSessionWriter()
     m_pool.waitForDone();
 }
 
-QFuture<bool> ChatSessionWriter::save(QString sessionPath, ChatSession session, IndexFile index)
+QFuture<bool> ChatSessionWriter::save(QString sessionPath, ChatSession session, IndexFile index,
+                                      std::optional<ChatSession> onDisk)
 {
     return QtConcurrent::run(&m_pool, [this, sessionPath = std::move(sessionPath), session = std::move(session),
-                                       index = std::move(index)] {
+                                       index = std::move(index), onDisk = std::move(onDisk)] {
         const QString idText = ChatSessionCoding::uuidText(session.id);
-        if (!writeFile(sessionPath, ChatSessionCoding::encode(session.toJson()), QStringLiteral("session_save_failed"),
-                       QStringLiteral("session"), idText))
+        if (!writeFile(sessionPath, sessionBytes(sessionPath, session, onDisk), QStringLiteral("session_save_failed"),
+                       QStringLiteral("session"), idText)) {
+            m_failedFiles.insert(sessionPath);
             return false;
+        }
+        m_failedFiles.remove(sessionPath);
         writeIndexFile(index);
         return true;
     });
+}
+
+QByteArray ChatSessionWriter::sessionBytes(const QString &path, const ChatSession &session,
+                                           const std::optional<ChatSession> &onDisk) const
+{
+    if (onDisk && onDisk->messages == session.messages && !m_failedFiles.contains(path) && !m_corruptFiles.contains(path)) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            if (auto spliced = ChatSessionHeadSplice::apply(file.readAll(), *onDisk, session))
+                return std::move(*spliced);
+        }
+    }
+    return ChatSessionCoding::encode(session.toJson());
 }
 
 QFuture<void> ChatSessionWriter::remove(QStringList paths, QList<IndexFile> indexes)

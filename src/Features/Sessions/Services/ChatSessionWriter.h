@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QThreadPool>
 
+#include <optional>
+
 // The store's one writer: a single worker thread that encodes and writes the
 // chat files and indexes strictly in the order they are handed in, so the
 // main thread never waits for a write and the last save of a chat always
@@ -34,7 +36,10 @@ public:
 
     // The chat file first, then its agent's index, so the index never lists a
     // chat before its file is whole. Gives false when the chat was not written.
-    QFuture<bool> save(QString sessionPath, ChatSession session, IndexFile index);
+    // `onDisk` is what the file holds once the writes before this one land:
+    // when only keys around the messages changed, the file's own bytes are reused.
+    QFuture<bool> save(QString sessionPath, ChatSession session, IndexFile index,
+                       std::optional<ChatSession> onDisk = std::nullopt);
     // Removes the files, then writes the indexes.
     QFuture<void> remove(QStringList paths, QList<IndexFile> indexes);
     QFuture<ChatSessionIndexScan> scanIndex(QString legacyBaseDir, QString orvaneBaseDir);
@@ -49,8 +54,12 @@ private:
     bool writeFile(const QString &path, const QByteArray &bytes, const QString &failurePhase,
                    const QString &subjectKey, const QString &subject);
     void writeIndexFile(const IndexFile &index);
+    QByteArray sessionBytes(const QString &path, const ChatSession &session,
+                            const std::optional<ChatSession> &onDisk) const;
 
     QSet<QString> m_corruptFiles;
+    // Files whose last write failed: what they hold is not known.
+    QSet<QString> m_failedFiles;
     // Last, so it is torn down (and drained) before anything its jobs use.
     QThreadPool m_pool;
 };

@@ -91,6 +91,7 @@ private slots:
     void resizeReachesTheShell();
     void outputScrollsIntoScrollback();
     void scrollbackKeepsBlanksThatShow();
+    void scrollbackKeepsTheNewestLinesPastItsLimit();
     void shellExitIsReported();
     void missingShellSaysSoOnScreen();
     void destroyingTheSessionEndsTheShell();
@@ -251,6 +252,34 @@ void TerminalSessionTest::scrollbackKeepsBlanksThatShow()
     QCOMPARE(session->cellAt(line, 39).background, session->cellAt(line, 1).background);
     const TerminalCell plain = session->cellAt(line - 1, 39);
     QVERIFY(!plain.background && plain.text.isEmpty());
+}
+
+// Past the limit the oldest lines go and their storage is reused: every kept
+// line must read exactly as written, with nothing left of the line before.
+void TerminalSessionTest::scrollbackKeepsTheNewestLinesPastItsLimit()
+{
+    auto session = startShell(10, 80);
+    session->sendText(QStringLiteral("seq 1 7000 | sed 's/^9/long-9/'; echo seq-do''ne\r"));
+    QTRY_VERIFY_WITH_TIMEOUT(screenHasLine(*session, QStringLiteral("seq-done")), kFloodWaitMs);
+    QCOMPARE(session->scrollbackCount(), TerminalSession::scrollbackLimit);
+    // Lines starting with 9 are longer than the ones reusing their storage next.
+    auto written = [](int value) {
+        const QString number = QString::number(value);
+        return number.startsWith(QLatin1Char('9')) ? QStringLiteral("long-") + number : number;
+    };
+    int expected = 0;
+    for (int line = -session->scrollbackCount(); line < 0; ++line) {
+        const QString text = session->lineText(line);
+        bool isNumber = false;
+        const int value = QString(text).remove(QStringLiteral("long-")).toInt(&isNumber);
+        if (!isNumber)
+            continue;
+        if (expected > 0)
+            QCOMPARE(value, expected);
+        QCOMPARE(text, written(value));
+        expected = value + 1;
+    }
+    QVERIFY(expected > 6990);
 }
 
 void TerminalSessionTest::shellExitIsReported()
