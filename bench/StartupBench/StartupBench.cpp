@@ -30,6 +30,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTcpServer>
 #include <QTemporaryDir>
