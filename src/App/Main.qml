@@ -1,8 +1,8 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Zorvath.App
+import Zorvath.Core.Update
 import Zorvath.DesignSystem
-import Zorvath.Features.Update
 import Zorvath.Localization
 
 ApplicationWindow {
@@ -64,15 +64,18 @@ ApplicationWindow {
 
     UnifiedTooltipLayer {}
 
-    // The updater's window, outside the content so a change of language keeps it.
-    // qmllint disable unqualified
+    // The updater's window, outside the content so a change of language keeps
+    // it. It is loaded from its file the first time the updater shows it, so
+    // a start compiles and builds no second window.
     Loader {
-        active: window.app !== null
-        sourceComponent: Component {
-            UpdaterWindow { controller: window.app.appUpdater.updaterController }
+        objectName: "updaterWindowLoader"
+        readonly property UpdaterController controller: window.app ? window.app.appUpdater.updaterController : null
+        readonly property bool isWanted: controller !== null && controller.windowVisible
+        onIsWantedChanged: {
+            if (isWanted && !item)
+                setSource("qrc:/qt/qml/Zorvath/Features/Update/UpdaterWindow.qml", { controller: controller })
         }
     }
-    // qmllint enable unqualified
 
     TrayPopup {
         id: trayPopup

@@ -119,6 +119,8 @@ MainContentRouter::Probes MainContentRouter::probesFromServices() const
     return probes;
 }
 
+// The route rests on the core alone, so the Node.js probe runs once the
+// route is set and the screen can draw meanwhile.
 QCoro::Task<void> MainContentRouter::determineInitialView(int token)
 {
     QPointer<MainContentRouter> self(this);
@@ -126,10 +128,7 @@ QCoro::Task<void> MainContentRouter::determineInitialView(int token)
     if (!m_isSignedIn)
         co_return;
     const Probes probes = probesFromServices();
-    if (!probes.detectNode)
-        co_return;
-    co_await probes.detectNode();
-    if (!current())
+    if (!probes.detectOrvane)
         co_return;
     co_await probes.detectOrvane();
     if (!current())
@@ -145,6 +144,7 @@ QCoro::Task<void> MainContentRouter::determineInitialView(int token)
     } else {
         setViewMode(Initial);
     }
+    co_await probes.detectNode();
 }
 
 void MainContentRouter::setViewMode(ViewMode mode)

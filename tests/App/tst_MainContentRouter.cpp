@@ -28,7 +28,7 @@ private:
     {
         bool hasCore = false;
         QStringList calls;
-        Gate *holdDetectNode = nullptr; // when set, detectNode waits for it
+        Gate *holdDetectOrvane = nullptr; // when set, the next detectOrvane waits for it
     };
 
     static void useProbes(MainContentRouter &router, FakeMachine &machine)
@@ -36,14 +36,14 @@ private:
         MainContentRouter::Probes probes;
         probes.detectNode = [&machine]() -> QCoro::Task<void> {
             machine.calls << "detectNode";
-            if (Gate *gate = machine.holdDetectNode) {
-                machine.holdDetectNode = nullptr;
-                co_await qCoro(gate, &Gate::opened);
-            }
+            co_return;
         };
         probes.detectOrvane = [&machine]() -> QCoro::Task<void> {
             machine.calls << "detectOrvane";
-            co_return;
+            if (Gate *gate = machine.holdDetectOrvane) {
+                machine.holdDetectOrvane = nullptr;
+                co_await qCoro(gate, &Gate::opened);
+            }
         };
         probes.hasOrvane = [&machine] { return machine.hasCore; };
         probes.ensureOrvaneCoreIsCurrent = [&machine]() -> QCoro::Task<void> {
@@ -70,10 +70,11 @@ private Q_SLOTS:
         QTest::addColumn<bool>("hasCore");
         QTest::addColumn<int>("route");
         QTest::addColumn<QStringList>("calls");
+        // Node.js does not decide the route: it is probed once the route is set.
         QTest::newRow("no core") << false << int(MainContentRouter::Initial)
-                                 << QStringList{"detectNode", "detectOrvane"};
+                                 << QStringList{"detectOrvane", "detectNode"};
         QTest::newRow("core") << true << int(MainContentRouter::Dashboard)
-                              << QStringList{"detectNode", "detectOrvane", "ensureCore", "detectOrvane"};
+                              << QStringList{"detectOrvane", "ensureCore", "detectOrvane", "detectNode"};
     }
 
     void firstRoute()
@@ -140,7 +141,7 @@ private Q_SLOTS:
         QVERIFY(!router.isSignedIn());
         machine.calls.clear();
         router.setSignedIn(true);
-        QCOMPARE(machine.calls.first(), QStringLiteral("detectNode"));
+        QCOMPARE(machine.calls.first(), QStringLiteral("detectOrvane"));
         QCOMPARE(router.viewMode(), MainContentRouter::Initial);
     }
 
@@ -149,10 +150,10 @@ private Q_SLOTS:
         MainContentRouter router;
         FakeMachine machine{false};
         Gate gate;
-        machine.holdDetectNode = &gate;
+        machine.holdDetectOrvane = &gate;
         useProbes(router, machine);
         router.setSignedIn(true);
-        router.start(); // run for token 0 waits in detectNode
+        router.start(); // run for token 0 waits in detectOrvane
         router.setSignedIn(false);
         machine.hasCore = true;
         router.setSignedIn(true); // run for token 1 finds the core
@@ -168,7 +169,7 @@ private Q_SLOTS:
         MainContentRouter router;
         FakeMachine machine{true};
         Gate gate;
-        machine.holdDetectNode = &gate;
+        machine.holdDetectOrvane = &gate;
         useProbes(router, machine);
         router.setSignedIn(true);
         router.start();

@@ -3,8 +3,6 @@ import Zorvath.App
 import Zorvath.Core.Auth
 import Zorvath.Core.Update
 import Zorvath.DesignSystem
-import Zorvath.Features.Dashboard
-import Zorvath.Features.Installation
 
 // The window's root view: the sign-in gate until the user is signed in, then
 // the routed screen.
@@ -40,52 +38,38 @@ Item {
         onReopenLogin: router.reopenLogin()
     }
 
+    // Each route's view is loaded from its file when it is shown, so a screen
+    // compiles only its own views.
     Loader {
+        id: routeLoader
         objectName: "routeLoader"
         anchors.fill: parent
-        active: router.isSignedIn
-        sourceComponent: {
+
+        readonly property string routeFile: {
+            if (!router.isSignedIn)
+                return ""
             switch (router.viewMode) {
-            case MainContentRouter.Initial: return initialRoute
-            case MainContentRouter.Installation: return installationRoute
-            case MainContentRouter.Dashboard: return dashboardRoute
-            default: return checkingRoute
+            case MainContentRouter.Initial: return "InitialRoute.qml"
+            case MainContentRouter.Installation: return "InstallationRoute.qml"
+            case MainContentRouter.Dashboard: return "DashboardRoute.qml"
+            default: return "StartupCheckingView.qml"
             }
         }
-    }
 
-    // Loaded components read this view's ids. The linter of Qt 6.4 flags that
-    // unless the components are bound to their context, and its Loader cannot
-    // load bound components.
-    // qmllint disable unqualified
-    Component { id: checkingRoute; StartupCheckingView {} }
-
-    Component {
-        id: initialRoute
-        InitialView {
-            viewModel: root.services.initialViewModel
-            onStartInstallation: router.startInstallation()
-            onOpenDashboard: router.openDashboard()
+        function show() {
+            if (routeFile.length === 0) {
+                source = ""
+                return
+            }
+            let properties = {}
+            if (router.viewMode === MainContentRouter.Dashboard)
+                properties = { services: root.services, authManager: root.authManager, appUpdater: root.appUpdater }
+            else if (router.viewMode !== MainContentRouter.Checking)
+                properties = { services: root.services, router: router }
+            setSource(Qt.resolvedUrl(routeFile), properties)
         }
-    }
 
-    Component {
-        id: installationRoute
-        InstallationWizardView {
-            viewModel: root.services.installationViewModel
-            onFinish: router.finishInstallation()
-        }
+        onRouteFileChanged: show()
+        Component.onCompleted: show()
     }
-
-    Component {
-        id: dashboardRoute
-        DashboardView {
-            viewModel: root.services.dashboardViewModel
-            pages: root.services.dashboardPages
-            authManager: root.authManager
-            appUpdater: root.appUpdater
-            markdownWebContext: root.services.markdownWebContext
-        }
-    }
-    // qmllint enable unqualified
 }

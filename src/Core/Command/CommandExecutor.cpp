@@ -151,7 +151,12 @@ QCoro::Task<std::optional<QString>> CommandExecutor::getCommandVersion(QString c
     const std::optional<QString> path = co_await getCommandPath(command);
     if (!self || !path)
         co_return std::nullopt;
-    co_return co_await lastLineOfShellRun(LoginShell::path(), shellQuote(*path) + QLatin1Char(' ') + shellQuote(versionArgument));
+    co_return co_await getVersionAt(*path, versionArgument);
+}
+
+QCoro::Task<std::optional<QString>> CommandExecutor::getVersionAt(QString path, QString versionArgument)
+{
+    co_return co_await lastLineOfShellRun(LoginShell::path(), shellQuote(path) + QLatin1Char(' ') + shellQuote(versionArgument));
 }
 
 QCoro::Task<std::optional<QString>> CommandExecutor::lastLineOfShellRun(const QString &shell, const QString &script)

@@ -42,6 +42,8 @@ public:
 
     QCoro::Task<std::optional<QString>> getCommandPath(QString command);
     QCoro::Task<std::optional<QString>> getCommandVersion(QString command, QString versionArgument);
+    // The same for a command already located, so a caller that knows its path looks it up once.
+    QCoro::Task<std::optional<QString>> getVersionAt(QString path, QString versionArgument);
 
     static std::optional<QString> findLatestNvmBin(const QString &homeDir, const QString &command);
     // Where a command is looked for when neither a known path nor the shell finds it, in order.

@@ -3,6 +3,7 @@
 #include "CommandExecutor.h"
 #include "CoreCliHelpers.h"
 #include "LoginShell.h"
+#include "LoopbackPort.h"
 #include "ProcessRunner.h"
 
 #include "Platform/HomeDirectory.h"
@@ -44,6 +45,8 @@ OrvaneService::OrvaneService(CommandExecutor *commandExecutor, QObject *parent)
     , m_dashboardURL(initialDashboardURL())
     , m_commandExecutor(commandExecutor)
 {
+    // Connecting tells whether anything listens, without a login shell and a scan of every process.
+    m_portProbe = [](int port) { return LoopbackPort::isListening(port); };
 }
 
 void OrvaneService::setPort(int port)

@@ -48,6 +48,8 @@ public:
     using Clock = std::function<QDateTime()>;
     using Sleeper = std::function<QCoro::Task<void>(double seconds)>;
     using GatewayProbe = std::function<QCoro::Task<bool>(int port)>;
+    // Whether anything listens on the port.
+    using PortProbe = std::function<QCoro::Task<bool>(int port)>;
     using Outcome = std::expected<void, ServiceError>;
 
     // What listens on the gateway port.
@@ -144,6 +146,7 @@ public:
     void setClock(Clock clock) { m_clock = std::move(clock); }
     void setSleeper(Sleeper sleeper) { m_sleeper = std::move(sleeper); }
     void setGatewayProbe(GatewayProbe probe) { m_gatewayProbe = std::move(probe); }
+    void setPortProbe(PortProbe probe) { m_portProbe = std::move(probe); }
     void setShellRunner(ShellFunction runner) { m_shellRunner = std::move(runner); }
     void setUrlOpener(UrlOpener opener) { m_urlOpener = std::move(opener); }
     void setTerminationGraces(std::chrono::milliseconds terminateGrace, std::chrono::milliseconds killGrace);
@@ -168,6 +171,7 @@ Q_SIGNALS:
     void startAttemptFinished();
 
 private:
+    void adoptConfiguredPort();
     // What the dedicated Node answers, against the core's requirement.
     struct DedicatedNodeSupport
     {
@@ -233,6 +237,7 @@ private:
     Clock m_clock;
     Sleeper m_sleeper;
     GatewayProbe m_gatewayProbe;
+    PortProbe m_portProbe;
     QNetworkAccessManager *m_network = nullptr;
     std::chrono::milliseconds m_gatewayKillGrace{3'000};
 };

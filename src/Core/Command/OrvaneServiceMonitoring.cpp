@@ -56,15 +56,6 @@ std::optional<QString> firstCauseInLogs(const QStringList &paths)
     return std::nullopt;
 }
 
-int listenerCount(const std::optional<QString> &output)
-{
-    if (!output || output->isEmpty())
-        return 0;
-    bool ok = false;
-    const int count = output->toInt(&ok);
-    return ok ? count : 0;
-}
-
 QString homeCliPath()
 {
     return CoreCliHelpers::globalCliLinkPath(HomeDirectory::path());
@@ -179,6 +170,21 @@ QString OrvaneService::portInUseMessage() const
     return QStringLiteral("Gateway port %1 is in use by another program").arg(m_port);
 }
 
+// Until the gateway's own report names its address, the port written in the
+// core's configuration is the one to probe, not the default.
+void OrvaneService::adoptConfiguredPort()
+{
+    if (m_dashboardURL != initialDashboardURL())
+        return;
+    QFile file(HomeDirectory::orvaneFilePath(QStringLiteral("orvane.json")));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QJsonValue port =
+        QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("gateway")).toObject().value(QStringLiteral("port"));
+    if (port.isDouble() && port.toDouble() == double(port.toInt()) && port.toInt() >= 1 && port.toInt() <= 65535)
+        setPort(port.toInt());
+}
+
 void OrvaneService::startMonitoring(double intervalSeconds)
 {
     if (m_isMonitoring)
@@ -238,13 +244,11 @@ bool OrvaneService::listingShowsRunningProcess(const std::optional<QString> &lis
 QCoro::Task<OrvaneService::PortState> OrvaneService::probeGatewayPort()
 {
     QPointer<OrvaneService> self(this);
+    adoptConfiguredPort();
+    const bool listening = co_await m_portProbe(m_port);
+    if (!self || !listening)
+        co_return PortState::Free;
     const int port = m_port;
-    const std::optional<QString> count = co_await runShellQuietly(
-        QStringLiteral("lsof -i :%1 -sTCP:LISTEN 2>/dev/null | grep -c LISTEN").arg(port), 5);
-    if (!self)
-        co_return PortState::Free;
-    if (listenerCount(count) <= 0)
-        co_return PortState::Free;
     // Something listens; only the gateway answers its health address.
     bool isGateway = false;
     if (m_gatewayProbe)

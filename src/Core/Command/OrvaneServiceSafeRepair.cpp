@@ -34,8 +34,14 @@ SafeGatewayRepairCoordinator::WaitForRecovery weakRecoveryWait(QPointer<OrvaneSe
 
 } // namespace
 
+// Only a listener has a process id: a port that refuses a connection needs no lsof.
 QCoro::Task<std::optional<QString>> OrvaneService::gatewayListenerPID()
 {
+    QPointer<OrvaneService> self(this);
+    adoptConfiguredPort();
+    const bool listening = co_await m_portProbe(m_port);
+    if (!self || !listening)
+        co_return std::nullopt;
     const std::optional<QString> output =
         co_await runShellQuietly(QStringLiteral("lsof -ti tcp:%1 -sTCP:LISTEN 2>/dev/null | head -n 1").arg(m_port), 5);
     if (!output || output->trimmed().isEmpty())

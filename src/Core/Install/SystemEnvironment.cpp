@@ -4,7 +4,10 @@
 #include "Platform/HomeDirectory.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStorageInfo>
 #include <QSysInfo>
 
@@ -36,6 +39,18 @@ std::optional<QString> packageFolderOf(const QString &cliPath)
             return candidate;
     }
     return std::nullopt;
+}
+
+// The version the package was installed with. Running the CLI for it would
+// load the whole core in node, well over a hundred milliseconds.
+std::optional<QString> installedPackageVersion(const QString &packageFolder)
+{
+    QFile manifest(packageFolder + QStringLiteral("/package.json"));
+    if (!manifest.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QString version =
+        QJsonDocument::fromJson(manifest.readAll()).object().value(QStringLiteral("version")).toString().trimmed();
+    return version.isEmpty() ? std::nullopt : std::optional(version);
 }
 }
 
@@ -115,7 +130,7 @@ QCoro::Task<void> SystemEnvironment::detectNode()
         if (!self)
             co_return;
         if (path && m_commandExecutor) {
-            const std::optional<QString> version = co_await m_commandExecutor->getCommandVersion(command, argument);
+            const std::optional<QString> version = co_await m_commandExecutor->getVersionAt(*path, argument);
             if (!self)
                 co_return;
             if (version)
@@ -144,11 +159,12 @@ QCoro::Task<void> SystemEnvironment::detectOrvane()
                           && QFileInfo::exists(*package + QStringLiteral("/node_modules"))
                           && QFileInfo::exists(home.filePath(QStringLiteral(".orvane/orvane.json")));
     if (complete && m_commandExecutor) {
-        const QString command = QStringLiteral("orvane");
-        const QString argument = QStringLiteral("--version");
-        const std::optional<QString> version = co_await m_commandExecutor->getCommandVersion(command, argument);
-        if (!self)
-            co_return;
+        std::optional<QString> version = installedPackageVersion(*package);
+        if (!version) {
+            version = co_await m_commandExecutor->getVersionAt(*path, QStringLiteral("--version"));
+            if (!self)
+                co_return;
+        }
         const QString configPath = home.filePath(QStringLiteral(".orvane/config.json"));
         found = OrvaneInfo{version ? version->trimmed() : QStringLiteral("unknown"), *path,
                            QFileInfo::exists(configPath) ? std::optional(configPath) : std::nullopt};

@@ -6,6 +6,7 @@
 #include "Core/Command/CommandError.h"
 #include "Core/Command/CommandExecutor.h"
 #include "Core/Command/LoginShell.h"
+#include "Core/Command/LoopbackPort.h"
 #include "Core/Command/OrvaneService.h"
 #include "Core/Command/ProcessRunner.h"
 #include "Platform/StrictUtf8.h"
@@ -109,7 +110,13 @@ QCoro::Task<std::optional<QString>> OrvaneCoreUpgradeCoordinator::runningOrvaneV
 QCoro::Task<std::optional<QString>> OrvaneCoreUpgradeCoordinator::runningCoreVersionFromListeningProcess()
 {
     QPointer<OrvaneCoreUpgradeCoordinator> self(this);
-    const QString line = QStringLiteral("lsof -nP -iTCP:%1 -sTCP:LISTEN -t 2>/dev/null | head -n 1").arg(gatewayPort());
+    const int port = gatewayPort();
+    // Only a listener has a process to look up; a refused connection says there is none.
+    auto listeningTask = LoopbackPort::isListening(port);
+    const bool listening = co_await listeningTask;
+    if (!self || !listening)
+        co_return std::nullopt;
+    const QString line = QStringLiteral("lsof -nP -iTCP:%1 -sTCP:LISTEN -t 2>/dev/null | head -n 1").arg(port);
     auto task = runShell(line);
     const OrvaneCoreUpgradeResult<QString> listener = co_await task;
     static const QRegularExpression digitsOnly(QStringLiteral("^\\d+$"));

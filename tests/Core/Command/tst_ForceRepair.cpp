@@ -25,6 +25,7 @@ struct Harness
 {
     TestHome home;
     FakeShell shell;
+    bool portListens = false;
     OrvaneServiceRepairSteps service{nullptr};
 
     Harness()
@@ -32,6 +33,7 @@ struct Harness
         service.setShellRunner(shell.function());
         service.setSleeper([](double) -> QCoro::Task<void> { co_return; });
         service.setGatewayProbe([](int) -> QCoro::Task<bool> { co_return true; });
+        service.setPortProbe([this](int) -> QCoro::Task<bool> { co_return portListens; });
         service.setGatewayKillGrace(std::chrono::milliseconds(2000));
         shell.on("config get session.dmScope", [](const QString &) { return wrapped("\"per-channel-peer\""); });
         shell.on("config get gateway.reload.deferralTimeoutMs", [](const QString &) { return wrapped("0"); });
@@ -211,7 +213,7 @@ void tst_ForceRepair::busyPortFailsButTheRepairGoesOn()
 {
     Harness h;
     h.shell.on("lsof -ti tcp:18789 -sTCP:LISTEN 2>/dev/null", std::optional<QString>("1"));
-    h.shell.on("lsof -i :", std::optional<QString>("1"));
+    h.portListens = true;
     NodeRuntimeHooks hooks;
     hooks.requirement = []() -> std::optional<NodeRuntimeRequirementCheck> {
         return NodeRuntimeRequirementCheck{">=22.0.0", [](const std::optional<QString> &v) { return v.has_value(); }};

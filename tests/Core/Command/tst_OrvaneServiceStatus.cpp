@@ -33,6 +33,8 @@ struct Harness
     FakeShell shell;
     QDateTime clock = QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
     bool gatewayAnswers = true;
+    bool portListens = false;
+    QList<int> probedPorts;
     QList<double> pauses;
     OrvaneService service{nullptr};
 
@@ -46,12 +48,16 @@ struct Harness
             co_return;
         });
         service.setGatewayProbe([this](int) -> QCoro::Task<bool> { co_return gatewayAnswers; });
+        service.setPortProbe([this](int port) -> QCoro::Task<bool> {
+            probedPorts.append(port);
+            co_return portListens;
+        });
         setListing(std::nullopt);
         setListening(false);
     }
 
     void setListing(const std::optional<QString> &listing) { shell.on("launchctl list", listing); }
-    void setListening(bool listening) { shell.on("lsof -i :", std::optional<QString>(QString::fromLatin1(listening ? "1" : "0"))); }
+    void setListening(bool listening) { portListens = listening; }
     void installCli() { writeScript(home, ".npm-global/bin/orvane", "exit 0"); }
     void check() { QCoro::waitFor(service.checkStatus()); }
 };
@@ -73,6 +79,7 @@ private Q_SLOTS:
     void healthAnswerIdentifiesTheGateway();
     void controlActionsMakeTheNextTickCheck();
     void staleCheckDoesNotPublishAfterStop();
+    void monitoringProbesTheConfiguredPort();
     void gatewayDetailsSetDashboardAndPort();
     void cliProbesExplainAStoppedGateway();
     void startWhenAlreadyServingRunsNothing();
@@ -146,7 +153,7 @@ void tst_OrvaneServiceStatus::decisionTable()
     }
     // A first check that fails leaves an earlier error that some rows keep.
     h.shell.on("launchctl list", std::optional<QString>(runningListing));
-    h.shell.on("lsof -i :", std::optional<QString>("0"));
+    h.setListening(false);
     h.check();
     QVERIFY(h.service.lastError().has_value());
     h.setListing(listing);
@@ -274,7 +281,7 @@ void tst_OrvaneServiceStatus::staleCheckDoesNotPublishAfterStop()
         return ++listings == 1 ? FakeShell::output(runningListing, 0, 300) : FakeShell::output(QString());
     });
     bool stopping = false;
-    h.shell.on("lsof -i :", [&stopping](const QString &) { return FakeShell::output(stopping ? "0" : "1"); });
+    h.service.setPortProbe([&stopping](int) -> QCoro::Task<bool> { co_return !stopping; });
     h.shell.on("gateway stop", [&stopping](const QString &) {
         stopping = true;
         return FakeShell::output(QStringLiteral("Stopped ai.orvane.gateway"));
@@ -284,6 +291,18 @@ void tst_OrvaneServiceStatus::staleCheckDoesNotPublishAfterStop()
     QCOMPARE(h.service.status(), ServiceStatus::Stopped);
     QCoro::waitFor(std::move(staleCheck));
     QCOMPARE(h.service.status(), ServiceStatus::Stopped);
+}
+
+// Before any gateway report, the port in the core's configuration is probed, not the default.
+void tst_OrvaneServiceStatus::monitoringProbesTheConfiguredPort()
+{
+    Harness h;
+    h.home.writeFile(".orvane/orvane.json", R"({"gateway":{"mode":"local","port":19123}})");
+    h.service.startMonitoring(60);
+    QTRY_VERIFY(!h.probedPorts.isEmpty());
+    h.service.stopMonitoring();
+    QCOMPARE(h.probedPorts.first(), 19123);
+    QCOMPARE(h.service.port(), 19123);
 }
 
 void tst_OrvaneServiceStatus::gatewayDetailsSetDashboardAndPort()
@@ -305,7 +324,7 @@ void tst_OrvaneServiceStatus::gatewayDetailsSetDashboardAndPort()
     h.clock = h.clock.addSecs(120);
     h.check();
     QCOMPARE(h.shell.count("gateway status"), 2);
-    QVERIFY(h.shell.lines().contains("lsof -i :19002 -sTCP:LISTEN 2>/dev/null | grep -c LISTEN"));
+    QCOMPARE(h.probedPorts.last(), 19002);
 }
 
 void tst_OrvaneServiceStatus::cliProbesExplainAStoppedGateway()
@@ -333,7 +352,8 @@ void tst_OrvaneServiceStatus::startWhenAlreadyServingRunsNothing()
     h.setListening(true);
     QVERIFY(QCoro::waitFor(h.service.start()).has_value());
     QCOMPARE(h.service.status(), ServiceStatus::Running);
-    QCOMPARE(h.shell.lines(), QStringList{"lsof -i :18789 -sTCP:LISTEN 2>/dev/null | grep -c LISTEN"});
+    QVERIFY(h.shell.lines().isEmpty());
+    QCOMPARE(h.probedPorts, QList<int>{18789});
     QVERIFY(h.service.logs().last().endsWith("Gateway already serving; skip reinstall"));
     const auto started = h.service.startTime();
     h.clock = h.clock.addSecs(5);
@@ -414,7 +434,7 @@ void tst_OrvaneServiceStatus::startWaitsForAnInstalledLaunchAgent()
     h.installCli();
     h.home.writeFile("Library/LaunchAgents/ai.orvane.gateway.plist", "<plist><dict></dict></plist>");
     int probes = 0;
-    h.shell.on("lsof -i :", [&probes](const QString &) { return FakeShell::output(++probes >= 4 ? "1" : "0"); });
+    h.service.setPortProbe([&probes](int) -> QCoro::Task<bool> { co_return ++probes >= 4; });
     QVERIFY(QCoro::waitFor(h.service.start()).has_value());
     QCOMPARE(h.service.status(), ServiceStatus::Running);
     QCOMPARE(h.pauses, (QList<double>{2, 3, 4}));

@@ -140,8 +140,9 @@ void tst_SafeGatewayRepair::recoveryWaitsForANewListener()
         co_return;
     });
     service.setGatewayProbe([](int) -> QCoro::Task<bool> { co_return true; });
+    bool portListens = true;
+    service.setPortProbe([&portListens](int) -> QCoro::Task<bool> { co_return portListens; });
     shell.on("lsof -ti tcp:18789 -sTCP:LISTEN 2>/dev/null | head -n 1", std::optional<QString>("4100"));
-    shell.on("lsof -i :", std::optional<QString>("1"));
 
     QVERIFY(!QCoro::waitFor(service.waitForSafeRestartRecovery(QString("4100"))));
     QCOMPARE(shell.count("head -n 1"), 45);
@@ -150,7 +151,7 @@ void tst_SafeGatewayRepair::recoveryWaitsForANewListener()
     QVERIFY(QCoro::waitFor(service.waitForSafeRestartRecovery(std::nullopt)));
     QCOMPARE(service.status(), ServiceStatus::Running);
 
-    shell.on("lsof -i :", std::optional<QString>("0"));
+    portListens = false;
     QVERIFY(!QCoro::waitFor(service.waitForSafeRestartRecovery(QString("4099"))));
 }
 

@@ -84,6 +84,25 @@ private slots:
         QCoro::waitFor(environment.detectOrvane());
         QVERIFY(!environment.orvaneInfo());
     }
+
+    // The installed package names its version, so the CLI is not run for it.
+    void coreVersionComesFromItsPackage()
+    {
+        TestHome home;
+        home.writeFile(".npm-global/lib/node_modules/orvane/orvane.mjs", "#!/bin/sh\necho 1.0.0\n");
+        QFile::setPermissions(home.filePath(".npm-global/lib/node_modules/orvane/orvane.mjs"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        home.writeFile(".npm-global/lib/node_modules/orvane/package.json", R"({"name":"orvane","version":" 2026.7.5 "})");
+        home.writeFile(".npm-global/lib/node_modules/orvane/dist/cli.mjs", "");
+        home.writeFile(".npm-global/lib/node_modules/orvane/node_modules/ws/package.json", "{}");
+        home.writeFile(".orvane/orvane.json", "{}");
+        CommandExecutor executor;
+        SystemEnvironment environment(&executor);
+
+        QCoro::waitFor(environment.detectOrvane());
+        QVERIFY(environment.orvaneInfo());
+        QCOMPARE(environment.orvaneInfo()->version, QStringLiteral("2026.7.5"));
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_SystemEnvironment)

@@ -1,4 +1,5 @@
 #include "Features/Dashboard/SessionDetails/SessionActivityListModel.h"
+#include "Features/Dashboard/Sidebar/RowLimitProxyModel.h"
 #include "Features/Dashboard/Sidebar/SidebarAgentListModel.h"
 #include "Features/Dashboard/Sidebar/SidebarProjectListModel.h"
 #include "Features/Dashboard/Window/SessionTitleUserMessageListModel.h"
@@ -9,6 +10,8 @@
 #include <QTest>
 
 #include <algorithm>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -59,6 +62,18 @@ KeyedListModelProbe sidebarAgents(QObject *owner)
             SidebarAgentListModel::AgentIdRole, SidebarAgentListModel::NameRole};
 }
 
+// The first two rows only, as the sidebar cuts an agent's chats.
+KeyedListModelProbe firstRowsOfAgents(QObject *owner)
+{
+    KeyedListModelProbe probe = sidebarAgents(owner);
+    auto *firstRows = new RowLimitProxyModel(owner);
+    firstRows->setLimit(2);
+    firstRows->setSourceModel(probe.model);
+    probe.model = firstRows;
+    probe.shown = [](const QList<KeyedRow> &rows) { return rows.mid(0, 2); };
+    return probe;
+}
+
 // The activity tab lists the newest message first, so it is fed the rows backwards.
 KeyedListModelProbe sessionActivity(QObject *owner)
 {
@@ -104,6 +119,7 @@ private Q_SLOTS:
         QTest::addColumn<KeyedListModelFactory>("factory");
         QTest::newRow("sidebar projects") << KeyedListModelFactory(sidebarProjects);
         QTest::newRow("sidebar agents") << KeyedListModelFactory(sidebarAgents);
+        QTest::newRow("first rows of a list") << KeyedListModelFactory(firstRowsOfAgents);
         QTest::newRow("session activity") << KeyedListModelFactory(sessionActivity);
         QTest::newRow("title user messages") << KeyedListModelFactory(titleUserMessages);
     }
@@ -113,6 +129,36 @@ private Q_SLOTS:
         QFETCH(KeyedListModelFactory, factory);
         QObject owner;
         checkKeyedRefreshes(factory(&owner));
+    }
+
+    // Raising or lifting the cap adds and drops rows at the end, never resets.
+    void rowLimitFollowsItsLimit()
+    {
+        SidebarAgentListModel agents;
+        QList<AgentOption> options;
+        for (const QString &id : {u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s})
+            options.append(AgentOption{id, id, {}, {}, {}, {}});
+        agents.setAgents(options);
+        RowLimitProxyModel firstRows;
+        QAbstractItemModelTester tester(&firstRows, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        firstRows.setSourceModel(&agents);
+        QSignalSpy resets(&firstRows, &QAbstractItemModel::modelReset);
+        QCOMPARE(firstRows.rowCount(), 5);
+        QCOMPARE(firstRows.hiddenCount(), 0);
+
+        firstRows.setLimit(2);
+        QCOMPARE(firstRows.rowCount(), 2);
+        QCOMPARE(firstRows.hiddenCount(), 3);
+        QCOMPARE(firstRows.index(1, 0).data(SidebarAgentListModel::AgentIdRole).toString(), u"b"_s);
+        firstRows.setLimit(8);
+        QCOMPARE(firstRows.rowCount(), 5);
+        QCOMPARE(firstRows.hiddenCount(), 0);
+        firstRows.setLimit(0);
+        QCOMPARE(firstRows.rowCount(), 0);
+        QCOMPARE(firstRows.hiddenCount(), 5);
+        firstRows.setLimit(-1);
+        QCOMPARE(firstRows.rowCount(), 5);
+        QCOMPARE(resets.count(), 0);
     }
 
     // The divider under a message depends on its place: a new last message moves it.

@@ -26,19 +26,27 @@ QString freshNonce()
 
 MarkdownWebContext::MarkdownWebContext(QObject *parent)
     : QObject(parent)
-    , m_profile(new QQuickWebEngineProfile(this))
     , m_schemeHandler(new MarkdownPageSchemeHandler(this))
     , m_selectionRegistry(new WebViewMarkdownSelectionRegistry(this))
     , m_pageBuilder(new MarkdownPageBuilder(this))
 {
     connect(m_pageBuilder, &MarkdownPageBuilder::built, this, &MarkdownWebContext::deliver);
+}
+
+MarkdownWebContext::~MarkdownWebContext() = default;
+
+QQuickWebEngineProfile *MarkdownWebContext::profile() const
+{
+    if (m_profile)
+        return m_profile;
+    auto *self = const_cast<MarkdownWebContext *>(this);
+    m_profile = new QQuickWebEngineProfile(self);
     // A profile without a storage name keeps nothing on disk.
     m_profile->setOffTheRecord(true);
     m_profile->setHttpCacheType(QQuickWebEngineProfile::MemoryHttpCache);
     m_profile->installUrlSchemeHandler(MarkdownPageScheme::name().toLatin1(), m_schemeHandler);
+    return m_profile;
 }
-
-MarkdownWebContext::~MarkdownWebContext() = default;
 
 QString MarkdownWebContext::cacheKey(const QString &content)
 {

@@ -27,7 +27,8 @@ public:
     explicit MarkdownWebContext(QObject *parent = nullptr);
     ~MarkdownWebContext() override;
 
-    QQuickWebEngineProfile *profile() const { return m_profile; }
+    // Made when the first web view asks for it: the profile starts the web engine.
+    QQuickWebEngineProfile *profile() const;
     WebViewMarkdownSelectionRegistry *selectionRegistry() const { return m_selectionRegistry; }
 
     static QString cacheKey(const QString &content);
@@ -72,7 +73,7 @@ private:
     static QString pageKey(const QString &content, bool dark);
     void deliver(QObject *view, const MarkdownPageBuilder::Result &result);
 
-    QQuickWebEngineProfile *m_profile;
+    mutable QQuickWebEngineProfile *m_profile = nullptr;
     MarkdownPageSchemeHandler *m_schemeHandler;
     WebViewMarkdownSelectionRegistry *m_selectionRegistry;
     MarkdownPageBuilder *m_pageBuilder;

@@ -10,7 +10,8 @@ import Zorvath.Localization
 
 // The modal card that finds any chat of any agent by its title. With no
 // query it lists the latest chats; archived chats never show. A click on a
-// result opens it; a click beside the card closes it.
+// result opens it; a click beside the card closes it. The first twelve
+// results are shown.
 DashboardModalOverlay {
     id: overlay
 
@@ -137,11 +138,15 @@ DashboardModalOverlay {
                 clip: true
                 spacing: Units.spacingXXS
                 boundsBehavior: Flickable.StopAtBounds
-                model: ChatSessionListProxyModel {
-                    id: results
-                    sourceModel: overlay.sidebarState.sessionList
-                    filter: ChatSessionListFilter.Active
-                    searchText: queryField.text
+                // Rows for the first results only; the search runs while the card is open.
+                model: RowLimitProxyModel {
+                    limit: overlay.resultLimit
+                    sourceModel: ChatSessionListProxyModel {
+                        id: results
+                        sourceModel: overlay.isOpen ? overlay.sidebarState.sessionList : null
+                        filter: ChatSessionListFilter.Active
+                        searchText: queryField.text
+                    }
                 }
                 ScrollBar.vertical: ScrollBar {}
 
@@ -154,9 +159,7 @@ DashboardModalOverlay {
                     required property string title
 
                     objectName: "result_" + index
-                    visible: index < overlay.resultLimit
                     width: ListView.view.width
-                    height: visible ? implicitHeight : 0
                     hoverEnabled: true
                     padding: 9
                     leftPadding: Units.spacingM

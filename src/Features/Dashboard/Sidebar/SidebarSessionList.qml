@@ -9,7 +9,8 @@ import Zorvath.Localization
 
 // The chat rows of one sidebar list over a proxy of the session list: open,
 // running and unread marks, hover buttons, click to open, double click to
-// rename, and the row menu. `limit` rows show until the list is expanded.
+// rename, and a right click for the sidebar's one row menu. Only the first
+// `limit` rows are built until the list is expanded.
 Column {
     id: list
 
@@ -21,20 +22,25 @@ Column {
     property int limit: -1
     property bool isFullyExpanded: false
 
-    readonly property int hiddenCount: limit >= 0 && !isFullyExpanded ? Math.max(0, sessions.count - limit) : 0
+    readonly property int hiddenCount: shownSessions.hiddenCount
 
     signal showMoreRequested()
 
     width: parent ? parent.width : implicitWidth
     spacing: 0
 
+    RowLimitProxyModel {
+        id: shownSessions
+        sourceModel: list.sessions
+        limit: list.isFullyExpanded ? -1 : list.limit
+    }
+
     Repeater {
-        model: list.sessions
+        model: shownSessions
 
         delegate: Rectangle {
             id: entry
 
-            required property int index
             required property string sessionId
             required property string agentId
             required property string title
@@ -50,9 +56,8 @@ Column {
             readonly property bool isHovering: list.sidebar.hoveredSessionId === sessionId
 
             objectName: "sessionRow_" + title
-            visible: list.limit < 0 || list.isFullyExpanded || index < list.limit
             width: list.width
-            height: visible ? content.implicitHeight + 2 * Units.spacingXS : 0
+            height: content.implicitHeight + 2 * Units.spacingXS
             radius: Units.radiusM
             color: AppAppearance.primary(isOpen ? (list.sidebar.isDark ? 0.16 : 0.11)
                                                 : isHovering ? (list.sidebar.isDark ? 0.11 : 0.07) : 0)
@@ -79,7 +84,7 @@ Column {
                 acceptedButtons: Qt.LeftButton | Qt.RightButton
                 onClicked: (mouse) => {
                     if (mouse.button === Qt.RightButton)
-                        rowMenu.popup()
+                        list.sidebar.sessionMenuRequested(entry.sessionId, entry.title, entry.isPinned, entry.isArchived)
                     else
                         entry.open()
                 }
@@ -119,38 +124,6 @@ Column {
                 onDeleteConfirmed: {
                     entry.actions.deleteSession(entry.sessionId)
                     list.sidebar.clearSessionRowState()
-                }
-            }
-
-            Menu {
-                id: rowMenu
-                MenuItem {
-                    text: I18n.t("dashboard.session.action.rename")
-                    onTriggered: entry.rename()
-                }
-                MenuItem {
-                    text: I18n.t(entry.isPinned ? "dashboard.session.action.unpin" : "dashboard.session.action.pin")
-                    onTriggered: entry.actions.togglePinSession(entry.sessionId)
-                }
-                MenuItem {
-                    text: I18n.t("dashboard.session.action.export")
-                    onTriggered: entry.actions.exportSession(entry.sessionId)
-                }
-                MenuSeparator {}
-                MenuItem {
-                    text: I18n.t(entry.isArchived ? "dashboard.session.action.unarchive" : "dashboard.session.action.archive")
-                    onTriggered: {
-                        list.sidebar.clearSessionRowState()
-                        if (entry.isArchived)
-                            entry.actions.unarchiveSession(entry.sessionId)
-                        else
-                            entry.actions.archiveSession(entry.sessionId)
-                    }
-                }
-                MenuItem {
-                    text: I18n.t("common.action.delete")
-                    palette.windowText: AppAppearance.dangerColor
-                    onTriggered: list.sidebar.armDelete(entry.sessionId)
                 }
             }
         }

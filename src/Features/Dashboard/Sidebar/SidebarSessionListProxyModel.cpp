@@ -1,6 +1,6 @@
 #include "Features/Dashboard/Sidebar/SidebarSessionListProxyModel.h"
 
-#include "Features/Sessions/ViewModels/ChatSessionListModel.h"
+#include "Features/Sessions/Models/ChatSessionMetadata.h"
 
 SidebarSessionListProxyModel::SidebarSessionListProxyModel(QObject *parent)
     : ChatSessionListProxyModel(parent)
@@ -18,10 +18,8 @@ void SidebarSessionListProxyModel::setProjectId(const QString &projectId)
 
 bool SidebarSessionListProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
 {
-    const QModelIndex row = sourceModel()->index(sourceRow, 0, sourceParent);
-    if (row.data(ChatSessionListModel::IsPinnedRole).toBool())
-        return false;
-    if (row.data(ChatSessionListModel::ProjectIdRole).toString() != m_projectId)
+    const ChatSessionMetadata *chat = sourceParent.isValid() ? nullptr : chatAt(sourceRow);
+    if (!chat || chat->isPinned || chat->projectId.value_or(QString()) != m_projectId)
         return false;
     return ChatSessionListProxyModel::filterAcceptsRow(sourceRow, sourceParent);
 }

@@ -28,6 +28,7 @@ Rectangle {
     readonly property DashboardSidebarState sidebarState: snapshot
     readonly property DashboardSidebarActions actions: sidebarActions
     readonly property SidebarViewState viewState: viewState
+    property SidebarSessionMenu sessionMenu: null
 
     implicitWidth: 260
     color: AppAppearance.windowBackgroundColor
@@ -270,6 +271,20 @@ Rectangle {
                     removeAgentDialog.close()
                 }
             }
+        }
+    }
+
+    // The chat rows' one context menu, made at the first right click on a row.
+    Component {
+        id: sessionMenuComponent
+        SidebarSessionMenu {}
+    }
+    Connections {
+        target: viewState
+        function onSessionMenuRequested(sessionId: string, title: string, isPinned: bool, isArchived: bool) {
+            if (!root.sessionMenu)
+                root.sessionMenu = sessionMenuComponent.createObject(root, { sidebar: viewState }) as SidebarSessionMenu
+            root.sessionMenu.show(sessionId, title, isPinned, isArchived)
         }
     }
 

@@ -21,6 +21,9 @@ QtObject {
     property var expandedAgentIds: ({})
     property var fullyExpandedSessionAgents: ({})
 
+    // A right click on a chat row; the sidebar's one row menu answers it.
+    signal sessionMenuRequested(string sessionId, string title, bool isPinned, bool isArchived)
+
     // A pending delete confirmation or hover mark never outlives a click elsewhere.
     function clearSessionRowState() {
         confirmingDeleteSessionId = ""

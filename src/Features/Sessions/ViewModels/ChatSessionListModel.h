@@ -43,6 +43,9 @@ public:
 
     // The row of the chat with this id (as the sessionId role gives it), or -1.
     Q_INVOKABLE int rowOf(const QString &sessionId) const;
+    // The chat of a row, for proxies that filter and sort thousands of rows
+    // without a QVariant per field; null past the end.
+    const ChatSessionMetadata *chatAt(int row) const;
 
 private:
     void syncWithStore();

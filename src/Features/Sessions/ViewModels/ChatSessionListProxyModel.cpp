@@ -1,9 +1,9 @@
 #include "Features/Sessions/ViewModels/ChatSessionListProxyModel.h"
 
 #include "Features/Sessions/Models/ChatSessionSearch.h"
+#include "Features/Sessions/Models/ChatSessionMetadata.h"
 #include "Features/Sessions/ViewModels/ChatSessionListModel.h"
 
-#include <QDateTime>
 
 ChatSessionListProxyModel::ChatSessionListProxyModel(QObject *parent)
     : QSortFilterProxyModel(parent)
@@ -61,26 +61,38 @@ int ChatSessionListProxyModel::rowOf(const QString &sessionId) const
     return mapFromSource(source->index(sourceRow, 0)).row();
 }
 
+void ChatSessionListProxyModel::setSourceModel(QAbstractItemModel *source)
+{
+    m_chats = qobject_cast<ChatSessionListModel *>(source);
+    QSortFilterProxyModel::setSourceModel(source);
+}
+
+const ChatSessionMetadata *ChatSessionListProxyModel::chatAt(int sourceRow) const
+{
+    return m_chats ? m_chats->chatAt(sourceRow) : nullptr;
+}
+
 bool ChatSessionListProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
 {
-    const QModelIndex row = sourceModel()->index(sourceRow, 0, sourceParent);
-    if (!m_agentId.isEmpty() && row.data(ChatSessionListModel::AgentIdRole).toString() != m_agentId)
+    const ChatSessionMetadata *chat = sourceParent.isValid() ? nullptr : chatAt(sourceRow);
+    if (!chat)
         return false;
-    if (m_pinnedOnly && !row.data(ChatSessionListModel::IsPinnedRole).toBool())
+    if (!m_agentId.isEmpty() && chat->agentId != m_agentId)
         return false;
-    return ChatSessionSearch::matches(row.data(ChatSessionListModel::IsArchivedRole).toBool(),
-                                      row.data(ChatSessionListModel::TitleRole).toString(), m_searchText, m_filter);
+    if (m_pinnedOnly && !chat->isPinned)
+        return false;
+    return ChatSessionSearch::matches(chat->isArchived, chat->title, m_searchText, m_filter);
 }
 
 bool ChatSessionListProxyModel::lessThan(const QModelIndex &left, const QModelIndex &right) const
 {
-    const bool leftPinned = left.data(ChatSessionListModel::IsPinnedRole).toBool();
-    const bool rightPinned = right.data(ChatSessionListModel::IsPinnedRole).toBool();
-    const QDateTime leftUpdated = left.data(ChatSessionListModel::UpdatedAtRole).toDateTime();
-    const QDateTime rightUpdated = right.data(ChatSessionListModel::UpdatedAtRole).toDateTime();
-    if (ChatSessionSearch::precedes(leftPinned, leftUpdated, rightPinned, rightUpdated))
+    const ChatSessionMetadata *first = chatAt(left.row());
+    const ChatSessionMetadata *second = chatAt(right.row());
+    if (!first || !second)
+        return left.row() < right.row();
+    if (ChatSessionSearch::precedes(first->isPinned, first->updatedAt, second->isPinned, second->updatedAt))
         return true;
-    if (ChatSessionSearch::precedes(rightPinned, rightUpdated, leftPinned, leftUpdated))
+    if (ChatSessionSearch::precedes(second->isPinned, second->updatedAt, first->isPinned, first->updatedAt))
         return false;
     // Equal keys keep the source order, so a list never reshuffles ties.
     return left.row() < right.row();

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Features/Sessions/Models/ChatSessionListFilter.h"
+#include "Features/Sessions/ViewModels/ChatSessionListModel.h"
 
+#include <QPointer>
 #include <QSortFilterProxyModel>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -22,6 +24,9 @@ class ChatSessionListProxyModel : public QSortFilterProxyModel
 
 public:
     explicit ChatSessionListProxyModel(QObject *parent = nullptr);
+
+    // Rows come only from a ChatSessionListModel; any other source shows none.
+    void setSourceModel(QAbstractItemModel *source) override;
 
     ChatSessionListFilter filter() const { return m_filter; }
     void setFilter(ChatSessionListFilter filter);
@@ -45,10 +50,14 @@ Q_SIGNALS:
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
     bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
+    // The chat of a source row, read straight from the source: ten thousand
+    // chats are filtered and sorted without a QVariant per field.
+    const ChatSessionMetadata *chatAt(int sourceRow) const;
 
 private:
     ChatSessionListFilter m_filter = ChatSessionListFilter::Active;
     bool m_pinnedOnly = false;
     QString m_searchText;
     QString m_agentId;
+    QPointer<ChatSessionListModel> m_chats;
 };
