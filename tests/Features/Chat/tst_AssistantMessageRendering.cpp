@@ -12,6 +12,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextList>
 #include <QTextTable>
 #include <QtTest>
 #include <QtWebEngineQuick>
@@ -50,6 +51,10 @@ private slots:
     void routesLinksBySchemeOnly();
     void richTextIsSafeGitHubMarkdown();
     void richTextDrawsCodeQuotesAndLinksInTheGivenColours();
+    void taskListsShowTheirBoxesOnce_data();
+    void taskListsShowTheirBoxesOnce();
+    void tablesHaveRuledCells();
+    void piecesCutBetweenBlocks();
     void stripsCodeFenceLines();
     void estimatesInitialHeight_data();
     void estimatesInitialHeight();
@@ -178,7 +183,8 @@ void tst_AssistantMessageRendering::richTextIsSafeGitHubMarkdown()
 // table cells: the document must really hold them, in the palette's colours.
 void tst_AssistantMessageRendering::richTextDrawsCodeQuotesAndLinksInTheGivenColours()
 {
-    const MarkdownRichText::Palette palette{QColor(0x30, 0x30, 0x34), QColor(0x80, 0x80, 0x88), QColor(0x4d, 0xa3, 0xff)};
+    const MarkdownRichText::Palette palette{QColor(0x30, 0x30, 0x34), QColor(0x80, 0x80, 0x88), QColor(0x4d, 0xa3, 0xff),
+                                           QColor(0xc8, 0xc8, 0xcc)};
     const QString html = MarkdownRichText::styled(
         MarkdownRichText::toHtml(QStringLiteral("```sh\nrun --now\n```\n\n> quoted\n\nSee [docs](https://example.org) "
                                                 "and `code`.\n\n<pre>raw</pre>\n\n- [x] done ~~gone~~\n")),
@@ -207,6 +213,89 @@ void tst_AssistantMessageRendering::richTextDrawsCodeQuotesAndLinksInTheGivenCol
     QCOMPARE(code.charFormat().background().color(), palette.codeBackground);
     QVERIFY(!document.find(QStringLiteral("\u2611 done")).isNull());
     QVERIFY(document.find(QStringLiteral("gone")).charFormat().fontStrikeOut());
+}
+
+namespace {
+
+const MarkdownRichText::Palette testPalette{QColor(0x30, 0x30, 0x34), QColor(0x80, 0x80, 0x88), QColor(0x4d, 0xa3, 0xff),
+                                           QColor(0xc8, 0xc8, 0xcc)};
+
+// The list marker style of the block showing `text`; -1 outside a list.
+int markerOf(const QTextDocument &document, const QString &text)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block.text() == text)
+            return block.textList() ? int(block.textList()->format().style()) : -1;
+    }
+    return -2;
+}
+
+} // namespace
+
+// A task list shows each box alone, on the line of its text; a list that
+// mixes tasks and plain items keeps its bullets.
+void tst_AssistantMessageRendering::taskListsShowTheirBoxesOnce_data()
+{
+    QTest::addColumn<QString>("markdown");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("marker");
+
+    const int none = int(QTextListFormat::ListStyleUndefined);
+    const int disc = int(QTextListFormat::ListDisc);
+    const int circle = int(QTextListFormat::ListCircle);
+    QTest::newRow("tight task list") << "- [x] done\n- [ ] todo" << "\u2610 todo" << none;
+    QTest::newRow("loose task list") << "- [x] done\n\n- [ ] todo" << "\u2611 done" << none;
+    QTest::newRow("numbered task list") << "1. [x] one\n2. [ ] two" << "\u2611 one" << none;
+    QTest::newRow("mixed list keeps bullets") << "- plain\n- [x] done" << "\u2611 done" << disc;
+    QTest::newRow("plain list") << "- plain\n- other" << "plain" << disc;
+    QTest::newRow("tasks under a plain item") << "- parent\n  - [x] child" << "\u2611 child" << none;
+    QTest::newRow("plain under a task") << "- [x] parent\n  - child" << "child" << circle;
+}
+
+void tst_AssistantMessageRendering::taskListsShowTheirBoxesOnce()
+{
+    QFETCH(QString, markdown);
+    QFETCH(QString, line);
+    QFETCH(int, marker);
+    QTextDocument document;
+    document.setHtml(MarkdownRichText::styled(MarkdownRichText::toHtml(markdown), testPalette));
+    QCOMPARE(markerOf(document, line), marker);
+}
+
+void tst_AssistantMessageRendering::tablesHaveRuledCells()
+{
+    QTextDocument document;
+    document.setHtml(MarkdownRichText::styled(MarkdownRichText::toHtml(QStringLiteral("| a | b |\n|---|--:|\n| 1 | 2 |")),
+                                              testPalette));
+    QTextTable *table = nullptr;
+    for (QTextFrame *frame : document.rootFrame()->childFrames())
+        table = table ? table : qobject_cast<QTextTable *>(frame);
+    QVERIFY(table);
+    QCOMPARE(table->rows(), 2);
+    QVERIFY(table->format().border() >= 1);
+    QVERIFY(table->format().borderCollapse());
+    QCOMPARE(table->format().borderBrush().color(), testPalette.tableRule);
+}
+
+// Pieces end between blocks and together say what the whole text says.
+void tst_AssistantMessageRendering::piecesCutBetweenBlocks()
+{
+    QString markdown;
+    for (int i = 0; i < 12; ++i)
+        markdown += QStringLiteral("## Part %1\n\n%2\n\n- a\n- b\n\n").arg(i).arg(QString(300, u'w'));
+    const QList<MarkdownRichText::Piece> pieces = MarkdownRichText::toHtmlPieces(markdown, 1000);
+    QVERIFY(pieces.size() >= 3 && pieces.size() <= 6);
+    QString joined;
+    int lines = 0;
+    for (const MarkdownRichText::Piece &piece : pieces) {
+        QVERIFY(piece.characters >= 1000 || &piece == &pieces.constLast());
+        joined += piece.html;
+        lines += piece.lines;
+    }
+    QCOMPARE(joined, MarkdownRichText::toHtml(markdown));
+    // Heading, paragraph and two list lines per part, a blank line at most between.
+    QVERIFY(lines >= 12 * 4 && lines <= 12 * 7);
+    QCOMPARE(MarkdownRichText::toHtmlPieces(QString(), 1000).size(), 1);
 }
 
 void tst_AssistantMessageRendering::stripsCodeFenceLines()

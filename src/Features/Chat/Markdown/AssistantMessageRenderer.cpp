@@ -5,10 +5,22 @@
 #include "Features/Chat/Markdown/MarkdownRichText.h"
 #include "Features/Chat/Models/MessageFileReferences.h"
 
+#include <QCache>
 #include <QDesktopServices>
 #include <QLoggingCategory>
 
+#include <algorithm>
+#include <climits>
+
 namespace {
+
+// Rich text of the answers shown lately, by text and colours; bounded by
+// the characters of their keys (about the size of their Markdown).
+QCache<QString, QVariantList> &richTextCache()
+{
+    static QCache<QString, QVariantList> cache(8 * 1024 * 1024);
+    return cache;
+}
 
 std::optional<QString> optionalRoot(const QString &workspaceRootPath)
 {
@@ -80,12 +92,26 @@ void AssistantMessageRenderer::logRenderMode(RenderMode mode, const QString &con
                               {QStringLiteral("allows_rich_markdown"), flag(allowsRichMarkdown)}});
 }
 
-QString AssistantMessageRenderer::richText(const QString &content, const QString &workspaceRootPath,
-                                           const QColor &codeBackground, const QColor &quoteBar,
-                                           const QColor &link) const
+QVariantList AssistantMessageRenderer::richTextPieces(const QString &content, const QString &workspaceRootPath,
+                                                     const QColor &codeBackground, const QColor &quoteBar,
+                                                     const QColor &link, const QColor &tableRule) const
 {
-    return MarkdownRichText::styled(MarkdownRichText::toHtml(linkified(content, workspaceRootPath)),
-                                    {codeBackground, quoteBar, link});
+    const MarkdownRichText::Palette palette{codeBackground, quoteBar, link, tableRule};
+    const QString key = QStringList{content, workspaceRootPath, codeBackground.name(QColor::HexArgb),
+                                    quoteBar.name(QColor::HexArgb), link.name(QColor::HexArgb),
+                                    tableRule.name(QColor::HexArgb)}
+                            .join(QChar(0));
+    if (const QVariantList *cached = richTextCache().object(key))
+        return *cached;
+    QVariantList pieces;
+    for (const MarkdownRichText::Piece &piece :
+         MarkdownRichText::toHtmlPieces(linkified(content, workspaceRootPath), richTextPieceLength)) {
+        pieces.append(QVariantMap{{QStringLiteral("html"), MarkdownRichText::styled(piece.html, palette)},
+                                  {QStringLiteral("lines"), piece.lines},
+                                  {QStringLiteral("characters"), piece.characters}});
+    }
+    richTextCache().insert(key, new QVariantList(pieces), int(std::min<qsizetype>(key.size(), INT_MAX)));
+    return pieces;
 }
 
 QString AssistantMessageRenderer::linkified(const QString &content, const QString &workspaceRootPath) const

@@ -57,9 +57,11 @@ Item {
     // qmllint disable unqualified
     Component {
         id: plainText
+        // The streaming text grows at its end only: finished paragraphs keep
+        // their layout and only the last one is laid out again.
         TextEdit {
+            id: streamingText
             objectName: "plainText"
-            text: root.content
             textFormat: TextEdit.PlainText
             readOnly: true
             selectByMouse: true
@@ -67,6 +69,10 @@ Item {
             font.pixelSize: Units.fontBody
             color: AppAppearance.labelColor
             selectionColor: AppAppearance.selectionBackgroundColor
+            StreamingTextFeed {
+                document: streamingText.textDocument
+                text: root.content
+            }
         }
     }
 

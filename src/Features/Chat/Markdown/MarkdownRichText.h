@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QString>
 
 // Markdown to HTML through cmark-gfm (tables, strikethrough, autolinks, task
@@ -10,19 +11,32 @@ namespace MarkdownRichText {
 
 QString toHtml(const QString &markdown);
 
+// The same HTML cut between top-level blocks into pieces of about
+// `pieceLength` characters of Markdown or more, so a long answer can lay
+// out only the pieces in view. Each piece says how many source lines and
+// characters it covers, for a height guess before it is laid out.
+struct Piece
+{
+    QString html;
+    int lines = 0;
+    int characters = 0;
+};
+QList<Piece> toHtmlPieces(const QString &markdown, int pieceLength);
+
 // The colours a rich-text item cannot take from a style sheet of its own.
 struct Palette
 {
     QColor codeBackground;
     QColor quoteBar;
     QColor link;
+    QColor tableRule;
 };
 
 // Dresses cmark-gfm's HTML for Qt's rich text, which draws no box behind a
 // code block, no bar beside a quote and links in a fixed blue: code blocks
 // and quotes become tables with a background or a bar, inline code gets a
-// background, links the given colour, and strikes and task boxes a form rich
-// text can show.
+// background, links the given colour, tables ruled cells, and strikes and
+// task boxes a form rich text can show (a list of tasks only without bullets).
 QString styled(const QString &html, const Palette &palette);
 
 } // namespace MarkdownRichText
