@@ -54,7 +54,6 @@ private slots:
     void taskListsShowTheirBoxesOnce_data();
     void taskListsShowTheirBoxesOnce();
     void tablesHaveRuledCells();
-    void piecesCutBetweenBlocks();
     void stripsCodeFenceLines();
     void estimatesInitialHeight_data();
     void estimatesInitialHeight();
@@ -224,7 +223,8 @@ const MarkdownRichText::Palette testPalette{QColor(0x30, 0x30, 0x34), QColor(0x8
 int markerOf(const QTextDocument &document, const QString &text)
 {
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (block.text() == text)
+        // Rich text keeps the line break before a closing tag as a space.
+        if (block.text().trimmed() == text)
             return block.textList() ? int(block.textList()->format().style()) : -1;
     }
     return -2;
@@ -242,14 +242,13 @@ void tst_AssistantMessageRendering::taskListsShowTheirBoxesOnce_data()
 
     const int none = int(QTextListFormat::ListStyleUndefined);
     const int disc = int(QTextListFormat::ListDisc);
-    const int circle = int(QTextListFormat::ListCircle);
     QTest::newRow("tight task list") << "- [x] done\n- [ ] todo" << "\u2610 todo" << none;
     QTest::newRow("loose task list") << "- [x] done\n\n- [ ] todo" << "\u2611 done" << none;
     QTest::newRow("numbered task list") << "1. [x] one\n2. [ ] two" << "\u2611 one" << none;
     QTest::newRow("mixed list keeps bullets") << "- plain\n- [x] done" << "\u2611 done" << disc;
     QTest::newRow("plain list") << "- plain\n- other" << "plain" << disc;
     QTest::newRow("tasks under a plain item") << "- parent\n  - [x] child" << "\u2611 child" << none;
-    QTest::newRow("plain under a task") << "- [x] parent\n  - child" << "child" << circle;
+    QTest::newRow("plain under a task") << "- [x] parent\n  - child" << "child" << disc;
 }
 
 void tst_AssistantMessageRendering::taskListsShowTheirBoxesOnce()
@@ -275,27 +274,6 @@ void tst_AssistantMessageRendering::tablesHaveRuledCells()
     QVERIFY(table->format().border() >= 1);
     QVERIFY(table->format().borderCollapse());
     QCOMPARE(table->format().borderBrush().color(), testPalette.tableRule);
-}
-
-// Pieces end between blocks and together say what the whole text says.
-void tst_AssistantMessageRendering::piecesCutBetweenBlocks()
-{
-    QString markdown;
-    for (int i = 0; i < 12; ++i)
-        markdown += QStringLiteral("## Part %1\n\n%2\n\n- a\n- b\n\n").arg(i).arg(QString(300, u'w'));
-    const QList<MarkdownRichText::Piece> pieces = MarkdownRichText::toHtmlPieces(markdown, 1000);
-    QVERIFY(pieces.size() >= 3 && pieces.size() <= 6);
-    QString joined;
-    int lines = 0;
-    for (const MarkdownRichText::Piece &piece : pieces) {
-        QVERIFY(piece.characters >= 1000 || &piece == &pieces.constLast());
-        joined += piece.html;
-        lines += piece.lines;
-    }
-    QCOMPARE(joined, MarkdownRichText::toHtml(markdown));
-    // Heading, paragraph and two list lines per part, a blank line at most between.
-    QVERIFY(lines >= 12 * 4 && lines <= 12 * 7);
-    QCOMPARE(MarkdownRichText::toHtmlPieces(QString(), 1000).size(), 1);
 }
 
 void tst_AssistantMessageRendering::stripsCodeFenceLines()

@@ -18,55 +18,9 @@ Item {
         }
     }
 
-    Component {
-        id: scrolledAnswerComponent
-        Flickable {
-            id: flickable
-            property alias answer: answer
-            width: 560
-            height: 300
-            contentWidth: width
-            contentHeight: answer.height
-            MarkdownTextView {
-                id: answer
-                width: flickable.width
-                content: ""
-                workspaceRootPath: ""
-                renderer: AssistantMessageRenderer {}
-            }
-        }
-    }
-
-    Component {
-        id: answerAloneComponent
-        MarkdownTextView {
-            width: 560
-            content: ""
-            workspaceRootPath: ""
-            renderer: AssistantMessageRenderer {}
-        }
-    }
-
     TestCase {
         name: "AnswerText"
         when: windowShown
-
-        function longAnswer(sections) {
-            let text = ""
-            for (let i = 0; i < sections; ++i)
-                text += "## Part " + i + "\n\n" + "A sentence that fills the paragraph with words. ".repeat(30) + "\n\n"
-            return text
-        }
-
-        function laidOutPieces(answer) {
-            let count = 0
-            for (let i = 0; i < answer.children.length; ++i) {
-                const piece = answer.children[i]
-                if (piece.laidOut !== undefined && piece.laidOut)
-                    ++count
-            }
-            return count
-        }
 
         // A growing reply shows every character it streamed, verbatim, and
         // a reply that changed anywhere but its end is shown anew.
@@ -87,30 +41,6 @@ Item {
                 verify(text !== null)
                 compare(text.getText(0, text.length), step)
             }
-        }
-
-        // Inside a scrolling chat a long answer lays out the pieces near the
-        // screen; scrolling down lays out the rest as they come near.
-        function test_longAnswerLaysOutPiecesAsTheyComeIntoView() {
-            const flickable = createTemporaryObject(scrolledAnswerComponent, root)
-            flickable.answer.content = longAnswer(40)
-            const total = flickable.answer.pieces.length
-            verify(total > 10)
-            tryVerify(() => laidOutPieces(flickable.answer) > 0)
-            const first = laidOutPieces(flickable.answer)
-            verify(first > 0 && first < total / 2, "laid out " + first + " of " + total)
-            while (!flickable.atYEnd) {
-                flickable.contentY = Math.min(flickable.contentY + 250, flickable.contentHeight - flickable.height)
-                waitForItemPolished(flickable.answer)
-            }
-            tryVerify(() => laidOutPieces(flickable.answer) === total)
-        }
-
-        // Without a scrolling view around it every piece shows at once.
-        function test_answerAloneShowsEveryPiece() {
-            const answer = createTemporaryObject(answerAloneComponent, root)
-            answer.content = longAnswer(12)
-            compare(laidOutPieces(answer), answer.pieces.length)
         }
     }
 }

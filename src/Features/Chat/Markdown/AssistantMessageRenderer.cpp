@@ -15,10 +15,10 @@
 namespace {
 
 // Rich text of the answers shown lately, by text and colours; bounded by
-// the characters of their keys (about the size of their Markdown).
-QCache<QString, QVariantList> &richTextCache()
+// the characters of keys and texts.
+QCache<QString, QString> &richTextCache()
 {
-    static QCache<QString, QVariantList> cache(8 * 1024 * 1024);
+    static QCache<QString, QString> cache(16 * 1024 * 1024);
     return cache;
 }
 
@@ -92,26 +92,20 @@ void AssistantMessageRenderer::logRenderMode(RenderMode mode, const QString &con
                               {QStringLiteral("allows_rich_markdown"), flag(allowsRichMarkdown)}});
 }
 
-QVariantList AssistantMessageRenderer::richTextPieces(const QString &content, const QString &workspaceRootPath,
-                                                     const QColor &codeBackground, const QColor &quoteBar,
-                                                     const QColor &link, const QColor &tableRule) const
+QString AssistantMessageRenderer::richText(const QString &content, const QString &workspaceRootPath,
+                                           const QColor &codeBackground, const QColor &quoteBar, const QColor &link,
+                                           const QColor &tableRule) const
 {
-    const MarkdownRichText::Palette palette{codeBackground, quoteBar, link, tableRule};
     const QString key = QStringList{content, workspaceRootPath, codeBackground.name(QColor::HexArgb),
                                     quoteBar.name(QColor::HexArgb), link.name(QColor::HexArgb),
                                     tableRule.name(QColor::HexArgb)}
                             .join(QChar(0));
-    if (const QVariantList *cached = richTextCache().object(key))
+    if (const QString *cached = richTextCache().object(key))
         return *cached;
-    QVariantList pieces;
-    for (const MarkdownRichText::Piece &piece :
-         MarkdownRichText::toHtmlPieces(linkified(content, workspaceRootPath), richTextPieceLength)) {
-        pieces.append(QVariantMap{{QStringLiteral("html"), MarkdownRichText::styled(piece.html, palette)},
-                                  {QStringLiteral("lines"), piece.lines},
-                                  {QStringLiteral("characters"), piece.characters}});
-    }
-    richTextCache().insert(key, new QVariantList(pieces), int(std::min<qsizetype>(key.size(), INT_MAX)));
-    return pieces;
+    const QString html = MarkdownRichText::styled(MarkdownRichText::toHtml(linkified(content, workspaceRootPath)),
+                                                  {codeBackground, quoteBar, link, tableRule});
+    richTextCache().insert(key, new QString(html), int(std::min<qsizetype>(key.size() + html.size(), INT_MAX)));
+    return html;
 }
 
 QString AssistantMessageRenderer::linkified(const QString &content, const QString &workspaceRootPath) const

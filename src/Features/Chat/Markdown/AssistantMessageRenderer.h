@@ -4,7 +4,6 @@
 #include <QObject>
 #include <QQmlEngine>
 #include <QUrl>
-#include <QVariantList>
 
 // What the assistant message view asks of C++: which render mode an answer
 // gets, its rich text, and where an activated link may go.
@@ -20,9 +19,6 @@ public:
     enum class LinkAction { OpenExternally, OpenFileReference, Drop };
     Q_ENUM(LinkAction)
 
-    // Markdown characters per rich-text piece: a screenful or so.
-    static constexpr int richTextPieceLength = 1500;
-
     explicit AssistantMessageRenderer(QObject *parent = nullptr);
 
     static RenderMode renderMode(const QString &content, bool isStreaming, bool allowsRichMarkdown,
@@ -34,13 +30,12 @@ public:
                                                              bool allowsRichMarkdown, bool prefersFullMessageSelection) const;
     Q_INVOKABLE void logRenderMode(AssistantMessageRenderer::RenderMode mode, const QString &content, bool isStreaming,
                                    bool allowsRichMarkdown) const;
-    // The answer's rich text in pieces between its blocks, each a map of
-    // html, lines and characters (MarkdownRichText::Piece). The colours dress
-    // code blocks, quotes, links and table rules for the current appearance.
-    // Built once per text and colours: a row shown again reuses them.
-    Q_INVOKABLE QVariantList richTextPieces(const QString &content, const QString &workspaceRootPath,
-                                            const QColor &codeBackground, const QColor &quoteBar, const QColor &link,
-                                            const QColor &tableRule) const;
+    // The colours dress code blocks, quotes, links and table rules for the
+    // current appearance. Built once per text and colours: a row shown
+    // again reuses it.
+    Q_INVOKABLE QString richText(const QString &content, const QString &workspaceRootPath,
+                                 const QColor &codeBackground, const QColor &quoteBar, const QColor &link,
+                                 const QColor &tableRule) const;
     Q_INVOKABLE QString linkified(const QString &content, const QString &workspaceRootPath) const;
     Q_INVOKABLE QString strippingCodeFences(const QString &text) const;
     // Opens an activated link: web and mail links in the default handler,

@@ -58,20 +58,26 @@ Item {
     Component {
         id: plainText
         // The streaming text grows at its end only: finished paragraphs keep
-        // their layout and only the last one is laid out again.
-        TextEdit {
-            id: streamingText
-            objectName: "plainText"
-            textFormat: TextEdit.PlainText
-            readOnly: true
-            selectByMouse: true
-            wrapMode: TextEdit.Wrap
-            font.pixelSize: Units.fontBody
-            color: AppAppearance.labelColor
-            selectionColor: AppAppearance.selectionBackgroundColor
-            StreamingTextFeed {
-                document: streamingText.textDocument
-                text: root.content
+        // their layout and only the last one is laid out again. The item
+        // around it keeps the loader from asking the text its natural width,
+        // which lays out the whole text twice.
+        Item {
+            implicitHeight: streamingText.implicitHeight
+            TextEdit {
+                id: streamingText
+                objectName: "plainText"
+                width: parent.width
+                textFormat: TextEdit.PlainText
+                readOnly: true
+                selectByMouse: true
+                wrapMode: TextEdit.Wrap
+                font.pixelSize: Units.fontBody
+                color: AppAppearance.labelColor
+                selectionColor: AppAppearance.selectionBackgroundColor
+                StreamingTextFeed {
+                    document: streamingText.textDocument
+                    text: root.content
+                }
             }
         }
     }

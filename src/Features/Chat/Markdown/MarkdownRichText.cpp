@@ -120,28 +120,6 @@ QString toHtml(const QString &markdown)
     return render(document.get(), parser.get());
 }
 
-QList<Piece> toHtmlPieces(const QString &markdown, int pieceLength)
-{
-    Parser parser = newParser();
-    Document document = parse(parser.get(), markdown.toUtf8());
-    const QStringList lines = markdown.split(u'\n');
-    QList<Piece> pieces;
-    Piece piece;
-    for (cmark_node *block = cmark_node_first_child(document.get()); block; block = cmark_node_next(block)) {
-        piece.html += render(block, parser.get());
-        const int first = std::max(cmark_node_get_start_line(block), 1);
-        const int last = std::min(std::max(cmark_node_get_end_line(block), first), int(lines.size()));
-        for (int line = first; line <= last; ++line)
-            piece.characters += int(lines.at(line - 1).size());
-        piece.lines += last - first + 1;
-        if (piece.characters >= pieceLength)
-            pieces.append(std::exchange(piece, {}));
-    }
-    if (!piece.html.isEmpty() || pieces.isEmpty())
-        pieces.append(piece);
-    return pieces;
-}
-
 QString styled(const QString &html, const Palette &palette)
 {
     // With alpha: translucent tokens then tint whatever the text lies on.

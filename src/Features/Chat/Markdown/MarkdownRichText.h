@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QColor>
-#include <QList>
 #include <QString>
 
 // Markdown to HTML through cmark-gfm (tables, strikethrough, autolinks, task
@@ -11,17 +10,6 @@ namespace MarkdownRichText {
 
 QString toHtml(const QString &markdown);
 
-// The same HTML cut between top-level blocks into pieces of about
-// `pieceLength` characters of Markdown or more, so a long answer can lay
-// out only the pieces in view. Each piece says how many source lines and
-// characters it covers, for a height guess before it is laid out.
-struct Piece
-{
-    QString html;
-    int lines = 0;
-    int characters = 0;
-};
-QList<Piece> toHtmlPieces(const QString &markdown, int pieceLength);
 
 // The colours a rich-text item cannot take from a style sheet of its own.
 struct Palette
