@@ -3,7 +3,8 @@
 // - start to the first frame of the dashboard, against the same for a
 //   minimal Qt Quick window built with the same Qt (medians of 5 starts);
 // - resident memory with a 5,000-message chat open, against the dashboard
-//   with no chat open.
+//   with no chat open and against the minimal window, and the same as PSS
+//   summed over the app's processes (the web engine's helpers included).
 // Run offscreen: QT_QPA_PLATFORM=offscreen build/bin/MainRoadBench
 #include "BenchFigure.h"
 
@@ -28,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -69,9 +71,47 @@ double residentMegabytes()
     return 0;
 }
 
+// Proportional set size of one process (shared pages split among their users).
+double pssMegabytes(const QString &pid)
+{
+    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    if (!rollup.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : rollup.readAll().split('\n')) {
+        if (line.startsWith("Pss:"))
+            return line.mid(4).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// This process and every process below it (the web engine's helpers).
+double familyPssMegabytes()
+{
+    QHash<QString, QString> parents;
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        // The parent's pid is the second field after the parenthesised command name.
+        parents.insert(pid, QString::fromLatin1(text.mid(text.lastIndexOf(')') + 2).split(' ').value(1)));
+    }
+    QStringList family{QString::number(QCoreApplication::applicationPid())};
+    for (qsizetype i = 0; i < family.size(); ++i) {
+        for (auto it = parents.cbegin(); it != parents.cend(); ++it) {
+            if (it.value() == family.at(i))
+                family.append(it.key());
+        }
+    }
+    double total = 0;
+    for (const QString &pid : family)
+        total += pssMegabytes(pid);
+    return total;
+}
+
 void report(const char *what)
 {
-    std::printf("%s %.1f\n", what, residentMegabytes());
+    std::printf("%s %.1f %.1f\n", what, residentMegabytes(), familyPssMegabytes());
     std::fflush(stdout);
 }
 
@@ -210,6 +250,8 @@ struct ChildRun
     double startMs = 0;
     double frameMegabytes = 0;
     double chatMegabytes = 0;
+    double framePssMegabytes = 0;
+    double chatPssMegabytes = 0;
 };
 
 ChildRun runChild(const QStringList &arguments)
@@ -233,10 +275,14 @@ ChildRun runChild(const QStringList &arguments)
     require(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, "a child start failed");
     for (const QByteArray &line : output.split('\n')) {
         const QList<QByteArray> fields = line.split(' ');
-        if (fields.value(0) == "frame")
+        if (fields.value(0) == "frame") {
             run.frameMegabytes = fields.value(1).toDouble();
-        if (fields.value(0) == "chat")
+            run.framePssMegabytes = fields.value(2).toDouble();
+        }
+        if (fields.value(0) == "chat") {
             run.chatMegabytes = fields.value(1).toDouble();
+            run.chatPssMegabytes = fields.value(2).toDouble();
+        }
     }
     return run;
 }
@@ -265,7 +311,7 @@ int parent(int argc, char **argv)
     prepareHome();
 
     // One untimed start of each first, so every timed one finds the files in the page cache.
-    runChild({QStringLiteral("--child"), QStringLiteral("minimal")});
+    const ChildRun bare = runChild({QStringLiteral("--child"), QStringLiteral("minimal")});
     const ChildRun empty = runChild({QStringLiteral("--child"), QStringLiteral("app")});
     const double minimal = medianStartMs({QStringLiteral("--child"), QStringLiteral("minimal")});
     BenchFigure::print("start to first dashboard frame (vs minimal Qt Quick window)",
@@ -276,6 +322,10 @@ int parent(int argc, char **argv)
     const ChildRun opened = runChild({QStringLiteral("--child"), QStringLiteral("app"), chat});
     std::printf("figure\tresident memory, 5,000-message chat open (vs dashboard, no chat)\t%.1f MB\t%.1f MB\t%.2fx\t-\n",
                 opened.chatMegabytes, empty.frameMegabytes, opened.chatMegabytes / empty.frameMegabytes);
+    std::printf("figure\tresident memory, 5,000-message chat open (vs minimal Qt Quick window)\t%.1f MB\t%.1f MB\t%.2fx\t<= 2x\n",
+                opened.chatMegabytes, bare.frameMegabytes, opened.chatMegabytes / bare.frameMegabytes);
+    std::printf("figure\tPSS of all the app's processes, same (vs minimal Qt Quick window)\t%.1f MB\t%.1f MB\t%.2fx\t-\n",
+                opened.chatPssMegabytes, bare.framePssMegabytes, opened.chatPssMegabytes / bare.framePssMegabytes);
     return 0;
 }
 

@@ -13,6 +13,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextList>
 #include <QTextTable>
 #include <QTimer>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
@@ -51,6 +52,9 @@ private slots:
     void routesLinksBySchemeOnly();
     void richTextIsSafeGitHubMarkdown();
     void richTextDrawsCodeQuotesAndLinksInTheGivenColours();
+    void taskListsShowTheirBoxesOnce_data();
+    void taskListsShowTheirBoxesOnce();
+    void tablesHaveRuledCells();
     void stripsCodeFenceLines();
     void estimatesInitialHeight_data();
     void estimatesInitialHeight();
@@ -179,7 +183,8 @@ void tst_AssistantMessageRendering::richTextIsSafeGitHubMarkdown()
 // table cells: the document must really hold them, in the palette's colours.
 void tst_AssistantMessageRendering::richTextDrawsCodeQuotesAndLinksInTheGivenColours()
 {
-    const MarkdownRichText::Palette palette{QColor(0x30, 0x30, 0x34), QColor(0x80, 0x80, 0x88), QColor(0x4d, 0xa3, 0xff)};
+    const MarkdownRichText::Palette palette{QColor(0x30, 0x30, 0x34), QColor(0x80, 0x80, 0x88), QColor(0x4d, 0xa3, 0xff),
+                                           QColor(0xc8, 0xc8, 0xcc)};
     const QString html = MarkdownRichText::styled(
         MarkdownRichText::toHtml(QStringLiteral("```sh\nrun --now\n```\n\n> quoted\n\nSee [docs](https://example.org) "
                                                 "and `code`.\n\n<pre>raw</pre>\n\n- [x] done ~~gone~~\n")),
@@ -208,6 +213,68 @@ void tst_AssistantMessageRendering::richTextDrawsCodeQuotesAndLinksInTheGivenCol
     QCOMPARE(code.charFormat().background().color(), palette.codeBackground);
     QVERIFY(!document.find(QStringLiteral("\u2611 done")).isNull());
     QVERIFY(document.find(QStringLiteral("gone")).charFormat().fontStrikeOut());
+}
+
+namespace {
+
+const MarkdownRichText::Palette testPalette{QColor(0x30, 0x30, 0x34), QColor(0x80, 0x80, 0x88), QColor(0x4d, 0xa3, 0xff),
+                                           QColor(0xc8, 0xc8, 0xcc)};
+
+// The list marker style of the block showing `text`; -1 outside a list.
+int markerOf(const QTextDocument &document, const QString &text)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        // Rich text keeps the line break before a closing tag as a space.
+        if (block.text().trimmed() == text)
+            return block.textList() ? int(block.textList()->format().style()) : -1;
+    }
+    return -2;
+}
+
+} // namespace
+
+// A task list shows each box alone, on the line of its text; a list that
+// mixes tasks and plain items keeps its bullets.
+void tst_AssistantMessageRendering::taskListsShowTheirBoxesOnce_data()
+{
+    QTest::addColumn<QString>("markdown");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("marker");
+
+    const int none = int(QTextListFormat::ListStyleUndefined);
+    const int disc = int(QTextListFormat::ListDisc);
+    QTest::newRow("tight task list") << "- [x] done\n- [ ] todo" << "\u2610 todo" << none;
+    QTest::newRow("loose task list") << "- [x] done\n\n- [ ] todo" << "\u2611 done" << none;
+    QTest::newRow("numbered task list") << "1. [x] one\n2. [ ] two" << "\u2611 one" << none;
+    QTest::newRow("mixed list keeps bullets") << "- plain\n- [x] done" << "\u2611 done" << disc;
+    QTest::newRow("plain list") << "- plain\n- other" << "plain" << disc;
+    QTest::newRow("tasks under a plain item") << "- parent\n  - [x] child" << "\u2611 child" << none;
+    QTest::newRow("plain under a task") << "- [x] parent\n  - child" << "child" << disc;
+}
+
+void tst_AssistantMessageRendering::taskListsShowTheirBoxesOnce()
+{
+    QFETCH(QString, markdown);
+    QFETCH(QString, line);
+    QFETCH(int, marker);
+    QTextDocument document;
+    document.setHtml(MarkdownRichText::styled(MarkdownRichText::toHtml(markdown), testPalette));
+    QCOMPARE(markerOf(document, line), marker);
+}
+
+void tst_AssistantMessageRendering::tablesHaveRuledCells()
+{
+    QTextDocument document;
+    document.setHtml(MarkdownRichText::styled(MarkdownRichText::toHtml(QStringLiteral("| a | b |\n|---|--:|\n| 1 | 2 |")),
+                                              testPalette));
+    QTextTable *table = nullptr;
+    for (QTextFrame *frame : document.rootFrame()->childFrames())
+        table = table ? table : qobject_cast<QTextTable *>(frame);
+    QVERIFY(table);
+    QCOMPARE(table->rows(), 2);
+    QVERIFY(table->format().border() >= 1);
+    QVERIFY(table->format().borderCollapse());
+    QCOMPARE(table->format().borderBrush().color(), testPalette.tableRule);
 }
 
 void tst_AssistantMessageRendering::stripsCodeFenceLines()

@@ -134,6 +134,34 @@ private Q_SLOTS:
         QCOMPARE(WorkStatusLabel::durationText(QDateTime(), end, start), QStringLiteral("Working"));
     }
 
+    void liveTimeNeedsALiveRun_data()
+    {
+        QTest::addColumn<QVariant>("phase");
+        QTest::addColumn<bool>("draft");
+        QTest::addColumn<bool>("started");
+        QTest::addColumn<bool>("ended");
+        QTest::addColumn<bool>("counts");
+
+        const QVariant streaming(int(Model::RunPhase::Streaming));
+        QTest::newRow("running") << streaming << false << true << false << true;
+        QTest::newRow("draft streaming") << QVariant() << true << true << false << true;
+        QTest::newRow("left working by an earlier launch") << QVariant() << false << true << false << false;
+        QTest::newRow("finished") << streaming << true << true << true << false;
+        QTest::newRow("no start") << streaming << true << false << false << false;
+    }
+
+    void liveTimeNeedsALiveRun()
+    {
+        QFETCH(QVariant, phase);
+        QFETCH(bool, draft);
+        QFETCH(bool, started);
+        QFETCH(bool, ended);
+        QFETCH(bool, counts);
+        const QDateTime start = started ? QDateTime::currentDateTimeUtc().addDays(-4) : QDateTime();
+        const QDateTime end = ended ? QDateTime::currentDateTimeUtc() : QDateTime();
+        QCOMPARE(ChatBubbleRules::countsLiveTime(phase, draft, start, end), counts);
+    }
+
     void streamingState_data()
     {
         QTest::addColumn<int>("role");

@@ -175,5 +175,30 @@ Item {
             mouseClick(chip)
             compare(scriptedViewModel.previews, ["/work/report.tar.gz"])
         }
+
+        // An answer an earlier launch left working has no run in this one:
+        // its days since do not count as working time.
+        function test_workingTimeCountsOnlyWithALiveRun_data() {
+            return [
+                { tag: "live run", runPhase: ChatTimelineListModel.RunPhase.Streaming, live: true },
+                { tag: "left by an earlier launch", runPhase: undefined, live: false }
+            ]
+        }
+
+        function test_workingTimeCountsOnlyWithALiveRun(data) {
+            const bubble = createTemporaryObject(bubbleComponent, root, {
+                role: ChatTimelineListModel.MessageRole.Assistant,
+                content: "Half an answer",
+                taskStatus: ChatTimelineListModel.TaskStatus.Loading,
+                timestamp: new Date(Date.now() - 4 * 24 * 3600 * 1000),
+                runPhase: data.runPhase
+            })
+            verify(findChild(bubble, "workStatusHeader").visible)
+            compare(visibleChildren(bubble, "elapsedText").length, data.live ? 1 : 0)
+            const duration = visibleChildren(bubble, "durationText")
+            compare(duration.length, data.live ? 0 : 1)
+            if (!data.live)
+                compare(duration[0].text, "Working")
+        }
     }
 }

@@ -62,7 +62,7 @@ Rectangle {
         start: new Date(Date.now() - 72 * 1000)
         end: undefined
         activityEvents: []
-        runPhase: undefined
+        runPhase: ChatTimelineListModel.RunPhase.Streaming
         runAttempt: undefined
         runMaxAttempts: undefined
         cancellationRequested: false

@@ -5,10 +5,22 @@
 #include "Features/Chat/Markdown/MarkdownRichText.h"
 #include "Features/Chat/Models/MessageFileReferences.h"
 
+#include <QCache>
 #include <QDesktopServices>
 #include <QLoggingCategory>
 
+#include <algorithm>
+#include <climits>
+
 namespace {
+
+// Rich text of the answers shown lately, by text and colours; bounded by
+// the characters of keys and texts.
+QCache<QString, QString> &richTextCache()
+{
+    static QCache<QString, QString> cache(16 * 1024 * 1024);
+    return cache;
+}
 
 std::optional<QString> optionalRoot(const QString &workspaceRootPath)
 {
@@ -81,11 +93,19 @@ void AssistantMessageRenderer::logRenderMode(RenderMode mode, const QString &con
 }
 
 QString AssistantMessageRenderer::richText(const QString &content, const QString &workspaceRootPath,
-                                           const QColor &codeBackground, const QColor &quoteBar,
-                                           const QColor &link) const
+                                           const QColor &codeBackground, const QColor &quoteBar, const QColor &link,
+                                           const QColor &tableRule) const
 {
-    return MarkdownRichText::styled(MarkdownRichText::toHtml(linkified(content, workspaceRootPath)),
-                                    {codeBackground, quoteBar, link});
+    const QString key = QStringList{content, workspaceRootPath, codeBackground.name(QColor::HexArgb),
+                                    quoteBar.name(QColor::HexArgb), link.name(QColor::HexArgb),
+                                    tableRule.name(QColor::HexArgb)}
+                            .join(QChar(0));
+    if (const QString *cached = richTextCache().object(key))
+        return *cached;
+    const QString html = MarkdownRichText::styled(MarkdownRichText::toHtml(linkified(content, workspaceRootPath)),
+                                                  {codeBackground, quoteBar, link, tableRule});
+    richTextCache().insert(key, new QString(html), int(std::min<qsizetype>(key.size() + html.size(), INT_MAX)));
+    return html;
 }
 
 QString AssistantMessageRenderer::linkified(const QString &content, const QString &workspaceRootPath) const

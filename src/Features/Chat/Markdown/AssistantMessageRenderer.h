@@ -30,9 +30,12 @@ public:
                                                              bool allowsRichMarkdown, bool prefersFullMessageSelection) const;
     Q_INVOKABLE void logRenderMode(AssistantMessageRenderer::RenderMode mode, const QString &content, bool isStreaming,
                                    bool allowsRichMarkdown) const;
-    // The colours dress code blocks, quotes and links for the current appearance.
+    // The colours dress code blocks, quotes, links and table rules for the
+    // current appearance. Built once per text and colours: a row shown
+    // again reuses it.
     Q_INVOKABLE QString richText(const QString &content, const QString &workspaceRootPath,
-                                 const QColor &codeBackground, const QColor &quoteBar, const QColor &link) const;
+                                 const QColor &codeBackground, const QColor &quoteBar, const QColor &link,
+                                 const QColor &tableRule) const;
     Q_INVOKABLE QString linkified(const QString &content, const QString &workspaceRootPath) const;
     Q_INVOKABLE QString strippingCodeFences(const QString &text) const;
     // Opens an activated link: web and mail links in the default handler,

@@ -3,7 +3,10 @@
 #include <cmark-gfm-core-extensions.h>
 #include <cmark-gfm.h>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace MarkdownRichText {
 
@@ -18,25 +21,103 @@ void registerExtensionsOnce()
     Q_UNUSED(registered);
 }
 
+const QString checkedBox = QStringLiteral("<input type=\"checkbox\" checked=\"\" disabled=\"\" />");
+const QString uncheckedBox = QStringLiteral("<input type=\"checkbox\" disabled=\"\" />");
+
+bool startsWithAt(const QString &text, qsizetype position, QLatin1StringView tag)
+{
+    return QStringView(text).mid(position).startsWith(tag);
+}
+
+// A list whose every item is a task shows its boxes alone: its opening tag
+// gets no list marker. cmark-gfm writes each list tag on its own, so the
+// tags nest as the lists do.
+QString unbulletedTaskLists(const QString &html)
+{
+    struct OpenList
+    {
+        qsizetype tagEnd;
+        bool onlyTasks = true;
+        bool hasItems = false;
+    };
+    std::vector<OpenList> open;
+    std::vector<qsizetype> unbulleted;
+    for (qsizetype at = html.indexOf(u'<'); at >= 0; at = html.indexOf(u'<', at + 1)) {
+        if (startsWithAt(html, at, QLatin1StringView("<ul>")) || startsWithAt(html, at, QLatin1StringView("<ol"))) {
+            open.push_back({html.indexOf(u'>', at)});
+        } else if (startsWithAt(html, at, QLatin1StringView("<li>")) && !open.empty()) {
+            open.back().hasItems = true;
+            if (!startsWithAt(html, at + 4, QLatin1StringView("<input type=\"checkbox\"")))
+                open.back().onlyTasks = false;
+        } else if ((startsWithAt(html, at, QLatin1StringView("</ul>")) || startsWithAt(html, at, QLatin1StringView("</ol>")))
+                   && !open.empty()) {
+            if (open.back().onlyTasks && open.back().hasItems)
+                unbulleted.push_back(open.back().tagEnd);
+            open.pop_back();
+        }
+    }
+    std::sort(unbulleted.begin(), unbulleted.end(), std::greater<>());
+    QString result = html;
+    for (const qsizetype tagEnd : unbulleted)
+        result.insert(tagEnd, QLatin1StringView(" style=\"list-style-type:none\""));
+    return result;
+}
+
+// A loose task item puts its box before the item's paragraph: the box moves
+// into it, so box and text share a line.
+QString boxesAsCharacters(QString html)
+{
+    for (const auto &[box, character] : {std::pair{checkedBox, QStringLiteral("\u2611 ")},
+                                         std::pair{uncheckedBox, QStringLiteral("\u2610 ")}}) {
+        html.replace(box + QStringLiteral(" \n<p>"), QStringLiteral("<p>") + character);
+        html.replace(box + u' ', character);
+        html.replace(box, character);
+    }
+    return html;
+}
+
 } // namespace
 
-QString toHtml(const QString &markdown)
+namespace {
+
+using Parser = std::unique_ptr<cmark_parser, decltype(&cmark_parser_free)>;
+using Document = std::unique_ptr<cmark_node, decltype(&cmark_node_free)>;
+
+// Safe is cmark-gfm's default; CMARK_OPT_UNSAFE is never passed.
+constexpr int options = CMARK_OPT_DEFAULT;
+
+Parser newParser()
 {
     registerExtensionsOnce();
-    // Safe is cmark-gfm's default; CMARK_OPT_UNSAFE is never passed.
-    const int options = CMARK_OPT_DEFAULT;
-    std::unique_ptr<cmark_parser, decltype(&cmark_parser_free)> parser(cmark_parser_new(options), &cmark_parser_free);
+    Parser parser(cmark_parser_new(options), &cmark_parser_free);
     for (const char *name : {"table", "strikethrough", "autolink", "tasklist", "tagfilter"}) {
         if (cmark_syntax_extension *extension = cmark_find_syntax_extension(name))
             cmark_parser_attach_syntax_extension(parser.get(), extension);
     }
-    const QByteArray utf8 = markdown.toUtf8();
-    cmark_parser_feed(parser.get(), utf8.constData(), size_t(utf8.size()));
-    std::unique_ptr<cmark_node, decltype(&cmark_node_free)> document(cmark_parser_finish(parser.get()), &cmark_node_free);
-    char *html = cmark_render_html(document.get(), options, cmark_parser_get_syntax_extensions(parser.get()));
+    return parser;
+}
+
+Document parse(cmark_parser *parser, const QByteArray &utf8)
+{
+    cmark_parser_feed(parser, utf8.constData(), size_t(utf8.size()));
+    return Document(cmark_parser_finish(parser), &cmark_node_free);
+}
+
+QString render(cmark_node *node, cmark_parser *parser)
+{
+    char *html = cmark_render_html(node, options, cmark_parser_get_syntax_extensions(parser));
     const QString result = QString::fromUtf8(html);
     cmark_get_default_mem_allocator()->free(html);
     return result;
+}
+
+} // namespace
+
+QString toHtml(const QString &markdown)
+{
+    Parser parser = newParser();
+    Document document = parse(parser.get(), markdown.toUtf8());
+    return render(document.get(), parser.get());
 }
 
 QString styled(const QString &html, const Palette &palette)
@@ -64,10 +145,12 @@ QString styled(const QString &html, const Palette &palette)
     // show task-list boxes as characters.
     result.replace(QLatin1String("<del>"), QLatin1String("<s>"));
     result.replace(QLatin1String("</del>"), QLatin1String("</s>"));
-    result.replace(QLatin1String("<input type=\"checkbox\" checked=\"\" disabled=\"\" />"), QStringLiteral("\u2611"));
-    result.replace(QLatin1String("<input type=\"checkbox\" disabled=\"\" />"), QStringLiteral("\u2610"));
-    // Tables of the answer get room in their cells.
-    result.replace(QLatin1String("<table>"), QLatin1String("<table cellspacing=\"0\" cellpadding=\"4\">"));
+    result = boxesAsCharacters(unbulletedTaskLists(result));
+    // Tables of the answer get ruled cells with room in them.
+    result.replace(QLatin1String("<table>"),
+                   QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\" "
+                                  "style=\"border-collapse:collapse; border-style:solid; border-color:%1\">")
+                       .arg(palette.tableRule.name(QColor::HexArgb)));
     return result;
 }
 

@@ -10,19 +10,21 @@ namespace MarkdownRichText {
 
 QString toHtml(const QString &markdown);
 
+
 // The colours a rich-text item cannot take from a style sheet of its own.
 struct Palette
 {
     QColor codeBackground;
     QColor quoteBar;
     QColor link;
+    QColor tableRule;
 };
 
 // Dresses cmark-gfm's HTML for Qt's rich text, which draws no box behind a
 // code block, no bar beside a quote and links in a fixed blue: code blocks
 // and quotes become tables with a background or a bar, inline code gets a
-// background, links the given colour, and strikes and task boxes a form rich
-// text can show.
+// background, links the given colour, tables ruled cells, and strikes and
+// task boxes a form rich text can show (a list of tasks only without bullets).
 QString styled(const QString &html, const Palette &palette);
 
 } // namespace MarkdownRichText

@@ -53,6 +53,12 @@ qint64 WorkStatusLabel::wholeSeconds(const QDateTime &start, const QDateTime &en
     return std::max<qint64>(start.msecsTo(end) / 1000, 0);
 }
 
+bool WorkStatusLabel::countsLiveTime(std::optional<ChatRunPhase::Case> phase, bool isStreamingDraft,
+                                     const QDateTime &start, const QDateTime &end)
+{
+    return (phase.has_value() || isStreamingDraft) && start.isValid() && !end.isValid();
+}
+
 QString WorkStatusLabel::durationText(const QDateTime &start, const QDateTime &end, const QDateTime &now)
 {
     if (!start.isValid())

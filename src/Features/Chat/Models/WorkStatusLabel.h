@@ -25,6 +25,12 @@ struct WorkStatusLabel
     static QString localizedDuration(qint64 seconds);
     // Whole seconds from start to end, never below zero.
     static qint64 wholeSeconds(const QDateTime &start, const QDateTime &end);
+    // Whether the strip counts the working time live: a started, unfinished
+    // answer whose run or draft lives in this process. An answer an earlier
+    // launch left working has neither, and counting from its start would
+    // count the days since as work.
+    static bool countsLiveTime(std::optional<ChatRunPhase::Case> phase, bool isStreamingDraft, const QDateTime &start,
+                               const QDateTime &end);
     // "Working", "Working for 5s" or "Worked for 1m 2s".
     static QString durationText(const QDateTime &start, const QDateTime &end, const QDateTime &now);
 

@@ -92,6 +92,12 @@ bool ChatBubbleRules::offersRetry(const QVariant &runPhase)
     return WorkStatusLabel::offersRetry(phaseOf(runPhase));
 }
 
+bool ChatBubbleRules::countsLiveTime(const QVariant &runPhase, bool isStreamingDraft, const QDateTime &start,
+                                     const QDateTime &end)
+{
+    return WorkStatusLabel::countsLiveTime(phaseOf(runPhase), isStreamingDraft, start, end);
+}
+
 QString ChatBubbleRules::durationText(const QDateTime &start, const QDateTime &end, const QDateTime &now)
 {
     return WorkStatusLabel::durationText(start, end, now);

@@ -37,6 +37,8 @@ public:
     Q_INVOKABLE static QVariantMap statusLabel(const QVariant &runPhase, bool cancellationRequested,
                                                const QVariant &attempt, const QVariant &maxAttempts);
     Q_INVOKABLE static bool offersRetry(const QVariant &runPhase);
+    Q_INVOKABLE static bool countsLiveTime(const QVariant &runPhase, bool isStreamingDraft, const QDateTime &start,
+                                           const QDateTime &end);
     Q_INVOKABLE static QString durationText(const QDateTime &start, const QDateTime &end, const QDateTime &now);
 
     Q_INVOKABLE static ThumbnailKind thumbnailKind(const QUrl &url);

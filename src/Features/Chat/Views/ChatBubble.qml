@@ -190,6 +190,7 @@ Item {
             runAttempt: bubble.runAttempt
             runMaxAttempts: bubble.runMaxAttempts
             cancellationRequested: bubble.cancellationRequested
+            isStreamingDraft: bubble.isStreamingDraft
             offersRetry: bubble.offersRetry
             onRetry: bubble.retryConnection(bubble.messageId)
         }

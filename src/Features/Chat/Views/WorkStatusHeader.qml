@@ -28,6 +28,11 @@ Column {
                                       && activityEvents.length > 0
     readonly property bool hasStart: start instanceof Date && !isNaN(start.getTime())
     readonly property bool hasEnd: end instanceof Date && !isNaN(end.getTime())
+    // A draft streaming in this process counts as live work, like a run.
+    property bool isStreamingDraft: false
+
+    readonly property bool countsLiveTime: rules.countsLiveTime(runPhase, isStreamingDraft, hasStart ? start : new Date(NaN),
+                                                                hasEnd ? end : new Date(NaN))
     readonly property var label: rules.statusLabel(runPhase, cancellationRequested, runAttempt, runMaxAttempts)
     readonly property bool showsRetry: offersRetry && rules.offersRetry(runPhase)
 
@@ -70,8 +75,10 @@ Column {
             Label {
                 objectName: "durationText"
                 anchors.verticalCenter: parent.verticalCenter
-                visible: header.label.text === "" && (!header.hasStart || header.hasEnd)
-                text: rules.durationText(header.hasStart ? header.start : new Date(NaN), header.hasEnd ? header.end : new Date(NaN), new Date())
+                visible: header.label.text === "" && !header.countsLiveTime
+                // Without a live run an unfinished answer reads "Working".
+                text: rules.durationText(header.hasStart && header.hasEnd ? header.start : new Date(NaN),
+                                         header.hasEnd ? header.end : new Date(NaN), new Date())
                 font.pixelSize: Units.fontBody
                 font.weight: Font.Medium
                 color: AppAppearance.secondaryLabelColor
@@ -79,7 +86,7 @@ Column {
             // Ticks on its own, so only this text is rebuilt each second.
             ElapsedWorkStatusText {
                 anchors.verticalCenter: parent.verticalCenter
-                visible: header.label.text === "" && header.hasStart && !header.hasEnd
+                visible: header.label.text === "" && header.countsLiveTime
                 start: header.hasStart ? header.start : new Date()
             }
             SymbolIcon {

@@ -1,0 +1,198 @@
+// What the chat page pays for an answer, laid out and drawn, through the chat
+// controller, the timeline feed and the timeline surface as the app wires
+// them (a 900×700 window):
+// - one streamed delta into a reply of 36,000 characters against the same
+//   delta into a reply of 1,000: a draft whose cost follows its length would
+//   show here;
+// - a finished 20 KB Markdown answer replacing its streamed draft, until the
+//   frame that shows it, against the 16.7 ms of one frame at 60 Hz.
+// Each round's text is new, so no cache of an earlier round helps.
+// Run offscreen: QT_QPA_PLATFORM=offscreen build/bin/ChatRenderBench
+#include "BenchFigure.h"
+
+#include "ChatTestDoubles.h"
+#include "Features/Chat/State/ChatRuntimeState.h"
+#include "Features/Chat/State/ChatTimelineFeed.h"
+#include "Features/Chat/ViewModels/ChatTimelineListModel.h"
+#include "Features/Chat/ViewModels/ChatViewModel.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kDeltas = 60;
+constexpr double kFrameMs = 1000.0 / 60.0;
+const QString kAgent = QStringLiteral("main");
+
+const QStringList kWords = QStringLiteral(
+    "the build script still pins the old compiler and the failing test depends on the order of files in the "
+    "folder which the file system does not promise so sorting the names before comparing them makes it pass")
+                               .split(QLatin1Char(' '));
+
+// About 40 characters of prose; every fifteenth delta ends a paragraph.
+QString delta(int index)
+{
+    QString text;
+    for (int i = 0; i < 7; ++i)
+        text += kWords[(index * 7 + i) % kWords.size()] + QLatin1Char(' ');
+    if (index % 15 == 14)
+        text += QStringLiteral("\n\n");
+    return text;
+}
+
+// A finished answer of about `bytes`: headings, prose, lists, a table and
+// code, no math (math goes to the web view, which has its own figures).
+QString markdownAnswer(qsizetype bytes, int round)
+{
+    const QString section = QStringLiteral(
+        "## Step %1.%2\n\n"
+        "First we **compute** the value with `solve()` and *check* it, see [docs](https://docs.example/x). "
+        "The numbers agree with what the release notes promise for every platform we build.\n\n"
+        "- item one with ~~old~~ new text\n- item two\n- [x] checked the build\n\n"
+        "| name | value |\n|:---|---:|\n| a | 1 |\n| b | 2 |\n\n"
+        "> quoted line from the review\n\n"
+        "```python\nfor i in range(10):\n    print(i)\n```\n\n");
+    QString answer;
+    for (int step = 1; answer.size() < bytes; ++step)
+        answer += section.arg(round).arg(step);
+    return answer;
+}
+
+struct Screen
+{
+    FakeDashboard dashboard;
+    ChatViewModel chat{dashboard.links()};
+    ChatTimelineListModel model;
+    ChatTimelineFeed feed{chat.runtimeState(), chat.taskState(), &model};
+    QQuickWindow window;
+    std::unique_ptr<QObject> surface;
+    QUuid reply;
+
+    explicit Screen(QQmlEngine &engine)
+    {
+        window.resize(900, 700);
+        QQmlComponent component(&engine);
+        component.setData("import Zorvath.Features.Chat\nChatTimelineSurface { width: 900; height: 700 }\n", QUrl());
+        surface.reset(component.createWithInitialProperties(
+            {{QStringLiteral("timelineModel"), QVariant::fromValue(&model)}}));
+        auto *item = qobject_cast<QQuickItem *>(surface.get());
+        if (!item) {
+            std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+            std::exit(1);
+        }
+        item->setParentItem(window.contentItem());
+        window.show();
+    }
+
+    // A short chat whose last answer is streaming.
+    void startReply()
+    {
+        QList<ChatMessage> messages;
+        for (int i = 0; i < 6; ++i) {
+            ChatMessage message;
+            message.id = QUuid::createUuid();
+            message.role = i % 2 ? ChatMessage::ChatRole::assistant : ChatMessage::ChatRole::user;
+            message.content = i % 2 ? QStringLiteral("Done: the **build** passes again.") : QStringLiteral("Fix the build?");
+            message.timestamp = QDateTime::currentDateTimeUtc();
+            if (i % 2)
+                message.completedAt = message.timestamp;
+            messages.append(message);
+        }
+        ChatMessage pending;
+        pending.id = reply = QUuid::createUuid();
+        pending.role = ChatMessage::ChatRole::assistant;
+        pending.taskStatus = ChatMessage::TaskStatus::loading;
+        pending.timestamp = QDateTime::currentDateTimeUtc();
+        messages.append(pending);
+        chat.runtimeState()->setMessages(kAgent, messages);
+        feed.setAgentId(kAgent);
+        draw();
+    }
+
+    void stream(const QString &draft) { chat.updateActiveStreamState(reply, draft, {}); }
+
+    void finish(const QString &answer)
+    {
+        chat.updateMessage(reply, answer, ChatMessage::TaskStatus::completed, kAgent, std::nullopt, {});
+        chat.runtimeState()->removeActiveStreamState(reply);
+    }
+
+    void draw() { window.grabWindow(); }
+};
+
+double median(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// One delta into a reply already `length` characters long, until it is drawn.
+double drawnDeltaMs(QQmlEngine &engine, qsizetype length)
+{
+    Screen screen(engine);
+    screen.startReply();
+    QString draft;
+    int index = 0;
+    while (draft.size() < length)
+        draft += delta(index++);
+    screen.stream(draft);
+    screen.draw();
+    std::vector<double> times;
+    for (int i = 0; i < kDeltas; ++i) {
+        draft += delta(index++);
+        QElapsedTimer timer;
+        timer.start();
+        screen.stream(draft);
+        screen.draw();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    return median(times);
+}
+
+// The draft of a 20 KB answer replaced by the finished answer, until drawn.
+double finishedAnswerMs(QQmlEngine &engine)
+{
+    std::vector<double> times;
+    for (int round = 0; round < BenchFigure::rounds; ++round) {
+        Screen screen(engine);
+        screen.startReply();
+        const QString answer = markdownAnswer(20 * 1024, round);
+        screen.stream(answer);
+        screen.draw();
+        QElapsedTimer timer;
+        timer.start();
+        screen.finish(answer);
+        screen.draw();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    return median(times);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication application(argc, argv);
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+
+    const double shortReply = drawnDeltaMs(engine, 1000);
+    BenchFigure::print("stream delta drawn, 36K-character reply (vs 1K)", drawnDeltaMs(engine, 36000), shortReply,
+                       "<= 2 ms and <= 1.5x");
+    BenchFigure::print("finished 20 KB answer laid out and drawn (vs 16.7 ms frame)", finishedAnswerMs(engine), kFrameMs,
+                       "<= 8 ms");
+    return 0;
+}
