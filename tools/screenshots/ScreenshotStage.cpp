@@ -6,8 +6,10 @@
 #include "App/OrvaneInstallerApp.h"
 #include "Core/Auth/AccountApi.h"
 #include "Core/Auth/AuthManager.h"
+#include "Core/Command/OrvaneService.h"
 #include "Core/Install/SystemEnvironment.h"
 #include "DesignSystem/Components/UnifiedTooltipPresenter.h"
+#include "Features/Dashboard/DashboardViewModel.h"
 #include "Platform/AtomicJsonFile.h"
 #include "Platform/HomeDirectory.h"
 
@@ -153,6 +155,7 @@ QCoro::Task<ScreenshotStage::Result> ScreenshotStage::reset()
 {
     QPointer<ScreenshotStage> self(this);
     closeExtraSurfaces();
+    restoreGatewayService();
     m_holdStartupCheck = false;
     m_uninstallOutcome = UninstallOutcome::KeepCore;
     Q_EMIT holdsChanged();
@@ -164,6 +167,15 @@ QCoro::Task<ScreenshotStage::Result> ScreenshotStage::reset()
     auto covered = waitUntil([this] { return router() && !router()->isSignedIn() && popupWindows().isEmpty(); },
                              QStringLiteral("the sign-in gate to cover the window"));
     co_return co_await std::move(covered);
+}
+
+// A screen may have stood in for the gateway's checks (the status page's running gateway).
+void ScreenshotStage::restoreGatewayService()
+{
+    OrvaneService *service = m_app->services()->dashboardViewModel()->orvaneService();
+    service->setShellRunner({});
+    service->setGatewayProbe({});
+    service->setClock({});
 }
 
 void ScreenshotStage::closeExtraSurfaces()

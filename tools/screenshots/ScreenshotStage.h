@@ -104,6 +104,7 @@ private:
     QCoro::Task<Result> postToHostedService(QString path, QByteArray contentType, QByteArray body);
     void installRouteProbes();
     void closeExtraSurfaces();
+    void restoreGatewayService();
     Result placeSheet(const QString &url, const QVariantMap &properties);
     QCoro::Task<Result> signOut();
 
