@@ -122,6 +122,77 @@ private Q_SLOTS:
         QVERIFY(nearlyEqual(AppAppearance::accentColor(stored), color));
     }
 
+    // Accent text stays readable (4.5:1) on every background it is drawn on,
+    // whichever accent and appearance the user picked.
+    void accentTextIsReadable_data()
+    {
+        QTest::addColumn<QString>("accent");
+        QTest::addColumn<QString>("appearance");
+        for (const AppAccentPalette accent : allAppAccentPalettes()) {
+            for (const char *appearance : {"light", "dark"}) {
+                QTest::addRow("%s %s", qPrintable(rawValue(accent)), appearance)
+                    << rawValue(accent) << QString::fromLatin1(appearance);
+            }
+        }
+    }
+
+    void accentTextIsReadable()
+    {
+        QFETCH(QString, accent);
+        QFETCH(QString, appearance);
+        AppAppearance *tokens = AppAppearance::shared();
+        tokens->setAppearance(appearance);
+        tokens->setAccent(accent);
+        QColor tint = tokens->accentColor();
+        tint.setAlphaF(0.1f);
+        for (const QColor &base : {tokens->windowBackgroundColor(), tokens->controlBackgroundColor(),
+                                   tokens->cardBackgroundColor()}) {
+            const QColor tinted = QColor::fromRgbF(base.redF() + (tint.redF() - base.redF()) * 0.1f,
+                                                   base.greenF() + (tint.greenF() - base.greenF()) * 0.1f,
+                                                   base.blueF() + (tint.blueF() - base.blueF()) * 0.1f);
+            QVERIFY2(AppAppearance::contrastRatio(tokens->accentTextColor(), base) >= 4.5, qPrintable(base.name()));
+            QVERIFY2(AppAppearance::contrastRatio(tokens->accentTextColor(), tinted) >= 4.5, qPrintable(tinted.name()));
+        }
+        tokens->setAccent(QStringLiteral("green"));
+    }
+
+    void contrastRatio_data()
+    {
+        QTest::addColumn<QColor>("foreground");
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<qreal>("ratio");
+        QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
+        QTest::newRow("same colour") << QColor(0x77, 0x77, 0x77) << QColor(0x77, 0x77, 0x77) << 1.0;
+        QTest::newRow("order does not matter") << QColor(Qt::white) << QColor(Qt::black) << 21.0;
+        QTest::newRow("half-transparent black on white is mid grey")
+            << QColor::fromRgbF(0, 0, 0, 0.5f) << QColor(Qt::white) << 3.98;
+    }
+
+    void contrastRatio()
+    {
+        QFETCH(QColor, foreground);
+        QFETCH(QColor, background);
+        QFETCH(qreal, ratio);
+        QVERIFY2(qAbs(AppAppearance::contrastRatio(foreground, background) - ratio) < 0.02,
+                 qPrintable(QString::number(AppAppearance::contrastRatio(foreground, background))));
+    }
+
+    // Tints built on the primary colour follow a change of appearance: QML
+    // reads it as a property, which notifies, where a method call would not.
+    void primaryColorFollowsTheAppearance()
+    {
+        AppAppearance *tokens = AppAppearance::shared();
+        tokens->setAppearance(QStringLiteral("light"));
+        QCOMPARE(tokens->primaryColor(), QColor(Qt::black));
+        const int index = tokens->metaObject()->indexOfProperty("primaryColor");
+        QVERIFY(tokens->metaObject()->property(index).hasNotifySignal());
+        QSignalSpy notified(tokens, tokens->metaObject()->property(index).notifySignal());
+        tokens->setAppearance(QStringLiteral("dark"));
+        QCOMPARE(notified.size(), 1);
+        QCOMPARE(tokens->primaryColor(), QColor(Qt::white));
+        tokens->setAppearance(QStringLiteral("system"));
+    }
+
     void scrollIndicator_data()
     {
         QTest::addColumn<qreal>("offset");

@@ -149,10 +149,13 @@ QCoro::Task<Result> showAgentSettingsPanel(ScreenshotStage &stage)
         [window] {
             QQuickItem *panel = ScreenshotStage::itemNamed(window->contentItem(), QStringLiteral("agentSettingsPanel"));
             QQuickItem *editor = ScreenshotStage::itemNamed(window->contentItem(), QStringLiteral("settingsEditor-SOUL.md"));
-            return panel && editor && panel->isVisible() && panel->parentItem()
-                && panel->x() + panel->width() <= panel->parentItem()->width();
+            QQuickItem *chat = ScreenshotStage::itemNamed(window->contentItem(), QStringLiteral("chatPage"));
+            // Settled at the trailing edge, the chat ending where the panel begins.
+            return panel && editor && chat && panel->isVisible() && panel->parentItem()
+                && qAbs(panel->x() + panel->width() - panel->parentItem()->width()) < 0.5
+                && qAbs(chat->x() + chat->width() - panel->x()) < 0.5;
         },
-        QStringLiteral("the agent settings panel to slide in with its editors"));
+        QStringLiteral("the agent settings panel to slide in beside the chat with its editors"));
     const Result shown = co_await std::move(waiting);
     if (shown)
         expandEditor(stage, QStringLiteral("settingsEditor-SOUL.md"));

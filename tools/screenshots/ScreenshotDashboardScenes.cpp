@@ -2,6 +2,8 @@
 
 #include "App/AppServices.h"
 #include "Features/Chat/State/ChatRuntimeState.h"
+#include "Features/Chat/ViewModels/ChatPageViewModel.h"
+#include "Features/Dashboard/DashboardPages.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Dashboard/SessionDetails/SessionDetailsPanelModel.h"
 #include "Features/Dashboard/Window/DashboardWindowState.h"
@@ -10,6 +12,7 @@
 #include "Features/Sessions/State/SessionNavigationState.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <QQuickItem>
 #include <QSettings>
 
@@ -80,17 +83,51 @@ void addSessionDetailsFixture(DashboardViewModel &dashboard)
     dashboard.chatState()->setMessages(agentId, messages);
 }
 
+// The panel as a host would place it: beside the chat, which gives up the
+// panel's width rather than lying under it.
 QCoro::Task<Result> showSessionDetails(ScreenshotStage &stage, DashboardViewModel *dashboard)
 {
     addSessionDetailsFixture(*dashboard);
     QSettings().setValue(QLatin1String(SessionDetailsPanelModel::expandedKey), true);
+    QQuickItem *detail = ScreenshotStage::itemNamed(stage.window()->contentItem(), QStringLiteral("detailContent"));
+    if (!detail)
+        co_return std::unexpected(QStringLiteral("the page area was not found"));
+    const QPointF origin = detail->mapToScene(QPointF(0, 0));
     const auto sheet = stage.showSheet(QByteArrayLiteral("import QtQuick\n"
+                                                         "import QtQuick.Layouts\n"
+                                                         "import Zorvath.DesignSystem\n"
+                                                         "import Zorvath.Features.Chat\n"
                                                          "import Zorvath.Features.Dashboard\n"
-                                                         "SessionDetailsPanel {\n"
-                                                         "    x: parent ? parent.width - width : 0\n"
-                                                         "    height: parent ? parent.height : 0\n"
+                                                         "Rectangle {\n"
+                                                         "    id: sheet\n"
+                                                         "    required property Item host\n"
+                                                         "    required property DashboardViewModel viewModel\n"
+                                                         "    required property ChatPageViewModel chatPage\n"
+                                                         "    width: host.width\n"
+                                                         "    height: host.height\n"
+                                                         "    color: AppAppearance.windowBackgroundColor\n"
+                                                         "    RowLayout {\n"
+                                                         "        anchors.fill: parent\n"
+                                                         "        spacing: 0\n"
+                                                         "        ChatView {\n"
+                                                         "            objectName: \"sessionDetailsChat\"\n"
+                                                         "            Layout.fillWidth: true\n"
+                                                         "            Layout.fillHeight: true\n"
+                                                         "            page: sheet.chatPage\n"
+                                                         "        }\n"
+                                                         "        SessionDetailsPanel {\n"
+                                                         "            Layout.fillHeight: true\n"
+                                                         "            Layout.preferredWidth: implicitWidth\n"
+                                                         "            viewModel: sheet.viewModel\n"
+                                                         "        }\n"
+                                                         "    }\n"
                                                          "}\n"),
-                                       {{QStringLiteral("viewModel"), QVariant::fromValue(dashboard)}});
+                                       {{QStringLiteral("host"), QVariant::fromValue(detail)},
+                                        {QStringLiteral("viewModel"), QVariant::fromValue(dashboard)},
+                                        {QStringLiteral("chatPage"),
+                                         QVariant::fromValue(stage.app()->services()->dashboardPages()->chatPage())},
+                                        {QStringLiteral("x"), origin.x()},
+                                        {QStringLiteral("y"), origin.y()}});
     if (!sheet)
         co_return std::unexpected(sheet.error());
     QPointer<QQuickItem> sheetItem = *sheet;
@@ -125,6 +162,7 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     window->setShowCollabPanel(scene == Scene::PlaceholderPage);
     window->setCollabPanelCollapsed(false);
     if (scene == Scene::SessionDetails) {
+        setInspector(*window->inspector(), false);
         auto showingDetails = showSessionDetails(stage, dashboard);
         co_return co_await std::move(showingDetails);
     }

@@ -6,6 +6,7 @@
 #include "App/OrvaneInstallerApp.h"
 #include "Core/Auth/AccountApi.h"
 #include "Core/Auth/AuthManager.h"
+#include "Core/Command/OrvaneService.h"
 #include "Core/Install/SystemEnvironment.h"
 #include "DesignSystem/Components/UnifiedTooltipPresenter.h"
 #include "Features/Chat/Composer/ChatComposerDraft.h"
@@ -254,6 +255,7 @@ QCoro::Task<ScreenshotStage::Result> ScreenshotStage::reset()
     QPointer<ScreenshotStage> self(this);
     closeExtraSurfaces();
     answerRecommendedExtras();
+    restoreGatewayService();
     m_holdStartupCheck = false;
     m_uninstallOutcome = UninstallOutcome::KeepCore;
     Q_EMIT holdsChanged();
@@ -275,6 +277,15 @@ void ScreenshotStage::answerRecommendedExtras() const
     RecommendedExtrasPrompt *extras = m_app->services()->dashboardViewModel()->windowState()->recommendedExtras();
     if (extras->isPresented())
         extras->decline();
+}
+
+// A screen may have stood in for the gateway's checks (the status page's running gateway).
+void ScreenshotStage::restoreGatewayService()
+{
+    OrvaneService *service = m_app->services()->dashboardViewModel()->orvaneService();
+    service->setShellRunner({});
+    service->setGatewayProbe({});
+    service->setClock({});
 }
 
 void ScreenshotStage::closeExtraSurfaces()

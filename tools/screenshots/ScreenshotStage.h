@@ -121,6 +121,7 @@ private:
     void installRouteProbes();
     void closeExtraSurfaces();
     void answerRecommendedExtras() const;
+    void restoreGatewayService();
     Result placeSheet(const QString &url, const QVariantMap &properties);
     QCoro::Task<Result> signOut();
     QCoro::Task<Result> cleanDashboard();

@@ -2,6 +2,7 @@
 
 #include "App/AppServices.h"
 #include "Core/Command/OrvaneService.h"
+#include "Core/Command/ShellResult.h"
 #include "Features/Dashboard/DashboardPages.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Status/ViewModels/LogsPageViewModel.h"
@@ -84,6 +85,41 @@ void writeFixtureLog()
     file.write(lines.join(QLatin1Char('\n')).toUtf8() + '\n');
 }
 
+// What the service's own checks read while the gateway runs: the launch
+// agent's process, a listener on the port and the core's version.
+QCoro::Task<ShellResult> runningGatewayShell(const QString &line, double)
+{
+    if (line.contains(QLatin1String("launchctl list")))
+        co_return ShellResult{QStringLiteral("{\n\t\"PID\" = 4242;\n};"), 0, false};
+    if (line.contains(QLatin1String("lsof -i")))
+        co_return ShellResult{QStringLiteral("1"), 0, false};
+    if (line.contains(QLatin1String("--version")))
+        co_return ShellResult{QStringLiteral("2026.12.1"), 0, false};
+    co_return ShellResult{QString(), 1, false};
+}
+
+QCoro::Task<bool> gatewayAnswers(int)
+{
+    co_return true;
+}
+
+// Running since 27 h 5 min; ScreenshotStage::reset() gives the service its
+// real shell, probe and clock back.
+QCoro::Task<> showRunningGateway(QPointer<OrvaneService> service)
+{
+    service->setShellRunner(runningGatewayShell);
+    service->setGatewayProbe(gatewayAnswers);
+    co_await service->checkStatus();
+    if (!service)
+        co_return;
+    const QDateTime startedAt = QDateTime::currentDateTimeUtc();
+    service->setClock([startedAt] { return startedAt.addSecs(27 * 3600 + 5 * 60); });
+    co_await service->checkStatus();
+    if (!service)
+        co_return;
+    co_await service->fetchVersion();
+}
+
 } // namespace
 
 QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
@@ -111,10 +147,14 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
         co_return co_await std::move(loading);
     }
 
-    // The gateway as it looks while it runs, whatever the stand-in does meanwhile.
+    // The gateway as it looks while it runs, told by the service itself, so the
+    // page and the sidebar show the one state.
     StatusPageViewModel *page = stage.app()->services()->dashboardPages()->statusPage();
-    page->follow(nullptr);
-    page->setServiceState(ServiceStatus::Running, 18789, 27 * 3600 + 5 * 60, QStringLiteral("2026.12.1"));
+    QPointer<OrvaneService> service = dashboard->orvaneService();
+    auto running = showRunningGateway(service);
+    co_await std::move(running);
+    if (!dashboard || !service)
+        co_return std::unexpected(QStringLiteral("the app went away while its gateway was set up"));
     // The fixture goes in once the page's own load of the sessions has ended,
     // so that load cannot replace it.
     StatusSummaryViewModel *summary = dashboard->statusSummaryViewModel();

@@ -5,13 +5,41 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QList>
 #include <QPalette>
 #include <QQmlEngine>
 #include <QSettings>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 const auto appearanceKey = QStringLiteral("appAppearance");
 const auto accentKey = QStringLiteral("appAccent");
+constexpr qreal textContrast = 4.5;
+
+qreal linear(qreal channel)
+{
+    return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+}
+
+qreal luminance(const QColor &color)
+{
+    return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
+}
+
+QColor mixed(const QColor &from, const QColor &to, qreal amount)
+{
+    return QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * amount),
+                            float(from.greenF() + (to.greenF() - from.greenF()) * amount),
+                            float(from.blueF() + (to.blueF() - from.blueF()) * amount));
+}
+
+// A translucent colour composited over an opaque one.
+QColor over(const QColor &top, const QColor &bottom)
+{
+    return mixed(bottom, QColor::fromRgbF(top.redF(), top.greenF(), top.blueF()), top.alphaF());
+}
 }
 
 AppAppearance::AppAppearance(QObject *parent)
@@ -122,6 +150,16 @@ QColor AppAppearance::selectionBackgroundColor() const
     return tint;
 }
 
+QColor AppAppearance::accentTextColor() const
+{
+    QColor tint = accentColor();
+    tint.setAlphaF(0.1f);
+    QList<QColor> backgrounds;
+    for (const QColor &base : {windowBackgroundColor(), controlBackgroundColor(), cardBackgroundColor()})
+        backgrounds << base << over(tint, base) << over(selectionBackgroundColor(), base);
+    return readableOn(accentColor(), backgrounds, isDark(), textContrast);
+}
+
 QColor AppAppearance::successColor() const
 {
     return isDark() ? QColor(0x30, 0xd1, 0x58) : QColor(0x24, 0xa1, 0x48);
@@ -208,6 +246,28 @@ bool AppAppearance::effectiveDarkness(const QString &storedAppearance, bool envi
     if (scheme.isEmpty())
         return environmentIsDark;
     return scheme == QLatin1String("dark");
+}
+
+qreal AppAppearance::contrastRatio(const QColor &foreground, const QColor &background)
+{
+    const qreal a = luminance(over(foreground, background)) + 0.05;
+    const qreal b = luminance(background) + 0.05;
+    return a > b ? a / b : b / a;
+}
+
+QColor AppAppearance::readableOn(const QColor &color, const QList<QColor> &backgrounds, bool dark, qreal ratio)
+{
+    const QColor target = dark ? fixedWhite(1) : fixedBlack(1);
+    constexpr int steps = 50;
+    for (int step = 0; step < steps; ++step) {
+        const QColor candidate = mixed(color, target, qreal(step) / steps);
+        const bool readable = std::all_of(backgrounds.cbegin(), backgrounds.cend(), [&](const QColor &background) {
+            return contrastRatio(candidate, background) >= ratio;
+        });
+        if (readable)
+            return candidate;
+    }
+    return target;
 }
 
 bool AppAppearance::eventFilter(QObject *watched, QEvent *event)

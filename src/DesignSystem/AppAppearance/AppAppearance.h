@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QObject>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -22,6 +23,9 @@ class AppAppearance : public QObject
     Q_PROPERTY(QString preferredColorScheme READ preferredColorScheme NOTIFY appearanceChanged)
     Q_PROPERTY(bool systemIsDark READ systemIsDark WRITE setSystemIsDark NOTIFY systemIsDarkChanged)
     Q_PROPERTY(bool isDark READ isDark NOTIFY isDarkChanged)
+    // White in dark, black in light, opaque: tints take it with Qt.alpha(), so
+    // their bindings follow a change of appearance.
+    Q_PROPERTY(QColor primaryColor READ primaryColor NOTIFY isDarkChanged)
     Q_PROPERTY(QColor labelColor READ labelColor NOTIFY isDarkChanged)
     Q_PROPERTY(QColor secondaryLabelColor READ secondaryLabelColor NOTIFY isDarkChanged)
     Q_PROPERTY(QColor windowBackgroundColor READ windowBackgroundColor NOTIFY isDarkChanged)
@@ -32,6 +36,9 @@ class AppAppearance : public QObject
     Q_PROPERTY(QColor cardBackgroundColor READ cardBackgroundColor NOTIFY isDarkChanged)
     Q_PROPERTY(QColor hoverBackgroundColor READ hoverBackgroundColor NOTIFY isDarkChanged)
     Q_PROPERTY(QColor selectionBackgroundColor READ selectionBackgroundColor NOTIFY tintChanged)
+    // The accent for text and symbols on the window, control and card
+    // backgrounds (alone or under an accent tint): at least 4.5:1 on each.
+    Q_PROPERTY(QColor accentTextColor READ accentTextColor NOTIFY tintChanged)
     Q_PROPERTY(QColor successColor READ successColor NOTIFY isDarkChanged)
     Q_PROPERTY(QColor warningColor READ warningColor NOTIFY isDarkChanged)
     Q_PROPERTY(QColor dangerColor READ dangerColor NOTIFY isDarkChanged)
@@ -60,6 +67,7 @@ public:
     void setSystemIsDark(bool dark);
     bool isDark() const;
 
+    QColor primaryColor() const { return primary(1); }
     QColor labelColor() const;
     QColor secondaryLabelColor() const;
     QColor windowBackgroundColor() const;
@@ -72,6 +80,7 @@ public:
     QColor cardBackgroundColor() const;
     QColor hoverBackgroundColor() const;
     QColor selectionBackgroundColor() const;
+    QColor accentTextColor() const;
     QColor successColor() const;
     QColor warningColor() const;
     QColor dangerColor() const;
@@ -82,7 +91,8 @@ public:
     static QColor brandColor();
     QVariantList modes() const;
     // The primary label colour (white in dark, black in light) at an opacity.
-    Q_INVOKABLE QColor primary(qreal opacity) const;
+    // Not for QML: a binding calling a method does not follow the appearance.
+    QColor primary(qreal opacity) const;
     // White or black at an opacity in both appearances, for surfaces that do
     // not follow the appearance (tooltips, scrims, the cursor dot).
     Q_INVOKABLE static QColor fixedWhite(qreal opacity);
@@ -95,6 +105,11 @@ public:
     // Unknown accent strings tint with green.
     static QColor accentColor(const QString &storedAccent);
     static bool effectiveDarkness(const QString &storedAppearance, bool environmentIsDark);
+    // WCAG contrast ratio of a colour drawn over an opaque background (1 to 21).
+    static qreal contrastRatio(const QColor &foreground, const QColor &background);
+    // The colour moved towards white (dark) or black (light) until it reaches
+    // `ratio` against every background.
+    static QColor readableOn(const QColor &color, const QList<QColor> &backgrounds, bool dark, qreal ratio);
 
 Q_SIGNALS:
     void appearanceChanged();

@@ -11,7 +11,7 @@ Row {
         text: qsTr("Zor")
         font.pixelSize: Units.fontTitle
         font.bold: true
-        color: AppAppearance.primary(1)
+        color: AppAppearance.primaryColor
     }
     Text {
         objectName: "brandSecond"

@@ -67,7 +67,7 @@ Item {
         x: root.width - 8 - width / 2
         y: SmoothScrollGeometry.indicatorCenterY(root.offsetY, root.contentHeight, root.viewportHeight,
                                                  root.height) - height / 2
-        color: AppAppearance.primary(AppAppearance.isDark ? 0.30 : 0.22)
+        color: Qt.alpha(AppAppearance.primaryColor, AppAppearance.isDark ? 0.30 : 0.22)
         opacity: root.showIndicator && root.overflows ? 1 : 0
         enabled: false
 

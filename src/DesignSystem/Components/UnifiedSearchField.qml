@@ -27,7 +27,7 @@ Rectangle {
     radius: cornerRadius
     color: AppAppearance.controlBackgroundColor
     border.width: 1
-    border.color: AppAppearance.primary(AppAppearance.isDark ? 0.10 : 0.06)
+    border.color: Qt.alpha(AppAppearance.primaryColor, AppAppearance.isDark ? 0.10 : 0.06)
 
     RowLayout {
         anchors.fill: parent

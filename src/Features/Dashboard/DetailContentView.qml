@@ -65,7 +65,11 @@ RowLayout {
         ChatView {
             id: chatView
             objectName: "chatPage"
-            anchors.fill: parent
+            // The agent settings panel takes its width from the chat, never lies over it.
+            anchors.left: parent.left
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            anchors.right: agentSettingsPanel.left
             page: root.pages.chatPage
             webContext: root.markdownWebContext
             pageShowing: root.chatPageShowing
@@ -78,7 +82,7 @@ RowLayout {
             onTerminalCloseRequested: root.windowState.terminalOpen = false
         }
 
-        // The selected agent's settings lie over the chat's trailing edge.
+        // The selected agent's settings slide in at the chat's trailing edge.
         AgentSettingsPanel {
             id: agentSettingsPanel
             anchors.top: parent.top

@@ -105,8 +105,9 @@ Item {
     Popup {
         id: panel
         objectName: "sessionTitlePanel"
-        // Centred under the chip, a small gap below it.
-        x: (root.width - width) / 2
+        // Centred under the chip, a small gap below it; never further left
+        // than the bar the chip sits in, so it stays off the sidebar.
+        x: Math.max((root.width - width) / 2, Units.spacingS - root.x)
         y: root.height + root.panelGap
         padding: 0
         margins: Units.spacingS

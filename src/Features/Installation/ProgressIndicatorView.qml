@@ -56,14 +56,14 @@ RowLayout {
                     height: Units.iconS
                     visible: element.isDone
                     name: "checkmark"
-                    color: "white"
+                    color: AppAppearance.onAccentColor
                 }
                 Label {
                     objectName: "number"
                     anchors.centerIn: parent
                     visible: !element.isDone
                     text: element.index + 1
-                    color: "white"
+                    color: AppAppearance.onAccentColor
                     font.pixelSize: Units.fontBodyLarge
                     font.bold: true
                 }

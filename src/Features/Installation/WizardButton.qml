@@ -13,7 +13,7 @@ Button {
     property string trailingSymbol: ""
     property int buttonWidth: WizardMetrics.buttonWidth
 
-    readonly property color foreground: prominent ? "white" : AppAppearance.labelColor
+    readonly property color foreground: prominent ? AppAppearance.onAccentColor : AppAppearance.labelColor
 
     Layout.preferredWidth: buttonWidth
     implicitHeight: Units.controlHeightM

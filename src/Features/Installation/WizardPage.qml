@@ -11,6 +11,7 @@ Item {
 
     SmoothScrollView {
         id: scroller
+        objectName: "wizardPageScroller"
         anchors.fill: parent
 
         ColumnLayout {

@@ -120,12 +120,30 @@ Rectangle {
             Layout.fillWidth: true
             visible: root.phase === UpdaterController.Downloading
             spacing: Units.spacingS
+            // Drawn from the appearance: the stock bar takes its track from a
+            // palette the updater's own window does not set.
             ProgressBar {
+                id: progress
                 objectName: "progress"
                 Layout.fillWidth: true
                 from: 0
                 to: Math.max(1, root.controller.totalBytes)
                 value: root.controller.receivedBytes
+                background: Rectangle {
+                    objectName: "progressTrack"
+                    implicitHeight: Units.spacingXS + Units.spacingXXS
+                    radius: height / 2
+                    color: AppAppearance.controlFillColor
+                }
+                contentItem: Item {
+                    implicitHeight: Units.spacingXS + Units.spacingXXS
+                    Rectangle {
+                        width: progress.visualPosition * parent.width
+                        height: parent.height
+                        radius: height / 2
+                        color: AppAppearance.accentColor
+                    }
+                }
             }
             Label {
                 Layout.fillWidth: true

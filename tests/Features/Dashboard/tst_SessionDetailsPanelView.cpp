@@ -2,6 +2,7 @@
 
 #include "Features/Dashboard/SessionDetails/SessionActivityListModel.h"
 #include "Features/Dashboard/SessionDetails/SessionDetailsPanelModel.h"
+#include "Localization/I18n.h"
 #include "QuickItemSearch.h"
 
 #include <QQmlComponent>
@@ -104,6 +105,20 @@ private Q_SLOTS:
         QCOMPARE(host.panel()->tab(), SessionDetailsPanelModel::Logs);
         QTRY_COMPARE(host.panel()->activity()->rowCount(), 2);
         QVERIFY(!host.find("sessionDetailsActivityEmpty")->isVisible());
+    }
+
+    // Nothing loads the skills, so the empty list stands alone.
+    void skillsSayOnlyThatNoneAreInstalled()
+    {
+        QSettings().setValue(QLatin1String(SessionDetailsPanelModel::expandedKey), true);
+        Host host;
+        QVERIFY(host.build());
+        QTRY_VERIFY(host.find("sessionDetailsSkillsEmpty") && host.find("sessionDetailsSkillsEmpty")->isVisible());
+        const QString loading = I18n::t(QStringLiteral("dashboard.skills.loading"));
+        const QQuickItem *loadingText = findItemWhere(qobject_cast<QQuickItem *>(host.view.get()), [&](QQuickItem *item) {
+            return item->isVisible() && item->property("text").toString() == loading;
+        });
+        QVERIFY2(!loadingText, "the panel says the skills are loading though nothing loads them");
     }
 
     void clearButtonsEmptyTheChat_data()

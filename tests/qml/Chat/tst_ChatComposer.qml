@@ -26,6 +26,17 @@ Item {
         composerState: null
     }
 
+    // Built hidden, as the chat page's composer is while the chat is empty.
+    ChatComposerViewModel { id: laterComposer }
+    ComposerInputCard {
+        id: laterCard
+        y: 150
+        width: 560
+        visible: false
+        composer: laterComposer
+        composerState: null
+    }
+
     SignalSpy {
         id: sent
         target: composer
@@ -47,6 +58,25 @@ Item {
             editor.forceActiveFocus()
             tryVerify(() => editor.activeFocus)
             return editor
+        }
+
+        // The effort chip appears once the model offers efforts; neither chip
+        // covers the other and the model's name keeps its whole width.
+        function test_chipsSitSideBySideOnceShown() {
+            laterComposer.offeredEfforts = ["auto", "low", "high"]
+            laterCard.visible = true
+            const effort = findChild(laterCard, "effortSelector")
+            const model = findChild(laterCard, "modelSelector")
+            const name = findChild(model, "modelLabel")
+            tryVerify(() => effort.visible && effort.width > 0)
+            wait(20)
+            compare(effort.width, effort.implicitWidth)
+            verify(effort.x + effort.width <= model.x, "the effort chip runs into the model chip")
+            verify(name.text.length > 0)
+            verify(name.width >= name.implicitWidth - 0.5, "the model name is squeezed")
+            const send = findChild(laterCard, "sendButton")
+            verify(model.x + model.width <= send.x)
+            laterCard.visible = false
         }
 
         function test_returnSendsAndShiftReturnBreaksTheLine() {

@@ -201,7 +201,13 @@ Rectangle {
                                     Layout.alignment: Qt.AlignRight
                                     spacing: Units.spacingS
                                     Button { text: I18n.t("common.action.cancel", "Cancel") }
-                                    Button { text: I18n.t("componentSheet.action.delete", "Delete"); highlighted: true }
+                                    // A destructive action fills with the danger colour, never the accent.
+                                    Button {
+                                        objectName: "destructiveDeleteButton"
+                                        text: I18n.t("componentSheet.action.delete", "Delete")
+                                        highlighted: true
+                                        palette.dark: AppAppearance.dangerColor
+                                    }
                                 }
                             }
                         }

@@ -25,7 +25,7 @@ Rectangle {
     radius: 18
     color: AppAppearance.windowBackgroundColor
     border.width: 1
-    border.color: AppAppearance.primary(0.10)
+    border.color: Qt.alpha(AppAppearance.primaryColor, 0.10)
 
     Component.onCompleted: root.detail.checkInstalled()
 
@@ -182,7 +182,7 @@ Rectangle {
             radius: Units.radiusXL
             color: Qt.alpha(AppAppearance.controlBackgroundColor, 0.38)
             border.width: 1
-            border.color: AppAppearance.primary(0.10)
+            border.color: Qt.alpha(AppAppearance.primaryColor, 0.10)
             clip: true
 
             Flickable {

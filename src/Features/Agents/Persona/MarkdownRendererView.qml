@@ -17,7 +17,7 @@ ColumnLayout {
     Repeater {
         model: MarkdownPreviewListModel {
             markdown: root.markdown
-            codeBackground: AppAppearance.primary(0.06)
+            codeBackground: Qt.alpha(AppAppearance.primaryColor, 0.06)
         }
         delegate: DelegateChooser {
             role: "kind"
@@ -121,7 +121,7 @@ ColumnLayout {
                     Layout.fillWidth: true
                     implicitHeight: code.implicitHeight + 2 * code.anchors.margins
                     radius: Units.radiusS + Units.spacingXXS
-                    color: AppAppearance.primary(0.06)
+                    color: Qt.alpha(AppAppearance.primaryColor, 0.06)
                     Text {
                         id: code
                         anchors.fill: parent

@@ -15,7 +15,7 @@ Row {
         width: 6
         height: 6
         radius: 3
-        color: root.hasContent ? AppAppearance.successColor : AppAppearance.primary(0.4)
+        color: root.hasContent ? AppAppearance.successColor : Qt.alpha(AppAppearance.primaryColor, 0.4)
     }
     Text {
         anchors.verticalCenter: parent.verticalCenter

@@ -48,7 +48,7 @@ ColumnLayout {
             radius: Units.radiusL
             color: Qt.alpha(AppAppearance.controlBackgroundColor, isOpen ? 0.88 : 0.58)
             border.width: 1
-            border.color: isOpen ? Qt.alpha(AppAppearance.accentColor, 0.42) : AppAppearance.primary(0.18)
+            border.color: isOpen ? Qt.alpha(AppAppearance.accentColor, 0.42) : Qt.alpha(AppAppearance.primaryColor, 0.18)
 
             ColumnLayout {
                 id: cardColumn
@@ -234,7 +234,7 @@ ColumnLayout {
                                         implicitWidth: moreCount.implicitWidth + 2 * Units.spacingXS + 4
                                         implicitHeight: moreCount.implicitHeight + 2 * Units.spacingXXS
                                         radius: height / 2
-                                        color: AppAppearance.primary(0.08)
+                                        color: Qt.alpha(AppAppearance.primaryColor, 0.08)
                                         Text {
                                             id: moreCount
                                             anchors.centerIn: parent

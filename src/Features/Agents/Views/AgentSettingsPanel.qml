@@ -40,7 +40,7 @@ Rectangle {
     Rectangle {
         width: 1
         height: parent.height
-        color: AppAppearance.primary(0.12)
+        color: Qt.alpha(AppAppearance.primaryColor, 0.12)
         z: 1
     }
 

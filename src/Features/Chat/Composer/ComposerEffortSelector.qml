@@ -16,7 +16,7 @@ Item {
     readonly property string currentName: I18n.t("composer.effort." + current)
 
     visible: composer.offeredEffortCount >= 2
-    implicitWidth: visible ? row.implicitWidth + Units.spacingS * 2 : 0
+    implicitWidth: row.implicitWidth + Units.spacingS * 2
     implicitHeight: Units.controlHeightS + Units.spacingXXS
     Accessible.role: Accessible.Button
     Accessible.name: I18n.t("composer.effort.tooltip")

@@ -94,18 +94,30 @@ Rectangle {
             }
         }
 
-        RowLayout {
+        // Placed by anchors with widths worked out here, not by a layout: a
+        // layout kept the chips' widths from when the card was hidden, so the
+        // effort chip came out empty and the model name was squeezed away.
+        Item {
+            id: controls
+            objectName: "composerControls"
+            readonly property real gap: Units.spacingXS + Units.spacingXXS
+            // What the model chip may take: the row less its neighbours and gaps.
+            readonly property real modelRoom: controls.width - attachButton.width - sendButton.width
+                                              - (effortSelector.visible ? effortSelector.width + controls.gap : 0)
+                                              - controls.gap - Units.spacingS
             Layout.fillWidth: true
             Layout.leftMargin: Units.spacingS
             Layout.rightMargin: Units.spacingS
             Layout.topMargin: Units.spacingXXS
             Layout.bottomMargin: Units.spacingS
-            spacing: Units.spacingXS + Units.spacingXXS
+            implicitHeight: Math.max(attachButton.implicitHeight, effortSelector.implicitHeight,
+                                     modelSelector.implicitHeight, sendButton.implicitHeight)
 
             ComposerIconButton {
                 id: attachButton
                 objectName: "attachButton"
-                Layout.minimumWidth: implicitWidth
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
                 symbol: "plus"
                 tooltip: I18n.t("dashboard.tooltip.attachFile", "Attach File")
                 onClicked: attachMenu.opened ? attachMenu.close() : attachMenu.open()
@@ -127,25 +139,31 @@ Rectangle {
                     }
                 }
             }
-            Item { Layout.fillWidth: true; Layout.minimumWidth: Units.spacingS }
             ComposerEffortSelector {
-                Layout.minimumWidth: implicitWidth
+                id: effortSelector
+                objectName: "effortSelector"
+                anchors.right: modelSelector.left
+                anchors.rightMargin: controls.gap
+                anchors.verticalCenter: parent.verticalCenter
+                width: implicitWidth
                 composer: root.composer
                 composerState: root.composerState
             }
             ComposerModelSelector {
                 id: modelSelector
+                objectName: "modelSelector"
+                anchors.right: sendButton.left
+                anchors.rightMargin: controls.gap
+                anchors.verticalCenter: parent.verticalCenter
                 // Even in a wide window a long name takes at most half the row.
-                // Measured on the card: the row's own width is what this sets.
-                readonly property real widthLimit: Math.max(chromeWidth, (root.width - 2 * Units.spacingS) / 2)
-                Layout.minimumWidth: chromeWidth
-                Layout.maximumWidth: widthLimit
-                Layout.preferredWidth: Math.min(implicitWidth, widthLimit)
+                width: Math.max(chromeWidth, Math.min(implicitWidth, controls.modelRoom, controls.width / 2))
                 composer: root.composer
             }
             ComposerSendButton {
+                id: sendButton
                 objectName: "sendButton"
-                Layout.minimumWidth: implicitWidth
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
                 showsStop: root.composer.showStopButton
                 active: root.composer.canSend || root.composer.showStopButton
                 onClicked: root.composer.sendOrStop()

@@ -107,7 +107,7 @@ Rectangle {
                     width: ListView.view ? ListView.view.width : 0
                     height: Units.controlHeightL + Units.spacingS
                     radius: Units.radiusL
-                    color: isSelected ? AppAppearance.primary(0.12)
+                    color: isSelected ? Qt.alpha(AppAppearance.primaryColor, 0.12)
                                       : (rowPointer.hovered ? AppAppearance.hoverBackgroundColor : "transparent")
                     Label {
                         anchors.left: parent.left

@@ -21,7 +21,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: width / 2
-        color: root.active ? AppAppearance.labelColor : AppAppearance.primary(0.1)
+        color: root.active ? AppAppearance.labelColor : Qt.alpha(AppAppearance.primaryColor, 0.1)
         Behavior on color { ColorAnimation { duration: Units.durationFast } }
     }
     SymbolIcon {

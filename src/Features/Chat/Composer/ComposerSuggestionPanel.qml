@@ -31,7 +31,7 @@ Rectangle {
         width: ListView.view ? ListView.view.width : 0
         height: Units.controlHeightM + Units.spacingXS
         radius: Units.radiusS + Units.spacingXXS
-        color: highlighted ? AppAppearance.primary(AppAppearance.isDark ? 0.18 : 0.08) : "transparent"
+        color: highlighted ? Qt.alpha(AppAppearance.primaryColor, AppAppearance.isDark ? 0.18 : 0.08) : "transparent"
         TapHandler { onTapped: root.composer.pickRow(row.index) }
     }
 
@@ -118,8 +118,8 @@ Rectangle {
                             width: badgeText.implicitWidth + Units.spacingS + Units.spacingXXS
                             height: badgeText.implicitHeight + Units.spacingXS
                             radius: Units.radiusS
-                            color: skillRow.highlighted ? AppAppearance.primary(AppAppearance.isDark ? 0.12 : 0.08)
-                                                        : AppAppearance.primary(0.08)
+                            color: skillRow.highlighted ? Qt.alpha(AppAppearance.primaryColor, AppAppearance.isDark ? 0.12 : 0.08)
+                                                        : Qt.alpha(AppAppearance.primaryColor, 0.08)
                             Label {
                                 id: badgeText
                                 anchors.centerIn: parent

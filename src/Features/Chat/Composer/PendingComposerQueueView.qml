@@ -27,7 +27,7 @@ Column {
             width: root.width - root.leftPadding - root.rightPadding
             height: entryRow.implicitHeight + Units.spacingM + Units.spacingXXS
             radius: Units.radiusM
-            color: AppAppearance.primary(0.045)
+            color: Qt.alpha(AppAppearance.primaryColor, 0.045)
 
             Row {
                 id: entryRow

@@ -52,7 +52,7 @@ Column {
             width: parent.width
             height: Units.spacingXS
             radius: height / 2
-            color: AppAppearance.primary(0.12)
+            color: Qt.alpha(AppAppearance.primaryColor, 0.12)
         }
         Rectangle {
             anchors.verticalCenter: parent.verticalCenter
@@ -70,7 +70,7 @@ Column {
                 width: 5
                 height: 5
                 radius: 2.5
-                color: index <= Math.max(root.currentIndex, 0) ? AppAppearance.accentColor : AppAppearance.primary(0.28)
+                color: index <= Math.max(root.currentIndex, 0) ? AppAppearance.accentColor : Qt.alpha(AppAppearance.primaryColor, 0.28)
             }
         }
         Rectangle {

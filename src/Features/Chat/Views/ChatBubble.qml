@@ -63,8 +63,8 @@ Item {
                                                                                   allowsRichMarkdown,
                                                                                   isRichMarkdownActivated, content)
     readonly property bool rendersRichMarkdown: allowsRichMarkdown || isRichMarkdownActivated
-    readonly property color bubbleBackgroundColor: isJumpHighlighted ? AppAppearance.primary(AppAppearance.isDark ? 0.22 : 0.18)
-                                                   : isUser ? AppAppearance.primary(AppAppearance.isDark ? 0.11 : 0.07)
+    readonly property color bubbleBackgroundColor: isJumpHighlighted ? Qt.alpha(AppAppearance.primaryColor, AppAppearance.isDark ? 0.22 : 0.18)
+                                                   : isUser ? Qt.alpha(AppAppearance.primaryColor, AppAppearance.isDark ? 0.11 : 0.07)
                                                    : AppAppearance.controlBackgroundColor
     readonly property real columnWidth: Math.max(0, width - 60 - Units.spacingS)
     readonly property bool showsActionRow: !isStreamingState && !isEditingForResend

@@ -77,7 +77,7 @@ Item {
             objectName: "confirmEditButton"
             symbol: "checkmark"
             tint: AppAppearance.windowBackgroundColor
-            fill: AppAppearance.primary(AppAppearance.isDark ? 0.7 : 0.62)
+            fill: Qt.alpha(AppAppearance.primaryColor, AppAppearance.isDark ? 0.7 : 0.62)
             help: I18n.t("dashboard.tooltip.confirmAndSend")
             enabled: !editor.isBlank
             onActivated: editor.commit()

@@ -19,7 +19,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: Units.radiusS + Units.spacingXXS
-        color: pointer.hovered ? AppAppearance.primary(AppAppearance.isDark ? 0.12 : 0.08) : "transparent"
+        color: pointer.hovered ? Qt.alpha(AppAppearance.primaryColor, AppAppearance.isDark ? 0.12 : 0.08) : "transparent"
         Behavior on color { ColorAnimation { duration: Units.durationFast } }
     }
     SymbolIcon {

@@ -31,9 +31,9 @@ Flow {
             width: Math.min(label.implicitWidth + symbol.width + 5 + 2 * Units.spacingS + 2 * Units.spacingXXS, 260)
             height: label.implicitHeight + 2 * 5
             radius: height / 2
-            color: pointer.hovered ? AppAppearance.primary(AppAppearance.isDark ? 0.14 : 0.1) : AppAppearance.primary(AppAppearance.isDark ? 0.09 : 0.06)
+            color: pointer.hovered ? Qt.alpha(AppAppearance.primaryColor, AppAppearance.isDark ? 0.14 : 0.1) : Qt.alpha(AppAppearance.primaryColor, AppAppearance.isDark ? 0.09 : 0.06)
             border.width: 1
-            border.color: AppAppearance.primary(AppAppearance.isDark ? 0.12 : 0.08)
+            border.color: Qt.alpha(AppAppearance.primaryColor, AppAppearance.isDark ? 0.12 : 0.08)
             Accessible.role: Accessible.Button
             Accessible.name: chip.modelData
 

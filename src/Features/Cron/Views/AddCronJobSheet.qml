@@ -17,11 +17,16 @@ Popup {
 
     signal addRequested()
 
+    readonly property real naturalHeight: header.implicitHeight + form.implicitHeight + footer.implicitHeight
+                                          + 6 * Units.spacingL + 2
+
     objectName: "addCronJobSheet"
     parent: T.Overlay.overlay
     anchors.centerIn: parent
     width: Math.min(520, parent ? parent.width - 2 * Units.spacingL : 520)
-    height: Math.min(580, parent ? parent.height - 2 * Units.spacingL : 580)
+    // 580 high, or taller when the form needs it, so the message field shows
+    // whole without scrolling in any window that has the room.
+    height: Math.min(Math.max(580, naturalHeight), parent ? parent.height - 2 * Units.spacingL : 580)
     modal: true
     focus: true
     padding: 0
@@ -55,6 +60,7 @@ Popup {
         spacing: 0
 
         RowLayout {
+            id: header
             Layout.fillWidth: true
             Layout.margins: Units.spacingL
             Text {
@@ -194,6 +200,7 @@ Popup {
 
         Divider {}
         RowLayout {
+            id: footer
             Layout.fillWidth: true
             Layout.margins: Units.spacingL
             Item { Layout.fillWidth: true }

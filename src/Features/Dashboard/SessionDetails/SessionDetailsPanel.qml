@@ -417,22 +417,17 @@ Rectangle {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: Units.spacingXS + Units.spacingXXS
-                RowLayout {
+                // Nothing lists installed skills yet, so nothing loads: the
+                // header says no "Loading…" beside the empty list.
+                Text {
                     Layout.topMargin: Units.spacingXS
-                    Text {
-                        text: I18n.t("dashboard.skills.title")
-                        font.pixelSize: Units.fontBody
-                        font.weight: Font.DemiBold
-                        color: AppAppearance.labelColor
-                    }
-                    Item { Layout.fillWidth: true }
-                    Text {
-                        text: I18n.t("dashboard.skills.loading")
-                        font.pixelSize: Units.fontCaption
-                        color: AppAppearance.secondaryLabelColor
-                    }
+                    text: I18n.t("dashboard.skills.title")
+                    font.pixelSize: Units.fontBody
+                    font.weight: Font.DemiBold
+                    color: AppAppearance.labelColor
                 }
                 Text {
+                    objectName: "sessionDetailsSkillsEmpty"
                     text: I18n.t("dashboard.skills.empty")
                     font.pixelSize: Units.fontCaption
                     color: AppAppearance.secondaryLabelColor

@@ -88,7 +88,7 @@ Rectangle {
                     radius: 10
                     color: Qt.alpha(AppAppearance.controlBackgroundColor, 0.72)
                     border.width: 1
-                    border.color: AppAppearance.primary(0.08)
+                    border.color: Qt.alpha(AppAppearance.primaryColor, 0.08)
 
                     RowLayout {
                         id: searchRow
@@ -190,7 +190,7 @@ Rectangle {
                                             }
                                             background: Rectangle {
                                                 radius: Units.radiusM
-                                                color: pageRow.isSelected ? AppAppearance.primary(0.10) : "transparent"
+                                                color: pageRow.isSelected ? Qt.alpha(AppAppearance.primaryColor, 0.10) : "transparent"
                                             }
                                         }
                                     }

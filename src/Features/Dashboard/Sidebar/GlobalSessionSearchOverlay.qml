@@ -52,7 +52,7 @@ DashboardModalOverlay {
         radius: Units.spacingXL
         color: AppAppearance.cardBackgroundColor
         border.width: 1
-        border.color: AppAppearance.primary(overlay.isDark ? 0.10 : 0.06)
+        border.color: Qt.alpha(AppAppearance.primaryColor, overlay.isDark ? 0.10 : 0.06)
 
         ColumnLayout {
             id: cardContent

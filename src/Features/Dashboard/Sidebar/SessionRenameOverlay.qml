@@ -53,7 +53,7 @@ DashboardModalOverlay {
         width: Math.min(420, Math.max(320, overlay.width - 64))
         height: cardContent.implicitHeight + 2 * 20
         radius: 18
-        color: AppAppearance.fixedWhite(overlay.isDark ? 0.94 : 1)
+        color: Qt.alpha(AppAppearance.cardBackgroundColor, overlay.isDark ? 0.94 : 1)
         border.width: 1
         border.color: AppAppearance.fixedBlack(overlay.isDark ? 0.16 : 0.08)
 
@@ -71,7 +71,7 @@ DashboardModalOverlay {
                     text: qsTr("Rename chat")
                     font.pixelSize: Units.fontTitle2
                     font.weight: Font.DemiBold
-                    color: AppAppearance.fixedBlack(0.88)
+                    color: AppAppearance.labelColor
                 }
                 Item { Layout.fillWidth: true }
                 AbstractButton {
@@ -85,7 +85,7 @@ DashboardModalOverlay {
                             width: Units.fontSmall
                             height: Units.fontSmall
                             name: "xmark"
-                            color: AppAppearance.fixedBlack(0.55)
+                            color: AppAppearance.secondaryLabelColor
                         }
                     }
                     onClicked: overlay.cancel()
@@ -99,7 +99,7 @@ DashboardModalOverlay {
                 Layout.fillWidth: true
                 text: qsTr("Keep it short and recognizable")
                 font.pixelSize: Units.fontBodyLarge
-                color: AppAppearance.fixedBlack(0.55)
+                color: AppAppearance.secondaryLabelColor
                 wrapMode: Text.Wrap
             }
             TextField {
@@ -110,13 +110,13 @@ DashboardModalOverlay {
                 leftPadding: Units.spacingM
                 rightPadding: Units.spacingM
                 placeholderText: qsTr("Chat name")
-                placeholderTextColor: AppAppearance.fixedBlack(0.4)
+                placeholderTextColor: AppAppearance.tertiaryLabelColor
                 font.pixelSize: Units.fontBodyLarge
-                color: AppAppearance.fixedBlack(0.88)
+                color: AppAppearance.labelColor
                 selectByMouse: true
                 background: Rectangle {
                     radius: 10
-                    color: AppAppearance.fixedBlack(0.06)
+                    color: AppAppearance.controlBackgroundColor
                     border.width: 1
                     border.color: AppAppearance.fixedBlack(0.1)
                 }

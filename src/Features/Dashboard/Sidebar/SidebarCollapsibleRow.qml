@@ -40,7 +40,7 @@ Column {
         width: row.width
         height: row.rowHeight + 2 * row.verticalPadding
         radius: Units.radiusM
-        color: AppAppearance.primary(row.isSelected ? (row.isDark ? 0.15 : 0.085)
+        color: Qt.alpha(AppAppearance.primaryColor, row.isSelected ? (row.isDark ? 0.15 : 0.085)
                                                     : row.isHovering ? (row.isDark ? 0.10 : 0.058) : 0)
         Behavior on color { ColorAnimation { duration: Units.durationFast } }
 

@@ -19,7 +19,7 @@ AbstractButton {
 
     background: Rectangle {
         radius: Units.radiusM
-        color: AppAppearance.primary(button.isSelected ? (button.isDark ? 0.15 : 0.085)
+        color: Qt.alpha(AppAppearance.primaryColor, button.isSelected ? (button.isDark ? 0.15 : 0.085)
                                                        : button.hovered ? (button.isDark ? 0.10 : 0.058) : 0)
         Behavior on color { ColorAnimation { duration: Units.durationFast } }
     }

@@ -59,7 +59,7 @@ Column {
             width: list.width
             height: content.implicitHeight + 2 * Units.spacingXS
             radius: Units.radiusM
-            color: AppAppearance.primary(isOpen ? (list.sidebar.isDark ? 0.16 : 0.11)
+            color: Qt.alpha(AppAppearance.primaryColor, isOpen ? (list.sidebar.isDark ? 0.16 : 0.11)
                                                 : isHovering ? (list.sidebar.isDark ? 0.11 : 0.07) : 0)
             Behavior on color { ColorAnimation { duration: Units.durationFast } }
 

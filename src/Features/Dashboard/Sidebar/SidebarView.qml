@@ -225,8 +225,8 @@ Rectangle {
             shortcutState: snapshot.settingsShortcut
             isActive: snapshot.selectedTab === DashboardTab.Config
             // The settings page keeps the row in its selected colour, panel or not.
-            highlightedColor: isActive ? AppAppearance.primary(viewState.isDark ? 0.15 : 0.085)
-                                       : AppAppearance.primary(viewState.isDark ? 0.10 : 0.058)
+            highlightedColor: isActive ? Qt.alpha(AppAppearance.primaryColor, viewState.isDark ? 0.15 : 0.085)
+                                       : Qt.alpha(AppAppearance.primaryColor, viewState.isDark ? 0.10 : 0.058)
             plainColor: isActive ? highlightedColor : "transparent"
             onBeforeToggle: viewState.clearSessionRowState()
             onLoadShortcutData: sidebarActions.loadSettingsShortcutData()

@@ -368,7 +368,7 @@ Rectangle {
                             id: modelText
                             anchors.centerIn: parent
                             text: chip.modelData
-                            color: AppAppearance.accentColor
+                            color: AppAppearance.accentTextColor
                             font.pixelSize: Units.fontCaption - 1
                             font.family: "monospace"
                         }

@@ -27,7 +27,7 @@ Rectangle {
     radius: Units.radiusL
     color: AppAppearance.controlBackgroundColor
     border.width: isHighlighted ? 2 : 1
-    border.color: isHighlighted ? Qt.alpha(AppAppearance.infoColor, 0.55) : AppAppearance.primary(0.08)
+    border.color: isHighlighted ? Qt.alpha(AppAppearance.infoColor, 0.55) : Qt.alpha(AppAppearance.primaryColor, 0.08)
 
     // Below the content, so the card's own buttons and fields keep their clicks.
     MouseArea {

@@ -26,7 +26,7 @@ Rectangle {
     objectName: "customProviderDetails_" + providerKey
     implicitHeight: column.implicitHeight + 2 * Units.spacingL
     radius: Units.radiusL
-    color: AppAppearance.primary(0.035)
+    color: Qt.alpha(AppAppearance.primaryColor, 0.035)
     border.width: 1
     border.color: Qt.alpha(AppAppearance.infoColor, 0.12)
 
@@ -223,7 +223,7 @@ Rectangle {
         width: modelList.width
         implicitHeight: rowContent.implicitHeight + 2 * Units.spacingXS
         radius: Units.radiusM
-        color: AppAppearance.primary(0.045)
+        color: Qt.alpha(AppAppearance.primaryColor, 0.045)
 
         RowLayout {
             id: rowContent

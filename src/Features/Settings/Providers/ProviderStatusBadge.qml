@@ -20,8 +20,8 @@ Rectangle {
         switch (tone) {
         case ProviderStatusBadgeTone.Selected: return Qt.alpha(AppAppearance.infoColor, 0.12)
         case ProviderStatusBadgeTone.Warning: return Qt.alpha(AppAppearance.warningColor, 0.12)
-        case ProviderStatusBadgeTone.Configured: return AppAppearance.primary(0.06)
-        default: return AppAppearance.primary(0.05)
+        case ProviderStatusBadgeTone.Configured: return Qt.alpha(AppAppearance.primaryColor, 0.06)
+        default: return Qt.alpha(AppAppearance.primaryColor, 0.05)
         }
     }
 

@@ -11,7 +11,7 @@ TextField {
     placeholderTextColor: AppAppearance.tertiaryLabelColor
     background: Rectangle {
         radius: Units.radiusS
-        color: field.enabled ? AppAppearance.controlBackgroundColor : AppAppearance.primary(0.04)
+        color: field.enabled ? AppAppearance.controlBackgroundColor : Qt.alpha(AppAppearance.primaryColor, 0.04)
         border.width: 1
         border.color: field.activeFocus ? AppAppearance.accentColor : AppAppearance.separatorColor
     }

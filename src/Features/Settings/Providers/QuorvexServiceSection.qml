@@ -247,9 +247,9 @@ Rectangle {
                         onClicked: root.areModelsExpanded = !root.areModelsExpanded
                         background: Rectangle {
                             radius: Units.radiusM
-                            color: AppAppearance.primary(0.045)
+                            color: Qt.alpha(AppAppearance.primaryColor, 0.045)
                             border.width: 1
-                            border.color: AppAppearance.primary(0.08)
+                            border.color: Qt.alpha(AppAppearance.primaryColor, 0.08)
                         }
                         contentItem: RowLayout {
                                 spacing: Units.spacingM
@@ -392,9 +392,9 @@ Rectangle {
             anchors.rightMargin: Units.spacingS
             anchors.bottomMargin: Units.spacingS
             radius: Units.radiusM
-            color: AppAppearance.primary(0.045)
+            color: Qt.alpha(AppAppearance.primaryColor, 0.045)
             border.width: 1
-            border.color: AppAppearance.primary(0.08)
+            border.color: Qt.alpha(AppAppearance.primaryColor, 0.08)
 
             ColumnLayout {
                 anchors.fill: parent

@@ -1,4 +1,5 @@
 import QtQuick
+import Zorvath.DesignSystem
 import Zorvath.Features.Settings
 
 // Light frosted glass without backdrop blur: a near-opaque white base, a
@@ -21,10 +22,12 @@ Item {
         radius: root.cornerRadius
         color: Qt.rgba(1, 1, 1, 0.34)
     }
+    // The frosted material under the glass follows the appearance; the glass
+    // tints over it stay light in both.
     Rectangle {
         anchors.fill: parent
         radius: root.cornerRadius
-        color: "#f4f6fa"
+        color: AppAppearance.controlBackgroundColor
     }
     Rectangle {
         anchors.fill: parent

@@ -14,7 +14,7 @@ AbstractButton {
     // True while the window shows its settings page.
     property bool isActive: false
     // The row's background while highlighted (panel shown or page active), and otherwise.
-    property color highlightedColor: AppAppearance.primary(0.085)
+    property color highlightedColor: Qt.alpha(AppAppearance.primaryColor, 0.085)
     property color plainColor: "transparent"
     readonly property alias isPanelPresented: coordinator.isPresented
 

@@ -17,7 +17,7 @@ Item {
         radius: width / 2
         color: "transparent"
         border.width: root.isSelected ? 2 : 1
-        border.color: root.isSelected ? Qt.alpha(root.accentColor, 0.9) : AppAppearance.primary(0.1)
+        border.color: root.isSelected ? Qt.alpha(root.accentColor, 0.9) : Qt.alpha(AppAppearance.primaryColor, 0.1)
     }
     Rectangle {
         anchors.centerIn: parent

@@ -21,7 +21,9 @@ StatusCard {
         visible: agents.count > 0
         spacing: Units.spacingM
 
-        ColumnLayout {
+        // A positioner and hand-placed rows: each row keeps its text's height
+        // whatever widths the card's layout tries first.
+        Column {
             Layout.fillWidth: true
             spacing: 6
             Repeater {
@@ -31,7 +33,7 @@ StatusCard {
                     sourceModel: root.page.agentSessions
                 }
                 delegate: AgentSessionRow {
-                    Layout.fillWidth: true
+                    width: parent ? parent.width : 0
                 }
             }
         }
@@ -54,19 +56,27 @@ StatusCard {
         text: I18n.t("dashboard.status.noSessions")
     }
 
-    component AgentSessionRow: RowLayout {
+    component AgentSessionRow: Item {
         id: row
         required property string agentId
         required property string model
         required property string lastActiveText
 
-        spacing: Units.spacingS
+        objectName: "agentSessionRow"
+        implicitHeight: Math.max(idText.implicitHeight, modelChip.implicitHeight, lastActive.implicitHeight)
+
         StatusDot {
+            id: dot
+            anchors.verticalCenter: parent.verticalCenter
             color: AppAppearance.successColor
         }
         // Id and model keep their own width up to a share of the row, on one line.
         Text {
-            Layout.preferredWidth: Math.min(Math.ceil(implicitWidth), row.width * 0.45)
+            id: idText
+            anchors.left: dot.right
+            anchors.leftMargin: Units.spacingS
+            anchors.verticalCenter: parent.verticalCenter
+            width: Math.min(Math.ceil(implicitWidth), row.width * 0.45)
             text: row.agentId
             elide: Text.ElideRight
             maximumLineCount: 1
@@ -75,9 +85,13 @@ StatusCard {
             color: AppAppearance.labelColor
         }
         Rectangle {
-            Layout.preferredWidth: Math.min(implicitWidth, row.width * 0.35)
+            id: modelChip
+            anchors.left: idText.right
+            anchors.leftMargin: Units.spacingS
+            anchors.verticalCenter: parent.verticalCenter
+            visible: row.model.length > 0
             // Whole pixels: an elided text one fraction short of its width shows an ellipsis.
-            implicitWidth: Math.ceil(modelText.implicitWidth) + 8
+            width: Math.min(Math.ceil(modelText.implicitWidth) + 8, row.width * 0.35)
             implicitHeight: modelText.implicitHeight + 2
             radius: 4
             color: Qt.alpha(AppAppearance.tertiaryLabelColor, 0.3)
@@ -91,8 +105,10 @@ StatusCard {
                 color: AppAppearance.secondaryLabelColor
             }
         }
-        Item { Layout.fillWidth: true }
         Text {
+            id: lastActive
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
             visible: text.length > 0
             text: row.lastActiveText
             font.pixelSize: Units.fontCaption

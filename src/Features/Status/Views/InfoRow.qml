@@ -1,19 +1,22 @@
 import QtQuick
-import QtQuick.Layouts
 import Zorvath.DesignSystem
 
-// One fact of the system section: its label, then its value.
-RowLayout {
+// One fact of the system section: its label in a fixed column, then its
+// value, which wraps rather than being cut. Placed by hand, not by a layout:
+// a wrapping text's height follows its width, which layouts measure too early.
+Item {
     id: root
 
     required property string label
     required property string value
 
-    Layout.fillWidth: true
-    spacing: 0
+    readonly property int labelWidth: 150
+
+    implicitHeight: Math.max(labelText.implicitHeight, valueText.implicitHeight)
 
     Text {
-        Layout.preferredWidth: 150
+        id: labelText
+        width: root.labelWidth
         text: root.label
         elide: Text.ElideRight
         font.family: "monospace"
@@ -21,7 +24,9 @@ RowLayout {
         color: AppAppearance.secondaryLabelColor
     }
     Text {
-        Layout.fillWidth: true
+        id: valueText
+        x: root.labelWidth
+        width: Math.max(0, root.width - root.labelWidth)
         text: root.value
         wrapMode: Text.WrapAnywhere
         font.family: "monospace"

@@ -28,33 +28,39 @@ Rectangle {
             font.weight: Font.DemiBold
             color: AppAppearance.labelColor
         }
-        ColumnLayout {
+        // A positioner: it follows the rows' heights as their values wrap.
+        Column {
             Layout.fillWidth: true
             spacing: Units.spacingS
             InfoRow {
+                width: parent.width
                 label: I18n.t("dashboard.status.macosVersion")
                 value: root.environment ? root.environment.osVersion : ""
             }
             InfoRow {
+                width: parent.width
                 label: I18n.t("dashboard.status.architecture")
                 value: root.environment ? root.environment.architecture : ""
             }
             InfoRow {
+                width: parent.width
                 label: I18n.t("dashboard.status.availableSpace")
                 value: root.environment ? root.environment.availableDiskSpace : ""
             }
             Rectangle {
-                Layout.fillWidth: true
-                implicitHeight: 1
+                width: parent.width
+                height: 1
                 color: AppAppearance.separatorColor
             }
             InfoRow {
+                width: parent.width
                 objectName: "nodeInfoRow"
                 visible: root.environment !== null && root.environment.hasNode
                 label: "Node.js"
                 value: root.environment ? root.environment.nodeVersion : ""
             }
             InfoRow {
+                width: parent.width
                 objectName: "orvanePathRow"
                 visible: root.environment !== null && root.environment.hasOrvane
                 label: I18n.t("dashboard.status.orvanePath")
