@@ -18,6 +18,34 @@ QString I18n::format(const QString &key, const std::optional<QString> &fallback,
     return arguments.isEmpty() ? text : formatPrintf(text, arguments);
 }
 
+namespace {
+
+// Languages that say every count alike.
+bool hasSingularForm(const QString &language)
+{
+    static const QStringList uncounted = {QStringLiteral("zh"), QStringLiteral("ja"), QStringLiteral("ko"),
+                                          QStringLiteral("vi"), QStringLiteral("th"), QStringLiteral("id"),
+                                          QStringLiteral("ms")};
+    return !uncounted.contains(language.section(QLatin1Char('-'), 0, 0));
+}
+
+} // namespace
+
+QString I18n::formatCount(const QString &key, const std::optional<QString> &fallback, qint64 count,
+                          const QVariantList &arguments)
+{
+    const QString language = currentLocaleIdentifier();
+    std::optional<QString> text;
+    if (count == 1 && hasSingularForm(language))
+        text = value(key + QStringLiteral(".one"), language);
+    return formatPrintf(text.value_or(t(key, fallback)), QVariantList{count} + arguments);
+}
+
+QLocale I18n::currentLocale()
+{
+    return QLocale(currentLocaleIdentifier());
+}
+
 std::optional<QString> I18n::value(const QString &key, const QString &locale)
 {
     return I18nResourceCache::shared().value(key, locale, namespaces());

@@ -4,6 +4,7 @@
 #include "Localization/I18nPluginDisplay.h"
 #include "Localization/I18nSkillDisplay.h"
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -18,6 +19,13 @@ public:
     static QString t(const QString &key, const std::optional<QString> &fallback = std::nullopt);
     static QString format(const QString &key, const std::optional<QString> &fallback,
                           const QVariantList &arguments);
+    // A count text: with a count the language says in the singular, the
+    // table's "<key>.one" when there is one, else the key's own text;
+    // formatted with the count as its first argument, then `arguments`.
+    static QString formatCount(const QString &key, const std::optional<QString> &fallback, qint64 count,
+                               const QVariantList &arguments = {});
+    // The locale dates and numbers of the chosen language are written in.
+    static QLocale currentLocale();
 
     // The table value of the key for a locale, or nothing.
     static std::optional<QString> value(const QString &key, const QString &locale);

@@ -20,3 +20,9 @@ QString I18nQml::format(const QString &key, const QJSValue &fallback, const QVar
 {
     return I18n::format(key, optionalText(fallback), arguments);
 }
+
+QString I18nQml::formatCount(const QString &key, const QJSValue &fallback, qint64 count,
+                             const QVariantList &arguments) const
+{
+    return I18n::formatCount(key, optionalText(fallback), count, arguments);
+}

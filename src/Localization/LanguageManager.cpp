@@ -144,11 +144,14 @@ void LanguageManager::setPreferredLanguagesProvider(std::function<QStringList()>
 
 QString LanguageManager::translatorFilePath() const
 {
-    const QString language = effectiveLanguage();
-    if (language == QLatin1String("en"))
-        return QString();
-    const QString path = QStringLiteral(":/i18n/zorvath_%1.qm").arg(language);
-    return QFile::exists(path) ? path : QString();
+    // The few texts written in Chinese in the sources read in English in any
+    // language without a catalogue of its own.
+    for (const QString &language : {effectiveLanguage(), QStringLiteral("en")}) {
+        const QString path = QStringLiteral(":/i18n/zorvath_%1.qm").arg(language);
+        if (QFile::exists(path))
+            return path;
+    }
+    return QString();
 }
 
 void LanguageManager::applyTranslator()

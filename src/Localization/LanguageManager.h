@@ -55,9 +55,9 @@ public:
     // The desktop's ordered preferred languages; replaceable in tests.
     void setPreferredLanguagesProvider(std::function<QStringList()> provider);
 
-    // Where the English-source texts (qsTr) of the effective language come
-    // from: no translator for "en", else the ".qm" catalogue of that language
-    // when the app ships one. Installs it on the application.
+    // Where the source texts (qsTr) of the effective language come from: the
+    // ".qm" catalogue of that language when the app ships one, else the
+    // English one. Installs it on the application.
     void applyTranslator();
     QString translatorFilePath() const;
 

@@ -34,13 +34,16 @@ private Q_SLOTS:
         m_home = std::make_unique<TestHome>();
         // Language choices made here stay out of the settings other tests read.
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_home->filePath("settings"));
-        table("en", "common", R"J({"greeting": "Hello", "shared.key": "common text", "menu.status.helperVersion": "Zorvath %@ (%@)"})J");
+        table("en", "common", R"J({"greeting": "Hello", "shared.key": "common text", "menu.status.helperVersion": "Zorvath %@ (%@)",
+                                   "count.files": "%lld files", "count.files.one": "%lld file",
+                                   "count.inFolder": "%lld files in %@", "count.inFolder.one": "%lld file in %@",
+                                   "count.plainOnly": "%lld items"})J");
         table("en", "plugins", R"J({"shared.key": "plugins text", "only.plugins": "from plugins"})J");
         table("de", "common", R"J({"greeting": "   ", "padded": "  Hallo  "})J");
         table("de", "settings", R"J(["not", "an", "object"])J");
         table("de", "agents", R"J({"agents.number": 3})J");
         table("de", "skills", R"J({"in.skills": "Fähigkeit"})J");
-        table("zh-Hans", "common", R"J({"only.hans": "简体"})J");
+        table("zh-Hans", "common", R"J({"only.hans": "简体", "count.files": "%lld 个文件"})J");
         table("pt", "common", R"J({"only.pt": "português"})J");
         table("fr", "agents", R"J({"agents.ui.designer.name": "Designer UI", "agents.ui.designer.specialty": "  "})J");
         table("fr", "plugins", R"J({"plugins.catalog.voice.capabilities.1": "Appels",
@@ -169,6 +172,23 @@ private Q_SLOTS:
         QCOMPARE(QCoreApplication::translate("AuthManager", "Login service returned invalid data"), text);
     }
 
+    void chineseSourceTexts_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("en has a catalogue") << "en" << "Details";
+        QTest::newRow("no catalogue reads English") << "fr" << "Details";
+        QTest::newRow("zh-Hans keeps the source") << "zh-Hans" << "详情";
+    }
+
+    void chineseSourceTexts()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, text);
+        LanguageManager::shared()->setSelectedLanguage(language);
+        QCOMPARE(QCoreApplication::translate("SessionDetailsPanel", "详情"), text);
+    }
+
     void printf_data()
     {
         QTest::addColumn<QString>("format");
@@ -198,6 +218,35 @@ private Q_SLOTS:
         LanguageManager::shared()->setSelectedLanguage("en");
         QCOMPARE(I18n::format("missing", QStringLiteral("50% of %@"), {}), QStringLiteral("50% of %@"));
         QCOMPARE(I18n::format("menu.status.helperVersion", std::nullopt, {"1.0", "7"}), QStringLiteral("Zorvath 1.0 (7)"));
+    }
+
+    void countedTexts_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<qint64>("count");
+        QTest::addColumn<QVariantList>("arguments");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one takes the singular") << "en" << "count.files" << qint64(1) << QVariantList{} << "1 file";
+        QTest::newRow("zero takes the plural") << "en" << "count.files" << qint64(0) << QVariantList{} << "0 files";
+        QTest::newRow("many take the plural") << "en" << "count.files" << qint64(12) << QVariantList{} << "12 files";
+        QTest::newRow("further arguments follow the count")
+            << "en" << "count.inFolder" << qint64(1) << QVariantList{"docs"} << "1 file in docs";
+        QTest::newRow("no singular in the table") << "en" << "count.plainOnly" << qint64(1) << QVariantList{} << "1 items";
+        QTest::newRow("Chinese never borrows the English singular")
+            << "zh-Hans" << "count.files" << qint64(1) << QVariantList{} << "1 个文件";
+        QTest::newRow("missing key gives the key") << "en" << "count.none" << qint64(1) << QVariantList{} << "count.none";
+    }
+
+    void countedTexts()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, key);
+        QFETCH(qint64, count);
+        QFETCH(QVariantList, arguments);
+        QFETCH(QString, text);
+        LanguageManager::shared()->setSelectedLanguage(language);
+        QCOMPARE(I18n::formatCount(key, std::nullopt, count, arguments), text);
     }
 
     void slug_data()

@@ -904,6 +904,8 @@ QList<ScreenshotScreen> makeScreens()
          }},
         {QStringLiteral("sign-in-waiting"), QStringLiteral("Sign-in gate waiting for the browser"),
          [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await stage.startSignIn(); }},
+        {QStringLiteral("sign-in-no-browser"), QStringLiteral("Sign-in gate when no browser could be opened: the address to open"),
+         [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await stage.startSignInWithoutBrowser(); }},
         {QStringLiteral("sign-in-error"), QStringLiteral("Sign-in gate after the login service failed"),
          [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await stage.failSignIn(); }},
         {QStringLiteral("initial"), QStringLiteral("Initial screen without a core: start the installation"),

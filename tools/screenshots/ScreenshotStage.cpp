@@ -420,6 +420,21 @@ QCoro::Task<ScreenshotStage::Result> ScreenshotStage::startSignIn()
     co_return co_await waitForAuthState(AuthState::Kind::Polling);
 }
 
+QCoro::Task<ScreenshotStage::Result> ScreenshotStage::startSignInWithoutBrowser()
+{
+    QPointer<AuthManager> auth = m_app->authManager();
+    auth->setUrlOpener([](const QUrl &) { return false; });
+    auth->login();
+    QPointer<ScreenshotStage> self(this);
+    const Result polling = co_await waitForAuthState(AuthState::Kind::Polling);
+    // Later scenes have a browser again; this sign-in keeps its address on screen.
+    if (auth)
+        auth->setUrlOpener([](const QUrl &) { return true; });
+    if (!self || !polling)
+        co_return polling;
+    co_return co_await waitForItem(QStringLiteral("loginAddress"));
+}
+
 QCoro::Task<ScreenshotStage::Result> ScreenshotStage::signInToDashboard()
 {
     QPointer<ScreenshotStage> self(this);

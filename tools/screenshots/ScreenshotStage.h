@@ -78,6 +78,8 @@ public:
     // The gate waiting for the browser: the device sign-in is registered but
     // never approved.
     QCoro::Task<Result> startSignIn();
+    // As startSignIn, with no browser to open the sign-in page in.
+    QCoro::Task<Result> startSignInWithoutBrowser();
     // A full device sign-in, approved through the service's own login page.
     QCoro::Task<Result> signIn();
     // A full sign-in, then the dashboard on screen as a new user finds it:

@@ -17,12 +17,16 @@ Rectangle {
     // An AuthState.Kind, and the error text that goes with AuthState.Error.
     required property int kind
     required property string message
+    // The sign-in page when no browser could be opened on it; empty otherwise.
+    required property string unopenedLoginUrl
+    readonly property bool showsLoginAddress: kind === AuthState.Polling && unopenedLoginUrl !== ""
     readonly property bool showsSpinner: kind === AuthState.Checking || kind === AuthState.Polling
                                          || kind === AuthState.LoggedIn
     readonly property string statusText: {
         switch (kind) {
         case AuthState.NotLoggedIn: return I18n.t("login.status.signIn")
-        case AuthState.Polling: return I18n.t("login.status.waitingBrowser")
+        case AuthState.Polling:
+            return I18n.t(showsLoginAddress ? "login.status.browserUnavailable" : "login.status.waitingBrowser")
         case AuthState.LoggedIn: return I18n.t("login.status.preparingWorkspace")
         case AuthState.Error: return message
         case AuthState.Timeout: return I18n.t("login.status.timeout")
@@ -130,11 +134,39 @@ Rectangle {
                     horizontalAlignment: Text.AlignHCenter
                     text: root.statusText
                     wrapMode: Text.Wrap
-                    maximumLineCount: root.kind === AuthState.Error ? 3 : 1 // qmllint disable unqualified
+                    maximumLineCount: root.kind === AuthState.Error ? 3 : root.showsLoginAddress ? 2 : 1 // qmllint disable unqualified
                     elide: Text.ElideRight
                     font.pixelSize: root.emphasisedText ? Units.fontHeadline : Units.fontBodyLarge
                     font.weight: root.emphasisedText ? Font.DemiBold : Font.Medium
                     color: root.emphasisedText ? AppAppearance.labelColor : AppAppearance.secondaryLabelColor
+                }
+                RowLayout {
+                    Layout.fillWidth: true
+                    visible: root.showsLoginAddress
+                    spacing: Units.spacingS
+
+                    TextEdit {
+                        id: loginAddress
+                        objectName: "loginAddress"
+                        Layout.fillWidth: true
+                        text: root.unopenedLoginUrl
+                        readOnly: true
+                        selectByMouse: true
+                        wrapMode: TextEdit.WrapAnywhere
+                        font.pixelSize: Units.fontCaption
+                        color: AppAppearance.labelColor
+                        selectionColor: AppAppearance.selectionBackgroundColor
+                        selectedTextColor: AppAppearance.labelColor
+                    }
+                    Button {
+                        objectName: "copyAddressButton"
+                        text: I18n.t("common.action.copy")
+                        onClicked: {
+                            loginAddress.selectAll()
+                            loginAddress.copy()
+                            loginAddress.deselect()
+                        }
+                    }
                 }
                 Button {
                     objectName: "actionButton"

@@ -32,6 +32,7 @@ Item {
         // qmllint disable type unqualified
         kind: root.authManager ? root.authManager.state.kind : AuthState.Checking
         message: root.authManager ? root.authManager.state.message : ""
+        unopenedLoginUrl: root.authManager ? root.authManager.unopenedLoginUrl : ""
         // qmllint enable type unqualified
         onLogin: router.login()
         onRetry: router.retryLogin()

@@ -74,9 +74,9 @@ QString shortenedForLog(const QByteArray &body)
 }
 
 // The login page is opened in the browser; only web addresses are handed on.
-void openInBrowser(const QUrl &url)
+bool openInBrowser(const QUrl &url)
 {
-    QDesktopServices::openUrl(url);
+    return QDesktopServices::openUrl(url);
 }
 
 bool isWebUrl(const QUrl &url)
@@ -96,7 +96,7 @@ void AuthManager::setSecretStore(std::shared_ptr<SecretStore> store)
     m_secretStore = std::move(store);
 }
 
-void AuthManager::setUrlOpener(std::function<void(const QUrl &)> opener)
+void AuthManager::setUrlOpener(std::function<bool(const QUrl &)> opener)
 {
     m_urlOpener = std::move(opener);
 }
@@ -264,9 +264,7 @@ QCoro::Task<> AuthManager::performLogin()
         failRegistration(invalidDataMessage());
         co_return;
     }
-    const QUrl page(loginUrl.toString());
-    if (isWebUrl(page) && m_urlOpener)
-        m_urlOpener(page);
+    openLoginPage(QUrl(loginUrl.toString()));
     setState(AuthState::polling(deviceCode.toString()));
     startPolling(deviceCode.toString());
 }
@@ -481,7 +479,29 @@ void AuthManager::setState(const AuthState &state)
     if (m_state == state)
         return;
     m_state = state;
+    if (state.kind() != AuthState::Kind::Polling)
+        setUnopenedLoginUrl(QString());
     Q_EMIT stateChanged();
+}
+
+void AuthManager::openLoginPage(const QUrl &page)
+{
+    if (!isWebUrl(page) || !m_urlOpener) {
+        setUnopenedLoginUrl(QString());
+        return;
+    }
+    const bool opened = m_urlOpener(page);
+    if (!opened)
+        qWarning().noquote() << "[AuthManager] no browser could be opened on the sign-in page";
+    setUnopenedLoginUrl(opened ? QString() : page.toString());
+}
+
+void AuthManager::setUnopenedLoginUrl(const QString &url)
+{
+    if (m_unopenedLoginUrl == url)
+        return;
+    m_unopenedLoginUrl = url;
+    Q_EMIT unopenedLoginUrlChanged();
 }
 
 void AuthManager::setLoginAttempts(qint64 attempts)

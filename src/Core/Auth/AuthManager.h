@@ -31,6 +31,9 @@ class AuthManager : public QObject
     // Read from the secret store; they change with the sign-in state.
     Q_PROPERTY(QString userId READ userIdText NOTIFY stateChanged)
     Q_PROPERTY(QString userEmail READ userEmailText NOTIFY stateChanged)
+    // The sign-in page while no browser could be opened on it, for the user
+    // to open by hand; empty otherwise.
+    Q_PROPERTY(QString unopenedLoginUrl READ unopenedLoginUrl NOTIFY unopenedLoginUrlChanged)
 
 public:
     // Waits of the sign-in; tests shrink them.
@@ -51,6 +54,7 @@ public:
     AuthState state() const { return m_state; }
     bool isLoggedIn() const { return m_state.kind() == AuthState::Kind::LoggedIn; }
     qint64 loginAttempts() const { return m_loginAttempts; }
+    QString unopenedLoginUrl() const { return m_unopenedLoginUrl; }
 
     std::optional<QString> accessToken() const;
     std::optional<QString> userId() const;
@@ -73,11 +77,13 @@ public:
 
     void setTiming(const Timing &timing) { m_timing = timing; }
     void setSecretStore(std::shared_ptr<SecretStore> store);
-    void setUrlOpener(std::function<void(const QUrl &)> opener);
+    // Opens the sign-in page; false when no browser took it.
+    void setUrlOpener(std::function<bool(const QUrl &)> opener);
 
 Q_SIGNALS:
     void stateChanged();
     void loginAttemptsChanged();
+    void unopenedLoginUrlChanged();
     // Sends the access token at every successful sign-in or restore.
     void loginSubject(const QString &accessToken);
     // Sends once at every logout.
@@ -117,6 +123,8 @@ private:
 
     void setState(const AuthState &state);
     void setLoginAttempts(qint64 attempts);
+    void openLoginPage(const QUrl &page);
+    void setUnopenedLoginUrl(const QString &url);
     QString userIdText() const { return userId().value_or(QString()); }
     QString userEmailText() const { return userEmail().value_or(QString()); }
 
@@ -139,7 +147,8 @@ private:
 
     Timing m_timing;
     mutable std::shared_ptr<SecretStore> m_secretStore;
-    std::function<void(const QUrl &)> m_urlOpener;
+    std::function<bool(const QUrl &)> m_urlOpener;
+    QString m_unopenedLoginUrl;
     quint64 m_signInGeneration = 0;
     quint64 m_pollSession = 0;
     bool m_pollInFlight = false;

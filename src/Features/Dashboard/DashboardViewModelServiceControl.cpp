@@ -102,10 +102,10 @@ QCoro::Task<bool> DashboardViewModel::safeRepairService()
         showSuccessMessage(text(outcome.dingtalkReady ? "repair.safe.scheduled" : "repair.safe.scheduledDingTalkPending"));
         break;
     case Kind::Deferred:
-        showSuccessMessage(formatted("repair.safe.deferred", {outcome.activeCount}));
+        showSuccessMessage(I18n::formatCount(QStringLiteral("repair.safe.deferred"), std::nullopt, outcome.activeCount));
         break;
     case Kind::Coalesced:
-        showSuccessMessage(formatted("repair.safe.coalesced", {outcome.activeCount}));
+        showSuccessMessage(I18n::formatCount(QStringLiteral("repair.safe.coalesced"), std::nullopt, outcome.activeCount));
         break;
     case Kind::UpgradeRequired: {
         const QString installed =

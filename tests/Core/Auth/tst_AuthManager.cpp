@@ -120,7 +120,10 @@ private:
         auto manager = std::make_unique<AuthManager>();
         manager->setSecretStore(m_store);
         manager->setTiming(timing);
-        manager->setUrlOpener([this](const QUrl &url) { m_opened.append(url); });
+        manager->setUrlOpener([this](const QUrl &url) {
+            m_opened.append(url);
+            return m_browserOpens;
+        });
         return manager;
     }
 
@@ -136,6 +139,7 @@ private:
     std::unique_ptr<HostedServiceFixture> m_service;
     std::shared_ptr<FileSecretStore> m_store;
     QList<QUrl> m_opened;
+    bool m_browserOpens = true;
 
 private Q_SLOTS:
     void initTestCase()
@@ -155,6 +159,7 @@ private Q_SLOTS:
         m_service->reset();
         m_store = std::make_shared<FileSecretStore>(u"com.quorvex.auth"_s, m_home->filePath(u"secrets.json"_s));
         m_opened.clear();
+        m_browserOpens = true;
     }
 
     void cleanup()
@@ -194,6 +199,31 @@ private Q_SLOTS:
         const int polls = m_service->requestCount(u"/api/auth/device-poll"_s);
         QTest::qWait(100);
         QCOMPARE(m_service->requestCount(u"/api/auth/device-poll"_s), polls);
+    }
+
+    void signInPageWithoutBrowserIsOfferedByHand()
+    {
+        m_service->configure({{u"autoApproveAfterMs"_s, 200}});
+        m_browserOpens = false;
+        auto manager = makeManager();
+        QTest::ignoreMessage(QtWarningMsg, "[AuthManager] no browser could be opened on the sign-in page");
+        manager->login();
+        QTRY_COMPARE(manager->state().kind(), AuthState::Kind::Polling);
+        QCOMPARE(m_opened.size(), 1);
+        QCOMPARE(manager->unopenedLoginUrl(), m_opened.first().toString());
+
+        // Signed in through the address typed by hand, nothing is left to open.
+        QTRY_VERIFY(manager->isLoggedIn());
+        QCOMPARE(manager->unopenedLoginUrl(), QString());
+    }
+
+    void signInPageOpenedInBrowserLeavesNothingToOpen()
+    {
+        m_service->configure({{u"autoApproveAfterMs"_s, 60'000}});
+        auto manager = makeManager();
+        manager->login();
+        QTRY_COMPARE(manager->state().kind(), AuthState::Kind::Polling);
+        QCOMPARE(manager->unopenedLoginUrl(), QString());
     }
 
     void registrationFailures_data()

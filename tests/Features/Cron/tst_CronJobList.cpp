@@ -157,6 +157,31 @@ private Q_SLOTS:
         QVERIFY(jobFrom(jobJson).id != jobFrom(jobJson).id);
     }
 
+    void runTimesReadInTheMachineZone_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QString>("shown");
+        // 2026-01-02 01:00 UTC: a 09:00 job of Asia/Shanghai.
+        QTest::newRow("Shanghai") << QByteArray("Asia/Shanghai") << u"2026-01-02 09:00"_s;
+        QTest::newRow("New York") << QByteArray("America/New_York") << u"2026-01-01 20:00"_s;
+        QTest::newRow("UTC") << QByteArray("UTC") << u"2026-01-02 01:00"_s;
+    }
+
+    void runTimesReadInTheMachineZone()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QString, shown);
+        const QByteArray previous = qgetenv("TZ");
+        const bool hadZone = qEnvironmentVariableIsSet("TZ");
+        qputenv("TZ", zone);
+        const QString formatted = CronJobCommands::formatTimestamp(QJsonValue(1767315600000.0));
+        if (hadZone)
+            qputenv("TZ", previous);
+        else
+            qunsetenv("TZ");
+        QCOMPARE(formatted, shown);
+    }
+
     void loadErrorText_data()
     {
         QTest::addColumn<QString>("output");

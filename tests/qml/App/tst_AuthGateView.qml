@@ -49,7 +49,7 @@ Item {
 
         function test_rowPerState(data) {
             const gate = createTemporaryObject(gateComponent, root,
-                                               { kind: data.kind, message: data.message })
+                                               { kind: data.kind, message: data.message, unopenedLoginUrl: "" })
             compare(findChild(gate, "spinner").visible, data.spinner)
             compare(findChild(gate, "statusIcon").visible, data.icon)
             compare(findChild(gate, "statusText").text, data.text)
@@ -65,11 +65,32 @@ Item {
 
         function test_longErrorIsCutAfterThreeLines() {
             const gate = createTemporaryObject(gateComponent, root,
-                                               { kind: AuthState.Error, message: "word ".repeat(200) })
+                                               { kind: AuthState.Error, message: "word ".repeat(200),
+                                                 unopenedLoginUrl: "" })
             const text = findChild(gate, "statusText")
             compare(text.maximumLineCount, 3)
             verify(text.lineCount <= 3)
             compare(text.horizontalAlignment, Text.AlignHCenter)
+        }
+
+        function test_addressToOpenWhenNoBrowserOpened() {
+            const address = "http://127.0.0.1:4000/login?code=abc"
+            const gate = createTemporaryObject(gateComponent, root,
+                                               { kind: AuthState.Polling, message: "", unopenedLoginUrl: address })
+            compare(findChild(gate, "statusText").text, "Your browser could not be opened. Open this address to sign in:")
+            const shown = findChild(gate, "loginAddress")
+            verify(shown.visible)
+            compare(shown.text, address)
+            verify(shown.selectByMouse)
+            verify(findChild(gate, "copyAddressButton").visible)
+            compare(findChild(gate, "actionButton").text, "Open Sign-in Page Again")
+        }
+
+        function test_noAddressOnceTheBrowserOpened() {
+            const gate = createTemporaryObject(gateComponent, root,
+                                               { kind: AuthState.Polling, message: "", unopenedLoginUrl: "" })
+            compare(findChild(gate, "statusText").text, "Waiting for sign-in in your browser…")
+            verify(!findChild(gate, "loginAddress").visible)
         }
     }
 }

@@ -86,7 +86,7 @@ Rectangle {
                 Text {
                     objectName: "agentCount"
                     visible: root.page.agentCount > 0
-                    text: I18n.format("subAgents.count.agents", undefined, [root.page.agentCount])
+                    text: I18n.formatCount("subAgents.count.agents", undefined, root.page.agentCount)
                     font.pixelSize: Units.fontBody
                     color: AppAppearance.secondaryLabelColor
                 }

@@ -135,7 +135,7 @@ ColumnLayout {
                             Layout.leftMargin: Units.spacingM
                             spacing: Units.spacingS
                             Text {
-                                text: I18n.format("%lld files", "%lld files", [card.fileCount])
+                                text: I18n.formatCount("%lld files", "%lld files", card.fileCount)
                                 font.pixelSize: Units.fontCaption
                                 color: AppAppearance.secondaryLabelColor
                             }

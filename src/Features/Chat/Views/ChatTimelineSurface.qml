@@ -216,7 +216,7 @@ Item {
                 objectName: "loadEarlierButton"
                 anchors.horizontalCenter: parent.horizontalCenter
                 y: Units.spacingXS
-                text: I18n.format("dashboard.chat.loadEarlier", undefined, [String(root.hiddenEarlierCount)])
+                text: I18n.formatCount("dashboard.chat.loadEarlier", undefined, root.hiddenEarlierCount)
                 font.pixelSize: Units.fontSmall
                 font.weight: Font.Medium
                 topPadding: Units.spacingXS + 1

@@ -53,7 +53,7 @@ RowLayout {
         Text {
             objectName: "sessionMeta"
             Layout.fillWidth: true
-            text: I18n.format("dashboard.session.row.messageCount", undefined, [row.messageCount])
+            text: I18n.formatCount("dashboard.session.row.messageCount", undefined, row.messageCount)
             font.pixelSize: Units.fontCaption
             color: AppAppearance.secondaryLabelColor
             elide: Text.ElideRight

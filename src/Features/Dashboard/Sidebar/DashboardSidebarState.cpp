@@ -11,6 +11,7 @@
 #include "Features/Sessions/State/SessionNavigationState.h"
 #include "Features/Sessions/ViewModels/SessionNavigationViewModel.h"
 #include "Features/Settings/Shortcut/SettingsShortcutMenuViewModel.h"
+#include "Localization/RelativeDateFormat.h"
 
 #include <QTimer>
 
@@ -213,6 +214,11 @@ bool DashboardSidebarState::isAgentListed(const QString &agentId) const
 QString DashboardSidebarState::shortRelative(const QDateTime &date, const QDateTime &now) const
 {
     return ChatSessionRowDate::shortRelative(date, now, m_zone);
+}
+
+QString DashboardSidebarState::rowHelp(qint64 messageCount, const QDateTime &updatedAt, const QDateTime &now) const
+{
+    return QString::number(messageCount) + QStringLiteral(" · ") + RelativeDateFormat::abbreviated(updatedAt, now);
 }
 
 SidebarProjectListModel *DashboardSidebarState::projects(const QString &agentId)

@@ -84,6 +84,8 @@ public:
     Q_INVOKABLE bool isAgentListed(const QString &agentId) const;
     // The row age of `date` seen at `now` (bind to the `now` property to keep it current).
     Q_INVOKABLE QString shortRelative(const QDateTime &date, const QDateTime &now) const;
+    // The row's hover help: its message count and how long ago it changed, in the app's language.
+    Q_INVOKABLE QString rowHelp(qint64 messageCount, const QDateTime &updatedAt, const QDateTime &now) const;
     Q_INVOKABLE SidebarProjectListModel *projects(const QString &agentId);
 
 Q_SIGNALS:

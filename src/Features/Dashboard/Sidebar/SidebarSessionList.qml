@@ -97,7 +97,7 @@ Column {
                 anchors.fill: parent
                 title: entry.sidebarState.isExecuting(entry.sessionId) && entry.sidebarState.revision >= 0
                        ? I18n.t("dashboard.tooltip.taskRunning", "Task running")
-                       : entry.messageCount + " · " + entry.updatedAt.toLocaleString(Qt.locale(), Locale.ShortFormat)
+                       : entry.sidebarState.rowHelp(entry.messageCount, entry.updatedAt, entry.sidebarState.now)
             }
 
             ChatSessionRow {

@@ -2,7 +2,6 @@
 
 #include "Core/Auth/MembershipManager.h"
 #include "Localization/I18n.h"
-#include "Localization/LanguageManager.h"
 
 BillingPageViewModel::BillingPageViewModel(QObject *parent)
     : QObject(parent)
@@ -74,7 +73,7 @@ QString BillingPageViewModel::expiryText() const
     if (!hasPlan() || !m_manager->membership()->expiresAt)
         return {};
     // The plan's expiry follows the language chosen in the app.
-    const QLocale locale(LanguageManager::shared()->effectiveLanguage());
+    const QLocale locale = I18n::currentLocale();
     const QString date = locale.toString(m_manager->membership()->expiresAt->toLocalTime().date(), QLocale::ShortFormat);
     return I18n::format(QStringLiteral("billing.expires"), std::nullopt, {date});
 }
@@ -100,5 +99,5 @@ void BillingPageViewModel::rebuildCards()
     for (const ApiKeyInfo &key : m_manager->apiKeys())
         fullKeys.append(key.fullKey);
     const QStringList planModels = m_manager->membership() ? m_manager->membership()->models : QStringList();
-    m_keyCards.setRecords(m_manager->keysBilling(), planModels, fullKeys);
+    m_keyCards.setRecords(m_manager->keysBilling(), planModels, fullKeys, I18n::currentLocale());
 }

@@ -93,7 +93,7 @@ Rectangle {
                 }
                 Text {
                     visible: card.modelCount > 0
-                    text: I18n.format("%lld models", "%lld models", [card.modelCount])
+                    text: I18n.formatCount("%lld models", "%lld models", card.modelCount)
                     color: AppAppearance.secondaryLabelColor
                     font.pixelSize: Units.fontCaption
                 }

@@ -103,7 +103,7 @@ Rectangle {
                     spacing: Units.spacingS
                     Text {
                         Layout.fillWidth: true
-                        text: I18n.format("%lld models configured", "%lld models configured", [providerDraft.modelCount])
+                        text: I18n.formatCount("%lld models configured", "%lld models configured", providerDraft.modelCount)
                         color: AppAppearance.labelColor
                         font.pixelSize: Units.fontSmall
                         font.weight: Font.DemiBold

@@ -4,6 +4,7 @@
 #include "Core/Auth/MembershipManager.h"
 #include "Features/Settings/ViewModels/ProviderSettingsForm.h"
 #include "Features/Settings/ProviderConfiguration/HostedProviderRules.h"
+#include "Localization/I18n.h"
 #include "Shared/Models/AppSettingsManager.h"
 #include "Shared/Models/ProviderPresetManager.h"
 
@@ -150,7 +151,7 @@ QString HostedProviderCardState::expiryText() const
     MembershipManager *manager = membership();
     if (!manager || !manager->membership() || !manager->membership()->expiresAt)
         return QString();
-    return QLocale().toString(manager->membership()->expiresAt->toLocalTime().date(), QStringLiteral("MMM d, yyyy"));
+    return I18n::currentLocale().toString(manager->membership()->expiresAt->toLocalTime().date(), QStringLiteral("MMM d, yyyy"));
 }
 
 void HostedProviderCardState::syncProfile()

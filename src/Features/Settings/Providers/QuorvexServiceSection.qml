@@ -257,8 +257,8 @@ Rectangle {
                                     Layout.fillWidth: true
                                     spacing: Units.spacingXXS
                                     Text {
-                                        text: I18n.format("%lld models available", "%lld models available",
-                                                          [cardState.permittedModelCount])
+                                        text: I18n.formatCount("%lld models available", "%lld models available",
+                                                               cardState.permittedModelCount)
                                         color: AppAppearance.labelColor
                                         font.pixelSize: Units.fontSmall
                                         font.weight: Font.DemiBold

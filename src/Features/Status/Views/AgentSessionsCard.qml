@@ -44,7 +44,7 @@ StatusCard {
         }
         Text {
             objectName: "agentCountText"
-            text: I18n.format("dashboard.status.totalAgents", undefined, [agents.count])
+            text: I18n.formatCount("dashboard.status.totalAgents", undefined, agents.count)
             font.pixelSize: Units.fontCaption
             color: AppAppearance.secondaryLabelColor
         }

@@ -67,7 +67,7 @@ StatusCard {
             color: AppAppearance.separatorColor
         }
         Text {
-            text: I18n.format("dashboard.status.channelsCount", undefined, [root.channelCount])
+            text: I18n.formatCount("dashboard.status.channelsCount", undefined, root.channelCount)
             font.pixelSize: Units.fontCaption
             color: AppAppearance.secondaryLabelColor
         }
