@@ -74,6 +74,13 @@ ApplicationWindow {
     }
     // qmllint enable unqualified
 
+    Shortcut {
+        sequences: [StandardKey.Quit]
+        context: Qt.ApplicationShortcut
+        enabled: window.app !== null
+        onActivated: window.app.appDelegate.quitApp()
+    }
+
     TrayPopup {
         id: trayPopup
         appDelegate: window.app ? window.app.appDelegate : null
