@@ -77,6 +77,13 @@ ApplicationWindow {
         }
     }
 
+    Shortcut {
+        sequences: [StandardKey.Quit]
+        context: Qt.ApplicationShortcut
+        enabled: window.app !== null
+        onActivated: window.app.appDelegate.quitApp()
+    }
+
     TrayPopup {
         id: trayPopup
         appDelegate: window.app ? window.app.appDelegate : null

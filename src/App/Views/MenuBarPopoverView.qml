@@ -24,6 +24,8 @@ Item {
 
     signal close()
     signal openDashboard()
+    // The desktop has no application menu here: quitting lives in the tray.
+    signal quit()
 
     implicitWidth: 250
     implicitHeight: column.implicitHeight + 32
@@ -99,6 +101,12 @@ Item {
                 title: I18n.t("menu.status.showMainWindow")
                 symbol: "macwindow"
                 onClicked: root.openDashboard()
+            }
+            MenuButton {
+                objectName: "quitButton"
+                title: I18n.t("menu.status.quit")
+                symbol: "power"
+                onClicked: root.quit()
             }
         }
 

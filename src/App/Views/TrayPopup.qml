@@ -54,6 +54,10 @@ Window {
                     popup.appDelegate.openMainWindow()
                 popup.close()
             }
+            onQuit: {
+                if (popup.appDelegate)
+                    popup.appDelegate.quitApp()
+            }
         }
     }
     // qmllint enable unqualified

@@ -127,12 +127,8 @@ Rectangle {
         active: root.windowState.isSettingsPresented
         sourceComponent: SettingsShellView {
             selectedSection: root.windowState.settingsSection
-            statusPageViewModel: root.pages.statusPage
-            logsPageViewModel: root.pages.logsPage
-            budgetPageViewModel: root.pages.budgetPage
-            form: root.pages.settingsForm
-            modelsPage: root.pages.modelsPage
-            agentSettings: root.viewModel.agentSettings
+            dashboard: root.viewModel
+            pages: root.pages
             authManager: root.authManager
             opacity: 0
             Component.onCompleted: opacity = 1

@@ -2,13 +2,9 @@ import QtQuick
 import QtQuick.Layouts
 import Zorvath.Core.Auth
 import Zorvath.DesignSystem
-import Zorvath.Features.Agents
-import Zorvath.Features.Budget
 import Zorvath.Features.Chat
-import Zorvath.Features.Cron
 import Zorvath.Features.Dashboard
 import Zorvath.Features.Settings
-import Zorvath.Features.Status
 import Zorvath.Localization
 
 // The page area: one page at a time, the collaboration region at its leading
@@ -100,131 +96,37 @@ RowLayout {
         // One delegate for the page of the selected tab; a new tab makes a new page.
         Repeater {
             model: root.chatPageShowing ? [] : [root.dashboard.selectedTab]
-            // qmllint disable unqualified
-            // The delegate picks its page from the window's view model.
-            delegate: Loader {
+            delegate: Item {
                 id: page
                 required property int modelData
+                readonly property bool isConfiguration: page.modelData === DashboardTab.Config
                 anchors.fill: parent
-                sourceComponent: {
-                    if (page.modelData === DashboardTab.Market)
-                        return marketPage
-                    if (page.modelData === DashboardTab.Persona)
-                        return personaPage
-                    if (page.modelData === DashboardTab.SubAgents)
-                        return subAgentsPage
-                    if (page.modelData === DashboardTab.Billing)
-                        return root.dashboard.membershipManager ? billingPage : billingLoginRequiredPage
-                    if (page.modelData === DashboardTab.Config)
-                        return configurationPage
-                    if (page.modelData === DashboardTab.Models)
-                        return modelsPage
-                    if (page.modelData === DashboardTab.Cron)
-                        return cronPage
-                    if (page.modelData === DashboardTab.Status)
-                        return statusPage
-                    if (page.modelData === DashboardTab.Logs)
-                        return logsPage
-                    if (page.modelData === DashboardTab.Budget)
-                        return budgetPage
-                    return placeholderPage
+
+                DashboardPageHost {
+                    anchors.fill: parent
+                    active: !page.isConfiguration
+                    tab: page.modelData
+                    dashboard: root.dashboard
+                    pages: root.pages
+                }
+                Loader {
+                    anchors.fill: parent
+                    active: page.isConfiguration
+                    sourceComponent: configurationPage
                 }
             }
-            // qmllint enable unqualified
         }
     }
 
-    // qmllint disable unqualified
-    // Loader components read the window's view model.
-    Component {
-        id: billingPage
-        BillingTabView {
-            membershipManager: root.dashboard.membershipManager
-        }
-    }
-    Component {
-        id: billingLoginRequiredPage
-        Item {
-            Text {
-                objectName: "billingLoginRequired"
-                anchors.centerIn: parent
-                width: parent.width - 2 * Units.spacingL
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                text: I18n.t("billing.loginRequired")
-                font.pixelSize: Units.fontBody
-                color: AppAppearance.secondaryLabelColor
-            }
-        }
-    }
     Component {
         id: configurationPage
         SettingsShellView {
             selectedSection: root.fallbackSettingsSection
-            statusPageViewModel: root.pages.statusPage
-            logsPageViewModel: root.pages.logsPage
-            budgetPageViewModel: root.pages.budgetPage
-            form: root.pages.settingsForm
-            modelsPage: root.pages.modelsPage
-            agentSettings: root.dashboard.agentSettings
+            dashboard: root.dashboard
+            pages: root.pages
             authManager: root.authManager
             onSectionPicked: section => root.fallbackSettingsSection = section
             onBackToApp: root.dashboard.selectedTab = DashboardTab.Chat
         }
     }
-    Component {
-        id: statusPage
-        StatusTabView {
-            page: root.pages.statusPage
-        }
-    }
-    Component {
-        id: logsPage
-        LogsTabView {
-            page: root.pages.logsPage
-        }
-    }
-    Component {
-        id: modelsPage
-        ModelsTabView {
-            page: root.pages.modelsPage
-        }
-    }
-    Component {
-        id: budgetPage
-        BudgetTabView {
-            page: root.pages.budgetPage
-        }
-    }
-    Component {
-        id: cronPage
-        CronTabView {
-            page: root.pages.cronPage
-        }
-    }
-    Component {
-        id: marketPage
-        MarketplaceView {
-            viewModel: root.dashboard.marketplace
-        }
-    }
-    Component {
-        id: subAgentsPage
-        SubAgentsTabView {
-            page: root.pages.agentPages.makeSubAgentsPage()
-        }
-    }
-    Component {
-        id: personaPage
-        PersonaTabView {
-            viewModel: root.pages.agentPages.makePersonaViewModel()
-        }
-    }
-    Component {
-        id: placeholderPage
-        TabPlaceholderPage {
-            tab: root.dashboard.selectedTab
-        }
-    }
-    // qmllint enable unqualified
 }

@@ -66,7 +66,6 @@ private Q_SLOTS:
 
         QTest::newRow("skills") << int(DashboardTab::Skills) << "Skills";
         QTest::newRow("plugins") << int(DashboardTab::Plugins) << "Plugins";
-        QTest::newRow("automation") << int(DashboardTab::TasksLogs) << "Automation";
         QTest::newRow("outputs shows the chat") << int(DashboardTab::Outputs) << "";
     }
 
@@ -128,6 +127,20 @@ private Q_SLOTS:
         host.harness.vm().selectTab(DashboardTab::Chat);
         QTRY_VERIFY(!host.find("logsTabView"));
         QTRY_VERIFY(!host.harness.pages->logsPage()->logRefreshTimer());
+    }
+
+    // The sidebar's Automation row and the Cron tab both show the scheduled jobs.
+    void automationAndCronTabsShowTheScheduledJobs()
+    {
+        Host host;
+        QVERIFY(host.build());
+        for (DashboardTab tab : {DashboardTab::TasksLogs, DashboardTab::Cron}) {
+            host.harness.vm().selectTab(tab);
+            QTRY_VERIFY(host.find("cronTabView"));
+            QVERIFY(!host.page());
+            host.harness.vm().selectTab(DashboardTab::Chat);
+            QTRY_VERIFY(!host.find("cronTabView"));
+        }
     }
 
     void thePersonaTabShowsItsPage()

@@ -51,12 +51,8 @@ private:
                               QUrl(QStringLiteral("qrc:/tst_SettingsShellView.qml")));
             view.reset(component.createWithInitialProperties(
                 {{QStringLiteral("selectedSection"), int(section)},
-                 {QStringLiteral("statusPageViewModel"), QVariant::fromValue(harness.pages->statusPage())},
-                 {QStringLiteral("logsPageViewModel"), QVariant::fromValue(harness.pages->logsPage())},
-                 {QStringLiteral("budgetPageViewModel"), QVariant::fromValue(harness.pages->budgetPage())},
-                 {QStringLiteral("form"), QVariant::fromValue(harness.pages->settingsForm())},
-                 {QStringLiteral("modelsPage"), QVariant::fromValue(harness.pages->modelsPage())},
-                 {QStringLiteral("agentSettings"), QVariant::fromValue(harness.dashboard->agentSettings())}}));
+                 {QStringLiteral("dashboard"), QVariant::fromValue(harness.dashboard.get())},
+                 {QStringLiteral("pages"), QVariant::fromValue(harness.pages)}}));
             if (!view) {
                 qWarning() << component.errors();
                 return nullptr;
@@ -107,6 +103,28 @@ private Q_SLOTS:
 
         QVERIFY(shell.enter(SettingsPageSection::Gateway));
         QCOMPARE(form.editedPort(), storedPort);
+    }
+
+    void pagesTheWindowAlsoShowsComeFromItsPageHost_data()
+    {
+        QTest::addColumn<int>("section");
+        QTest::addColumn<QString>("view");
+        QTest::newRow("status") << int(SettingsPageSection::Status) << "statusTabView";
+        QTest::newRow("budget") << int(SettingsPageSection::Budget) << "budgetTabView";
+        QTest::newRow("models") << int(SettingsPageSection::Models) << "modelsTabView";
+        QTest::newRow("logs") << int(SettingsPageSection::Logs) << "logsTabView";
+    }
+
+    void pagesTheWindowAlsoShowsComeFromItsPageHost()
+    {
+        QFETCH(int, section);
+        QFETCH(QString, view);
+        Shell shell;
+        shell.build();
+        QVERIFY(shell.enter(SettingsPageSection(section)));
+        QTRY_VERIFY(shell.find(qPrintable(view)));
+        QVERIFY(shell.find("dashboardPageHost"));
+        QVERIFY(!shell.find("settingsPageFrame"));
     }
 
     void framedColumnStaysAtMost880Wide()

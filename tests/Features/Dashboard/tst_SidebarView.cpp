@@ -4,6 +4,7 @@
 #include "QuickItemSearch.h"
 
 #include <QDir>
+#include <QKeySequence>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -181,6 +182,72 @@ private Q_SLOTS:
         QCOMPARE(host.view->findChildren<QObject *>(QStringLiteral("sessionRowMenu")).size(), 1);
     }
 
+    // Each navigation row opens its page, the Automation row the scheduled jobs.
+    void navigationRowsSelectTheirPages_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::newRow("skills") << int(DashboardTab::Skills);
+        QTest::newRow("plugins") << int(DashboardTab::Plugins);
+        QTest::newRow("automation") << int(DashboardTab::TasksLogs);
+        QTest::newRow("agents market") << int(DashboardTab::Market);
+    }
+
+    void navigationRowsSelectTheirPages()
+    {
+        QFETCH(int, tab);
+        Host host;
+        QVERIFY(host.build());
+        QQuickItem *row = nullptr;
+        QTRY_VERIFY((row = host.find(QStringLiteral("navRow_") + QString::number(tab))));
+        const QPointF centre = row->mapToScene(QPointF(row->width() / 2, row->height() / 2));
+        QTest::mouseClick(&host.window, Qt::LeftButton, {}, centre.toPoint());
+        QCOMPARE(host.harness.vm().selectedTab(), DashboardTab(tab));
+    }
+
+    // The main agent cannot be removed: its menu holds the one row, no gap.
+    void theMainAgentsMenuHasNoEmptyRow()
+    {
+        Host host;
+        QVERIFY(host.build());
+        QObject *menu = nullptr;
+        QTRY_VERIFY((menu = host.view->findChild<QObject *>(QStringLiteral("agentMenu_main"))));
+        const int count = menu->property("count").toInt();
+        QStringList shown;
+        for (int index = 0; index < count; ++index) {
+            QQuickItem *item = nullptr;
+            QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, index));
+            if (item->height() > 0)
+                shown.append(item->property("text").toString());
+        }
+        QCOMPARE(shown, QStringList{I18n::t("dashboard.agent.addWorkFolder")});
+    }
+
+    // The number badges name a key that works: Ctrl and the digit here.
+    void theSearchCardsNumberKeysOpenTheirChats()
+    {
+        Host host;
+        QVERIFY(host.build());
+        for (const char *title : {"First plan", "Second plan"}) {
+            const QUuid id = host.harness.vm().createNewSession(QStringLiteral("main"));
+            host.harness.vm().renameSession(id.toString(QUuid::WithoutBraces), QString::fromLatin1(title));
+        }
+        QObject *overlay = nullptr;
+        QTRY_VERIFY((overlay = findItem(host.window.contentItem(), QStringLiteral("globalSessionSearchOverlay"))));
+        QVERIFY(QMetaObject::invokeMethod(overlay, "open"));
+        QQuickItem *second = nullptr;
+        QTRY_VERIFY((second = findItem(host.window.contentItem(), QStringLiteral("result_1"))));
+        QQuickItem *badge = findItem(second, QStringLiteral("resultShortcutBadge"));
+        QVERIFY(badge);
+        QCOMPARE(badge->property("text").toString(), QKeySequence(QStringLiteral("Ctrl+2")).toString(QKeySequence::NativeText));
+
+        host.harness.vm().selectTab(DashboardTab::Skills);
+        const QString chosen = second->property("sessionId").toString();
+        QTest::keyClick(&host.window, Qt::Key_2, Qt::ControlModifier);
+        QTRY_COMPARE(host.harness.vm().selectedTab(), DashboardTab::Chat);
+        QCOMPARE(host.harness.vm().selectedSessionId(QStringLiteral("main")).value_or(QUuid()).toString(QUuid::WithoutBraces),
+                 chosen);
+        QVERIFY(!overlay->property("isOpen").toBool());
+    }
 
     void aFolderShowsABookThatOpensWithIt()
     {

@@ -13,8 +13,10 @@ Item {
         MenuBarPopoverView {
             property int closes: 0
             property int dashboards: 0
+            property int quits: 0
             onClose: closes += 1
             onOpenDashboard: dashboards += 1
+            onQuit: quits += 1
         }
     }
 
@@ -31,6 +33,15 @@ Item {
             verify(findChild(popover, "startButton").visible)
             verify(!popover.running)
             compare(popover.serviceVersionText, "")
+        }
+
+        function test_quitIsOfferedWhateverTheServiceState() {
+            const popover = createTemporaryObject(popoverComponent, root, { appDelegate: null })
+            const quit = findChild(popover, "quitButton")
+            verify(quit.visible)
+            compare(quit.title, "Quit Zorvath")
+            mouseClick(quit)
+            compare(popover.quits, 1)
         }
     }
 }

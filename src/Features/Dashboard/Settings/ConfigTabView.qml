@@ -2,27 +2,24 @@ import QtQuick
 import QtQuick.Layouts
 import Zorvath.Core.Auth
 import Zorvath.DesignSystem
+import Zorvath.Features.Dashboard
 import Zorvath.Features.Agents
-import Zorvath.Features.Budget
 import Zorvath.Features.Settings
 import Zorvath.Features.Settings.Providers
-import Zorvath.Features.Status
 
 // The page area of the settings: the selected page, framed under its title in
 // a column of at most 880 points, or bare for the pages that bring their own
 // layout. Each time it comes on screen the settings form is refilled from the
-// stored settings. Every page is one component below (`pageComponent`).
+// stored settings. A page the window also shows as a tab comes from the
+// window's page host; the settings' own pages are components below.
 Rectangle {
     id: root
 
     required property int selectedSection
-    required property StatusPageViewModel statusPageViewModel
-    required property LogsPageViewModel logsPageViewModel
-    required property BudgetPageViewModel budgetPageViewModel
-    required property ModelsPageViewModel modelsPage
+    required property DashboardViewModel dashboard
+    required property DashboardPages pages
     // The form the gateway and providers pages edit.
-    required property ProviderSettingsForm form
-    required property AgentSettingsEditor agentSettings
+    readonly property ProviderSettingsForm form: root.pages.settingsForm
     property AuthManager authManager: null
 
     objectName: "configTabView"
@@ -34,19 +31,20 @@ Rectangle {
         id: page
         section: root.selectedSection
     }
+    DashboardPageFacts {
+        id: tabs
+    }
 
     function pageComponent(section: int): Component {
+        if (tabs.tabSharingSection(section) >= 0)
+            return sharedPage
         switch (section) {
         case SettingsPageSection.Profile: return profilePage
         case SettingsPageSection.Preferences: return preferencesPage
         case SettingsPageSection.Persona: return personaPage
-        case SettingsPageSection.Status: return statusPage
         case SettingsPageSection.Gateway: return gatewayPage
         case SettingsPageSection.Provider: return providerPage
-        case SettingsPageSection.Budget: return budgetPage
-        case SettingsPageSection.Models: return modelsPage
-        case SettingsPageSection.Channels: return channelsPage
-        default: return logsPage
+        default: return channelsPage
         }
     }
 
@@ -108,7 +106,7 @@ Rectangle {
     Component {
         id: personaPage
         AgentPersonaSettingsList {
-            editor: root.agentSettings
+            editor: root.dashboard.agentSettings
         }
     }
     Component {
@@ -149,24 +147,16 @@ Rectangle {
         }
     }
     Component {
-        id: statusPage
-        StatusTabView { page: root.statusPageViewModel }
-    }
-    Component {
-        id: budgetPage
-        BudgetTabView { page: root.budgetPageViewModel }
-    }
-    Component {
-        id: modelsPage
-        ModelsTabView { page: root.modelsPage }
+        id: sharedPage
+        DashboardPageHost {
+            tab: tabs.tabSharingSection(root.selectedSection)
+            dashboard: root.dashboard
+            pages: root.pages
+        }
     }
     Component {
         id: channelsPage
         SettingsPagePlaceholder { title: page.title }
-    }
-    Component {
-        id: logsPage
-        LogsTabView { page: root.logsPageViewModel }
     }
     // qmllint enable unqualified
 }

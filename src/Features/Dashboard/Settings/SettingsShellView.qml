@@ -6,10 +6,8 @@ import QtQuick.Layouts
 import Qt.labs.qmlmodels
 import Zorvath.Core.Auth
 import Zorvath.DesignSystem
-import Zorvath.Features.Agents
-import Zorvath.Features.Budget
+import Zorvath.Features.Dashboard
 import Zorvath.Features.Settings
-import Zorvath.Features.Status
 import Zorvath.Localization
 
 // The settings mode of the main window: the page sidebar with a way back to
@@ -19,14 +17,8 @@ Rectangle {
     id: root
 
     required property int selectedSection
-    // The pages the settings share with the window's tabs.
-    required property StatusPageViewModel statusPageViewModel
-    required property LogsPageViewModel logsPageViewModel
-    required property BudgetPageViewModel budgetPageViewModel
-    required property ModelsPageViewModel modelsPage
-    // The form the gateway and providers pages edit.
-    required property ProviderSettingsForm form
-    required property AgentSettingsEditor agentSettings
+    required property DashboardViewModel dashboard
+    required property DashboardPages pages
     property AuthManager authManager: null
 
     signal sectionPicked(int section)
@@ -211,13 +203,9 @@ Rectangle {
         ConfigTabView {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            form: root.form
-            modelsPage: root.modelsPage
-            agentSettings: root.agentSettings
             selectedSection: root.selectedSection
-            statusPageViewModel: root.statusPageViewModel
-            logsPageViewModel: root.logsPageViewModel
-            budgetPageViewModel: root.budgetPageViewModel
+            dashboard: root.dashboard
+            pages: root.pages
             authManager: root.authManager
         }
     }

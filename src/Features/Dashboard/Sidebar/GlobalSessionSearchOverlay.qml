@@ -10,8 +10,8 @@ import Zorvath.Localization
 
 // The modal card that finds any chat of any agent by its title. With no
 // query it lists the latest chats; archived chats never show. A click on a
-// result opens it; a click beside the card closes it. The first twelve
-// results are shown.
+// result, or the command key with its number, opens it; a click beside the
+// card closes it. The first twelve results are shown.
 DashboardModalOverlay {
     id: overlay
 
@@ -19,6 +19,8 @@ DashboardModalOverlay {
     property bool isDark: AppAppearance.isDark
     property bool isOpen: false
     readonly property int resultLimit: 12
+    // One digit per key: the first nine rows have a shortcut.
+    readonly property int numberedResultCount: 9
     readonly property bool hasQuery: queryField.text.trim().length > 0
 
     signal chosen(string sessionId)
@@ -166,6 +168,15 @@ DashboardModalOverlay {
                     rightPadding: Units.spacingM
                     onClicked: overlay.choose(sessionId)
 
+                    // The badge names the key that really picks the row: the
+                    // platform's command key with the row's digit.
+                    Shortcut {
+                        id: pick
+                        sequence: "Ctrl+" + (result.index + 1)
+                        enabled: overlay.isOpen && result.index < overlay.numberedResultCount
+                        onActivated: overlay.choose(result.sessionId)
+                    }
+
                     background: Rectangle {
                         radius: 10
                         color: Qt.alpha(AppAppearance.controlBackgroundColor, result.hovered ? 0.8 : 0.42)
@@ -190,7 +201,9 @@ DashboardModalOverlay {
                             maximumLineCount: 1
                         }
                         Label {
-                            text: "⌘" + (result.index + 1)
+                            objectName: "resultShortcutBadge"
+                            visible: result.index < overlay.numberedResultCount
+                            text: pick.nativeText
                             font.pixelSize: Units.fontSmall
                             font.weight: Font.Medium
                             color: AppAppearance.secondaryLabelColor

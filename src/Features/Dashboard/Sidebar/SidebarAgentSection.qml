@@ -245,11 +245,16 @@ Column {
 
                 Menu {
                     id: agentMenu
+                    objectName: "agentMenu_" + agentRow.agentId
                     MenuItem {
                         text: I18n.t("dashboard.agent.addWorkFolder")
                         onTriggered: section.actions.openProject(agentRow.agentId)
                     }
-                    MenuSeparator { visible: agentRow.isRemovable }
+                    // Hidden items keep no height, so the menu shows no empty row.
+                    MenuSeparator {
+                        visible: agentRow.isRemovable
+                        height: visible ? implicitHeight : 0
+                    }
                     MenuItem {
                         objectName: "removeAgentItem"
                         visible: agentRow.isRemovable

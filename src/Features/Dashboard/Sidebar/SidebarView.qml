@@ -164,6 +164,7 @@ Rectangle {
                         ]
                         delegate: SidebarRowButton {
                             required property var modelData
+                            objectName: "navRow_" + modelData.tab
                             title: modelData.title
                             symbol: modelData.symbol
                             isSelected: snapshot.selectedTab === modelData.tab
@@ -306,6 +307,7 @@ Rectangle {
 
     GlobalSessionSearchOverlay {
         id: searchOverlay
+        objectName: "globalSessionSearchOverlay"
         parent: root.Window.contentItem
         z: 1000
         // Reparented into the window, the card follows its own flag only.
