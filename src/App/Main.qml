@@ -78,7 +78,7 @@ ApplicationWindow {
     }
 
     Shortcut {
-        sequences: [StandardKey.Quit]
+        sequences: [StandardKey.Quit] // qmllint disable unqualified
         context: Qt.ApplicationShortcut
         enabled: window.app !== null
         onActivated: window.app.appDelegate.quitApp()

@@ -37,6 +37,8 @@ Loader {
         }
     }
 
+    // qmllint disable unqualified
+    // Loader components read this host's inputs.
     Component {
         id: statusPage
         StatusTabView {
@@ -112,4 +114,5 @@ Loader {
             tab: root.tab
         }
     }
+    // qmllint enable unqualified
 }

@@ -94,6 +94,8 @@ RowLayout {
         }
 
         // One delegate for the page of the selected tab; a new tab makes a new page.
+        // qmllint disable unqualified
+        // The delegate hands the page host this view's inputs.
         Repeater {
             model: root.chatPageShowing ? [] : [root.dashboard.selectedTab]
             delegate: Item {
@@ -116,8 +118,11 @@ RowLayout {
                 }
             }
         }
+        // qmllint enable unqualified
     }
 
+    // qmllint disable unqualified
+    // The loaded shell reads this view's inputs.
     Component {
         id: configurationPage
         SettingsShellView {
@@ -129,4 +134,5 @@ RowLayout {
             onBackToApp: root.dashboard.selectedTab = DashboardTab.Chat
         }
     }
+    // qmllint enable unqualified
 }

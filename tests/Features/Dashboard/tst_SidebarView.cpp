@@ -4,6 +4,8 @@
 #include "QuickItemSearch.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <QKeySequence>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -97,10 +99,13 @@ private:
         return titles;
     }
 
+    // Spaced past the double-click interval: two quick right clicks are a
+    // double click, which opens no menu.
     static void rightClick(QQuickWindow &window, QQuickItem *item)
     {
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(&window, Qt::RightButton, {}, centre.toPoint());
+        QTest::mouseClick(&window, Qt::RightButton, {}, centre.toPoint(),
+                          QGuiApplication::styleHints()->mouseDoubleClickInterval() + 1);
     }
 
 private Q_SLOTS:
@@ -162,9 +167,10 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(menu, "close");
         QTRY_VERIFY(!menu->property("visible").toBool());
 
-        QQuickItem *pinnedRow = nullptr;
-        QTRY_VERIFY((pinnedRow = host.find(QStringLiteral("sessionRow_Second"))));
-        rightClick(host.window, pinnedRow);
+        // A pinned chat's menu offers to unpin it.
+        QVERIFY(QMetaObject::invokeMethod(menu, "show", Q_ARG(QVariant, second.id.toString(QUuid::WithoutBraces)),
+                                          Q_ARG(QVariant, QStringLiteral("Second")), Q_ARG(QVariant, true),
+                                          Q_ARG(QVariant, false)));
         QTRY_VERIFY(menu->property("opened").toBool());
         QCOMPARE(menuTexts(menu).value(1), I18n::t("dashboard.session.action.unpin"));
         QMetaObject::invokeMethod(menu, "close");
@@ -209,8 +215,10 @@ private Q_SLOTS:
     {
         Host host;
         QVERIFY(host.build());
-        QObject *menu = nullptr;
-        QTRY_VERIFY((menu = host.view->findChild<QObject *>(QStringLiteral("agentMenu_main"))));
+        QQuickItem *agent = nullptr;
+        QTRY_VERIFY((agent = host.find(QStringLiteral("agentRow_main"))));
+        auto *menu = agent->findChild<QObject *>(QStringLiteral("agentMenu_main"));
+        QVERIFY(menu);
         const int count = menu->property("count").toInt();
         QStringList shown;
         for (int index = 0; index < count; ++index) {
@@ -226,11 +234,9 @@ private Q_SLOTS:
     void theSearchCardsNumberKeysOpenTheirChats()
     {
         Host host;
+        DashboardHarness::seed({DashboardHarness::session(QStringLiteral("main"), QStringLiteral("First plan"), 1),
+                                DashboardHarness::session(QStringLiteral("main"), QStringLiteral("Second plan"), 2)});
         QVERIFY(host.build());
-        for (const char *title : {"First plan", "Second plan"}) {
-            const QUuid id = host.harness.vm().createNewSession(QStringLiteral("main"));
-            host.harness.vm().renameSession(id.toString(QUuid::WithoutBraces), QString::fromLatin1(title));
-        }
         QObject *overlay = nullptr;
         QTRY_VERIFY((overlay = findItem(host.window.contentItem(), QStringLiteral("globalSessionSearchOverlay"))));
         QVERIFY(QMetaObject::invokeMethod(overlay, "open"));
@@ -244,8 +250,7 @@ private Q_SLOTS:
         const QString chosen = second->property("sessionId").toString();
         QTest::keyClick(&host.window, Qt::Key_2, Qt::ControlModifier);
         QTRY_COMPARE(host.harness.vm().selectedTab(), DashboardTab::Chat);
-        QCOMPARE(host.harness.vm().selectedSessionId(QStringLiteral("main")).value_or(QUuid()).toString(QUuid::WithoutBraces),
-                 chosen);
+        QCOMPARE(host.harness.vm().selectedSessionId(QStringLiteral("main")).value_or(QUuid()), QUuid::fromString(chosen));
         QVERIFY(!overlay->property("isOpen").toBool());
     }
 

@@ -12,13 +12,13 @@ Menu {
     required property SidebarViewState sidebar
 
     property string sessionId: ""
-    property string title: ""
+    property string sessionTitle: ""
     property bool isPinned: false
     property bool isArchived: false
 
     function show(chatId, chatTitle, pinned, archived) {
         sessionId = chatId
-        title = chatTitle
+        sessionTitle = chatTitle
         isPinned = pinned
         isArchived = archived
         popup()
@@ -30,7 +30,7 @@ Menu {
         text: I18n.t("dashboard.session.action.rename")
         onTriggered: {
             menu.sidebar.clearSessionRowState()
-            menu.sidebar.actions.requestRenameSession(menu.sessionId, menu.title)
+            menu.sidebar.actions.requestRenameSession(menu.sessionId, menu.sessionTitle)
         }
     }
     MenuItem {
