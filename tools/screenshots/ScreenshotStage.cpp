@@ -285,6 +285,7 @@ void ScreenshotStage::restoreGatewayService()
     OrvaneService *service = m_app->services()->dashboardViewModel()->orvaneService();
     service->setShellRunner({});
     service->setGatewayProbe({});
+    service->setPortProbe({});
     service->setClock({});
 }
 

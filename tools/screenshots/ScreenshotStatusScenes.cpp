@@ -105,8 +105,14 @@ QCoro::Task<bool> gatewayAnswers(int)
 
 // Running since 27 h 5 min; ScreenshotStage::reset() gives the service its
 // real shell, probe and clock back.
+QCoro::Task<bool> portListens(int)
+{
+    co_return true;
+}
+
 QCoro::Task<> showRunningGateway(QPointer<OrvaneService> service)
 {
+    service->setPortProbe(portListens);
     service->setShellRunner(runningGatewayShell);
     service->setGatewayProbe(gatewayAnswers);
     co_await service->checkStatus();

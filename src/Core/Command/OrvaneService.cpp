@@ -45,8 +45,13 @@ OrvaneService::OrvaneService(CommandExecutor *commandExecutor, QObject *parent)
     , m_dashboardURL(initialDashboardURL())
     , m_commandExecutor(commandExecutor)
 {
+    setPortProbe({});
+}
+
+void OrvaneService::setPortProbe(PortProbe probe)
+{
     // Connecting tells whether anything listens, without a login shell and a scan of every process.
-    m_portProbe = [](int port) { return LoopbackPort::isListening(port); };
+    m_portProbe = probe ? std::move(probe) : PortProbe([](int port) { return LoopbackPort::isListening(port); });
 }
 
 void OrvaneService::setPort(int port)

@@ -146,7 +146,8 @@ public:
     void setClock(Clock clock) { m_clock = std::move(clock); }
     void setSleeper(Sleeper sleeper) { m_sleeper = std::move(sleeper); }
     void setGatewayProbe(GatewayProbe probe) { m_gatewayProbe = std::move(probe); }
-    void setPortProbe(PortProbe probe) { m_portProbe = std::move(probe); }
+    // No probe: connect to the port again.
+    void setPortProbe(PortProbe probe);
     void setShellRunner(ShellFunction runner) { m_shellRunner = std::move(runner); }
     void setUrlOpener(UrlOpener opener) { m_urlOpener = std::move(opener); }
     void setTerminationGraces(std::chrono::milliseconds terminateGrace, std::chrono::milliseconds killGrace);
