@@ -6,6 +6,7 @@
 //   with no chat open and against the minimal window, and the same as PSS
 //   summed over the app's processes (the web engine's helpers included).
 // Run offscreen: QT_QPA_PLATFORM=offscreen build/bin/MainRoadBench
+#include "BenchAppSetup.h"
 #include "BenchFigure.h"
 
 #include "App/AppDelegate.h"
@@ -20,7 +21,6 @@
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
 #include "Localization/LanguageManager.h"
-#include "Platform/AtomicJsonFile.h"
 #include "Platform/HomeDirectory.h"
 
 #include <QApplication>
@@ -28,14 +28,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
@@ -47,28 +45,15 @@
 
 namespace {
 
+using namespace BenchAppSetup;
+
 constexpr int kMessages = 5000;
 constexpr int kStarts = 5;
 const QString kAgent = QStringLiteral("main");
 
-void require(bool ok, const char *what)
-{
-    if (!ok) {
-        std::fprintf(stderr, "benchmark setup failed: %s\n", what);
-        std::exit(1);
-    }
-}
-
 double residentMegabytes()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
+    return residentKilobytes() / 1024.0;
 }
 
 // Proportional set size of one process (shared pages split among their users).
@@ -116,21 +101,6 @@ void report(const char *what)
 }
 
 // ---- children ----
-
-int minimalWindow(int argc, char **argv)
-{
-    QGuiApplication application(argc, argv);
-    QQmlApplicationEngine engine;
-    engine.loadData("import QtQuick\nWindow { visible: true; width: 1200; height: 800\n"
-                    "Rectangle { anchors.fill: parent; color: \"white\"; Text { anchors.centerIn: parent; text: \"Hello\" } } }");
-    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
-    require(window, "the minimal window did not load");
-    QObject::connect(window, &QQuickWindow::frameSwapped, &application, [] {
-        report("frame");
-        QCoreApplication::exit(0);
-    });
-    return QGuiApplication::exec();
-}
 
 // As main() starts the app, with the sign-in kept in the private home's file store.
 int appWindow(int argc, char **argv, const QString &chatToOpen)
@@ -187,35 +157,6 @@ int appWindow(int argc, char **argv, const QString &chatToOpen)
 }
 
 // ---- parent ----
-
-int freeLoopbackPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort();
-}
-
-// Signed in, the stand-in core installed as a global npm package, no gateway.
-void prepareHome()
-{
-    FileSecretStore secrets(QString::fromLatin1(AuthSecretStore::service), FileSecretStore::defaultPath());
-    secrets.save(QStringLiteral("access_token"), QStringLiteral("bench-access-token"));
-    secrets.save(QStringLiteral("token_expires_at"),
-                 QString::number(QDateTime::currentSecsSinceEpoch() + 10 * 365 * 24 * 3600));
-    secrets.save(QStringLiteral("user_nickname"), QStringLiteral("Bench"));
-
-    const QString package = HomeDirectory::filePath(QStringLiteral(".npm-global/lib/node_modules/orvane"));
-    const QString cli = HomeDirectory::filePath(QStringLiteral(".npm-global/bin/orvane"));
-    require(QDir().mkpath(QFileInfo(package).path()) && QDir().mkpath(QFileInfo(cli).path()), "home folders");
-    require(QFile::link(QStringLiteral(ZORVATH_SOURCE_DIR "/tools/orvane-core"), package)
-                && QFile::link(QStringLiteral("../lib/node_modules/orvane/orvane.mjs"), cli),
-            "core links");
-    const QJsonObject config{{QStringLiteral("gateway"), QJsonObject{{QStringLiteral("mode"), QStringLiteral("local")},
-                                                                      {QStringLiteral("port"), freeLoopbackPort()}}}};
-    require(bool(AtomicJsonFile::write(HomeDirectory::orvaneFilePath(QStringLiteral("orvane.json")), config,
-                                       AtomicJsonFile::Mode::OwnerOnly)),
-            "orvane.json");
-}
 
 QString writeLongChat()
 {
@@ -308,7 +249,7 @@ int parent(int argc, char **argv)
     qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/.cache")).toUtf8());
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
-    prepareHome();
+    prepareAppHome(true);
 
     // One untimed start of each first, so every timed one finds the files in the page cache.
     const ChildRun bare = runChild({QStringLiteral("--child"), QStringLiteral("minimal")});
@@ -335,7 +276,7 @@ int main(int argc, char **argv)
 {
     if (argc >= 3 && qstrcmp(argv[1], "--child") == 0) {
         if (qstrcmp(argv[2], "minimal") == 0)
-            return minimalWindow(argc, argv);
+            return minimalWindow(argc, argv, [] { report("frame"); });
         return appWindow(argc, argv, argc >= 4 ? QString::fromLocal8Bit(argv[3]) : QString());
     }
     return parent(argc, argv);

@@ -9,6 +9,8 @@
 //   and the resident memory each chat adds.
 // Run offscreen: QT_QPA_PLATFORM=offscreen build/bin/StartupBench
 
+#include "BenchAppSetup.h"
+
 #include "App/AppLauncher.h"
 #include "App/MainContentRouter.h"
 #include "App/OrvaneInstallerApp.h"
@@ -18,7 +20,6 @@
 #include "Features/Sessions/Models/ChatSession.h"
 #include "Features/Sessions/Models/ChatSessionMetadata.h"
 #include "Features/Sessions/Services/ChatSessionDisk.h"
-#include "Platform/AtomicJsonFile.h"
 #include "Platform/HomeDirectory.h"
 
 #include <QApplication>
@@ -26,13 +27,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -43,28 +42,10 @@
 
 namespace {
 
+using namespace BenchAppSetup;
+
 constexpr int kRounds = 7;
 constexpr int kChats = 10'000;
-
-void require(bool ok, const char *what)
-{
-    if (!ok) {
-        std::fprintf(stderr, "benchmark setup failed: %s\n", what);
-        std::exit(1);
-    }
-}
-
-double residentKilobytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble();
-    }
-    return 0;
-}
 
 void reportFrame()
 {
@@ -73,21 +54,6 @@ void reportFrame()
 }
 
 // ---- children ----
-
-int minimalWindow(int argc, char **argv)
-{
-    QGuiApplication application(argc, argv);
-    QQmlApplicationEngine engine;
-    engine.loadData("import QtQuick\nWindow { visible: true; width: 1200; height: 800\n"
-                    "Rectangle { anchors.fill: parent; color: \"white\"; Text { anchors.centerIn: parent; text: \"Hello\" } } }");
-    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
-    require(window, "the minimal window did not load");
-    QObject::connect(window, &QQuickWindow::frameSwapped, &application, [] {
-        reportFrame();
-        QCoreApplication::exit(0);
-    });
-    return QGuiApplication::exec();
-}
 
 // The first frame that shows the route asked for: the sign-in gate or the dashboard.
 bool showsAwaitedScreen(QQuickWindow *window, bool signedIn)
@@ -128,35 +94,10 @@ int appWindow(int argc, char **argv, bool signedIn)
 
 // ---- parent ----
 
-int freeLoopbackPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort();
-}
-
-// Signed in or not, the stand-in core installed as a global npm package, no gateway.
 void prepareHome(const QString &home, bool signedIn)
 {
     HomeDirectory::setOverride(home);
-    if (signedIn) {
-        FileSecretStore secrets(QString::fromLatin1(AuthSecretStore::service), FileSecretStore::defaultPath());
-        secrets.save(QStringLiteral("access_token"), QStringLiteral("bench-access-token"));
-        secrets.save(QStringLiteral("token_expires_at"),
-                     QString::number(QDateTime::currentSecsSinceEpoch() + 10 * 365 * 24 * 3600));
-        secrets.save(QStringLiteral("user_nickname"), QStringLiteral("Bench"));
-    }
-    const QString package = HomeDirectory::filePath(QStringLiteral(".npm-global/lib/node_modules/orvane"));
-    const QString cli = HomeDirectory::filePath(QStringLiteral(".npm-global/bin/orvane"));
-    require(QDir().mkpath(QFileInfo(package).path()) && QDir().mkpath(QFileInfo(cli).path()), "home folders");
-    require(QFile::link(QStringLiteral(ZORVATH_SOURCE_DIR "/tools/orvane-core"), package)
-                && QFile::link(QStringLiteral("../lib/node_modules/orvane/orvane.mjs"), cli),
-            "core links");
-    const QJsonObject config{{QStringLiteral("gateway"), QJsonObject{{QStringLiteral("mode"), QStringLiteral("local")},
-                                                                      {QStringLiteral("port"), freeLoopbackPort()}}}};
-    require(bool(AtomicJsonFile::write(HomeDirectory::orvaneFilePath(QStringLiteral("orvane.json")), config,
-                                       AtomicJsonFile::Mode::OwnerOnly)),
-            "orvane.json");
+    prepareAppHome(signedIn);
 }
 
 // `count` short chats of the main agent, each in its file, listed in the index
@@ -310,7 +251,7 @@ int main(int argc, char **argv)
 {
     if (argc >= 3 && qstrcmp(argv[1], "--child") == 0) {
         if (qstrcmp(argv[2], "minimal") == 0)
-            return minimalWindow(argc, argv);
+            return minimalWindow(argc, argv, reportFrame);
         return appWindow(argc, argv, qstrcmp(argv[2], "signed-in") == 0);
     }
     return parent(argc, argv);

@@ -1,0 +1,96 @@
+#pragma once
+
+// What the benches that start the app share: a setup check, the process's
+// resident memory, the minimal Qt Quick window they compare against, and a
+// private home with the stand-in core installed.
+
+#include "Core/Auth/AuthSecretStore.h"
+#include "Core/Auth/FileSecretStore.h"
+#include "Platform/AtomicJsonFile.h"
+#include "Platform/HomeDirectory.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QJsonObject>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QTcpServer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+namespace BenchAppSetup {
+
+inline void require(bool ok, const char *what)
+{
+    if (!ok) {
+        std::fprintf(stderr, "benchmark setup failed: %s\n", what);
+        std::exit(1);
+    }
+}
+
+inline double residentKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble();
+    }
+    return 0;
+}
+
+// A plain window with one text, built with the same Qt; `onFirstFrame` runs
+// once it is drawn, then the program ends.
+inline int minimalWindow(int argc, char **argv, const std::function<void()> &onFirstFrame)
+{
+    QGuiApplication application(argc, argv);
+    QQmlApplicationEngine engine;
+    engine.loadData("import QtQuick\nWindow { visible: true; width: 1200; height: 800\n"
+                    "Rectangle { anchors.fill: parent; color: \"white\"; Text { anchors.centerIn: parent; text: \"Hello\" } } }");
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+    require(window, "the minimal window did not load");
+    QObject::connect(window, &QQuickWindow::frameSwapped, &application, [onFirstFrame] {
+        onFirstFrame();
+        QCoreApplication::exit(0);
+    });
+    return QGuiApplication::exec();
+}
+
+inline int freeLoopbackPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    return server.serverPort();
+}
+
+// Into the current home: signed in or not, the stand-in core installed as a
+// global npm package, no gateway.
+inline void prepareAppHome(bool signedIn)
+{
+    if (signedIn) {
+        FileSecretStore secrets(QString::fromLatin1(AuthSecretStore::service), FileSecretStore::defaultPath());
+        secrets.save(QStringLiteral("access_token"), QStringLiteral("bench-access-token"));
+        secrets.save(QStringLiteral("token_expires_at"),
+                     QString::number(QDateTime::currentSecsSinceEpoch() + 10 * 365 * 24 * 3600));
+        secrets.save(QStringLiteral("user_nickname"), QStringLiteral("Bench"));
+    }
+    const QString package = HomeDirectory::filePath(QStringLiteral(".npm-global/lib/node_modules/orvane"));
+    const QString cli = HomeDirectory::filePath(QStringLiteral(".npm-global/bin/orvane"));
+    require(QDir().mkpath(QFileInfo(package).path()) && QDir().mkpath(QFileInfo(cli).path()), "home folders");
+    require(QFile::link(QStringLiteral(ZORVATH_SOURCE_DIR "/tools/orvane-core"), package)
+                && QFile::link(QStringLiteral("../lib/node_modules/orvane/orvane.mjs"), cli),
+            "core links");
+    const QJsonObject config{{QStringLiteral("gateway"), QJsonObject{{QStringLiteral("mode"), QStringLiteral("local")},
+                                                                      {QStringLiteral("port"), freeLoopbackPort()}}}};
+    require(bool(AtomicJsonFile::write(HomeDirectory::orvaneFilePath(QStringLiteral("orvane.json")), config,
+                                       AtomicJsonFile::Mode::OwnerOnly)),
+            "orvane.json");
+}
+
+} // namespace BenchAppSetup
