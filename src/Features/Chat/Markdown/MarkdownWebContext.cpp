@@ -78,6 +78,11 @@ QUrl MarkdownWebContext::pageUrl(const QString &content, bool dark)
     return m_schemeHandler->publish(page);
 }
 
+QUrl MarkdownWebContext::publishPage(const QString &page)
+{
+    return m_schemeHandler->publish(page);
+}
+
 void MarkdownWebContext::requestBuild(QObject *view, int generation, const QString &content, bool dark, bool fullPage)
 {
     const bool cached = m_pageCache.contains(pageKey(content, dark));

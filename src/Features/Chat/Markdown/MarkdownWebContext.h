@@ -36,6 +36,9 @@ public:
 
     // The page for `content` in the given theme, published on the page scheme.
     Q_INVOKABLE QUrl pageUrl(const QString &content, bool dark);
+    // A whole page built by another view (the file editor's Markdown
+    // preview), published on the page scheme as it is.
+    QUrl publishPage(const QString &page);
     // Builds on the worker what an update of `view` needs: a whole page
     // (answered by pageBuilt) or a body to swap in (bodyBuilt). The view
     // applies an answer only when `generation` is still its newest.

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Features/FileEditor/Syntax/SyntaxPaintMap.h"
+
+#include <QSyntaxHighlighter>
+
+// Paints each block of the editor's document with its slice of the
+// whole-document paint map. The map is built elsewhere (on a worker); between
+// an edit and the next map, the map is spliced so that colours stay on their
+// characters. Formats live in the layout only: the text and its undo history
+// are untouched.
+class SyntaxHighlighter : public QSyntaxHighlighter
+{
+    Q_OBJECT
+
+public:
+    explicit SyntaxHighlighter(QTextDocument *document);
+
+    void setDark(bool dark);
+    // Repaints only the blocks whose colours changed.
+    void setPaintMap(SyntaxPaintMap map);
+    const SyntaxPaintMap &paintMap() const { return m_map; }
+
+protected:
+    void highlightBlock(const QString &text) override;
+
+private:
+    void repaintRange(qsizetype start, qsizetype end);
+
+    SyntaxPaintMap m_map;
+    bool m_dark = false;
+};

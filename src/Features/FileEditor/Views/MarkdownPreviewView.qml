@@ -1,0 +1,41 @@
+import QtQuick
+import QtWebEngine
+import Zorvath.DesignSystem
+import Zorvath.Features.Chat
+import Zorvath.Features.FileEditor
+
+// The working copy rendered as Markdown, math typeset, in the palette of the
+// appearance. The page reloads only when the text or the appearance changes;
+// a clicked web link opens outside, other navigations are dropped.
+Item {
+    id: root
+
+    required property FileEditorPanelViewModel panel
+    required property MarkdownWebContext webContext
+
+    WebEngineView {
+        id: webView
+        objectName: "markdownPreviewWebView"
+        anchors.fill: parent
+        // The web engine's profile type is not in the linter's type information.
+        profile: root.webContext.profile // qmllint disable type
+        backgroundColor: AppAppearance.windowBackgroundColor
+        url: root.panel.markdownPageUrl(root.panel.content, AppAppearance.isDark)
+
+        settings.javascriptCanOpenWindows: false
+        settings.localContentCanAccessFileUrls: false
+        settings.localContentCanAccessRemoteUrls: false
+        settings.errorPageEnabled: false
+        settings.pluginsEnabled: false
+
+        onNavigationRequested: request => {
+            if (request.navigationType === WebEngineNavigationRequest.LinkClickedNavigation) {
+                request.action = WebEngineNavigationRequest.IgnoreRequest
+                root.panel.openLink(request.url)
+            } else if (request.url.toString().indexOf("qvxmarkdown:") !== 0) {
+                request.action = WebEngineNavigationRequest.IgnoreRequest
+            }
+        }
+        onNewWindowRequested: request => root.panel.openLink(request.requestedUrl)
+    }
+}

@@ -1,0 +1,215 @@
+#include "Features/Chat/Markdown/MarkdownPageScheme.h"
+#include "Features/FileEditor/Preview/HtmlPreviewScheme.h"
+#include "Features/FileEditor/ViewModels/FileEditorPanelViewModel.h"
+#include "Features/FileEditor/ViewModels/FileEditorViewModel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QJSEngine>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickTextDocument>
+#include <QQuickView>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writePicture(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QImage picture(24, 16, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QVERIFY(picture.save(path));
+}
+
+QQuickItem *findNamed(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    const QList<QQuickItem *> children = root->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = findNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class tst_FileEditorViews : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void htmlPreviewReadsOnlyItsOwnFolder();
+    void editorTypesColoursFindsAndSaves();
+
+private:
+    static void show(QQuickView &window, const QString &qml, const QVariantMap &properties);
+    QVariant runScript(QQuickView &window, QObject *webView, const QString &script);
+};
+
+void tst_FileEditorViews::show(QQuickView &window, const QString &qml, const QVariantMap &properties)
+{
+    window.engine()->addImportPath(u"qrc:/qt/qml"_s);
+    window.setResizeMode(QQuickView::SizeRootObjectToView);
+    window.resize(640, 420);
+    window.setInitialProperties(properties);
+    window.setSource(QUrl(u"data:text/plain,"_s + QString::fromUtf8(QUrl::toPercentEncoding(qml))));
+    QVERIFY2(window.status() == QQuickView::Ready,
+             qPrintable(window.errors().isEmpty() ? QString() : window.errors().constFirst().toString()));
+    window.show();
+}
+
+QVariant tst_FileEditorViews::runScript(QQuickView &window, QObject *webView, const QString &script)
+{
+    QJSEngine *engine = window.engine();
+    QJSValue box = engine->newObject();
+    box.setProperty(u"done"_s, false);
+    const QJSValue callback = engine->evaluate(u"(function(box) { return function(result) { box.result = result; box.done = true } })"_s)
+                                  .call({box});
+    if (!QMetaObject::invokeMethod(webView, "runJavaScript", Q_ARG(QString, script), Q_ARG(QJSValue, callback)))
+        return {};
+    if (!QTest::qWaitFor([&] { return box.property(u"done"_s).toBool(); }, 10000))
+        return {};
+    return box.property(u"result"_s).toVariant();
+}
+
+// The page's own picture loads; one above its folder and one on a server do not.
+void tst_FileEditorViews::htmlPreviewReadsOnlyItsOwnFolder()
+{
+    QTemporaryDir folder;
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    QSignalSpy connections(&server, &QTcpServer::newConnection);
+    writePicture(folder.filePath(u"site/img/inside.png"_s));
+    writePicture(folder.filePath(u"outside.png"_s));
+    const QString page = folder.filePath(u"site/index.html"_s);
+    writeBytes(page, QStringLiteral("<!DOCTYPE html><html><body>"
+                                    "<img id='inside' src='img/inside.png'>"
+                                    "<img id='outside' src='../outside.png'>"
+                                    "<img id='absolute' src='file://%1'>"
+                                    "<img id='remote' src='http://127.0.0.1:%2/remote.png'>"
+                                    "</body></html>")
+                         .arg(folder.filePath(u"outside.png"_s))
+                         .arg(server.serverPort())
+                         .toUtf8());
+
+    QQuickView window;
+    show(window, uR"(
+import QtQuick
+import Zorvath.Features.FileEditor
+HTMLPreviewView {
+    required property string path
+    filePath: path
+})"_s, {{u"path"_s, page}});
+    if (QTest::currentTestFailed())
+        return;
+    QQuickItem *webView = findNamed(window.rootObject(), u"htmlPreviewWebView"_s);
+    QVERIFY(webView);
+    const auto widthOf = [&](const char *id) {
+        return runScript(window, webView, u"(function() { const i = document.getElementById('%1'); return i && i.complete ? i.naturalWidth : -1 })()"_s
+                                              .arg(QLatin1String(id)))
+            .toInt();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(widthOf("inside"), 24, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(widthOf("outside"), 0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(widthOf("absolute"), 0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(widthOf("remote"), 0, 10000);
+    QCOMPARE(connections.size(), 0);
+}
+
+void tst_FileEditorViews::editorTypesColoursFindsAndSaves()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"tool.py"_s);
+    writeBytes(path, "x = 1\r\n# done\xC2\xA0here\r\n");
+    FileEditorPanelOperations platform;
+    platform.publishPage = [](const QString &) { return QUrl(); };
+    FileEditorViewModel editor(nullptr, platform);
+    editor.openFile(path);
+    FileEditorPanelViewModel *panel = editor.panel();
+    QTRY_VERIFY(!panel->isLoading());
+    panel->toggleMode();
+
+    QQuickView window;
+    show(window, uR"(
+import QtQuick
+import Zorvath.Features.Chat
+import Zorvath.Features.FileEditor
+Item {
+    id: root
+    required property FileEditorPanelViewModel panel
+    MarkdownWebContext { id: context }
+    FileEditorPanel { anchors.fill: parent; panel: root.panel; webContext: context }
+})"_s, {{u"panel"_s, QVariant::fromValue(panel)}});
+    if (QTest::currentTestFailed())
+        return;
+    QQuickItem *textArea = findNamed(window.rootObject(), u"codeEditorTextView"_s);
+    QVERIFY(textArea);
+    QTRY_VERIFY(QTest::qWaitForWindowExposed(&window));
+
+    // The whole document is coloured a moment after it is shown.
+    auto *document = textArea->property("textDocument").value<QQuickTextDocument *>();
+    QVERIFY(document);
+    QTRY_VERIFY(!document->textDocument()->lastBlock().previous().layout()->formats().isEmpty());
+
+    textArea->forceActiveFocus();
+    textArea->setProperty("cursorPosition", 9);
+    QTRY_COMPARE(panel->cursorLine(), 2);
+    QCOMPARE(panel->cursorColumn(), 4);
+    QTest::keyClicks(&window, u"!"_s);
+    QCOMPARE(panel->content(), u"x = 1\n# d!one\u00A0here\n"_s);
+    QVERIFY(panel->isDirty());
+
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    QTRY_VERIFY(!panel->isDirty());
+    QCOMPARE(readBytes(path), QByteArray("x = 1\r\n# d!one\xC2\xA0here\r\n"));
+
+    QQuickItem *findBar = findNamed(window.rootObject(), u"codeEditorFindBar"_s);
+    QVERIFY(findBar);
+    QVERIFY(!findBar->isVisible());
+    panel->find();
+    QTRY_VERIFY(findBar->isVisible());
+    QTest::keyClicks(&window, u"here"_s);
+    QTRY_COMPARE(textArea->property("selectedText").toString(), u"here"_s);
+}
+
+int main(int argc, char *argv[])
+{
+    MarkdownPageScheme::registerScheme();
+    HtmlPreviewScheme::registerScheme();
+    QtWebEngineQuick::initialize();
+    QGuiApplication application(argc, argv);
+    tst_FileEditorViews test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_FileEditorViews.moc"
