@@ -3,6 +3,7 @@
 #include "App/AppDelegate.h"
 #include "App/OrvaneInstallerApp.h"
 #include "Features/Chat/Markdown/MarkdownPageScheme.h"
+#include "Features/FileEditor/Preview/HtmlPreviewScheme.h"
 #include "Localization/LanguageManager.h"
 #include "Platform/PrivateFiles.h"
 #include "Platform/UnixSignalQuitter.h"
@@ -16,6 +17,7 @@
 void AppLauncher::prepareProcess()
 {
     MarkdownPageScheme::registerScheme();
+    HtmlPreviewScheme::registerScheme();
     QtWebEngineQuick::initialize();
 }
 

@@ -21,6 +21,7 @@
 #include "Features/Cron/ViewModels/CronPageViewModel.h"
 #include "Features/Dashboard/DashboardPages.h"
 #include "Features/Dashboard/DashboardViewModel.h"
+#include "Features/FileEditor/ViewModels/FileEditorViewModel.h"
 #include "Features/Installation/InstallationState.h"
 #include "Features/Installation/InstallationViewModel.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
@@ -33,7 +34,12 @@
 #include "Platform/HomeDirectory.h"
 #include "Shared/Models/AppSettingsManager.h"
 
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QTimer>
 #include <QVariantList>
 
 namespace {
@@ -319,6 +325,25 @@ AgentPagesViewModel *makeAgentPages(DashboardViewModel *dashboard, QObject *owne
 {
     return new AgentPagesViewModel(dashboard->orvaneService(), DashboardViewModel::internalAgentIds, owner);
 }
+
+// The platform's side of the editor panels: the clipboard, the file manager,
+// the default applications and the main loop's timers.
+FileEditorViewModel *makeFileEditor(MarkdownWebContext *webContext, QObject *owner)
+{
+    FileEditorPanelOperations platform;
+    platform.copyText = [](const QString &text) { QGuiApplication::clipboard()->setText(text); };
+    platform.revealInFileManager = [](const QString &path) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    };
+    platform.openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    platform.publishPage = [context = QPointer<MarkdownWebContext>(webContext)](const QString &page) {
+        return context ? context->publishPage(page) : QUrl();
+    };
+    platform.after = [owner](std::chrono::milliseconds delay, std::function<void()> action) {
+        QTimer::singleShot(delay, owner, std::move(action));
+    };
+    return new FileEditorViewModel(webContext, std::move(platform), owner);
+}
 }
 
 DashboardPages *AppServices::makeDashboardPages(DashboardViewModel *dashboard, SystemEnvironment *environment,
@@ -378,6 +403,13 @@ MarkdownWebContext *AppServices::markdownWebContext() const
     if (!m_markdownWebContext)
         m_markdownWebContext = new MarkdownWebContext(const_cast<AppServices *>(this));
     return m_markdownWebContext;
+}
+
+FileEditorViewModel *AppServices::fileEditor() const
+{
+    if (!m_fileEditor)
+        m_fileEditor = makeFileEditor(markdownWebContext(), const_cast<AppServices *>(this));
+    return m_fileEditor;
 }
 
 QCoro::Task<void> AppServices::ensureOrvaneCoreIsCurrent()

@@ -10,6 +10,7 @@ class AppSettingsManager;
 class CommandExecutor;
 class DashboardPages;
 class DashboardViewModel;
+class FileEditorViewModel;
 class InitialViewModel;
 class InstallationState;
 class InstallationViewModel;
@@ -25,6 +26,7 @@ Q_MOC_INCLUDE("App/InitialViewModel.h")
 Q_MOC_INCLUDE("Features/Chat/Markdown/MarkdownWebContext.h")
 Q_MOC_INCLUDE("Features/Dashboard/DashboardPages.h")
 Q_MOC_INCLUDE("Features/Dashboard/DashboardViewModel.h")
+Q_MOC_INCLUDE("Features/FileEditor/ViewModels/FileEditorViewModel.h")
 Q_MOC_INCLUDE("Features/Installation/InstallationState.h")
 Q_MOC_INCLUDE("Features/Installation/InstallationViewModel.h")
 Q_MOC_INCLUDE("Shared/Models/AppSettingsManager.h")
@@ -45,6 +47,7 @@ class AppServices : public QObject
     Q_PROPERTY(DashboardPages *dashboardPages READ dashboardPages CONSTANT)
     Q_PROPERTY(InitialViewModel *initialViewModel READ initialViewModel CONSTANT)
     Q_PROPERTY(MarkdownWebContext *markdownWebContext READ markdownWebContext CONSTANT)
+    Q_PROPERTY(FileEditorViewModel *fileEditor READ fileEditor CONSTANT)
 
 public:
     explicit AppServices(QObject *parent = nullptr);
@@ -67,6 +70,8 @@ public:
     // The one web context of the chat's answers. Made on first use: it starts
     // the web engine, which only the app (not every test) has set up.
     MarkdownWebContext *markdownWebContext() const;
+    // The inspector's file editor, over the same web context; made on first use.
+    FileEditorViewModel *fileEditor() const;
 
     // Brings the installed core to the shipped version, then applies the
     // session-isolation settings.
@@ -95,5 +100,6 @@ private:
     DashboardPages *m_dashboardPages;
     InitialViewModel *m_initialViewModel;
     mutable MarkdownWebContext *m_markdownWebContext = nullptr;
+    mutable FileEditorViewModel *m_fileEditor = nullptr;
     std::function<QCoro::Task<void>()> m_uninstaller;
 };

@@ -5,6 +5,7 @@
 #include "ScreenshotBudgetScenes.h"
 #include "ScreenshotCronScenes.h"
 #include "ScreenshotDashboardScenes.h"
+#include "ScreenshotFileEditorScenes.h"
 #include "ScreenshotStatusScenes.h"
 #include "Core/Auth/AccountApi.h"
 #include "Core/Auth/AuthManager.h"
@@ -1047,6 +1048,16 @@ QList<ScreenshotScreen> makeScreens()
          [](ScreenshotStage &stage) { return ScreenshotStatusScenes::reach(stage, ScreenshotStatusScenes::Scene::Logs); }},
         {QStringLiteral("chat-empty"), QStringLiteral("Chat page of an empty chat: the greeting over the composer"),
          [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showEmptyChat(stage); }},
+        {QStringLiteral("file-editor-code"), QStringLiteral("File editor: a Python file in the editor, coloured, with its status line"),
+         [](ScreenshotStage &stage) { return ScreenshotFileEditorScenes::reach(stage, ScreenshotFileEditorScenes::Scene::Code); }},
+        {QStringLiteral("file-editor-markdown"), QStringLiteral("File editor: a Markdown report rendered with a table, a quote and code"),
+         [](ScreenshotStage &stage) { return ScreenshotFileEditorScenes::reach(stage, ScreenshotFileEditorScenes::Scene::Markdown); }},
+        {QStringLiteral("file-editor-image"), QStringLiteral("File editor: a picture previewed"),
+         [](ScreenshotStage &stage) { return ScreenshotFileEditorScenes::reach(stage, ScreenshotFileEditorScenes::Scene::Image); }},
+        {QStringLiteral("file-editor-pdf"), QStringLiteral("File editor: a two-page PDF document previewed"),
+         [](ScreenshotStage &stage) { return ScreenshotFileEditorScenes::reach(stage, ScreenshotFileEditorScenes::Scene::Pdf); }},
+        {QStringLiteral("file-editor-unsaved"), QStringLiteral("File editor: closing unsaved edits asks to save, discard or cancel"),
+         [](ScreenshotStage &stage) { return ScreenshotFileEditorScenes::reach(stage, ScreenshotFileEditorScenes::Scene::Unsaved); }},
     };
 }
 

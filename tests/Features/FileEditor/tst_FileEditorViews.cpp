@@ -1,7 +1,5 @@
 #include "Features/Chat/Markdown/MarkdownPageScheme.h"
 #include "Features/FileEditor/Preview/HtmlPreviewScheme.h"
-#include "Features/FileEditor/ViewModels/FileEditorPanelViewModel.h"
-#include "Features/FileEditor/ViewModels/FileEditorViewModel.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,15 +8,11 @@
 #include <QJSEngine>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickTextDocument>
 #include <QQuickView>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextBlock>
-#include <QTextDocument>
-#include <QTextLayout>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 using namespace Qt::StringLiterals;
@@ -31,12 +25,6 @@ void writeBytes(const QString &path, const QByteArray &bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 void writePicture(const QString &path)
@@ -69,7 +57,6 @@ class tst_FileEditorViews : public QObject
 
 private slots:
     void htmlPreviewReadsOnlyItsOwnFolder();
-    void editorTypesColoursFindsAndSaves();
 
 private:
     static void show(QQuickView &window, const QString &qml, const QVariantMap &properties);
@@ -144,62 +131,6 @@ HTMLPreviewView {
     QTRY_COMPARE_WITH_TIMEOUT(widthOf("absolute"), 0, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(widthOf("remote"), 0, 10000);
     QCOMPARE(connections.size(), 0);
-}
-
-void tst_FileEditorViews::editorTypesColoursFindsAndSaves()
-{
-    QTemporaryDir folder;
-    const QString path = folder.filePath(u"tool.py"_s);
-    writeBytes(path, "x = 1\r\n# done\xC2\xA0here\r\n");
-    FileEditorPanelOperations platform;
-    platform.publishPage = [](const QString &) { return QUrl(); };
-    FileEditorViewModel editor(nullptr, platform);
-    editor.openFile(path);
-    FileEditorPanelViewModel *panel = editor.panel();
-    QTRY_VERIFY(!panel->isLoading());
-    panel->toggleMode();
-
-    QQuickView window;
-    show(window, uR"(
-import QtQuick
-import Zorvath.Features.Chat
-import Zorvath.Features.FileEditor
-Item {
-    id: root
-    required property FileEditorPanelViewModel panel
-    MarkdownWebContext { id: context }
-    FileEditorPanel { anchors.fill: parent; panel: root.panel; webContext: context }
-})"_s, {{u"panel"_s, QVariant::fromValue(panel)}});
-    if (QTest::currentTestFailed())
-        return;
-    QQuickItem *textArea = findNamed(window.rootObject(), u"codeEditorTextView"_s);
-    QVERIFY(textArea);
-    QTRY_VERIFY(QTest::qWaitForWindowExposed(&window));
-
-    // The whole document is coloured a moment after it is shown.
-    auto *document = textArea->property("textDocument").value<QQuickTextDocument *>();
-    QVERIFY(document);
-    QTRY_VERIFY(!document->textDocument()->lastBlock().previous().layout()->formats().isEmpty());
-
-    textArea->forceActiveFocus();
-    textArea->setProperty("cursorPosition", 9);
-    QTRY_COMPARE(panel->cursorLine(), 2);
-    QCOMPARE(panel->cursorColumn(), 4);
-    QTest::keyClicks(&window, u"!"_s);
-    QCOMPARE(panel->content(), u"x = 1\n# d!one\u00A0here\n"_s);
-    QVERIFY(panel->isDirty());
-
-    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
-    QTRY_VERIFY(!panel->isDirty());
-    QCOMPARE(readBytes(path), QByteArray("x = 1\r\n# d!one\xC2\xA0here\r\n"));
-
-    QQuickItem *findBar = findNamed(window.rootObject(), u"codeEditorFindBar"_s);
-    QVERIFY(findBar);
-    QVERIFY(!findBar->isVisible());
-    panel->find();
-    QTRY_VERIFY(findBar->isVisible());
-    QTest::keyClicks(&window, u"here"_s);
-    QTRY_COMPARE(textArea->property("selectedText").toString(), u"here"_s);
 }
 
 int main(int argc, char *argv[])

@@ -237,9 +237,10 @@ QList<Spec> specs(Family family)
 
 constexpr std::size_t familyCount = std::size_t(Family::Fallback) + 1;
 
+// One compiled set per thread: a pattern is not matched from two threads at once.
 const std::array<QList<SyntaxRule>, familyCount> &compiled()
 {
-    static const std::array<QList<SyntaxRule>, familyCount> lists = [] {
+    thread_local const std::array<QList<SyntaxRule>, familyCount> lists = [] {
         std::array<QList<SyntaxRule>, familyCount> result;
         for (std::size_t index = 0; index < familyCount; ++index) {
             for (const Spec &spec : specs(Family(index)))

@@ -15,7 +15,7 @@ enum class Family {
 };
 
 Family family(const QString &extension);
-// Compiled once per family and shared; safe to read from any thread.
+// Compiled once per family and thread.
 const QList<SyntaxRule> &rules(Family family);
 const QList<SyntaxRule> &rules(const QString &extension);
 

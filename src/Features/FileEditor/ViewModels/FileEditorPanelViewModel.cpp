@@ -105,7 +105,6 @@ void FileEditorPanelViewModel::setTexts(const QString &content, const QString &o
     m_originalContent = original;
     m_content = content;
     Q_EMIT contentChanged();
-    Q_EMIT contentReplaced();
     if (wasDirty != isDirty()) {
         Q_EMIT dirtyChanged();
         if (m_operations.dirtyChanged)
@@ -144,11 +143,12 @@ void FileEditorPanelViewModel::applyLoad(const std::expected<TextFileLoad, TextF
         m_format.reset();
         m_loadError = result.error();
         setTexts({}, {});
-        return;
+    } else {
+        m_format = result->format;
+        m_loadError.reset();
+        setTexts(result->text, result->text);
     }
-    m_format = result->format;
-    m_loadError.reset();
-    setTexts(result->text, result->text);
+    Q_EMIT contentReplaced();
 }
 
 void FileEditorPanelViewModel::setLoading(bool loading)

@@ -34,7 +34,7 @@ Item {
         textArea.forceActiveFocus()
     }
 
-    function select(match: findMatch) {
+    function select(match) {
         root.hasMatch = match.found
         if (match.found)
             textArea.select(match.start, match.end)
