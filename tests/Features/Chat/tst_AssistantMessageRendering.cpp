@@ -233,22 +233,23 @@ int markerOf(const QTextDocument &document, const QString &text)
 
 } // namespace
 
-// A task list shows each box alone, on the line of its text; a list that
-// mixes tasks and plain items keeps its bullets.
+// A task list shows each box alone, on the line of its text, outside any
+// list (Qt Quick would draw a bullet beside it); a list that mixes tasks and
+// plain items keeps its bullets.
 void tst_AssistantMessageRendering::taskListsShowTheirBoxesOnce_data()
 {
     QTest::addColumn<QString>("markdown");
     QTest::addColumn<QString>("line");
     QTest::addColumn<int>("marker");
 
-    const int none = int(QTextListFormat::ListStyleUndefined);
+    const int outsideList = -1;
     const int disc = int(QTextListFormat::ListDisc);
-    QTest::newRow("tight task list") << "- [x] done\n- [ ] todo" << "\u2610 todo" << none;
-    QTest::newRow("loose task list") << "- [x] done\n\n- [ ] todo" << "\u2611 done" << none;
-    QTest::newRow("numbered task list") << "1. [x] one\n2. [ ] two" << "\u2611 one" << none;
+    QTest::newRow("tight task list") << "- [x] done\n- [ ] todo" << "\u2610 todo" << outsideList;
+    QTest::newRow("loose task list") << "- [x] done\n\n- [ ] todo" << "\u2611 done" << outsideList;
+    QTest::newRow("numbered task list") << "1. [x] one\n2. [ ] two" << "\u2611 one" << outsideList;
     QTest::newRow("mixed list keeps bullets") << "- plain\n- [x] done" << "\u2611 done" << disc;
     QTest::newRow("plain list") << "- plain\n- other" << "plain" << disc;
-    QTest::newRow("tasks under a plain item") << "- parent\n  - [x] child" << "\u2611 child" << none;
+    QTest::newRow("tasks under a plain item") << "- parent\n  - [x] child" << "\u2611 child" << outsideList;
     QTest::newRow("plain under a task") << "- [x] parent\n  - child" << "child" << disc;
 }
 
