@@ -380,6 +380,9 @@ Q_SIGNALS:
     void rewindResendRequested(const QString &text, const QList<QUrl> &attachments);
 
 private:
+    // The length of a title derived from a chat's first message.
+    static constexpr int derivedTitleLength = 30;
+
     void wireChildren();
     SubAgentsPageModel *newSubAgentsPage();
     void setUpTimeline();

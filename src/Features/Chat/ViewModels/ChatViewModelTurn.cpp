@@ -4,6 +4,7 @@
 
 #include "Core/Gateway/GatewayChatEventStream.h"
 #include "Core/Gateway/GatewayClient.h"
+#include "Features/Chat/ChatLog.h"
 #include "Features/Chat/Models/ChatSessionKeys.h"
 #include "Features/Chat/Services/AttachmentProcessor.h"
 #include "Features/Chat/Services/ChatGatewayPort.h"
@@ -20,16 +21,6 @@
 #include <QLoggingCategory>
 
 namespace {
-
-const QLoggingCategory &turnLog()
-{
-    return PhaseLog::categoryFor("Chat");
-}
-
-QString elapsedText(const QElapsedTimer &since)
-{
-    return QString::number(since.isValid() ? double(since.nsecsElapsed()) / 1e6 : 0.0, 'f', 1);
-}
 
 QString modelText(const QString &modelOverride)
 {
