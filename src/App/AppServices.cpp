@@ -21,8 +21,12 @@
 #include "Features/Cron/ViewModels/CronPageViewModel.h"
 #include "Features/Dashboard/DashboardPages.h"
 #include "Features/Dashboard/DashboardViewModel.h"
+#include "Features/Dashboard/Window/DashboardWindowState.h"
+#include "Features/Dashboard/Window/RecommendedExtrasPrompt.h"
 #include "Features/Installation/InstallationState.h"
 #include "Features/Installation/InstallationViewModel.h"
+#include "Features/Plugins/Services/RecommendedPluginBootstrapper.h"
+#include "Features/Plugins/ViewModels/PluginListViewModel.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
 #include "Features/Sessions/Transcripts/StoppedRunTranscriptIsolation.h"
 #include "Features/Status/ViewModels/LogsPageViewModel.h"
@@ -319,6 +323,40 @@ AgentPagesViewModel *makeAgentPages(DashboardViewModel *dashboard, QObject *owne
 {
     return new AgentPagesViewModel(dashboard->orvaneService(), DashboardViewModel::internalAgentIds, owner);
 }
+
+// The one plugin list of the window; its outcomes show as the window's toast and alert.
+PluginListViewModel *makePluginList(DashboardViewModel *dashboard, QObject *owner)
+{
+    PluginListOperations operations;
+    operations.runCommand = [dashboard](QString command, double timeoutSeconds) {
+        return runCoreCommand(dashboard->orvaneService(), std::move(command), timeoutSeconds);
+    };
+    operations.notifySuccess = [dashboard](const QString &message) { dashboard->showSuccessMessage(message); };
+    operations.notifyError = [dashboard](const QString &message) { dashboard->showErrorMessage(message); };
+    return new PluginListViewModel(std::move(operations), owner);
+}
+
+// Installs the catalog's recommended plugins once the user agreed to
+// recommended installs, while the gateway runs: tried again on every change
+// of the gateway's status and when the user answers.
+void startRecommendedPluginBootstrap(DashboardViewModel *dashboard, OrvaneService *service, QObject *owner)
+{
+    RecommendedExtrasPrompt *prompt = dashboard->windowState()->recommendedExtras();
+    RecommendedPluginBootstrapOperations operations;
+    operations.runCommand = [service = QPointer<OrvaneService>(service)](QString command, double timeoutSeconds) {
+        return runCoreCommand(service, std::move(command), timeoutSeconds);
+    };
+    operations.isGatewayRunning = [service = QPointer<OrvaneService>(service)] {
+        return service && service->status() == ServiceStatus::Running;
+    };
+    operations.installApproved = [prompt = QPointer<RecommendedExtrasPrompt>(prompt)] {
+        return prompt && prompt->installApproved();
+    };
+    auto *bootstrapper = new RecommendedPluginBootstrapper(std::move(operations), owner);
+    QObject::connect(service, &OrvaneService::statusChanged, bootstrapper, &RecommendedPluginBootstrapper::startBootstrap);
+    QObject::connect(prompt, &RecommendedExtrasPrompt::answered, bootstrapper,
+                     &RecommendedPluginBootstrapper::startBootstrap);
+}
 }
 
 DashboardPages *AppServices::makeDashboardPages(DashboardViewModel *dashboard, SystemEnvironment *environment,
@@ -338,6 +376,7 @@ DashboardPages *AppServices::makeDashboardPages(DashboardViewModel *dashboard, S
                 .models = makeModelsPage(dashboard, owner),
                 .chat = makeChatPage(dashboard, owner),
                 .agents = makeAgentPages(dashboard, owner),
+                .plugins = makePluginList(dashboard, owner),
             };
         },
         parent);
@@ -361,6 +400,7 @@ AppServices::AppServices(QObject *parent)
 {
     connectServiceToProvisioning(m_orvaneService, m_commandExecutor);
     connectChatToTranscripts(m_dashboardViewModel);
+    startRecommendedPluginBootstrap(m_dashboardViewModel, m_orvaneService, this);
     m_initialViewModel->setServices(this);
     connect(m_systemEnvironment, &SystemEnvironment::nodeInfoChanged, this, &AppServices::changed);
     connect(m_systemEnvironment, &SystemEnvironment::orvaneInfoChanged, this, &AppServices::changed);

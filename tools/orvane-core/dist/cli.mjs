@@ -6,6 +6,7 @@ import { channels } from './channels.mjs';
 import { cron } from './cron.mjs';
 import { invalidListing, loadConfig, readableConfig, setValueAt, updateConfig, validateConfig, valueAt } from './config.mjs';
 import { changeFallbacks, fallbackListing, modelsListJson, modelsStatus, modelsTable, setModel } from './models.mjs';
+import { plugins } from './plugins.mjs';
 import * as service from './service.mjs';
 import { agentDirOf, agentEntries } from './workspace.mjs';
 import { sessionsAllAgents } from './sessionsSummary.mjs';
@@ -228,6 +229,7 @@ const HELP = [
   '  models status|list [--json]|set <id>|set-image <id>',
   '  models fallbacks|image-fallbacks list|add <id>|remove <id>',
   '  cron list [--all] [--json]|add|enable <id>|disable <id>|rm <id>',
+  '  plugins list [--json]|install <source> [--link]|enable <id>|disable <id>|update <id>|update --all|uninstall <id> --force',
   '',
   'Options:',
   '  --version   Print the version.',
@@ -261,6 +263,8 @@ async function run(argv) {
       return channels(argv.slice(argv.indexOf('channels') + 1));
     case 'cron':
       return cron(argv.slice(argv.indexOf('cron') + 1));
+    case 'plugins':
+      return plugins(argv.slice(argv.indexOf('plugins') + 1));
     default:
       throw new CliError(`unknown command '${command}'`);
   }
