@@ -3,6 +3,7 @@
 #include "Core/Catalog/GitCatalogWorkingCopy.h"
 #include "Core/Install/BundledResources.h"
 #include "Features/Plugins/Models/PluginMarketplaceManifest.h"
+#include "Features/Plugins/Services/NilIfBlank.h"
 #include "Features/Plugins/Services/PluginCatalogRepository.h"
 #include "Features/Plugins/Services/PluginFolderReader.h"
 #include "Localization/I18n.h"
@@ -25,14 +26,6 @@ struct CatalogEntry
     PluginCatalogItem item;
     std::optional<qint64> order;
 };
-
-std::optional<QString> nilIfBlank(const std::optional<QString> &text)
-{
-    if (!text)
-        return std::nullopt;
-    const QString trimmed = text->trimmed();
-    return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
-}
 
 QString pluginsFolder(const QString &rootPath)
 {

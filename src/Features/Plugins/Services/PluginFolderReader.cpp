@@ -2,6 +2,7 @@
 
 #include "Features/Plugins/Models/OrvanePluginManifest.h"
 #include "Features/Plugins/Models/PluginPackageManifest.h"
+#include "Features/Plugins/Services/NilIfBlank.h"
 #include "Platform/StrictUtf8.h"
 
 #include <QDir>
@@ -14,14 +15,6 @@ namespace {
 
 const QStringList iconExtensions{QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
                                  QStringLiteral("webp"), QStringLiteral("svg")};
-
-std::optional<QString> nilIfBlank(const std::optional<QString> &text)
-{
-    if (!text)
-        return std::nullopt;
-    const QString trimmed = text->trimmed();
-    return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
-}
 
 template <typename... Choices>
 std::optional<QString> firstPresent(const Choices &...choices)

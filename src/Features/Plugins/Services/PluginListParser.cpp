@@ -1,5 +1,6 @@
 #include "Features/Plugins/Services/PluginListParser.h"
 
+#include "Features/Plugins/Services/NilIfBlank.h"
 #include "Localization/I18n.h"
 
 #include <QCollator>
@@ -13,12 +14,6 @@
 namespace {
 
 const QChar cellSeparator(0x2502);
-
-std::optional<QString> nilIfBlank(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
-}
 
 bool isEnabledStatus(const QString &status)
 {

@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr double listTimeout = 30;
-constexpr double installTimeout = 180;
+constexpr double bootstrapListTimeout = 30;
+constexpr double bootstrapInstallTimeout = 180;
 
 const QString colourFilter = QStringLiteral(" | sed 's/\\x1b\\[[0-9;]*m//g'");
 
@@ -106,7 +106,7 @@ QCoro::Task<> RecommendedPluginBootstrapper::bootstrapRecommendedPluginsIfNeeded
         const ShellResult result = co_await run(QStringLiteral("(orvane plugins install ") + shellQuote(folder)
                                                     + QStringLiteral(" 2>&1 && echo ") + installSentinel
                                                     + QStringLiteral(")") + colourFilter,
-                                                installTimeout);
+                                                bootstrapInstallTimeout);
         if (!self)
             co_return;
         (result.output && result.output->contains(installSentinel) ? installed : failed).append(item.name);
@@ -125,7 +125,7 @@ QCoro::Task<> RecommendedPluginBootstrapper::bootstrapRecommendedPluginsIfNeeded
 
 QCoro::Task<QSet<QString>> RecommendedPluginBootstrapper::loadInstalledPluginIDs()
 {
-    const ShellResult result = co_await run(QStringLiteral("orvane plugins list 2>&1") + colourFilter, listTimeout);
+    const ShellResult result = co_await run(QStringLiteral("orvane plugins list 2>&1") + colourFilter, bootstrapListTimeout);
     QSet<QString> ids;
     for (const PluginInfo &plugin : PluginListParser::parse(result.output)) {
         if (!plugin.pluginId.isEmpty())
