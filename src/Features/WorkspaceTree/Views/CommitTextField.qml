@@ -53,12 +53,16 @@ TextField {
     }
 
     // The text is set once: a redraw of the owner never overwrites typing.
-    Component.onCompleted: {
-        field.text = field.initialText
-        Qt.callLater(field.takeFocus)
-    }
+    Component.onCompleted: field.text = field.initialText
     onTextEdited: field.edited(field.text)
     onEditingFinished: field.finish(true)
+    // The focus is taken on the next turn of the event loop, once the field is in its window.
+    Timer {
+        interval: 0
+        running: true
+        onTriggered: field.takeFocus()
+    }
+
     Keys.onEscapePressed: event => {
         event.accepted = true
         field.finish(false)

@@ -97,7 +97,12 @@ Item {
                     selectByMouse: true
                     text: root.panel.tree.searchText
                     onTextEdited: root.panel.tree.searchText = filterField.text
-                    Component.onCompleted: Qt.callLater(filterField.forceActiveFocus)
+                    // Typing goes straight into the filter once the panel shows.
+                    Timer {
+                        interval: 0
+                        running: true
+                        onTriggered: filterField.forceActiveFocus()
+                    }
                 }
                 ToolButton {
                     id: clearButton
