@@ -33,6 +33,11 @@
 #include "Features/Settings/ViewModels/ModelsPageViewModel.h"
 #include "Features/Settings/ViewModels/ProviderSettingsForm.h"
 #include "Features/Status/ViewModels/StatusPageViewModel.h"
+#include "Features/Dashboard/Window/DashboardWindowState.h"
+#include "Features/Dashboard/Window/InspectorColumnState.h"
+#include "Features/WorkspaceTree/ViewModels/ProjectFilesPanelViewModel.h"
+#include "Features/WorkspaceTree/ViewModels/WorkspaceFilePanelViewModel.h"
+#include "Features/WorkspaceTree/ViewModels/WorkspaceFilePanels.h"
 #include "Localization/I18n.h"
 #include "Platform/HomeDirectory.h"
 #include "Shared/Models/AppSettingsManager.h"
@@ -382,6 +387,25 @@ DashboardPages *AppServices::makeDashboardPages(DashboardViewModel *dashboard, S
         parent);
 }
 
+WorkspaceFilePanels *AppServices::makeWorkspaceFilePanels(DashboardViewModel *dashboard, QObject *parent)
+{
+    DashboardWindowState *window = dashboard->windowState();
+    const auto openFile = [dashboard](const QString &path) { dashboard->previewFileInInspector(path); };
+    auto *outputs = new WorkspaceFilePanelViewModel(
+        {.openFile = openFile, .closeFile = [window] { window->inspector()->takePendingPreview(); }});
+    auto *projectFiles = new ProjectFilesPanelViewModel({.openFile = openFile});
+    auto *panels = new WorkspaceFilePanels(outputs, projectFiles, parent);
+    const auto followRoot = [window, outputs, projectFiles] {
+        const WorkspaceSidebarRoot root{window->workspaceRootName(), window->workspaceRootPath(),
+                                        window->workspaceRootIsProjectBound()};
+        outputs->setRoot(root);
+        projectFiles->setRoot(root);
+    };
+    QObject::connect(window, &DashboardWindowState::workspaceRootChanged, panels, followRoot);
+    followRoot();
+    return panels;
+}
+
 AppServices::AppServices(QObject *parent)
     : QObject(parent)
     , m_installationState(new InstallationState(this))
@@ -396,6 +420,7 @@ AppServices::AppServices(QObject *parent)
                                                   m_commandExecutor, this))
     , m_dashboardPages(makeDashboardPages(m_dashboardViewModel, m_systemEnvironment, this))
     , m_initialViewModel(new InitialViewModel(this))
+    , m_workspaceFilePanels(makeWorkspaceFilePanels(m_dashboardViewModel, this))
     , m_uninstaller(&UninstallManager::uninstall)
 {
     connectServiceToProvisioning(m_orvaneService, m_commandExecutor);
@@ -410,6 +435,7 @@ AppServices::AppServices(QObject *parent)
 // The pages call into the dashboard: they go before it.
 AppServices::~AppServices()
 {
+    delete m_workspaceFilePanels;
     delete m_dashboardPages;
 }
 

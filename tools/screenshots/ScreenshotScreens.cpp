@@ -6,6 +6,7 @@
 #include "ScreenshotCronScenes.h"
 #include "ScreenshotDashboardScenes.h"
 #include "ScreenshotStatusScenes.h"
+#include "ScreenshotWorkspaceTreeScenes.h"
 #include "Core/Auth/AccountApi.h"
 #include "Core/Auth/AuthManager.h"
 #include "Core/Auth/MembershipManager.h"
@@ -1047,6 +1048,19 @@ QList<ScreenshotScreen> makeScreens()
          [](ScreenshotStage &stage) { return ScreenshotStatusScenes::reach(stage, ScreenshotStatusScenes::Scene::Logs); }},
         {QStringLiteral("chat-empty"), QStringLiteral("Chat page of an empty chat: the greeting over the composer"),
          [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showEmptyChat(stage); }},
+        {QStringLiteral("workspace-outputs"),
+         QStringLiteral("Inspector file panels: the outputs tree open, an unsaved report selected; the project tree"),
+         [](ScreenshotStage &stage) {
+             return ScreenshotWorkspaceTreeScenes::reach(stage, ScreenshotWorkspaceTreeScenes::Scene::Outputs);
+         }},
+        {QStringLiteral("workspace-project-rename"), QStringLiteral("Project files panel: a file renamed in place"),
+         [](ScreenshotStage &stage) {
+             return ScreenshotWorkspaceTreeScenes::reach(stage, ScreenshotWorkspaceTreeScenes::Scene::ProjectRename);
+         }},
+        {QStringLiteral("workspace-delete-confirm"), QStringLiteral("Project files panel: asking before a folder is deleted"),
+         [](ScreenshotStage &stage) {
+             return ScreenshotWorkspaceTreeScenes::reach(stage, ScreenshotWorkspaceTreeScenes::Scene::DeleteConfirm);
+         }},
     };
 }
 
