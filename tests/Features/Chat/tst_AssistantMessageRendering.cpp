@@ -243,15 +243,16 @@ int markerOf(const QTextDocument &document, const QString &text)
 // pieces after the one defining them.
 void tst_AssistantMessageRendering::longAnswersAreCutBetweenBlocks()
 {
+    constexpr int steps = 30;
     QString markdown;
-    for (int step = 1; step <= 12; ++step) {
+    for (int step = 1; step <= steps; ++step) {
         markdown += QStringLiteral("## Step %1\n\nSee [the guide][guide] and `code`.\n\n- one\n- two\n\n"
                                    "| a | b |\n|---|---|\n| 1 | 2 |\n\n```sh\nrun %1\n\nagain\n```\n\n")
                         .arg(step);
     }
     markdown += QStringLiteral("[guide]: https://guide.example\n");
     const QStringList pieces = MarkdownRichText::toHtmlPieces(markdown, 200);
-    QVERIFY(pieces.size() > 3);
+    QVERIFY(pieces.size() > 10);
     QCOMPARE(pieces.join(QString()), MarkdownRichText::toHtml(markdown));
     for (const QString &piece : pieces) {
         QVERIFY2(piece.startsWith(u'<'), qPrintable(piece.left(40)));
@@ -259,7 +260,7 @@ void tst_AssistantMessageRendering::longAnswersAreCutBetweenBlocks()
         QCOMPARE(piece.count(QLatin1String("<table>")), piece.count(QLatin1String("</table>")));
         QCOMPARE(piece.count(QLatin1String("<pre>")), piece.count(QLatin1String("</pre>")));
     }
-    QCOMPARE(pieces.join(QString()).count(QLatin1String("href=\"https://guide.example\"")), 12);
+    QCOMPARE(pieces.join(QString()).count(QLatin1String("href=\"https://guide.example\"")), steps);
     QCOMPARE(MarkdownRichText::toHtmlPieces(QStringLiteral("short *answer*"), 200),
              QStringList{MarkdownRichText::toHtml(QStringLiteral("short *answer*"))});
 
@@ -267,8 +268,8 @@ void tst_AssistantMessageRendering::longAnswersAreCutBetweenBlocks()
     const QStringList styled = renderer.richTextPieces(markdown, {}, testPalette.codeBackground, testPalette.quoteBar,
                                                        testPalette.link, testPalette.tableRule);
     QVERIFY(styled.size() > 1);
-    QVERIFY(styled.join(QString()).contains(QLatin1String("Step 12")));
-    QCOMPARE(styled.join(QString()).count(QLatin1String("bgcolor=")), 12);
+    QVERIFY(styled.join(QString()).contains(QLatin1String("Step 30")));
+    QCOMPARE(styled.join(QString()).count(QLatin1String("bgcolor=")), steps);
 }
 
 // While a reply streams, pieces before its last stay as they were, so their
