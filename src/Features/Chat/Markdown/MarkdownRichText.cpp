@@ -131,6 +131,20 @@ QString render(cmark_node *node, cmark_parser *parser)
     return result;
 }
 
+// Where a top-level block starts in the UTF-8 source, from its line.
+qsizetype lineOffset(const std::vector<qsizetype> &lineStarts, int line)
+{
+    return lineStarts[std::clamp<qsizetype>(line - 1, 0, qsizetype(lineStarts.size()) - 1)];
+}
+
+std::vector<qsizetype> lineStarts(const QByteArray &utf8)
+{
+    std::vector<qsizetype> starts{0};
+    for (qsizetype at = utf8.indexOf('\n'); at >= 0; at = utf8.indexOf('\n', at + 1))
+        starts.push_back(at + 1);
+    return starts;
+}
+
 } // namespace
 
 QString toHtml(const QString &markdown)
@@ -138,6 +152,28 @@ QString toHtml(const QString &markdown)
     Parser parser = newParser();
     Document document = parse(parser.get(), markdown.toUtf8());
     return render(document.get(), parser.get());
+}
+
+QStringList toHtmlPieces(const QString &markdown, qsizetype minimumLength)
+{
+    Parser parser = newParser();
+    const QByteArray utf8 = markdown.toUtf8();
+    Document document = parse(parser.get(), utf8);
+    const std::vector<qsizetype> starts = lineStarts(utf8);
+    QStringList pieces;
+    QString piece;
+    qsizetype pieceStart = 0;
+    for (cmark_node *block = cmark_node_first_child(document.get()); block; block = cmark_node_next(block)) {
+        const qsizetype blockStart = lineOffset(starts, cmark_node_get_start_line(block));
+        if (!piece.isEmpty() && blockStart - pieceStart >= minimumLength) {
+            pieces.append(std::exchange(piece, {}));
+            pieceStart = blockStart;
+        }
+        piece += render(block, parser.get());
+    }
+    if (!piece.isEmpty() || pieces.isEmpty())
+        pieces.append(piece);
+    return pieces;
 }
 
 QString styled(const QString &html, const Palette &palette)
