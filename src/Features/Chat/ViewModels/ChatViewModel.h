@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Features/Attachments/Services/AttachmentProcessor.h"
 #include "Features/Chat/Models/ChatMessage.h"
 #include "Features/Chat/Models/ChatProjectRecord.h"
 #include "Features/Chat/Models/ChatSessionEntry.h"
@@ -229,6 +230,8 @@ private:
     std::shared_ptr<ChatGatewayPort> m_gateway;
     QSet<QUuid> m_finishing; // a run being finished cannot be finished again from inside
     StoppedRunIsolator m_stoppedRunIsolator;
+    // Prepares each turn's attachments within the default inline budget.
+    const AttachmentProcessor m_attachmentProcessor;
     // Stops whose transcript rewind is still on its worker, by reply id.
     QHash<QUuid, int> m_pendingIsolations;
 };

@@ -4,8 +4,8 @@
 
 #include "Core/Gateway/GatewayChatEventStream.h"
 #include "Core/Gateway/GatewayClient.h"
+#include "Features/Attachments/Services/AttachmentProcessor.h"
 #include "Features/Chat/Models/ChatSessionKeys.h"
-#include "Features/Chat/Services/AttachmentProcessor.h"
 #include "Features/Chat/Services/ChatGatewayPort.h"
 #include "Features/Chat/State/ChatComposerState.h"
 #include "Features/Chat/State/ChatRuntimeState.h"
@@ -168,7 +168,7 @@ QCoro::Task<std::shared_ptr<ChatTurn>> ChatViewModel::runTurn(QString text, QLis
     if (gatewaySessionId)
         m_sessionFiles->recordGatewaySessionId(*gatewaySessionId, turn->sessionId);
 
-    const AttachmentProcessor::Result prepared = AttachmentProcessor::process(attachments);
+    const AttachmentProcessor::Result prepared = m_attachmentProcessor.process(attachments);
     turn->inlineAttachments = prepared.inlineAttachments;
     turn->outgoingMessage = text + ChatProjectRecord::contextMessage(project) + prepared.manifestText;
     turn->modelOverride = activeComposerModel().trimmed();
