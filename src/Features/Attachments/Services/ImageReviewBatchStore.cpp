@@ -212,3 +212,8 @@ auto ImageReviewBatchStore::writeMetadata(const Batch &batch, BatchStatus status
     const BatchMetadata metadata = BatchMetadata::of(batch, status, created, completed);
     return writeAtomically(batch.batchMetadataPath, ImageReviewJsonText::pretty(metadata.toJson()));
 }
+
+auto ImageReviewBatchStore::writeReport(const Batch &batch, const QString &markdown) const -> Result<void>
+{
+    return writeAtomically(batch.reportPath, markdown.toUtf8());
+}

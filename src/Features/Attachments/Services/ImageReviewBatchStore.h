@@ -4,6 +4,7 @@
 #include "Features/Attachments/Models/ImageReviewBatchConfiguration.h"
 #include "Features/Attachments/Models/ImageReviewBatchMetadata.h"
 #include "Features/Attachments/Models/ImageReviewBatchStatus.h"
+#include "Features/Attachments/Models/ImageReviewCleanupSummary.h"
 #include "Features/Attachments/Models/ImageReviewFileError.h"
 #include "Features/Attachments/Models/ImageReviewManifestEntry.h"
 
@@ -30,6 +31,7 @@ public:
     using ManifestEntry = ImageReviewManifestEntry;
     using BatchMetadata = ImageReviewBatchMetadata;
     using BatchStatus = ImageReviewBatchStatus;
+    using CleanupSummary = ImageReviewCleanupSummary;
     template <typename T>
     using Result = std::expected<T, ImageReviewFileError>;
 
@@ -53,6 +55,14 @@ public:
     // stays, and so does a completion time when none is given.
     Result<void> writeMetadata(const Batch &batch, BatchStatus status, const std::optional<QDateTime> &completedAt,
                                const QDateTime &createdAt) const;
+
+    // report.md of the batch, replacing an earlier one.
+    Result<void> writeReport(const Batch &batch, const QString &markdown) const;
+
+    // Removes the input folders of completed batches that ended the
+    // retention days before `now` or earlier, then, oldest first, those of
+    // other completed batches while the cache is above its size limit.
+    Result<CleanupSummary> cleanupImageCache(const QDateTime &now) const;
 
     // Planning.
     static bool isImageReviewBatchCandidate(const QList<QUrl> &urls, const QString &messageText,
@@ -83,9 +93,23 @@ private:
         bool hasDirectory = false;
     };
 
+    struct CleanupCandidate
+    {
+        QDateTime createdAt;
+        QString inputDirectory;
+        qint64 bytes = 0;
+    };
+
     static QList<ImageSource> collectImageSources(const QList<QUrl> &attachments);
     static AttachmentSummary summarize(const QList<QUrl> &urls);
     static bool containsReviewIntent(const QString &text);
+
+    // The bytes of the regular files below a folder, hidden entries and links left out.
+    static qint64 directorySize(const QString &folder);
+    // Completed batches whose input folder is there, oldest first; with
+    // `agedBefore` only those that ended by then.
+    QList<CleanupCandidate> cleanupCandidates(const QStringList &batchFolders,
+                                              const std::optional<QDateTime> &agedBefore) const;
 
     Batch batchAt(const QString &id, const QList<QUrl> &attachments) const;
     Result<ManifestEntry> copyImage(const Batch &batch, const ImageSource &source, int ordinal) const;

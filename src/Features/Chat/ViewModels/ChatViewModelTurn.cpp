@@ -5,8 +5,10 @@
 #include "Core/Gateway/GatewayChatEventStream.h"
 #include "Core/Gateway/GatewayClient.h"
 #include "Features/Attachments/Services/AttachmentProcessor.h"
+#include "Features/Attachments/Services/ImageReviewBatchStore.h"
 #include "Features/Chat/Models/ChatSessionKeys.h"
 #include "Features/Chat/Services/ChatGatewayPort.h"
+#include "Features/Chat/Services/LocalImageReviewBatchRunner.h"
 #include "Features/Chat/State/ChatComposerState.h"
 #include "Features/Chat/State/ChatRuntimeState.h"
 #include "Features/Chat/State/TaskActivityState.h"
@@ -93,6 +95,8 @@ QCoro::Task<std::shared_ptr<ChatTurn>> ChatViewModel::runTurn(QString text, QLis
         turn->agentId = QStringLiteral("main");
         setSelectedAgentId(turn->agentId);
     }
+    const bool imageReviewBatch =
+        m_imageReviewRunner && ImageReviewBatchStore::isImageReviewBatchCandidate(attachments, text, turn->agentId);
 
     ChatMessage question;
     question.id = QUuid::createUuid();
@@ -142,7 +146,8 @@ QCoro::Task<std::shared_ptr<ChatTurn>> ChatViewModel::runTurn(QString text, QLis
     ChatRunState run;
     run.identity = {reply.id, turn->agentId, turn->sessionId};
     run.startedAt = *reply.timestamp;
-    run.executionKind = ChatRunExecutionKind::conversation;
+    run.executionKind = imageReviewBatch ? ChatRunExecutionKind::localImageReviewBatch
+                                         : ChatRunExecutionKind::conversation;
     run.gatewayBinding = {turn->sessionKey, turn->idempotencyKey, run.startedAt, std::nullopt,
                           m_gateway ? m_gateway->capturedProcessEpoch() : std::nullopt};
     run.placement = ChatRunPlacement::foreground;
@@ -158,6 +163,12 @@ QCoro::Task<std::shared_ptr<ChatTurn>> ChatViewModel::runTurn(QString text, QLis
     if (!m_gateway || !m_gateway->isConnected()) {
         const auto error = m_gateway ? m_gateway->lastConnectError() : std::nullopt;
         failTurn(*turn, notConnectedText(error));
+        co_return turn;
+    }
+    if (imageReviewBatch) {
+        std::shared_ptr<LocalImageReviewBatchRunner> runner = m_imageReviewRunner;
+        auto batch = runner->runLocalImageReviewBatch(text, attachments, reply.id, turn->agentId, std::nullopt);
+        co_await std::move(batch);
         co_return turn;
     }
 
