@@ -10,6 +10,7 @@
 #include "Core/Install/SystemEnvironment.h"
 #include "Core/Install/UninstallManager.h"
 #include "Core/Update/OrvaneCoreUpgradeCoordinator.h"
+#include "Features/Attachments/ImageReviewRun/LocalImageReviewBatchRun.h"
 #include "Features/Budget/ViewModels/BudgetPageModel.h"
 #include "Features/Budget/ViewModels/BudgetPageViewModel.h"
 #include "Features/Agents/Core/AgentPagesViewModel.h"
@@ -113,6 +114,14 @@ void connectChatToTranscripts(DashboardViewModel *dashboard)
                      [chat](const QString &text, const QList<QUrl> &attachments) {
                          chat->sendChatMessage(text, attachments);
                      });
+}
+
+// The batch run drives the chat controller, so it sits above the chat layer
+// and is handed to it here: turns of many images, or of images to review,
+// run as local image review batches.
+void connectChatToImageReview(ChatViewModel *chat)
+{
+    chat->setLocalImageReviewBatchRunner(std::make_shared<LocalImageReviewBatchRun>(*chat));
 }
 
 // A service that is gone runs nothing: the result says so.
@@ -426,6 +435,7 @@ AppServices::AppServices(QObject *parent)
     connectServiceToProvisioning(m_orvaneService, m_commandExecutor);
     connectChatToTranscripts(m_dashboardViewModel);
     startRecommendedPluginBootstrap(m_dashboardViewModel, m_orvaneService, this);
+    connectChatToImageReview(m_dashboardViewModel->chatViewModel());
     m_initialViewModel->setServices(this);
     connect(m_systemEnvironment, &SystemEnvironment::nodeInfoChanged, this, &AppServices::changed);
     connect(m_systemEnvironment, &SystemEnvironment::orvaneInfoChanged, this, &AppServices::changed);
