@@ -315,6 +315,9 @@ ChatPageViewModel *makeChatPage(DashboardViewModel *dashboard, QObject *owner)
     operations.consumeSuppressNextSessionSwitchBottomScroll = [dashboard] {
         return dashboard->consumeSuppressNextSessionSwitchBottomScroll();
     };
+    operations.requestCollaboration = [dashboard](ChatSubmissionRoute route, const QString &text) {
+        dashboard->handleCollaborationRequest(route, text);
+    };
     auto *page = new ChatPageViewModel(dashboard->chatViewModel(), dashboard->timeline(), dashboard,
                                        std::move(operations), owner);
     QObject::connect(dashboard, &DashboardViewModel::currentActiveSessionIdChanged, page,

@@ -1,6 +1,7 @@
 // Command-line entry: parses the arguments and runs one command.
 import fs from 'node:fs';
 import { CliError, hasSafeRestart, hookFile, isProcessAlive, orvanePath, readJsonFile, runtimeFile, version, versionAtLeast } from './common.mjs';
+import { agentTurn } from './agentTurn.mjs';
 import { agentsAdd, agentsDelete, agentsList } from './agents.mjs';
 import { channels } from './channels.mjs';
 import { cron } from './cron.mjs';
@@ -226,6 +227,7 @@ const HELP = [
   '  doctor [--fix] [--non-interactive] [--post-upgrade --json]',
   '  channels status|add|remove --channel <key> [--token <token>] [--account <id>] [--name <name>] [--delete]',
   '  agents list|add|delete',
+  '  agent --agent <id> [--session-id <id>] [--timeout <s>] [--channel <c>] -m <message>',
   '  models status|list [--json]|set <id>|set-image <id>',
   '  models fallbacks|image-fallbacks list|add <id>|remove <id>',
   '  cron list [--all] [--json]|add|enable <id>|disable <id>|rm <id>',
@@ -255,6 +257,8 @@ async function run(argv) {
       return gateway(sub, argv);
     case 'agents':
       return agents(rest, sub, argv);
+    case 'agent':
+      return agentTurn(argv.slice(argv.indexOf('agent') + 1));
     case 'models':
       return models(rest, args);
     case 'sessions':
