@@ -38,6 +38,7 @@ class CollabViewModel : public QObject, public CollabRoutingSource
 
 public:
     static inline const QString collabFolderPrefix = QStringLiteral("collab-");
+    static inline const QString commanderId = QStringLiteral("commander");
     static inline const QString promptFilePrefix = QStringLiteral("quorvex_collab_");
     static const QStringList decomposeStageLabels;
     static const QStringList researchStageLabels;

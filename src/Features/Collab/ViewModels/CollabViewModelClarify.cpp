@@ -12,7 +12,6 @@
 
 namespace {
 
-const QString commander = QStringLiteral("commander");
 const QString user = QStringLiteral("user");
 constexpr qsizetype maxUserAnswers = 3;
 
@@ -38,7 +37,7 @@ qsizetype CollabViewModel::userAnswerCount() const
 
 void CollabViewModel::waitForUser(const QString &commanderText)
 {
-    appendClarifyEntry(commander, commanderText);
+    appendClarifyEntry(commanderId, commanderText);
     setPhase(CollabPhase::Clarifying);
     setIsRunning(false);
     postCommanderMessage(commanderText);
@@ -67,7 +66,7 @@ QCoro::Task<> CollabViewModel::handleClarifyResult(std::optional<QString> output
 
     if (userAnswerCount() >= maxUserAnswers) {
         setTaskContextToDescriptionIfEmpty();
-        appendClarifyEntry(commander, QStringLiteral("\u2705 Enough info collected, starting decomposition"));
+        appendClarifyEntry(commanderId, QStringLiteral("\u2705 Enough info collected, starting decomposition"));
         postCommanderMessage(QStringLiteral("Enough requirements gathered, starting task decomposition."));
         co_await runResearchThenDecompose(generation);
         co_return;
@@ -82,7 +81,7 @@ QCoro::Task<> CollabViewModel::handleClarifyResult(std::optional<QString> output
             co_return;
         }
         setTaskContext(*reply->context);
-        appendClarifyEntry(commander, QStringLiteral("\u2705 Requirements confirmed"));
+        appendClarifyEntry(commanderId, QStringLiteral("\u2705 Requirements confirmed"));
         co_await runResearchThenDecompose(generation);
         co_return;
     }
@@ -104,7 +103,7 @@ QString CollabViewModel::laterClarifyPrompt(const QString &reply) const
     QStringList history;
     for (qsizetype i = 0; i + 1 < m_clarifyHistory.size(); ++i) {
         const ClarifyEntry &entry = m_clarifyHistory.at(i);
-        history.append((entry.role == commander ? QStringLiteral("Commander") : QStringLiteral("User"))
+        history.append((entry.role == commanderId ? QStringLiteral("Commander") : QStringLiteral("User"))
                        + QStringLiteral(": ") + entry.content);
     }
     return QStringLiteral("[Clarify Task]\n") + buildAgentDescriptions() + QStringLiteral("\n\n[Original Task]\n")
@@ -126,7 +125,7 @@ QCoro::Task<> CollabViewModel::handleClarifyResponse(QString text)
     startStagedMessages(clarifyStagedMessages(), false, false);
     const QString sessionId = m_session->id;
     const std::optional<QString> output = co_await runAgentCommand(
-        commander, QStringLiteral("quorvex-collab-") + sessionId + QStringLiteral("-commander"), prompt, std::nullopt,
+        commanderId, QStringLiteral("quorvex-collab-") + sessionId + QStringLiteral("-commander"), prompt, std::nullopt,
         sessionId);
     if (!self || !isCurrent(generation))
         co_return;

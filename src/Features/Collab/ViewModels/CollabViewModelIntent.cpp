@@ -13,7 +13,6 @@
 
 namespace {
 
-const QString commander = QStringLiteral("commander");
 const QStringList clarifyKeys{QStringLiteral("\"ready\""), QStringLiteral("\"questions\""), QStringLiteral("\"tasks\""),
                               QStringLiteral("\"summary\"")};
 const QStringList answerKeys{QStringLiteral("\"ready\""), QStringLiteral("\"tasks\""), QStringLiteral("\"questions\"")};
@@ -48,7 +47,7 @@ QCoro::Task<std::optional<QString>> CollabViewModel::checkIntent(QString text)
     QPointer<CollabViewModel> self(this);
     ensureCommanderAgent();
     const std::optional<QString> intent = co_await runAgentCommand(
-        commander, QStringLiteral("quorvex-intent-") + shortUuid(), QStringLiteral("[Check Intent]\n") + text,
+        commanderId, QStringLiteral("quorvex-intent-") + shortUuid(), QStringLiteral("[Check Intent]\n") + text,
         std::nullopt, std::nullopt);
     if (!self)
         co_return std::nullopt;
@@ -67,7 +66,7 @@ QCoro::Task<std::optional<QString>> CollabViewModel::checkIntent(QString text)
     }
 
     const std::optional<QString> answered = co_await runAgentCommand(
-        commander, QStringLiteral("quorvex-chat-") + shortUuid(), text, std::nullopt, std::nullopt);
+        commanderId, QStringLiteral("quorvex-chat-") + shortUuid(), text, std::nullopt, std::nullopt);
     if (!self)
         co_return std::nullopt;
     const QString answer = CommanderReplies::replyText(answered);
@@ -141,7 +140,7 @@ QCoro::Task<> CollabViewModel::startCollab(QString task)
                            + firstClarifyRules;
     startStagedMessages(clarifyStagedMessages(), false, false);
     const std::optional<QString> output =
-        co_await runAgentCommand(commander, QStringLiteral("quorvex-collab-") + session.id + QStringLiteral("-commander"),
+        co_await runAgentCommand(commanderId, QStringLiteral("quorvex-collab-") + session.id + QStringLiteral("-commander"),
                                  prompt, std::nullopt, session.id);
     if (!self || !isCurrent(generation))
         co_return;

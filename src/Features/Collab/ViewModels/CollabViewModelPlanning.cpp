@@ -11,7 +11,6 @@
 
 namespace {
 
-const QString commander = QStringLiteral("commander");
 constexpr int researchTimeoutSeconds = 180;
 constexpr int researchKeptCharacters = 3000;
 
@@ -142,7 +141,7 @@ QCoro::Task<> CollabViewModel::runResearchThenDecompose(quint64 generation)
     startStagedMessages(researchMessages, false, true);
     const QString sessionId = m_session->id;
     const std::optional<QString> output =
-        co_await runAgentCommand(commander, QStringLiteral("quorvex-collab-") + sessionId + QStringLiteral("-research"),
+        co_await runAgentCommand(commanderId, QStringLiteral("quorvex-collab-") + sessionId + QStringLiteral("-research"),
                                  researchPrompt(), std::nullopt, std::nullopt, researchTimeoutSeconds);
     if (!self || !isCurrent(generation))
         co_return;
@@ -195,7 +194,7 @@ QCoro::Task<> CollabViewModel::decompose(quint64 generation)
     startStagedMessages(decomposeMessages, true, false);
     const QString sessionId = m_session->id;
     const std::optional<QString> output =
-        co_await runAgentCommand(commander, QStringLiteral("quorvex-collab-") + sessionId + QStringLiteral("-commander"),
+        co_await runAgentCommand(commanderId, QStringLiteral("quorvex-collab-") + sessionId + QStringLiteral("-commander"),
                                  prompt, std::nullopt, sessionId);
     if (!self || !isCurrent(generation))
         co_return;
