@@ -38,14 +38,6 @@ std::expected<std::optional<QDateTime>, QString> optionalDate(const QJsonObject 
     return std::optional(*date);
 }
 
-std::expected<qint64, QString> requiredInteger(const QJsonObject &object, const char *key)
-{
-    const auto value = JsonFieldReaders::integerValue(object.value(QLatin1String(key)));
-    if (!value)
-        return std::unexpected(QStringLiteral("key \"%1\" is not a whole number").arg(QLatin1String(key)));
-    return *value;
-}
-
 std::expected<QStringList, QString> requiredStrings(const QJsonObject &object, const char *key)
 {
     const QJsonValue value = object.value(QLatin1String(key));
@@ -114,10 +106,10 @@ std::expected<ImageReviewBatchMetadata, QString> ImageReviewBatchMetadata::fromJ
     const auto createdAt = requiredDate(object, "createdAt");
     const auto completedAt = optionalDate(object, "completedAt");
     const auto sourcePaths = requiredStrings(object, "sourcePaths");
-    const auto imageCount = requiredInteger(object, "imageCount");
-    const auto chunkCount = requiredInteger(object, "chunkCount");
-    const auto chunkSize = requiredInteger(object, "chunkSize");
-    const auto totalBytes = requiredInteger(object, "totalBytes");
+    const auto imageCount = JsonFieldReaders::requiredWholeNumber(object, "imageCount");
+    const auto chunkCount = JsonFieldReaders::requiredWholeNumber(object, "chunkCount");
+    const auto chunkSize = JsonFieldReaders::requiredWholeNumber(object, "chunkSize");
+    const auto totalBytes = JsonFieldReaders::requiredWholeNumber(object, "totalBytes");
     const auto inputDirectory = requiredString(object, "inputDirectory");
     const auto manifestPath = requiredString(object, "manifestPath");
     const auto resultsPath = requiredString(object, "resultsPath");

@@ -2,18 +2,6 @@
 
 #include "Platform/JsonFieldReaders.h"
 
-namespace {
-
-std::expected<qint64, QString> requiredInteger(const QJsonObject &object, const char *key)
-{
-    const auto value = JsonFieldReaders::integerValue(object.value(QLatin1String(key)));
-    if (!value)
-        return std::unexpected(QStringLiteral("key \"%1\" is not a whole number").arg(QLatin1String(key)));
-    return *value;
-}
-
-} // namespace
-
 QJsonObject ImageReviewManifestEntry::toJson() const
 {
     return {
@@ -40,8 +28,8 @@ std::expected<ImageReviewManifestEntry, QString> ImageReviewManifestEntry::fromJ
     const auto fileName = requiredString(object, "fileName");
     const auto person = requiredString(object, "person");
     const auto sha256 = requiredString(object, "sha256");
-    const auto byteSize = requiredInteger(object, "byteSize");
-    const auto chunkIndex = requiredInteger(object, "chunkIndex");
+    const auto byteSize = JsonFieldReaders::requiredWholeNumber(object, "byteSize");
+    const auto chunkIndex = JsonFieldReaders::requiredWholeNumber(object, "chunkIndex");
     const auto status = requiredString(object, "status");
     if (const auto error = firstError(batchId, originalPath, cachedPath, relativePath, fileName, person, sha256,
                                       byteSize, chunkIndex, status))
