@@ -44,6 +44,7 @@ function(zorvath_add_layer name)
     target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src" PRIVATE ${header_dirs})
     target_link_libraries(${target} PUBLIC Qt6::Core Qt6::Qml ${LAYER_DEPENDS})
     zorvath_precompile_headers(${target})
+    zorvath_unity_build(${target})
 
     # The QML modules of the layers this one depends on, so that qmllint and
     # the QML compiler resolve the C++ types its properties hand out.

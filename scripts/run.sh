@@ -36,6 +36,19 @@ read -r hosted_line <&"${HOSTED[0]}"
 export ZORVATH_HOSTED_SERVICE_URL="${hosted_line##* }"
 echo "Stand-in hosted service at $ZORVATH_HOSTED_SERVICE_URL"
 
+# The plugin catalog's repository: a local bare repository made from the
+# shipped catalog, so a catalog refresh clones and pulls without the network.
+plugin_catalog_repository="$BUILD_DIR/plugin-catalog.git"
+plugin_catalog_work="$(mktemp -d)"
+cp -R "$ROOT/resources/BundledPluginCatalog/." "$plugin_catalog_work/"
+git -C "$plugin_catalog_work" init -q -b main
+git -C "$plugin_catalog_work" add -A
+git -C "$plugin_catalog_work" -c user.name=Zorvath -c user.email=zorvath@localhost.invalid commit -q -m "Plugin catalog"
+rm -rf "$plugin_catalog_repository"
+git clone -q --bare "$plugin_catalog_work" "$plugin_catalog_repository"
+rm -rf "$plugin_catalog_work"
+export ZORVATH_PLUGIN_CATALOG_REPOSITORY="file://$plugin_catalog_repository"
+
 # Chromium refuses to sandbox itself as root.
 if [ "$(id -u)" -eq 0 ]; then
     export QTWEBENGINE_DISABLE_SANDBOX=1

@@ -6,7 +6,9 @@
 //   show here;
 // - a finished 20 KB Markdown answer replacing its streamed draft, until the
 //   frame that shows it, against the 16.7 ms of one frame at 60 Hz.
-// Each round's text is new, so no cache of an earlier round helps.
+// Each round's text is new, so no cache of an earlier round helps. The pieces
+// of the answer the list does not show yet are laid out in later frames, one
+// a frame; the figure is the frame that shows the answer.
 // Run offscreen: QT_QPA_PLATFORM=offscreen build/bin/ChatRenderBench
 #include "BenchFigure.h"
 
@@ -28,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -130,6 +133,30 @@ struct Screen
     }
 
     void draw() { window.grabWindow(); }
+
+    // The pieces of the longest answer the frame drew, and all it has.
+    std::pair<int, int> answerPieces() const
+    {
+        std::pair<int, int> longest{0, 0};
+        std::vector<const QQuickItem *> items{window.contentItem()};
+        while (!items.empty()) {
+            const QQuickItem *item = items.back();
+            items.pop_back();
+            const QList<QQuickItem *> children = item->childItems();
+            items.insert(items.end(), children.begin(), children.end());
+            const QQuickItem *column = item->parentItem();
+            if (item->objectName() != u"markdownView" || !column)
+                continue;
+            const int pieces = int(column->property("pieces").toStringList().size());
+            if (pieces > longest.second)
+                longest = {column->property("builtCount").toInt(), pieces};
+        }
+        if (longest.first == 0) {
+            std::fprintf(stderr, "the finished answer was not drawn\n");
+            std::exit(1);
+        }
+        return longest;
+    }
 };
 
 double median(std::vector<double> times)
@@ -176,6 +203,8 @@ double finishedAnswerMs(QQmlEngine &engine)
         screen.finish(answer);
         screen.draw();
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        const auto [built, pieces] = screen.answerPieces();
+        std::fprintf(stderr, "finished answer: %d of %d pieces laid out in the first frame\n", built, pieces);
     }
     return median(times);
 }

@@ -10,6 +10,7 @@
 #include "Core/Install/SystemEnvironment.h"
 #include "Core/Install/UninstallManager.h"
 #include "Core/Update/OrvaneCoreUpgradeCoordinator.h"
+#include "Features/Attachments/ImageReviewRun/LocalImageReviewBatchRun.h"
 #include "Features/Budget/ViewModels/BudgetPageModel.h"
 #include "Features/Budget/ViewModels/BudgetPageViewModel.h"
 #include "Features/Agents/Core/AgentPagesViewModel.h"
@@ -22,14 +23,23 @@
 #include "Features/Dashboard/DashboardPages.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/FileEditor/ViewModels/FileEditorViewModel.h"
+#include "Features/Dashboard/Window/DashboardWindowState.h"
+#include "Features/Dashboard/Window/RecommendedExtrasPrompt.h"
 #include "Features/Installation/InstallationState.h"
 #include "Features/Installation/InstallationViewModel.h"
+#include "Features/Plugins/Services/RecommendedPluginBootstrapper.h"
+#include "Features/Plugins/ViewModels/PluginListViewModel.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
 #include "Features/Sessions/Transcripts/StoppedRunTranscriptIsolation.h"
 #include "Features/Status/ViewModels/LogsPageViewModel.h"
 #include "Features/Settings/ViewModels/ModelsPageViewModel.h"
 #include "Features/Settings/ViewModels/ProviderSettingsForm.h"
 #include "Features/Status/ViewModels/StatusPageViewModel.h"
+#include "Features/Dashboard/Window/DashboardWindowState.h"
+#include "Features/Dashboard/Window/InspectorColumnState.h"
+#include "Features/WorkspaceTree/ViewModels/ProjectFilesPanelViewModel.h"
+#include "Features/WorkspaceTree/ViewModels/WorkspaceFilePanelViewModel.h"
+#include "Features/WorkspaceTree/ViewModels/WorkspaceFilePanels.h"
 #include "Localization/I18n.h"
 #include "Platform/HomeDirectory.h"
 #include "Shared/Models/AppSettingsManager.h"
@@ -110,6 +120,14 @@ void connectChatToTranscripts(DashboardViewModel *dashboard)
                      [chat](const QString &text, const QList<QUrl> &attachments) {
                          chat->sendChatMessage(text, attachments);
                      });
+}
+
+// The batch run drives the chat controller, so it sits above the chat layer
+// and is handed to it here: turns of many images, or of images to review,
+// run as local image review batches.
+void connectChatToImageReview(ChatViewModel *chat)
+{
+    chat->setLocalImageReviewBatchRunner(std::make_shared<LocalImageReviewBatchRun>(*chat));
 }
 
 // A service that is gone runs nothing: the result says so.
@@ -303,6 +321,9 @@ ChatPageViewModel *makeChatPage(DashboardViewModel *dashboard, QObject *owner)
     operations.consumeSuppressNextSessionSwitchBottomScroll = [dashboard] {
         return dashboard->consumeSuppressNextSessionSwitchBottomScroll();
     };
+    operations.requestCollaboration = [dashboard](ChatSubmissionRoute route, const QString &text) {
+        dashboard->handleCollaborationRequest(route, text);
+    };
     auto *page = new ChatPageViewModel(dashboard->chatViewModel(), dashboard->timeline(), dashboard,
                                        std::move(operations), owner);
     QObject::connect(dashboard, &DashboardViewModel::currentActiveSessionIdChanged, page,
@@ -344,6 +365,40 @@ FileEditorViewModel *makeFileEditor(MarkdownWebContext *webContext, QObject *own
     };
     return new FileEditorViewModel(webContext, std::move(platform), owner);
 }
+
+// The one plugin list of the window; its outcomes show as the window's toast and alert.
+PluginListViewModel *makePluginList(DashboardViewModel *dashboard, QObject *owner)
+{
+    PluginListOperations operations;
+    operations.runCommand = [dashboard](QString command, double timeoutSeconds) {
+        return runCoreCommand(dashboard->orvaneService(), std::move(command), timeoutSeconds);
+    };
+    operations.notifySuccess = [dashboard](const QString &message) { dashboard->showSuccessMessage(message); };
+    operations.notifyError = [dashboard](const QString &message) { dashboard->showErrorMessage(message); };
+    return new PluginListViewModel(std::move(operations), owner);
+}
+
+// Installs the catalog's recommended plugins once the user agreed to
+// recommended installs, while the gateway runs: tried again on every change
+// of the gateway's status and when the user answers.
+void startRecommendedPluginBootstrap(DashboardViewModel *dashboard, OrvaneService *service, QObject *owner)
+{
+    RecommendedExtrasPrompt *prompt = dashboard->windowState()->recommendedExtras();
+    RecommendedPluginBootstrapOperations operations;
+    operations.runCommand = [service = QPointer<OrvaneService>(service)](QString command, double timeoutSeconds) {
+        return runCoreCommand(service, std::move(command), timeoutSeconds);
+    };
+    operations.isGatewayRunning = [service = QPointer<OrvaneService>(service)] {
+        return service && service->status() == ServiceStatus::Running;
+    };
+    operations.installApproved = [prompt = QPointer<RecommendedExtrasPrompt>(prompt)] {
+        return prompt && prompt->installApproved();
+    };
+    auto *bootstrapper = new RecommendedPluginBootstrapper(std::move(operations), owner);
+    QObject::connect(service, &OrvaneService::statusChanged, bootstrapper, &RecommendedPluginBootstrapper::startBootstrap);
+    QObject::connect(prompt, &RecommendedExtrasPrompt::answered, bootstrapper,
+                     &RecommendedPluginBootstrapper::startBootstrap);
+}
 }
 
 DashboardPages *AppServices::makeDashboardPages(DashboardViewModel *dashboard, SystemEnvironment *environment,
@@ -363,9 +418,29 @@ DashboardPages *AppServices::makeDashboardPages(DashboardViewModel *dashboard, S
                 .models = makeModelsPage(dashboard, owner),
                 .chat = makeChatPage(dashboard, owner),
                 .agents = makeAgentPages(dashboard, owner),
+                .plugins = makePluginList(dashboard, owner),
             };
         },
         parent);
+}
+
+WorkspaceFilePanels *AppServices::makeWorkspaceFilePanels(DashboardViewModel *dashboard, QObject *parent)
+{
+    DashboardWindowState *window = dashboard->windowState();
+    const auto openFile = [dashboard](const QString &path) { dashboard->previewFileInInspector(path); };
+    auto *outputs = new WorkspaceFilePanelViewModel(
+        {.openFile = openFile, .closeFile = [window] { window->inspector()->takePendingPreview(); }});
+    auto *projectFiles = new ProjectFilesPanelViewModel({.openFile = openFile});
+    auto *panels = new WorkspaceFilePanels(outputs, projectFiles, parent);
+    const auto followRoot = [window, outputs, projectFiles] {
+        const WorkspaceSidebarRoot root{window->workspaceRootName(), window->workspaceRootPath(),
+                                        window->workspaceRootIsProjectBound()};
+        outputs->setRoot(root);
+        projectFiles->setRoot(root);
+    };
+    QObject::connect(window, &DashboardWindowState::workspaceRootChanged, panels, followRoot);
+    followRoot();
+    return panels;
 }
 
 AppServices::AppServices(QObject *parent)
@@ -382,10 +457,13 @@ AppServices::AppServices(QObject *parent)
                                                   m_commandExecutor, this))
     , m_dashboardPages(makeDashboardPages(m_dashboardViewModel, m_systemEnvironment, this))
     , m_initialViewModel(new InitialViewModel(this))
+    , m_workspaceFilePanels(makeWorkspaceFilePanels(m_dashboardViewModel, this))
     , m_uninstaller(&UninstallManager::uninstall)
 {
     connectServiceToProvisioning(m_orvaneService, m_commandExecutor);
     connectChatToTranscripts(m_dashboardViewModel);
+    startRecommendedPluginBootstrap(m_dashboardViewModel, m_orvaneService, this);
+    connectChatToImageReview(m_dashboardViewModel->chatViewModel());
     m_initialViewModel->setServices(this);
     connect(m_systemEnvironment, &SystemEnvironment::nodeInfoChanged, this, &AppServices::changed);
     connect(m_systemEnvironment, &SystemEnvironment::orvaneInfoChanged, this, &AppServices::changed);
@@ -395,6 +473,7 @@ AppServices::AppServices(QObject *parent)
 // The pages call into the dashboard: they go before it.
 AppServices::~AppServices()
 {
+    delete m_workspaceFilePanels;
     delete m_dashboardPages;
 }
 

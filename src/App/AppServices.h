@@ -18,6 +18,7 @@ class MarkdownWebContext;
 class OrvaneCoreUpgradeCoordinator;
 class OrvaneService;
 class SystemEnvironment;
+class WorkspaceFilePanels;
 
 Q_MOC_INCLUDE("Core/Command/CommandExecutor.h")
 Q_MOC_INCLUDE("Core/Command/OrvaneService.h")
@@ -30,6 +31,7 @@ Q_MOC_INCLUDE("Features/FileEditor/ViewModels/FileEditorViewModel.h")
 Q_MOC_INCLUDE("Features/Installation/InstallationState.h")
 Q_MOC_INCLUDE("Features/Installation/InstallationViewModel.h")
 Q_MOC_INCLUDE("Shared/Models/AppSettingsManager.h")
+Q_MOC_INCLUDE("Features/WorkspaceTree/ViewModels/WorkspaceFilePanels.h")
 
 // Builds and wires the core services once per process.
 class AppServices : public QObject
@@ -48,6 +50,7 @@ class AppServices : public QObject
     Q_PROPERTY(InitialViewModel *initialViewModel READ initialViewModel CONSTANT)
     Q_PROPERTY(MarkdownWebContext *markdownWebContext READ markdownWebContext CONSTANT)
     Q_PROPERTY(FileEditorViewModel *fileEditor READ fileEditor CONSTANT)
+    Q_PROPERTY(WorkspaceFilePanels *workspaceFilePanels READ workspaceFilePanels CONSTANT)
 
 public:
     explicit AppServices(QObject *parent = nullptr);
@@ -67,6 +70,10 @@ public:
     static DashboardPages *makeDashboardPages(DashboardViewModel *dashboard, SystemEnvironment *environment,
                                               QObject *parent);
     InitialViewModel *initialViewModel() const { return m_initialViewModel; }
+    // The inspector's outputs and project files panels over the window's
+    // workspace folder, opening files in the inspector.
+    WorkspaceFilePanels *workspaceFilePanels() const { return m_workspaceFilePanels; }
+    static WorkspaceFilePanels *makeWorkspaceFilePanels(DashboardViewModel *dashboard, QObject *parent);
     // The one web context of the chat's answers. Made on first use: it starts
     // the web engine, which only the app (not every test) has set up.
     MarkdownWebContext *markdownWebContext() const;
@@ -99,6 +106,7 @@ private:
     DashboardViewModel *m_dashboardViewModel;
     DashboardPages *m_dashboardPages;
     InitialViewModel *m_initialViewModel;
+    WorkspaceFilePanels *m_workspaceFilePanels;
     mutable MarkdownWebContext *m_markdownWebContext = nullptr;
     mutable FileEditorViewModel *m_fileEditor = nullptr;
     std::function<QCoro::Task<void>()> m_uninstaller;

@@ -1,6 +1,7 @@
 #include "Platform/IsoDateText.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 
 namespace IsoDateText {
 
@@ -12,6 +13,16 @@ QString seconds(const QDateTime &date)
 QString milliseconds(const QDateTime &date)
 {
     return date.toUTC().toString(Qt::ISODateWithMs);
+}
+
+std::optional<QDateTime> fromSecondsText(const QString &text)
+{
+    static const QRegularExpression form(
+        QStringLiteral(R"(^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(Z|[+-]\d{2}:\d{2})$)"));
+    if (!form.match(text).hasMatch())
+        return std::nullopt;
+    const QDateTime date = QDateTime::fromString(text, Qt::ISODate);
+    return date.isValid() ? std::optional(date) : std::nullopt;
 }
 
 } // namespace IsoDateText

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class QDateTime;
 
 // ISO 8601 text of a moment in UTC with the zone letter Z, in the two
@@ -12,5 +14,8 @@ namespace IsoDateText {
 QString seconds(const QDateTime &date);
 // "2026-03-01T09:30:00.250Z".
 QString milliseconds(const QDateTime &date);
+// Reads an internet date-time with whole seconds and a zone ("Z" or "+08:00");
+// a fraction or any other form reads as nothing.
+std::optional<QDateTime> fromSecondsText(const QString &text);
 
 } // namespace IsoDateText

@@ -59,6 +59,13 @@ std::expected<std::optional<QString>, QString> optionalString(const QJsonObject 
     return std::optional<QString>(value.toString());
 }
 
+std::expected<qint64, QString> requiredWholeNumber(const QJsonObject &object, const char *key)
+{
+    if (const std::optional<qint64> value = integerValue(object.value(QLatin1String(key))))
+        return *value;
+    return keyError(key, "is not a whole number");
+}
+
 std::expected<QString, QString> requiredString(const QJsonObject &object, const char *key)
 {
     auto text = optionalString(object, key);

@@ -29,6 +29,8 @@ std::optional<QUuid> uuidFromText(const QString &text);
 std::expected<QString, QString> requiredString(const QJsonObject &object, const char *key);
 // Absent or null reads as nothing; a present value of another type is an error.
 std::expected<std::optional<QString>, QString> optionalString(const QJsonObject &object, const char *key);
+// A whole number as integerValue reads it; an error when it is missing or not one.
+std::expected<qint64, QString> requiredWholeNumber(const QJsonObject &object, const char *key);
 // Text as uuidFromText reads it.
 std::expected<QUuid, QString> requiredUuid(const QJsonObject &object, const char *key);
 

@@ -25,3 +25,11 @@ QString truncatedToCharacters(const QString &text, int maxCharacters)
         return text;
     return text.left(cut) + QChar(0x2026);
 }
+
+QString leadingCharacters(const QString &text, int count)
+{
+    if (count <= 0)
+        return QString();
+    const qsizetype cut = offsetAfterCharacters(text, count);
+    return cut < 0 ? text : text.left(cut);
+}

@@ -6,3 +6,6 @@
 // "…" appended, or the text unchanged when it is no longer than that. Emoji,
 // surrogate pairs and combining marks are never split.
 QString truncatedToCharacters(const QString &text, int maxCharacters);
+
+// The first `count` user-perceived characters of the text, nothing appended.
+QString leadingCharacters(const QString &text, int count);

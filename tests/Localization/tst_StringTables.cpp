@@ -13,7 +13,8 @@
 
 namespace {
 
-const QStringList namespaces{QStringLiteral("common"), QStringLiteral("settings"), QStringLiteral("agents")};
+const QStringList namespaces{QStringLiteral("common"), QStringLiteral("settings"), QStringLiteral("agents"),
+                              QStringLiteral("plugins")};
 
 QJsonObject tableOf(const QString &language, const QString &nameSpace)
 {

@@ -5,7 +5,7 @@
 #include "Core/Command/CommandExecutor.h"
 #include "Core/Command/OrvaneService.h"
 #include "Core/Update/OrvaneCoreUpgradeCoordinator.h"
-#include "Features/Agents/Core/AgentConfigUpkeep.h"
+#include "Features/Collab/Commander/CommanderAgent.h"
 #include "Features/Agents/Core/WorkspaceTextFile.h"
 #include "Features/Budget/Services/BudgetService.h"
 #include "Features/Chat/Composer/PastedImageStore.h"
@@ -179,8 +179,8 @@ const QList<ModeCase> &modeCases()
         {"commander persona",
          [](const TestHome &home) {
              home.writeFile(QStringLiteral(".orvane/orvane.json"), "{}");
-             AgentConfigUpkeep::ensureCommanderInConfig(HomeDirectory::orvaneFilePath(QStringLiteral("orvane.json")),
-                                                         HomeDirectory::orvaneDirectory());
+             CommanderAgent::registerInConfig(HomeDirectory::orvaneFilePath(QStringLiteral("orvane.json")),
+                                              HomeDirectory::orvaneDirectory());
          },
          {{".orvane/agents", 0700}, {".orvane/agents/commander/agent", 0700}, {".orvane/workspace-commander", 0700},
           {".orvane/workspace-commander/IDENTITY.md", 0600}}},

@@ -7,6 +7,7 @@
 #include "ScreenshotDashboardScenes.h"
 #include "ScreenshotFileEditorScenes.h"
 #include "ScreenshotStatusScenes.h"
+#include "ScreenshotWorkspaceTreeScenes.h"
 #include "Core/Auth/AccountApi.h"
 #include "Core/Auth/AuthManager.h"
 #include "Core/Auth/MembershipManager.h"
@@ -1058,6 +1059,19 @@ QList<ScreenshotScreen> makeScreens()
          [](ScreenshotStage &stage) { return ScreenshotFileEditorScenes::reach(stage, ScreenshotFileEditorScenes::Scene::Pdf); }},
         {QStringLiteral("file-editor-unsaved"), QStringLiteral("File editor: closing unsaved edits asks to save, discard or cancel"),
          [](ScreenshotStage &stage) { return ScreenshotFileEditorScenes::reach(stage, ScreenshotFileEditorScenes::Scene::Unsaved); }},
+        {QStringLiteral("workspace-outputs"),
+         QStringLiteral("Inspector file panels: the outputs tree open, an unsaved report selected; the project tree"),
+         [](ScreenshotStage &stage) {
+             return ScreenshotWorkspaceTreeScenes::reach(stage, ScreenshotWorkspaceTreeScenes::Scene::Outputs);
+         }},
+        {QStringLiteral("workspace-project-rename"), QStringLiteral("Project files panel: a file renamed in place"),
+         [](ScreenshotStage &stage) {
+             return ScreenshotWorkspaceTreeScenes::reach(stage, ScreenshotWorkspaceTreeScenes::Scene::ProjectRename);
+         }},
+        {QStringLiteral("workspace-delete-confirm"), QStringLiteral("Project files panel: asking before a folder is deleted"),
+         [](ScreenshotStage &stage) {
+             return ScreenshotWorkspaceTreeScenes::reach(stage, ScreenshotWorkspaceTreeScenes::Scene::DeleteConfirm);
+         }},
     };
 }
 

@@ -63,16 +63,18 @@ QCoro::Task<void> whileHeld(QPointer<ScreenshotStage> stage, std::function<bool(
         co_await qCoro(stage.data(), &ScreenshotStage::holdsChanged);
 }
 
-QCoro::Task<void> detectNodeWhenReleased(QPointer<ScreenshotStage> stage, QPointer<AppServices> services)
+QCoro::Task<void> detectNode(QPointer<AppServices> services)
 {
-    auto released = whileHeld(stage, [](const ScreenshotStage &s) { return s.isStartupCheckHeld(); });
-    co_await std::move(released);
     if (services)
         co_await services->systemEnvironment()->detectNode();
 }
 
-QCoro::Task<void> detectOrvane(QPointer<AppServices> services)
+// Routing waits for the core's probe (Node.js is probed after the route is
+// set), so holding this probe holds the start-up check on screen.
+QCoro::Task<void> detectOrvaneWhenReleased(QPointer<ScreenshotStage> stage, QPointer<AppServices> services)
 {
+    auto released = whileHeld(stage, [](const ScreenshotStage &s) { return s.isStartupCheckHeld(); });
+    co_await std::move(released);
     if (services)
         co_await services->systemEnvironment()->detectOrvane();
 }
@@ -306,8 +308,8 @@ void ScreenshotStage::installRouteProbes()
     QPointer<ScreenshotStage> self(this);
     QPointer<AppServices> services = m_app->services();
     MainContentRouter::Probes probes;
-    probes.detectNode = [self, services] { return detectNodeWhenReleased(self, services); };
-    probes.detectOrvane = [services] { return detectOrvane(services); };
+    probes.detectNode = [services] { return detectNode(services); };
+    probes.detectOrvane = [self, services] { return detectOrvaneWhenReleased(self, services); };
     probes.hasOrvane = [services] { return services && services->systemEnvironment()->hasOrvane(); };
     probes.ensureOrvaneCoreIsCurrent = [services] { return ensureCoreIsCurrent(services); };
     current->setProbes(std::move(probes));

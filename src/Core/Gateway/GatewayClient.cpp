@@ -1,6 +1,7 @@
 #include "GatewayClient.h"
 
 #include "Core/Auth/AccountApi.h"
+#include "Core/Gateway/GatewayClientLog.h"
 #include "GatewayChatEventHub.h"
 #include "GatewayChatEventStream.h"
 #include "GatewayHandshake.h"
@@ -15,15 +16,6 @@
 #include <QTimer>
 #include <QUuid>
 #include <QWebSocket>
-
-namespace {
-
-const QLoggingCategory &gwLog()
-{
-    return PhaseLog::categoryFor("GatewayClient");
-}
-
-} // namespace
 
 GatewayClient::GatewayClient(int port, const QString &authToken, CredentialsProvider credentialsProvider,
                              QObject *parent)

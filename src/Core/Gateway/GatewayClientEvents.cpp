@@ -1,5 +1,6 @@
 #include "GatewayClient.h"
 
+#include "Core/Gateway/GatewayClientLog.h"
 #include "GatewayChatEventHub.h"
 #include "GatewayJsonReaders.h"
 #include "Platform/PhaseLog.h"
@@ -9,11 +10,6 @@
 using namespace GatewayJsonReaders;
 
 namespace {
-
-const QLoggingCategory &gwLog()
-{
-    return PhaseLog::categoryFor("GatewayClient");
-}
 
 // Per-delta lines: a streamed reply must not pay for a line per delta.
 const QLoggingCategory &gwTraceLog()

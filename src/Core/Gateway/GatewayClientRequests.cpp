@@ -1,5 +1,6 @@
 #include "GatewayClient.h"
 
+#include "Core/Gateway/GatewayClientLog.h"
 #include "GatewayJsonReaders.h"
 #include "Platform/PhaseLog.h"
 
@@ -11,11 +12,6 @@ namespace {
 
 constexpr double requestTimeout = 10;
 constexpr double abortTimeout = 5;
-
-const QLoggingCategory &gwLog()
-{
-    return PhaseLog::categoryFor("GatewayClient");
-}
 
 qint64 elapsedMs(GatewayClient::Clock::time_point since)
 {

@@ -12,6 +12,7 @@ class ChatPageViewModel;
 class CronPageViewModel;
 class LogsPageViewModel;
 class ModelsPageViewModel;
+class PluginListViewModel;
 class ProviderSettingsForm;
 class StatusPageViewModel;
 Q_MOC_INCLUDE("Features/Agents/Core/AgentPagesViewModel.h")
@@ -19,6 +20,7 @@ Q_MOC_INCLUDE("Features/Budget/ViewModels/BudgetPageViewModel.h")
 Q_MOC_INCLUDE("Features/Channels/ViewModels/ChannelsPageViewModel.h")
 Q_MOC_INCLUDE("Features/Chat/ViewModels/ChatPageViewModel.h")
 Q_MOC_INCLUDE("Features/Cron/ViewModels/CronPageViewModel.h")
+Q_MOC_INCLUDE("Features/Plugins/ViewModels/PluginListViewModel.h")
 Q_MOC_INCLUDE("Features/Settings/ViewModels/ModelsPageViewModel.h")
 Q_MOC_INCLUDE("Features/Settings/ViewModels/ProviderSettingsForm.h")
 Q_MOC_INCLUDE("Features/Status/ViewModels/LogsPageViewModel.h")
@@ -43,6 +45,8 @@ class DashboardPages : public QObject
     Q_PROPERTY(ModelsPageViewModel *modelsPage READ modelsPage CONSTANT)
     Q_PROPERTY(ChatPageViewModel *chatPage READ chatPage CONSTANT)
     Q_PROPERTY(AgentPagesViewModel *agentPages READ agentPages CONSTANT)
+    // The installed plugins and the catalog, for every page that shows or installs plugins.
+    Q_PROPERTY(PluginListViewModel *plugins READ plugins CONSTANT)
 
 public:
     struct Pages
@@ -56,6 +60,7 @@ public:
         ModelsPageViewModel *models = nullptr;
         ChatPageViewModel *chat = nullptr;
         AgentPagesViewModel *agents = nullptr;
+        PluginListViewModel *plugins = nullptr;
     };
     // The pages are built with this holder as their parent.
     using Builder = std::function<Pages(QObject *owner)>;
@@ -71,6 +76,7 @@ public:
     ModelsPageViewModel *modelsPage() const { return m_pages.models; }
     ChatPageViewModel *chatPage() const { return m_pages.chat; }
     AgentPagesViewModel *agentPages() const { return m_pages.agents; }
+    PluginListViewModel *plugins() const { return m_pages.plugins; }
 
 private:
     Pages m_pages;

@@ -2,6 +2,7 @@
 
 #include "Core/Command/ServiceStatus.h"
 #include "Core/Gateway/GatewayClient.h"
+#include "Features/Chat/Composer/ChatSubmissionRoute.h"
 #include "Features/Chat/Models/ChatMessage.h"
 #include "Features/Chat/Models/ThinkingEffort.h"
 #include "Features/Chat/ViewModels/ChatNavigationPort.h"
@@ -50,6 +51,7 @@ class ChatRuntimeState;
 class ChatSessionStore;
 class ChatTimelineFeed;
 class ChatViewModel;
+class CollabViewModel;
 class CommandExecutor;
 class DashboardWindowState;
 class MarketplaceCatalog;
@@ -262,6 +264,13 @@ public:
     QList<ProviderModelGroup> localProviderModelGroups() const;
     QList<ModelOption> localModelOptionsForActiveProvider() const;
 
+    // The collaboration engine: made on the first message that needs it, kept
+    // for the life of the dashboard.
+    CollabViewModel *collabEngine() const { return m_collabViewModel; }
+    CollabViewModel *getOrCreateCollabViewModel();
+    // A composer message for the engine, by the route that chose it.
+    void handleCollaborationRequest(ChatSubmissionRoute route, const QString &text);
+
     // Agents.
     void loadAvailableAgents();
     static QString extractAgentDescription(const QString &workspace, const QString &identityContent);
@@ -344,7 +353,7 @@ public:
     std::optional<QUuid> selectedSessionId(const QString &agentId) const override;
     std::optional<QUuid> ensureActiveSessionId(const QString &agentId, const QList<ChatMessage> &seedMessages) override;
     QString agentDisplayName(const QString &agentId) const override;
-    QObject *collabViewModel() const override { return nullptr; }
+    QObject *collabViewModel() const override;
     std::optional<QList<ChatMessage>> loadSessionMessages(const QUuid &sessionId) override;
     void saveSessionMessages(const QUuid &sessionId, const QList<ChatMessage> &messages, bool touchUpdatedAt) override;
     std::optional<QString> gatewaySessionId(const QUuid &sessionId) override;
@@ -380,6 +389,9 @@ Q_SIGNALS:
     void rewindResendRequested(const QString &text, const QList<QUrl> &attachments);
 
 private:
+    // The length of a title derived from a chat's first message.
+    static constexpr int derivedTitleLength = 30;
+
     void wireChildren();
     SubAgentsPageModel *newSubAgentsPage();
     void setUpTimeline();
@@ -399,6 +411,11 @@ private:
     QString formActiveServiceSource() const;
     QString formSelectedProviderKey() const;
     QList<PresetModel> formConfiguredModels() const;
+
+    QCoro::Task<std::optional<QString>> runCoreCommand(QString line, double timeoutSeconds);
+    QCoro::Task<> checkCommanderIntent(QString text);
+    QCoro::Task<> followUpCollaboration(QString text);
+    void showCollabPanel();
 
     AgentOption agentOption(const QString &agentId, const QJsonObject &entry, const QJsonObject &config) const;
 
@@ -486,4 +503,5 @@ private:
     QString m_rewindError;
     QString m_composerPrefill;
     mutable DashboardWindowState *m_windowState = nullptr; // made on first use, once the children exist
+    CollabViewModel *m_collabViewModel = nullptr;
 };

@@ -1,5 +1,6 @@
 // The agent list from the core's configuration and the agents' workspace files.
 #include "Features/Agents/Core/AgentConfigUpkeep.h"
+#include "Features/Collab/Commander/CommanderAgent.h"
 #include "Features/Agents/Core/AgentWorkspaceLocator.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 
@@ -144,7 +145,7 @@ void DashboardViewModel::loadAvailableAgents()
     const QString baseDir = HomeDirectory::orvaneDirectory();
     const QString previouslySelected = selectedAgentId();
 
-    AgentConfigUpkeep::ensureCommanderInConfig(configPath, baseDir);
+    CommanderAgent::registerInConfig(configPath, baseDir);
     AgentConfigUpkeep::ensureMainAgentContinuity(configPath, baseDir);
     AgentConfigUpkeep::ensureAgentDefaultsTimeout(configPath);
 

@@ -10,10 +10,6 @@
 
 #include <QCoro/QCoroTask>
 
-namespace {
-constexpr int derivedTitleLength = 30;
-}
-
 QList<ChatMessage> DashboardViewModel::stripStaleLoadingEntries(const QList<ChatMessage> &messages)
 {
     QList<ChatMessage> kept;

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int derivedTitleLength = 30;
-
 QString idText(const QUuid &id)
 {
     return id.toString(QUuid::WithoutBraces);

@@ -8,7 +8,6 @@
 #include <algorithm>
 
 namespace {
-const QString legacyAppStateKey = QStringLiteral("quorvexApp");
 const QString customSource = QStringLiteral("custom");
 
 bool isBlank(const QString &text)

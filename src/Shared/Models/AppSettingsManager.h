@@ -119,6 +119,9 @@ Q_SIGNALS:
     void lastSaveErrorChanged();
 
 private:
+    // Where older versions kept the app state inside orvane.json.
+    static inline const QString legacyAppStateKey = QStringLiteral("quorvexApp");
+
     std::expected<void, ConfigFileError> writeConfigDict(QJsonObject dict) const;
     std::expected<void, ConfigFileError> save();
     void setLastSaveError(const QString &error);

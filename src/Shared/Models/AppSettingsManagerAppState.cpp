@@ -9,7 +9,6 @@
 #include <QFile>
 
 namespace {
-const QString legacyAppStateKey = QStringLiteral("quorvexApp");
 const QString sourceKey = QStringLiteral("activeServiceSource");
 const QString selectedKey = QStringLiteral("selectedCustomProviderKey");
 const QString staleProvidersKey = QStringLiteral("customProviders");

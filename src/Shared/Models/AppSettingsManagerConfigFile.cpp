@@ -10,7 +10,6 @@
 
 namespace {
 const QString displayNameKey = QStringLiteral("displayName");
-const QString legacyAppStateKey = QStringLiteral("quorvexApp");
 constexpr qint64 defaultContextWindow = 128000;
 constexpr qint64 defaultMaxTokens = 8192;
 

@@ -55,6 +55,8 @@ private slots:
     void taskListsShowTheirBoxesOnce_data();
     void taskListsShowTheirBoxesOnce();
     void tablesHaveRuledCells();
+    void longAnswersAreCutBetweenBlocks();
+    void streamedTextIsCutAfterFinishedParagraphs();
     void stripsCodeFenceLines();
     void estimatesInitialHeight_data();
     void estimatesInitialHeight();
@@ -233,22 +235,77 @@ int markerOf(const QTextDocument &document, const QString &text)
 
 } // namespace
 
-// A task list shows each box alone, on the line of its text; a list that
-// mixes tasks and plain items keeps its bullets.
+// A task list shows each box alone, on the line of its text, outside any
+// list (Qt Quick would draw a bullet beside it); a list that mixes tasks and
+// plain items keeps its bullets.
+// Every block of a long answer lands in exactly one piece, whole: a list, a
+// table or a code block is never cut, and link references still resolve in
+// pieces after the one defining them.
+void tst_AssistantMessageRendering::longAnswersAreCutBetweenBlocks()
+{
+    constexpr int steps = 30;
+    QString markdown;
+    for (int step = 1; step <= steps; ++step) {
+        markdown += QStringLiteral("## Step %1\n\nSee [the guide][guide] and `code`.\n\n- one\n- two\n\n"
+                                   "| a | b |\n|---|---|\n| 1 | 2 |\n\n```sh\nrun %1\n\nagain\n```\n\n")
+                        .arg(step);
+    }
+    markdown += QStringLiteral("[guide]: https://guide.example\n");
+    const QStringList pieces = MarkdownRichText::toHtmlPieces(markdown, 200);
+    QVERIFY(pieces.size() > 10);
+    QCOMPARE(pieces.join(QString()), MarkdownRichText::toHtml(markdown));
+    for (const QString &piece : pieces) {
+        QVERIFY2(piece.startsWith(u'<'), qPrintable(piece.left(40)));
+        QCOMPARE(piece.count(QLatin1String("<ul>")), piece.count(QLatin1String("</ul>")));
+        QCOMPARE(piece.count(QLatin1String("<table>")), piece.count(QLatin1String("</table>")));
+        QCOMPARE(piece.count(QLatin1String("<pre>")), piece.count(QLatin1String("</pre>")));
+    }
+    QCOMPARE(pieces.join(QString()).count(QLatin1String("href=\"https://guide.example\"")), steps);
+    QCOMPARE(MarkdownRichText::toHtmlPieces(QStringLiteral("short *answer*"), 200),
+             QStringList{MarkdownRichText::toHtml(QStringLiteral("short *answer*"))});
+
+    AssistantMessageRenderer renderer;
+    const QStringList styled = renderer.richTextPieces(markdown, {}, testPalette.codeBackground, testPalette.quoteBar,
+                                                       testPalette.link, testPalette.tableRule);
+    QVERIFY(styled.size() > 1);
+    QVERIFY(styled.join(QString()).contains(QLatin1String("Step 30")));
+    QCOMPARE(styled.join(QString()).count(QLatin1String("bgcolor=")), steps);
+}
+
+// While a reply streams, pieces before its last stay as they were, so their
+// items keep their layout; joined with a line break they are the text.
+void tst_AssistantMessageRendering::streamedTextIsCutAfterFinishedParagraphs()
+{
+    QString reply;
+    for (int paragraph = 0; paragraph < 40; ++paragraph)
+        reply += QStringLiteral("Paragraph %1 says a little more about the build.%2").arg(paragraph).arg(paragraph % 3 ? "\n\n" : "\n\n\n");
+    QStringList earlier;
+    for (qsizetype length = 1; length <= reply.size(); length += 7) {
+        const QString draft = reply.left(length);
+        const QStringList pieces = AssistantMessageRenderer::plainTextPieces(draft, 300);
+        QCOMPARE(pieces.join(QLatin1Char('\n')), draft);
+        for (qsizetype index = 0; index + 1 < earlier.size(); ++index)
+            QCOMPARE(pieces.at(index), earlier.at(index));
+        earlier = pieces;
+    }
+    QVERIFY(earlier.size() > 5);
+    QCOMPARE(AssistantMessageRenderer::plainTextPieces(QStringLiteral("one\n\ntwo"), 300), QStringList{"one\n\ntwo"});
+}
+
 void tst_AssistantMessageRendering::taskListsShowTheirBoxesOnce_data()
 {
     QTest::addColumn<QString>("markdown");
     QTest::addColumn<QString>("line");
     QTest::addColumn<int>("marker");
 
-    const int none = int(QTextListFormat::ListStyleUndefined);
+    const int outsideList = -1;
     const int disc = int(QTextListFormat::ListDisc);
-    QTest::newRow("tight task list") << "- [x] done\n- [ ] todo" << "\u2610 todo" << none;
-    QTest::newRow("loose task list") << "- [x] done\n\n- [ ] todo" << "\u2611 done" << none;
-    QTest::newRow("numbered task list") << "1. [x] one\n2. [ ] two" << "\u2611 one" << none;
+    QTest::newRow("tight task list") << "- [x] done\n- [ ] todo" << "\u2610 todo" << outsideList;
+    QTest::newRow("loose task list") << "- [x] done\n\n- [ ] todo" << "\u2611 done" << outsideList;
+    QTest::newRow("numbered task list") << "1. [x] one\n2. [ ] two" << "\u2611 one" << outsideList;
     QTest::newRow("mixed list keeps bullets") << "- plain\n- [x] done" << "\u2611 done" << disc;
     QTest::newRow("plain list") << "- plain\n- other" << "plain" << disc;
-    QTest::newRow("tasks under a plain item") << "- parent\n  - [x] child" << "\u2611 child" << none;
+    QTest::newRow("tasks under a plain item") << "- parent\n  - [x] child" << "\u2611 child" << outsideList;
     QTest::newRow("plain under a task") << "- [x] parent\n  - child" << "child" << disc;
 }
 

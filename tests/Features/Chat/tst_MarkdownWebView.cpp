@@ -145,7 +145,7 @@ Item {
         return;
     auto *message = window.rootObject()->property("message").value<QQuickItem *>();
     const auto shows = [message](const char *name) { return message->findChild<QQuickItem *>(QLatin1String(name)) != nullptr; };
-    QVERIFY(shows("plainText"));
+    QTRY_VERIFY(shows("plainText"));
     message->setProperty("isStreaming", false);
     QTRY_VERIFY(shows("markdownView"));
     QTRY_VERIFY(!shows("plainText"));

@@ -3,6 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtTest
 import Zorvath.Features.Chat
+import Zorvath.DesignSystem
 
 Item {
     id: root
@@ -18,18 +19,97 @@ Item {
         }
     }
 
+    AssistantMessageRenderer { id: answerRenderer }
+
+    Component {
+        id: answerComponent
+        MarkdownTextView {
+            width: 560
+            content: ""
+            workspaceRootPath: ""
+            renderer: answerRenderer
+        }
+    }
+
+    // The same answer inside a short scrolling list, as the chat shows it.
+    Component {
+        id: scrolledAnswerComponent
+        Flickable {
+            property alias answer: answer
+            width: 560
+            height: 300
+            contentHeight: answer.height
+            contentY: Math.max(0, contentHeight - height)
+            MarkdownTextView {
+                id: answer
+                width: 560
+                content: ""
+                workspaceRootPath: ""
+                renderer: answerRenderer
+            }
+        }
+    }
+
+    Component {
+        id: singleDocumentComponent
+        TextEdit {
+            width: 560
+            textFormat: TextEdit.RichText
+            wrapMode: TextEdit.Wrap
+            font.pixelSize: Units.fontBody
+        }
+    }
+
+    SignalSpy {
+        id: linkSpy
+        signalName: "linkActivated"
+    }
+
     TestCase {
         name: "AnswerText"
         when: windowShown
 
+        function pieceItems(column, name) {
+            const found = []
+            for (let index = 0; index < column.children.length; ++index) {
+                const child = column.children[index]
+                if (child.objectName === name)
+                    found.push(child)
+            }
+            return found.sort((a, b) => a.y - b.y)
+        }
+
+        function streamingColumn(view) {
+            const piece = findChild(view, "plainText")
+            return piece ? piece.parent : null
+        }
+
+        function shownStream(view) {
+            const column = streamingColumn(view)
+            return column ? pieceItems(column, "plainText").map(piece => piece.getText(0, piece.length)).join("\n") : null
+        }
+
+        function longAnswer(sections) {
+            let text = ""
+            for (let step = 1; step <= sections; ++step) {
+                text += "## Step " + step + "\n\nWe **compute** it with `solve()`, see [docs](https://docs.example/" + step + ").\n\n"
+                      + "- one\n- two\n\n| name | value |\n|---|---|\n| a | " + step + " |\n\n> quoted\n\n"
+                      + "```python\nprint(" + step + ")\n```\n\n"
+            }
+            return text
+        }
+
         // A growing reply shows every character it streamed, verbatim, and
         // a reply that changed anywhere but its end is shown anew.
         function test_streamedTextShowsAsItGrows_data() {
+            const paragraph = "A finished paragraph of the reply that goes on for a while. ".repeat(12)
             return [
                 { tag: "grows by words", steps: ["Hello", "Hello wor", "Hello world **bold**"] },
                 { tag: "grows across paragraphs", steps: ["One.", "One.\n\nTwo", "One.\n\nTwo and three.\n"] },
                 { tag: "changes before its end", steps: ["Draft one", "Draft two", "Draft two, longer"] },
-                { tag: "shrinks", steps: ["A long draft", "A long"] }
+                { tag: "shrinks", steps: ["A long draft", "A long"] },
+                { tag: "grows past many paragraphs",
+                  steps: [paragraph, (paragraph + "\n\n").repeat(8) + "Tail", (paragraph + "\n\n").repeat(9) + "Tail grows"] }
             ]
         }
 
@@ -37,10 +117,64 @@ Item {
             const view = createTemporaryObject(streamingComponent, root)
             for (const step of data.steps) {
                 view.content = step
-                const text = findChild(view, "plainText")
-                verify(text !== null)
-                compare(text.getText(0, text.length), step)
+                tryVerify(() => shownStream(view) === step, 5000, data.tag)
             }
+        }
+
+        // Finished paragraphs keep their item while the reply grows: only
+        // the last piece is laid out again.
+        function test_finishedParagraphsKeepTheirItems() {
+            const view = createTemporaryObject(streamingComponent, root)
+            const paragraph = "A finished paragraph of the reply that goes on for a while. ".repeat(12) + "\n\n"
+            view.content = paragraph.repeat(6) + "Tail"
+            tryVerify(() => shownStream(view) === view.content)
+            const column = streamingColumn(view)
+            const first = pieceItems(column, "plainText")[0]
+            const firstText = first.getText(0, first.length)
+            view.content += " grows"
+            tryVerify(() => shownStream(view) === view.content)
+            compare(pieceItems(column, "plainText")[0], first)
+            compare(first.getText(0, first.length), firstText)
+        }
+
+        // A long answer shows every block, as tall as one document of the
+        // same rich text, and its links still reach the view.
+        function test_longAnswerShowsEveryBlock() {
+            const answer = createTemporaryObject(answerComponent, root, { content: longAnswer(40) })
+            verify(answer.pieces.length > 3)
+            tryCompare(answer, "builtCount", answer.pieces.length)
+            const pieces = pieceItems(answer, "markdownView")
+            const shown = pieces.map(piece => piece.getText(0, piece.length)).join("\n").replace(/\u2029/g, "\n")
+            for (let step = 1; step <= 40; ++step) {
+                verify(shown.indexOf("Step " + step + "\n") >= 0, "Step " + step)
+                verify(shown.indexOf("print(" + step + ")") >= 0, "code " + step)
+            }
+            verify(shown.indexOf("**") < 0)
+
+            const single = createTemporaryObject(singleDocumentComponent, root, {
+                text: answerRenderer.richText(longAnswer(40), "", AppAppearance.controlFillColor, AppAppearance.tertiaryLabelColor,
+                                        AppAppearance.infoColor, AppAppearance.separatorColor)
+            })
+            fuzzyCompare(answer.implicitHeight, single.implicitHeight, 2)
+
+            linkSpy.target = answer
+            linkSpy.clear()
+            pieces[pieces.length - 1].linkActivated("https://docs.example/40")
+            compare(linkSpy.count, 1)
+            compare(linkSpy.signalArguments[0][0], "https://docs.example/40")
+        }
+
+        // In a list, pieces out of view follow a frame at a time, until the
+        // whole answer is there.
+        function test_piecesOutOfViewAreBuiltLater() {
+            const list = createTemporaryObject(scrolledAnswerComponent, root)
+            list.answer.content = longAnswer(60)
+            const pieceCount = list.answer.pieces.length
+            verify(pieceCount > 5)
+            tryCompare(list.answer, "builtCount", pieceCount)
+            const pieces = pieceItems(list.answer, "markdownView")
+            const last = pieces[pieces.length - 1]
+            verify(last.getText(0, last.length).indexOf("print(60)") >= 0)
         }
     }
 }

@@ -1,11 +1,13 @@
 // Command-line entry: parses the arguments and runs one command.
 import fs from 'node:fs';
 import { CliError, hasSafeRestart, hookFile, isProcessAlive, orvanePath, readJsonFile, runtimeFile, version, versionAtLeast } from './common.mjs';
+import { agentTurn } from './agentTurn.mjs';
 import { agentsAdd, agentsDelete, agentsList } from './agents.mjs';
 import { channels } from './channels.mjs';
 import { cron } from './cron.mjs';
 import { invalidListing, loadConfig, readableConfig, setValueAt, updateConfig, validateConfig, valueAt } from './config.mjs';
 import { changeFallbacks, fallbackListing, modelsListJson, modelsStatus, modelsTable, setModel } from './models.mjs';
+import { plugins } from './plugins.mjs';
 import * as service from './service.mjs';
 import { agentDirOf, agentEntries } from './workspace.mjs';
 import { sessionsAllAgents } from './sessionsSummary.mjs';
@@ -225,9 +227,11 @@ const HELP = [
   '  doctor [--fix] [--non-interactive] [--post-upgrade --json]',
   '  channels status|add|remove --channel <key> [--token <token>] [--account <id>] [--name <name>] [--delete]',
   '  agents list|add|delete',
+  '  agent --agent <id> [--session-id <id>] [--timeout <s>] [--channel <c>] -m <message>',
   '  models status|list [--json]|set <id>|set-image <id>',
   '  models fallbacks|image-fallbacks list|add <id>|remove <id>',
   '  cron list [--all] [--json]|add|enable <id>|disable <id>|rm <id>',
+  '  plugins list [--json]|install <source> [--link]|enable <id>|disable <id>|update <id>|update --all|uninstall <id> --force',
   '',
   'Options:',
   '  --version   Print the version.',
@@ -253,6 +257,8 @@ async function run(argv) {
       return gateway(sub, argv);
     case 'agents':
       return agents(rest, sub, argv);
+    case 'agent':
+      return agentTurn(argv.slice(argv.indexOf('agent') + 1));
     case 'models':
       return models(rest, args);
     case 'sessions':
@@ -261,6 +267,8 @@ async function run(argv) {
       return channels(argv.slice(argv.indexOf('channels') + 1));
     case 'cron':
       return cron(argv.slice(argv.indexOf('cron') + 1));
+    case 'plugins':
+      return plugins(argv.slice(argv.indexOf('plugins') + 1));
     default:
       throw new CliError(`unknown command '${command}'`);
   }

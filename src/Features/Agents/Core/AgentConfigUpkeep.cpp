@@ -2,7 +2,6 @@
 
 #include "Features/Agents/Core/AgentConfigFile.h"
 #include "Features/Agents/Core/AgentWorkspaceLocator.h"
-#include "Platform/AtomicJsonFile.h"
 #include "Platform/PrivateFiles.h"
 
 #include <QDir>
@@ -23,12 +22,6 @@ const QString kList = QStringLiteral("list");
 const QString kDefaults = QStringLiteral("defaults");
 const QString kWorkspace = QStringLiteral("workspace");
 const QString kMain = QStringLiteral("main");
-const QString kCommander = QStringLiteral("commander");
-
-const char commanderIdentity[] = "# IDENTITY.md - Who Am I?\n\n"
-                                 "- **Name:** Commander\n"
-                                 "- **Creature:** AI Task Orchestrator\n"
-                                 "- **Vibe:** Precise, structured, efficient";
 
 // The object at `key` of `parent`: an empty one when absent; nothing when it is another type.
 std::optional<QJsonObject> objectOrEmpty(const QJsonObject &parent, const QString &key)
@@ -40,53 +33,6 @@ std::optional<QJsonObject> objectOrEmpty(const QJsonObject &parent, const QStrin
 }
 
 } // namespace
-
-// Without an agent list, "main" goes in first as the default: otherwise the
-// commander, the only entry, would become the default agent and take over
-// the main agent's workspace.
-void ensureCommanderInConfig(const QString &configPath, const QString &baseDir)
-{
-    const QDir home(baseDir);
-    const QString agentDir = home.filePath(QStringLiteral("agents/commander/agent"));
-    const QString workspace = home.filePath(QStringLiteral("workspace-commander"));
-
-    const auto addCommander = [&](QJsonObject config) -> std::optional<QJsonObject> {
-        auto agents = objectOrEmpty(config, kAgents);
-        if (!agents)
-            return std::nullopt;
-        const bool hadList = agents->contains(kList);
-        if (hadList && !AgentConfigFile::agentList(config))
-            return std::nullopt;
-        QJsonArray list = agents->value(kList).toArray();
-        for (const QJsonValue &entry : std::as_const(list)) {
-            if (entry.toObject().value(QLatin1String("id")) == QJsonValue(kCommander))
-                return std::nullopt;
-        }
-        if (!hadList)
-            list.append(QJsonObject{{QStringLiteral("id"), kMain}, {QStringLiteral("default"), true}});
-        list.append(QJsonObject{
-            {QStringLiteral("id"), kCommander},
-            {QStringLiteral("name"), kCommander},
-            {QStringLiteral("default"), false},
-            {QStringLiteral("identity"),
-             QJsonObject{{QStringLiteral("name"), QStringLiteral("Commander")}, {QStringLiteral("emoji"), QStringLiteral("🎯")}}},
-            {QStringLiteral("agentDir"), agentDir},
-            {kWorkspace, workspace},
-        });
-        agents->insert(kList, list);
-        config.insert(kAgents, *agents);
-        return config;
-    };
-
-    const auto config = AgentConfigFile::read(configPath);
-    if (!config || !addCommander(*config))
-        return;
-    (void)PrivateFiles::ensureFolder(agentDir);
-    (void)PrivateFiles::ensureFolder(workspace);
-    (void)AtomicJsonFile::writeBytes(QDir(workspace).filePath(QStringLiteral("IDENTITY.md")), QByteArray(commanderIdentity),
-                                     AtomicJsonFile::Mode::FollowLinks);
-    AgentConfigFile::update(configPath, addCommander);
-}
 
 void ensureMainAgentContinuity(const QString &configPath, const QString &baseDir)
 {

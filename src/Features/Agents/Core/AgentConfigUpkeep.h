@@ -6,8 +6,6 @@
 // before each read of the agent list. Each leaves a file it cannot read alone.
 namespace AgentConfigUpkeep {
 
-// Adds the commander agent, its folders and its identity when the list lacks it.
-void ensureCommanderInConfig(const QString &configPath, const QString &baseDir);
 // Keeps "main" the default agent with a workspace, and brings its memory over
 // from the folder an older setup left it in.
 void ensureMainAgentContinuity(const QString &configPath, const QString &baseDir);

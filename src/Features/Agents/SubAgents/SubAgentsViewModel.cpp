@@ -2,6 +2,7 @@
 
 #include "Core/Command/OrvaneService.h"
 #include "Features/Agents/Core/WorkspaceTextFile.h"
+#include "Features/Agents/SubAgents/SubAgentsLog.h"
 #include "Platform/HomeDirectory.h"
 #include "Platform/PhaseLog.h"
 #include "Platform/PrivateFiles.h"
@@ -15,11 +16,6 @@
 namespace {
 constexpr double listTimeoutSeconds = 60;
 constexpr double actionTimeoutSeconds = 30;
-
-const QLoggingCategory &subAgentsLog()
-{
-    return PhaseLog::categoryFor("SubAgents");
-}
 
 QString presence(const std::optional<QString> &output)
 {

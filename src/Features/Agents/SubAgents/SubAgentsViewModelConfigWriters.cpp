@@ -1,5 +1,6 @@
 #include "SubAgentsViewModel.h"
 
+#include "Features/Agents/SubAgents/SubAgentsLog.h"
 #include "Platform/AtomicJsonFile.h"
 #include "Platform/HomeDirectory.h"
 #include "Platform/PhaseLog.h"
@@ -11,11 +12,6 @@
 #include <QLoggingCategory>
 
 namespace {
-const QLoggingCategory &subAgentsLog()
-{
-    return PhaseLog::categoryFor("SubAgents");
-}
-
 std::optional<QJsonObject> readRoot(const QString &configPath)
 {
     QFile file(configPath);

@@ -2,6 +2,7 @@
 
 #include "Features/Agents/Core/AgentConfigEntry.h"
 #include "Features/Agents/Core/BlankTrim.h"
+#include "Features/Agents/SubAgents/SubAgentsLog.h"
 #include "Platform/JsonFieldReaders.h"
 #include "Platform/PhaseLog.h"
 #include "Platform/TerminalEscapes.h"
@@ -14,11 +15,6 @@
 #include <QRegularExpression>
 
 namespace {
-const QLoggingCategory &subAgentsLog()
-{
-    return PhaseLog::categoryFor("SubAgents");
-}
-
 bool startsJson(QStringView line)
 {
     const QString trimmed = trimmedOfBlanks(line);

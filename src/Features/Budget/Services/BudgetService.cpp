@@ -1,19 +1,13 @@
 #include "Features/Budget/Services/BudgetService.h"
 
+#include "Features/Budget/Services/BudgetServiceLog.h"
 #include "Platform/AtomicJsonFile.h"
 #include "Platform/DesktopNotifier.h"
-#include "Platform/PhaseLog.h"
 #include "Platform/HomeDirectory.h"
+#include "Platform/PhaseLog.h"
 
 #include <QFile>
 #include <QLoggingCategory>
-
-namespace {
-const QLoggingCategory &budgetServiceLog()
-{
-    return PhaseLog::categoryFor("BudgetService");
-}
-}
 
 BudgetService::BudgetService(QObject *parent)
     : QObject(parent)

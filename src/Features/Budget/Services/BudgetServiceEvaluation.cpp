@@ -1,5 +1,6 @@
 #include "Features/Budget/Services/BudgetService.h"
 
+#include "Features/Budget/Services/BudgetServiceLog.h"
 #include "Platform/DesktopNotifier.h"
 #include "Platform/PhaseLog.h"
 #include "Platform/SaturatingNumbers.h"
@@ -10,11 +11,6 @@
 #include <cmath>
 
 namespace {
-
-const QLoggingCategory &budgetServiceLog()
-{
-    return PhaseLog::categoryFor("BudgetService");
-}
 
 struct Usage
 {

@@ -24,6 +24,7 @@ Item {
         offeredEfforts: root.page.supportedComposerEfforts
         onQuitRequested: Qt.quit()
         onFollowChatBottomRequested: root.followChatBottomRequested()
+        onCollaborationRequested: (route, text) => root.page.requestCollaboration(route, text)
     }
 
     Connections {

@@ -1,6 +1,7 @@
 #include "Features/Chat/Composer/ChatComposerViewModel.h"
 
 #include "Features/Chat/Composer/ChatComposerDraft.h"
+#include "Features/Chat/Composer/CollabRoutingSource.h"
 #include "Features/Chat/Composer/ChatSubmissionRules.h"
 #include "Features/Chat/Composer/ComposerModelRules.h"
 #include "Features/Chat/Composer/ComposerSuggestionRules.h"
@@ -480,10 +481,7 @@ void ChatComposerViewModel::routeSubmission(QString text, QList<QUrl> attachment
     Q_EMIT inputTextChanged();
 
     const QString selectedAgent = m_chat ? m_chat->selectedAgentId() : QString();
-    std::optional<ChatSubmissionRules::CollabSnapshot> collab;
-    if (const std::optional<QString> phase = collabPhase())
-        collab = ChatSubmissionRules::CollabSnapshot{*phase, port()->collabViewModel()->property("isRunning").toBool()};
-    const ChatSubmissionRoute route = ChatSubmissionRules::route(text, selectedAgent, collab);
+    const ChatSubmissionRoute route = ChatSubmissionRules::route(text, selectedAgent, collabSnapshot());
     switch (route) {
     case ChatSubmissionRoute::Quit:
         Q_EMIT quitRequested();
@@ -512,13 +510,11 @@ void ChatComposerViewModel::routeSubmission(QString text, QList<QUrl> attachment
     }
 }
 
-std::optional<QString> ChatComposerViewModel::collabPhase() const
+std::optional<ChatSubmissionRules::CollabSnapshot> ChatComposerViewModel::collabSnapshot() const
 {
     ChatNavigationPort *navigation = port();
-    QObject *collab = navigation ? navigation->collabViewModel() : nullptr;
-    if (!collab || collab->property("session").isNull())
-        return std::nullopt;
-    return collab->property("phase").toString();
+    const auto *collab = navigation ? dynamic_cast<const CollabRoutingSource *>(navigation->collabViewModel()) : nullptr;
+    return collab ? collab->routingSnapshot() : std::nullopt;
 }
 
 void ChatComposerViewModel::appendCommanderMessage(const ChatMessage &message)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Features/Chat/Composer/ChatSubmissionRoute.h"
+#include "Features/Chat/Composer/ChatSubmissionRules.h"
 #include "Features/Chat/Composer/ComposerRowListModel.h"
 
 #include <QCoro/QCoroTask>
@@ -147,7 +148,7 @@ private:
     void drainPendingQueueIfPossible();
     void routeSubmission(QString text, QList<QUrl> attachments, bool hadActiveSession);
     void appendCommanderMessage(const ChatMessage &message);
-    std::optional<QString> collabPhase() const;
+    std::optional<ChatSubmissionRules::CollabSnapshot> collabSnapshot() const;
     QCoro::Task<> resubmitAfterStop(QUuid messageId, QString text, QList<QUrl> attachments);
     QCoro::Task<> sendTurn(QString text, QList<QUrl> attachments, bool hadActiveSession);
     std::optional<QUuid> pendingId(const QString &messageId) const;

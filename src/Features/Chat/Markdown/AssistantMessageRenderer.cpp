@@ -22,6 +22,28 @@ QCache<QString, QString> &richTextCache()
     return cache;
 }
 
+QCache<QString, QStringList> &richTextPiecesCache()
+{
+    static QCache<QString, QStringList> cache(16 * 1024 * 1024);
+    return cache;
+}
+
+QString richTextKey(const QString &content, const QString &workspaceRootPath, const MarkdownRichText::Palette &palette)
+{
+    return QStringList{content,
+                       workspaceRootPath,
+                       palette.codeBackground.name(QColor::HexArgb),
+                       palette.quoteBar.name(QColor::HexArgb),
+                       palette.link.name(QColor::HexArgb),
+                       palette.tableRule.name(QColor::HexArgb)}
+        .join(QChar(0));
+}
+
+int cacheCost(const QString &key, qsizetype htmlLength)
+{
+    return int(std::min<qsizetype>(key.size() + htmlLength, INT_MAX));
+}
+
 std::optional<QString> optionalRoot(const QString &workspaceRootPath)
 {
     return workspaceRootPath.isEmpty() ? std::nullopt : std::optional<QString>(workspaceRootPath);
@@ -96,16 +118,49 @@ QString AssistantMessageRenderer::richText(const QString &content, const QString
                                            const QColor &codeBackground, const QColor &quoteBar, const QColor &link,
                                            const QColor &tableRule) const
 {
-    const QString key = QStringList{content, workspaceRootPath, codeBackground.name(QColor::HexArgb),
-                                    quoteBar.name(QColor::HexArgb), link.name(QColor::HexArgb),
-                                    tableRule.name(QColor::HexArgb)}
-                            .join(QChar(0));
+    const MarkdownRichText::Palette palette{codeBackground, quoteBar, link, tableRule};
+    const QString key = richTextKey(content, workspaceRootPath, palette);
     if (const QString *cached = richTextCache().object(key))
         return *cached;
-    const QString html = MarkdownRichText::styled(MarkdownRichText::toHtml(linkified(content, workspaceRootPath)),
-                                                  {codeBackground, quoteBar, link, tableRule});
-    richTextCache().insert(key, new QString(html), int(std::min<qsizetype>(key.size() + html.size(), INT_MAX)));
+    const QString html = MarkdownRichText::styled(MarkdownRichText::toHtml(linkified(content, workspaceRootPath)), palette);
+    richTextCache().insert(key, new QString(html), cacheCost(key, html.size()));
     return html;
+}
+
+QStringList AssistantMessageRenderer::richTextPieces(const QString &content, const QString &workspaceRootPath,
+                                                     const QColor &codeBackground, const QColor &quoteBar,
+                                                     const QColor &link, const QColor &tableRule) const
+{
+    const MarkdownRichText::Palette palette{codeBackground, quoteBar, link, tableRule};
+    const QString key = richTextKey(content, workspaceRootPath, palette);
+    if (const QStringList *cached = richTextPiecesCache().object(key))
+        return *cached;
+    QStringList pieces = MarkdownRichText::toHtmlPieces(linkified(content, workspaceRootPath), richPieceLength);
+    qsizetype length = 0;
+    for (QString &piece : pieces) {
+        piece = MarkdownRichText::styled(piece, palette);
+        length += piece.size();
+    }
+    richTextPiecesCache().insert(key, new QStringList(pieces), cacheCost(key, length));
+    return pieces;
+}
+
+QStringList AssistantMessageRenderer::plainTextPieces(const QString &content) const
+{
+    return plainTextPieces(content, plainPieceLength);
+}
+
+QStringList AssistantMessageRenderer::plainTextPieces(const QString &content, qsizetype minimumLength)
+{
+    QStringList pieces;
+    qsizetype start = 0;
+    for (qsizetype cut = content.indexOf(QLatin1String("\n\n"), start + minimumLength); cut >= 0;
+         cut = content.indexOf(QLatin1String("\n\n"), start + minimumLength)) {
+        pieces.append(content.sliced(start, cut + 1 - start));
+        start = cut + 2;
+    }
+    pieces.append(content.sliced(start));
+    return pieces;
 }
 
 QString AssistantMessageRenderer::linkified(const QString &content, const QString &workspaceRootPath) const

@@ -13,6 +13,9 @@ class AssistantMessageRenderer : public QObject
     QML_ELEMENT
 
 public:
+    static constexpr qsizetype richPieceLength = 1500;
+    static constexpr qsizetype plainPieceLength = 2000;
+
     enum class RenderMode { PlainText, CrossBlockSelection, WebView, MarkdownView };
     Q_ENUM(RenderMode)
 
@@ -36,6 +39,18 @@ public:
     Q_INVOKABLE QString richText(const QString &content, const QString &workspaceRootPath,
                                  const QColor &codeBackground, const QColor &quoteBar, const QColor &link,
                                  const QColor &tableRule) const;
+    // The same rich text cut between top-level blocks into pieces of about
+    // `richPieceLength` bytes of Markdown or more, for an AnswerBlockColumn.
+    Q_INVOKABLE QStringList richTextPieces(const QString &content, const QString &workspaceRootPath,
+                                           const QColor &codeBackground, const QColor &quoteBar, const QColor &link,
+                                           const QColor &tableRule) const;
+    // A streaming reply cut after paragraphs, into pieces of at least
+    // `plainPieceLength` characters and a last one that is still growing.
+    // Cuts depend on the text before them only, so a piece once finished
+    // stays the same while the reply grows; joined with a line break between
+    // them, the pieces are the text.
+    Q_INVOKABLE QStringList plainTextPieces(const QString &content) const;
+    static QStringList plainTextPieces(const QString &content, qsizetype minimumLength);
     Q_INVOKABLE QString linkified(const QString &content, const QString &workspaceRootPath) const;
     Q_INVOKABLE QString strippingCodeFences(const QString &text) const;
     // Opens an activated link: web and mail links in the default handler,

@@ -57,26 +57,28 @@ Item {
     // qmllint disable unqualified
     Component {
         id: plainText
-        // The streaming text grows at its end only: finished paragraphs keep
-        // their layout and only the last one is laid out again. The item
-        // around it keeps the loader from asking the text its natural width,
-        // which lays out the whole text twice.
-        Item {
-            implicitHeight: streamingText.implicitHeight
-            TextEdit {
-                id: streamingText
-                objectName: "plainText"
-                width: parent.width
-                textFormat: TextEdit.PlainText
-                readOnly: true
-                selectByMouse: true
-                wrapMode: TextEdit.Wrap
-                font.pixelSize: Units.fontBody
-                color: AppAppearance.labelColor
-                selectionColor: AppAppearance.selectionBackgroundColor
-                StreamingTextFeed {
-                    document: streamingText.textDocument
-                    text: root.content
+        // The streaming text is cut after finished paragraphs: those keep
+        // their layout and only the last piece grows, at its end only.
+        AnswerBlockColumn {
+            format: AnswerBlockColumn.PlainText
+            font.pixelSize: Units.fontBody
+            pieces: messageRenderer.plainTextPieces(root.content)
+            delegate: Component {
+                TextEdit {
+                    id: streamingText
+                    required property string piece
+                    objectName: "plainText"
+                    textFormat: TextEdit.PlainText
+                    readOnly: true
+                    selectByMouse: true
+                    wrapMode: TextEdit.Wrap
+                    font.pixelSize: Units.fontBody
+                    color: AppAppearance.labelColor
+                    selectionColor: AppAppearance.selectionBackgroundColor
+                    StreamingTextFeed {
+                        document: streamingText.textDocument
+                        text: streamingText.piece
+                    }
                 }
             }
         }

@@ -29,37 +29,57 @@ bool startsWithAt(const QString &text, qsizetype position, QLatin1StringView tag
     return QStringView(text).mid(position).startsWith(tag);
 }
 
-// A list whose every item is a task shows its boxes alone: its opening tag
-// gets no list marker. cmark-gfm writes each list tag on its own, so the
-// tags nest as the lists do.
-QString unbulletedTaskLists(const QString &html)
+// Qt Quick draws a bullet for every list item whatever its style, so a list
+// whose every item is a task becomes indented blocks: its boxes stand alone
+// where the bullets would be. cmark-gfm writes each list tag on its own, so
+// the tags nest as the lists do and a closing item tag belongs to the
+// innermost open list.
+struct TagEdit
+{
+    qsizetype position;
+    qsizetype length;
+    QString replacement;
+};
+
+QString taskListsAsBlocks(const QString &html)
 {
     struct OpenList
     {
-        qsizetype tagEnd;
+        qsizetype tagStart;
+        qsizetype tagLength;
+        int depth;
         bool onlyTasks = true;
-        bool hasItems = false;
+        std::vector<std::pair<qsizetype, qsizetype>> itemTags;
     };
     std::vector<OpenList> open;
-    std::vector<qsizetype> unbulleted;
+    std::vector<TagEdit> edits;
     for (qsizetype at = html.indexOf(u'<'); at >= 0; at = html.indexOf(u'<', at + 1)) {
+        const auto tagLength = [&] { return html.indexOf(u'>', at) + 1 - at; };
         if (startsWithAt(html, at, QLatin1StringView("<ul>")) || startsWithAt(html, at, QLatin1StringView("<ol"))) {
-            open.push_back({html.indexOf(u'>', at)});
+            open.push_back({at, tagLength(), int(open.size()) + 1});
         } else if (startsWithAt(html, at, QLatin1StringView("<li>")) && !open.empty()) {
-            open.back().hasItems = true;
+            open.back().itemTags.push_back({at, 4});
             if (!startsWithAt(html, at + 4, QLatin1StringView("<input type=\"checkbox\"")))
                 open.back().onlyTasks = false;
+        } else if (startsWithAt(html, at, QLatin1StringView("</li>")) && !open.empty()) {
+            open.back().itemTags.push_back({at, 5});
         } else if ((startsWithAt(html, at, QLatin1StringView("</ul>")) || startsWithAt(html, at, QLatin1StringView("</ol>")))
                    && !open.empty()) {
-            if (open.back().onlyTasks && open.back().hasItems)
-                unbulleted.push_back(open.back().tagEnd);
+            OpenList list = std::move(open.back());
             open.pop_back();
+            if (!list.onlyTasks || list.itemTags.empty())
+                continue;
+            const QString blockStart = QStringLiteral("<div style=\"margin-left:%1px\">").arg(40 * (list.depth - 1) + 28);
+            edits.push_back({list.tagStart, list.tagLength, {}});
+            for (const auto &[position, length] : list.itemTags)
+                edits.push_back({position, length, length == 4 ? blockStart : QStringLiteral("</div>")});
+            edits.push_back({at, 5, {}});
         }
     }
-    std::sort(unbulleted.begin(), unbulleted.end(), std::greater<>());
+    std::sort(edits.begin(), edits.end(), [](const TagEdit &a, const TagEdit &b) { return a.position > b.position; });
     QString result = html;
-    for (const qsizetype tagEnd : unbulleted)
-        result.insert(tagEnd, QLatin1StringView(" style=\"list-style-type:none\""));
+    for (const TagEdit &edit : edits)
+        result.replace(edit.position, edit.length, edit.replacement);
     return result;
 }
 
@@ -111,6 +131,20 @@ QString render(cmark_node *node, cmark_parser *parser)
     return result;
 }
 
+// Where a top-level block starts in the UTF-8 source, from its line.
+qsizetype lineOffset(const std::vector<qsizetype> &lineStarts, int line)
+{
+    return lineStarts[std::clamp<qsizetype>(line - 1, 0, qsizetype(lineStarts.size()) - 1)];
+}
+
+std::vector<qsizetype> lineStarts(const QByteArray &utf8)
+{
+    std::vector<qsizetype> starts{0};
+    for (qsizetype at = utf8.indexOf('\n'); at >= 0; at = utf8.indexOf('\n', at + 1))
+        starts.push_back(at + 1);
+    return starts;
+}
+
 } // namespace
 
 QString toHtml(const QString &markdown)
@@ -118,6 +152,28 @@ QString toHtml(const QString &markdown)
     Parser parser = newParser();
     Document document = parse(parser.get(), markdown.toUtf8());
     return render(document.get(), parser.get());
+}
+
+QStringList toHtmlPieces(const QString &markdown, qsizetype minimumLength)
+{
+    Parser parser = newParser();
+    const QByteArray utf8 = markdown.toUtf8();
+    Document document = parse(parser.get(), utf8);
+    const std::vector<qsizetype> starts = lineStarts(utf8);
+    QStringList pieces;
+    QString piece;
+    qsizetype pieceStart = 0;
+    for (cmark_node *block = cmark_node_first_child(document.get()); block; block = cmark_node_next(block)) {
+        const qsizetype blockStart = lineOffset(starts, cmark_node_get_start_line(block));
+        if (!piece.isEmpty() && blockStart - pieceStart >= minimumLength) {
+            pieces.append(std::exchange(piece, {}));
+            pieceStart = blockStart;
+        }
+        piece += render(block, parser.get());
+    }
+    if (!piece.isEmpty() || pieces.isEmpty())
+        pieces.append(piece);
+    return pieces;
 }
 
 QString styled(const QString &html, const Palette &palette)
@@ -145,7 +201,7 @@ QString styled(const QString &html, const Palette &palette)
     // show task-list boxes as characters.
     result.replace(QLatin1String("<del>"), QLatin1String("<s>"));
     result.replace(QLatin1String("</del>"), QLatin1String("</s>"));
-    result = boxesAsCharacters(unbulletedTaskLists(result));
+    result = boxesAsCharacters(taskListsAsBlocks(result));
     // Tables of the answer get ruled cells with room in them.
     result.replace(QLatin1String("<table>"),
                    QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\" "

@@ -10,6 +10,10 @@ namespace MarkdownRichText {
 
 QString toHtml(const QString &markdown);
 
+// The HTML of the answer cut between top-level blocks, each piece at least
+// `minimumLength` bytes of UTF-8 Markdown (the last may be shorter), so a long
+// answer can be laid out a piece at a time. Joined, the pieces are toHtml().
+QStringList toHtmlPieces(const QString &markdown, qsizetype minimumLength);
 
 // The colours a rich-text item cannot take from a style sheet of its own.
 struct Palette

@@ -3,37 +3,38 @@ import Zorvath.Features.Chat
 import Zorvath.DesignSystem
 
 // A finished answer as rich text from cmark-gfm, selectable, links routed out.
-// The item around the text keeps a loader from asking the text its natural
-// width, which lays out the whole answer twice more.
-Item {
+// A long answer is cut between its blocks into pieces, so the list lays out
+// and draws only the pieces it shows when the answer appears.
+AnswerBlockColumn {
     id: root
 
     required property string content
     required property string workspaceRootPath
     required property AssistantMessageRenderer renderer
 
-    signal linkActivated(string link)
+    format: AnswerBlockColumn.RichText
+    font.pixelSize: Units.fontBody
+    pieces: renderer.richTextPieces(content, workspaceRootPath, AppAppearance.controlFillColor,
+                                    AppAppearance.tertiaryLabelColor, AppAppearance.infoColor,
+                                    AppAppearance.separatorColor)
 
-    implicitHeight: answerText.implicitHeight
+    delegate: Component {
+        TextEdit {
+            id: answerText
+            required property string piece
+            objectName: "markdownView"
+            text: piece
+            textFormat: TextEdit.RichText
+            readOnly: true
+            selectByMouse: true
+            wrapMode: TextEdit.Wrap
+            font.pixelSize: Units.fontBody
+            color: AppAppearance.labelColor
+            selectionColor: AppAppearance.selectionBackgroundColor
 
-    TextEdit {
-        id: answerText
-        objectName: "markdownView"
-        width: root.width
-        text: root.renderer.richText(root.content, root.workspaceRootPath, AppAppearance.controlFillColor,
-                                     AppAppearance.tertiaryLabelColor, AppAppearance.infoColor,
-                                     AppAppearance.separatorColor)
-        textFormat: TextEdit.RichText
-        readOnly: true
-        selectByMouse: true
-        wrapMode: TextEdit.Wrap
-        font.pixelSize: Units.fontBody
-        color: AppAppearance.labelColor
-        selectionColor: AppAppearance.selectionBackgroundColor
-        onLinkActivated: link => root.linkActivated(link)
-
-        HoverHandler {
-            cursorShape: answerText.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.IBeamCursor
+            HoverHandler {
+                cursorShape: answerText.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.IBeamCursor
+            }
         }
     }
 }

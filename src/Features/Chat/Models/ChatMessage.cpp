@@ -181,6 +181,11 @@ std::optional<ChatMessage::ChatRole> ChatMessage::roleFromRawValue(const QString
     return std::nullopt;
 }
 
+bool ChatMessage::isFinished(TaskStatus status)
+{
+    return status == TaskStatus::completed || status == TaskStatus::timedOut || status == TaskStatus::cancelled;
+}
+
 QString ChatMessage::statusRawValue(TaskStatus status)
 {
     switch (status) {

@@ -46,6 +46,8 @@ struct ChatMessage
     static std::optional<ChatRole> roleFromRawValue(const QString &raw);
     static QString statusRawValue(TaskStatus status);
     static std::optional<TaskStatus> statusFromRawValue(const QString &raw);
+    // Completed, timed out or cancelled: the run will not change the message again.
+    static bool isFinished(TaskStatus status);
 
     // Upper-case 36-character form used on disk and in tags.
     static QString uuidText(const QUuid &uuid);

@@ -1,5 +1,6 @@
 #include "Features/Chat/Services/InFlightRunStore.h"
 
+#include "Features/Chat/ChatLog.h"
 #include "Platform/AtomicJsonFile.h"
 #include "Platform/HomeDirectory.h"
 #include "Platform/PhaseLog.h"
@@ -9,16 +10,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTimer>
-
-namespace {
-
-const PhaseLog &chatLog()
-{
-    static const PhaseLog log("Chat");
-    return log;
-}
-
-} // namespace
 
 InFlightRunStore::InFlightRunStore(QObject *parent)
     : InFlightRunStore(defaultFilePath(), parent)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Features/Chat/Composer/ChatSubmissionRoute.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -27,4 +29,6 @@ struct ChatPageOperations
     std::function<void(const QString &path)> previewFileInInspector;
     // True once after a switch that should not scroll the timeline to its bottom.
     std::function<bool()> consumeSuppressNextSessionSwitchBottomScroll;
+    // A composer message for the collaboration engine, with the route that chose it.
+    std::function<void(ChatSubmissionRoute route, const QString &text)> requestCollaboration;
 };

@@ -78,3 +78,9 @@ bool ChatPageViewModel::consumeSuppressNextSessionSwitchBottomScroll()
 {
     return m_operations.consumeSuppressNextSessionSwitchBottomScroll();
 }
+
+void ChatPageViewModel::requestCollaboration(ChatSubmissionRoute route, const QString &text)
+{
+    if (m_operations.requestCollaboration)
+        m_operations.requestCollaboration(route, text);
+}

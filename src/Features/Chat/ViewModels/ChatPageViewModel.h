@@ -57,6 +57,7 @@ public:
     Q_INVOKABLE void rewindToMessage(const QString &messageId, const QString &replacementText);
     Q_INVOKABLE void previewFileInInspector(const QString &path);
     Q_INVOKABLE bool consumeSuppressNextSessionSwitchBottomScroll();
+    Q_INVOKABLE void requestCollaboration(ChatSubmissionRoutes::ChatSubmissionRoute route, const QString &text);
 
 Q_SIGNALS:
     void currentActiveSessionIdChanged();

@@ -282,6 +282,11 @@ QString ChatViewModel::notice(const char *englishText)
     return QCoreApplication::translate("ChatViewModel", englishText);
 }
 
+QString ChatViewModel::localizedText(const QString &key) const
+{
+    return m_notices->localizedText(key);
+}
+
 QDateTime ChatViewModel::now() const
 {
     return m_coordinator->clock().now();

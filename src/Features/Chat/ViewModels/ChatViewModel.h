@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Features/Attachments/Services/AttachmentProcessor.h"
 #include "Features/Chat/Models/ChatMessage.h"
 #include "Features/Chat/Models/ChatProjectRecord.h"
 #include "Features/Chat/Models/ChatSessionEntry.h"
@@ -30,6 +31,7 @@ class ChatRunLifecycleCoordinator;
 class ChatRuntimeState;
 class GatewayClient;
 class InFlightRunStore;
+class LocalImageReviewBatchRunner;
 class TaskActivityState;
 class GatewayChatEvent;
 struct GatewayConnectionState;
@@ -69,7 +71,13 @@ public:
     void setInjectedGateway(GatewayClient *client);
     GatewayClient *injectedGateway() const;
     void setGatewayPort(std::shared_ptr<ChatGatewayPort> port) { m_gateway = std::move(port); }
+    // Without a runner, turns that would be image review batches go as ordinary turns.
+    void setLocalImageReviewBatchRunner(std::shared_ptr<LocalImageReviewBatchRunner> runner)
+    {
+        m_imageReviewRunner = std::move(runner);
+    }
     ChatGatewayPort *gateway() const { return m_gateway.get(); }
+    std::shared_ptr<ChatGatewayPort> gatewayPort() const { return m_gateway; }
 
     // Controller core.
     void handleGatewayConnectionState(const GatewayConnectionState &state);
@@ -166,6 +174,8 @@ public:
 
     // Run notices, in the app's language.
     static QString notice(const char *englishText);
+    // A text of the string tables by its dotted key.
+    QString localizedText(const QString &key) const;
 
 Q_SIGNALS:
     // The launch recovery has worked through every record.
@@ -229,6 +239,9 @@ private:
     std::shared_ptr<ChatGatewayPort> m_gateway;
     QSet<QUuid> m_finishing; // a run being finished cannot be finished again from inside
     StoppedRunIsolator m_stoppedRunIsolator;
+    std::shared_ptr<LocalImageReviewBatchRunner> m_imageReviewRunner;
+    // Prepares each turn's attachments within the default inline budget.
+    const AttachmentProcessor m_attachmentProcessor;
     // Stops whose transcript rewind is still on its worker, by reply id.
     QHash<QUuid, int> m_pendingIsolations;
 };

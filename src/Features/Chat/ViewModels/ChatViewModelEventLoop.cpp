@@ -5,6 +5,7 @@
 
 #include "Core/Gateway/GatewayChatEventStream.h"
 #include "Core/Gateway/GatewayClient.h"
+#include "Features/Chat/ChatLog.h"
 #include "Features/Chat/Models/ChatReplyAssembly.h"
 #include "Features/Chat/Services/ChatGatewayPort.h"
 #include "Features/Chat/State/TaskActivityState.h"
@@ -17,16 +18,6 @@ namespace {
 
 constexpr qint64 draftPushIntervalMs = 100;
 constexpr int maxSendAttempts = 2;
-
-const QLoggingCategory &turnLog()
-{
-    return PhaseLog::categoryFor("Chat");
-}
-
-QString elapsedText(const QElapsedTimer &since)
-{
-    return QString::number(since.isValid() ? double(since.nsecsElapsed()) / 1e6 : 0.0, 'f', 1);
-}
 
 QString kindText(GatewayChatEvent::Kind kind)
 {

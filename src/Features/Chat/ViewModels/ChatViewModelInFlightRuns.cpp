@@ -1,6 +1,7 @@
 // The in-flight run file and the take-up of its runs at launch.
 #include "Features/Chat/ViewModels/ChatViewModel.h"
 
+#include "Features/Chat/ChatLog.h"
 #include "Features/Chat/Services/InFlightRunStore.h"
 #include "Features/Chat/State/ChatRunLifecycleCoordinator.h"
 #include "Features/Chat/State/ChatRuntimeState.h"
@@ -14,18 +15,6 @@
 #include <QLoggingCategory>
 
 namespace {
-
-const PhaseLog &chatLog()
-{
-    static const PhaseLog log("Chat");
-    return log;
-}
-
-bool isFinished(ChatMessage::TaskStatus status)
-{
-    return status == ChatMessage::TaskStatus::completed || status == ChatMessage::TaskStatus::timedOut
-        || status == ChatMessage::TaskStatus::cancelled;
-}
 
 // Just after the user turn sent with `turnKey`, when no assistant message
 // follows it; nothing otherwise.
@@ -100,7 +89,7 @@ void ChatViewModel::markEntryTimedOut(const PersistedInFlightRun &record)
 {
     auto messages = m_sessionFiles->loadSessionMessages(record.sessionId);
     const qsizetype index = messages ? ChatMessage::indexOf(*messages, record.msgId) : -1;
-    if (index < 0 || isFinished((*messages)[index].taskStatus))
+    if (index < 0 || ChatMessage::isFinished((*messages)[index].taskStatus))
         return;
 
     const ChatMessage &message = (*messages)[index];
@@ -136,7 +125,7 @@ void ChatViewModel::recoverSingleInFlightRun(const PersistedInFlightRun &record)
         m_inFlightRuns->removeRuns(record.msgId);
         return;
     }
-    if (isFinished(message->taskStatus)) {
+    if (ChatMessage::isFinished(message->taskStatus)) {
         m_inFlightRuns->removeRuns(record.msgId);
         return;
     }

@@ -8,12 +8,6 @@
 
 namespace {
 
-bool isFinished(ChatMessage::TaskStatus status)
-{
-    return status == ChatMessage::TaskStatus::completed || status == ChatMessage::TaskStatus::timedOut
-        || status == ChatMessage::TaskStatus::cancelled;
-}
-
 ChatMessage updated(const ChatMessage &message, const QString &content, ChatMessage::TaskStatus status,
                     const std::optional<QString> &agentId, const std::optional<QString> &agentEmoji,
                     const QList<ChatActivityEvent> &activityEvents, const QDateTime &now)
@@ -24,7 +18,7 @@ ChatMessage updated(const ChatMessage &message, const QString &content, ChatMess
     next.agentId = agentId;
     next.agentEmoji = agentEmoji;
     next.activityEvents = activityEvents;
-    if (isFinished(status) && !next.completedAt)
+    if (ChatMessage::isFinished(status) && !next.completedAt)
         next.completedAt = now;
     return next;
 }

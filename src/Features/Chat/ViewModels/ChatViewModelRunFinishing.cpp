@@ -3,6 +3,7 @@
 #include "Features/Chat/ViewModels/ChatViewModel.h"
 
 #include "Core/Gateway/GatewayChatRecoverySnapshot.h"
+#include "Features/Chat/ChatLog.h"
 #include "Features/Chat/Models/ChatMessageGatewayIdentityBinder.h"
 #include "Features/Chat/Services/ChatGatewayPort.h"
 #include "Features/Chat/Services/InFlightRunStore.h"
@@ -18,12 +19,6 @@
 #include <QScopeGuard>
 
 namespace {
-
-const PhaseLog &chatLog()
-{
-    static const PhaseLog log("Chat");
-    return log;
-}
 
 struct FinalState
 {

@@ -4,9 +4,12 @@
 
 #include "Core/Gateway/GatewayChatEventStream.h"
 #include "Core/Gateway/GatewayClient.h"
+#include "Features/Attachments/Services/AttachmentProcessor.h"
+#include "Features/Attachments/Services/ImageReviewBatchStore.h"
+#include "Features/Chat/ChatLog.h"
 #include "Features/Chat/Models/ChatSessionKeys.h"
-#include "Features/Chat/Services/AttachmentProcessor.h"
 #include "Features/Chat/Services/ChatGatewayPort.h"
+#include "Features/Chat/Services/LocalImageReviewBatchRunner.h"
 #include "Features/Chat/State/ChatComposerState.h"
 #include "Features/Chat/State/ChatRuntimeState.h"
 #include "Features/Chat/State/TaskActivityState.h"
@@ -20,16 +23,6 @@
 #include <QLoggingCategory>
 
 namespace {
-
-const QLoggingCategory &turnLog()
-{
-    return PhaseLog::categoryFor("Chat");
-}
-
-QString elapsedText(const QElapsedTimer &since)
-{
-    return QString::number(since.isValid() ? double(since.nsecsElapsed()) / 1e6 : 0.0, 'f', 1);
-}
 
 QString modelText(const QString &modelOverride)
 {
@@ -93,6 +86,8 @@ QCoro::Task<std::shared_ptr<ChatTurn>> ChatViewModel::runTurn(QString text, QLis
         turn->agentId = QStringLiteral("main");
         setSelectedAgentId(turn->agentId);
     }
+    const bool imageReviewBatch =
+        m_imageReviewRunner && ImageReviewBatchStore::isImageReviewBatchCandidate(attachments, text, turn->agentId);
 
     ChatMessage question;
     question.id = QUuid::createUuid();
@@ -142,7 +137,8 @@ QCoro::Task<std::shared_ptr<ChatTurn>> ChatViewModel::runTurn(QString text, QLis
     ChatRunState run;
     run.identity = {reply.id, turn->agentId, turn->sessionId};
     run.startedAt = *reply.timestamp;
-    run.executionKind = ChatRunExecutionKind::conversation;
+    run.executionKind = imageReviewBatch ? ChatRunExecutionKind::localImageReviewBatch
+                                         : ChatRunExecutionKind::conversation;
     run.gatewayBinding = {turn->sessionKey, turn->idempotencyKey, run.startedAt, std::nullopt,
                           m_gateway ? m_gateway->capturedProcessEpoch() : std::nullopt};
     run.placement = ChatRunPlacement::foreground;
@@ -160,6 +156,12 @@ QCoro::Task<std::shared_ptr<ChatTurn>> ChatViewModel::runTurn(QString text, QLis
         failTurn(*turn, notConnectedText(error));
         co_return turn;
     }
+    if (imageReviewBatch) {
+        std::shared_ptr<LocalImageReviewBatchRunner> runner = m_imageReviewRunner;
+        auto batch = runner->runLocalImageReviewBatch(text, attachments, reply.id, turn->agentId, std::nullopt);
+        co_await std::move(batch);
+        co_return turn;
+    }
 
     auto preparing = m_sessionFiles->prepareTranscriptForSend(turn->sessionKey, priorTurns, knownGatewaySessionId);
     const std::optional<QString> gatewaySessionId = co_await std::move(preparing);
@@ -168,7 +170,7 @@ QCoro::Task<std::shared_ptr<ChatTurn>> ChatViewModel::runTurn(QString text, QLis
     if (gatewaySessionId)
         m_sessionFiles->recordGatewaySessionId(*gatewaySessionId, turn->sessionId);
 
-    const AttachmentProcessor::Result prepared = AttachmentProcessor::process(attachments);
+    const AttachmentProcessor::Result prepared = m_attachmentProcessor.process(attachments);
     turn->inlineAttachments = prepared.inlineAttachments;
     turn->outgoingMessage = text + ChatProjectRecord::contextMessage(project) + prepared.manifestText;
     turn->modelOverride = activeComposerModel().trimmed();

@@ -8,7 +8,7 @@
 
 namespace {
 
-const QString mainAgent = QStringLiteral("main");
+const QString mainAgentId = QStringLiteral("main");
 const QString conversationTarget = QStringLiteral("conversation");
 
 } // namespace
@@ -45,7 +45,7 @@ QCoro::Task<> CronPageViewModel::addJob(CronJobCommands::NewJob job)
     QPointer<CronPageViewModel> self(this);
     m_operations.setBusy(true);
     if (job.agentId.isEmpty())
-        job.agentId = mainAgent;
+        job.agentId = mainAgentId;
     if (job.sessionTarget.isEmpty() || job.sessionTarget == conversationTarget)
         job.sessionTarget = m_operations.bindConversation(job.name, job.agentId);
     auto run = m_operations.runCommand(CronJobCommands::addCommand(job), CronJobCommands::changeTimeoutSeconds);

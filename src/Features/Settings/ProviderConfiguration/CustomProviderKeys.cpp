@@ -1,12 +1,11 @@
 #include "Features/Settings/ProviderConfiguration/CustomProviderKeys.h"
 
 #include "Features/Settings/ProviderConfiguration/ProviderHost.h"
+#include "Shared/Models/AppSettingsManager.h"
 
 #include <QUrl>
 
 namespace {
-
-const QString hostedKey = QStringLiteral("quorvex");
 
 bool isKeptInKey(char32_t scalar)
 {
@@ -46,7 +45,7 @@ QString CustomProviderKeys::seed(const QString &baseUrl)
 QString CustomProviderKeys::make(const QString &baseUrl, const QStringList &takenKeys)
 {
     QString candidate = keyCharacters(seed(baseUrl));
-    if (candidate.isEmpty() || candidate == hostedKey)
+    if (candidate.isEmpty() || candidate == AppSettingsManager::hostedProviderKey)
         candidate = fallbackKey;
     if (!takenKeys.contains(candidate))
         return candidate;

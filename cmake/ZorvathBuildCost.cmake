@@ -1,3 +1,5 @@
+# What keeps a clean build cheap.
+#
 # Precompiled headers: the standard, Qt Core and Qt Qml headers nearly every
 # unit includes (the QML compiler's generated units above all), parsed once
 # per layer instead of once per source file.
@@ -16,4 +18,18 @@ function(zorvath_precompile_headers target)
         list(APPEND headers <QCoro/QCoroTask>)
     endif()
     target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
+# Unity batches: most of a unit's compile time goes to instantiating the
+# templates its headers pull in, paid once per batch instead of once per file.
+# In a batch every source but the generated one counts as a header, so GCC's
+# warning about header types that use a file's anonymous namespace (coroutine
+# frames above all) would flag every such use; it says nothing here.
+option(ZORVATH_UNITY_BUILD "Compile each layer's sources in batches" ON)
+
+function(zorvath_unity_build target)
+    if(ZORVATH_UNITY_BUILD)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE 16)
+        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
 endfunction()

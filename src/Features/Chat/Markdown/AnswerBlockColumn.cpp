@@ -1,0 +1,426 @@
+#include "Features/Chat/Markdown/AnswerBlockColumn.h"
+
+#include <QFontMetricsF>
+#include <QHash>
+#include <QQuickWindow>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Rich pieces are laid out taller than their characters alone say: margins,
+// table rows and code padding.
+constexpr qreal richTextSpread = 1.4;
+
+QString tagName(const QString &html, qsizetype at)
+{
+    qsizetype end = at + 1;
+    if (end < html.size() && html.at(end) == u'/')
+        ++end;
+    const qsizetype start = end;
+    while (end < html.size() && html.at(end).isLetterOrNumber())
+        ++end;
+    return html.mid(start, end - start).toLower();
+}
+
+QString firstTag(const QString &html)
+{
+    const qsizetype at = html.indexOf(u'<');
+    return at < 0 ? QString() : tagName(html, at);
+}
+
+QString lastTag(const QString &html)
+{
+    const qsizetype at = html.lastIndexOf(u'<');
+    return at < 0 ? QString() : tagName(html, at);
+}
+
+// A block of the kind a tag opens, as small as it comes.
+QString sampleBlock(const QString &tag)
+{
+    if (tag == u"ul" || tag == u"ol")
+        return QStringLiteral("<%1><li>x</li></%1>").arg(tag);
+    if (tag == u"hr")
+        return QStringLiteral("<hr />");
+    const bool heading = tag.size() == 2 && tag.at(0) == u'h' && tag.at(1).isDigit();
+    if (heading || tag == u"p" || tag == u"table" || tag == u"div")
+        return QStringLiteral("<%1>x</%1>").arg(tag);
+    return QStringLiteral("<p>x</p>");
+}
+
+qreal documentHeight(const QString &html)
+{
+    QTextDocument document;
+    document.setDocumentMargin(0);
+    document.setTextWidth(400);
+    document.setHtml(html);
+    return document.size().height();
+}
+
+// Rich text collapses the margins between blocks in its own way (a table
+// keeps none above it, a rule none below): the space two blocks get in one
+// document, measured once per pair of kinds.
+qreal gapBetween(const QString &above, const QString &below)
+{
+    static QHash<QString, qreal> measured;
+    const QString key = above + u'|' + below;
+    if (const auto found = measured.constFind(key); found != measured.cend())
+        return *found;
+    const QString first = sampleBlock(above);
+    const QString second = sampleBlock(below);
+    const qreal gap = std::max<qreal>(0, documentHeight(first + second) - documentHeight(first) - documentHeight(second));
+    measured.insert(key, gap);
+    return gap;
+}
+
+// The characters a line of text or HTML shows, leaving out its tags.
+qsizetype shownCharacters(QStringView line, bool html)
+{
+    if (!html)
+        return line.size();
+    qsizetype shown = 0;
+    bool inTag = false;
+    for (const QChar character : line) {
+        if (character == u'<')
+            inTag = true;
+        else if (character == u'>')
+            inTag = false;
+        else if (!inTag)
+            ++shown;
+    }
+    return shown;
+}
+
+} // namespace
+
+AnswerBlockColumn::AnswerBlockColumn(QQuickItem *parent)
+    : QQuickItem(parent)
+{
+}
+
+QStringList AnswerBlockColumn::pieces() const
+{
+    return m_requested;
+}
+
+void AnswerBlockColumn::setPieces(const QStringList &pieces)
+{
+    if (m_requested == pieces)
+        return;
+    m_requested = pieces;
+    m_piecesDirty = true;
+    // A new answer, or a finished one, takes its height at once so the list
+    // places it right; a streaming reply changes at most once per frame.
+    if (isComponentComplete() && (m_pieces.empty() || m_format == Format::RichText))
+        applyPieces();
+    polish();
+    Q_EMIT piecesChanged();
+}
+
+AnswerBlockColumn::Format AnswerBlockColumn::format() const
+{
+    return m_format;
+}
+
+void AnswerBlockColumn::setFormat(Format format)
+{
+    if (m_format == format)
+        return;
+    m_format = format;
+    rebuildPieces();
+    Q_EMIT formatChanged();
+}
+
+QQmlComponent *AnswerBlockColumn::delegate() const
+{
+    return m_delegate;
+}
+
+void AnswerBlockColumn::setDelegate(QQmlComponent *delegate)
+{
+    if (m_delegate == delegate)
+        return;
+    m_delegate = delegate;
+    rebuildPieces();
+    Q_EMIT delegateChanged();
+}
+
+QFont AnswerBlockColumn::font() const
+{
+    return m_font;
+}
+
+void AnswerBlockColumn::setFont(const QFont &font)
+{
+    if (m_font == font)
+        return;
+    m_font = font;
+    m_estimatedForWidth = -1;
+    polish();
+    Q_EMIT fontChanged();
+}
+
+int AnswerBlockColumn::builtCount() const
+{
+    return m_builtCount;
+}
+
+void AnswerBlockColumn::updatePolish()
+{
+    if (m_piecesDirty)
+        applyPieces();
+    watchViewport();
+    placePieces();
+    buildPiecesInView();
+    scheduleNextBuild();
+}
+
+void AnswerBlockColumn::componentComplete()
+{
+    QQuickItem::componentComplete();
+    applyPieces();
+}
+
+void AnswerBlockColumn::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.width() == oldGeometry.width())
+        return;
+    placePieces();
+    polish();
+}
+
+void AnswerBlockColumn::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    QQuickItem::itemChange(change, value);
+    if (change == ItemVisibleHasChanged || change == ItemSceneChange || change == ItemParentHasChanged)
+        polish();
+}
+
+void AnswerBlockColumn::viewportMoved()
+{
+    if (hasUnbuiltPieces())
+        polish();
+}
+
+void AnswerBlockColumn::buildNextPiece()
+{
+    if (QQuickWindow *shown = window())
+        disconnect(shown, &QQuickWindow::frameSwapped, this, &AnswerBlockColumn::buildNextPiece);
+    if (!isVisible() || !window())
+        return;
+    const QRectF band = viewBand();
+    const qreal middle = band.center().y();
+    Piece *nearest = nullptr;
+    for (Piece &piece : m_pieces) {
+        if (!piece.item && (!nearest || std::abs(piece.y - middle) < std::abs(nearest->y - middle)))
+            nearest = &piece;
+    }
+    if (!nearest)
+        return;
+    build(*nearest);
+    placePieces();
+    polish();
+    window()->update();
+}
+
+void AnswerBlockColumn::rebuildPieces()
+{
+    removeItems(0);
+    m_piecesDirty = true;
+    m_estimatedForWidth = -1;
+    if (isComponentComplete())
+        applyPieces();
+    polish();
+}
+
+void AnswerBlockColumn::applyPieces()
+{
+    if (!m_piecesDirty)
+        return;
+    m_piecesDirty = false;
+    const qsizetype count = m_requested.size();
+    removeItems(count);
+    for (qsizetype index = 0; index < count; ++index) {
+        const QString &text = m_requested.at(index);
+        if (index == qsizetype(m_pieces.size())) {
+            m_pieces.push_back({text});
+            m_pieces.back().estimatedHeight = estimatedHeight(text);
+        } else if (m_pieces[index].text != text) {
+            Piece &piece = m_pieces[index];
+            piece.text = text;
+            piece.estimatedHeight = estimatedHeight(text);
+            if (piece.item)
+                piece.item->setProperty("piece", text);
+        }
+    }
+    for (qsizetype index = 0; index < count; ++index) {
+        m_pieces[index].gapAbove = index > 0 && m_format == Format::RichText
+            ? gapBetween(lastTag(m_pieces[index - 1].text), firstTag(m_pieces[index].text))
+            : 0;
+    }
+    placePieces();
+}
+
+void AnswerBlockColumn::removeItems(qsizetype from)
+{
+    for (qsizetype index = std::max<qsizetype>(from, 0); index < qsizetype(m_pieces.size()); ++index) {
+        if (QQuickItem *item = std::exchange(m_pieces[index].item, nullptr)) {
+            item->setParentItem(nullptr);
+            item->deleteLater();
+        }
+    }
+    if (from < qsizetype(m_pieces.size()))
+        m_pieces.resize(std::max<qsizetype>(from, 0));
+    countBuilt();
+}
+
+void AnswerBlockColumn::countBuilt()
+{
+    const int built = int(std::count_if(m_pieces.begin(), m_pieces.end(), [](const Piece &piece) { return piece.item; }));
+    if (built == m_builtCount)
+        return;
+    m_builtCount = built;
+    Q_EMIT builtCountChanged();
+}
+
+void AnswerBlockColumn::estimateHeights()
+{
+    if (m_estimatedForWidth == width())
+        return;
+    m_estimatedForWidth = width();
+    for (Piece &piece : m_pieces)
+        piece.estimatedHeight = estimatedHeight(piece.text);
+}
+
+// Lines of the width the column has, each as tall as the font's: close enough
+// for a piece not yet in view.
+qreal AnswerBlockColumn::estimatedHeight(const QString &text) const
+{
+    if (width() <= 0)
+        return 0;
+    const QFontMetricsF metrics(m_font);
+    const bool html = m_format == Format::RichText;
+    const qreal lineWidth = std::max<qreal>(width(), 4 * metrics.averageCharWidth());
+    qreal lines = 0;
+    for (const QStringView line : QStringView(text).split(u'\n')) {
+        const qsizetype shown = shownCharacters(line, html);
+        if (html && shown == 0)
+            continue;
+        lines += std::max<qreal>(1, std::ceil(qreal(shown) * metrics.averageCharWidth() / lineWidth));
+    }
+    return lines * metrics.lineSpacing() * (html ? richTextSpread : 1);
+}
+
+qreal AnswerBlockColumn::heightOf(const Piece &piece) const
+{
+    return piece.item ? piece.item->implicitHeight() : piece.estimatedHeight;
+}
+
+// Widths first: a piece that wraps anew reports its height while this runs.
+void AnswerBlockColumn::placePieces()
+{
+    if (m_placing)
+        return;
+    m_placing = true;
+    if (width() > 0 && isComponentComplete() && m_builtCount == 0 && !m_pieces.empty())
+        build(m_pieces.back());
+    estimateHeights();
+    for (Piece &piece : m_pieces) {
+        if (piece.item)
+            piece.item->setWidth(width());
+    }
+    qreal y = 0;
+    for (Piece &piece : m_pieces) {
+        y += piece.gapAbove;
+        piece.y = y;
+        if (piece.item)
+            piece.item->setY(y);
+        y += heightOf(piece);
+    }
+    m_placing = false;
+    setImplicitHeight(y);
+}
+
+void AnswerBlockColumn::buildPiecesInView()
+{
+    if (!isVisible())
+        return;
+    const QRectF band = viewBand();
+    bool builtAny = true;
+    while (builtAny) {
+        builtAny = false;
+        for (Piece &piece : m_pieces) {
+            if (piece.item || piece.y > band.bottom() || piece.y + heightOf(piece) < band.top())
+                continue;
+            build(piece);
+            builtAny = builtAny || piece.item;
+        }
+        if (builtAny)
+            placePieces();
+    }
+}
+
+void AnswerBlockColumn::build(Piece &piece)
+{
+    if (!m_delegate)
+        return;
+    QQmlContext *context = m_delegate->creationContext() ? m_delegate->creationContext() : qmlContext(this);
+    QObject *object = m_delegate->createWithInitialProperties({{QStringLiteral("piece"), piece.text}}, context);
+    auto *item = qobject_cast<QQuickItem *>(object);
+    if (!item) {
+        delete object;
+        return;
+    }
+    QQmlEngine::setObjectOwnership(item, QQmlEngine::CppOwnership);
+    item->setParent(this);
+    item->setParentItem(this);
+    item->setWidth(width());
+    item->setY(piece.y);
+    connect(item, &QQuickItem::implicitHeightChanged, this, &AnswerBlockColumn::placePieces);
+    if (item->metaObject()->indexOfSignal("linkActivated(QString)") >= 0)
+        connect(item, SIGNAL(linkActivated(QString)), this, SIGNAL(linkActivated(QString)));
+    piece.item = item;
+    countBuilt();
+}
+
+// The part of the column the list around it shows; all of it outside a list.
+QRectF AnswerBlockColumn::viewBand() const
+{
+    if (!m_viewport) {
+        constexpr qreal everything = std::numeric_limits<qreal>::max() / 4;
+        return QRectF(0, -everything, width(), 2 * everything);
+    }
+    return m_viewport->mapRectToItem(this, QRectF(0, 0, m_viewport->width(), m_viewport->height()));
+}
+
+void AnswerBlockColumn::watchViewport()
+{
+    QQuickItem *viewport = parentItem();
+    while (viewport && !viewport->inherits("QQuickFlickable"))
+        viewport = viewport->parentItem();
+    if (viewport == m_viewport)
+        return;
+    if (m_viewport)
+        disconnect(m_viewport, nullptr, this, nullptr);
+    m_viewport = viewport;
+    if (!viewport)
+        return;
+    connect(viewport, SIGNAL(contentYChanged()), this, SLOT(viewportMoved()));
+    connect(viewport, &QQuickItem::heightChanged, this, &AnswerBlockColumn::viewportMoved);
+}
+
+void AnswerBlockColumn::scheduleNextBuild()
+{
+    if (QQuickWindow *shown = window(); shown && isVisible() && hasUnbuiltPieces())
+        connect(shown, &QQuickWindow::frameSwapped, this, &AnswerBlockColumn::buildNextPiece,
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+}
+
+bool AnswerBlockColumn::hasUnbuiltPieces() const
+{
+    return std::any_of(m_pieces.begin(), m_pieces.end(), [](const Piece &piece) { return !piece.item; });
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QFont>
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QStringList>
+
+#include <vector>
+
+// An answer drawn as a column of pieces, each by an item of `delegate`, which
+// takes its text as `required property string piece`. Pieces are applied at
+// polish, so at most once per frame, and a piece whose text did not change
+// keeps its item and its layout: while a reply streams only its last piece is
+// laid out again. The last piece is built at once, as the list shows an
+// answer's end first; any other when it comes into view of the list around
+// the column, until then standing in at an estimated height, or in a later
+// frame, one per frame.
+class AnswerBlockColumn : public QQuickItem
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QStringList pieces READ pieces WRITE setPieces NOTIFY piecesChanged)
+    Q_PROPERTY(Format format READ format WRITE setFormat NOTIFY formatChanged)
+    Q_PROPERTY(QQmlComponent *delegate READ delegate WRITE setDelegate NOTIFY delegateChanged)
+    Q_PROPERTY(QFont font READ font WRITE setFont NOTIFY fontChanged)
+    Q_PROPERTY(int builtCount READ builtCount NOTIFY builtCountChanged)
+
+public:
+    // Rich pieces are HTML: the space between two is the margin their
+    // blocks would have in one document.
+    enum class Format { PlainText, RichText };
+    Q_ENUM(Format)
+
+    explicit AnswerBlockColumn(QQuickItem *parent = nullptr);
+
+    QStringList pieces() const;
+    void setPieces(const QStringList &pieces);
+    Format format() const;
+    void setFormat(Format format);
+    QQmlComponent *delegate() const;
+    void setDelegate(QQmlComponent *delegate);
+    QFont font() const;
+    void setFont(const QFont &font);
+    int builtCount() const;
+
+Q_SIGNALS:
+    void piecesChanged();
+    void formatChanged();
+    void delegateChanged();
+    void fontChanged();
+    void builtCountChanged();
+    void linkActivated(const QString &link);
+
+protected:
+    void updatePolish() override;
+    void componentComplete() override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
+
+private Q_SLOTS:
+    void viewportMoved();
+    void buildNextPiece();
+    void placePieces();
+
+private:
+    struct Piece
+    {
+        QString text;
+        qreal gapAbove = 0;
+        qreal estimatedHeight = 0;
+        qreal y = 0;
+        QQuickItem *item = nullptr;
+    };
+
+    void rebuildPieces();
+    void applyPieces();
+    void removeItems(qsizetype from);
+    void estimateHeights();
+    qreal estimatedHeight(const QString &text) const;
+    qreal heightOf(const Piece &piece) const;
+    void buildPiecesInView();
+    void build(Piece &piece);
+    void countBuilt();
+    QRectF viewBand() const;
+    void watchViewport();
+    void scheduleNextBuild();
+    bool hasUnbuiltPieces() const;
+
+    QStringList m_requested;
+    bool m_piecesDirty = false;
+    std::vector<Piece> m_pieces;
+    Format m_format = Format::PlainText;
+    QPointer<QQmlComponent> m_delegate;
+    QFont m_font;
+    qreal m_estimatedForWidth = -1;
+    int m_builtCount = 0;
+    bool m_placing = false;
+    QPointer<QQuickItem> m_viewport;
+};

@@ -1,0 +1,215 @@
+#pragma once
+
+#include "Features/Chat/Composer/CollabRoutingSource.h"
+#include "Features/Collab/Commander/CommanderConfig.h"
+#include "Features/Collab/Models/ClarifyDialogueEntry.h"
+#include "Features/Collab/Models/CollabPhase.h"
+#include "Features/Collab/Models/CollabSession.h"
+#include "Features/Collab/Models/DecomposeStage.h"
+#include "Features/Collab/Models/RecruitEntry.h"
+#include "Features/Collab/Models/TaskProgressInfo.h"
+#include "Features/Collab/ViewModels/CollabOperations.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+// The commander-led collaboration: the current collaboration, written through
+// to its "session.json" on every change, the live state the collaboration
+// panel shows, the earlier collaborations on disk and the commander settings.
+// Main thread only; every agent turn runs through the host's command runner.
+class CollabViewModel : public QObject, public CollabRoutingSource
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Created by the dashboard")
+    Q_PROPERTY(bool hasSession READ hasSession NOTIFY sessionChanged)
+    Q_PROPERTY(bool isRunning READ isRunning NOTIFY isRunningChanged)
+    Q_PROPERTY(CollabPhases::CollabPhase phase READ phase NOTIFY phaseChanged)
+    Q_PROPERTY(int completedCount READ completedCount NOTIFY sessionChanged)
+    Q_PROPERTY(QString progressText READ progressText NOTIFY sessionChanged)
+
+public:
+    static inline const QString collabFolderPrefix = QStringLiteral("collab-");
+    static inline const QString commanderId = QStringLiteral("commander");
+    static inline const QString promptFilePrefix = QStringLiteral("quorvex_collab_");
+    static const QStringList decomposeStageLabels;
+    static const QStringList researchStageLabels;
+
+    // Waits that tests shorten: every staged delay is multiplied by the scale.
+    struct Timings
+    {
+        double stagedDelayScale = 1.0;
+    };
+
+    // One timed text of a staged sequence; delays add up.
+    struct StagedMessage
+    {
+        double delaySeconds = 0;
+        QString text;
+    };
+
+    explicit CollabViewModel(CollabOperations operations, QObject *parent = nullptr);
+
+    void setTimings(const Timings &timings) { m_timings = timings; }
+
+    const std::optional<CollabSession> &session() const { return m_session; }
+    bool hasSession() const { return m_session.has_value(); }
+    // Replaces the current collaboration and writes it through.
+    void setSession(const std::optional<CollabSession> &session);
+    // Changes the current collaboration in place and writes it through; nothing without one.
+    template <typename Change>
+    void updateSession(Change change)
+    {
+        if (!m_session)
+            return;
+        change(*m_session);
+        sessionDidChange();
+    }
+
+    bool isRunning() const { return m_isRunning; }
+    void setIsRunning(bool running);
+    CollabPhase phase() const { return m_phase; }
+    // Also the current collaboration's phase, written through with it.
+    void setPhase(CollabPhase phase);
+
+    const QList<ClarifyEntry> &clarifyHistory() const { return m_clarifyHistory; }
+    // Copied line by line into the collaboration's dialogue.
+    void setClarifyHistory(const QList<ClarifyEntry> &history);
+    qint64 clarifyHistoryNextId() const { return m_clarifyHistoryNextId; }
+
+    bool isCancelled() const { return m_isCancelled; }
+    const QString &decomposingOutput() const { return m_decomposingOutput; }
+    const QString &researchOutput() const { return m_researchOutput; }
+    const std::optional<QString> &prefetchedClarifyOutput() const { return m_prefetchedClarifyOutput; }
+    const QHash<qint64, TaskProgressInfo> &taskProgress() const { return m_taskProgress; }
+    const QList<DecomposeStage> &researchStages() const { return m_researchStages; }
+    const QList<DecomposeStage> &decomposeStages() const { return m_decomposeStages; }
+    const QList<RecruitEntry> &recruitEntries() const { return m_recruitEntries; }
+    const QList<CollabSession> &sessionHistory() const { return m_sessionHistory; }
+
+    const CommanderConfig &config() const { return m_config; }
+    // Publishes and saves the settings.
+    void setConfig(const CommanderConfig &config);
+    const QString &commanderPersona() const { return m_commanderPersona; }
+
+    int completedCount() const;
+    QString progressText() const;
+
+    // Earlier collaborations on disk, newest first, without the current one.
+    void loadSessionHistory();
+    // Makes an earlier collaboration current; never resumes its work.
+    void switchToSession(const CollabSession &session);
+
+    // The phases, as the chat routes commander messages to them.
+    // The direct answer to a plain question, or none when a collaboration is to start.
+    QCoro::Task<std::optional<QString>> checkIntent(QString text);
+    QCoro::Task<> startCollab(QString task);
+    QCoro::Task<> handleClarifyResponse(QString text);
+    QCoro::Task<> confirmAndExecute();
+    // The commander's answer to a message typed during a run, or none.
+    QCoro::Task<std::optional<QString>> handleUserMessage(QString text);
+    // Stops starting work: pending and running sub-tasks become skipped.
+    // Turns already running are not stopped; their replies are dropped.
+    void cancelAll();
+
+    // The installed and the catalogue agents as the commander prompts list them.
+    QString buildAgentDescriptions() const;
+    // Timed texts in the commander chat while a turn runs, optionally moving a
+    // stage list; a new sequence ends the one before it.
+    void startStagedMessages(const QList<StagedMessage> &messages, bool updateDecomposeStages,
+                             bool updateResearchStages);
+    void cancelStagedMessages();
+
+    // Restores the commander's workspace files and registers the agent.
+    void ensureCommanderAgent();
+    // One turn of an agent; the core's limit is `timeoutOverride` or the
+    // configured agentTimeout, and the wait 30 s more.
+    QCoro::Task<std::optional<QString>> runAgentCommand(QString agentId, QString sessionId, QString message,
+                                                        std::optional<QString> workingDirectory,
+                                                        std::optional<QString> channel,
+                                                        std::optional<int> timeoutOverride = std::nullopt);
+    // A message of the commander in the chat.
+    void postCommanderMessage(const QString &text);
+
+    static QString commanderWorkspacePath();
+    static QString collabDirPath(const QString &sessionId);
+    // "task-<id>-<title, 20 characters>-<agent, role or main>", with path
+    // separators and colons in the title and the suffix made "-".
+    static QString taskDirName(const CollabSubTask &task);
+    // The sub-task's folder inside the current collaboration's folder; none
+    // without that sub-task, or when its name would lead outside the folder.
+    std::optional<QString> taskDirPath(qint64 taskId) const;
+
+    std::optional<ChatSubmissionRules::CollabSnapshot> routingSnapshot() const override;
+
+Q_SIGNALS:
+    void sessionChanged();
+    void isRunningChanged();
+    void phaseChanged();
+    void clarifyHistoryChanged();
+    void taskProgressChanged();
+    void stagesChanged();
+    void recruitEntriesChanged();
+    void sessionHistoryChanged();
+    void configChanged();
+    void outputsChanged();
+
+private:
+    void sessionDidChange();
+    void persistSession() const;
+    // A new collaboration id: the start time, with "-2", "-3"… when that
+    // folder exists already.
+    QString newSessionId(const QDateTime &now) const;
+    // Phase work checks after every await that its collaboration is still the current one.
+    bool isCurrent(quint64 generation) const { return m_generation == generation; }
+    // Only the published state: the record that was current keeps what it stored.
+    void resetForNewCollaboration();
+    static QList<StagedMessage> clarifyStagedMessages();
+    void appendClarifyEntry(const QString &role, const QString &content);
+    qsizetype userAnswerCount() const;
+    void askFallbackQuestion();
+    void waitForUser(const QString &commanderText);
+    void setTaskContextToDescriptionIfEmpty();
+    void setTaskContext(const QString &context);
+    QString laterClarifyPrompt(const QString &reply) const;
+    QString researchPrompt() const;
+    QString decomposePrompt() const;
+    void failDecomposition(const std::optional<QString> &output);
+    QCoro::Task<> handleClarifyResult(std::optional<QString> output, quint64 generation);
+    QCoro::Task<> runResearchThenDecompose(quint64 generation);
+    QCoro::Task<> decompose(quint64 generation);
+    QCoro::Task<> playStagedMessages(quint64 run, QList<StagedMessage> messages, bool updateDecomposeStages,
+                                     bool updateResearchStages);
+    void advanceStages(QList<DecomposeStage> &stages, qsizetype reached);
+    void completeAllResearchStages();
+    void completeAllDecomposeStages();
+
+    CollabOperations m_operations;
+    Timings m_timings;
+    std::optional<CollabSession> m_session;
+    quint64 m_generation = 0;
+    quint64 m_stagedRun = 0;
+    bool m_isCancelled = false;
+    QString m_decomposingOutput;
+    QString m_researchOutput;
+    std::optional<QString> m_prefetchedClarifyOutput;
+    bool m_isRunning = false;
+    CollabPhase m_phase = CollabPhase::Clarifying;
+    QList<ClarifyEntry> m_clarifyHistory;
+    qint64 m_clarifyHistoryNextId = 0;
+    QHash<qint64, TaskProgressInfo> m_taskProgress;
+    QList<DecomposeStage> m_researchStages;
+    QList<DecomposeStage> m_decomposeStages;
+    QList<RecruitEntry> m_recruitEntries;
+    QList<CollabSession> m_sessionHistory;
+    CommanderConfig m_config;
+    QString m_commanderPersona;
+};

@@ -1,0 +1,221 @@
+// Research for tasks that look like code work, then the plan.
+#include "Features/Collab/ViewModels/CollabViewModel.h"
+
+#include "Features/Chat/Models/ChatSessionKeys.h"
+#include "Features/Collab/Services/CommanderReplies.h"
+#include "Features/Collab/Services/PlanReader.h"
+#include "Localization/I18n.h"
+#include "Platform/TextBoundaries.h"
+
+#include <QPointer>
+
+namespace {
+
+constexpr int researchTimeoutSeconds = 180;
+constexpr int researchKeptCharacters = 3000;
+
+const QStringList researchKeywords{
+    QStringLiteral("\u4ee3\u7801"), QStringLiteral("code"), QStringLiteral("\u4fee\u6539"),
+    QStringLiteral("\u91cd\u6784"), QStringLiteral("refactor"), QStringLiteral("\u5b9e\u73b0"),
+    QStringLiteral("implement"), QStringLiteral("fix"), QStringLiteral("bug"), QStringLiteral("\u67b6\u6784"),
+    QStringLiteral("architecture"), QStringLiteral("\u6a21\u5757"), QStringLiteral("module"),
+    QStringLiteral("\u63a5\u53e3"), QStringLiteral("api"), QStringLiteral("\u6570\u636e\u5e93"),
+    QStringLiteral("database"), QStringLiteral("\u6dfb\u52a0\u529f\u80fd"), QStringLiteral("feature"),
+    QStringLiteral("\u4f18\u5316"), QStringLiteral("optimize"), QStringLiteral("\u8fc1\u79fb"),
+    QStringLiteral("migrate"),
+};
+
+const QList<CollabViewModel::StagedMessage> researchMessages{
+    {10.0, QStringLiteral("\u6b63\u5728\u8bc6\u522b\u76f8\u5173\u4ee3\u7801\u6a21\u5757...")},
+    {15.0, QStringLiteral("\u5206\u6790\u67b6\u6784\u6a21\u5f0f\u548c\u4f9d\u8d56\u5173\u7cfb...")},
+    {20.0, QStringLiteral("\u6574\u7406\u8c03\u7814\u7ed3\u679c...")},
+};
+
+const QList<CollabViewModel::StagedMessage> decomposeMessages{
+    {10.0, QStringLiteral("\u6b63\u5728\u5339\u914d\u5408\u9002\u7684 Agent...")},
+    {10.0, QStringLiteral("\u5206\u6790\u4efb\u52a1\u4f9d\u8d56\u5173\u7cfb...")},
+    {15.0, QStringLiteral("\u5236\u5b9a\u6267\u884c\u8ba1\u5212...")},
+};
+
+const QString researchRequirements = QStringLiteral(
+    "\n\n[\u8c03\u7814\u8981\u6c42]\n"
+    "1. \u5206\u6790\u5f53\u524d\u5de5\u4f5c\u76ee\u5f55\u7684\u9879\u76ee\u7ed3\u6784\uff08\u5173\u952e\u76ee\u5f55"
+    "\u548c\u6587\u4ef6\uff09\n"
+    "2. \u8bc6\u522b\u4e0e\u4efb\u52a1\u76f8\u5173\u7684\u6838\u5fc3\u6587\u4ef6\u548c\u6a21\u5757\n"
+    "3. \u7406\u89e3\u73b0\u6709\u67b6\u6784\u6a21\u5f0f\uff08\u5982 MVC/MVVM\u3001\u4f9d\u8d56\u5173\u7cfb\u7b49"
+    "\uff09\n"
+    "4. \u53d1\u73b0\u53ef\u80fd\u7684\u6280\u672f\u7ea6\u675f\u6216\u6ce8\u610f\u4e8b\u9879\n\n"
+    "[\u8f93\u51fa\u683c\u5f0f]\n"
+    "\u7528\u7b80\u6d01\u7684\u7ed3\u6784\u5316\u6587\u672c\u8f93\u51fa\u8c03\u7814\u7ed3\u679c\uff0c\u5305\u542b"
+    "\uff1a\n"
+    "- \u9879\u76ee\u7ed3\u6784\u6982\u8ff0\n"
+    "- \u4e0e\u4efb\u52a1\u76f8\u5173\u7684\u5173\u952e\u6587\u4ef6\u5217\u8868\uff08\u542b\u8def\u5f84\u548c\u7b80"
+    "\u77ed\u8bf4\u660e\uff09\n"
+    "- \u67b6\u6784\u8981\u70b9\n"
+    "- \u5b9e\u73b0\u5efa\u8bae\u548c\u6ce8\u610f\u4e8b\u9879\n\n"
+    "\u4e0d\u8981\u7f16\u5199\u4efb\u4f55\u4ee3\u7801\uff0c\u53ea\u505a\u8c03\u7814\u548c\u5206\u6790\u3002");
+
+const QString decomposeRole = QStringLiteral(
+    "[Your Role]\n"
+    "\u4f60\u662f Commander\uff08\u534f\u8c03\u8005\uff09\uff0c\u4f60\u7684\u804c\u8d23\u662f\u5c06\u4efb\u52a1\u62c6"
+    "\u89e3\u5e76\u5206\u914d\u7ed9\u5408\u9002\u7684 Agent \u6267\u884c\u3002\n"
+    "\u4f60\u7edd\u4e0d\u80fd\u628a\u4efb\u52a1\u5206\u914d\u7ed9\u81ea\u5df1\uff08commander\uff09\uff0c\u4e5f\u4e0d"
+    "\u80fd\u81ea\u5df1\u6267\u884c\u4efb\u4f55\u5b50\u4efb\u52a1\u3002\n"
+    "\u6bcf\u4e2a\u5b50\u4efb\u52a1\u90fd\u5fc5\u987b\u5206\u914d\u7ed9\u4e00\u4e2a\u5177\u4f53\u7684 Agent\u3002\n\n");
+
+const QString decomposeRules = QStringLiteral(
+    "\n\n\u8bf7\u5c06\u6b64\u4efb\u52a1\u62c6\u89e3\u4e3a\u5b50\u4efb\u52a1\u5e76\u5206\u914d\u7ed9\u5408\u9002\u7684 agent"
+    "\u3002\n"
+    "\u5bf9\u4e8e\u6765\u81ea Marketplace \u7684 agent\uff0c\u8bbe needs_recruit: true\u3002\n"
+    "\u6bcf\u4e2a\u5b50\u4efb\u52a1\u7684 prompt \u5fc5\u987b\u5305\u542b\u534f\u540c\u76ee\u5f55\u534f\u8bae\u7684"
+    "\u6587\u4ef6\u8bfb\u5199\u6307\u4ee4\u3002\n\n"
+    "[\u6587\u4ef6\u96c6\u6807\u6ce8 - \u5e76\u53d1\u5b89\u5168]\n"
+    "\u6bcf\u4e2a\u5b50\u4efb\u52a1\u5fc5\u987b\u5305\u542b affected_files \u5b57\u6bb5\uff08\u5b57\u7b26\u4e32\u6570"
+    "\u7ec4\uff09\uff0c\u5217\u51fa\u8be5\u5b50\u4efb\u52a1\u9884\u8ba1\u4f1a\u4fee\u6539\u7684\u6587\u4ef6\u6216\u76ee"
+    "\u5f55\uff1a\n"
+    "- \u4fee\u6539\u5df2\u6709\u4ee3\u7801\uff1a\u5217\u51fa\u5177\u4f53\u6587\u4ef6\u8def\u5f84\uff0c\u5982 "
+    "[\"src/models/user.py\", \"src/views/user_view.py\"]\n"
+    "- \u65b0\u5efa\u9879\u76ee\u6216\u6a21\u5757\uff1a\u5217\u51fa\u5176\u9876\u5c42\u76ee\u5f55\uff0c\u5982 "
+    "[\"artifacts/frontend\", \"artifacts/backend\"]\n"
+    "- \u7eaf\u8c03\u7814\u6216\u6587\u6863\u4efb\u52a1\uff08\u4e0d\u4fee\u6539\u4ee3\u7801\u6587\u4ef6\uff09\uff1a"
+    "\u4f7f\u7528\u7a7a\u6570\u7ec4 []\n"
+    "\u7cfb\u7edf\u4f1a\u5c06 affected_files \u6709\u91cd\u53e0\u7684\u5b50\u4efb\u52a1\u4e32\u884c\u6267\u884c\uff0c"
+    "\u907f\u514d\u4fee\u6539\u540c\u4e00\u6587\u4ef6\u7684\u5b50\u4efb\u52a1\u76f8\u4e92\u8986\u76d6\u3002\n\n"
+    "[\u7f16\u7801\u89c4\u8303\u7ea6\u675f]\n"
+    "\u5982\u679c\u4efb\u52a1\u6d89\u53ca\u7f16\u5199\u4ee3\u7801\uff0c\u6bcf\u4e2a\u5f00\u53d1\u7c7b\u5b50\u4efb\u52a1"
+    "\u7684 prompt \u4e2d\u5fc5\u987b\u5305\u542b\u4ee5\u4e0b\u8981\u6c42\uff1a\n"
+    "- \u4e25\u683c\u9075\u5faa context.md \u4e2d\u7684\u7f16\u7801\u89c4\u8303\uff0c\u7279\u522b\u662f API \u5b57"
+    "\u6bb5\u547d\u540d\u4f7f\u7528 snake_case\n"
+    "- \u4e25\u683c\u9075\u5faa\u67b6\u6784\u8bbe\u8ba1\u6587\u6863\u4e2d\u5b9a\u4e49\u7684\u63a5\u53e3\u5b57\u6bb5\u540d"
+    "\u548c\u6570\u636e\u7ed3\u6784\uff0c\u4e0d\u5f97\u81ea\u884c\u66f4\u6539\n"
+    "\u5982\u679c\u6709\u67b6\u6784\u8bbe\u8ba1\u5b50\u4efb\u52a1\uff0c\u540e\u7eed\u5f00\u53d1\u5b50\u4efb\u52a1\u7684 "
+    "prompt \u4e2d\u5fc5\u987b\u6ce8\u660e\u8be5\u67b6\u6784\u6587\u6863\u7684\u8def\u5f84\u3002\n\n"
+    "[\u90e8\u7f72\u6253\u5305\u5efa\u8bae]\n"
+    "\u5982\u679c\u4efb\u52a1\u6d89\u53ca\u7f16\u5199\u4ee3\u7801\uff08\u524d\u7aef\u3001\u540e\u7aef\u3001\u5168\u6808"
+    "\uff09\uff0c\u8bf7\u8003\u8651\u6dfb\u52a0\u6700\u540e\u4e00\u4e2a\u5b50\u4efb\u52a1\u201c\u90e8\u7f72\u4e0e\u6253"
+    "\u5305\u201d\uff1a\u7f16\u5199\u542f\u52a8\u548c\u505c\u6b62\u811a\u672c\uff08start.sh\u3001stop.sh \u7b49\uff09"
+    "\uff0c\u6c47\u603b\u5404\u6a21\u5757\u7684\u4f9d\u8d56\u5b89\u88c5\u4e0e\u6784\u5efa\u6b65\u9aa4\uff0c\u5e76\u7f16"
+    "\u5199\u90e8\u7f72\u8bf4\u660e\u3002\u8be5\u5b50\u4efb\u52a1\u5fc5\u987b\u4f9d\u8d56\u6240\u6709\u5f00\u53d1\u5b50"
+    "\u4efb\u52a1\u548c\u6240\u6709\u6d4b\u8bd5\u6216\u9a8c\u8bc1\u5b50\u4efb\u52a1\uff0c\u786e\u4fdd\u6253\u5305\u7684"
+    "\u662f\u5df2\u9a8c\u8bc1\u7684\u6210\u679c\u3002\u7eaf\u6587\u6863\u3001\u8bbe\u8ba1\u6216\u8c03\u7814\u4efb\u52a1"
+    "\u4e0d\u9700\u8981\u6b64\u5b50\u4efb\u52a1\u3002\n\n"
+    "\u53ea\u8f93\u51fa JSON\uff0c\u4e0d\u8981\u6709\u4efb\u4f55\u5176\u4ed6\u6587\u5b57\u3002");
+
+bool looksLikeCodeWork(const CollabSession &session)
+{
+    const QString text = (session.taskContext + QStringLiteral(" ") + session.taskDescription).toLower();
+    return std::ranges::any_of(researchKeywords, [&text](const QString &keyword) { return text.contains(keyword); });
+}
+
+} // namespace
+
+QString CollabViewModel::researchPrompt() const
+{
+    return QStringLiteral("[Your Role]\n\u4f60\u662f Commander \u7684\u8c03\u7814\u52a9\u624b\u3002\u4f60\u7684\u804c"
+                          "\u8d23\u662f\u4e3a\u540e\u7eed\u7684\u4efb\u52a1\u62c6\u89e3\u63d0\u4f9b\u4ee3\u7801\u5e93"
+                          "\u548c\u67b6\u6784\u4fe1\u606f\u3002\n\n[Original Task]\n")
+           + m_session->taskDescription + QStringLiteral("\n\n[Task Context]\n") + m_session->taskContext
+           + researchRequirements;
+}
+
+QString CollabViewModel::decomposePrompt() const
+{
+    return decomposeRole + buildAgentDescriptions() + QStringLiteral("\n\n[Task Context]\n") + m_session->taskContext
+           + QStringLiteral("\n\n[Collab Directory]\n") + collabDirPath(m_session->id) + decomposeRules;
+}
+
+QCoro::Task<> CollabViewModel::runResearchThenDecompose(quint64 generation)
+{
+    if (!m_session || !isCurrent(generation))
+        co_return;
+    if (!looksLikeCodeWork(*m_session)) {
+        co_await decompose(generation);
+        co_return;
+    }
+    QPointer<CollabViewModel> self(this);
+    setPhase(CollabPhase::Researching);
+    m_researchOutput.clear();
+    Q_EMIT outputsChanged();
+    postCommanderMessage(QStringLiteral("\U0001F52C \u6b63\u5728\u8c03\u7814\u9879\u76ee\u7ed3\u6784\u548c\u4ee3\u7801"
+                                        "\u5e93\uff0c\u4ee5\u4fbf\u66f4\u51c6\u786e\u5730\u62c6\u5206\u4efb\u52a1..."));
+    startStagedMessages(researchMessages, false, true);
+    const QString sessionId = m_session->id;
+    const std::optional<QString> output =
+        co_await runAgentCommand(commanderId, QStringLiteral("quorvex-collab-") + sessionId + QStringLiteral("-research"),
+                                 researchPrompt(), std::nullopt, std::nullopt, researchTimeoutSeconds);
+    if (!self || !isCurrent(generation))
+        co_return;
+    cancelStagedMessages();
+    completeAllResearchStages();
+    if (m_isCancelled) {
+        setIsRunning(false);
+        co_return;
+    }
+    const QString findings = ChatSessionKeys::filterAgentOutput(output).value_or(QString()).trimmed();
+    if (findings.isEmpty()) {
+        postCommanderMessage(QStringLiteral("\u8c03\u7814\u9636\u6bb5\u672a\u83b7\u53d6\u5230\u6709\u6548\u4fe1\u606f"
+                                            "\uff0c\u76f4\u63a5\u5f00\u59cb\u62c6\u5206\u4efb\u52a1..."));
+    } else {
+        QString kept = leadingCharacters(findings, researchKeptCharacters);
+        if (kept != findings)
+            kept += QStringLiteral("\n...");
+        setTaskContext(m_session->taskContext + QStringLiteral("\n\n[\u8c03\u7814\u7ed3\u679c]\n") + kept);
+        postCommanderMessage(QStringLiteral("\U0001F52C \u8c03\u7814\u5b8c\u6210\uff0c\u5df2\u83b7\u53d6\u9879\u76ee"
+                                            "\u67b6\u6784\u4fe1\u606f\u3002\u5f00\u59cb\u62c6\u5206\u4efb\u52a1..."));
+    }
+    co_await decompose(generation);
+}
+
+void CollabViewModel::failDecomposition(const std::optional<QString> &output)
+{
+    updateSession([&output](CollabSession &session) {
+        session.summary = QStringLiteral("Failed to decompose task");
+        session.finalResult = output;
+    });
+    setPhase(CollabPhase::Completed);
+    setIsRunning(false);
+    postCommanderMessage(I18n::t(QStringLiteral("collab.decompose.failed"),
+                                 QStringLiteral("The task could not be split into sub-tasks: the commander's reply "
+                                                "held no plan that could be read. Send the request again to retry.")));
+}
+
+QCoro::Task<> CollabViewModel::decompose(quint64 generation)
+{
+    if (!m_session || !isCurrent(generation))
+        co_return;
+    QPointer<CollabViewModel> self(this);
+    setPhase(CollabPhase::Decomposing);
+    setIsRunning(true);
+    m_decomposingOutput.clear();
+    Q_EMIT outputsChanged();
+    updateSession([](CollabSession &session) { session.summary = QStringLiteral("Decomposing tasks..."); });
+    const QString prompt = decomposePrompt();
+    postCommanderMessage(QStringLiteral("Starting task decomposition..."));
+    startStagedMessages(decomposeMessages, true, false);
+    const QString sessionId = m_session->id;
+    const std::optional<QString> output =
+        co_await runAgentCommand(commanderId, QStringLiteral("quorvex-collab-") + sessionId + QStringLiteral("-commander"),
+                                 prompt, std::nullopt, sessionId);
+    if (!self || !isCurrent(generation))
+        co_return;
+    cancelStagedMessages();
+    completeAllDecomposeStages();
+    if (m_isCancelled) {
+        setIsRunning(false);
+        co_return;
+    }
+    const std::optional<QString> json = CommanderReplies::extractJSON(CommanderReplies::cleaned(output));
+    const std::optional<CommanderDecomposeResponse> plan = json ? PlanReader::read(*json) : std::nullopt;
+    if (!plan) {
+        failDecomposition(output);
+        co_return;
+    }
+    const QList<CollabSubTask> subtasks = PlanReader::subtasks(plan->tasks);
+    updateSession([&](CollabSession &session) {
+        session.summary = plan->summary;
+        session.subtasks = subtasks;
+    });
+    setPhase(CollabPhase::AwaitingApproval);
+    setIsRunning(false);
+    postCommanderMessage(PlanReader::planMessage(subtasks));
+}

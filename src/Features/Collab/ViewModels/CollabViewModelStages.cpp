@@ -1,0 +1,97 @@
+// Staged progress lines in the commander chat while a long turn runs.
+#include "Features/Collab/ViewModels/CollabViewModel.h"
+
+#include <QCoro/QCoroTimer>
+#include <QPointer>
+
+#include <chrono>
+
+namespace {
+
+QList<DecomposeStage> freshStages(const QStringList &labels)
+{
+    QList<DecomposeStage> stages;
+    for (qsizetype i = 0; i < labels.size(); ++i)
+        stages.append({i, labels.at(i), i == 0 ? DecomposeStage::Status::inProgress : DecomposeStage::Status::pending});
+    return stages;
+}
+
+} // namespace
+
+const QStringList CollabViewModel::decomposeStageLabels{
+    QStringLiteral("Starting task decomposition..."),
+    QStringLiteral("\u6b63\u5728\u5339\u914d\u5408\u9002\u7684 Agent..."),
+    QStringLiteral("\u5206\u6790\u4efb\u52a1\u4f9d\u8d56\u5173\u7cfb..."),
+    QStringLiteral("\u5236\u5b9a\u6267\u884c\u8ba1\u5212..."),
+};
+
+const QStringList CollabViewModel::researchStageLabels{
+    QStringLiteral("\u626b\u63cf\u9879\u76ee\u6587\u4ef6\u7ed3\u6784..."),
+    QStringLiteral("\u8bc6\u522b\u76f8\u5173\u4ee3\u7801\u6a21\u5757..."),
+    QStringLiteral("\u5206\u6790\u67b6\u6784\u6a21\u5f0f..."),
+    QStringLiteral("\u6574\u7406\u8c03\u7814\u7ed3\u679c..."),
+};
+
+void CollabViewModel::startStagedMessages(const QList<StagedMessage> &messages, bool updateDecomposeStages,
+                                          bool updateResearchStages)
+{
+    const quint64 run = ++m_stagedRun;
+    if (updateDecomposeStages)
+        m_decomposeStages = freshStages(decomposeStageLabels);
+    if (updateResearchStages)
+        m_researchStages = freshStages(researchStageLabels);
+    if (updateDecomposeStages || updateResearchStages)
+        Q_EMIT stagesChanged();
+    playStagedMessages(run, messages, updateDecomposeStages, updateResearchStages);
+}
+
+void CollabViewModel::cancelStagedMessages()
+{
+    ++m_stagedRun;
+}
+
+QCoro::Task<> CollabViewModel::playStagedMessages(quint64 run, QList<StagedMessage> messages,
+                                                  bool updateDecomposeStages, bool updateResearchStages)
+{
+    QPointer<CollabViewModel> self(this);
+    for (qsizetype i = 0; i < messages.size(); ++i) {
+        const auto delay = std::chrono::milliseconds(qint64(messages.at(i).delaySeconds * 1000.0 * m_timings.stagedDelayScale));
+        co_await QCoro::sleepFor(delay);
+        if (!self || m_stagedRun != run)
+            co_return;
+        postCommanderMessage(messages.at(i).text);
+        if (updateDecomposeStages)
+            advanceStages(m_decomposeStages, i);
+        if (updateResearchStages)
+            advanceStages(m_researchStages, i);
+    }
+}
+
+// After the message at `reached`, its stage is done and the next one runs;
+// the last stage waits for the turn to end.
+void CollabViewModel::advanceStages(QList<DecomposeStage> &stages, qsizetype reached)
+{
+    if (reached + 1 >= stages.size())
+        return;
+    stages[reached].status = DecomposeStage::Status::completed;
+    stages[reached + 1].status = DecomposeStage::Status::inProgress;
+    Q_EMIT stagesChanged();
+}
+
+void CollabViewModel::completeAllResearchStages()
+{
+    if (m_researchStages.isEmpty())
+        return;
+    for (DecomposeStage &stage : m_researchStages)
+        stage.status = DecomposeStage::Status::completed;
+    Q_EMIT stagesChanged();
+}
+
+void CollabViewModel::completeAllDecomposeStages()
+{
+    if (m_decomposeStages.isEmpty())
+        return;
+    for (DecomposeStage &stage : m_decomposeStages)
+        stage.status = DecomposeStage::Status::completed;
+    Q_EMIT stagesChanged();
+}

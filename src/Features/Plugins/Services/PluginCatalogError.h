@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+// Why the catalog folder could not be read.
+struct PluginCatalogError
+{
+    enum class Kind { MissingPluginsDirectory };
+    Kind kind = Kind::MissingPluginsDirectory;
+
+    QString localizedDescription() const;
+};

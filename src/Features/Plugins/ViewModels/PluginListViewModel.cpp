@@ -1,0 +1,377 @@
+#include "Features/Plugins/ViewModels/PluginListViewModel.h"
+
+#include "Core/Install/InstallerFiles.h"
+#include "Features/Plugins/Services/PluginCatalogService.h"
+#include "Features/Plugins/Services/PluginListParser.h"
+#include "Features/Plugins/Services/PluginUninstallCleanup.h"
+#include "Localization/I18n.h"
+#include "Platform/HomeDirectory.h"
+#include "Platform/ShellQuote.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+
+namespace {
+
+constexpr double listTimeout = 30;
+constexpr double syncTimeout = 120;
+constexpr double catalogInstallTimeout = 180;
+constexpr double installTimeout = 120;
+constexpr double toggleTimeout = 30;
+constexpr double updateTimeout = 120;
+constexpr double uninstallTimeout = 30;
+
+QString text(const char *key)
+{
+    return I18n::t(QString::fromLatin1(key));
+}
+
+QString formatted(const char *key, const QVariantList &arguments)
+{
+    return I18n::format(QString::fromLatin1(key), std::nullopt, arguments);
+}
+
+bool holds(const ShellResult &result, const QString &sentinel)
+{
+    return result.output && result.output->contains(sentinel);
+}
+
+// The output for a failure text, or "unknown error" when there is none.
+QString detailOf(const ShellResult &result)
+{
+    const QString trimmed = result.output.value_or(QString()).trimmed();
+    return trimmed.isEmpty() ? text("common.error.unknown") : trimmed;
+}
+
+bool exists(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+QString catalogDisplayName(const PluginCatalogItem &item)
+{
+    return I18n::pluginDisplay(I18n::pluginFields(item), I18n::currentLocaleIdentifier()).displayName;
+}
+
+} // namespace
+
+PluginListViewModel::PluginListViewModel(PluginListOperations operations, QObject *parent)
+    : QObject(parent)
+    , m_operations(std::move(operations))
+{
+}
+
+QCoro::Task<ShellResult> PluginListViewModel::run(QString command, double timeoutSeconds)
+{
+    if (!m_operations.runCommand)
+        co_return ShellResult{};
+    co_return co_await m_operations.runCommand(std::move(command), timeoutSeconds);
+}
+
+void PluginListViewModel::notifySuccess(const QString &message) const
+{
+    if (m_operations.notifySuccess)
+        m_operations.notifySuccess(message);
+}
+
+void PluginListViewModel::notifyError(const QString &message) const
+{
+    if (m_operations.notifyError)
+        m_operations.notifyError(message);
+}
+
+QCoro::Task<> PluginListViewModel::loadPlugins()
+{
+    QPointer<PluginListViewModel> self(this);
+    const quint64 listing = ++m_lastStartedListing;
+    if (m_runningListings++ == 0)
+        Q_EMIT isLoadingPluginsChanged();
+    const ShellResult result = co_await run(QStringLiteral("orvane plugins list --json 2>&1") + colourFilter, listTimeout);
+    if (!self)
+        co_return;
+    if (listing > m_lastPublishedListing) {
+        m_lastPublishedListing = listing;
+        m_plugins = PluginListParser::sortedForDisplay(PluginListParser::parse(result.output));
+        Q_EMIT pluginsChanged();
+    }
+    if (--m_runningListings == 0)
+        Q_EMIT isLoadingPluginsChanged();
+}
+
+QCoro::Task<> PluginListViewModel::loadPluginMarket(bool forceSync)
+{
+    QPointer<PluginListViewModel> self(this);
+    if (m_hasLoadedPluginCatalog && !forceSync) {
+        co_await loadPlugins();
+        co_return;
+    }
+    if (m_isLoadingPluginCatalog)
+        co_return;
+    setLoadingPluginCatalog(true);
+    setPluginCatalogError(std::nullopt);
+
+    const QString catalog = PluginCatalogService::catalogPath();
+    const bool seeded = !forceSync && PluginCatalogService::seedBundledCatalogIfNeeded(catalog);
+    if (forceSync || (!seeded && !exists(catalog))) {
+        const ShellResult sync = co_await run(QStringLiteral("(") + PluginCatalogService::syncCommand(catalog)
+                                                  + QStringLiteral(" && echo ") + syncSentinel + QStringLiteral(") 2>&1")
+                                                  + colourFilter,
+                                              syncTimeout);
+        if (!self)
+            co_return;
+        if (!holds(sync, syncSentinel)) {
+            const QString output = sync.output.value_or(QString()).trimmed();
+            setPluginCatalogError(output.isEmpty() ? text("plugins.error.refreshFailed") : output);
+            co_await loadPlugins();
+            if (self)
+                setLoadingPluginCatalog(false);
+            co_return;
+        }
+    }
+
+    const PluginCatalogService::CatalogResult items = co_await PluginCatalogService::parseCatalog(catalog);
+    if (!self)
+        co_return;
+    // A read that fails after a good sync shows why it failed, not git's output.
+    if (items) {
+        setPluginCatalog(*items);
+        m_hasLoadedPluginCatalog = true;
+    } else {
+        setPluginCatalogError(items.error().localizedDescription());
+        setPluginCatalog({});
+        m_hasLoadedPluginCatalog = false;
+    }
+    co_await loadPlugins();
+    if (self)
+        setLoadingPluginCatalog(false);
+}
+
+QCoro::Task<> PluginListViewModel::installCatalogPlugin(PluginCatalogItem item)
+{
+    QPointer<PluginListViewModel> self(this);
+    if (m_installingCatalogPluginName)
+        co_return;
+    const QString displayName = catalogDisplayName(item);
+    if (!item.isOrvaneInstallable) {
+        notifyError(formatted("plugins.toast.notInstallable", {displayName}));
+        co_return;
+    }
+    setInstallingCatalogPluginName(item.name);
+    const QString folder = QDir(PluginCatalogService::catalogPath()).filePath(item.relativePath);
+    const ShellResult result = co_await run(QStringLiteral("(orvane plugins install ") + shellQuote(folder)
+                                                + QStringLiteral(" 2>&1 && echo ") + installSentinel + QStringLiteral(")")
+                                                + colourFilter,
+                                            catalogInstallTimeout);
+    if (!self)
+        co_return;
+    setInstallingCatalogPluginName(std::nullopt);
+    if (!holds(result, installSentinel)) {
+        notifyError(formatted("plugins.toast.installFailed", {displayName, detailOf(result)}));
+        co_return;
+    }
+    co_await loadPlugins();
+    if (self)
+        notifySuccess(formatted("plugins.toast.installed", {displayName}));
+}
+
+QCoro::Task<bool> PluginListViewModel::installPluginAndReturnSuccess(QString spec, bool link)
+{
+    QPointer<PluginListViewModel> self(this);
+    beginAction();
+    const ShellResult result =
+        co_await run(QStringLiteral("orvane plugins install ") + shellQuote(spec)
+                         + (link ? QStringLiteral(" --link") : QString()) + QStringLiteral(" 2>&1 && echo ") + installSentinel,
+                     installTimeout);
+    if (!self)
+        co_return false;
+    const bool installed = holds(result, installSentinel);
+    if (installed)
+        notifySuccess(text("plugins.toast.customInstalled"));
+    else
+        notifyError(formatted("plugins.toast.customInstallFailed", {detailOf(result)}));
+    co_await loadPlugins();
+    if (self)
+        endAction();
+    co_return installed;
+}
+
+// Commands judged without a sentinel succeed only when they exit 0 in time:
+// no output, a time-out or a missing program is a failure.
+QCoro::Task<> PluginListViewModel::installWeixinPlugin()
+{
+    QPointer<PluginListViewModel> self(this);
+    beginAction();
+    const ShellResult result =
+        co_await run(QStringLiteral("npx -y @tencent-weixin/orvane-weixin-cli@latest install 2>&1"), installTimeout);
+    if (!self)
+        co_return;
+    if (result.succeeded())
+        notifySuccess(text("plugins.toast.weixinInstalled"));
+    else
+        notifyError(formatted("plugins.toast.weixinInstallFailed", {detailOf(result)}));
+    co_await loadPlugins();
+    if (self)
+        endAction();
+}
+
+QCoro::Task<> PluginListViewModel::enablePlugin(PluginInfo plugin)
+{
+    return runSingleAction(SingleAction::Enable, std::move(plugin));
+}
+
+QCoro::Task<> PluginListViewModel::disablePlugin(PluginInfo plugin)
+{
+    return runSingleAction(SingleAction::Disable, std::move(plugin));
+}
+
+QCoro::Task<> PluginListViewModel::updatePlugin(PluginInfo plugin)
+{
+    return runSingleAction(SingleAction::Update, std::move(plugin));
+}
+
+QCoro::Task<> PluginListViewModel::runSingleAction(SingleAction action, PluginInfo plugin)
+{
+    struct Facts
+    {
+        const char *word;
+        double timeout;
+        const char *successKey;
+        const char *failureKey;
+    };
+    const Facts facts = action == SingleAction::Enable
+                            ? Facts{"enable", toggleTimeout, "plugins.toast.enabled", "plugins.toast.enableFailed"}
+                        : action == SingleAction::Disable
+                            ? Facts{"disable", toggleTimeout, "plugins.toast.disabled", "plugins.toast.disableFailed"}
+                            : Facts{"update", updateTimeout, "plugins.toast.updated", "plugins.toast.updateFailed"};
+    QPointer<PluginListViewModel> self(this);
+    beginAction();
+    const ShellResult result = co_await run(QStringLiteral("orvane plugins %1 %2 2>&1")
+                                                .arg(QLatin1String(facts.word), shellQuote(plugin.pluginId)),
+                                            facts.timeout);
+    if (!self)
+        co_return;
+    if (result.succeeded())
+        notifySuccess(formatted(facts.successKey, {plugin.channel}));
+    else
+        notifyError(formatted(facts.failureKey, {plugin.channel, detailOf(result)}));
+    co_await loadPlugins();
+    if (self)
+        endAction();
+}
+
+QCoro::Task<> PluginListViewModel::updateAllPlugins()
+{
+    QPointer<PluginListViewModel> self(this);
+    beginAction();
+    const ShellResult result = co_await run(QStringLiteral("orvane plugins update --all 2>&1"), updateTimeout);
+    if (!self)
+        co_return;
+    if (result.succeeded())
+        notifySuccess(text("plugins.toast.allUpdated"));
+    else
+        notifyError(formatted("plugins.toast.updateAllFailed", {detailOf(result)}));
+    co_await loadPlugins();
+    if (self)
+        endAction();
+}
+
+QCoro::Task<> PluginListViewModel::uninstallPlugin(PluginInfo plugin)
+{
+    QPointer<PluginListViewModel> self(this);
+    if (plugin.origin != PluginOrigin::Global) {
+        notifyError(text("plugins.toast.builtInUninstall"));
+        co_return;
+    }
+    beginAction();
+    const ShellResult result = co_await run(QStringLiteral("orvane plugins uninstall ") + shellQuote(plugin.pluginId)
+                                                + QStringLiteral(" --force 2>&1 && echo ") + uninstallSentinel,
+                                            uninstallTimeout);
+    if (!self)
+        co_return;
+    if (!holds(result, uninstallSentinel)) {
+        notifyError(formatted("plugins.toast.uninstallFailed", {plugin.channel, detailOf(result)}));
+    } else if (const std::optional<QString> removalError = removeLeftover(plugin)) {
+        notifyError(formatted("plugins.toast.removeFilesFailed", {plugin.channel, *removalError}));
+    } else {
+        notifySuccess(formatted("plugins.toast.uninstalled", {plugin.channel}));
+    }
+    co_await loadPlugins();
+    if (self)
+        endAction();
+}
+
+// A link is unlinked, never followed: its target may be the user's own folder.
+std::optional<QString> PluginListViewModel::removeLeftover(const PluginInfo &plugin) const
+{
+    const std::optional<QString> folder = PluginUninstallCleanup::globalInstallURL(
+        plugin.pluginId, plugin.source, HomeDirectory::orvaneFilePath(QStringLiteral("extensions")));
+    if (!folder || !exists(*folder))
+        return std::nullopt;
+    const QFileInfo leftover(*folder);
+    if (!leftover.isSymLink() && !leftover.isDir())
+        return text("plugins.error.leftoverNotFolder");
+    InstallerFiles::removePath(*folder);
+    return exists(*folder) ? std::optional<QString>(text("plugins.error.leftoverNotRemoved")) : std::nullopt;
+}
+
+void PluginListViewModel::startLoadPlugins()
+{
+    loadPlugins();
+}
+
+void PluginListViewModel::startLoadPluginMarket(bool forceSync)
+{
+    loadPluginMarket(forceSync);
+}
+
+void PluginListViewModel::startUpdateAllPlugins()
+{
+    updateAllPlugins();
+}
+
+// Overlapping actions keep the mark up until the last one ends.
+void PluginListViewModel::beginAction()
+{
+    if (m_runningActions++ == 0)
+        Q_EMIT isPerformingActionChanged();
+}
+
+void PluginListViewModel::endAction()
+{
+    if (--m_runningActions == 0)
+        Q_EMIT isPerformingActionChanged();
+}
+
+void PluginListViewModel::setLoadingPluginCatalog(bool loading)
+{
+    if (m_isLoadingPluginCatalog == loading)
+        return;
+    m_isLoadingPluginCatalog = loading;
+    Q_EMIT isLoadingPluginCatalogChanged();
+}
+
+void PluginListViewModel::setPluginCatalogError(const std::optional<QString> &error)
+{
+    if (m_pluginCatalogError == error)
+        return;
+    m_pluginCatalogError = error;
+    Q_EMIT pluginCatalogErrorChanged();
+}
+
+void PluginListViewModel::setInstallingCatalogPluginName(const std::optional<QString> &name)
+{
+    if (m_installingCatalogPluginName == name)
+        return;
+    m_installingCatalogPluginName = name;
+    Q_EMIT installingCatalogPluginNameChanged();
+}
+
+void PluginListViewModel::setPluginCatalog(const QList<PluginCatalogItem> &catalog)
+{
+    if (m_pluginCatalog == catalog)
+        return;
+    m_pluginCatalog = catalog;
+    Q_EMIT pluginCatalogChanged();
+}

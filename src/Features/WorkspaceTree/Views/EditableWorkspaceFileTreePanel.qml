@@ -1,0 +1,134 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls.Basic
+import Qt.labs.qmlmodels
+import Zorvath.DesignSystem
+import Zorvath.Features.WorkspaceTree
+import Zorvath.Localization
+
+// The scrolling tree of a workspace folder: folders open in place, files open
+// in the editor, and each row's menu creates, renames, cuts, copies, pastes
+// and deletes. Its panel decides the root, the filters and the empty state.
+Item {
+    id: root
+
+    required property WorkspaceFileTree tree
+    required property string emptySymbol
+    required property string emptyText
+
+    readonly property bool showsEmptyState: !root.tree.isSearchActive && !root.tree.hasEntries
+    readonly property bool showsNoMatches: root.tree.isSearchActive && list.count === 0
+
+    Component.onCompleted: root.tree.shown()
+
+    ListView {
+        id: list
+        objectName: "workspaceFileTreeList"
+        anchors.fill: parent
+        topMargin: Units.spacingS
+        bottomMargin: Units.spacingS
+        leftMargin: Units.spacingXS
+        rightMargin: Units.spacingXS
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        model: root.tree.rows
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+        header: Item {
+            width: list.width - list.leftMargin - list.rightMargin
+            height: emptyState.visible ? emptyState.implicitHeight : noMatches.visible ? noMatches.implicitHeight : 0
+            WorkspaceTreeEmptyState {
+                id: emptyState
+                objectName: "workspaceTreeEmptyState"
+                width: parent.width
+                visible: root.showsEmptyState
+                symbol: root.emptySymbol
+                text: root.emptyText
+            }
+            Text {
+                id: noMatches
+                objectName: "workspaceTreeNoMatches"
+                width: parent.width
+                visible: root.showsNoMatches
+                padding: Units.spacingM
+                text: I18n.t("workspace.files.noMatches")
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.pixelSize: Units.fontCaption
+                color: AppAppearance.secondaryLabelColor
+            }
+        }
+
+        delegate: DelegateChooser {
+            role: "kind"
+            DelegateChoice {
+                roleValue: WorkspaceFileTreeModel.RowKind.Entry
+                Item {
+                    id: entry
+                    required property string name
+                    required property string path
+                    required property bool isDirectory
+                    required property int depth
+                    required property bool isExpanded
+                    required property bool isSelected
+                    required property bool isDirty
+                    required property string relativePath
+                    required property string iconName
+
+                    objectName: "workspaceFileRow-" + entry.name
+                    width: list.width - list.leftMargin - list.rightMargin
+                    implicitHeight: row.implicitHeight
+
+                    WorkspaceFileTreeRow {
+                        id: row
+                        anchors.fill: parent
+                        name: entry.name
+                        isDirectory: entry.isDirectory
+                        depth: entry.depth
+                        isExpanded: entry.isExpanded
+                        isSelected: entry.isSelected
+                        isDirty: entry.isDirty
+                        relativePath: entry.relativePath
+                        iconName: entry.iconName
+                        isHovered: pointer.containsMouse
+                    }
+                    MouseArea {
+                        id: pointer
+                        anchors.fill: parent
+                        hoverEnabled: true
+                        acceptedButtons: Qt.LeftButton | Qt.RightButton
+                        onClicked: mouse => {
+                            if (mouse.button === Qt.RightButton)
+                                menu.show(entry.path, entry.isDirectory)
+                            else
+                                root.tree.activate(entry.path, entry.isDirectory)
+                        }
+                    }
+                }
+            }
+            DelegateChoice {
+                roleValue: WorkspaceFileTreeModel.RowKind.Rename
+                WorkspaceFileRenameRow {
+                    width: list.width - list.leftMargin - list.rightMargin
+                    tree: root.tree
+                }
+            }
+            DelegateChoice {
+                roleValue: WorkspaceFileTreeModel.RowKind.NewItem
+                WorkspaceFileNewItemRow {
+                    width: list.width - list.leftMargin - list.rightMargin
+                    tree: root.tree
+                }
+            }
+        }
+    }
+
+    WorkspaceFileContextMenu {
+        id: menu
+        tree: root.tree
+    }
+    WorkspaceFileDeleteDialog {
+        tree: root.tree
+    }
+}
