@@ -1,5 +1,6 @@
 #include "Features/Chat/Markdown/MarkdownPageScheme.h"
 #include "Features/FileEditor/Preview/HtmlPreviewScheme.h"
+#include "Features/FileEditor/ViewModels/FileEditorPanelViewModel.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,10 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QQuickTextDocument>
 #include <QTest>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
@@ -57,6 +62,7 @@ class tst_FileEditorViews : public QObject
 
 private slots:
     void htmlPreviewReadsOnlyItsOwnFolder();
+    void codeEditorColoursItsTextAndClosesCleanly();
 
 private:
     static void show(QQuickView &window, const QString &qml, const QVariantMap &properties);
@@ -131,6 +137,48 @@ HTMLPreviewView {
     QTRY_COMPARE_WITH_TIMEOUT(widthOf("absolute"), 0, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(widthOf("remote"), 0, 10000);
     QCOMPARE(connections.size(), 0);
+}
+
+namespace {
+
+QTextDocument *textDocumentOf(QQuickItem *textArea)
+{
+    auto *document = textArea ? textArea->property("textDocument").value<QQuickTextDocument *>() : nullptr;
+    return document ? document->textDocument() : nullptr;
+}
+
+} // namespace
+
+// Colours arrive after the text, follow an edit, and the editor can go away
+// with its document still coloured.
+void tst_FileEditorViews::codeEditorColoursItsTextAndClosesCleanly()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"main.py"_s);
+    writeBytes(path, "x = 1\n# done\n");
+    FileEditorPanelViewModel panel(path, {});
+    panel.load();
+    QTRY_VERIFY(!panel.isLoading());
+
+    auto window = std::make_unique<QQuickView>();
+    show(*window, uR"(
+import QtQuick
+import Zorvath.Features.FileEditor
+CodeEditorView {
+    isReadOnly: false
+})"_s, {{u"panel"_s, QVariant::fromValue(&panel)}});
+    if (QTest::currentTestFailed())
+        return;
+    QQuickItem *textArea = findNamed(window->rootObject(), u"codeEditorTextView"_s);
+    QTextDocument *document = textDocumentOf(textArea);
+    QVERIFY(document);
+    const auto commentColoured = [document] { return !document->findBlockByNumber(1).layout()->formats().isEmpty(); };
+    QTRY_VERIFY(commentColoured());
+
+    QVERIFY(QMetaObject::invokeMethod(textArea, "insert", Q_ARG(int, 0), Q_ARG(QString, u"y = 2\n"_s)));
+    QCOMPARE(panel.content(), u"y = 2\nx = 1\n# done\n"_s);
+    QTRY_VERIFY(!document->findBlockByNumber(2).layout()->formats().isEmpty());
+    window.reset();
 }
 
 int main(int argc, char *argv[])

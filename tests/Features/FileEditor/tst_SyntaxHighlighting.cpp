@@ -5,6 +5,7 @@
 #include "Features/FileEditor/Syntax/SyntaxRules.h"
 
 #include <QGuiApplication>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -42,6 +43,7 @@ private slots:
     void everyPatternCompiles();
     void highlighterPaintsEachBlockWithItsSlice();
     void editsKeepColoursOnTheirCharacters();
+    void repaintsAreNotEdits();
     void caretPositions_data();
     void caretPositions();
 };
@@ -156,6 +158,31 @@ void tst_SyntaxHighlighting::editsKeepColoursOnTheirCharacters()
     QCOMPARE(formats.constFirst().length, 6);
     QCOMPARE(highlighter->paintMap().roleAt(0), SyntaxRole::None);
     QCOMPARE(highlighter->paintMap().roleAt(3), SyntaxRole::Comment);
+}
+
+void tst_SyntaxHighlighting::repaintsAreNotEdits()
+{
+    QTextDocument document;
+    document.documentLayout();
+    document.setPlainText(u"x = 1\n# done"_s);
+    auto *highlighter = new SyntaxHighlighter(&document);
+    QSignalSpy edits(highlighter, &SyntaxHighlighter::textEdited);
+    const SyntaxPaintMap map = SyntaxPaintMap::build(document.toPlainText(), u"py"_s);
+    highlighter->setPaintMap(map);
+    QCoreApplication::processEvents();
+    highlighter->setDark(true);
+
+    // New formats reach the document as changes; they move no colour and start no new colouring.
+    QCOMPARE(edits.count(), 0);
+    QCOMPARE(highlighter->paintMap().roles(), map.roles());
+    QCOMPARE(document.lastBlock().layout()->formats().constFirst().format.foreground().color(),
+             SyntaxPalette::color(SyntaxRole::Comment, true));
+
+    QTextCursor(&document).insertText(u"y"_s);
+    QCOMPARE(edits.count(), 1);
+    // A highlighter removed from a live document clears its formats without touching freed colours.
+    delete highlighter;
+    QVERIFY(document.lastBlock().layout()->formats().isEmpty());
 }
 
 void tst_SyntaxHighlighting::caretPositions_data()

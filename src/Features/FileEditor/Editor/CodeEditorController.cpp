@@ -33,7 +33,7 @@ void CodeEditorController::setDocument(QQuickTextDocument *document)
     if (QTextDocument *text = textDocument()) {
         m_highlighter = new SyntaxHighlighter(text);
         m_highlighter->setDark(m_isDark);
-        connect(text, &QTextDocument::contentsChange, this, [this] {
+        connect(m_highlighter, &SyntaxHighlighter::textEdited, this, [this] {
             ++m_revision;
             scheduleColouring();
             updateCaret();
@@ -145,10 +145,13 @@ QCoro::Task<> CodeEditorController::colour()
         co_return;
     }
     m_isOverColouringLimit = false;
-    const SyntaxPaintMap map
-        = co_await QtConcurrent::run([source = documentText(), extension = m_fileExtension] {
-              return SyntaxPaintMap::build(source, extension);
-          });
+    // Named, not made inside the co_await expression: GCC 12 frees the
+    // captures of such a temporary lambda a second time.
+    const auto build = [source = documentText(), extension = m_fileExtension] {
+        return SyntaxPaintMap::build(source, extension);
+    };
+    QFuture<SyntaxPaintMap> building = QtConcurrent::run(build);
+    const SyntaxPaintMap map = co_await building;
     // A newer edit has its own colouring on the way.
     if (!self || !m_highlighter || revision != m_revision)
         co_return;

@@ -2,6 +2,7 @@
 
 #include "Features/FileEditor/Syntax/SyntaxPalette.h"
 
+#include <QScopedValueRollback>
 #include <QTextDocument>
 
 SyntaxHighlighter::SyntaxHighlighter(QTextDocument *document)
@@ -9,10 +10,25 @@ SyntaxHighlighter::SyntaxHighlighter(QTextDocument *document)
 {
     // Spliced before the base class repaints the edited block, so that it
     // reads colours at their new positions.
-    connect(document, &QTextDocument::contentsChange, this,
-            [this](int position, int removed, int added) { m_map.splice(position, removed, added); });
+    m_changeConnection = connect(document, &QTextDocument::contentsChange, this, &SyntaxHighlighter::takeChange);
     setParent(document);
     setDocument(document);
+}
+
+SyntaxHighlighter::~SyntaxHighlighter()
+{
+    // The base class clears the formats of a document that outlives it, which
+    // the document reports as a change after this class's members are gone.
+    disconnect(m_changeConnection);
+}
+
+void SyntaxHighlighter::takeChange(int position, int removed, int added)
+{
+    // New formats reach the document as a change of the same length.
+    if (m_isRepainting)
+        return;
+    m_map.splice(position, removed, added);
+    Q_EMIT textEdited();
 }
 
 void SyntaxHighlighter::setDark(bool dark)
@@ -20,6 +36,7 @@ void SyntaxHighlighter::setDark(bool dark)
     if (m_dark == dark)
         return;
     m_dark = dark;
+    const QScopedValueRollback repainting(m_isRepainting, true);
     rehighlight();
 }
 
@@ -33,6 +50,7 @@ void SyntaxHighlighter::setPaintMap(SyntaxPaintMap map)
 
 void SyntaxHighlighter::repaintRange(qsizetype start, qsizetype end)
 {
+    const QScopedValueRollback repainting(m_isRepainting, true);
     QTextBlock block = document()->findBlock(int(start));
     while (block.isValid() && block.position() < end) {
         rehighlightBlock(block);

@@ -15,18 +15,27 @@ class SyntaxHighlighter : public QSyntaxHighlighter
 
 public:
     explicit SyntaxHighlighter(QTextDocument *document);
+    ~SyntaxHighlighter() override;
 
     void setDark(bool dark);
     // Repaints only the blocks whose colours changed.
     void setPaintMap(SyntaxPaintMap map);
     const SyntaxPaintMap &paintMap() const { return m_map; }
 
+Q_SIGNALS:
+    // The document's text changed; repainting, which the document also
+    // reports as a change, does not count.
+    void textEdited();
+
 protected:
     void highlightBlock(const QString &text) override;
 
 private:
     void repaintRange(qsizetype start, qsizetype end);
+    void takeChange(int position, int removed, int added);
 
     SyntaxPaintMap m_map;
     bool m_dark = false;
+    bool m_isRepainting = false;
+    QMetaObject::Connection m_changeConnection;
 };
