@@ -2,7 +2,6 @@
 
 #include "Features/FileEditor/Syntax/SyntaxPalette.h"
 
-#include <QScopedValueRollback>
 #include <QTextDocument>
 
 SyntaxHighlighter::SyntaxHighlighter(QTextDocument *document)
@@ -24,9 +23,6 @@ SyntaxHighlighter::~SyntaxHighlighter()
 
 void SyntaxHighlighter::takeChange(int position, int removed, int added)
 {
-    // New formats reach the document as a change of the same length.
-    if (m_isRepainting)
-        return;
     m_map.splice(position, removed, added);
     Q_EMIT textEdited();
 }
@@ -36,7 +32,6 @@ void SyntaxHighlighter::setDark(bool dark)
     if (m_dark == dark)
         return;
     m_dark = dark;
-    const QScopedValueRollback repainting(m_isRepainting, true);
     rehighlight();
 }
 
@@ -50,7 +45,6 @@ void SyntaxHighlighter::setPaintMap(SyntaxPaintMap map)
 
 void SyntaxHighlighter::repaintRange(qsizetype start, qsizetype end)
 {
-    const QScopedValueRollback repainting(m_isRepainting, true);
     QTextBlock block = document()->findBlock(int(start));
     while (block.isValid() && block.position() < end) {
         rehighlightBlock(block);

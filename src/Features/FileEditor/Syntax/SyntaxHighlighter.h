@@ -23,8 +23,7 @@ public:
     const SyntaxPaintMap &paintMap() const { return m_map; }
 
 Q_SIGNALS:
-    // The document's text changed; repainting, which the document also
-    // reports as a change, does not count.
+    // The document's text changed (after the colours moved with it).
     void textEdited();
 
 protected:
@@ -36,6 +35,5 @@ private:
 
     SyntaxPaintMap m_map;
     bool m_dark = false;
-    bool m_isRepainting = false;
     QMetaObject::Connection m_changeConnection;
 };
