@@ -1,4 +1,5 @@
 #include "Features/Chat/Markdown/MarkdownPageScheme.h"
+#include "Features/Chat/Markdown/MarkdownWebContext.h"
 #include "Features/FileEditor/Preview/HtmlPreviewScheme.h"
 #include "Features/FileEditor/ViewModels/FileEditorPanelViewModel.h"
 
@@ -149,8 +150,9 @@ QTextDocument *textDocumentOf(QQuickItem *textArea)
 
 } // namespace
 
-// Colours arrive after the text, follow an edit, and the editor can go away
-// with its document still coloured.
+// The editor shows unsaved edits made before it opened; colours arrive after
+// the text, follow an edit, and the editor can go away with its document
+// still coloured.
 void tst_FileEditorViews::codeEditorColoursItsTextAndClosesCleanly()
 {
     QTemporaryDir folder;
@@ -159,14 +161,16 @@ void tst_FileEditorViews::codeEditorColoursItsTextAndClosesCleanly()
     FileEditorPanelViewModel panel(path, {});
     panel.load();
     QTRY_VERIFY(!panel.isLoading());
+    panel.toggleMode();
+    panel.setContent(panel.content() + u"z = 3\n"_s);
 
     auto window = std::make_unique<QQuickView>();
+    MarkdownWebContext webContext;
     show(*window, uR"(
 import QtQuick
 import Zorvath.Features.FileEditor
-CodeEditorView {
-    isReadOnly: false
-})"_s, {{u"panel"_s, QVariant::fromValue(&panel)}});
+FileEditorPanel {}
+)"_s, {{u"panel"_s, QVariant::fromValue(&panel)}, {u"webContext"_s, QVariant::fromValue(&webContext)}});
     if (QTest::currentTestFailed())
         return;
     QQuickItem *textArea = findNamed(window->rootObject(), u"codeEditorTextView"_s);
@@ -174,9 +178,11 @@ CodeEditorView {
     QVERIFY(document);
     const auto commentColoured = [document] { return !document->findBlockByNumber(1).layout()->formats().isEmpty(); };
     QTRY_VERIFY(commentColoured());
+    // Unsaved edits made before the editor showed are what it shows.
+    QCOMPARE(panel.content(), u"x = 1\n# done\nz = 3\n"_s);
 
     QVERIFY(QMetaObject::invokeMethod(textArea, "insert", Q_ARG(int, 0), Q_ARG(QString, u"y = 2\n"_s)));
-    QCOMPARE(panel.content(), u"y = 2\nx = 1\n# done\n"_s);
+    QCOMPARE(panel.content(), u"y = 2\nx = 1\n# done\nz = 3\n"_s);
     QTRY_VERIFY(!document->findBlockByNumber(2).layout()->formats().isEmpty());
     window.reset();
 }

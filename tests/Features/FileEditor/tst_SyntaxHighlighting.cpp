@@ -44,6 +44,7 @@ private slots:
     void highlighterPaintsEachBlockWithItsSlice();
     void editsKeepColoursOnTheirCharacters();
     void repaintsAreNotEdits();
+    void textSetBeforeLayoutIsAnEdit();
     void caretPositions_data();
     void caretPositions();
 };
@@ -183,6 +184,16 @@ void tst_SyntaxHighlighting::repaintsAreNotEdits()
     // A highlighter removed from a live document clears its formats without touching freed colours.
     delete highlighter;
     QVERIFY(document.lastBlock().layout()->formats().isEmpty());
+}
+
+// An editor's document has no layout until it is drawn, and then reports its text without positions.
+void tst_SyntaxHighlighting::textSetBeforeLayoutIsAnEdit()
+{
+    QTextDocument document;
+    auto *highlighter = new SyntaxHighlighter(&document);
+    QSignalSpy edits(highlighter, &SyntaxHighlighter::textEdited);
+    document.setPlainText(u"# note"_s);
+    QCOMPARE(edits.count(), 1);
 }
 
 void tst_SyntaxHighlighting::caretPositions_data()

@@ -4,12 +4,15 @@
 
 #include <QTextDocument>
 
+#include <utility>
+
 SyntaxHighlighter::SyntaxHighlighter(QTextDocument *document)
     : QSyntaxHighlighter(static_cast<QObject *>(nullptr))
 {
     // Spliced before the base class repaints the edited block, so that it
     // reads colours at their new positions.
     m_changeConnection = connect(document, &QTextDocument::contentsChange, this, &SyntaxHighlighter::takeChange);
+    m_changedConnection = connect(document, &QTextDocument::contentsChanged, this, &SyntaxHighlighter::takeChanged);
     setParent(document);
     setDocument(document);
 }
@@ -19,12 +22,22 @@ SyntaxHighlighter::~SyntaxHighlighter()
     // The base class clears the formats of a document that outlives it, which
     // the document reports as a change after this class's members are gone.
     disconnect(m_changeConnection);
+    disconnect(m_changedConnection);
 }
 
 void SyntaxHighlighter::takeChange(int position, int removed, int added)
 {
     m_map.splice(position, removed, added);
+    m_isChangeReported = true;
     Q_EMIT textEdited();
+}
+
+void SyntaxHighlighter::takeChanged()
+{
+    // A document without a layout yet (an editor not yet drawn) reports its
+    // edits without their positions; repaints, reported too, keep the length.
+    if (!std::exchange(m_isChangeReported, false) && m_map.size() != document()->characterCount() - 1)
+        Q_EMIT textEdited();
 }
 
 void SyntaxHighlighter::setDark(bool dark)

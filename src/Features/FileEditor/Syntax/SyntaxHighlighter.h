@@ -32,8 +32,11 @@ protected:
 private:
     void repaintRange(qsizetype start, qsizetype end);
     void takeChange(int position, int removed, int added);
+    void takeChanged();
 
     SyntaxPaintMap m_map;
     bool m_dark = false;
+    bool m_isChangeReported = false;
     QMetaObject::Connection m_changeConnection;
+    QMetaObject::Connection m_changedConnection;
 };

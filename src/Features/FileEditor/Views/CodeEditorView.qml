@@ -15,11 +15,15 @@ Item {
     required property bool isReadOnly
 
     property bool findBarShown: false
+    // Until the panel's text is in, the text area's changes are not the user's.
+    property bool isTextTaken: false
     property bool hasMatch: true
 
     function takeText() {
+        root.isTextTaken = false
         textArea.text = root.panel.content
         textArea.cursorPosition = 0
+        root.isTextTaken = true
     }
 
     function openFindBar() {
@@ -111,7 +115,7 @@ Item {
                 background: Rectangle { color: AppAppearance.cardBackgroundColor }
                 // A read-only view shows the text; only the editor hands edits back.
                 onTextChanged: {
-                    if (!root.isReadOnly)
+                    if (!root.isReadOnly && root.isTextTaken)
                         root.panel.content = controller.documentText()
                 }
                 Keys.onEscapePressed: event => {
