@@ -172,6 +172,9 @@ bool objectMoves(const QObject *object)
         return object->property("moving").toBool();
     if (object->inherits("QQuickLoader") || object->inherits("QQuickImageBase"))
         return object->property("status").toInt() == loadingStatus;
+    // A page in another palette loads again after a change of appearance.
+    if (object->inherits("QQuickWebEngineView"))
+        return object->property("loading").toBool();
     return false;
 }
 
