@@ -275,6 +275,48 @@ Rectangle {
         }
     }
 
+    Dialog {
+        id: removeProjectDialog
+        objectName: "removeProjectDialog"
+        parent: T.Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.min(Units.dialogWidth, root.width)
+        modal: true
+        visible: viewState.removeProjectId.length > 0
+        title: I18n.t("dashboard.project.remove.title")
+        onClosed: viewState.cancelProjectRemoval()
+
+        Label {
+            width: removeProjectDialog.availableWidth
+            text: I18n.format("dashboard.project.remove.message", undefined,
+                              [viewState.removeProjectName, viewState.removeProjectChatCount,
+                               snapshot.agentName(viewState.removeProjectAgentId)])
+            color: AppAppearance.labelColor
+            wrapMode: Text.Wrap
+        }
+        footer: RowLayout {
+            spacing: Units.spacingS
+
+            Item { Layout.fillWidth: true }
+            Button {
+                Layout.bottomMargin: Units.spacingM
+                text: I18n.t("catalog.action.cancel")
+                onClicked: removeProjectDialog.close()
+            }
+            Button {
+                objectName: "confirmRemoveProject"
+                Layout.rightMargin: Units.spacingM
+                Layout.bottomMargin: Units.spacingM
+                text: I18n.t("catalog.action.remove")
+                palette.buttonText: AppAppearance.dangerColor
+                onClicked: {
+                    viewState.confirmProjectRemoval()
+                    removeProjectDialog.close()
+                }
+            }
+        }
+    }
+
     // The chat rows' one context menu, made at the first right click on a row.
     Component {
         id: sessionMenuComponent
