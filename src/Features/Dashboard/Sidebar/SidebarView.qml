@@ -280,7 +280,8 @@ Rectangle {
         objectName: "removeProjectDialog"
         parent: T.Overlay.overlay
         anchors.centerIn: parent
-        width: Math.min(Units.dialogWidth, root.width)
+        // About 28 em: a readable line for the question.
+        width: Math.min(parent.width - 2 * Units.spacingXL, 28 * Units.fontBody)
         modal: true
         visible: viewState.removeProjectId.length > 0
         title: I18n.t("dashboard.project.remove.title")
