@@ -456,9 +456,23 @@ QCoro::Task<Result> serveUpdateFeed(UpdateScene scene)
     co_return Result{};
 }
 
+// Asks to remove the project from its agent, through its folder row's menu.
+Result askProjectRemoval(ScreenshotStage &stage, const QString &projectId)
+{
+    QQuickItem *row = ScreenshotStage::itemNamed(stage.window()->contentItem(), QStringLiteral("projectFolderRow_") + projectId);
+    QObject *menu = row ? row->findChild<QObject *>(QStringLiteral("projectFolderMenu")) : nullptr;
+    QQuickItem *remove = nullptr;
+    if (menu)
+        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, remove), Q_ARG(int, 3));
+    if (!remove || !QMetaObject::invokeMethod(remove, "triggered"))
+        return std::unexpected(QStringLiteral("no remove action on the project's folder row"));
+    return {};
+}
+
 // Two project folders under the main agent, one open with its chats and one
-// folded, and the header offering a newer version from the stand-in feed.
-QCoro::Task<Result> showSidebarProjects(ScreenshotStage &stage)
+// folded, and the header offering a newer version from the stand-in feed; or
+// the question before the open one and its chats are removed.
+QCoro::Task<Result> showSidebarProjects(ScreenshotStage &stage, bool asksRemoval)
 {
     const Result dashboardShown = co_await reachDashboard(stage);
     if (!dashboardShown)
@@ -478,11 +492,13 @@ QCoro::Task<Result> showSidebarProjects(ScreenshotStage &stage)
         dashboard->attachProject(folder, main);
     }
     const auto projects = dashboard->sessionState()->projectsById();
+    QString siteId;
     for (auto project = projects.cbegin(); project != projects.cend(); ++project) {
         if (project->displayName != QStringLiteral("zorvath-site")) {
             dashboard->toggleProjectCollapse(main, project.key());
             continue;
         }
+        siteId = project.key();
         for (const auto &[title, minutesAgo] : {std::pair{QStringLiteral("Landing page copy"), 5},
                                                 std::pair{QStringLiteral("Fix the broken links"), 90}}) {
             ChatSession chat = sidebarChat(main, title, minutesAgo);
@@ -491,7 +507,10 @@ QCoro::Task<Result> showSidebarProjects(ScreenshotStage &stage)
         }
     }
     dashboard->rebuildSessionsMirror();
-    co_return co_await presentSidebar(stage, SidebarScene::Lists);
+    const Result presented = co_await presentSidebar(stage, SidebarScene::Lists);
+    if (!presented || !asksRemoval)
+        co_return presented;
+    co_return askProjectRemoval(stage, siteId);
 }
 
 // The updater's view over the window, driven by a controller of its own
@@ -941,7 +960,10 @@ QList<ScreenshotScreen> makeScreens()
          [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showSidebar(stage, SidebarScene::Lists); }},
         {QStringLiteral("sidebar-projects"),
          QStringLiteral("Sidebar: project folders open and folded, the header offering a newer version"),
-         [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showSidebarProjects(stage); }},
+         [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showSidebarProjects(stage, false); }},
+        {QStringLiteral("sidebar-project-remove"),
+         QStringLiteral("Sidebar: asking before a project and its chats are removed from an agent"),
+         [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showSidebarProjects(stage, true); }},
         {QStringLiteral("sidebar-rename"), QStringLiteral("Sidebar: the chat rename card"),
          [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showSidebar(stage, SidebarScene::Rename); }},
         {QStringLiteral("sidebar-search"), QStringLiteral("Sidebar: the global chat search with recent chats"),

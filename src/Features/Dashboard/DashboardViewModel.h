@@ -345,6 +345,7 @@ public:
     Q_INVOKABLE void revealProjectInFinder(const QString &projectId);
     Q_INVOKABLE void toggleProjectCollapse(const QString &agentId, const QString &projectId);
     Q_INVOKABLE void removeProject(const QString &projectId, const QString &agentId);
+    int projectChatCount(const QString &projectId, const QString &agentId) const;
     void removeDeletedAgentState(const QString &agentId);
 
     // What the chat controller reaches of the dashboard.

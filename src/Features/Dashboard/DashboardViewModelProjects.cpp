@@ -49,6 +49,8 @@ void DashboardViewModel::attachProject(const QString &folderPath, const QString 
     const bool saved = saveProjectRegistry();
     rebuildSessionsMirror();
     createNewSession(agentId, attachment.project.id);
+    // Written after the registry, without the user waiting for it.
+    m_projectWorkspaceService.repoMapService().bootstrapProject(attachment.project);
     if (saved)
         showSuccessMessage(agentDisplayName(agentId) + QStringLiteral(" is now working in ") + attachment.project.displayName);
 }
@@ -77,6 +79,14 @@ void DashboardViewModel::dropConversations(const QSet<QUuid> &sessionIds)
         loading.remove(sessionId);
     }
     chatState()->setLoadingSessionIds(loading);
+}
+
+int DashboardViewModel::projectChatCount(const QString &projectId, const QString &agentId) const
+{
+    const QList<ChatSessionMetadata> &index = chatSessionStore()->index();
+    return int(std::ranges::count_if(index, [&](const ChatSessionMetadata &entry) {
+        return entry.agentId == agentId && entry.projectId == projectId;
+    }));
 }
 
 void DashboardViewModel::removeProject(const QString &projectId, const QString &agentId)

@@ -1,15 +1,22 @@
 #include "Features/Workspace/ProjectRegistryStore.h"
 
+#include "Features/Workspace/ProjectIndexStatusText.h"
+#include "Localization/I18n.h"
 #include "Platform/AtomicJsonFile.h"
 #include "Platform/HomeDirectory.h"
 #include "Platform/IsoDateText.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLoggingCategory>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
-const char *const statusNames[] = {"notStarted", "ready", "unavailable"};
+Q_LOGGING_CATEGORY(registryLog, "com.orvane.installer.ProjectRegistryStore")
 
 QJsonObject encode(const ProjectRecord &project)
 {
@@ -19,7 +26,7 @@ QJsonObject encode(const ProjectRecord &project)
                        {QStringLiteral("createdAt"), IsoDateText::seconds(project.createdAt)},
                        {QStringLiteral("lastOpenedAt"), IsoDateText::seconds(project.lastOpenedAt)},
                        {QStringLiteral("indexVersion"), project.indexVersion},
-                       {QStringLiteral("indexStatus"), QLatin1String(statusNames[int(project.indexStatus)])}};
+                       {QStringLiteral("indexStatus"), ProjectIndexStatusText::rawValue(project.indexStatus)}};
     if (project.lastIndexedAt)
         object.insert(QStringLiteral("lastIndexedAt"), IsoDateText::seconds(*project.lastIndexedAt));
     return object;
@@ -34,48 +41,104 @@ QJsonObject encode(const AgentProjectBinding &binding)
             {QStringLiteral("lastOpenedAt"), IsoDateText::seconds(binding.lastOpenedAt)}};
 }
 
+// Whole seconds in UTC with a "Z" only: Qt's own parser would also take a
+// fraction, which makes the document unreadable.
 std::optional<QDateTime> date(const QJsonValue &value)
 {
-    QDateTime parsed = QDateTime::fromString(value.toString(), Qt::ISODateWithMs);
+    static const QRegularExpression wholeSeconds(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}Z$"));
+    if (!value.isString() || !wholeSeconds.match(value.toString()).hasMatch())
+        return std::nullopt;
+    const QDateTime parsed = QDateTime::fromString(value.toString(), Qt::ISODate);
     if (!parsed.isValid())
         return std::nullopt;
     return parsed.toUTC();
 }
 
+std::optional<qint64> integer(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double number = value.toDouble();
+    if (number != std::floor(number) || std::abs(number) > 9007199254740992.0)
+        return std::nullopt;
+    return value.toInteger();
+}
+
+std::optional<QString> text(const QJsonObject &object, const char *key)
+{
+    const QJsonValue value = object.value(QLatin1String(key));
+    if (!value.isString())
+        return std::nullopt;
+    return value.toString();
+}
+
 std::optional<ProjectRecord> decodeProject(const QJsonObject &object)
 {
+    const auto id = text(object, "id");
+    const auto displayName = text(object, "displayName");
+    const auto rootPath = text(object, "rootPath");
     const auto createdAt = date(object.value(QLatin1String("createdAt")));
     const auto lastOpenedAt = date(object.value(QLatin1String("lastOpenedAt")));
-    if (!object.value(QLatin1String("id")).isString() || !object.value(QLatin1String("rootPath")).isString()
-        || !createdAt || !lastOpenedAt)
+    const auto indexVersion = integer(object.value(QLatin1String("indexVersion")));
+    const auto status = ProjectIndexStatusText::fromRawValue(text(object, "indexStatus").value_or(QString()));
+    if (!id || !displayName || !rootPath || !createdAt || !lastOpenedAt || !indexVersion || !status)
         return std::nullopt;
-    ProjectRecord project;
-    project.id = object.value(QLatin1String("id")).toString();
-    project.displayName = object.value(QLatin1String("displayName")).toString();
-    project.rootPath = object.value(QLatin1String("rootPath")).toString();
-    project.createdAt = *createdAt;
-    project.lastOpenedAt = *lastOpenedAt;
-    if (object.contains(QLatin1String("lastIndexedAt")))
-        project.lastIndexedAt = date(object.value(QLatin1String("lastIndexedAt")));
-    project.indexVersion = object.value(QLatin1String("indexVersion")).toInt(1);
-    const QString status = object.value(QLatin1String("indexStatus")).toString();
-    for (int i = 0; i < 3; ++i) {
-        if (status == QLatin1String(statusNames[i]))
-            project.indexStatus = ProjectIndexStatus(i);
+    ProjectRecord project{*id, *displayName, *rootPath, *createdAt, *lastOpenedAt, std::nullopt, *indexVersion, *status};
+    const QJsonValue lastIndexedAt = object.value(QLatin1String("lastIndexedAt"));
+    if (!lastIndexedAt.isUndefined() && !lastIndexedAt.isNull()) {
+        project.lastIndexedAt = date(lastIndexedAt);
+        if (!project.lastIndexedAt)
+            return std::nullopt;
     }
     return project;
 }
 
 std::optional<AgentProjectBinding> decodeBinding(const QJsonObject &object)
 {
+    const auto agentId = text(object, "agentId");
+    const auto projectId = text(object, "projectId");
+    const QJsonValue isCollapsed = object.value(QLatin1String("isCollapsed"));
+    const auto sortOrder = integer(object.value(QLatin1String("sortOrder")));
     const auto lastOpenedAt = date(object.value(QLatin1String("lastOpenedAt")));
-    if (!object.value(QLatin1String("agentId")).isString() || !object.value(QLatin1String("projectId")).isString()
-        || !lastOpenedAt)
+    if (!agentId || !projectId || !isCollapsed.isBool() || !sortOrder || !lastOpenedAt)
         return std::nullopt;
-    return AgentProjectBinding{object.value(QLatin1String("agentId")).toString(),
-                               object.value(QLatin1String("projectId")).toString(),
-                               object.value(QLatin1String("isCollapsed")).toBool(),
-                               object.value(QLatin1String("sortOrder")).toInt(), *lastOpenedAt};
+    return AgentProjectBinding{*agentId, *projectId, isCollapsed.toBool(), *sortOrder, *lastOpenedAt};
+}
+
+std::optional<ProjectRegistryStore::Snapshot> decode(const QJsonDocument &document)
+{
+    const QJsonObject root = document.object();
+    const QJsonValue projects = root.value(QLatin1String("projects"));
+    const QJsonValue bindings = root.value(QLatin1String("bindings"));
+    if (!document.isObject() || !projects.isArray() || !bindings.isArray())
+        return std::nullopt;
+    ProjectRegistryStore::Snapshot snapshot;
+    for (const QJsonValue &entry : projects.toArray()) {
+        const auto project = entry.isObject() ? decodeProject(entry.toObject()) : std::nullopt;
+        if (!project)
+            return std::nullopt;
+        snapshot.projects.append(*project);
+    }
+    for (const QJsonValue &entry : bindings.toArray()) {
+        const auto binding = entry.isObject() ? decodeBinding(entry.toObject()) : std::nullopt;
+        if (!binding)
+            return std::nullopt;
+        snapshot.bindings.append(*binding);
+    }
+    return snapshot;
+}
+
+// Names lower-cased in the app's language, then compared by code point in
+// their composed form; equal names keep the caller's order.
+QList<ProjectRecord> sortedByName(QList<ProjectRecord> projects)
+{
+    const QLocale locale = I18n::currentLocale();
+    const auto key = [&locale](const ProjectRecord &project) {
+        return locale.toLower(project.displayName).normalized(QString::NormalizationForm_C);
+    };
+    std::stable_sort(projects.begin(), projects.end(),
+                     [&key](const ProjectRecord &a, const ProjectRecord &b) { return key(a) < key(b); });
+    return projects;
 }
 
 } // namespace
@@ -93,28 +156,33 @@ ProjectRegistryStore::ProjectRegistryStore(QString registryURL)
 std::optional<ProjectRegistryStore::Snapshot> ProjectRegistryStore::load() const
 {
     const AtomicJsonFile::ReadResult read = AtomicJsonFile::read(m_registryURL);
-    if (!read.ok() || !read.document.isObject())
+    if (read.status == AtomicJsonFile::ReadStatus::Missing)
         return std::nullopt;
-    Snapshot snapshot;
-    for (const QJsonValue &entry : read.object().value(QLatin1String("projects")).toArray()) {
-        const auto project = decodeProject(entry.toObject());
-        if (!project)
-            return std::nullopt;
-        snapshot.projects.append(*project);
+    if (read.ok()) {
+        if (auto snapshot = decode(read.document))
+            return snapshot;
     }
-    for (const QJsonValue &entry : read.object().value(QLatin1String("bindings")).toArray()) {
-        const auto binding = decodeBinding(entry.toObject());
-        if (!binding)
-            return std::nullopt;
-        snapshot.bindings.append(*binding);
-    }
-    return snapshot;
+    setAside(read.ok() ? QStringLiteral("an entry does not decode") : read.error);
+    return std::nullopt;
+}
+
+// What cannot be read goes aside before the next save writes the registry
+// in memory over it.
+void ProjectRegistryStore::setAside(const QString &reason) const
+{
+    const auto moved = AtomicJsonFile::moveAside(m_registryURL);
+    if (moved)
+        qCWarning(registryLog).noquote() << QStringLiteral("phase=registry_set_aside reason=\"%1\" kept_as=%2")
+                                                .arg(reason, moved.value());
+    else
+        qCWarning(registryLog).noquote() << QStringLiteral("phase=registry_set_aside_failed reason=\"%1\" error=\"%2\"")
+                                                .arg(reason, moved.error());
 }
 
 std::expected<void, QString> ProjectRegistryStore::save(const Snapshot &snapshot) const
 {
     QJsonArray projects;
-    for (const ProjectRecord &project : snapshot.projects)
+    for (const ProjectRecord &project : sortedByName(snapshot.projects))
         projects.append(encode(project));
     QJsonArray bindings;
     for (const AgentProjectBinding &binding : snapshot.bindings)

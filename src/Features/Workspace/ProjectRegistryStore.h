@@ -27,11 +27,15 @@ public:
 
     QString registryURL() const { return m_registryURL; }
 
-    // Nothing when the file is missing, unreadable or does not decode.
+    // Nothing when the file is missing, unreadable or does not decode; a
+    // file that is there but cannot be used is moved aside
+    // ("projects.json.corrupt-<epoch s>") and logged.
     std::optional<Snapshot> load() const;
     // Pretty-printed, sorted keys, ISO-8601 dates, atomically; folders made first.
     std::expected<void, QString> save(const Snapshot &snapshot) const;
 
 private:
+    void setAside(const QString &reason) const;
+
     QString m_registryURL;
 };

@@ -4,8 +4,10 @@
 #include <QFileInfo>
 #include <QUuid>
 
-ProjectWorkspaceService::ProjectWorkspaceService(ProjectRegistryStore registryStore)
+ProjectWorkspaceService::ProjectWorkspaceService(ProjectRegistryStore registryStore,
+                                                 SemanticRepoMapService repoMapService)
     : m_registryStore(std::move(registryStore))
+    , m_repoMapService(std::move(repoMapService))
 {
 }
 
@@ -44,7 +46,7 @@ ProjectWorkspaceService::Attachment ProjectWorkspaceService::attachProject(const
     if (binding != bindings.end())
         binding->lastOpenedAt = now;
     else
-        bindings.append({agentId, project.id, false, int(bindings.size()), now});
+        bindings.append({agentId, project.id, false, qint64(bindings.size()), now});
     return {project, projectsById, bindingsByAgent};
 }
 

@@ -3,6 +3,7 @@
 #include "Features/Sessions/Models/AgentProjectBinding.h"
 #include "Features/Sessions/Models/ProjectRecord.h"
 #include "Features/Workspace/ProjectRegistryStore.h"
+#include "Features/Workspace/SemanticRepoMapService.h"
 
 #include <QHash>
 #include <QList>
@@ -24,9 +25,11 @@ public:
         BindingsByAgent bindingsByAgent;
     };
 
-    explicit ProjectWorkspaceService(ProjectRegistryStore registryStore = {});
+    explicit ProjectWorkspaceService(ProjectRegistryStore registryStore = {}, SemanticRepoMapService repoMapService = {});
 
     const ProjectRegistryStore &registryStore() const { return m_registryStore; }
+    // Never called here: the dashboard writes an attached project's manifest through it.
+    const SemanticRepoMapService &repoMapService() const { return m_repoMapService; }
 
     // Reuses the project with the same folder or makes one, and binds it to the agent.
     Attachment attachProject(const QString &folderPath, const QString &agentId, ProjectsById projectsById,
@@ -39,4 +42,5 @@ public:
 
 private:
     ProjectRegistryStore m_registryStore;
+    SemanticRepoMapService m_repoMapService;
 };

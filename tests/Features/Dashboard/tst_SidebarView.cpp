@@ -4,6 +4,7 @@
 #include "QuickItemSearch.h"
 
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QStyleHints>
 #include <QKeySequence>
@@ -295,6 +296,42 @@ private Q_SLOTS:
         trigger(menu, 3);
         QVERIFY(host.harness.nav().projectBindingsByAgent().value(QStringLiteral("main")).isEmpty());
         QTRY_VERIFY(!host.find(QStringLiteral("projectFolderRow_") + projectId));
+    }
+
+    // Attaching writes the project's manifest; removing a project whose chats
+    // would go asks first, then deletes only that agent's chats in it.
+    void removingAProjectWithChatsAsksFirst()
+    {
+        Host host;
+        QVERIFY(host.build());
+        DashboardViewModel &vm = host.harness.vm();
+        const QString projectId = host.attachProject(QStringLiteral("site"));
+        QTRY_VERIFY(QFile::exists(host.harness.home.filePath(
+            QStringLiteral(".local/share/Quorvax/ProjectIndexes/%1/manifest.json").arg(projectId))));
+        const QUuid mainChat = vm.selectedSessionId(QStringLiteral("main")).value();
+        host.harness.chat().setMessages(QStringLiteral("main"), {DashboardHarness::user(QStringLiteral("in the project"))});
+        vm.attachProject(host.harness.home.filePath(QStringLiteral("code/site")), QStringLiteral("writer"));
+        const QUuid writerChat = vm.selectedSessionId(QStringLiteral("writer")).value();
+        host.harness.chat().setMessages(QStringLiteral("writer"), {DashboardHarness::user(QStringLiteral("mine"))});
+        host.harness.dashboard->sleepMonitor()->willSleep();
+        QVERIFY(DashboardHarness::onDisk(mainChat) && DashboardHarness::onDisk(writerChat));
+
+        QQuickItem *row = nullptr;
+        QTRY_VERIFY((row = host.find(QStringLiteral("projectFolderRow_") + projectId)));
+        trigger(row->findChild<QObject *>(QStringLiteral("projectFolderMenu")), 3);
+        QObject *dialog = host.view->findChild<QObject *>(QStringLiteral("removeProjectDialog"));
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->property("visible").toBool());
+        QCOMPARE(host.harness.nav().projectBindingsByAgent().value(QStringLiteral("main")).size(), 1);
+        QVERIFY(DashboardHarness::onDisk(mainChat));
+
+        QQuickItem *confirm = findItem(dialog->property("footer").value<QQuickItem *>(), QStringLiteral("confirmRemoveProject"));
+        QVERIFY(confirm);
+        QVERIFY(QMetaObject::invokeMethod(confirm, "clicked"));
+        QVERIFY(host.harness.nav().projectBindingsByAgent().value(QStringLiteral("main")).isEmpty());
+        QVERIFY(!DashboardHarness::onDisk(mainChat));
+        QVERIFY(DashboardHarness::onDisk(writerChat));
+        QCOMPARE(host.harness.nav().projectBindingsByAgent().value(QStringLiteral("writer")).size(), 1);
     }
 };
 

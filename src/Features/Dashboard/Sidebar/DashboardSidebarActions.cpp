@@ -159,6 +159,11 @@ void DashboardSidebarActions::removeProject(const QString &projectId, const QStr
         m_viewModel->removeProject(projectId, agentId);
 }
 
+int DashboardSidebarActions::projectChatCount(const QString &projectId, const QString &agentId) const
+{
+    return m_viewModel ? m_viewModel->projectChatCount(projectId, agentId) : 0;
+}
+
 void DashboardSidebarActions::openProject(const QString &agentId)
 {
     emit projectFolderRequested(agentId);

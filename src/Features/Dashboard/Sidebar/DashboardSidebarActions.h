@@ -50,6 +50,8 @@ public:
     Q_INVOKABLE void toggleProjectCollapse(const QString &agentId, const QString &projectId);
     Q_INVOKABLE void revealProjectInFinder(const QString &projectId);
     Q_INVOKABLE void removeProject(const QString &projectId, const QString &agentId);
+    // How many of the agent's saved chats removing the project from it deletes.
+    Q_INVOKABLE int projectChatCount(const QString &projectId, const QString &agentId) const;
     // Asks the window for a folder; attachProjectFolder binds it.
     Q_INVOKABLE void openProject(const QString &agentId);
     Q_INVOKABLE void attachProjectFolder(const QUrl &folder, const QString &agentId);

@@ -214,7 +214,8 @@ Column {
                             section.actions.selectTab(DashboardTab.Chat)
                         }
                         onRevealInFinder: section.actions.revealProjectInFinder(folderRow.projectId)
-                        onRemoveFromAgent: section.actions.removeProject(folderRow.projectId, agentRow.agentId)
+                        onRemoveFromAgent: section.sidebar.requestProjectRemoval(agentRow.agentId, folderRow.projectId,
+                                                                                 folderRow.displayName)
 
                         SidebarSessionList {
                             sidebar: section.sidebar

@@ -5,7 +5,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Dialogs
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import Zorvath.Core.Update
 import Zorvath.DesignSystem
 import Zorvath.Features.Agents
@@ -235,44 +234,28 @@ Rectangle {
         }
     }
 
-    Dialog {
-        id: removeAgentDialog
+    SidebarConfirmDialog {
         objectName: "removeAgentDialog"
-        parent: T.Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
         visible: viewState.deleteAgentConfirmId.length > 0
         title: I18n.t("dashboard.agent.remove.title")
+        message: snapshot.isAgentListed(viewState.deleteAgentConfirmId)
+                 ? I18n.format("dashboard.agent.remove.message", undefined, [snapshot.agentName(viewState.deleteAgentConfirmId)])
+                 : ""
+        confirmObjectName: "confirmRemoveAgent"
+        onConfirmed: viewState.confirmAgentRemoval()
         onClosed: viewState.deleteAgentConfirmId = ""
+    }
 
-        Label {
-            readonly property string agentName: snapshot.agentName(viewState.deleteAgentConfirmId)
-            visible: snapshot.isAgentListed(viewState.deleteAgentConfirmId)
-            text: I18n.format("dashboard.agent.remove.message", undefined, [agentName])
-            color: AppAppearance.labelColor
-            wrapMode: Text.Wrap
-        }
-        footer: RowLayout {
-            spacing: Units.spacingS
-
-            Item { Layout.fillWidth: true }
-            Button {
-                Layout.bottomMargin: Units.spacingM
-                text: I18n.t("catalog.action.cancel")
-                onClicked: removeAgentDialog.close()
-            }
-            Button {
-                objectName: "confirmRemoveAgent"
-                Layout.rightMargin: Units.spacingM
-                Layout.bottomMargin: Units.spacingM
-                text: I18n.t("catalog.action.remove")
-                palette.buttonText: AppAppearance.dangerColor
-                onClicked: {
-                    viewState.confirmAgentRemoval()
-                    removeAgentDialog.close()
-                }
-            }
-        }
+    SidebarConfirmDialog {
+        objectName: "removeProjectDialog"
+        visible: viewState.removeProjectId.length > 0
+        title: I18n.t("dashboard.project.remove.title")
+        message: I18n.format("dashboard.project.remove.message", undefined,
+                             [viewState.removeProjectName, viewState.removeProjectChatCount,
+                              snapshot.agentName(viewState.removeProjectAgentId)])
+        confirmObjectName: "confirmRemoveProject"
+        onConfirmed: viewState.confirmProjectRemoval()
+        onClosed: viewState.cancelProjectRemoval()
     }
 
     // The chat rows' one context menu, made at the first right click on a row.

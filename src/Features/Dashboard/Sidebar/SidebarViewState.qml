@@ -13,6 +13,11 @@ QtObject {
     property bool isDark: AppAppearance.isDark
 
     property string deleteAgentConfirmId: ""
+    // The project whose removal from an agent awaits confirmation, and how many chats go with it.
+    property string removeProjectAgentId: ""
+    property string removeProjectId: ""
+    property string removeProjectName: ""
+    property int removeProjectChatCount: 0
     property string confirmingDeleteSessionId: ""
     property string hoveredSessionId: ""
     property bool areAgentsCollapsed: false
@@ -64,6 +69,28 @@ QtObject {
         clearSessionRowState()
         actions.createSessionForAgent(agentId)
         actions.selectTab(DashboardTab.Chat)
+    }
+    // Removing a project from an agent deletes the agent's chats in it, so
+    // that asks first; a project without chats goes at once.
+    function requestProjectRemoval(agentId, projectId, projectName) {
+        const count = actions.projectChatCount(projectId, agentId)
+        if (count === 0) {
+            actions.removeProject(projectId, agentId)
+            return
+        }
+        removeProjectName = projectName
+        removeProjectChatCount = count
+        removeProjectAgentId = agentId
+        removeProjectId = projectId
+    }
+    function confirmProjectRemoval() {
+        if (removeProjectId.length > 0)
+            actions.removeProject(removeProjectId, removeProjectAgentId)
+        cancelProjectRemoval()
+    }
+    function cancelProjectRemoval() {
+        removeProjectId = ""
+        removeProjectAgentId = ""
     }
     function confirmAgentRemoval() {
         if (deleteAgentConfirmId.length > 0) {

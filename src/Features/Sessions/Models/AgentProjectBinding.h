@@ -9,7 +9,7 @@ struct AgentProjectBinding
     QString agentId;
     QString projectId;
     bool isCollapsed = false;
-    int sortOrder = 0;
+    qint64 sortOrder = 0;
     QDateTime lastOpenedAt;
 
     friend bool operator==(const AgentProjectBinding &, const AgentProjectBinding &) = default;

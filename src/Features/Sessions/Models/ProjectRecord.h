@@ -16,7 +16,7 @@ struct ProjectRecord
     QDateTime createdAt;
     QDateTime lastOpenedAt;
     std::optional<QDateTime> lastIndexedAt;
-    int indexVersion = 1;
+    qint64 indexVersion = 1;
     ProjectIndexStatus indexStatus = ProjectIndexStatus::notStarted;
 
     friend bool operator==(const ProjectRecord &, const ProjectRecord &) = default;

@@ -1,0 +1,160 @@
+// The project registry file: what reads, what does not, and that a file
+// which does not read is kept aside instead of being written over.
+#include "Features/Workspace/ProjectRegistryStore.h"
+
+#include "TestHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QJsonObject projectObject(const QString &id, const QString &name)
+{
+    return {{u"id"_s, id},
+            {u"displayName"_s, name},
+            {u"rootPath"_s, u"/work/"_s + name},
+            {u"createdAt"_s, u"2025-01-31T09:15:00Z"_s},
+            {u"lastOpenedAt"_s, u"2025-02-01T10:00:00Z"_s},
+            {u"indexVersion"_s, 1},
+            {u"indexStatus"_s, u"ready"_s}};
+}
+
+QJsonObject bindingObject(const QString &agentId, const QString &projectId)
+{
+    return {{u"agentId"_s, agentId},
+            {u"projectId"_s, projectId},
+            {u"isCollapsed"_s, false},
+            {u"sortOrder"_s, 0},
+            {u"lastOpenedAt"_s, u"2025-02-01T10:00:00Z"_s}};
+}
+
+const QString firstId = u"6F1D3C1A-0B52-4E0F-9D63-3B7A9B2C5E10"_s;
+const QString secondId = u"0A7E5B2C-1111-4E0F-9D63-3B7A9B2C5E11"_s;
+
+} // namespace
+
+class tst_ProjectRegistryStore : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestHome> m_home;
+
+    QString registryPath() const { return m_home->filePath(u"registry/projects.json"_s); }
+
+    void writeRegistry(const QJsonObject &document) const
+    {
+        m_home->writeFile(u"registry/projects.json"_s, QJsonDocument(document).toJson());
+    }
+
+    QStringList setAside() const
+    {
+        return QDir(m_home->filePath(u"registry"_s)).entryList({u"projects.json.corrupt-*"_s}, QDir::Files);
+    }
+
+private Q_SLOTS:
+    void init() { m_home = std::make_unique<TestHome>(); }
+    void cleanup() { m_home.reset(); }
+
+    void aWholeRegistryReadsBack()
+    {
+        QJsonObject withoutIndexDate = projectObject(secondId, u"beta"_s);
+        withoutIndexDate.insert(u"lastIndexedAt"_s, QJsonValue::Null);
+        QJsonObject big = projectObject(firstId, u"alpha"_s);
+        big.insert(u"indexVersion"_s, 4294967296.0);
+        writeRegistry({{u"projects"_s, QJsonArray{big, withoutIndexDate}},
+                       {u"bindings"_s, QJsonArray{bindingObject(u"main"_s, firstId), bindingObject(u"writer"_s, firstId)}}});
+        const auto snapshot = ProjectRegistryStore(registryPath()).load();
+        QVERIFY(snapshot);
+        QCOMPARE(snapshot->projects.size(), 2);
+        QCOMPARE(snapshot->projects.first().indexVersion, Q_INT64_C(4294967296));
+        QVERIFY(!snapshot->projects.last().lastIndexedAt);
+        QCOMPARE(snapshot->bindings.size(), 2);
+        QVERIFY(setAside().isEmpty());
+    }
+
+    void anUnreadableRegistryIsKeptAside_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        const auto document = [](const QJsonObject &project, bool withBindings = true) {
+            QJsonObject root{{u"projects"_s, QJsonArray{projectObject(firstId, u"alpha"_s), project}}};
+            if (withBindings)
+                root.insert(u"bindings"_s, QJsonArray{bindingObject(u"main"_s, firstId)});
+            return QJsonDocument(root).toJson();
+        };
+        QJsonObject unknownStatus = projectObject(secondId, u"beta"_s);
+        unknownStatus.insert(u"indexStatus"_s, u"indexing"_s);
+        QJsonObject textVersion = projectObject(secondId, u"beta"_s);
+        textVersion.insert(u"indexVersion"_s, u"1"_s);
+        QJsonObject fractionDate = projectObject(secondId, u"beta"_s);
+        fractionDate.insert(u"createdAt"_s, u"2025-01-31T09:15:00.250Z"_s);
+        QJsonObject noName = projectObject(secondId, u"beta"_s);
+        noName.remove(u"displayName"_s);
+        QTest::newRow("unknown index status") << document(unknownStatus);
+        QTest::newRow("index version as text") << document(textVersion);
+        QTest::newRow("a fraction of a second") << document(fractionDate);
+        QTest::newRow("a missing member") << document(noName);
+        QTest::newRow("no bindings") << document(projectObject(secondId, u"beta"_s), false);
+        QTest::newRow("not JSON") << QByteArray("{\"projects\": [");
+    }
+
+    void anUnreadableRegistryIsKeptAside()
+    {
+        QFETCH(QByteArray, content);
+        m_home->writeFile(u"registry/projects.json"_s, content);
+        const ProjectRegistryStore store(registryPath());
+        QVERIFY(!store.load());
+        const QStringList kept = setAside();
+        QCOMPARE(kept.size(), 1);
+        QFile aside(m_home->filePath(u"registry/"_s + kept.first()));
+        QVERIFY(aside.open(QIODevice::ReadOnly));
+        QCOMPARE(aside.readAll(), content);
+
+        QVERIFY(store.save({}).has_value());
+        QCOMPARE(setAside().size(), 1);
+    }
+
+    void projectsAreWrittenByNameKeepingTheCallersOrderForEqualNames_data()
+    {
+        QTest::addColumn<QStringList>("handed");
+        QTest::addColumn<QStringList>("written");
+        QTest::newRow("Alpha first") << QStringList({u"beta"_s, u"Alpha"_s, u"alpha"_s})
+                                     << QStringList({u"Alpha"_s, u"alpha"_s, u"beta"_s});
+        QTest::newRow("alpha first") << QStringList({u"beta"_s, u"alpha"_s, u"Alpha"_s})
+                                     << QStringList({u"alpha"_s, u"Alpha"_s, u"beta"_s});
+    }
+
+    void projectsAreWrittenByNameKeepingTheCallersOrderForEqualNames()
+    {
+        QFETCH(QStringList, handed);
+        QFETCH(QStringList, written);
+        ProjectRegistryStore::Snapshot snapshot;
+        const QDateTime when = QDateTime::fromString(u"2025-01-31T09:15:00Z"_s, Qt::ISODate);
+        for (const QString &name : handed)
+            snapshot.projects.append({QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), name,
+                                      u"/work/"_s + name, when, when, std::nullopt, 1, ProjectIndexStatus::ready});
+        const ProjectRegistryStore store(registryPath());
+        QVERIFY(store.save(snapshot).has_value());
+        QFile file(registryPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QJsonObject document = QJsonDocument::fromJson(file.readAll()).object();
+        QStringList names;
+        for (const QJsonValue &project : document.value(u"projects"_s).toArray()) {
+            names.append(project.toObject().value(u"displayName"_s).toString());
+            QVERIFY(!project.toObject().contains(u"lastIndexedAt"_s));
+        }
+        QCOMPARE(names, written);
+        const auto loaded = store.load();
+        QVERIFY(loaded);
+        QCOMPARE(loaded->projects.size(), handed.size());
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_ProjectRegistryStore)
+#include "tst_ProjectRegistryStore.moc"
