@@ -28,6 +28,7 @@
 #include "Features/Installation/InstallationViewModel.h"
 #include "Features/Plugins/Services/RecommendedPluginBootstrapper.h"
 #include "Features/Plugins/ViewModels/PluginListViewModel.h"
+#include "Features/Skills/Services/RecommendedSkillBootstrapper.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
 #include "Features/Sessions/Transcripts/StoppedRunTranscriptIsolation.h"
 #include "Features/Status/ViewModels/LogsPageViewModel.h"
@@ -374,6 +375,34 @@ void startRecommendedPluginBootstrap(DashboardViewModel *dashboard, OrvaneServic
     QObject::connect(prompt, &RecommendedExtrasPrompt::answered, bootstrapper,
                      &RecommendedPluginBootstrapper::startBootstrap);
 }
+
+// Installs the shipped catalog's recommended skills once the user agreed to
+// recommended installs, while the gateway runs, and says which it installed;
+// tried again on every change of the gateway's status and when the user answers.
+void startRecommendedSkillBootstrap(DashboardViewModel *dashboard, OrvaneService *service, QObject *owner)
+{
+    RecommendedExtrasPrompt *prompt = dashboard->windowState()->recommendedExtras();
+    RecommendedSkillBootstrapOperations operations;
+    operations.runCommand = [service = QPointer<OrvaneService>(service)](QString command, double timeoutSeconds) {
+        return runCoreCommand(service, std::move(command), timeoutSeconds);
+    };
+    operations.isGatewayRunning = [service = QPointer<OrvaneService>(service)] {
+        return service && service->status() == ServiceStatus::Running;
+    };
+    operations.installApproved = [prompt = QPointer<RecommendedExtrasPrompt>(prompt)] {
+        return prompt && prompt->installApproved();
+    };
+    operations.reportInstalled = [dashboard = QPointer<DashboardViewModel>(dashboard)](const QStringList &names) {
+        if (dashboard) {
+            dashboard->showSuccessMessage(I18n::format(QStringLiteral("skills.toast.recommendedInstalled"), std::nullopt,
+                                                       {names.join(QStringLiteral(", "))}));
+        }
+    };
+    auto *bootstrapper = new RecommendedSkillBootstrapper(std::move(operations), owner);
+    QObject::connect(service, &OrvaneService::statusChanged, bootstrapper, &RecommendedSkillBootstrapper::startBootstrap);
+    QObject::connect(prompt, &RecommendedExtrasPrompt::answered, bootstrapper,
+                     &RecommendedSkillBootstrapper::startBootstrap);
+}
 }
 
 DashboardPages *AppServices::makeDashboardPages(DashboardViewModel *dashboard, SystemEnvironment *environment,
@@ -437,6 +466,7 @@ AppServices::AppServices(QObject *parent)
 {
     connectServiceToProvisioning(m_orvaneService, m_commandExecutor);
     connectChatToTranscripts(m_dashboardViewModel);
+    startRecommendedSkillBootstrap(m_dashboardViewModel, m_orvaneService, this);
     startRecommendedPluginBootstrap(m_dashboardViewModel, m_orvaneService, this);
     connectChatToImageReview(m_dashboardViewModel->chatViewModel());
     m_initialViewModel->setServices(this);

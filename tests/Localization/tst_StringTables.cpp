@@ -14,7 +14,7 @@
 namespace {
 
 const QStringList namespaces{QStringLiteral("common"), QStringLiteral("settings"), QStringLiteral("agents"),
-                              QStringLiteral("plugins")};
+                              QStringLiteral("plugins"), QStringLiteral("skills")};
 
 QJsonObject tableOf(const QString &language, const QString &nameSpace)
 {
