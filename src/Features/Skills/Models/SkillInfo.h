@@ -14,6 +14,8 @@ struct SkillInfo
     SkillStatus status = SkillStatus::Missing;
     QString description;
     // "orvane-bundled", "orvane-workspace", "orvane-extra", … as the core
-    // lists it; may be empty.
+    // lists it, or "quorvex-trusted" for a skill the app installed; may be empty.
     QString source;
+    // The source the core reported, whatever the app shows: where removal looks.
+    QString reportedSource;
 };

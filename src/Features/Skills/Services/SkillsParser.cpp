@@ -45,7 +45,8 @@ void completeSkill(const std::optional<PendingSkill> &pending, QList<SkillInfo> 
         return;
     const bool ready = pending->status && pending->status->contains(QLatin1String("ready"));
     skills.append({QUuid::createUuid(), *pending->name, ready ? SkillStatus::Ready : SkillStatus::Missing,
-                   pending->description.value_or(QString()), pending->source.value_or(QString())});
+                   pending->description.value_or(QString()), pending->source.value_or(QString()),
+                   pending->source.value_or(QString())});
 }
 
 bool isHeaderRow(const QString &line)
