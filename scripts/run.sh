@@ -49,6 +49,21 @@ git clone -q --bare "$plugin_catalog_work" "$plugin_catalog_repository"
 rm -rf "$plugin_catalog_work"
 export ZORVATH_PLUGIN_CATALOG_REPOSITORY="file://$plugin_catalog_repository"
 
+# The skill catalog's repository, made the same way from the shipped skill catalog.
+skill_catalog_repository="$BUILD_DIR/skill-catalog.git"
+skill_catalog_work="$(mktemp -d)"
+cp -R "$ROOT/resources/BundledSkillCatalog/." "$skill_catalog_work/"
+git -C "$skill_catalog_work" init -q -b main
+git -C "$skill_catalog_work" add -A
+git -C "$skill_catalog_work" -c user.name=Zorvath -c user.email=zorvath@localhost.invalid commit -q -m "Skill catalog"
+rm -rf "$skill_catalog_repository"
+git clone -q --bare "$skill_catalog_work" "$skill_catalog_repository"
+rm -rf "$skill_catalog_work"
+export ZORVATH_SKILL_CATALOG_REPOSITORY="file://$skill_catalog_repository"
+
+# npx finds the core's skills program in the global bin folder of the bundled npm.
+export npm_config_prefix="$HOME/.npm-global"
+
 # Chromium refuses to sandbox itself as root.
 if [ "$(id -u)" -eq 0 ]; then
     export QTWEBENGINE_DISABLE_SANDBOX=1

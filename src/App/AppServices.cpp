@@ -17,6 +17,8 @@
 #include "Features/Chat/ViewModels/ChatPageViewModel.h"
 #include "Features/Chat/ViewModels/ChatViewModel.h"
 #include "Features/Chat/Markdown/MarkdownWebContext.h"
+#include "Features/Chat/Composer/ChatComposerDraft.h"
+#include "Features/Chat/State/ChatComposerState.h"
 #include "Features/Channels/ViewModels/ChannelListViewModel.h"
 #include "Features/Channels/ViewModels/ChannelsPageViewModel.h"
 #include "Features/Cron/ViewModels/CronPageViewModel.h"
@@ -29,6 +31,8 @@
 #include "Features/Installation/InstallationViewModel.h"
 #include "Features/Plugins/Services/RecommendedPluginBootstrapper.h"
 #include "Features/Plugins/ViewModels/PluginListViewModel.h"
+#include "Features/Skills/Services/RecommendedSkillBootstrapper.h"
+#include "Features/Skills/ViewModels/SkillsViewModel.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
 #include "Features/Sessions/Transcripts/StoppedRunTranscriptIsolation.h"
 #include "Features/Status/ViewModels/LogsPageViewModel.h"
@@ -399,6 +403,76 @@ void startRecommendedPluginBootstrap(DashboardViewModel *dashboard, OrvaneServic
     QObject::connect(prompt, &RecommendedExtrasPrompt::answered, bootstrapper,
                      &RecommendedPluginBootstrapper::startBootstrap);
 }
+
+// Installs the shipped catalog's recommended skills once the user agreed to
+// recommended installs, while the gateway runs, and says which it installed;
+// tried again on every change of the gateway's status and when the user answers.
+void startRecommendedSkillBootstrap(DashboardViewModel *dashboard, OrvaneService *service, QObject *owner)
+{
+    RecommendedExtrasPrompt *prompt = dashboard->windowState()->recommendedExtras();
+    RecommendedSkillBootstrapOperations operations;
+    operations.runCommand = [service = QPointer<OrvaneService>(service)](QString command, double timeoutSeconds) {
+        return runCoreCommand(service, std::move(command), timeoutSeconds);
+    };
+    operations.isGatewayRunning = [service = QPointer<OrvaneService>(service)] {
+        return service && service->status() == ServiceStatus::Running;
+    };
+    operations.installApproved = [prompt = QPointer<RecommendedExtrasPrompt>(prompt)] {
+        return prompt && prompt->installApproved();
+    };
+    operations.reportInstalled = [dashboard = QPointer<DashboardViewModel>(dashboard)](const QStringList &names) {
+        if (dashboard) {
+            dashboard->showSuccessMessage(I18n::format(QStringLiteral("skills.toast.recommendedInstalled"), std::nullopt,
+                                                       {names.join(QStringLiteral(", "))}));
+        }
+    };
+    auto *bootstrapper = new RecommendedSkillBootstrapper(std::move(operations), owner);
+    QObject::connect(service, &OrvaneService::statusChanged, bootstrapper, &RecommendedSkillBootstrapper::startBootstrap);
+    QObject::connect(prompt, &RecommendedExtrasPrompt::answered, bootstrapper,
+                     &RecommendedSkillBootstrapper::startBootstrap);
+}
+
+QList<ComposerSkill> composerSkills(const QList<SkillInfo> &skills)
+{
+    QList<ComposerSkill> listed;
+    listed.reserve(skills.size());
+    for (const SkillInfo &skill : skills)
+        listed.append({skill.name, skill.status == SkillStatus::Ready, skill.description, skill.source});
+    return listed;
+}
+
+QList<I18n::SkillFields> composerSkillCatalog(const QList<SkillCatalogItem> &items)
+{
+    QList<I18n::SkillFields> fields;
+    fields.reserve(items.size());
+    for (const SkillCatalogItem &item : items)
+        fields.append(I18n::skillFields(item));
+    return fields;
+}
+
+// The window's skills, reporting through its toast and alert: the composer's
+// skills panel lists the installed ones and describes them from the catalog.
+// They load whenever the gateway comes up; once the catalog was read, that
+// only lists the installed skills again.
+void connectSkillsToComposer(DashboardViewModel *dashboard, OrvaneService *service, QObject *owner)
+{
+    SkillsViewModelOperations operations;
+    operations.runCommand = [service = QPointer<OrvaneService>(service)](QString command, double timeoutSeconds) {
+        return runCoreCommand(service, std::move(command), timeoutSeconds);
+    };
+    operations.notifySuccess = [dashboard](const QString &message) { dashboard->showSuccessMessage(message); };
+    operations.notifyError = [dashboard](const QString &message) { dashboard->showErrorMessage(message); };
+    auto *skills = new SkillsViewModel(std::move(operations), owner);
+    ChatComposerDraft *draft = dashboard->composerState()->draft();
+    QObject::connect(skills, &SkillsViewModel::skillsChanged, draft,
+                     [skills, draft] { draft->setSkills(composerSkills(skills->skills())); });
+    QObject::connect(skills, &SkillsViewModel::skillCatalogChanged, draft,
+                     [skills, draft] { draft->setSkillCatalog(composerSkillCatalog(skills->skillCatalog())); });
+    QObject::connect(service, &OrvaneService::statusChanged, skills, [service, skills] {
+        if (service->status() == ServiceStatus::Running)
+            skills->startLoadSkillMarket(false);
+    });
+}
 }
 
 DashboardPages *AppServices::makeDashboardPages(DashboardViewModel *dashboard, SystemEnvironment *environment,
@@ -462,6 +536,8 @@ AppServices::AppServices(QObject *parent)
 {
     connectServiceToProvisioning(m_orvaneService, m_commandExecutor);
     connectChatToTranscripts(m_dashboardViewModel);
+    startRecommendedSkillBootstrap(m_dashboardViewModel, m_orvaneService, this);
+    connectSkillsToComposer(m_dashboardViewModel, m_orvaneService, this);
     startRecommendedPluginBootstrap(m_dashboardViewModel, m_orvaneService, this);
     connectChatToImageReview(m_dashboardViewModel->chatViewModel());
     m_initialViewModel->setServices(this);

@@ -14,7 +14,7 @@
 namespace {
 
 const QStringList namespaces{QStringLiteral("common"), QStringLiteral("settings"), QStringLiteral("agents"),
-                              QStringLiteral("plugins")};
+                              QStringLiteral("plugins"), QStringLiteral("skills")};
 
 QJsonObject tableOf(const QString &language, const QString &nameSpace)
 {
@@ -95,11 +95,14 @@ bool isDottedKey(const QString &key)
 }
 
 // Dotted literals that share a table prefix but name a gateway method or a
-// stored setting, not a text.
+// stored setting, not a text; and table texts looked up only when a table
+// has them, the code keeping the skill's own text otherwise.
 const QSet<QString> notTexts{QStringLiteral("chat.send"), QStringLiteral("chat.abort"), QStringLiteral("chat.history"),
                              QStringLiteral("chat.autoBackgroundAfterSeconds"),
                              QStringLiteral("composer.thinkingDefaultByModel"),
-                             QStringLiteral("dashboard.sessionListFilter")};
+                             QStringLiteral("dashboard.sessionListFilter"),
+                             QStringLiteral("skills.installed.fallback.description"),
+                             QStringLiteral("skills.installed.fallback.content")};
 
 // Every "prefix.rest" literal whose prefix starts a table key: keys handed on
 // to helpers before they are looked up.

@@ -66,7 +66,7 @@ QString syncCommand(const QString &catalogPath, const QString &repositoryUrl, co
            + QStringLiteral("; if [ -d ") + catalog + QStringLiteral("/.git ]; then git -C ") + catalog
            + QStringLiteral(" pull --ff-only origin ") + shellQuote(branch)
            + QStringLiteral("; else rm -rf ") + staging
-           + QStringLiteral(" && git clone --depth 1 ") + shellQuote(repositoryUrl) + QLatin1Char(' ') + staging
+           + QStringLiteral(" && git clone --depth 1 -- ") + shellQuote(repositoryUrl) + QLatin1Char(' ') + staging
            + QStringLiteral(" && rm -rf ") + catalog + QStringLiteral(" && mv ") + staging + QLatin1Char(' ') + catalog
            + QStringLiteral("; fi");
 }

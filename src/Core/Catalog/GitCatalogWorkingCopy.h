@@ -15,7 +15,8 @@ bool seedIfMissing(const QString &catalogPath, const QString &shippedCatalogPath
 // One shell line: inside a clone, a fast-forward pull of `branch` from its
 // origin; otherwise a shallow clone of `repositoryUrl` into a sibling folder
 // that replaces the catalog only once the clone succeeded, so an offline
-// refresh keeps the catalog in place. The line answers git's exit status.
+// refresh keeps the catalog in place. The address and folder follow "--",
+// so neither is read as an option. The line answers git's exit status.
 QString syncCommand(const QString &catalogPath, const QString &repositoryUrl,
                     const QString &branch = QStringLiteral("main"));
 

@@ -94,7 +94,7 @@ private Q_SLOTS:
     {
         QCOMPARE(GitCatalogWorkingCopy::syncCommand(u"/h/it's/c"_s, u"file:///r.git"_s),
                  u"mkdir -p '/h/it'\\''s'; if [ -d '/h/it'\\''s/c'/.git ]; then git -C '/h/it'\\''s/c' pull --ff-only "
-                 "origin 'main'; else rm -rf '/h/it'\\''s/c.cloning' && git clone --depth 1 'file:///r.git' "
+                 "origin 'main'; else rm -rf '/h/it'\\''s/c.cloning' && git clone --depth 1 -- 'file:///r.git' "
                  "'/h/it'\\''s/c.cloning' && rm -rf '/h/it'\\''s/c' && mv '/h/it'\\''s/c.cloning' '/h/it'\\''s/c'; fi"_s);
     }
 

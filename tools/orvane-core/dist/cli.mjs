@@ -9,6 +9,7 @@ import { invalidListing, loadConfig, readableConfig, setValueAt, updateConfig, v
 import { changeFallbacks, fallbackListing, modelsListJson, modelsStatus, modelsTable, setModel } from './models.mjs';
 import { plugins } from './plugins.mjs';
 import * as service from './service.mjs';
+import { skills } from './skills.mjs';
 import { agentDirOf, agentEntries } from './workspace.mjs';
 import { sessionsAllAgents } from './sessionsSummary.mjs';
 
@@ -231,6 +232,7 @@ const HELP = [
   '  models status|list [--json]|set <id>|set-image <id>',
   '  models fallbacks|image-fallbacks list|add <id>|remove <id>',
   '  cron list [--all] [--json]|add|enable <id>|disable <id>|rm <id>',
+  '  skills list',
   '  plugins list [--json]|install <source> [--link]|enable <id>|disable <id>|update <id>|update --all|uninstall <id> --force',
   '',
   'Options:',
@@ -269,6 +271,8 @@ async function run(argv) {
       return cron(argv.slice(argv.indexOf('cron') + 1));
     case 'plugins':
       return plugins(argv.slice(argv.indexOf('plugins') + 1));
+    case 'skills':
+      return skills(rest);
     default:
       throw new CliError(`unknown command '${command}'`);
   }

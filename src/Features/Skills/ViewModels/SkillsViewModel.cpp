@@ -1,0 +1,337 @@
+#include "Features/Skills/ViewModels/SkillsViewModel.h"
+
+#include "Features/Skills/Services/SkillCatalogService.h"
+#include "Features/Skills/Services/SkillTrustStore.h"
+#include "Features/Skills/Services/SkillsParser.h"
+#include "Localization/I18n.h"
+#include "Platform/ShellQuote.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace {
+
+constexpr double skillListTimeout = 30;
+constexpr double skillSyncTimeout = 120;
+constexpr double skillInstallTimeout = 180;
+constexpr double skillRemoveTimeout = 120;
+
+QString skillText(const char *key)
+{
+    return I18n::t(QString::fromLatin1(key));
+}
+
+QString skillFormatted(const char *key, const QVariantList &arguments)
+{
+    return I18n::format(QString::fromLatin1(key), std::nullopt, arguments);
+}
+
+bool skillOutputHolds(const ShellResult &result, const QString &sentinel)
+{
+    return result.output && result.output->contains(sentinel);
+}
+
+// The output for a failure text, or "unknown error" when there is none.
+QString skillFailureDetail(const ShellResult &result)
+{
+    const QString trimmed = result.output.value_or(QString()).trimmed();
+    return trimmed.isEmpty() ? skillText("common.error.unknown") : trimmed;
+}
+
+// Ready before missing; then by name, ignoring case.
+void sortForDisplay(QList<SkillInfo> &skills)
+{
+    QCollator collator(I18n::currentLocale());
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(skills.begin(), skills.end(), [&collator](const SkillInfo &a, const SkillInfo &b) {
+        if (a.status != b.status)
+            return a.status == SkillStatus::Ready;
+        return collator.compare(a.name, b.name) < 0;
+    });
+}
+
+QString catalogInstallLine(const SkillCatalogItem &item, const QString &sentinel)
+{
+    return QStringLiteral("(") + SkillCatalogService::installCommand(item, SkillCatalogService::catalogPath())
+           + QStringLiteral(" 2>&1 && echo ") + sentinel + QStringLiteral(")") + SkillsViewModel::colourFilter;
+}
+
+} // namespace
+
+SkillsViewModel::SkillsViewModel(SkillsViewModelOperations operations, QObject *parent)
+    : QObject(parent)
+    , m_operations(std::move(operations))
+{
+}
+
+QCoro::Task<ShellResult> SkillsViewModel::run(QString command, double timeoutSeconds)
+{
+    if (!m_operations.runCommand)
+        co_return ShellResult{};
+    co_return co_await m_operations.runCommand(std::move(command), timeoutSeconds);
+}
+
+void SkillsViewModel::notifySuccess(const QString &message) const
+{
+    if (m_operations.notifySuccess)
+        m_operations.notifySuccess(message);
+}
+
+void SkillsViewModel::notifyError(const QString &message) const
+{
+    if (m_operations.notifyError)
+        m_operations.notifyError(message);
+}
+
+void SkillsViewModel::setLoadingSkillCatalog(bool loading)
+{
+    if (m_isLoadingSkillCatalog == loading)
+        return;
+    m_isLoadingSkillCatalog = loading;
+    Q_EMIT isLoadingSkillCatalogChanged();
+}
+
+void SkillsViewModel::setSkillCatalogError(const std::optional<QString> &error)
+{
+    if (m_skillCatalogError == error)
+        return;
+    m_skillCatalogError = error;
+    Q_EMIT skillCatalogErrorChanged();
+}
+
+void SkillsViewModel::publishInstallStates()
+{
+    m_skillInstallStates = SkillInstallStateStore::load();
+    Q_EMIT skillInstallStatesChanged();
+}
+
+void SkillsViewModel::startLoadSkillMarket(bool forceSync)
+{
+    loadSkillMarket(forceSync);
+}
+
+QCoro::Task<> SkillsViewModel::loadSkills()
+{
+    QPointer<SkillsViewModel> self(this);
+    m_isLoadingSkills = true;
+    Q_EMIT isLoadingSkillsChanged();
+    const ShellResult result = co_await run(QStringLiteral("orvane skills list 2>&1") + colourFilter, skillListTimeout);
+    if (!self)
+        co_return;
+    SkillsParser::Listing listing = SkillsParser::parseSkillsList(result.output);
+    const QSet<QString> trusted = SkillTrustStore::load();
+    for (SkillInfo &skill : listing.skills) {
+        if (trusted.contains(skill.name) && skill.source != bundledSource) {
+            skill.id = QUuid::createUuid();
+            skill.source = trustedSource;
+        }
+    }
+    sortForDisplay(listing.skills);
+    m_skills = listing.skills;
+    Q_EMIT skillsChanged();
+    m_skillsSummary = listing.summary;
+    m_isLoadingSkills = false;
+    Q_EMIT isLoadingSkillsChanged();
+}
+
+QCoro::Task<> SkillsViewModel::loadSkillMarket(bool forceSync)
+{
+    QPointer<SkillsViewModel> self(this);
+    if (m_hasLoadedSkillCatalog && !forceSync) {
+        publishInstallStates();
+        co_await loadSkills();
+        co_return;
+    }
+    if (m_isLoadingSkillCatalog)
+        co_return;
+    setLoadingSkillCatalog(true);
+    setSkillCatalogError(std::nullopt);
+
+    const QString catalog = SkillCatalogService::catalogPath();
+    const bool seeded = !forceSync && SkillCatalogService::seedBundledCatalogIfNeeded(catalog);
+    const bool sync = forceSync || (!seeded && !QFileInfo::exists(QDir(catalog).filePath(QStringLiteral(".git"))));
+    bool synced = false;
+    if (!sync) {
+        co_await parseCatalog(std::nullopt);
+    } else {
+        const ShellResult result = co_await run(QStringLiteral("(") + SkillCatalogService::syncCommand(catalog)
+                                                    + QStringLiteral(" && echo ") + syncSentinel
+                                                    + QStringLiteral(") 2>&1") + colourFilter,
+                                                skillSyncTimeout);
+        if (!self)
+            co_return;
+        synced = skillOutputHolds(result, syncSentinel);
+        if (synced) {
+            co_await parseCatalog(result.output.value_or(QString()).trimmed());
+        } else {
+            const QString output = result.output.value_or(QString()).trimmed();
+            setSkillCatalogError(output.isEmpty() ? skillText("skills.error.refreshFailed") : output);
+        }
+    }
+    if (!self)
+        co_return;
+    co_await loadSkills();
+    if (!self)
+        co_return;
+    setLoadingSkillCatalog(false);
+    if (forceSync && synced && !m_skillCatalogError)
+        notifySuccess(skillText("skills.toast.updated"));
+}
+
+QCoro::Task<> SkillsViewModel::parseCatalog(std::optional<QString> syncOutput)
+{
+    QPointer<SkillsViewModel> self(this);
+    const QString catalog = SkillCatalogService::catalogPath();
+    const SkillCatalogService::CatalogResult items = co_await SkillCatalogService::parseCatalog(catalog);
+    if (!self)
+        co_return;
+    if (!items) {
+        const QString output = syncOutput.value_or(QString());
+        setSkillCatalogError(output.isEmpty() ? items.error().localizedDescription() : output);
+        m_skillCatalog.clear();
+        Q_EMIT skillCatalogChanged();
+        m_skillCatalogRevision.reset();
+        m_hasLoadedSkillCatalog = false;
+        co_return;
+    }
+    m_skillCatalog = *items;
+    Q_EMIT skillCatalogChanged();
+    const std::optional<QString> revision = co_await SkillCatalogService::catalogRevision(catalog);
+    if (!self)
+        co_return;
+    m_skillCatalogRevision = revision;
+    publishInstallStates();
+    m_hasLoadedSkillCatalog = true;
+}
+
+QCoro::Task<> SkillsViewModel::installCatalogSkill(SkillCatalogItem item)
+{
+    co_await runCatalogInstall(std::move(item), CatalogInstall::Install);
+}
+
+QCoro::Task<> SkillsViewModel::upgradeCatalogSkill(SkillCatalogItem item)
+{
+    co_await runCatalogInstall(std::move(item), CatalogInstall::Upgrade);
+}
+
+QCoro::Task<> SkillsViewModel::runCatalogInstall(SkillCatalogItem item, CatalogInstall kind)
+{
+    QPointer<SkillsViewModel> self(this);
+    const bool upgrade = kind == CatalogInstall::Upgrade;
+    std::optional<QString> &busyName = upgrade ? m_upgradingCatalogSkillName : m_installingCatalogSkillName;
+    if (busyName)
+        co_return;
+    busyName = item.name;
+    Q_EMIT busyChanged();
+    const QString sentinel = upgrade ? upgradeSentinel : installSentinel;
+    const ShellResult result = co_await run(catalogInstallLine(item, sentinel), skillInstallTimeout);
+    if (!self)
+        co_return;
+    (upgrade ? m_upgradingCatalogSkillName : m_installingCatalogSkillName).reset();
+    Q_EMIT busyChanged();
+    if (!skillOutputHolds(result, sentinel)) {
+        notifyError(skillFormatted(upgrade ? "skills.toast.upgradeFailed" : "skills.toast.installFailed",
+                                   {item.name, skillFailureDetail(result)}));
+        co_return;
+    }
+    SkillTrustStore::mark(item.name);
+    co_await recordCatalogInstall(item);
+    if (!self)
+        co_return;
+    co_await loadSkills();
+    if (!self)
+        co_return;
+    notifySuccess(skillFormatted(upgrade ? "skills.toast.upgraded" : "skills.toast.installed", {item.name}));
+}
+
+QCoro::Task<> SkillsViewModel::recordCatalogInstall(SkillCatalogItem item)
+{
+    QPointer<SkillsViewModel> self(this);
+    const QString catalog = SkillCatalogService::catalogPath();
+    const std::optional<QString> skillRevision = co_await SkillCatalogService::skillRevision(item, catalog);
+    if (!self)
+        co_return;
+    std::optional<QString> catalogRevision = m_skillCatalogRevision;
+    if (!catalogRevision) {
+        catalogRevision = co_await SkillCatalogService::catalogRevision(catalog);
+        if (!self)
+            co_return;
+    }
+    SkillInstallStateStore::record(item.name, skillRevision, catalogRevision, item.relativePath);
+    publishInstallStates();
+}
+
+QCoro::Task<bool> SkillsViewModel::installManualSkill(QString repository)
+{
+    QPointer<SkillsViewModel> self(this);
+    if (m_isInstallingManualSkill)
+        co_return false;
+    const auto address = SkillCatalogService::normalizedRepositoryURL(repository);
+    if (!address) {
+        notifyError(address.error().localizedDescription());
+        co_return false;
+    }
+    m_isInstallingManualSkill = true;
+    Q_EMIT busyChanged();
+    const ShellResult result = co_await run(QStringLiteral("(") + SkillCatalogService::skillsToolCommand
+                                                + QStringLiteral(" --yes --prefer-offline skills add ") + shellQuote(*address)
+                                                + QStringLiteral(" -g -y 2>&1 && echo ") + manualInstallSentinel
+                                                + QStringLiteral(")") + colourFilter,
+                                            skillInstallTimeout);
+    if (!self)
+        co_return false;
+    m_isInstallingManualSkill = false;
+    Q_EMIT busyChanged();
+    if (!skillOutputHolds(result, manualInstallSentinel)) {
+        notifyError(skillFormatted("skills.toast.manualInstallFailed", {skillFailureDetail(result)}));
+        co_return false;
+    }
+    co_await loadSkills();
+    if (!self)
+        co_return false;
+    notifySuccess(skillText("skills.toast.manualInstalled"));
+    co_return true;
+}
+
+bool SkillsViewModel::canRemoveSkill(const SkillInfo &skill)
+{
+    return skill.source != bundledSource;
+}
+
+QCoro::Task<> SkillsViewModel::removeSkill(SkillInfo skill)
+{
+    QPointer<SkillsViewModel> self(this);
+    if (!canRemoveSkill(skill)) {
+        notifyError(skillText("skills.error.builtInRemove"));
+        co_return;
+    }
+    m_removingSkillName = skill.name;
+    Q_EMIT busyChanged();
+    // The copy the core listed: a trusted skill shown under the app's source
+    // may still live in the workspace.
+    const bool global = skill.reportedSource != workspaceSource;
+    const ShellResult result = co_await run(QStringLiteral("(") + SkillCatalogService::skillsToolCommand
+                                                + QStringLiteral(" skills remove ") + shellQuote(skill.name)
+                                                + (global ? QStringLiteral(" -g") : QString()) + QStringLiteral(" -y 2>&1 && echo ")
+                                                + removeSentinel + QStringLiteral(")") + colourFilter,
+                                            skillRemoveTimeout);
+    if (!self)
+        co_return;
+    m_removingSkillName.reset();
+    Q_EMIT busyChanged();
+    if (!skillOutputHolds(result, removeSentinel)) {
+        notifyError(skillFormatted("skills.toast.removeFailed", {skill.name, skillFailureDetail(result)}));
+        co_return;
+    }
+    SkillTrustStore::unmark(skill.name);
+    SkillInstallStateStore::remove(skill.name);
+    publishInstallStates();
+    co_await loadSkills();
+    if (!self)
+        co_return;
+    notifySuccess(skillFormatted("skills.toast.removed", {skill.name}));
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "Features/Skills/Models/SkillCatalogItem.h"
+#include "Features/Skills/Models/SkillInfo.h"
+#include "Features/Skills/Models/SkillsSummary.h"
+#include "Features/Skills/Services/SkillInstallStateStore.h"
+#include "Features/Skills/ViewModels/SkillsViewModelOperations.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+// The Skills area's state: the installed skills as the core lists them, the
+// catalog read from its working copy, and the install, upgrade, manual
+// install and removal of skills; each a command line of the core judged by
+// the sentinel it echoes only on success, reported through the host.
+class SkillsViewModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Built by the app's service container")
+    Q_PROPERTY(bool isLoadingSkills READ isLoadingSkills NOTIFY isLoadingSkillsChanged)
+    Q_PROPERTY(bool isLoadingSkillCatalog READ isLoadingSkillCatalog NOTIFY isLoadingSkillCatalogChanged)
+    // Empty when the last catalog load did not fail.
+    Q_PROPERTY(QString skillCatalogError READ skillCatalogErrorText NOTIFY skillCatalogErrorChanged)
+    // Empty while none runs.
+    Q_PROPERTY(QString installingCatalogSkillName READ installingCatalogSkillNameText NOTIFY busyChanged)
+    Q_PROPERTY(QString upgradingCatalogSkillName READ upgradingCatalogSkillNameText NOTIFY busyChanged)
+    Q_PROPERTY(QString removingSkillName READ removingSkillNameText NOTIFY busyChanged)
+    Q_PROPERTY(bool isInstallingManualSkill READ isInstallingManualSkill NOTIFY busyChanged)
+
+public:
+    static inline const QString syncSentinel = QStringLiteral("__ORVANE_SKILL_SYNC_OK__");
+    static inline const QString installSentinel = QStringLiteral("__ORVANE_SKILL_INSTALL_OK__");
+    static inline const QString upgradeSentinel = QStringLiteral("__ORVANE_SKILL_UPGRADE_OK__");
+    static inline const QString manualInstallSentinel = QStringLiteral("__ORVANE_MANUAL_SKILL_INSTALL_OK__");
+    static inline const QString removeSentinel = QStringLiteral("__ORVANE_SKILL_REMOVE_OK__");
+    static inline const QString colourFilter = QStringLiteral(" | sed 's/\\x1b\\[[0-9;]*m//g'");
+    static inline const QString bundledSource = QStringLiteral("orvane-bundled");
+    static inline const QString workspaceSource = QStringLiteral("orvane-workspace");
+    static inline const QString trustedSource = QStringLiteral("quorvex-trusted");
+
+    explicit SkillsViewModel(SkillsViewModelOperations operations, QObject *parent = nullptr);
+
+    const QList<SkillInfo> &skills() const { return m_skills; }
+    SkillsSummary skillsSummary() const { return m_skillsSummary; }
+    bool isLoadingSkills() const { return m_isLoadingSkills; }
+    const QList<SkillCatalogItem> &skillCatalog() const { return m_skillCatalog; }
+    bool isLoadingSkillCatalog() const { return m_isLoadingSkillCatalog; }
+    const std::optional<QString> &skillCatalogError() const { return m_skillCatalogError; }
+    QString skillCatalogErrorText() const { return m_skillCatalogError.value_or(QString()); }
+    const std::optional<QString> &skillCatalogRevision() const { return m_skillCatalogRevision; }
+    const QHash<QString, SkillInstallStateStore::Entry> &skillInstallStates() const { return m_skillInstallStates; }
+    const std::optional<QString> &installingCatalogSkillName() const { return m_installingCatalogSkillName; }
+    QString installingCatalogSkillNameText() const { return m_installingCatalogSkillName.value_or(QString()); }
+    const std::optional<QString> &upgradingCatalogSkillName() const { return m_upgradingCatalogSkillName; }
+    QString upgradingCatalogSkillNameText() const { return m_upgradingCatalogSkillName.value_or(QString()); }
+    const std::optional<QString> &removingSkillName() const { return m_removingSkillName; }
+    QString removingSkillNameText() const { return m_removingSkillName.value_or(QString()); }
+    bool isInstallingManualSkill() const { return m_isInstallingManualSkill; }
+    bool hasLoadedSkillCatalog() const { return m_hasLoadedSkillCatalog; }
+
+    QCoro::Task<> loadSkills();
+    // Seeds (unless forced), syncs when forced or when the working copy is no
+    // clone, reads the catalog, then lists the installed skills.
+    QCoro::Task<> loadSkillMarket(bool forceSync);
+    QCoro::Task<> installCatalogSkill(SkillCatalogItem item);
+    QCoro::Task<> upgradeCatalogSkill(SkillCatalogItem item);
+    QCoro::Task<bool> installManualSkill(QString repository);
+    QCoro::Task<> removeSkill(SkillInfo skill);
+    static bool canRemoveSkill(const SkillInfo &skill);
+
+    Q_INVOKABLE void startLoadSkillMarket(bool forceSync);
+
+Q_SIGNALS:
+    void skillsChanged();
+    void skillCatalogChanged();
+    void skillInstallStatesChanged();
+    void isLoadingSkillsChanged();
+    void isLoadingSkillCatalogChanged();
+    void skillCatalogErrorChanged();
+    void busyChanged();
+
+private:
+    enum class CatalogInstall { Install, Upgrade };
+
+    QCoro::Task<> runCatalogInstall(SkillCatalogItem item, CatalogInstall kind);
+    QCoro::Task<> recordCatalogInstall(SkillCatalogItem item);
+    QCoro::Task<> parseCatalog(std::optional<QString> syncOutput);
+    QCoro::Task<ShellResult> run(QString command, double timeoutSeconds);
+    void publishInstallStates();
+    void setLoadingSkillCatalog(bool loading);
+    void setSkillCatalogError(const std::optional<QString> &error);
+    void notifySuccess(const QString &message) const;
+    void notifyError(const QString &message) const;
+
+    SkillsViewModelOperations m_operations;
+    QList<SkillInfo> m_skills;
+    SkillsSummary m_skillsSummary;
+    bool m_isLoadingSkills = false;
+    QList<SkillCatalogItem> m_skillCatalog;
+    bool m_isLoadingSkillCatalog = false;
+    std::optional<QString> m_skillCatalogError;
+    std::optional<QString> m_skillCatalogRevision;
+    QHash<QString, SkillInstallStateStore::Entry> m_skillInstallStates;
+    std::optional<QString> m_installingCatalogSkillName;
+    std::optional<QString> m_upgradingCatalogSkillName;
+    std::optional<QString> m_removingSkillName;
+    bool m_isInstallingManualSkill = false;
+    bool m_hasLoadedSkillCatalog = false;
+};
