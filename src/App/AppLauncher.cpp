@@ -3,6 +3,7 @@
 #include "App/AppDelegate.h"
 #include "App/OrvaneInstallerApp.h"
 #include "Features/Chat/Markdown/MarkdownPageScheme.h"
+#include "Features/Plugins/Views/PluginIconImageProvider.h"
 #include "Localization/LanguageManager.h"
 #include "Platform/PrivateFiles.h"
 #include "Platform/UnixSignalQuitter.h"
@@ -44,6 +45,7 @@ int AppLauncher::exec(const BeforeWindow &beforeWindow)
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    PluginIconImageProvider::install(engine);
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, qApp,
                      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     if (beforeWindow)

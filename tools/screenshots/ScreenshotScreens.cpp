@@ -5,6 +5,7 @@
 #include "ScreenshotBudgetScenes.h"
 #include "ScreenshotCronScenes.h"
 #include "ScreenshotDashboardScenes.h"
+#include "ScreenshotPluginScenes.h"
 #include "ScreenshotStatusScenes.h"
 #include "ScreenshotWorkspaceTreeScenes.h"
 #include "Core/Auth/AccountApi.h"
@@ -1046,6 +1047,18 @@ QList<ScreenshotScreen> makeScreens()
          }},
         {QStringLiteral("logs"), QStringLiteral("Logs page: the gateway log's lines coloured by level, Auto on"),
          [](ScreenshotStage &stage) { return ScreenshotStatusScenes::reach(stage, ScreenshotStatusScenes::Scene::Logs); }},
+        {QStringLiteral("plugins"),
+         QStringLiteral("Plugins page, All: recommended, built-in and custom groups, installed and disabled marks, icons"),
+         [](ScreenshotStage &stage) { return ScreenshotPluginScenes::reach(stage, ScreenshotPluginScenes::Scene::All); }},
+        {QStringLiteral("plugins-installed"),
+         QStringLiteral("Plugins page, Installed: the installed plugins by section, one disabled"),
+         [](ScreenshotStage &stage) {
+             return ScreenshotPluginScenes::reach(stage, ScreenshotPluginScenes::Scene::Installed);
+         }},
+        {QStringLiteral("plugins-recommend"), QStringLiteral("Plugins page, Recommend: the first view, update-all shown"),
+         [](ScreenshotStage &stage) {
+             return ScreenshotPluginScenes::reach(stage, ScreenshotPluginScenes::Scene::Recommend);
+         }},
         {QStringLiteral("chat-empty"), QStringLiteral("Chat page of an empty chat: the greeting over the composer"),
          [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showEmptyChat(stage); }},
         {QStringLiteral("workspace-outputs"),
