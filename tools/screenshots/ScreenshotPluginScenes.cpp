@@ -5,6 +5,7 @@
 #include "Features/Dashboard/DashboardPages.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Plugins/Services/PluginCatalogService.h"
+#include "Features/Plugins/ViewModels/InstallPluginSheetViewModel.h"
 #include "Features/Plugins/ViewModels/PluginListViewModel.h"
 #include "Features/Plugins/ViewModels/PluginsPageViewModel.h"
 #include "Platform/ShellQuote.h"
@@ -47,7 +48,10 @@ PluginDisplayMode modeOf(Scene scene)
     case Scene::Installed:
         return PluginDisplayMode::Installed;
     case Scene::Recommend:
+    case Scene::InstallSheet:
         break;
+    case Scene::Detail:
+        return PluginDisplayMode::All;
     }
     return PluginDisplayMode::Recommend;
 }
@@ -89,6 +93,20 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     const Result rows = co_await std::move(drawn);
     if (!rows)
         co_return rows;
+    if (scene == Scene::Detail) {
+        page->presentPluginDetail(QStringLiteral("catalog-weather-tools"));
+        auto opening = stage.waitForItem(QStringLiteral("documentationText"));
+        const Result opened = co_await std::move(opening);
+        if (!opened)
+            co_return opened;
+    } else if (scene == Scene::InstallSheet) {
+        page->setShowInstallSheet(true);
+        page->installSheet()->setSelectedPreset(PluginPreset::DingTalk);
+        auto opening = stage.waitForItem(QStringLiteral("installSheetInstallButton"));
+        const Result opened = co_await std::move(opening);
+        if (!opened)
+            co_return opened;
+    }
     auto resting = stage.waitForStillness();
     co_return co_await std::move(resting);
 }

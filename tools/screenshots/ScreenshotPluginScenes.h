@@ -9,7 +9,7 @@
 // of them disabled.
 namespace ScreenshotPluginScenes {
 
-enum class Scene { All, Installed, Recommend };
+enum class Scene { All, Installed, Recommend, Detail, InstallSheet };
 
 QCoro::Task<ScreenshotStage::Result> reach(ScreenshotStage &stage, Scene scene);
 

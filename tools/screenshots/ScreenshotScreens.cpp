@@ -1059,6 +1059,13 @@ QList<ScreenshotScreen> makeScreens()
          [](ScreenshotStage &stage) {
              return ScreenshotPluginScenes::reach(stage, ScreenshotPluginScenes::Scene::Recommend);
          }},
+        {QStringLiteral("plugins-detail"),
+         QStringLiteral("Plugins page: an installed global plugin's card with its chips, actions and documentation"),
+         [](ScreenshotStage &stage) { return ScreenshotPluginScenes::reach(stage, ScreenshotPluginScenes::Scene::Detail); }},
+        {QStringLiteral("plugins-install-sheet"), QStringLiteral("Plugins page: the install sheet with the DingTalk preset"),
+         [](ScreenshotStage &stage) {
+             return ScreenshotPluginScenes::reach(stage, ScreenshotPluginScenes::Scene::InstallSheet);
+         }},
         {QStringLiteral("chat-empty"), QStringLiteral("Chat page of an empty chat: the greeting over the composer"),
          [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showEmptyChat(stage); }},
         {QStringLiteral("workspace-outputs"),
