@@ -4,6 +4,7 @@
 #include "App/OrvaneInstallerApp.h"
 #include "Features/Chat/Markdown/MarkdownPageScheme.h"
 #include "Features/FileEditor/Preview/HtmlPreviewScheme.h"
+#include "Features/Plugins/Views/PluginIconImageProvider.h"
 #include "Localization/LanguageManager.h"
 #include "Platform/PrivateFiles.h"
 #include "Platform/UnixSignalQuitter.h"
@@ -46,6 +47,7 @@ int AppLauncher::exec(const BeforeWindow &beforeWindow)
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    PluginIconImageProvider::install(engine);
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, qApp,
                      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     if (beforeWindow)

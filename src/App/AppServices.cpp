@@ -33,6 +33,7 @@
 #include "Features/Plugins/ViewModels/PluginListViewModel.h"
 #include "Features/Skills/Services/RecommendedSkillBootstrapper.h"
 #include "Features/Skills/ViewModels/SkillsViewModel.h"
+#include "Features/Plugins/ViewModels/PluginsPageViewModel.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
 #include "Features/Sessions/Transcripts/StoppedRunTranscriptIsolation.h"
 #include "Features/Status/ViewModels/LogsPageViewModel.h"
@@ -370,8 +371,8 @@ FileEditorViewModel *makeFileEditor(MarkdownWebContext *webContext, QObject *own
     return new FileEditorViewModel(webContext, std::move(platform), owner);
 }
 
-// The one plugin list of the window; its outcomes show as the window's toast and alert.
-PluginListViewModel *makePluginList(DashboardViewModel *dashboard, QObject *owner)
+// The core's command lines, with outcomes shown as the window's toast and alert.
+PluginListOperations pluginListOperations(DashboardViewModel *dashboard)
 {
     PluginListOperations operations;
     operations.runCommand = [dashboard](QString command, double timeoutSeconds) {
@@ -379,7 +380,28 @@ PluginListViewModel *makePluginList(DashboardViewModel *dashboard, QObject *owne
     };
     operations.notifySuccess = [dashboard](const QString &message) { dashboard->showSuccessMessage(message); };
     operations.notifyError = [dashboard](const QString &message) { dashboard->showErrorMessage(message); };
-    return new PluginListViewModel(std::move(operations), owner);
+    return operations;
+}
+
+// The one plugin list of the window, for the pages that list or install plugins.
+PluginListViewModel *makePluginList(DashboardViewModel *dashboard, QObject *owner)
+{
+    return new PluginListViewModel(pluginListOperations(dashboard), owner);
+}
+
+// The plugins page keeps its own plugin list; leaving the tab starts the page
+// afresh, so the next visit shows Recommend, no search and a new list.
+PluginsPageViewModel *makePluginsPage(DashboardViewModel *dashboard, QObject *owner)
+{
+    auto *page = new PluginsPageViewModel(pluginListOperations(dashboard), owner);
+    auto wasShowing = std::make_shared<bool>(dashboard->selectedTab() == DashboardTab::Plugins);
+    QObject::connect(dashboard, &DashboardViewModel::selectedTabChanged, page, [dashboard, page, wasShowing] {
+        const bool showing = dashboard->selectedTab() == DashboardTab::Plugins;
+        if (*wasShowing && !showing)
+            page->startAfresh();
+        *wasShowing = showing;
+    });
+    return page;
 }
 
 // Installs the catalog's recommended plugins once the user agreed to
@@ -493,6 +515,7 @@ DashboardPages *AppServices::makeDashboardPages(DashboardViewModel *dashboard, S
                 .chat = makeChatPage(dashboard, owner),
                 .agents = makeAgentPages(dashboard, owner),
                 .plugins = makePluginList(dashboard, owner),
+                .pluginsPage = makePluginsPage(dashboard, owner),
             };
         },
         parent);

@@ -1,8 +1,11 @@
 #include "ModelOptionsFixture.h"
 #include "PersonaFixture.h"
+#include "PluginsPageFixture.h"
 #include "ScriptedChatTimeline.h"
 #include "ScriptedModelSettings.h"
 #include "TestHome.h"
+
+#include "Features/Plugins/Views/PluginIconImageProvider.h"
 
 #include <QQmlEngine>
 #include <QQuickStyle>
@@ -27,6 +30,8 @@ public Q_SLOTS:
         qmlRegisterType<ScriptedModelSettings>("Zorvath.Tests", 1, 0, "ScriptedModelSettings");
         qmlRegisterType<ModelOptionsFixture>("Zorvath.Tests", 1, 0, "ModelOptionsFixture");
         qmlRegisterType<PersonaFixture>("Zorvath.Tests", 1, 0, "PersonaFixture");
+        qmlRegisterType<PluginsPageFixture>("Zorvath.Tests", 1, 0, "PluginsPageFixture");
+        PluginIconImageProvider::install(*engine);
     }
 
     void cleanupTestCase() { m_home.reset(); }

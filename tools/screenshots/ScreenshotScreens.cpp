@@ -6,6 +6,7 @@
 #include "ScreenshotCronScenes.h"
 #include "ScreenshotDashboardScenes.h"
 #include "ScreenshotFileEditorScenes.h"
+#include "ScreenshotPluginScenes.h"
 #include "ScreenshotStatusScenes.h"
 #include "ScreenshotWorkspaceTreeScenes.h"
 #include "Core/Auth/AccountApi.h"
@@ -1069,6 +1070,25 @@ QList<ScreenshotScreen> makeScreens()
          }},
         {QStringLiteral("logs"), QStringLiteral("Logs page: the gateway log's lines coloured by level, Auto on"),
          [](ScreenshotStage &stage) { return ScreenshotStatusScenes::reach(stage, ScreenshotStatusScenes::Scene::Logs); }},
+        {QStringLiteral("plugins"),
+         QStringLiteral("Plugins page, All: recommended, built-in and custom groups, installed and disabled marks, icons"),
+         [](ScreenshotStage &stage) { return ScreenshotPluginScenes::reach(stage, ScreenshotPluginScenes::Scene::All); }},
+        {QStringLiteral("plugins-installed"),
+         QStringLiteral("Plugins page, Installed: the installed plugins by section, one disabled"),
+         [](ScreenshotStage &stage) {
+             return ScreenshotPluginScenes::reach(stage, ScreenshotPluginScenes::Scene::Installed);
+         }},
+        {QStringLiteral("plugins-recommend"), QStringLiteral("Plugins page, Recommend: the first view, update-all shown"),
+         [](ScreenshotStage &stage) {
+             return ScreenshotPluginScenes::reach(stage, ScreenshotPluginScenes::Scene::Recommend);
+         }},
+        {QStringLiteral("plugins-detail"),
+         QStringLiteral("Plugins page: an installed global plugin's card with its chips, actions and documentation"),
+         [](ScreenshotStage &stage) { return ScreenshotPluginScenes::reach(stage, ScreenshotPluginScenes::Scene::Detail); }},
+        {QStringLiteral("plugins-install-sheet"), QStringLiteral("Plugins page: the install sheet with the DingTalk preset"),
+         [](ScreenshotStage &stage) {
+             return ScreenshotPluginScenes::reach(stage, ScreenshotPluginScenes::Scene::InstallSheet);
+         }},
         {QStringLiteral("chat-empty"), QStringLiteral("Chat page of an empty chat: the greeting over the composer"),
          [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showEmptyChat(stage); }},
         {QStringLiteral("file-editor-code"), QStringLiteral("File editor: a Python file in the editor, coloured, with its status line"),

@@ -38,6 +38,15 @@ void SymbolIcon::setName(const QString &name)
     emit nameChanged();
 }
 
+void SymbolIcon::setFallbackName(const QString &name)
+{
+    if (m_fallbackName == name)
+        return;
+    m_fallbackName = name;
+    update();
+    emit fallbackNameChanged();
+}
+
 void SymbolIcon::setColor(const QColor &color)
 {
     if (m_color == color)
@@ -58,7 +67,8 @@ QString SymbolIcon::resourcePath(const QString &name)
 
 void SymbolIcon::paint(QPainter *painter)
 {
-    const QString path = resourcePath(m_name);
+    const QString known = resourcePath(m_name);
+    const QString path = known.isEmpty() ? resourcePath(m_fallbackName) : known;
     if (path.isEmpty() || width() <= 0 || height() <= 0)
         return;
     const qreal scale = window() ? window()->devicePixelRatio() : 1.0;

@@ -13,6 +13,8 @@ class SymbolIcon : public QQuickPaintedItem
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
     Q_PROPERTY(bool isKnown READ isKnown NOTIFY nameChanged)
+    // Drawn in place of a name outside the set; none when empty.
+    Q_PROPERTY(QString fallbackName READ fallbackName WRITE setFallbackName NOTIFY fallbackNameChanged)
 
 public:
     explicit SymbolIcon(QQuickItem *parent = nullptr);
@@ -22,6 +24,8 @@ public:
     QColor color() const { return m_color; }
     void setColor(const QColor &color);
     bool isKnown() const { return !resourcePath(m_name).isEmpty(); }
+    QString fallbackName() const { return m_fallbackName; }
+    void setFallbackName(const QString &name);
 
     // The SVG file for a symbol name; empty for a name outside the set.
     static QString resourcePath(const QString &name);
@@ -31,8 +35,10 @@ public:
 Q_SIGNALS:
     void nameChanged();
     void colorChanged();
+    void fallbackNameChanged();
 
 private:
     QString m_name;
+    QString m_fallbackName;
     QColor m_color = Qt::black;
 };

@@ -4,6 +4,7 @@ import Zorvath.Features.Agents
 import Zorvath.Features.Budget
 import Zorvath.Features.Cron
 import Zorvath.Features.Dashboard
+import Zorvath.Features.Plugins
 import Zorvath.Features.Settings
 import Zorvath.Features.Status
 import Zorvath.Localization
@@ -33,6 +34,7 @@ Loader {
         case DashboardTab.Models: return modelsPage
         case DashboardTab.Cron: return cronPage
         case DashboardTab.Logs: return logsPage
+        case DashboardTab.Plugins: return pluginsPage
         default: return placeholderPage
         }
     }
@@ -106,6 +108,12 @@ Loader {
         id: logsPage
         LogsTabView {
             page: root.pages.logsPage
+        }
+    }
+    Component {
+        id: pluginsPage
+        PluginsTabView {
+            page: root.pages.pluginsPage
         }
     }
     Component {

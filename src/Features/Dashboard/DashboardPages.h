@@ -13,6 +13,7 @@ class CronPageViewModel;
 class LogsPageViewModel;
 class ModelsPageViewModel;
 class PluginListViewModel;
+class PluginsPageViewModel;
 class ProviderSettingsForm;
 class StatusPageViewModel;
 Q_MOC_INCLUDE("Features/Agents/Core/AgentPagesViewModel.h")
@@ -21,6 +22,7 @@ Q_MOC_INCLUDE("Features/Channels/ViewModels/ChannelsPageViewModel.h")
 Q_MOC_INCLUDE("Features/Chat/ViewModels/ChatPageViewModel.h")
 Q_MOC_INCLUDE("Features/Cron/ViewModels/CronPageViewModel.h")
 Q_MOC_INCLUDE("Features/Plugins/ViewModels/PluginListViewModel.h")
+Q_MOC_INCLUDE("Features/Plugins/ViewModels/PluginsPageViewModel.h")
 Q_MOC_INCLUDE("Features/Settings/ViewModels/ModelsPageViewModel.h")
 Q_MOC_INCLUDE("Features/Settings/ViewModels/ProviderSettingsForm.h")
 Q_MOC_INCLUDE("Features/Status/ViewModels/LogsPageViewModel.h")
@@ -47,6 +49,8 @@ class DashboardPages : public QObject
     Q_PROPERTY(AgentPagesViewModel *agentPages READ agentPages CONSTANT)
     // The installed plugins and the catalog, for every page that shows or installs plugins.
     Q_PROPERTY(PluginListViewModel *plugins READ plugins CONSTANT)
+    // The plugins page, with a plugin list of its own.
+    Q_PROPERTY(PluginsPageViewModel *pluginsPage READ pluginsPage CONSTANT)
 
 public:
     struct Pages
@@ -61,6 +65,7 @@ public:
         ChatPageViewModel *chat = nullptr;
         AgentPagesViewModel *agents = nullptr;
         PluginListViewModel *plugins = nullptr;
+        PluginsPageViewModel *pluginsPage = nullptr;
     };
     // The pages are built with this holder as their parent.
     using Builder = std::function<Pages(QObject *owner)>;
@@ -77,6 +82,7 @@ public:
     ChatPageViewModel *chatPage() const { return m_pages.chat; }
     AgentPagesViewModel *agentPages() const { return m_pages.agents; }
     PluginListViewModel *plugins() const { return m_pages.plugins; }
+    PluginsPageViewModel *pluginsPage() const { return m_pages.pluginsPage; }
 
 private:
     Pages m_pages;

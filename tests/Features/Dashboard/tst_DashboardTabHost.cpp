@@ -3,6 +3,8 @@
 #include "Features/Chat/Composer/ChatComposerDraft.h"
 #include "Features/Chat/State/ChatComposerState.h"
 #include "Features/Dashboard/Window/DashboardWindowState.h"
+#include "Features/Plugins/ViewModels/PluginListViewModel.h"
+#include "Features/Plugins/ViewModels/PluginsPageViewModel.h"
 #include "Features/Status/ViewModels/LogsPageViewModel.h"
 #include "Localization/I18n.h"
 #include "QuickItemSearch.h"
@@ -65,7 +67,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("pageTitle"); // empty: the chat page shows
 
         QTest::newRow("skills") << int(DashboardTab::Skills) << "Skills";
-        QTest::newRow("plugins") << int(DashboardTab::Plugins) << "Plugins";
         QTest::newRow("outputs shows the chat") << int(DashboardTab::Outputs) << "";
     }
 
@@ -160,9 +161,31 @@ private Q_SLOTS:
         QPointer<QQuickItem> skills = host.page();
         QVERIFY(skills);
 
-        host.harness.vm().selectTab(DashboardTab::Plugins);
+        host.harness.vm().selectTab(DashboardTab::Status);
         QTRY_VERIFY(!skills);
-        QCOMPARE(host.find("tabPlaceholderTitle")->property("text").toString(), QStringLiteral("Plugins"));
+        QVERIFY(host.find("statusTabView"));
+    }
+
+    // Each visit of the plugins page starts it afresh: Recommend, no search.
+    void thePluginsTabShowsItsPageAfreshOnEachVisit()
+    {
+        Host host;
+        QVERIFY(host.build());
+        host.harness.vm().selectTab(DashboardTab::Plugins);
+        QTRY_VERIFY(host.find("pluginsTabView"));
+        QVERIFY(!host.page());
+        PluginsPageViewModel *page = host.harness.pages->pluginsPage();
+        QPointer<PluginListViewModel> firstList = page->model();
+        page->setSearchText(QStringLiteral("memo"));
+        page->setDisplayMode(PluginDisplayMode::Installed);
+
+        host.harness.vm().selectTab(DashboardTab::Chat);
+        QTRY_VERIFY(!host.find("pluginsTabView"));
+        host.harness.vm().selectTab(DashboardTab::Plugins);
+        QTRY_VERIFY(host.find("pluginsTabView"));
+        QCOMPARE(page->searchText(), QString());
+        QCOMPARE(page->displayMode(), PluginDisplayMode::Recommend);
+        QVERIFY(page->model() != firstList);
     }
 
     // A rewound message comes back as the composer's whole draft, and the composer has the focus.

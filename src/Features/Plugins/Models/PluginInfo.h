@@ -22,4 +22,6 @@ struct PluginInfo
     PluginOrigin origin = PluginOrigin::Unknown;
     // Channels the plugin provides; the table form never reports them.
     QStringList channelIds;
+
+    bool operator==(const PluginInfo &) const = default;
 };

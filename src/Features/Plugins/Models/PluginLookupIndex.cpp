@@ -62,3 +62,13 @@ std::optional<PluginInfo> PluginLookupIndex::installedPlugin(const PluginCatalog
         .or_else([&] { return lookUp(m_installedPluginsByID, item.name); })
         .or_else([&] { return lookUp(m_installedPluginsByChannel, item.name); });
 }
+
+std::optional<PluginInfo> PluginLookupIndex::installedPluginWithId(const QString &pluginId) const
+{
+    return lookUp(m_installedPluginsByID, pluginId);
+}
+
+std::optional<PluginInfo> PluginLookupIndex::installedPluginListedAs(const QString &channel) const
+{
+    return lookUp(m_installedPluginsByChannel, channel);
+}

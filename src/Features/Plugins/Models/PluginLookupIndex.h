@@ -30,6 +30,9 @@ public:
     std::optional<PluginCatalogItem> catalogItem(const PluginInfo &plugin) const;
     // By catalog plugin id among installed ids, then by name among installed ids, then among listed names.
     std::optional<PluginInfo> installedPlugin(const PluginCatalogItem &item) const;
+    // An installed plugin by the lookup key of its plugin id, or of its listed name.
+    std::optional<PluginInfo> installedPluginWithId(const QString &pluginId) const;
+    std::optional<PluginInfo> installedPluginListedAs(const QString &channel) const;
 
 private:
     QHash<QString, PluginCatalogItem> m_catalogItemsByName;

@@ -1,0 +1,9 @@
+#include "Features/Plugins/Views/PluginDocumentationFormat.h"
+
+#include "Features/Chat/Markdown/MarkdownRichText.h"
+
+QString PluginDocumentationFormat::html(const QString &markdown, const QColor &codeBackground, const QColor &quoteBar,
+                                        const QColor &link, const QColor &tableRule)
+{
+    return MarkdownRichText::styled(MarkdownRichText::toHtml(markdown), {codeBackground, quoteBar, link, tableRule});
+}

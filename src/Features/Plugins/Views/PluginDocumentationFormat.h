@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+// A plugin's documentation as rich text: cmark-gfm in its safe mode (no raw
+// HTML, unsafe link schemes such as file: blanked), dressed in the
+// appearance's colours.
+class PluginDocumentationFormat : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    using QObject::QObject;
+
+    Q_INVOKABLE static QString html(const QString &markdown, const QColor &codeBackground, const QColor &quoteBar,
+                                    const QColor &link, const QColor &tableRule);
+};

@@ -1,0 +1,9 @@
+import QtQuick
+import Zorvath.DesignSystem
+
+// The hairline between two rows of one group.
+Rectangle {
+    objectName: "pluginRowDivider"
+    height: 1
+    color: AppAppearance.separatorColor
+}
