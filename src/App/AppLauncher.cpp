@@ -2,6 +2,9 @@
 
 #include "App/AppDelegate.h"
 #include "App/OrvaneInstallerApp.h"
+#include "Features/Channels/ViewModels/ChannelsPageViewModel.h"
+#include "Features/Channels/ViewModels/WeixinQrImageProvider.h"
+#include "Features/Dashboard/DashboardPages.h"
 #include "Features/Chat/Markdown/MarkdownPageScheme.h"
 #include "Localization/LanguageManager.h"
 #include "Platform/PrivateFiles.h"
@@ -44,6 +47,7 @@ int AppLauncher::exec(const BeforeWindow &beforeWindow)
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    WeixinQrImageProvider::install(engine, app.services()->dashboardPages()->channelsPage()->weixin());
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, qApp,
                      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     if (beforeWindow)

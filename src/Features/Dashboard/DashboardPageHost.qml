@@ -2,6 +2,7 @@ import QtQuick
 import Zorvath.DesignSystem
 import Zorvath.Features.Agents
 import Zorvath.Features.Budget
+import Zorvath.Features.Channels
 import Zorvath.Features.Cron
 import Zorvath.Features.Dashboard
 import Zorvath.Features.Settings
@@ -33,6 +34,7 @@ Loader {
         case DashboardTab.Models: return modelsPage
         case DashboardTab.Cron: return cronPage
         case DashboardTab.Logs: return logsPage
+        case DashboardTab.Channels: return channelsPage
         default: return placeholderPage
         }
     }
@@ -106,6 +108,12 @@ Loader {
         id: logsPage
         LogsTabView {
             page: root.pages.logsPage
+        }
+    }
+    Component {
+        id: channelsPage
+        ChannelsTabView {
+            page: root.pages.channelsPage
         }
     }
     Component {
