@@ -97,8 +97,7 @@ bool AddChannelDraft::usesAppKeyAuth() const
 
 bool AddChannelDraft::hasMatchingPlugin() const
 {
-    const QStringList aliases = selectedType().id == m_selectedChannel ? selectedType().pluginAliases
-                                                                         : QStringList{m_selectedChannel};
+    const QStringList &aliases = selectedType().pluginAliases;
     const QList<PluginInfo> plugins = m_operations.installedPlugins();
     return std::any_of(plugins.cbegin(), plugins.cend(), [&aliases](const PluginInfo &plugin) {
         return ChannelType::pluginMatchesChannel(plugin, aliases);
