@@ -1,6 +1,7 @@
 #include "App/AppLauncher.h"
 
 #include "App/AppDelegate.h"
+#include "App/AppServices.h"
 #include "App/OrvaneInstallerApp.h"
 #include "Features/Channels/ViewModels/ChannelsPageViewModel.h"
 #include "Features/Channels/ViewModels/WeixinQrImageProvider.h"

@@ -74,7 +74,7 @@ QCoro::Task<Result> showPage(ScreenshotStage &stage)
                                        QStringLiteral("the channel list to load"));
 }
 
-QCoro::Task<Result> openSheet(ScreenshotStage &stage, const QString &type)
+QCoro::Task<Result> openSheet(ScreenshotStage &stage, QString type)
 {
     AddChannelDraft *draft = stage.app()->services()->dashboardPages()->channelsPage()->addChannelDraft();
     auto presenting = draft->present();

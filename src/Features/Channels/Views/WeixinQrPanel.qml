@@ -39,8 +39,10 @@ ColumnLayout {
         Layout.fillWidth: true
         visible: root.phase === WeixinLoginPhase.WaitingScan && root.weixin.hasQrImage
         spacing: Units.spacingS
+        // Filling the width lets the panel span the form, so the code sits in its middle.
         Text {
-            Layout.alignment: Qt.AlignHCenter
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
             text: I18n.t("dashboard.channels.sheet.qr.scan")
             color: AppAppearance.secondaryLabelColor
             font.pixelSize: Units.fontSmall
