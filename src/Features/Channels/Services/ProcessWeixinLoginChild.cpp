@@ -3,6 +3,7 @@
 #include "Core/Command/LoginShell.h"
 
 #include <csignal>
+#include <utility>
 #include <unistd.h>
 
 ProcessWeixinLoginChild::ProcessWeixinLoginChild(const QString &line, const QString &pathValue, QObject *parent)
@@ -19,29 +20,30 @@ ProcessWeixinLoginChild::ProcessWeixinLoginChild(const QString &line, const QStr
     m_killTimer.setSingleShot(true);
     m_killTimer.setInterval(graceMilliseconds);
 
-    connect(&m_process, &QProcess::started, this, [this] { Q_EMIT started(m_process.processId()); });
+    connect(&m_process, &QProcess::started, this, [this] {
+        m_groupId = m_process.processId();
+        Q_EMIT started(m_groupId);
+    });
     connect(&m_process, &QProcess::readyRead, this, [this] { Q_EMIT outputArrived(m_process.readAll()); });
     connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
             Q_EMIT failedToStart(m_process.errorString());
     });
-    connect(&m_process, &QProcess::finished, this, [this](int exitCode, QProcess::ExitStatus) {
-        m_killTimer.stop();
-        Q_EMIT ended(exitCode);
-    });
-    connect(&m_killTimer, &QTimer::timeout, this, [this] { signalGroup(SIGKILL); });
+    connect(&m_process, &QProcess::finished, this,
+            [this](int exitCode, QProcess::ExitStatus) { handleFinished(exitCode); });
+    connect(&m_killTimer, &QTimer::timeout, this, &ProcessWeixinLoginChild::killGroup);
 }
 
 ProcessWeixinLoginChild::~ProcessWeixinLoginChild()
 {
-    if (!isRunning())
-        return;
     m_process.disconnect(this);
-    signalGroup(SIGTERM);
-    if (!m_process.waitForFinished(graceMilliseconds)) {
-        signalGroup(SIGKILL);
+    if (isRunning()) {
+        signalGroup(SIGTERM);
         m_process.waitForFinished(graceMilliseconds);
     }
+    if (groupIsAlive())
+        signalGroup(SIGKILL);
+    m_process.waitForFinished(graceMilliseconds);
 }
 
 void ProcessWeixinLoginChild::start()
@@ -51,8 +53,9 @@ void ProcessWeixinLoginChild::start()
 
 void ProcessWeixinLoginChild::terminate()
 {
-    if (!isRunning())
+    if (!isRunning() || m_terminating)
         return;
+    m_terminating = true;
     signalGroup(SIGTERM);
     m_killTimer.start();
 }
@@ -62,10 +65,32 @@ bool ProcessWeixinLoginChild::isRunning() const
     return m_process.state() != QProcess::NotRunning;
 }
 
+// What the command left behind in its group still gets its grace.
+void ProcessWeixinLoginChild::handleFinished(int exitCode)
+{
+    if (m_terminating && groupIsAlive()) {
+        m_pendingEnd = exitCode;
+        return;
+    }
+    m_killTimer.stop();
+    Q_EMIT ended(exitCode);
+}
+
+void ProcessWeixinLoginChild::killGroup()
+{
+    signalGroup(SIGKILL);
+    if (const auto status = std::exchange(m_pendingEnd, std::nullopt))
+        Q_EMIT ended(*status);
+}
+
 // The shell leads the group it made, so the group's id is its process id.
 void ProcessWeixinLoginChild::signalGroup(int signal) const
 {
-    const qint64 leader = m_process.processId();
-    if (leader > 0)
-        ::kill(-pid_t(leader), signal);
+    if (m_groupId > 0)
+        ::kill(-pid_t(m_groupId), signal);
+}
+
+bool ProcessWeixinLoginChild::groupIsAlive() const
+{
+    return m_groupId > 0 && ::kill(-pid_t(m_groupId), 0) == 0;
 }

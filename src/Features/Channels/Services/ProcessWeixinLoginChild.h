@@ -5,10 +5,13 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <optional>
+
 // The login command run by the login shell in a process group of its own, so
 // that ending it ends everything it started: SIGTERM to the group, SIGKILL
-// when the group has not gone after a short grace. Destroying a running child
-// ends it the same way and waits for it.
+// when the group has not gone after a short grace. A terminated child reports
+// its end once the whole group has gone. Destroying a running child ends it
+// the same way and waits for it.
 class ProcessWeixinLoginChild : public WeixinLoginChild
 {
     Q_OBJECT
@@ -25,8 +28,14 @@ public:
     bool isRunning() const override;
 
 private:
+    void handleFinished(int exitCode);
+    void killGroup();
     void signalGroup(int signal) const;
+    bool groupIsAlive() const;
 
     QProcess m_process;
     QTimer m_killTimer;
+    qint64 m_groupId = 0;
+    bool m_terminating = false;
+    std::optional<int> m_pendingEnd;
 };
