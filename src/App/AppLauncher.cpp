@@ -1,7 +1,11 @@
 #include "App/AppLauncher.h"
 
 #include "App/AppDelegate.h"
+#include "App/AppServices.h"
 #include "App/OrvaneInstallerApp.h"
+#include "Features/Channels/ViewModels/ChannelsPageViewModel.h"
+#include "Features/Channels/ViewModels/WeixinQrImageProvider.h"
+#include "Features/Dashboard/DashboardPages.h"
 #include "Features/Chat/Markdown/MarkdownPageScheme.h"
 #include "Features/FileEditor/Preview/HtmlPreviewScheme.h"
 #include "Features/Plugins/Views/PluginIconImageProvider.h"
@@ -48,6 +52,7 @@ int AppLauncher::exec(const BeforeWindow &beforeWindow)
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     PluginIconImageProvider::install(engine);
+    WeixinQrImageProvider::install(engine, app.services()->dashboardPages()->channelsPage()->weixin());
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, qApp,
                      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     if (beforeWindow)

@@ -21,6 +21,8 @@
 #include "Features/Chat/State/ChatComposerState.h"
 #include "Features/Channels/ViewModels/ChannelListViewModel.h"
 #include "Features/Channels/ViewModels/ChannelsPageViewModel.h"
+#include "Features/Channels/Services/ProcessWeixinLoginChild.h"
+#include "Features/Channels/ViewModels/WeixinChannelViewModel.h"
 #include "Features/Cron/ViewModels/CronPageViewModel.h"
 #include "Features/Dashboard/DashboardPages.h"
 #include "Features/Dashboard/DashboardViewModel.h"
@@ -51,6 +53,7 @@
 
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
@@ -197,8 +200,32 @@ BudgetPageViewModel *makeBudgetPage(DashboardViewModel *dashboard, QObject *owne
     return page;
 }
 
+// The plugin list tells the outcome itself; the sheet only reads the list again.
+QCoro::Task<> installChannelPlugin(QPointer<PluginListViewModel> plugins, QString spec)
+{
+    if (plugins)
+        co_await plugins->installPluginAndReturnSuccess(std::move(spec), false);
+}
+
+// The login's trace goes to the app's own log folder, never to a shared one.
+QString weixinLoginTracePath()
+{
+    return QDir(HomeDirectory::appDataDirectory()).filePath(QStringLiteral("logs/weixin-login.log"));
+}
+
+WeixinChannelViewModel *makeWeixinLogin(QObject *owner)
+{
+    WeixinLoginOperations operations;
+    operations.enrichedPath = &OrvaneService::buildEnrichedPath;
+    operations.makeChild = [](const QString &line, const QString &pathValue) -> WeixinLoginChild * {
+        return new ProcessWeixinLoginChild(line, pathValue);
+    };
+    operations.tracePath = &weixinLoginTracePath;
+    return new WeixinChannelViewModel(std::move(operations), owner);
+}
+
 // The one channel list, shown by the channels and status pages.
-ChannelsPageViewModel *makeChannelsPage(DashboardViewModel *dashboard, QObject *owner)
+ChannelsPageViewModel *makeChannelsPage(DashboardViewModel *dashboard, PluginListViewModel *plugins, QObject *owner)
 {
     ChannelsPageOperations operations;
     operations.runCommand = [dashboard](QString command, double timeoutSeconds) {
@@ -208,8 +235,14 @@ ChannelsPageViewModel *makeChannelsPage(DashboardViewModel *dashboard, QObject *
     operations.setBusy = [dashboard](bool busy) { dashboard->setIsPerformingAction(busy); };
     operations.showError = [dashboard](const QString &message) { dashboard->showErrorMessage(message); };
     operations.showSuccess = [dashboard](const QString &message) { dashboard->showSuccessMessage(message); };
-    auto *page = new ChannelsPageViewModel(new ChannelListViewModel(owner), std::move(operations), owner);
+    operations.loadPlugins = [plugins] { return plugins->loadPlugins(); };
+    operations.installedPlugins = [plugins] { return plugins->plugins(); };
+    operations.installPlugin = [plugins](QString spec) { return installChannelPlugin(plugins, std::move(spec)); };
+    operations.installWeixinPlugin = [plugins] { return plugins->installWeixinPlugin(); };
+    auto *page = new ChannelsPageViewModel(new ChannelListViewModel(owner), makeWeixinLogin(owner),
+                                           std::move(operations), owner);
     followPerformingAction(dashboard, page);
+    QObject::connect(plugins, &PluginListViewModel::pluginsChanged, page, &ChannelsPageViewModel::pluginsChanged);
     return page;
 }
 
@@ -503,7 +536,8 @@ DashboardPages *AppServices::makeDashboardPages(DashboardViewModel *dashboard, S
     return new DashboardPages(
         [dashboard, environment](QObject *owner) {
             CronPageViewModel *cron = makeCronPage(dashboard, owner);
-            ChannelsPageViewModel *channels = makeChannelsPage(dashboard, owner);
+            PluginListViewModel *plugins = makePluginList(dashboard, owner);
+            ChannelsPageViewModel *channels = makeChannelsPage(dashboard, plugins, owner);
             return DashboardPages::Pages{
                 .status = makeStatusPage(dashboard, cron, channels, environment, owner),
                 .logs = makeLogsPage(dashboard, owner),
@@ -514,7 +548,7 @@ DashboardPages *AppServices::makeDashboardPages(DashboardViewModel *dashboard, S
                 .models = makeModelsPage(dashboard, owner),
                 .chat = makeChatPage(dashboard, owner),
                 .agents = makeAgentPages(dashboard, owner),
-                .plugins = makePluginList(dashboard, owner),
+                .plugins = plugins,
                 .pluginsPage = makePluginsPage(dashboard, owner),
             };
         },

@@ -3,6 +3,7 @@
 #include "App/AppServices.h"
 #include "ScreenshotAgentScenes.h"
 #include "ScreenshotBudgetScenes.h"
+#include "ScreenshotChannelScenes.h"
 #include "ScreenshotCronScenes.h"
 #include "ScreenshotDashboardScenes.h"
 #include "ScreenshotFileEditorScenes.h"
@@ -1053,6 +1054,15 @@ QList<ScreenshotScreen> makeScreens()
          [](ScreenshotStage &stage) { return ScreenshotCronScenes::reach(stage, ScreenshotCronScenes::Scene::Jobs); }},
         {QStringLiteral("cron-add"), QStringLiteral("Scheduled jobs page: the add-job sheet with a name and expression"),
          [](ScreenshotStage &stage) { return ScreenshotCronScenes::reach(stage, ScreenshotCronScenes::Scene::AddSheet); }},
+        {QStringLiteral("channels"),
+         QStringLiteral("Channels page: linked, half-configured and failing accounts with their tags"),
+         [](ScreenshotStage &stage) { return ScreenshotChannelScenes::reach(stage, ScreenshotChannelScenes::Scene::Channels); }},
+        {QStringLiteral("channels-add"),
+         QStringLiteral("Channels page: the add-channel sheet for DingTalk, its plugin missing, with Install"),
+         [](ScreenshotStage &stage) { return ScreenshotChannelScenes::reach(stage, ScreenshotChannelScenes::Scene::AddSheet); }},
+        {QStringLiteral("channels-weixin"),
+         QStringLiteral("Channels page: the add-channel sheet showing the Weixin login code"),
+         [](ScreenshotStage &stage) { return ScreenshotChannelScenes::reach(stage, ScreenshotChannelScenes::Scene::WeixinQr); }},
         {QStringLiteral("agent-settings-panel"), QStringLiteral("Chat page: the main agent's settings panel at its edge"),
          [](ScreenshotStage &stage) {
              return ScreenshotAgentScenes::reach(stage, ScreenshotAgentScenes::Scene::AgentSettingsPanel);

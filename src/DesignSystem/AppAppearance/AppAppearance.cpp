@@ -190,6 +190,11 @@ QColor AppAppearance::tealColor() const
     return isDark() ? QColor(0x40, 0xc8, 0xe0) : QColor(0x1a, 0x8f, 0xa3);
 }
 
+QColor AppAppearance::yellowColor() const
+{
+    return isDark() ? QColor(0xff, 0xd6, 0x0a) : QColor(0xd4, 0xa8, 0x00);
+}
+
 QColor AppAppearance::onAccentColor() { return fixedWhite(1); }
 
 QColor AppAppearance::brandColor() { return QColor(0xff, 0x00, 0x00); }

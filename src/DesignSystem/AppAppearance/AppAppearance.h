@@ -46,6 +46,8 @@ class AppAppearance : public QObject
     // Two more role colours: local things (purple) and a second green-blue (teal).
     Q_PROPERTY(QColor purpleColor READ purpleColor NOTIFY isDarkChanged)
     Q_PROPERTY(QColor tealColor READ tealColor NOTIFY isDarkChanged)
+    // A half-way state's dot and symbol (configured, not yet linked); not for text.
+    Q_PROPERTY(QColor yellowColor READ yellowColor NOTIFY isDarkChanged)
     // Text and symbols on accent-filled controls.
     Q_PROPERTY(QColor onAccentColor READ onAccentColor CONSTANT)
     // The red of the wordmark, the same in both appearances.
@@ -87,6 +89,7 @@ public:
     QColor infoColor() const;
     QColor purpleColor() const;
     QColor tealColor() const;
+    QColor yellowColor() const;
     static QColor onAccentColor();
     static QColor brandColor();
     QVariantList modes() const;

@@ -2,6 +2,7 @@ import QtQuick
 import Zorvath.DesignSystem
 import Zorvath.Features.Agents
 import Zorvath.Features.Budget
+import Zorvath.Features.Channels
 import Zorvath.Features.Cron
 import Zorvath.Features.Dashboard
 import Zorvath.Features.Plugins
@@ -35,6 +36,7 @@ Loader {
         case DashboardTab.Cron: return cronPage
         case DashboardTab.Logs: return logsPage
         case DashboardTab.Plugins: return pluginsPage
+        case DashboardTab.Channels: return channelsPage
         default: return placeholderPage
         }
     }
@@ -114,6 +116,12 @@ Loader {
         id: pluginsPage
         PluginsTabView {
             page: root.pages.pluginsPage
+        }
+    }
+    Component {
+        id: channelsPage
+        ChannelsTabView {
+            page: root.pages.channelsPage
         }
     }
     Component {

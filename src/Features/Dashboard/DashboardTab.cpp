@@ -28,7 +28,7 @@ constexpr std::array<TabFacts, 16> tabs = {{
     {"Skills", "dashboard.tab.skills", std::nullopt},
     {"Models", "dashboard.tab.models", SettingsPageSection::Models},
     {"Outputs", "dashboard.tab.chat", std::nullopt},
-    {"Channels", "dashboard.tab.channels", std::nullopt},
+    {"Channels", "dashboard.tab.channels", SettingsPageSection::Channels},
     {"Plugins", "dashboard.tab.plugins", std::nullopt},
     {"Cron", "dashboard.tab.cron", std::nullopt},
     {"Logs", "dashboard.tab.logs", SettingsPageSection::Logs},

@@ -1,13 +1,17 @@
 #include "../Dashboard/DashboardHarness.h"
 
+#include "Features/Channels/ViewModels/AddChannelDraft.h"
 #include "Features/Channels/ViewModels/ChannelListViewModel.h"
 #include "Features/Channels/ViewModels/ChannelsPageViewModel.h"
+#include "Features/Channels/ViewModels/WeixinChannelViewModel.h"
+#include "Features/Channels/ViewModels/WeixinQrImageProvider.h"
 #include "Features/Status/ViewModels/StatusPageViewModel.h"
 #include "QuickItemSearch.h"
 #include "StandInCli.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -119,6 +123,62 @@ private Q_SLOTS:
         QVERIFY(h.vm().errorMessage().contains(u"no plugin provides channel slack"_s));
         QVERIFY(!h.vm().errorMessage().contains(u"xoxb-secret"_s));
         QCOMPARE(channelsPage.channels()->channelCount(), 0);
+    }
+
+    // The stand-in's login: its code shows as an image in the sheet, the scan
+    // hook links the account, and the list then shows Weixin.
+    void weixinLoginShowsTheCodeAndLinksTheAccount()
+    {
+        if (!StandInCli::isAvailable())
+            QSKIP("the stand-in core is not installed in this checkout");
+        DashboardHarness h;
+        StandInCli cli(h.home);
+        h.home.writeFile(u".orvane/orvane.json"_s, R"({"gateway": {"port": 1}})");
+        qputenv("ORVANE_STANDIN_WEIXIN_AUTOSCAN_MS", "-1");
+        QProcess install;
+        install.start(cli.cliPath(), {u"plugins"_s, u"install"_s, u"@tencent-weixin/orvane-weixin"_s});
+        QVERIFY(install.waitForFinished(30000));
+        QCOMPARE(install.exitCode(), 0);
+        h.build();
+        h.vm().setTimings({60000, 60000, 10, 0.01});
+        ChannelsPageViewModel &channelsPage = *h.buildPages().channelsPage();
+        WeixinChannelViewModel &weixin = *channelsPage.weixin();
+
+        QQmlEngine engine;
+        engine.addImportPath(u"qrc:/qt/qml"_s);
+        WeixinQrImageProvider::install(engine, &weixin);
+        QQmlComponent component(&engine);
+        component.setData("import Zorvath.Features.Channels\nChannelsTabView { width: 900; height: 900 }",
+                          QUrl(u"qrc:/tst_ChannelsEndToEnd_weixin.qml"_s));
+        std::unique_ptr<QObject> view(
+            component.createWithInitialProperties({{u"page"_s, QVariant::fromValue(&channelsPage)}}));
+        QVERIFY2(view, qPrintable(component.errorString()));
+        QQuickWindow window;
+        qobject_cast<QQuickItem *>(view.get())->setParentItem(window.contentItem());
+        window.resize(900, 900);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        AddChannelDraft &draft = *channelsPage.addChannelDraft();
+        QCoro::waitFor(draft.present());
+        draft.setSelectedChannel(u"weixin"_s);
+        QVERIFY(draft.isPluginInstalled());
+        weixin.loginWeixinChannel();
+        QTRY_VERIFY_WITH_TIMEOUT(weixin.hasQrImage(), 30000);
+        QQuickItem *image = findItem(window.contentItem(), u"qrImage"_s);
+        QVERIFY(image);
+        QTRY_COMPARE(image->property("status").toInt(), 1); // Image.Ready
+        QCOMPARE(image->property("sourceSize").toSize(), QSize(29 * 4, 15 * 8));
+        QVERIFY(image->isVisible());
+
+        h.home.writeFile(u".orvane/standin/weixin-scan"_s, QByteArray());
+        QTRY_COMPARE_WITH_TIMEOUT(weixin.loginPhase(), WeixinLoginPhase::Success, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!channelsPage.channels()->channels().isEmpty()
+                                     && channelsPage.channels()->channels().first().name == u"Weixin"_s,
+                                 30000);
+        QVERIFY(channelsPage.channels()->channels().first().linked);
+        QVERIFY(findItem(window.contentItem(), u"qrSuccess"_s)->isVisible());
+        qunsetenv("ORVANE_STANDIN_WEIXIN_AUTOSCAN_MS");
     }
 
     void withoutACoreNothingSucceeds()

@@ -48,7 +48,8 @@ private Q_SLOTS:
             QCOMPARE(DashboardTabs::tabSharingSection(*section), std::optional(tab));
         }
         const QList<SettingsPageSection> expected{SettingsPageSection::Status, SettingsPageSection::Budget,
-                                                  SettingsPageSection::Models, SettingsPageSection::Logs};
+                                                  SettingsPageSection::Models, SettingsPageSection::Channels,
+                                                  SettingsPageSection::Logs};
         QCOMPARE(shared, expected);
         QVERIFY(!DashboardTabs::tabSharingSection(SettingsPageSection::Persona));
     }

@@ -144,6 +144,17 @@ private Q_SLOTS:
         }
     }
 
+    // The settings window's Channels page is the same view.
+    void theChannelsTabShowsTheChannelsPage()
+    {
+        Host host;
+        QVERIFY(host.build());
+        host.harness.vm().selectTab(DashboardTab::Channels);
+        QTRY_VERIFY(host.find("channelsTabView"));
+        QVERIFY(!host.page());
+        QCOMPARE(DashboardTabs::sharedSettingsSection(DashboardTab::Channels), SettingsPageSection::Channels);
+    }
+
     void thePersonaTabShowsItsPage()
     {
         Host host;

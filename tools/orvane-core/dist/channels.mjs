@@ -2,6 +2,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import { CliError, orvanePath, readHook, readJsonFile } from './common.mjs';
+import { weixinLogin } from './weixinLogin.mjs';
 import { invalidBox, isObject, loadConfig, readableConfig, updateConfig, validateConfig, valueAt } from './config.mjs';
 
 export const STOCK_CHANNEL_PLUGINS = [
@@ -165,6 +166,8 @@ export function channels(words) {
       return channelsAdd(rest);
     case 'remove':
       return channelsRemove(rest);
+    case 'login':
+      return weixinLogin(parseChannelArgs(rest).channel);
     default:
       throw new CliError(`unknown command 'channels ${action ?? ''}'`);
   }

@@ -227,6 +227,7 @@ const HELP = [
   '  config get|set|validate',
   '  doctor [--fix] [--non-interactive] [--post-upgrade --json]',
   '  channels status|add|remove --channel <key> [--token <token>] [--account <id>] [--name <name>] [--delete]',
+  '  channels login --channel orvane-weixin',
   '  agents list|add|delete',
   '  agent --agent <id> [--session-id <id>] [--timeout <s>] [--channel <c>] -m <message>',
   '  models status|list [--json]|set <id>|set-image <id>',

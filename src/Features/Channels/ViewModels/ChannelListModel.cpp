@@ -1,5 +1,6 @@
 #include "Features/Channels/ViewModels/ChannelListModel.h"
 
+#include "Features/Channels/Models/ChannelRowPresentation.h"
 #include "Shared/ListModels/KeyedRowsUpdate.h"
 
 int ChannelListModel::rowCount(const QModelIndex &parent) const
@@ -21,6 +22,10 @@ QVariant ChannelListModel::data(const QModelIndex &index, int role) const
     case LinkedRole: return channel.linked;
     case ErrorRole: return channel.error.value_or(QString());
     case StatusTagsRole: return channel.statusTags;
+    case HasErrorRole: return channel.error.has_value();
+    case ShowsErrorTagRole: return ChannelRowPresentation::showsErrorTag(channel);
+    case StatusColorRole: return int(ChannelRowPresentation::statusColor(channel));
+    case IconNameRole: return ChannelRowPresentation::iconName(channel.name);
     default: return {};
     }
 }
@@ -36,6 +41,10 @@ QHash<int, QByteArray> ChannelListModel::roleNames() const
         {LinkedRole, "linked"},
         {ErrorRole, "errorText"},
         {StatusTagsRole, "statusTags"},
+        {HasErrorRole, "hasError"},
+        {ShowsErrorTagRole, "showsErrorTag"},
+        {StatusColorRole, "statusColor"},
+        {IconNameRole, "iconName"},
     };
 }
 

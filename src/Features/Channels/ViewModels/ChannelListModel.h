@@ -23,6 +23,10 @@ public:
         LinkedRole,
         ErrorRole,
         StatusTagsRole,
+        HasErrorRole,
+        ShowsErrorTagRole,
+        StatusColorRole,
+        IconNameRole,
     };
 
     using QAbstractListModel::QAbstractListModel;

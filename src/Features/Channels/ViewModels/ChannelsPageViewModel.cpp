@@ -2,13 +2,14 @@
 
 #include "Features/Channels/Services/ChannelCommands.h"
 #include "Features/Channels/Services/ChannelConfigEditor.h"
+#include "Features/Channels/ViewModels/AddChannelDraft.h"
 #include "Features/Channels/ViewModels/ChannelListViewModel.h"
+#include "Features/Channels/ViewModels/WeixinChannelViewModel.h"
 #include "Localization/I18n.h"
 #include "Shared/Models/DingTalkChannelConfig.h"
 
 #include <QPointer>
 #include <QVariantList>
-
 
 namespace {
 
@@ -25,20 +26,46 @@ QString message(const QString &key, const QVariantList &arguments)
 
 } // namespace
 
-ChannelsPageViewModel::ChannelsPageViewModel(ChannelListViewModel *channels, ChannelsPageOperations operations,
-                                             QObject *parent)
+ChannelsPageViewModel::ChannelsPageViewModel(ChannelListViewModel *channels, WeixinChannelViewModel *weixin,
+                                             ChannelsPageOperations operations, QObject *parent)
     : QObject(parent)
     , m_channels(channels)
+    , m_weixin(weixin)
     , m_operations(std::move(operations))
+    , m_addChannelDraft(new AddChannelDraft(addChannelOperations(), this))
 {
+    connect(m_weixin, &WeixinChannelViewModel::loginSucceeded, this, &ChannelsPageViewModel::startLoadChannels);
+}
+
+AddChannelOperations ChannelsPageViewModel::addChannelOperations()
+{
+    AddChannelOperations operations;
+    operations.loadPlugins = [this] { return m_operations.loadPlugins(); };
+    operations.installedPlugins = [this] { return m_operations.installedPlugins(); };
+    operations.installPlugin = [this](QString spec) { return m_operations.installPlugin(std::move(spec)); };
+    operations.installWeixinPlugin = [this] { return m_operations.installWeixinPlugin(); };
+    operations.addTokenChannel = [this](QString type, QString token, QString account, QString name) {
+        return addChannel(std::move(type), std::move(token), std::move(account), std::move(name));
+    };
+    operations.addAppKeyChannel = [this](QString type, QString key, QString secret, QString account, QString name) {
+        return addChannel(std::move(type), std::move(key), std::move(secret), std::move(account), std::move(name));
+    };
+    operations.resetWeixinLogin = [this] { m_weixin->resetWeixinLogin(); };
+    return operations;
 }
 
 void ChannelsPageViewModel::setPerformingAction(bool performing)
 {
+    m_addChannelDraft->setPerformingAction(performing);
     if (m_isPerformingAction == performing)
         return;
     m_isPerformingAction = performing;
     Q_EMIT isPerformingActionChanged();
+}
+
+void ChannelsPageViewModel::pluginsChanged()
+{
+    m_addChannelDraft->pluginsChanged();
 }
 
 QCoro::Task<> ChannelsPageViewModel::loadChannels()
@@ -134,4 +161,10 @@ QCoro::Task<> ChannelsPageViewModel::removeChannel(ChannelInfo channel)
 void ChannelsPageViewModel::startLoadChannels()
 {
     loadChannels();
+}
+
+void ChannelsPageViewModel::startRemoveChannel(const QString &channelId)
+{
+    if (const auto channel = m_channels->channel(channelId))
+        removeChannel(*channel);
 }

@@ -43,8 +43,7 @@ Rectangle {
         case SettingsPageSection.Preferences: return preferencesPage
         case SettingsPageSection.Persona: return personaPage
         case SettingsPageSection.Gateway: return gatewayPage
-        case SettingsPageSection.Provider: return providerPage
-        default: return channelsPage
+        default: return providerPage
         }
     }
 
@@ -153,10 +152,6 @@ Rectangle {
             dashboard: root.dashboard
             pages: root.pages
         }
-    }
-    Component {
-        id: channelsPage
-        SettingsPagePlaceholder { title: page.title }
     }
     // qmllint enable unqualified
 }

@@ -1,0 +1,306 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Zorvath.DesignSystem
+import Zorvath.Features.Channels
+import Zorvath.Localization
+
+// The sheet that connects a channel: the type, a warning with Install when
+// the type's plugin is missing, then the Weixin QR login or the account and
+// credential fields with the core's help line, and Add. Only Escape has a key.
+Popup {
+    id: sheet
+
+    required property AddChannelDraft draft
+    required property WeixinChannelViewModel weixin
+
+    readonly property real naturalHeight: header.implicitHeight + form.implicitHeight
+                                          + (footer.visible ? footer.implicitHeight + 2 * Units.spacingL + 1 : 0)
+                                          + 4 * Units.spacingL + 1
+
+    objectName: "addChannelSheet"
+    parent: T.Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.min(480, parent ? parent.width - 2 * Units.spacingL : 480)
+    height: Math.min(naturalHeight, parent ? parent.height - 2 * Units.spacingL : naturalHeight)
+    modal: true
+    focus: true
+    padding: 0
+    closePolicy: Popup.CloseOnEscape
+    // Escape closes the popup first; the draft then ends the login.
+    onClosed: if (sheet.draft.isPresented) sheet.draft.close()
+    Component.onCompleted: if (sheet.draft.isPresented) sheet.open()
+
+    Connections {
+        target: sheet.draft
+        function onIsPresentedChanged() {
+            if (sheet.draft.isPresented)
+                sheet.open()
+            else
+                sheet.close()
+        }
+    }
+
+    background: Rectangle {
+        radius: Units.radiusXL
+        color: AppAppearance.windowBackgroundColor
+        border.width: 1
+        border.color: AppAppearance.separatorColor
+    }
+    T.Overlay.modal: Rectangle {
+        color: AppAppearance.fixedBlack(AppAppearance.isDark ? 0.4 : 0.2)
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        RowLayout {
+            id: header
+            Layout.fillWidth: true
+            Layout.margins: Units.spacingL
+            Text {
+                text: I18n.t("dashboard.channels.add")
+                color: AppAppearance.labelColor
+                font.pixelSize: Units.fontHeadline
+                font.weight: Font.DemiBold
+            }
+            Item { Layout.fillWidth: true }
+            SettingsButton {
+                objectName: "cancelButton"
+                text: I18n.t("catalog.action.cancel")
+                onClicked: sheet.draft.close()
+            }
+        }
+        Divider {}
+
+        SmoothScrollView {
+            id: scroller
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            flickable.contentHeight: form.implicitHeight + 2 * Units.spacingL
+
+            ColumnLayout {
+                id: form
+                x: Units.spacingL
+                y: Units.spacingL
+                width: scroller.width - 2 * Units.spacingL
+                spacing: Units.spacingL
+
+                Group {
+                    label: I18n.t("dashboard.channels.sheet.channelType")
+                    ComboBox {
+                        objectName: "channelTypePicker"
+                        Layout.fillWidth: true
+                        model: sheet.draft.channelTypeNames
+                        currentIndex: sheet.draft.selectedIndex
+                        onActivated: index => sheet.draft.selectedIndex = index
+                    }
+                }
+
+                RowLayout {
+                    objectName: "missingPluginPrompt"
+                    Layout.fillWidth: true
+                    visible: !sheet.draft.isPluginInstalled
+                    spacing: Units.spacingS
+                    SymbolIcon {
+                        Layout.preferredWidth: Units.fontCaption
+                        Layout.preferredHeight: Units.fontCaption
+                        name: "exclamationmark.triangle.fill"
+                        color: AppAppearance.warningColor
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        text: I18n.format("dashboard.channels.sheet.pluginMissing", undefined,
+                                          [sheet.draft.selectedTypeName])
+                        color: AppAppearance.warningColor
+                        font.pixelSize: Units.fontCaption
+                        wrapMode: Text.Wrap
+                    }
+                    ShimmeringStatusText {
+                        objectName: "installingText"
+                        visible: sheet.draft.installingRequiredPlugin
+                        Layout.leftMargin: Units.spacingS
+                        Layout.preferredWidth: implicitWidth
+                        Layout.preferredHeight: implicitHeight
+                        text: I18n.t("catalog.action.installing")
+                        font.pixelSize: Units.fontCaption
+                        foregroundStyle: AppAppearance.warningColor
+                        highlightOpacity: 0.7
+                        duration: 1.8
+                    }
+                    Button {
+                        objectName: "installPluginButton"
+                        Layout.leftMargin: Units.spacingS
+                        visible: !sheet.draft.installingRequiredPlugin && sheet.draft.hasInstallSpec
+                        enabled: !sheet.draft.isPerformingAction
+                        flat: true
+                        padding: 0
+                        background: Item {}
+                        contentItem: Text {
+                            text: I18n.t("catalog.action.install")
+                            color: AppAppearance.accentTextColor
+                            font.pixelSize: Units.fontCaption
+                            font.weight: Font.Medium
+                            opacity: parent.enabled ? 1 : 0.45
+                        }
+                        onClicked: sheet.draft.startInstallRequiredPlugin()
+                    }
+                }
+
+                WeixinQrPanel {
+                    Layout.fillWidth: true
+                    visible: sheet.draft.isWeixin
+                    weixin: sheet.weixin
+                    canStart: sheet.draft.isPluginInstalled
+                    onDoneRequested: sheet.draft.close()
+                }
+
+                Group {
+                    visible: !sheet.draft.isWeixin
+                    label: I18n.t("dashboard.channels.sheet.accountId")
+                    SheetTextField {
+                        objectName: "accountIdField"
+                        Layout.fillWidth: true
+                        placeholderText: "default"
+                        text: sheet.draft.accountId
+                        onTextEdited: sheet.draft.accountId = text
+                    }
+                    HelpLine { text: I18n.t("dashboard.channels.sheet.accountHelp") }
+                }
+                Group {
+                    visible: !sheet.draft.isWeixin
+                    label: I18n.t("dashboard.channels.sheet.displayName")
+                    SheetTextField {
+                        objectName: "displayNameField"
+                        Layout.fillWidth: true
+                        placeholderText: I18n.t("dashboard.channels.sheet.optional")
+                        text: sheet.draft.displayName
+                        onTextEdited: sheet.draft.displayName = text
+                    }
+                }
+
+                Group {
+                    visible: sheet.draft.usesAppKeyAuth
+                    label: I18n.t("dashboard.channels.sheet.appKey")
+                    SheetTextField {
+                        objectName: "appKeyField"
+                        Layout.fillWidth: true
+                        echoMode: TextInput.Password
+                        placeholderText: I18n.t("dashboard.channels.sheet.enterAppKey")
+                        text: sheet.draft.appKey
+                        onTextEdited: sheet.draft.appKey = text
+                    }
+                }
+                Group {
+                    visible: sheet.draft.usesAppKeyAuth
+                    label: I18n.t("dashboard.channels.sheet.appSecret")
+                    SheetTextField {
+                        objectName: "appSecretField"
+                        Layout.fillWidth: true
+                        echoMode: TextInput.Password
+                        placeholderText: I18n.t("dashboard.channels.sheet.enterAppSecret")
+                        text: sheet.draft.appSecret
+                        onTextEdited: sheet.draft.appSecret = text
+                    }
+                    HelpLine {
+                        objectName: "appKeyHelp"
+                        text: sheet.draft.isDingTalk ? I18n.t("dashboard.channels.sheet.dingtalkHelp")
+                                                     : I18n.t("dashboard.channels.sheet.feishuHelp")
+                    }
+                }
+
+                Group {
+                    visible: !sheet.draft.usesAppKeyAuth && !sheet.draft.isWeixin
+                    label: I18n.t("dashboard.channels.sheet.token")
+                    SheetTextField {
+                        objectName: "tokenField"
+                        Layout.fillWidth: true
+                        echoMode: TextInput.Password
+                        placeholderText: I18n.t("dashboard.channels.sheet.enterToken")
+                        text: sheet.draft.token
+                        onTextEdited: sheet.draft.token = text
+                    }
+                    HelpLine { text: I18n.t("dashboard.channels.sheet.tokenHelp") }
+                }
+
+                ColumnLayout {
+                    objectName: "cliHelp"
+                    Layout.fillWidth: true
+                    visible: !sheet.draft.isWeixin
+                    spacing: Units.spacingXS
+                    HelpLine { text: I18n.t("dashboard.channels.sheet.cliHelp") }
+                    TextEdit {
+                        Layout.fillWidth: true
+                        readOnly: true
+                        selectByMouse: true
+                        text: "orvane channels add --channel " + sheet.draft.selectedChannel + " --help"
+                        color: AppAppearance.secondaryLabelColor
+                        selectionColor: AppAppearance.selectionBackgroundColor
+                        font.family: "monospace"
+                        font.pixelSize: Units.fontCaption
+                        wrapMode: Text.WrapAnywhere
+                    }
+                }
+            }
+        }
+
+        Divider { visible: footer.visible }
+        RowLayout {
+            id: footer
+            Layout.fillWidth: true
+            Layout.margins: Units.spacingL
+            visible: !sheet.draft.isWeixin
+            Item { Layout.fillWidth: true }
+            SettingsButton {
+                objectName: "addButton"
+                prominent: true
+                text: I18n.t("common.action.add")
+                enabled: sheet.draft.canAdd
+                onClicked: sheet.draft.startAdd()
+            }
+        }
+    }
+
+    component Divider: Rectangle {
+        Layout.fillWidth: true
+        Layout.preferredHeight: 1
+        color: AppAppearance.separatorColor
+    }
+
+    component HelpLine: Text {
+        Layout.fillWidth: true
+        color: AppAppearance.secondaryLabelColor
+        font.pixelSize: Units.fontCaption
+        wrapMode: Text.Wrap
+    }
+
+    component Group: ColumnLayout {
+        id: group
+        required property string label
+        Layout.fillWidth: true
+        spacing: Units.spacingXS + Units.spacingXXS
+        Text {
+            text: group.label
+            color: AppAppearance.labelColor
+            font.pixelSize: Units.fontSmall
+            font.weight: Font.Medium
+        }
+    }
+
+    component SheetTextField: TextField {
+        id: field
+        color: AppAppearance.labelColor
+        placeholderTextColor: AppAppearance.tertiaryLabelColor
+        font.pixelSize: Units.fontBody
+        implicitHeight: Units.controlHeightM
+        background: Rectangle {
+            radius: Units.radiusM - 2
+            color: AppAppearance.controlBackgroundColor
+            border.width: 1
+            border.color: field.activeFocus ? AppAppearance.accentColor : AppAppearance.separatorColor
+        }
+    }
+}
