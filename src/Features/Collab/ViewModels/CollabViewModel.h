@@ -7,6 +7,7 @@
 #include "Features/Collab/Models/CollabSession.h"
 #include "Features/Collab/Models/DecomposeStage.h"
 #include "Features/Collab/Models/RecruitEntry.h"
+#include "Features/Collab/Models/SubtaskResult.h"
 #include "Features/Collab/Models/TaskProgressInfo.h"
 #include "Features/Collab/ViewModels/CollabOperations.h"
 
@@ -15,11 +16,16 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
+#include <chrono>
+#include <functional>
 #include <optional>
+
+class DesignSystemManager;
 
 // The commander-led collaboration: the current collaboration, written through
 // to its "session.json" on every change, the live state the collaboration
@@ -47,6 +53,12 @@ public:
     struct Timings
     {
         double stagedDelayScale = 1.0;
+        // The scheduler's pause before it ends, and after every wave.
+        std::chrono::milliseconds idlePause{100};
+        std::chrono::milliseconds wavePause{500};
+        std::chrono::milliseconds monitorInterval{3000};
+        // The time the progress monitor and the sub-task turns stamp.
+        std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
     };
 
     // One timed text of a staged sequence; delays add up.
@@ -116,6 +128,16 @@ public:
     QCoro::Task<> confirmAndExecute();
     // The commander's answer to a message typed during a run, or none.
     QCoro::Task<std::optional<QString>> handleUserMessage(QString text);
+    // Installs a catalogue agent by its slug; false when the catalogue lacks
+    // it or the core did not add it.
+    QCoro::Task<bool> recruitMarketplaceAgent(QString agentId, std::optional<QString> taskContext);
+    // The collaboration folder with "context.md", "plan.json" and one folder
+    // with "artifacts" per sub-task; existing task folders keep their files.
+    void prepareCollabFolder(const CollabSession &session);
+    // One sub-task as one agent turn in its folder, judged by the files it left.
+    QCoro::Task<SubtaskResult> executeOneSubtask(CollabSubTask task);
+    // One look of the progress monitor at the running sub-tasks of a collaboration.
+    void refreshTaskProgress(const QString &collabId);
     // Stops starting work: pending and running sub-tasks become skipped.
     // Turns already running are not stopped; their replies are dropped.
     void cancelAll();
@@ -144,6 +166,9 @@ public:
     // "task-<id>-<title, 20 characters>-<agent, role or main>", with path
     // separators and colons in the title and the suffix made "-".
     static QString taskDirName(const CollabSubTask &task);
+    // The sub-task's folder in a collaboration's folder; none when a name
+    // would lead outside it.
+    static std::optional<QString> taskFolderPath(const QString &sessionId, const CollabSubTask &task);
     // The sub-task's folder inside the current collaboration's folder; none
     // without that sub-task, or when its name would lead outside the folder.
     std::optional<QString> taskDirPath(qint64 taskId) const;
@@ -164,6 +189,8 @@ Q_SIGNALS:
 
 private:
     void sessionDidChange();
+    // One plain component: no separator, not "." or "..".
+    static bool isUsableFolderName(const QString &name);
     void persistSession() const;
     // A new collaboration id: the start time, with "-2", "-3"… when that
     // folder exists already.
@@ -189,6 +216,19 @@ private:
     QCoro::Task<> playStagedMessages(quint64 run, QList<StagedMessage> messages, bool updateDecomposeStages,
                                      bool updateResearchStages);
     void advanceStages(QList<DecomposeStage> &stages, qsizetype reached);
+    QCoro::Task<> assembleTeam();
+    void setRecruitEntries(const QList<RecruitEntry> &entries);
+    // By id, so a list emptied meanwhile is left alone.
+    void setRecruitStatus(const QString &agentId, RecruitEntry::Status status);
+    QCoro::Task<> executeSubtasks();
+    QCoro::Task<> runAndApplySubtask(CollabSubTask task, quint64 generation);
+    void applySubtaskResult(const SubtaskResult &result);
+    QCoro::Task<> runVerifyPhase();
+    QCoro::Task<> finalizeSummaryAndDeliver();
+    QSet<QString> installedAgentIds() const;
+    QList<MarketplaceAgent> marketplaceAgents() const;
+    DesignSystemManager *designLibrary();
+    QDateTime now() const { return m_timings.clock(); }
     void completeAllResearchStages();
     void completeAllDecomposeStages();
 
@@ -212,4 +252,5 @@ private:
     QList<CollabSession> m_sessionHistory;
     CommanderConfig m_config;
     QString m_commanderPersona;
+    DesignSystemManager *m_designLibrary = nullptr;
 };

@@ -7,14 +7,12 @@
 QString CollabViewModel::buildAgentDescriptions() const
 {
     const QList<AgentOption> installed = m_operations.availableAgents ? m_operations.availableAgents() : QList<AgentOption>();
-    return AgentCatalogue::describe(installed, MarketplaceCatalog::shared().agents());
+    return AgentCatalogue::describe(installed, marketplaceAgents());
 }
 
-QCoro::Task<> CollabViewModel::confirmAndExecute()
+QList<MarketplaceAgent> CollabViewModel::marketplaceAgents() const
 {
-    setPhase(CollabPhase::Executing);
-    setIsRunning(true);
-    co_return;
+    return m_operations.marketplaceAgents ? m_operations.marketplaceAgents() : MarketplaceCatalog::shared().agents();
 }
 
 QCoro::Task<std::optional<QString>> CollabViewModel::handleUserMessage(QString text)
