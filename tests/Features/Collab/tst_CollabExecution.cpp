@@ -77,6 +77,8 @@ struct ScriptedCore
         QString prompt;
     };
     std::function<std::optional<QString>(const QString &line)> answer = [](const QString &) { return std::nullopt; };
+    // Runs as the command starts, before the pause.
+    std::function<void(const QString &line)> started = [](const QString &) {};
     QList<Call> calls;
     int pauseMs = 0;
 
@@ -84,6 +86,7 @@ struct ScriptedCore
     {
         return [this](QString line, double) -> QCoro::Task<std::optional<QString>> {
             calls.append({line, promptOfLine(line)});
+            started(line);
             if (pauseMs > 0)
                 co_await QCoro::sleepFor(std::chrono::milliseconds(pauseMs));
             co_return answer(line);
@@ -391,6 +394,24 @@ private Q_SLOTS:
             QCOMPARE(task.status.kind, CollabTaskStatus::Kind::completed);
             QCOMPARE(task.result, std::optional(u"Done."_s));
         }
+    }
+
+    // The monitor shows a running turn's progress lines and products as they appear.
+    void theMonitorFollowsARunningTurn()
+    {
+        Harness h;
+        h.core.pauseMs = 400;
+        h.core.started = [](const QString &line) {
+            applyFileOps(folderOfLine(line), {u"progress.md=# Plan\n\n1. outline"_s, u"notes.md=x"_s}, {});
+        };
+        h.awaitApproval({planTask(1, u"Outline"_s, std::nullopt, std::nullopt)});
+        h.vm->confirmAndExecute();
+        QTRY_COMPARE(h.vm->taskProgress().value(1).agentProgress, std::optional(u"# Plan\n1. outline"_s));
+        QCOMPARE(h.vm->taskProgress().value(1).discoveredFiles, QStringList{u"notes.md"_s});
+        QVERIFY(h.vm->taskProgress().value(1).isProcessAlive);
+        QTRY_COMPARE(h.vm->phase(), CollabPhase::Completed);
+        QVERIFY(!h.vm->taskProgress().value(1).isProcessAlive);
+        QCOMPARE(h.vm->session()->subtasks.first().status.kind, CollabTaskStatus::Kind::completed);
     }
 
     void aFailedRecruitFallsBackToMain()

@@ -250,6 +250,22 @@ private Q_SLOTS:
         QTEST(ProgressScan::progressTail(text), "tail");
     }
 
+    // A long file is read from its end, further back while the lines run short.
+    void longProgressFileGivesItsLastLines()
+    {
+        QTemporaryDir folder;
+        QByteArray text;
+        for (int i = 1; text.size() < 3 * ProgressScan::tailWindowBytes; ++i)
+            text += "step " + QByteArray::number(i) + " ✓\n";
+        const QList<QByteArray> lines = text.trimmed().split('\n');
+        const QString expected = QString::fromUtf8(lines.mid(lines.size() - 6).join('\n'));
+        writeFile(folder.filePath(u"progress.md"_s), text);
+        QCOMPARE(ProgressScan::readProgressTail(folder.path()), std::optional(expected));
+        writeFile(folder.filePath(u"progress.md"_s), text + QByteArray(2 * ProgressScan::tailWindowBytes, '\n'));
+        QCOMPARE(ProgressScan::readProgressTail(folder.path()), std::optional(expected));
+        QCOMPARE(ProgressScan::readProgressTail(folder.filePath(u"missing"_s)), std::optional<QString>());
+    }
+
     void discoveredFilesListProductsThenStrays()
     {
         QTemporaryDir folder;

@@ -57,7 +57,20 @@ std::optional<QString> readProgressTail(const QString &taskFolder)
     QFile file(QDir(taskFolder).filePath(TaskFolder::progressName));
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return progressTail(QString::fromUtf8(file.readAll()));
+    // Only the end of a long file is read: a window that grows until it holds
+    // six lines, its first, cut line dropped.
+    const qint64 size = file.size();
+    for (qint64 window = tailWindowBytes;; window *= 4) {
+        const qint64 start = std::max<qint64>(0, size - window);
+        if (!file.seek(start))
+            return std::nullopt;
+        QByteArray bytes = file.read(size - start);
+        if (start > 0)
+            bytes.remove(0, bytes.indexOf('\n') + 1);
+        const std::optional<QString> tail = progressTail(QString::fromUtf8(bytes));
+        if (start == 0 || (tail && tail->count(u'\n') + 1 >= keptProgressLines))
+            return tail;
+    }
 }
 
 QStringList discoveredFiles(const QString &taskFolder)

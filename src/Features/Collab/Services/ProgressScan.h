@@ -15,6 +15,7 @@ namespace ProgressScan {
 
 inline constexpr int keptProgressLines = 6;
 inline constexpr qint64 redrawAfterSeconds = 30;
+inline constexpr qint64 tailWindowBytes = 16 * 1024;
 
 // The last six lines of "progress.md" that are not blank, unchanged; none
 // for a blank text.
