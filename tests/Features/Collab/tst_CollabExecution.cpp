@@ -30,10 +30,12 @@ QByteArray readBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// "name=content" writes a file, "name->target" makes a symbolic link
+// Nothing without a folder; "name=content" writes a file, "name->target" makes a symbolic link
 // ("$OUT" stands for the outside folder), "name/" a folder.
 void applyFileOps(const QString &folder, const QStringList &ops, const QString &outside)
 {
+    if (folder.isEmpty())
+        return;
     for (const QString &op : ops) {
         if (const qsizetype arrow = op.indexOf(u"->"_s); arrow > 0) {
             QString target = op.mid(arrow + 2);
@@ -57,6 +59,8 @@ void applyFileOps(const QString &folder, const QStringList &ops, const QString &
 
 QString folderOfLine(const QString &line)
 {
+    if (!line.startsWith(u"cd '"_s))
+        return QString();
     const qsizetype start = line.indexOf(u"cd '"_s) + 4;
     return line.mid(start, line.indexOf(u"' && "_s) - start).replace(u"'\\''"_s, u"'"_s);
 }
@@ -93,11 +97,12 @@ struct ScriptedCore
         };
     }
 
+    // The sub-task turns, which run in their task folders.
     QList<Call> turns() const
     {
         QList<Call> turns;
         for (const Call &call : calls) {
-            if (call.line.contains(u"orvane agent "_s))
+            if (call.line.startsWith(u"cd '"_s))
                 turns.append(call);
         }
         return turns;
@@ -386,7 +391,7 @@ private Q_SLOTS:
         const QStringList texts = h.postedTexts();
         QCOMPARE(texts.count(u"Task assignments:\n#1 Outline → main (writer)\n#2 Write → coder ← depends on #1\n\nStarting execution..."_s),
                  1);
-        QCOMPARE(texts.filter(u"✅ #"_s).size(), 2);
+        QCOMPARE(std::ranges::count_if(texts, [](const QString &text) { return text.startsWith(u"✅ #"_s); }), 2);
         QCOMPARE(h.vm->recruitEntries(), (QList<RecruitEntry>{{u"writer"_s, RecruitEntry::Status::ready},
                                                               {u"coder"_s, RecruitEntry::Status::ready}}));
         QVERIFY(texts.filter(u"Team ready"_s).isEmpty());

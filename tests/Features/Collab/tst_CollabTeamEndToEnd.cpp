@@ -201,6 +201,7 @@ private Q_SLOTS:
         session.subtasks = {planTask(1, u"Outline"_s, std::nullopt, u"writer"_s), brew,
                             planTask(3, u"Review"_s, std::nullopt, u"reviewer"_s, {1})};
         session.createdAt = QDateTime::currentDateTimeUtc();
+        h.vm->ensureCommanderAgent();
         h.vm->setSession(session);
         h.vm->setPhase(CollabPhase::AwaitingApproval);
 
@@ -228,10 +229,21 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(h.home.filePath(u".orvane/agents/tea-expert/sessions/quorvex-collab-"_s + collabId
                                                   + u"-tea-expert-2.jsonl"_s)));
         // Two waves: the outline, then the two sub-tasks that waited for it.
-        const QStringList results = h.postedTexts().filter(u"✅ #"_s);
+        QStringList results = h.postedTexts();
+        results.removeIf([](const QString &text) { return !text.startsWith(u"✅ #"_s) || !text.contains(u") Completed"_s); });
         QCOMPARE(results.size(), 3);
         QVERIFY(results.first().startsWith(u"✅ #1 Outline (writer) Completed (files: result.md)"_s));
         QVERIFY(QDir(h.temporary.path()).entryList({u"quorvex_collab_*"_s}, QDir::Files).isEmpty());
+
+        // Closing: the verdict, the gathered products with their README, the report last.
+        const QStringList texts = h.postedTexts();
+        QVERIFY(texts.contains(u"🔍 Starting auto-verification..."_s));
+        QVERIFY(!texts.filter(u"🔍 验证结果：\n✅ 通过：#1 Outline"_s).isEmpty());
+        QVERIFY(texts.at(texts.size() - 2).startsWith(u"交付文件已汇总至：\n"_s + folder.filePath(u"deliverables"_s)));
+        QVERIFY(texts.last().contains(u"Overall: 3/3 tasks completed."_s));
+        QCOMPARE(h.vm->session()->finalResult, std::optional(texts.last()));
+        QVERIFY(h.home.readFile(u".orvane/workspace-commander/"_s + collabId + u"/deliverables/README.md"_s).startsWith("# Deliverables"));
+        QVERIFY(QFileInfo::exists(folder.filePath(u"deliverables/task-2-Brew notes/result.md"_s)));
     }
 };
 

@@ -9,6 +9,8 @@
 #include "Features/Collab/Models/RecruitEntry.h"
 #include "Features/Collab/Models/SubtaskResult.h"
 #include "Features/Collab/Models/TaskProgressInfo.h"
+#include "Features/Collab/Services/ClosingPrompts.h"
+#include "Features/Collab/Services/Deliverables.h"
 #include "Features/Collab/ViewModels/CollabOperations.h"
 
 #include <QCoro/QCoroTask>
@@ -139,7 +141,7 @@ public:
     // One look of the progress monitor at the running sub-tasks of a collaboration.
     void refreshTaskProgress(const QString &collabId);
     // Stops starting work: pending and running sub-tasks become skipped.
-    // Turns already running are not stopped; their replies are dropped.
+    // Turns already running are not stopped; their results still arrive.
     void cancelAll();
 
     // The installed and the catalogue agents as the commander prompts list them.
@@ -224,7 +226,12 @@ private:
     QCoro::Task<> runAndApplySubtask(CollabSubTask task, quint64 generation);
     void applySubtaskResult(const SubtaskResult &result);
     QCoro::Task<> runVerifyPhase();
+    // The report into `finalResult`, the products into "deliverables", the
+    // closing messages, then phase completed.
     QCoro::Task<> finalizeSummaryAndDeliver();
+    QCoro::Task<> summarizeResults();
+    QCoro::Task<> generateDeliverablesReadme(QString deliverablesDir, QList<Deliverables::Entry> entries);
+    static ClosingPrompts::TaskFolderOf taskFolderOf(const QString &sessionId);
     QSet<QString> installedAgentIds() const;
     QList<MarketplaceAgent> marketplaceAgents() const;
     DesignSystemManager *designLibrary();

@@ -321,17 +321,3 @@ QSet<QString> CollabViewModel::installedAgentIds() const
     }
     return ids;
 }
-
-// The commander's check of the products comes with the verification work.
-QCoro::Task<> CollabViewModel::runVerifyPhase()
-{
-    co_return;
-}
-
-// The report and the deliverables come with the closing work; until then the
-// collaboration ends here.
-QCoro::Task<> CollabViewModel::finalizeSummaryAndDeliver()
-{
-    setPhase(CollabPhase::Completed);
-    co_return;
-}
