@@ -28,6 +28,7 @@
 #include <optional>
 
 class DesignSystemManager;
+struct CommanderActionResponse;
 
 // The commander-led collaboration: the current collaboration, written through
 // to its "session.json" on every change, the live state the collaboration
@@ -128,8 +129,11 @@ public:
     QCoro::Task<> startCollab(QString task);
     QCoro::Task<> handleClarifyResponse(QString text);
     QCoro::Task<> confirmAndExecute();
-    // The commander's answer to a message typed during a run, or none.
+    // The commander's answer to a message typed during a run, or none; an
+    // action it names is started, not awaited (cancelling happens at once).
     QCoro::Task<std::optional<QString>> handleUserMessage(QString text);
+    // The collaboration's state as the commander reads it.
+    QString buildStatusContext() const;
     // Installs a catalogue agent by its slug; false when the catalogue lacks
     // it or the core did not add it.
     QCoro::Task<bool> recruitMarketplaceAgent(QString agentId, std::optional<QString> taskContext);
@@ -140,6 +144,18 @@ public:
     QCoro::Task<SubtaskResult> executeOneSubtask(CollabSubTask task);
     // One look of the progress monitor at the running sub-tasks of a collaboration.
     void refreshTaskProgress(const QString &collabId);
+    // The control actions on one sub-task of the current collaboration. Each
+    // persists the change and lets the scheduler run what became pending, or
+    // closes the collaboration when every sub-task has finished. Retry,
+    // modify and reassign leave a running sub-task alone.
+    QCoro::Task<> skipTask(qint64 taskId);
+    // A missing result is taken from the sub-task's "output.md".
+    QCoro::Task<> forceCompleteTask(qint64 taskId);
+    // Archives the attempt into "progress-history.md" and resets its dependants.
+    QCoro::Task<> retryTask(qint64 taskId);
+    QCoro::Task<> modifyTask(qint64 taskId, QString newPrompt);
+    // Recruits the agent from the catalogue first when it is not installed.
+    QCoro::Task<> reassignTask(qint64 taskId, QString agentId);
     // Stops starting work: pending and running sub-tasks become skipped.
     // Turns already running are not stopped; their results still arrive.
     void cancelAll();
@@ -223,6 +239,18 @@ private:
     // By id, so a list emptied meanwhile is left alone.
     void setRecruitStatus(const QString &agentId, RecruitEntry::Status status);
     QCoro::Task<> executeSubtasks();
+    bool isSchedulerRunning() const { return m_schedulerGeneration == m_generation; }
+    // The one scheduler of the collaboration runs what is pending, or it closes it.
+    QCoro::Task<> resumeExecutionIfNeeded();
+    // Whether the action may run the sub-task again: never while it runs.
+    bool canRestart(qint64 taskId) const;
+    void archiveAndCleanTaskProgress(qint64 taskId);
+    void resetDownstreamTasks(qint64 taskId, CollabSession &session);
+    void removeTaskProgress(qint64 taskId);
+    void carryOut(const CommanderActionResponse &response);
+    // The sub-task's "progress.md", else its live progress line.
+    std::optional<QString> taskProgressText(qint64 taskId) const;
+    QCoro::Task<> restartWith(qint64 taskId, std::function<void(CollabSubTask &task)> change);
     QCoro::Task<> runAndApplySubtask(CollabSubTask task, quint64 generation);
     void applySubtaskResult(const SubtaskResult &result);
     QCoro::Task<> runVerifyPhase();
@@ -260,4 +288,8 @@ private:
     CommanderConfig m_config;
     QString m_commanderPersona;
     DesignSystemManager *m_designLibrary = nullptr;
+    // The generation whose scheduler runs now, if any; an action that finds
+    // it running wakes it instead of starting a second one.
+    std::optional<quint64> m_schedulerGeneration;
+    bool m_schedulerWake = false;
 };

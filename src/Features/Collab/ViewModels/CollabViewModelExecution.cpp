@@ -182,14 +182,19 @@ QCoro::Task<> CollabViewModel::executeSubtasks()
     QPointer<CollabViewModel> self(this);
     QPointer<ProgressMonitor> monitor = new ProgressMonitor(
         m_timings.monitorInterval, [this, collabId] { refreshTaskProgress(collabId); }, this);
+    m_schedulerGeneration = generation;
 
     while (!m_isCancelled && isCurrent(generation) && m_session) {
+        m_schedulerWake = false;
         CollabSession copy = *m_session;
         const QList<qsizetype> ready = WavePlanner::readyPositions(copy.subtasks);
         if (ready.isEmpty()) {
             co_await QCoro::sleepFor(m_timings.idlePause);
             if (!self)
                 co_return;
+            // An action made something pending during the pause.
+            if (m_schedulerWake)
+                continue;
             break;
         }
         std::vector<QCoro::Task<>> turns;
@@ -211,6 +216,8 @@ QCoro::Task<> CollabViewModel::executeSubtasks()
         if (!self)
             co_return;
     }
+    if (m_schedulerGeneration == generation)
+        m_schedulerGeneration.reset();
     delete monitor;
 }
 
