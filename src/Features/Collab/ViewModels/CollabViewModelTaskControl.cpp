@@ -103,12 +103,14 @@ QCoro::Task<> CollabViewModel::reassignTask(qint64 taskId, QString agentId)
             co_return;
     }
     const QString title = m_session->subtask(taskId)->title;
-    co_await restartWith(taskId, [agentId, this, taskId, title](CollabSubTask &task) {
+    // A named value: a temporary in the awaited call would be destroyed twice.
+    std::function<void(CollabSubTask &)> reassign = [agentId, this, taskId, title](CollabSubTask &task) {
         task = resetCopy(task);
         task.agentId = agentId;
         postCommanderMessage(u"🔄 任务 #"_s + QString::number(taskId) + u' ' + title + u" 已重新分配给 "_s + agentId
                              + u"，开始执行"_s);
-    });
+    };
+    co_await restartWith(taskId, std::move(reassign));
 }
 
 bool CollabViewModel::canRestart(qint64 taskId) const
