@@ -33,3 +33,17 @@ QString leadingCharacters(const QString &text, int count)
     const qsizetype cut = offsetAfterCharacters(text, count);
     return cut < 0 ? text : text.left(cut);
 }
+
+QString trailingCharacters(const QString &text, int count)
+{
+    if (count <= 0)
+        return QString();
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    finder.toEnd();
+    int seen = 0;
+    while (finder.toPreviousBoundary() != -1) {
+        if (++seen == count)
+            return text.mid(finder.position());
+    }
+    return text;
+}

@@ -9,3 +9,7 @@ QString truncatedToCharacters(const QString &text, int maxCharacters);
 
 // The first `count` user-perceived characters of the text, nothing appended.
 QString leadingCharacters(const QString &text, int count);
+
+// The last `count` user-perceived characters of the text, the whole text when
+// it is no longer than that.
+QString trailingCharacters(const QString &text, int count);

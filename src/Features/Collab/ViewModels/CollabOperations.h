@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Features/Collab/Services/AgentTurnRequest.h"
+#include "Features/Agents/Marketplace/MarketplaceAgent.h"
 #include "Shared/Models/AgentOption.h"
 
 #include <QList>
@@ -19,4 +20,6 @@ struct CollabOperations
     // Re-reads the agent list, so an agent just added is listed when it returns.
     std::function<void()> loadAvailableAgents;
     std::function<QList<AgentOption>()> availableAgents;
+    // The catalogue agents that can be recruited; the app's catalogue when unset.
+    std::function<QList<MarketplaceAgent>()> marketplaceAgents;
 };

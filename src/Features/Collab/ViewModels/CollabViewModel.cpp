@@ -208,17 +208,27 @@ QString CollabViewModel::taskDirName(const CollabSubTask &task)
     return QStringLiteral("task-%1-%2-%3").arg(task.id).arg(title, folderNamePart(task.runnerName()));
 }
 
+bool CollabViewModel::isUsableFolderName(const QString &name)
+{
+    return isPlainFolderName(name);
+}
+
+std::optional<QString> CollabViewModel::taskFolderPath(const QString &sessionId, const CollabSubTask &task)
+{
+    const QString name = taskDirName(task);
+    if (!isPlainFolderName(sessionId) || !isPlainFolderName(name))
+        return std::nullopt;
+    return QDir(collabDirPath(sessionId)).filePath(name);
+}
+
 std::optional<QString> CollabViewModel::taskDirPath(qint64 taskId) const
 {
-    if (!m_session || !isPlainFolderName(m_session->id))
+    if (!m_session)
         return std::nullopt;
     const CollabSubTask *task = m_session->subtask(taskId);
     if (!task)
         return std::nullopt;
-    const QString name = taskDirName(*task);
-    if (!isPlainFolderName(name))
-        return std::nullopt;
-    return QDir(collabDirPath(m_session->id)).filePath(name);
+    return taskFolderPath(m_session->id, *task);
 }
 
 std::optional<ChatSubmissionRules::CollabSnapshot> CollabViewModel::routingSnapshot() const

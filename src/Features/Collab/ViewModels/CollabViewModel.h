@@ -7,7 +7,10 @@
 #include "Features/Collab/Models/CollabSession.h"
 #include "Features/Collab/Models/DecomposeStage.h"
 #include "Features/Collab/Models/RecruitEntry.h"
+#include "Features/Collab/Models/SubtaskResult.h"
 #include "Features/Collab/Models/TaskProgressInfo.h"
+#include "Features/Collab/Services/ClosingPrompts.h"
+#include "Features/Collab/Services/Deliverables.h"
 #include "Features/Collab/ViewModels/CollabOperations.h"
 
 #include <QCoro/QCoroTask>
@@ -15,11 +18,17 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
+#include <chrono>
+#include <functional>
 #include <optional>
+
+class DesignSystemManager;
+struct CommanderActionResponse;
 
 // The commander-led collaboration: the current collaboration, written through
 // to its "session.json" on every change, the live state the collaboration
@@ -47,6 +56,12 @@ public:
     struct Timings
     {
         double stagedDelayScale = 1.0;
+        // The scheduler's pause before it ends, and after every wave.
+        std::chrono::milliseconds idlePause{100};
+        std::chrono::milliseconds wavePause{500};
+        std::chrono::milliseconds monitorInterval{3000};
+        // The time the progress monitor and the sub-task turns stamp.
+        std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
     };
 
     // One timed text of a staged sequence; delays add up.
@@ -114,10 +129,35 @@ public:
     QCoro::Task<> startCollab(QString task);
     QCoro::Task<> handleClarifyResponse(QString text);
     QCoro::Task<> confirmAndExecute();
-    // The commander's answer to a message typed during a run, or none.
+    // The commander's answer to a message typed during a run, or none; an
+    // action it names is started, not awaited (cancelling happens at once).
     QCoro::Task<std::optional<QString>> handleUserMessage(QString text);
+    // The collaboration's state as the commander reads it.
+    QString buildStatusContext() const;
+    // Installs a catalogue agent by its slug; false when the catalogue lacks
+    // it or the core did not add it.
+    QCoro::Task<bool> recruitMarketplaceAgent(QString agentId, std::optional<QString> taskContext);
+    // The collaboration folder with "context.md", "plan.json" and one folder
+    // with "artifacts" per sub-task; existing task folders keep their files.
+    void prepareCollabFolder(const CollabSession &session);
+    // One sub-task as one agent turn in its folder, judged by the files it left.
+    QCoro::Task<SubtaskResult> executeOneSubtask(CollabSubTask task);
+    // One look of the progress monitor at the running sub-tasks of a collaboration.
+    void refreshTaskProgress(const QString &collabId);
+    // The control actions on one sub-task of the current collaboration. Each
+    // persists the change and lets the scheduler run what became pending, or
+    // closes the collaboration when every sub-task has finished. Retry,
+    // modify and reassign leave a running sub-task alone.
+    QCoro::Task<> skipTask(qint64 taskId);
+    // A missing result is taken from the sub-task's "output.md".
+    QCoro::Task<> forceCompleteTask(qint64 taskId);
+    // Archives the attempt into "progress-history.md" and resets its dependants.
+    QCoro::Task<> retryTask(qint64 taskId);
+    QCoro::Task<> modifyTask(qint64 taskId, QString newPrompt);
+    // Recruits the agent from the catalogue first when it is not installed.
+    QCoro::Task<> reassignTask(qint64 taskId, QString agentId);
     // Stops starting work: pending and running sub-tasks become skipped.
-    // Turns already running are not stopped; their replies are dropped.
+    // Turns already running are not stopped; their results still arrive.
     void cancelAll();
 
     // The installed and the catalogue agents as the commander prompts list them.
@@ -144,6 +184,9 @@ public:
     // "task-<id>-<title, 20 characters>-<agent, role or main>", with path
     // separators and colons in the title and the suffix made "-".
     static QString taskDirName(const CollabSubTask &task);
+    // The sub-task's folder in a collaboration's folder; none when a name
+    // would lead outside it.
+    static std::optional<QString> taskFolderPath(const QString &sessionId, const CollabSubTask &task);
     // The sub-task's folder inside the current collaboration's folder; none
     // without that sub-task, or when its name would lead outside the folder.
     std::optional<QString> taskDirPath(qint64 taskId) const;
@@ -164,6 +207,8 @@ Q_SIGNALS:
 
 private:
     void sessionDidChange();
+    // One plain component: no separator, not "." or "..".
+    static bool isUsableFolderName(const QString &name);
     void persistSession() const;
     // A new collaboration id: the start time, with "-2", "-3"… when that
     // folder exists already.
@@ -189,6 +234,36 @@ private:
     QCoro::Task<> playStagedMessages(quint64 run, QList<StagedMessage> messages, bool updateDecomposeStages,
                                      bool updateResearchStages);
     void advanceStages(QList<DecomposeStage> &stages, qsizetype reached);
+    QCoro::Task<> assembleTeam();
+    void setRecruitEntries(const QList<RecruitEntry> &entries);
+    // By id, so a list emptied meanwhile is left alone.
+    void setRecruitStatus(const QString &agentId, RecruitEntry::Status status);
+    QCoro::Task<> executeSubtasks();
+    bool isSchedulerRunning() const { return m_schedulerGeneration == m_generation; }
+    // The one scheduler of the collaboration runs what is pending, or it closes it.
+    QCoro::Task<> resumeExecutionIfNeeded();
+    // Whether the action may run the sub-task again: never while it runs.
+    bool canRestart(qint64 taskId) const;
+    void archiveAndCleanTaskProgress(qint64 taskId);
+    void resetDownstreamTasks(qint64 taskId, CollabSession &session);
+    void removeTaskProgress(qint64 taskId);
+    void carryOut(const CommanderActionResponse &response);
+    // The sub-task's "progress.md", else its live progress line.
+    std::optional<QString> taskProgressText(qint64 taskId) const;
+    QCoro::Task<> restartWith(qint64 taskId, std::function<void(CollabSubTask &task)> change);
+    QCoro::Task<> runAndApplySubtask(CollabSubTask task, quint64 generation);
+    void applySubtaskResult(const SubtaskResult &result);
+    QCoro::Task<> runVerifyPhase();
+    // The report into `finalResult`, the products into "deliverables", the
+    // closing messages, then phase completed.
+    QCoro::Task<> finalizeSummaryAndDeliver();
+    QCoro::Task<> summarizeResults();
+    QCoro::Task<> generateDeliverablesReadme(QString deliverablesDir, QList<Deliverables::Entry> entries);
+    static ClosingPrompts::TaskFolderOf taskFolderOf(const QString &sessionId);
+    QSet<QString> installedAgentIds() const;
+    QList<MarketplaceAgent> marketplaceAgents() const;
+    DesignSystemManager *designLibrary();
+    QDateTime now() const { return m_timings.clock(); }
     void completeAllResearchStages();
     void completeAllDecomposeStages();
 
@@ -212,4 +287,9 @@ private:
     QList<CollabSession> m_sessionHistory;
     CommanderConfig m_config;
     QString m_commanderPersona;
+    DesignSystemManager *m_designLibrary = nullptr;
+    // The generation whose scheduler runs now, if any; an action that finds
+    // it running wakes it instead of starting a second one.
+    std::optional<quint64> m_schedulerGeneration;
+    bool m_schedulerWake = false;
 };

@@ -1,0 +1,101 @@
+// One pass of the sub-task progress monitor over eight running sub-tasks,
+// each with 2,000 products in "artifacts" and a 200 KB "progress.md", as
+// main-thread time against the 16.7 ms of one frame: the first pass, which
+// fills every entry, and a pass over folders that did not change.
+// Run: build/bin/CollabMonitorBench
+
+#include "BenchFigure.h"
+
+#include "Features/Collab/ViewModels/CollabViewModel.h"
+#include "Platform/HomeDirectory.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr int runningCount = 8;
+constexpr int artifactCount = 2000;
+constexpr qsizetype progressBytes = 200 * 1024;
+constexpr double frameMs = 16.7;
+
+CollabSession runningSession()
+{
+    CollabSession session;
+    session.id = QStringLiteral("collab-20260301-093000");
+    session.taskDescription = QStringLiteral("Build the launch site");
+    session.createdAt = QDateTime::currentDateTimeUtc();
+    session.phase = CollabPhase::Executing;
+    for (int i = 1; i <= runningCount; ++i) {
+        CollabSubTask task;
+        task.id = i;
+        task.title = QStringLiteral("Part %1").arg(i);
+        task.role = QStringLiteral("developer");
+        task.status.kind = CollabTaskStatus::Kind::inProgress;
+        session.subtasks.append(task);
+    }
+    return session;
+}
+
+QByteArray progressText()
+{
+    QByteArray text;
+    for (int line = 0; text.size() < progressBytes; ++line)
+        text += "- step " + QByteArray::number(line) + ": wrote the module and its tests, moving on\n\n";
+    return text.left(progressBytes);
+}
+
+void fillTaskFolder(const QString &folder, const QByteArray &progress)
+{
+    QDir().mkpath(folder + QStringLiteral("/artifacts"));
+    QFile progressFile(folder + QStringLiteral("/progress.md"));
+    if (progressFile.open(QIODevice::WriteOnly))
+        progressFile.write(progress);
+    for (int i = 0; i < artifactCount; ++i) {
+        QFile product(folder + QStringLiteral("/artifacts/module-%1.py").arg(i));
+        if (product.open(QIODevice::WriteOnly))
+            product.write("print('x')\n");
+    }
+}
+
+CollabOperations idleHost()
+{
+    CollabOperations operations;
+    operations.runCommand = [](QString, double) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
+    operations.appendCommanderMessage = [](const ChatMessage &) {};
+    operations.loadAvailableAgents = [] {};
+    operations.availableAgents = [] { return QList<AgentOption>(); };
+    return operations;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir home;
+    HomeDirectory::setOverride(home.path());
+
+    CollabViewModel vm(idleHost());
+    const CollabSession session = runningSession();
+    vm.setSession(session);
+    const QByteArray progress = progressText();
+    for (const CollabSubTask &task : session.subtasks)
+        fillTaskFolder(*vm.taskDirPath(task.id), progress);
+
+    QElapsedTimer firstPass;
+    firstPass.start();
+    vm.refreshTaskProgress(session.id);
+    const double firstMs = double(firstPass.nsecsElapsed()) / 1e6;
+    const double steadyMs = BenchFigure::medianMs([&] { vm.refreshTaskProgress(session.id); });
+
+    std::printf("entries: %lld, files per entry: %lld\n", static_cast<long long>(vm.taskProgress().size()),
+                static_cast<long long>(vm.taskProgress().value(1).discoveredFiles.size()));
+    BenchFigure::print("collab monitor first pass (vs frame)", firstMs, frameMs, "< 1.00x of a 16.7 ms frame");
+    BenchFigure::print("collab monitor unchanged pass (vs frame)", steadyMs, frameMs, "< 1.00x of a 16.7 ms frame");
+    HomeDirectory::clearOverride();
+    return 0;
+}
