@@ -29,6 +29,8 @@
 #include "Features/FileEditor/ViewModels/FileEditorViewModel.h"
 #include "Features/Dashboard/Window/DashboardWindowState.h"
 #include "Features/Dashboard/Window/RecommendedExtrasPrompt.h"
+#include "Features/Help/Services/HelpAgentSetup.h"
+#include "Features/Help/ViewModels/HelpAssistantWindowController.h"
 #include "Features/Installation/InstallationState.h"
 #include "Features/Installation/InstallationViewModel.h"
 #include "Features/Plugins/Services/RecommendedPluginBootstrapper.h"
@@ -404,6 +406,44 @@ FileEditorViewModel *makeFileEditor(MarkdownWebContext *webContext, QObject *own
     return new FileEditorViewModel(webContext, std::move(platform), owner);
 }
 
+// The status as the help agent is told it.
+QString helpServiceStatusText(ServiceStatus status)
+{
+    switch (status) {
+    case ServiceStatus::Running: return QStringLiteral("Running");
+    case ServiceStatus::Stopped: return QStringLiteral("Stopped");
+    case ServiceStatus::Starting: return QStringLiteral("Starting");
+    case ServiceStatus::Stopping: return QStringLiteral("Stopping");
+    case ServiceStatus::Error: return QStringLiteral("Error");
+    case ServiceStatus::Unknown: break;
+    }
+    return QStringLiteral("Unknown");
+}
+
+// The help window's assistant, asking the core's help agent about the
+// dashboard's page and service.
+HelpAssistantWindowController *makeHelpAssistant(DashboardViewModel *dashboard, QObject *owner)
+{
+    const QPointer<DashboardViewModel> window(dashboard);
+    HelpAssistantOperations operations;
+    operations.isServiceRunning = [window] {
+        return window && window->orvaneService()->status() == ServiceStatus::Running;
+    };
+    operations.appContext = [window]() -> std::optional<HelpAppContext> {
+        if (!window)
+            return std::nullopt;
+        const OrvaneService *service = window->orvaneService();
+        return HelpAppContext{DashboardTabs::rawValue(window->selectedTab()), helpServiceStatusText(service->status()),
+                              service->version(), window->settings()->settings().selectedProviderKey, service->port()};
+    };
+    operations.runCommand = [window](QString command, double timeoutSeconds) {
+        return runCoreCommand(window ? window->orvaneService() : nullptr, std::move(command), timeoutSeconds);
+    };
+    operations.ensureHelpAgent = [] { HelpAgentSetup::ensureHelpAgent({}); };
+    const auto currentPage = [window] { return window ? DashboardTabs::rawValue(window->selectedTab()) : QString(); };
+    return new HelpAssistantWindowController(std::move(operations), currentPage, owner);
+}
+
 // The core's command lines, with outcomes shown as the window's toast and alert.
 PluginListOperations pluginListOperations(DashboardViewModel *dashboard)
 {
@@ -589,6 +629,7 @@ AppServices::AppServices(QObject *parent)
     , m_dashboardPages(makeDashboardPages(m_dashboardViewModel, m_systemEnvironment, this))
     , m_initialViewModel(new InitialViewModel(this))
     , m_workspaceFilePanels(makeWorkspaceFilePanels(m_dashboardViewModel, this))
+    , m_helpAssistant(makeHelpAssistant(m_dashboardViewModel, this))
     , m_uninstaller(&UninstallManager::uninstall)
 {
     connectServiceToProvisioning(m_orvaneService, m_commandExecutor);

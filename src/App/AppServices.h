@@ -19,6 +19,7 @@ class OrvaneCoreUpgradeCoordinator;
 class OrvaneService;
 class SystemEnvironment;
 class WorkspaceFilePanels;
+class HelpAssistantWindowController;
 
 Q_MOC_INCLUDE("Core/Command/CommandExecutor.h")
 Q_MOC_INCLUDE("Core/Command/OrvaneService.h")
@@ -32,6 +33,7 @@ Q_MOC_INCLUDE("Features/Installation/InstallationState.h")
 Q_MOC_INCLUDE("Features/Installation/InstallationViewModel.h")
 Q_MOC_INCLUDE("Shared/Models/AppSettingsManager.h")
 Q_MOC_INCLUDE("Features/WorkspaceTree/ViewModels/WorkspaceFilePanels.h")
+Q_MOC_INCLUDE("Features/Help/ViewModels/HelpAssistantWindowController.h")
 
 // Builds and wires the core services once per process.
 class AppServices : public QObject
@@ -51,6 +53,7 @@ class AppServices : public QObject
     Q_PROPERTY(MarkdownWebContext *markdownWebContext READ markdownWebContext CONSTANT)
     Q_PROPERTY(FileEditorViewModel *fileEditor READ fileEditor CONSTANT)
     Q_PROPERTY(WorkspaceFilePanels *workspaceFilePanels READ workspaceFilePanels CONSTANT)
+    Q_PROPERTY(HelpAssistantWindowController *helpAssistant READ helpAssistant CONSTANT)
 
 public:
     explicit AppServices(QObject *parent = nullptr);
@@ -73,6 +76,7 @@ public:
     // The inspector's outputs and project files panels over the window's
     // workspace folder, opening files in the inspector.
     WorkspaceFilePanels *workspaceFilePanels() const { return m_workspaceFilePanels; }
+    HelpAssistantWindowController *helpAssistant() const { return m_helpAssistant; }
     static WorkspaceFilePanels *makeWorkspaceFilePanels(DashboardViewModel *dashboard, QObject *parent);
     // The one web context of the chat's answers. Made on first use: it starts
     // the web engine, which only the app (not every test) has set up.
@@ -107,6 +111,7 @@ private:
     DashboardPages *m_dashboardPages;
     InitialViewModel *m_initialViewModel;
     WorkspaceFilePanels *m_workspaceFilePanels;
+    HelpAssistantWindowController *m_helpAssistant;
     mutable MarkdownWebContext *m_markdownWebContext = nullptr;
     mutable FileEditorViewModel *m_fileEditor = nullptr;
     std::function<QCoro::Task<void>()> m_uninstaller;

@@ -7,6 +7,7 @@
 #include "ScreenshotCronScenes.h"
 #include "ScreenshotDashboardScenes.h"
 #include "ScreenshotFileEditorScenes.h"
+#include "ScreenshotHelpScenes.h"
 #include "ScreenshotPluginScenes.h"
 #include "ScreenshotStatusScenes.h"
 #include "ScreenshotWorkspaceTreeScenes.h"
@@ -1111,6 +1112,10 @@ QList<ScreenshotScreen> makeScreens()
          [](ScreenshotStage &stage) { return ScreenshotFileEditorScenes::reach(stage, ScreenshotFileEditorScenes::Scene::Pdf); }},
         {QStringLiteral("file-editor-unsaved"), QStringLiteral("File editor: closing unsaved edits asks to save, discard or cancel"),
          [](ScreenshotStage &stage) { return ScreenshotFileEditorScenes::reach(stage, ScreenshotFileEditorScenes::Scene::Unsaved); }},
+        {QStringLiteral("help-quick-questions"), QStringLiteral("Help window: the quick questions of the status page"),
+         [](ScreenshotStage &stage) { return ScreenshotHelpScenes::reach(stage, ScreenshotHelpScenes::Scene::QuickQuestions); }},
+        {QStringLiteral("help-conversation"), QStringLiteral("Help window: two questions answered offline from the built-in table"),
+         [](ScreenshotStage &stage) { return ScreenshotHelpScenes::reach(stage, ScreenshotHelpScenes::Scene::Conversation); }},
         {QStringLiteral("workspace-outputs"),
          QStringLiteral("Inspector file panels: the outputs tree open, an unsaved report selected; the project tree"),
          [](ScreenshotStage &stage) {

@@ -1,18 +1,23 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Zorvath.DesignSystem
 import Zorvath.Features.Dashboard
 import Zorvath.Features.Workspace
+import Zorvath.Localization
 
 // The bar over the page area: the open chat's title chip on the leading side,
 // the terminal and inspector buttons on the trailing side while the chat page
-// shows. No separator line parts it from the content.
+// shows, and the help button on every page. No separator line parts it from
+// the content.
 Rectangle {
     id: root
 
     required property DashboardWindowState windowState
 
     readonly property InspectorColumnState inspector: root.windowState.inspector
+
+    signal helpRequested()
 
     implicitHeight: Units.controlHeightL + 2 * Units.spacingS
     color: AppAppearance.windowBackgroundColor
@@ -33,6 +38,29 @@ Rectangle {
         }
 
         Item { Layout.fillWidth: true }
+
+        ToolButton {
+            id: helpButton
+            objectName: "helpButton"
+            Layout.preferredWidth: Units.controlHeightM
+            Layout.preferredHeight: Units.controlHeightM
+            Accessible.name: I18n.t("help.window.open")
+            background: Rectangle {
+                radius: Units.radiusS
+                color: helpButton.hovered ? AppAppearance.hoverBackgroundColor : "transparent"
+            }
+            contentItem: SymbolIcon {
+                name: "questionmark.circle"
+                color: AppAppearance.secondaryLabelColor
+                implicitWidth: Units.iconM
+                implicitHeight: Units.iconM
+            }
+            onClicked: root.helpRequested()
+            UnifiedTooltipAnchor {
+                anchors.fill: parent
+                title: I18n.t("help.window.open") + " (F1)"
+            }
+        }
 
         RightInspectorTitlebarAccessory {
             id: accessory

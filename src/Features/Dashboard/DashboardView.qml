@@ -31,9 +31,18 @@ Rectangle {
     readonly property InspectorColumnState inspector: root.windowState.inspector
     readonly property RecommendedExtrasPrompt recommendedExtras: root.windowState.recommendedExtras
 
+    // The help window belongs to the app; the title bar's button and F1 ask for it.
+    signal helpRequested()
+
     color: AppAppearance.windowBackgroundColor
 
     Component.onCompleted: root.viewModel.windowAppeared(root)
+
+    Shortcut {
+        sequence: "F1"
+        context: Qt.WindowShortcut
+        onActivated: root.helpRequested()
+    }
 
     // The alert follows the view model's error; dismissing it clears the error.
     Connections {
@@ -81,6 +90,7 @@ Rectangle {
                 objectName: "titleBar"
                 Layout.fillWidth: true
                 windowState: root.windowState
+                onHelpRequested: root.helpRequested()
             }
 
             RightInspectorSplitView {

@@ -1,0 +1,189 @@
+#include "Features/Help/ViewModels/HelpAssistantViewModel.h"
+
+#include "Features/Help/Services/HelpFAQMatcher.h"
+#include "Platform/AtomicJsonFile.h"
+#include "Platform/ShellQuote.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString offlineChineseText = u"抱歉，离线模式下无法回答此问题。请先到 Status 页面启动服务后重试，或直接在 Chat 页面向 AI 提问。"_s;
+const QString offlineEnglishText = u"Sorry, this question cannot be answered in offline mode. Please start the service on the Status page and try again, or ask your AI assistant on the Chat page."_s;
+
+bool isCoreNoise(QStringView trimmed)
+{
+    static const QStringList noisePrefixes = {u"[agent-scope]"_s, u"[plugins]"_s, u"[cli]"_s,
+                                              u"Config warnings:"_s, u"Config overwrite:"_s, u"- plugins."_s};
+    if (std::ranges::any_of(noisePrefixes, [trimmed](const QString &prefix) { return trimmed.startsWith(prefix); }))
+        return true;
+    if (trimmed.startsWith(u"- ") && trimmed.contains(u"plugin") && trimmed.contains(u"detected"))
+        return true;
+    if (trimmed.contains(u"plugins.allow is empty") || trimmed.contains(u"Multiple agents marked default"))
+        return true;
+    return trimmed.startsWith(QChar(0x25FB)) || trimmed.startsWith(QChar(0x25FC)) || trimmed.startsWith(QChar(0x2501));
+}
+
+// Only spaces and tabs: the line rule leaves other white space alone.
+QStringView trimmedOfBlanks(QStringView line)
+{
+    const auto isBlank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    while (!line.isEmpty() && isBlank(line.front()))
+        line = line.sliced(1);
+    while (!line.isEmpty() && isBlank(line.back()))
+        line.chop(1);
+    return line;
+}
+
+QString questionMessage(const QString &context, const QString &question)
+{
+    if (context.isEmpty())
+        return question;
+    return u"[Current App Context]\n"_s + context + u"\n\n[User Question]\n"_s + question;
+}
+
+QString messageFilePath()
+{
+    return QDir(QDir::tempPath()).filePath(u"quorvex_help_"_s + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
+                                           + u".txt"_s);
+}
+
+} // namespace
+
+HelpAssistantViewModel::HelpAssistantViewModel(HelpAssistantOperations operations, QObject *parent)
+    : QObject(parent)
+    , m_operations(std::move(operations))
+    , m_messages(new HelpMessageListModel(this))
+{
+}
+
+void HelpAssistantViewModel::setInputText(const QString &text)
+{
+    if (m_inputText == text)
+        return;
+    m_inputText = text;
+    Q_EMIT inputTextChanged();
+}
+
+void HelpAssistantViewModel::sendQuestion(const QString &text)
+{
+    const QString question = text.trimmed();
+    if (question.isEmpty())
+        return;
+    append(HelpMessage::HelpRole::User, question);
+    setInputText({});
+    if (m_operations.isServiceRunning && m_operations.isServiceRunning())
+        sendToAI(question);
+    else
+        answerFromFAQ(question);
+}
+
+void HelpAssistantViewModel::clearMessages()
+{
+    m_messages->clear();
+}
+
+void HelpAssistantViewModel::append(HelpMessage::HelpRole role, const QString &content)
+{
+    m_messages->append({QUuid::createUuid(), role, content});
+}
+
+void HelpAssistantViewModel::answerFromFAQ(const QString &question)
+{
+    const bool chinese = HelpFAQMatcher::isChinese(question);
+    if (const std::optional<FAQItem> item = HelpFAQMatcher::match(question))
+        append(HelpMessage::HelpRole::Assistant, chinese ? item->answerZh : item->answerEn);
+    else
+        append(HelpMessage::HelpRole::Assistant, chinese ? offlineChineseText : offlineEnglishText);
+}
+
+QCoro::Task<> HelpAssistantViewModel::sendToAI(QString question)
+{
+    QPointer<HelpAssistantViewModel> self(this);
+    const std::optional<HelpAppContext> context = m_operations.appContext ? m_operations.appContext() : std::nullopt;
+    if (!context || !m_operations.runCommand)
+        co_return;
+    setPendingRequests(m_pendingRequests + 1);
+    if (m_operations.ensureHelpAgent)
+        m_operations.ensureHelpAgent();
+    const QString path = messageFilePath();
+    // The file holds the question and the app's state: written owner-only.
+    if (!AtomicJsonFile::writeBytes(path, questionMessage(buildContextInfo(context), question).toUtf8())) {
+        QFile::remove(path);
+        append(HelpMessage::HelpRole::Assistant, noResponseText);
+        setPendingRequests(m_pendingRequests - 1);
+        co_return;
+    }
+    // The question travels in the file; only its path is on the command line.
+    const QString line = u"orvane agent --agent help-assistant -m \"$(cat "_s + shellQuote(path) + u")\" 2>&1"_s;
+    auto running = m_operations.runCommand(line, agentTimeoutSeconds);
+    const ShellResult result = co_await std::move(running);
+    QFile::remove(path);
+    if (!self)
+        co_return;
+    append(HelpMessage::HelpRole::Assistant, filterOutput(result.output).value_or(noResponseText));
+    setPendingRequests(m_pendingRequests - 1);
+}
+
+QStringList HelpAssistantViewModel::quickQuestionKeys(const QString &page)
+{
+    static const QHash<QString, QStringList> byPage = {
+        {u"Status"_s, {u"help.quick.startService"_s, u"help.quick.changePort"_s, u"help.quick.runDoctor"_s}},
+        {u"Logs"_s, {u"help.quick.readLogs"_s, u"help.quick.startService"_s}},
+        {u"Models"_s, {u"help.quick.configureModel"_s, u"help.quick.setApiKey"_s}},
+        {u"Channels"_s, {u"help.quick.connectChannel"_s, u"help.quick.enablePlugin"_s}},
+        {u"Plugins"_s, {u"help.quick.enablePlugin"_s, u"help.quick.connectChannel"_s}},
+        {u"Skills"_s, {u"help.quick.installSkill"_s, u"help.quick.slashCommands"_s}},
+        {u"Cron"_s, {u"help.quick.scheduleJob"_s, u"help.quick.readLogs"_s}},
+        {u"Multi-Agent"_s, {u"help.quick.createAgent"_s, u"help.quick.editPersona"_s}},
+        {u"Persona"_s, {u"help.quick.editPersona"_s, u"help.quick.createAgent"_s}},
+    };
+    static const QStringList general = {u"help.quick.startService"_s, u"help.quick.configureModel"_s,
+                                        u"help.quick.slashCommands"_s};
+    return byPage.value(page, general);
+}
+
+void HelpAssistantViewModel::setPendingRequests(int count)
+{
+    const bool wasLoading = isLoading();
+    m_pendingRequests = count;
+    if (wasLoading != isLoading())
+        Q_EMIT isLoadingChanged();
+}
+
+std::optional<QString> HelpAssistantViewModel::filterOutput(const std::optional<QString> &output)
+{
+    if (!output || output->isEmpty())
+        return std::nullopt;
+    static const QRegularExpression terminalCodes(u"\x1b\\[[0-9;]*[a-zA-Z]"_s);
+    QString text = *output;
+    text.remove(terminalCodes);
+    QStringList kept;
+    for (const QString &line : text.split(u'\n')) {
+        const QStringView trimmed = trimmedOfBlanks(line);
+        if (trimmed.isEmpty() || !isCoreNoise(trimmed))
+            kept.append(line);
+    }
+    const QString answer = kept.join(u'\n').trimmed();
+    if (answer.isEmpty())
+        return std::nullopt;
+    return answer;
+}
+
+QString HelpAssistantViewModel::buildContextInfo(const std::optional<HelpAppContext> &context)
+{
+    if (!context)
+        return {};
+    return QStringList{u"- Active page: "_s + context->activePage,
+                       u"- Service status: "_s + context->serviceStatus,
+                       u"- Orvane version: "_s + (context->version.isEmpty() ? u"Unknown"_s : context->version),
+                       u"- Configured provider: "_s
+                           + (context->providerKey.isEmpty() ? u"Not configured"_s : context->providerKey),
+                       u"- Port: "_s + QString::number(context->port)}
+        .join(u'\n');
+}

@@ -1,0 +1,37 @@
+#include "ScreenshotHelpScenes.h"
+
+#include "App/AppServices.h"
+#include "Features/Dashboard/DashboardViewModel.h"
+#include "Features/Help/ViewModels/HelpAssistantWindowController.h"
+#include "Localization/I18n.h"
+
+#include <QPointer>
+
+namespace ScreenshotHelpScenes {
+
+using Result = ScreenshotStage::Result;
+
+QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
+{
+    const Result installed = stage.installCore();
+    if (!installed)
+        co_return installed;
+    auto signingIn = stage.signInToDashboard();
+    const Result shown = co_await std::move(signingIn);
+    if (!shown)
+        co_return shown;
+    stage.app()->services()->dashboardViewModel()->selectTab(DashboardTab::Status);
+    QPointer<HelpAssistantWindowController> help = stage.app()->services()->helpAssistant();
+    help->assistant()->clearMessages();
+    help->showWindow();
+    if (scene == Scene::Conversation) {
+        // The gateway is not started here: the table answers, in the question's language.
+        help->assistant()->sendQuestion(I18n::t(QStringLiteral("help.quick.changePort")));
+        help->assistant()->sendQuestion(I18n::t(QStringLiteral("help.quick.readLogs")));
+    }
+    auto opened = stage.waitUntil([&stage] { return !stage.popupWindows().isEmpty(); },
+                                  QStringLiteral("the help window to open"));
+    co_return co_await std::move(opened);
+}
+
+} // namespace ScreenshotHelpScenes
