@@ -12,6 +12,9 @@ Item {
     property bool isDismissDisabled: false
     property real scrimOpacity: 0.35
     property real verticalOffset: 0
+    // How the panel grows in; a card may spring in instead of easing.
+    property int insertionDuration: 180
+    property int insertionEasing: Easing.OutQuad
     default property alias content: panel.data
 
     signal dismiss()
@@ -68,7 +71,10 @@ Item {
 
     ParallelAnimation {
         id: insertion
-        NumberAnimation { target: overlay; property: "scale"; from: 0.965; to: 1; duration: 180; easing.type: Easing.OutQuad }
+        NumberAnimation {
+            target: overlay; property: "scale"; from: 0.965; to: 1
+            duration: overlay.insertionDuration; easing.type: overlay.insertionEasing
+        }
         NumberAnimation { target: overlay; property: "opacity"; from: 0; to: 1; duration: 180; easing.type: Easing.OutQuad }
     }
 

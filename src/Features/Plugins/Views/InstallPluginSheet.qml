@@ -97,22 +97,15 @@ DashboardModalOverlay {
                         width: parent.width
                         spacing: 6
                         BlockLabel { text: I18n.t("plugins.install.method") }
-                        Row {
+                        // In the order of the methods.
+                        PluginSegmentedPicker {
                             objectName: "installMethodPicker"
-                            spacing: Units.spacingXXS
-                            Repeater {
-                                model: [InstallMethod.Npm, InstallMethod.File, InstallMethod.Link]
-                                delegate: SettingsButton {
-                                    required property int modelData
-                                    objectName: "installMethod_" + modelData
-                                    small: true
-                                    prominent: sheet.form.installMethod === modelData
-                                    text: modelData === InstallMethod.Npm ? I18n.t("plugins.install.method.npm")
-                                          : modelData === InstallMethod.File ? I18n.t("plugins.install.method.file")
-                                          : I18n.t("plugins.install.method.link")
-                                    onClicked: sheet.form.installMethod = modelData
-                                }
-                            }
+                            width: parent.width
+                            titles: [I18n.t("plugins.install.method.npm"), I18n.t("plugins.install.method.file"),
+                                     I18n.t("plugins.install.method.link")]
+                            currentIndex: sheet.form.installMethod
+                            segmentNamePrefix: "installMethod_"
+                            onPicked: index => sheet.form.installMethod = index
                         }
                     }
 
@@ -121,12 +114,14 @@ DashboardModalOverlay {
                         spacing: 6
                         visible: sheet.form.installMethod === InstallMethod.Npm
                         BlockLabel { text: I18n.t("plugins.install.quickSelect") }
-                        ComboBox {
+                        // In the order of the presets.
+                        PluginSegmentedPicker {
                             objectName: "presetPicker"
-                            width: 200
-                            model: [I18n.t("plugins.install.preset.custom"), "DingTalk", "Weixin"]
+                            width: parent.width
+                            titles: [I18n.t("plugins.install.preset.custom"), "DingTalk", "Weixin"]
                             currentIndex: sheet.form.selectedPreset
-                            onActivated: index => sheet.form.selectedPreset = index
+                            segmentNamePrefix: "preset_"
+                            onPicked: index => sheet.form.selectedPreset = index
                         }
                     }
                     Column {

@@ -15,6 +15,9 @@ DashboardModalOverlay {
     isPresented: root.card.isPresented
     isDismissDisabled: !root.card.canDismissByBackdrop
     scrimOpacity: 0
+    // The card springs in, slightly past its size and back.
+    insertionDuration: 260
+    insertionEasing: Easing.OutBack
     onDismiss: root.card.close()
 
     Item {
