@@ -294,7 +294,7 @@ private Q_SLOTS:
         tree().setSearchText(u"zzz"_s);
         QVERIFY(WorkspaceTreeFixture::relisted(tree(), [&] { tree().revealSelectedFile(); }));
         QVERIFY(tree().searchText().isEmpty());
-        QVERIFY(WorkspaceTreeFixture::lines(tree()).contains(u"      file.md"_s));
+        QTRY_VERIFY(WorkspaceTreeFixture::lines(tree()).contains(u"      file.md"_s));
     }
 
     void revealIgnoresFilesOutsideTheRoot()
@@ -313,7 +313,7 @@ private Q_SLOTS:
         QVERIFY(WorkspaceTreeFixture::relisted(tree(), [&] { tree().setSearchText(u"api"_s); }));
         QVERIFY(WorkspaceTreeFixture::relisted(tree(), [&] { tree().activate(path(u"docs/api"_s), true); }));
         QVERIFY(!tree().isSearchActive());
-        QCOMPARE(WorkspaceTreeFixture::lines(tree()), QStringList({u"docs"_s, u"  api"_s, u"    ref.md"_s}));
+        QTRY_COMPARE(WorkspaceTreeFixture::lines(tree()), QStringList({u"docs"_s, u"  api"_s, u"    ref.md"_s}));
     }
 
     void aNewRootEndsEveryEdit()
