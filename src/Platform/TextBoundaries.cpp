@@ -47,3 +47,13 @@ QString trailingCharacters(const QString &text, int count)
     }
     return text;
 }
+
+QString trimmedOfSpacesAndTabs(QStringView text)
+{
+    const auto isSpaceOrTab = [](QChar c) { return c == u' ' || c == u'\t'; };
+    while (!text.isEmpty() && isSpaceOrTab(text.front()))
+        text = text.sliced(1);
+    while (!text.isEmpty() && isSpaceOrTab(text.back()))
+        text.chop(1);
+    return text.toString();
+}

@@ -13,3 +13,7 @@ QString leadingCharacters(const QString &text, int count);
 // The last `count` user-perceived characters of the text, the whole text when
 // it is no longer than that.
 QString trailingCharacters(const QString &text, int count);
+
+// The text without the spaces and tabs at either end; other white space,
+// line breaks included, stays.
+QString trimmedOfSpacesAndTabs(QStringView text);

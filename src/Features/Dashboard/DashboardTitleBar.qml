@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Zorvath.DesignSystem
 import Zorvath.Features.Dashboard
@@ -39,27 +38,11 @@ Rectangle {
 
         Item { Layout.fillWidth: true }
 
-        ToolButton {
-            id: helpButton
+        TitleBarIconButton {
             objectName: "helpButton"
-            Layout.preferredWidth: Units.controlHeightM
-            Layout.preferredHeight: Units.controlHeightM
-            Accessible.name: I18n.t("help.window.open")
-            background: Rectangle {
-                radius: Units.radiusS
-                color: helpButton.hovered ? AppAppearance.hoverBackgroundColor : "transparent"
-            }
-            contentItem: SymbolIcon {
-                name: "questionmark.circle"
-                color: AppAppearance.secondaryLabelColor
-                implicitWidth: Units.iconM
-                implicitHeight: Units.iconM
-            }
+            symbol: "questionmark.circle"
+            tooltip: I18n.t("help.window.open") + " (F1)"
             onClicked: root.helpRequested()
-            UnifiedTooltipAnchor {
-                anchors.fill: parent
-                title: I18n.t("help.window.open") + " (F1)"
-            }
         }
 
         RightInspectorTitlebarAccessory {

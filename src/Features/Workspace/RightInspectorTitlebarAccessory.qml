@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Zorvath.DesignSystem
 import Zorvath.Localization
@@ -16,40 +15,14 @@ RowLayout {
 
     spacing: Units.spacingXS
 
-    component AccessoryButton: ToolButton {
-        id: button
-        required property string symbol
-        required property string tooltip
-        required property bool isOn
-
-        Layout.preferredWidth: Units.controlHeightM
-        Layout.preferredHeight: Units.controlHeightM
-        Accessible.name: button.tooltip
-        background: Rectangle {
-            radius: Units.radiusS
-            color: button.isOn ? AppAppearance.selectionBackgroundColor
-                               : (button.hovered ? AppAppearance.hoverBackgroundColor : "transparent")
-        }
-        contentItem: SymbolIcon {
-            name: button.symbol
-            color: button.isOn ? AppAppearance.accentColor : AppAppearance.secondaryLabelColor
-            implicitWidth: Units.iconM
-            implicitHeight: Units.iconM
-        }
-        UnifiedTooltipAnchor {
-            anchors.fill: parent
-            title: button.tooltip
-        }
-    }
-
-    AccessoryButton {
+    TitleBarIconButton {
         objectName: "terminalToggle"
         symbol: "terminal"
         tooltip: I18n.t("workspace.inspector.toggleTerminal")
         isOn: root.isTerminalOpen
         onClicked: root.toggleTerminal()
     }
-    AccessoryButton {
+    TitleBarIconButton {
         objectName: "inspectorToggle"
         symbol: "sidebar.right"
         tooltip: I18n.t("workspace.inspector.toggle")

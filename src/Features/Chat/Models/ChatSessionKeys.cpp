@@ -1,22 +1,11 @@
 #include "Features/Chat/Models/ChatSessionKeys.h"
 
 #include "Platform/TerminalEscapes.h"
+#include "Platform/TextBoundaries.h"
 
 #include <QStringList>
 
 namespace {
-
-QString trimmedBlanks(const QString &line)
-{
-    qsizetype start = 0;
-    qsizetype end = line.size();
-    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (start < end && blank(line[start]))
-        ++start;
-    while (end > start && blank(line[end - 1]))
-        --end;
-    return line.mid(start, end - start);
-}
 
 bool isCoreDiagnostic(const QString &probe)
 {
@@ -72,7 +61,7 @@ std::optional<QString> filterAgentOutput(const std::optional<QString> &output)
     const QString text = TerminalEscapes::removed(*output);
     QStringList kept;
     for (const QString &line : text.split(u'\n')) {
-        const QString probe = trimmedBlanks(line);
+        const QString probe = trimmedOfSpacesAndTabs(line);
         if (probe.isEmpty() || !isCoreDiagnostic(probe))
             kept.append(line);
     }

@@ -3,11 +3,12 @@
 #include "Features/Help/Services/HelpFAQMatcher.h"
 #include "Platform/AtomicJsonFile.h"
 #include "Platform/ShellQuote.h"
+#include "Platform/TerminalEscapes.h"
+#include "Platform/TextBoundaries.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPointer>
-#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -27,17 +28,6 @@ bool isCoreNoise(QStringView trimmed)
     if (trimmed.contains(u"plugins.allow is empty") || trimmed.contains(u"Multiple agents marked default"))
         return true;
     return trimmed.startsWith(QChar(0x25FB)) || trimmed.startsWith(QChar(0x25FC)) || trimmed.startsWith(QChar(0x2501));
-}
-
-// Only spaces and tabs: the line rule leaves other white space alone.
-QStringView trimmedOfBlanks(QStringView line)
-{
-    const auto isBlank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (!line.isEmpty() && isBlank(line.front()))
-        line = line.sliced(1);
-    while (!line.isEmpty() && isBlank(line.back()))
-        line.chop(1);
-    return line;
 }
 
 QString questionMessage(const QString &context, const QString &question)
@@ -160,12 +150,10 @@ std::optional<QString> HelpAssistantViewModel::filterOutput(const std::optional<
 {
     if (!output || output->isEmpty())
         return std::nullopt;
-    static const QRegularExpression terminalCodes(u"\x1b\\[[0-9;]*[a-zA-Z]"_s);
-    QString text = *output;
-    text.remove(terminalCodes);
+    const QString text = TerminalEscapes::removed(*output);
     QStringList kept;
     for (const QString &line : text.split(u'\n')) {
-        const QStringView trimmed = trimmedOfBlanks(line);
+        const QString trimmed = trimmedOfSpacesAndTabs(line);
         if (trimmed.isEmpty() || !isCoreNoise(trimmed))
             kept.append(line);
     }
