@@ -25,6 +25,45 @@ QStringList commanderTexts(DashboardHarness &h)
     return texts;
 }
 
+QStringList commanderTextsStartingWith(DashboardHarness &h, const QString &prefix)
+{
+    QStringList texts = commanderTexts(h);
+    texts.removeIf([&prefix](const QString &text) { return !text.startsWith(prefix); });
+    return texts;
+}
+
+// The commander's closing reports, one per closing of the collaboration.
+QStringList closingReports(DashboardHarness &h)
+{
+    return commanderTexts(h).filter(u"Overall: "_s);
+}
+
+QByteArray fileContents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct ComposedChat
+{
+    ChatComposerViewModel composer;
+
+    ComposedChat(DashboardHarness &h, DashboardPages &pages)
+    {
+        composer.setChat(h.vm().chatViewModel());
+        composer.setNavigationPort(&h.vm());
+        composer.draft()->useHistory({}, {});
+        QObject::connect(&composer, &ChatComposerViewModel::collaborationRequested, pages.chatPage(),
+                         &ChatPageViewModel::requestCollaboration);
+    }
+
+    void send(const QString &text)
+    {
+        composer.setInputText(text);
+        composer.sendMessage();
+    }
+};
+
 } // namespace
 
 // "/collab …" typed in the composer, through the chat page's routing and the
@@ -42,19 +81,12 @@ private Q_SLOTS:
         StandInCli cli(h.home);
         h.home.writeFile(u".orvane/orvane.json"_s, R"({"agents": {"list": [{"id": "main", "default": true}]}})");
         h.build();
-        DashboardPages &pages = h.buildPages();
-        ChatComposerViewModel composer;
-        composer.setChat(h.vm().chatViewModel());
-        composer.setNavigationPort(&h.vm());
-        composer.draft()->useHistory({}, {});
-        QObject::connect(&composer, &ChatComposerViewModel::collaborationRequested, pages.chatPage(),
-                         &ChatPageViewModel::requestCollaboration);
+        ComposedChat chat(h, h.buildPages());
 
         QTemporaryDir temporary;
         const QByteArray previousTemporary = qgetenv("TMPDIR");
         qputenv("TMPDIR", temporary.path().toUtf8());
-        composer.setInputText(u"/collab Write a short guide to tea"_s);
-        composer.sendMessage();
+        chat.send(u"/collab Write a short guide to tea"_s);
         QVERIFY(h.vm().windowState()->showCollabPanel());
         CollabViewModel *collab = h.vm().collabEngine();
         QVERIFY(collab);
@@ -63,8 +95,7 @@ private Q_SLOTS:
         QVERIFY(commanderTexts(h).last().startsWith(u"1. Which technology stack should be used?"_s));
 
         h.vm().setSelectedAgentId(u"commander"_s);
-        composer.setInputText(u"Green tea, for beginners"_s);
-        composer.sendMessage();
+        chat.send(u"Green tea, for beginners"_s);
         QTRY_COMPARE_WITH_TIMEOUT(collab->phase(), CollabPhase::AwaitingApproval, 60000);
         QVERIFY(!collab->isRunning());
         const CollabSession &session = *collab->session();
@@ -92,17 +123,10 @@ private Q_SLOTS:
         StandInCli cli(h.home);
         h.home.writeFile(u".orvane/orvane.json"_s, R"({"agents": {"list": [{"id": "main", "default": true}]}})");
         h.build();
-        DashboardPages &pages = h.buildPages();
-        ChatComposerViewModel composer;
-        composer.setChat(h.vm().chatViewModel());
-        composer.setNavigationPort(&h.vm());
-        composer.draft()->useHistory({}, {});
-        QObject::connect(&composer, &ChatComposerViewModel::collaborationRequested, pages.chatPage(),
-                         &ChatPageViewModel::requestCollaboration);
+        ComposedChat chat(h, h.buildPages());
         h.vm().setSelectedAgentId(u"commander"_s);
 
-        composer.setInputText(u"What is oolong?"_s);
-        composer.sendMessage();
+        chat.send(u"What is oolong?"_s);
         QTRY_VERIFY_WITH_TIMEOUT(h.chat().messages(u"commander"_s).last().taskStatus == ChatMessage::TaskStatus::completed,
                                  60000);
         QVERIFY(!h.vm().taskState()->isSendingMessage());
@@ -113,6 +137,58 @@ private Q_SLOTS:
         QVERIFY(messages.last().content.contains(u"> What is oolong?"_s));
         QVERIFY(!h.vm().collabEngine()->hasSession());
         QVERIFY(!h.vm().windowState()->showCollabPanel());
+    }
+
+    // From "/collab" to the deliverables, with the second sub-task failing once;
+    // retrying it from the finished collaboration closes it a second time, once.
+    void aWholeCollaborationDeliversAndARetryClosesItAgainOnce()
+    {
+        if (!StandInCli::isAvailable())
+            QSKIP("the stand-in core is not in this checkout");
+        DashboardHarness h;
+        StandInCli cli(h.home);
+        h.home.writeFile(u".orvane/orvane.json"_s, R"({"agents": {"list": [{"id": "main", "default": true}]}})");
+        h.home.writeFile(u".orvane/standin/rules.json"_s,
+                         R"({"rules": [{"match": {"contains": "Write the document from the outline"}, )"
+                         R"("reply": "standin: subtask-empty", "times": 1}]})");
+        h.build();
+        ComposedChat chat(h, h.buildPages());
+        QTemporaryDir temporary;
+        const QByteArray previousTemporary = qgetenv("TMPDIR");
+        qputenv("TMPDIR", temporary.path().toUtf8());
+
+        chat.send(u"/collab Write a short guide to tea"_s);
+        CollabViewModel *collab = h.vm().collabEngine();
+        QVERIFY(collab);
+        QTRY_VERIFY_WITH_TIMEOUT(collab->phase() == CollabPhase::Clarifying && !collab->isRunning(), 60000);
+        h.vm().setSelectedAgentId(u"commander"_s);
+        chat.send(u"Green tea, for beginners"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(collab->phase() == CollabPhase::AwaitingApproval && !collab->isRunning(), 60000);
+        chat.send(u"ok"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(collab->phase() == CollabPhase::Completed && !collab->isRunning(), 120000);
+
+        const CollabSession first = *collab->session();
+        QCOMPARE(first.subtasks.at(0).status.kind, CollabTaskStatus::Kind::completed);
+        QCOMPARE(first.subtasks.at(1).status.kind, CollabTaskStatus::Kind::failed);
+        const QStringList firstReports = closingReports(h);
+        QCOMPARE(firstReports.size(), 1);
+        QVERIFY2(firstReports.first().contains(u"Overall: 1/2 tasks completed."_s), qPrintable(firstReports.first()));
+        const QDir deliverables(CollabViewModel::collabDirPath(first.id) + u"/deliverables"_s);
+        QVERIFY(deliverables.exists(u"task-1-Draft outline/result.md"_s));
+        QVERIFY(!deliverables.exists(u"task-2-Write the document"_s));
+        QVERIFY(fileContents(deliverables.filePath(u"README.md"_s)).startsWith("# Deliverables"));
+        const qsizetype deliveredBefore = commanderTextsStartingWith(h, u"交付文件已汇总至："_s).size();
+        QCOMPARE(deliveredBefore, 1);
+
+        collab->retryTask(2);
+        QTRY_VERIFY_WITH_TIMEOUT(closingReports(h).size() == 2 && !collab->isRunning(), 120000);
+        QCOMPARE(collab->phase(), CollabPhase::Completed);
+        QCOMPARE(collab->session()->subtasks.at(1).status.kind, CollabTaskStatus::Kind::completed);
+        QVERIFY(closingReports(h).last().contains(u"Overall: 2/2 tasks completed."_s));
+        QVERIFY(deliverables.exists(u"task-2-Write the document/result.md"_s));
+        QVERIFY(fileContents(deliverables.filePath(u"README.md"_s)).contains("task-2-Write the document"));
+        QCOMPARE(commanderTextsStartingWith(h, u"交付文件已汇总至："_s).size(), deliveredBefore + 1);
+        qputenv("TMPDIR", previousTemporary);
     }
 };
 

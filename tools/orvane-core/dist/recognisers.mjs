@@ -71,7 +71,9 @@ function taskLines(text) {
   for (const match of text.matchAll(/#(\d+)[ \t]*[:：.-]?[ \t]*([^\n]*)/g)) {
     if (seen.has(match[1])) continue;
     seen.add(match[1]);
-    tasks.push({ id: match[1], title: match[2].trim(), line: match[0] });
+    // The whole line, so the mark the app puts before "#<id>" counts.
+    const lineStart = text.lastIndexOf('\n', match.index) + 1;
+    tasks.push({ id: match[1], title: match[2].trim(), line: text.slice(lineStart, match.index) + match[0] });
   }
   return tasks;
 }
@@ -83,7 +85,7 @@ function verification(message) {
 
 function summary(message) {
   const tasks = taskLines(section(message, '[Task Results]') || message);
-  const failed = (task) => /fail|incomplete|失败|未完成/i.test(task.line);
+  const failed = (task) => /❌|fail|incomplete|失败|未完成/i.test(task.line);
   const lines = tasks.map((task) => `${failed(task) ? '❌' : '✅'} #${task.id} ${task.title}`);
   const done = tasks.filter((task) => !failed(task)).length;
   return say([...lines, `Overall: ${done}/${tasks.length} tasks completed.`].join('\n'));

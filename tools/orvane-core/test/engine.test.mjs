@@ -46,6 +46,7 @@ test('prompts the app builds get the replies its parsers decode', async (t) => {
     ['[Task Status]\n#1 done\n[User Question]\nHow is it going?', 'All tasks are on track.'],
     ['你是 Commander 的验证员\n#1 Draft outline\n#2 Write the document', '✅ 通过：#1 Draft outline\n✅ 通过：#2 Write the document\n整体结论：通过'],
     ['[Task Results]\n#1 Draft outline: completed\n#2 Write the document: failed', '✅ #1 Draft outline: completed\n❌ #2 Write the document: failed\nOverall: 1/2 tasks completed.'],
+    ['[Task Results]\n✅ #1 Draft outline\n结果：Done.\n\n❌ #2 Write the document\n错误：No output\n\n⏭️ #3 Review', '✅ #1 Draft outline\n❌ #2 Write the document\n✅ #3 Review\nOverall: 2/3 tasks completed.'],
   ];
   for (const [message, expected] of cases) {
     const { text } = await reply(message, { cwd });
