@@ -1,4 +1,5 @@
 #include "OrvanePostInstallLaunchPolicy.h"
+#include "Platform/TextBoundaries.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -18,18 +19,6 @@ std::optional<qint64> firstPositiveInt(const QString &text)
     if (!ok || value <= 0)
         return std::nullopt;
     return value;
-}
-
-QString trimmedOfBlanksAndTabs(const QString &line)
-{
-    qsizetype start = 0;
-    qsizetype end = line.size();
-    auto isBlank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (start < end && isBlank(line.at(start)))
-        ++start;
-    while (end > start && isBlank(line.at(end - 1)))
-        --end;
-    return line.mid(start, end - start);
 }
 
 std::optional<qint64> pidOfTabularLine(const QString &line)
@@ -74,7 +63,7 @@ std::optional<qint64> launchdPid(const std::optional<QString> &listOutput)
         return std::nullopt;
     static const QRegularExpression lineBreak(QStringLiteral("\\r\\n|\\r|\\n"));
     for (const QString &rawLine : listOutput->split(lineBreak)) {
-        if (const std::optional<qint64> pid = pidOfLine(trimmedOfBlanksAndTabs(rawLine)))
+        if (const std::optional<qint64> pid = pidOfLine(trimmedOfSpacesAndTabs(rawLine)))
             return pid;
     }
     return std::nullopt;

@@ -10,6 +10,7 @@
 #include "Features/Sessions/State/SessionNavigationState.h"
 #include "Features/Settings/ProviderModels/ViewModels/ModelSettingsViewModel.h"
 #include "Platform/HomeDirectory.h"
+#include "Platform/TextBoundaries.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,9 +72,9 @@ std::optional<QString> roleLine(const QString &soul)
     if (identity < 0)
         return std::nullopt;
     for (const QString &line : sectionAfter(soul, identity + 8).split(u'\n')) {
-        if (!AgentConfigFile::trimmedBlanks(line).toLower().contains(QLatin1String("**role**")))
+        if (!trimmedOfSpacesAndTabs(line).toLower().contains(QLatin1String("**role**")))
             continue;
-        const QString role = AgentConfigFile::trimmedBlanks(
+        const QString role = trimmedOfSpacesAndTabs(
             QString(line).remove(QLatin1String("- **Role:**")).remove(QLatin1String("- **Role**:")));
         return role.isEmpty() ? std::nullopt : std::optional(role);
     }

@@ -2,6 +2,7 @@
 
 #include "Platform/AtomicJsonFile.h"
 #include "Platform/HomeDirectory.h"
+#include "Platform/TextBoundaries.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -65,17 +66,6 @@ std::optional<QJsonArray> agentList(const QJsonObject &config)
             return std::nullopt;
     }
     return list.toArray();
-}
-
-QString trimmedBlanks(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
-        ++start;
-    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
-        --end;
-    return text.mid(start, end - start);
 }
 
 QString expandTilde(const QString &path)

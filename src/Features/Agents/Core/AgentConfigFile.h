@@ -26,8 +26,6 @@ bool update(const QString &configPath, const Edit &edit);
 // The agent entries when `agents.list` is an array of objects; otherwise none.
 std::optional<QJsonArray> agentList(const QJsonObject &config);
 
-// `text` trimmed of spaces and tabs.
-QString trimmedBlanks(const QString &text);
 // A leading "~" becomes the home folder.
 QString expandTilde(const QString &path);
 

@@ -2,6 +2,7 @@
 
 #include "Features/Agents/Core/AgentConfigFile.h"
 #include "Platform/HomeDirectory.h"
+#include "Platform/TextBoundaries.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,7 +15,6 @@ namespace AgentWorkspaceLocator {
 namespace {
 
 using AgentConfigFile::expandTilde;
-using AgentConfigFile::trimmedBlanks;
 
 const QString kAgents = QStringLiteral("agents");
 const QString kDefaults = QStringLiteral("defaults");
@@ -26,7 +26,7 @@ std::optional<QString> nonBlankString(const QJsonValue &value)
 {
     if (!value.isString())
         return std::nullopt;
-    const QString trimmed = trimmedBlanks(value.toString());
+    const QString trimmed = trimmedOfSpacesAndTabs(value.toString());
     return trimmed.isEmpty() ? std::nullopt : std::optional(trimmed);
 }
 

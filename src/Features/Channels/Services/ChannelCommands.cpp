@@ -2,6 +2,7 @@
 
 #include "Core/Command/CommandError.h"
 #include "Platform/ShellQuote.h"
+#include "Platform/TextBoundaries.h"
 
 #include <QCollator>
 #include <QRegularExpression>
@@ -12,18 +13,6 @@ namespace {
 
 const QString maskText = QStringLiteral("••••••");
 const QLatin1String errorPrefix("error:");
-
-QString trimmedHorizontally(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    const auto horizontal = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (start < end && horizontal(text.at(start)))
-        ++start;
-    while (end > start && horizontal(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
-}
 
 bool isNoteLine(const QString &lowered)
 {
@@ -36,7 +25,7 @@ QStringList tagsOf(const QString &tail)
 {
     QStringList tags;
     for (const QString &piece : tail.split(QLatin1Char(',')))
-        tags.append(trimmedHorizontally(piece).toLower());
+        tags.append(trimmedOfSpacesAndTabs(piece).toLower());
     return tags;
 }
 
@@ -116,15 +105,15 @@ QList<ChannelInfo> ChannelCommands::parseChannelStatus(const std::optional<QStri
 
 std::optional<ChannelInfo> ChannelCommands::parseChannelLine(const QString &line)
 {
-    const QString trimmed = trimmedHorizontally(line);
+    const QString trimmed = trimmedOfSpacesAndTabs(line);
     if (isNoteLine(trimmed.toLower()) || !trimmed.startsWith(QLatin1String("- ")))
         return std::nullopt;
     const QString body = trimmed.mid(2);
     const qsizetype colon = body.indexOf(QLatin1Char(':'));
     if (colon < 0)
         return std::nullopt;
-    const QString head = trimmedHorizontally(body.left(colon));
-    const QString tail = trimmedHorizontally(body.mid(colon + 1));
+    const QString head = trimmedOfSpacesAndTabs(body.left(colon));
+    const QString tail = trimmedOfSpacesAndTabs(body.mid(colon + 1));
     const QString loweredTail = tail.toLower();
     if (!loweredTail.contains(QLatin1String("enabled")) && !loweredTail.contains(QLatin1String("disabled")))
         return std::nullopt;

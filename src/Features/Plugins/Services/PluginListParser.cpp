@@ -2,6 +2,7 @@
 
 #include "Features/Plugins/Services/NilIfBlank.h"
 #include "Localization/I18n.h"
+#include "Platform/TextBoundaries.h"
 
 #include <QCollator>
 #include <QJsonArray>
@@ -142,18 +143,6 @@ std::optional<QList<PluginInfo>> parseJSON(const QString &output)
 }
 
 // ---- Table form ----
-
-QString trimmedOfSpacesAndTabs(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    const auto isBlank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (start < end && isBlank(text.at(start)))
-        ++start;
-    while (end > start && isBlank(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
-}
 
 struct ColumnIndexes
 {

@@ -1,6 +1,7 @@
 #include "Features/Sessions/Transcripts/CoreSessionIndex.h"
 
 #include "Platform/IsoDateText.h"
+#include "Platform/TextBoundaries.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,21 +16,6 @@ namespace {
 const QString agentPrefix = QStringLiteral("agent:");
 constexpr int maxComponentLength = 128;
 
-bool isHorizontalSpace(QChar c)
-{
-    return c == u' ' || c == u'\t';
-}
-
-QString trimmedHorizontal(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isHorizontalSpace(text.at(start)))
-        ++start;
-    while (end > start && isHorizontalSpace(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
-}
 } // namespace
 
 std::expected<Lookup, SessionKeyError> sessionLookup(const QString &key, bool requireRest)
@@ -43,7 +29,7 @@ std::expected<Lookup, SessionKeyError> sessionLookup(const QString &key, bool re
     const QString agentId = rest.left(colon);
     if (!isSafePathComponent(agentId))
         return std::unexpected(SessionKeyError::unsafe);
-    if (requireRest && trimmedHorizontal(rest.mid(colon + 1)).isEmpty())
+    if (requireRest && trimmedOfSpacesAndTabs(rest.mid(colon + 1)).isEmpty())
         return std::unexpected(SessionKeyError::unsafe);
     return Lookup{agentId, {key}};
 }

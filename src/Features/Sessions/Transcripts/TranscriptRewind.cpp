@@ -2,6 +2,7 @@
 
 #include "Features/Sessions/Transcripts/CoreSessionIndex.h"
 #include "Platform/AtomicJsonFile.h"
+#include "Platform/TextBoundaries.h"
 
 #include <QCoro/QCoroFuture>
 #include <QDir>
@@ -24,22 +25,11 @@ struct UserEntry
     QString text;
 };
 
-QString trimmedHorizontal(const QString &line)
-{
-    qsizetype start = 0;
-    qsizetype end = line.size();
-    while (start < end && (line.at(start) == u' ' || line.at(start) == u'\t'))
-        ++start;
-    while (end > start && (line.at(end - 1) == u' ' || line.at(end - 1) == u'\t'))
-        --end;
-    return line.mid(start, end - start);
-}
-
 QList<UserEntry> userEntries(const QStringList &lines)
 {
     QList<UserEntry> entries;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString line = trimmedHorizontal(lines.at(i));
+        const QString line = trimmedOfSpacesAndTabs(lines.at(i));
         if (line.isEmpty())
             continue;
         const QJsonObject entry = QJsonDocument::fromJson(line.toUtf8()).object();

@@ -1,4 +1,5 @@
 #include "Features/WorkspaceTree/Models/WorkspacePathRules.h"
+#include "Platform/TextBoundaries.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -63,18 +64,6 @@ QString relativePath(const QString &path, const QString &root)
 {
     const QString prefix = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
     return path.startsWith(prefix) ? path.mid(prefix.size()) : path;
-}
-
-QString trimmedName(const QString &typed)
-{
-    qsizetype start = 0;
-    qsizetype end = typed.size();
-    const auto isBlank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (start < end && isBlank(typed.at(start)))
-        ++start;
-    while (end > start && isBlank(typed.at(end - 1)))
-        --end;
-    return typed.mid(start, end - start);
 }
 
 std::optional<QString> childPath(const QString &parent, const QString &name)

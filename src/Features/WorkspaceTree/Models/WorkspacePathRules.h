@@ -16,8 +16,6 @@ bool isSameOrInside(const QString &path, const QString &folder);
 QString remapped(const QString &path, const QString &from, const QString &to);
 // `path` below `root` ("docs/api/README.md"); unchanged when not inside it.
 QString relativePath(const QString &path, const QString &root);
-// Spaces and tabs trimmed from both ends; line breaks stay.
-QString trimmedName(const QString &typed);
 // The path a typed name gives below `parent`. "a/b" names a nested path;
 // nothing for a blank name, a ".." part, or one that resolves outside `parent`
 // through a linked folder.

@@ -1,6 +1,7 @@
 #include "Features/WorkspaceTree/State/WorkspaceFileTree.h"
 
 #include "Features/WorkspaceTree/Models/WorkspacePathRules.h"
+#include "Platform/TextBoundaries.h"
 #include "Features/WorkspaceTree/Services/WorkspaceDirectoryListing.h"
 #include "Features/WorkspaceTree/Services/WorkspaceFileOperations.h"
 #include "Localization/I18n.h"
@@ -178,7 +179,7 @@ void WorkspaceFileTree::performNewItem(const QString &typedName)
 {
     if (m_newItemParent.isEmpty())
         return;
-    const QString name = trimmedName(typedName);
+    const QString name = trimmedOfSpacesAndTabs(typedName);
     if (name.isEmpty()) {
         cancelNewItem();
         return;
@@ -210,7 +211,7 @@ void WorkspaceFileTree::performRename(const QString &path, const QString &typedN
     // A field that ends after its rename was cancelled (a new root, Escape) commits nothing.
     if (path != m_renamingPath)
         return;
-    const QString name = trimmedName(typedName);
+    const QString name = trimmedOfSpacesAndTabs(typedName);
     if (!name.isEmpty() && name != lastComponent(path)) {
         const auto renamed = WorkspaceFileOperations::rename(path, name);
         if (renamed && m_selectedFilePath == path)

@@ -1,6 +1,7 @@
 #include "Features/Settings/ProviderModels/Services/CoreModelCommands.h"
 
 #include "Platform/ShellQuote.h"
+#include "Platform/TextBoundaries.h"
 
 #include <QCollator>
 #include <QRegularExpression>
@@ -12,18 +13,6 @@
 namespace {
 
 const QString colourFilter = QStringLiteral(" | sed 's/\\x1b\\[[0-9;]*m//g'");
-
-QString trimmedBlanks(QStringView text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (start < end && blank(text.at(start)))
-        ++start;
-    while (end > start && blank(text.at(end - 1)))
-        --end;
-    return text.sliced(start, end - start).toString();
-}
 
 QStringList lines(const QString &output)
 {
@@ -87,7 +76,7 @@ QString cell(const QString &row, const QList<qsizetype> &boundaries, qsizetype s
         if (later > start)
             end = std::min(end, later);
     }
-    return trimmedBlanks(QStringView(row).sliced(boundaries.at(start), boundaries.at(end) - boundaries.at(start)));
+    return trimmedOfSpacesAndTabs(QStringView(row).sliced(boundaries.at(start), boundaries.at(end) - boundaries.at(start)));
 }
 
 std::optional<ModelInfo> parseRow(const QString &row, const ColumnStarts &starts)
@@ -171,10 +160,10 @@ ModelOverview CoreModelCommands::parseModelStatus(const std::optional<QString> &
         return overview;
     const auto listValue = [](const QString &value) { return value == QLatin1String("-") ? QString() : value; };
     for (const QString &rawLine : lines(*output)) {
-        const QString line = trimmedBlanks(rawLine);
+        const QString line = trimmedOfSpacesAndTabs(rawLine);
         const QString lower = line.toLower();
         const qsizetype colon = line.indexOf(u':');
-        const QString value = colon < 0 ? QString() : trimmedBlanks(QStringView(line).sliced(colon + 1));
+        const QString value = colon < 0 ? QString() : trimmedOfSpacesAndTabs(QStringView(line).sliced(colon + 1));
         if (value.isEmpty())
             continue;
         if (lower.startsWith(QLatin1String("default")))
@@ -198,7 +187,7 @@ QList<ModelInfo> CoreModelCommands::parseModelList(const std::optional<QString> 
         return rows;
     std::optional<ColumnStarts> starts;
     for (const QString &line : lines(*output)) {
-        if (trimmedBlanks(line).isEmpty())
+        if (trimmedOfSpacesAndTabs(line).isEmpty())
             continue;
         if (!starts) {
             if (isHeader(line))
@@ -214,7 +203,7 @@ QList<ModelInfo> CoreModelCommands::parseModelList(const std::optional<QString> 
 qint64 CoreModelCommands::parseContextLength(const QString &text)
 {
     static const QRegularExpression integer(QStringLiteral("^[+-]?[0-9]+$"));
-    QString digits = trimmedBlanks(text).toLower();
+    QString digits = trimmedOfSpacesAndTabs(text).toLower();
     qint64 multiplier = 1;
     if (digits.endsWith(u'm')) {
         multiplier = 1'000'000;
@@ -239,10 +228,10 @@ QStringList CoreModelCommands::parseFallbackList(const std::optional<QString> &o
     if (!output)
         return items;
     for (const QString &rawLine : lines(*output)) {
-        const QString line = trimmedBlanks(rawLine);
+        const QString line = trimmedOfSpacesAndTabs(rawLine);
         if (!line.startsWith(QLatin1String("- ")))
             continue;
-        const QString item = trimmedBlanks(QStringView(line).sliced(2));
+        const QString item = trimmedOfSpacesAndTabs(QStringView(line).sliced(2));
         if (!item.isEmpty() && item.toLower() != QLatin1String("none"))
             items.append(item);
     }
