@@ -1,5 +1,6 @@
 // The catalog display texts of I18n: agents, skills and plugins.
 #include "Localization/I18n.h"
+#include "Platform/TextBoundaries.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -10,14 +11,6 @@ namespace {
 QString valueOr(const QString &key, const QString &locale, const QString &fallback)
 {
     return I18n::value(key, locale).value_or(fallback);
-}
-
-std::optional<QString> trimmedOrNone(const std::optional<QString> &text)
-{
-    if (!text)
-        return std::nullopt;
-    const QString trimmed = text->trimmed();
-    return trimmed.isEmpty() ? std::nullopt : std::optional(trimmed);
 }
 
 enum class Family { Provider, Browser, Speech, Memory, Proxy, Runtime, Plugin };
@@ -161,7 +154,7 @@ I18nAgentDisplay I18n::agentDisplay(const AgentFields &agent, const QString &loc
     };
     const auto optionalText = [&](const char *field, const std::optional<QString> &fallback) {
         const auto found = value(prefix + QLatin1Char('.') + QLatin1String(field), locale);
-        return trimmedOrNone(found ? found : fallback);
+        return nonBlankTrimmed(found ? found : fallback);
     };
     return {text("name", agent.name),
             text("division", agent.division),
@@ -200,7 +193,7 @@ I18nSkillDisplay I18n::installedSkillDisplay(const InstalledSkillFields &skill,
     if (catalogItem)
         return skillDisplay(*catalogItem, locale);
     const QString prefix = QStringLiteral("skills.installed.") + slug(skill.name);
-    const auto localized = [&](const char *field) { return trimmedOrNone(value(prefix + QLatin1String(field), locale)); };
+    const auto localized = [&](const char *field) { return nonBlankTrimmed(value(prefix + QLatin1String(field), locale)); };
 
     const QString displayName = localized(".displayName").value_or(skill.name);
     QString description;

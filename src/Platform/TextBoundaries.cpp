@@ -57,3 +57,14 @@ QString trimmedOfSpacesAndTabs(QStringView text)
         text.chop(1);
     return text.toString();
 }
+
+std::optional<QString> nonBlankTrimmed(const QString &text)
+{
+    QString trimmed = text.trimmed();
+    return trimmed.isEmpty() ? std::nullopt : std::optional(std::move(trimmed));
+}
+
+std::optional<QString> nonBlankTrimmed(const std::optional<QString> &text)
+{
+    return text ? nonBlankTrimmed(*text) : std::nullopt;
+}

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // The text cut after its first `maxCharacters` user-perceived characters with
 // "…" appended, or the text unchanged when it is no longer than that. Emoji,
 // surrogate pairs and combining marks are never split.
@@ -17,3 +19,7 @@ QString trailingCharacters(const QString &text, int count);
 // The text without the spaces and tabs at either end; other white space,
 // line breaks included, stays.
 QString trimmedOfSpacesAndTabs(QStringView text);
+
+// The text trimmed of white space, or nothing when it is absent or blank.
+std::optional<QString> nonBlankTrimmed(const QString &text);
+std::optional<QString> nonBlankTrimmed(const std::optional<QString> &text);

@@ -3,11 +3,11 @@
 #include "Core/Catalog/GitCatalogWorkingCopy.h"
 #include "Core/Install/BundledResources.h"
 #include "Features/Plugins/Models/PluginMarketplaceManifest.h"
-#include "Features/Plugins/Services/NilIfBlank.h"
 #include "Features/Plugins/Services/PluginCatalogRepository.h"
 #include "Features/Plugins/Services/PluginFolderReader.h"
 #include "Localization/I18n.h"
 #include "Platform/HomeDirectory.h"
+#include "Platform/TextBoundaries.h"
 
 #include <QCollator>
 #include <QDir>
@@ -34,9 +34,9 @@ QString pluginsFolder(const QString &rootPath)
 
 std::optional<QString> pluginURL(const PluginMarketplaceEntry &entry, const QString &rootPath)
 {
-    std::optional<QString> relative = nilIfBlank(entry.path).or_else([&entry] { return nilIfBlank(entry.sourcePath); });
+    std::optional<QString> relative = nonBlankTrimmed(entry.path).or_else([&entry] { return nonBlankTrimmed(entry.sourcePath); });
     if (!relative) {
-        const std::optional<QString> folderName = nilIfBlank(entry.name).or_else([&entry] { return nilIfBlank(entry.id); });
+        const std::optional<QString> folderName = nonBlankTrimmed(entry.name).or_else([&entry] { return nonBlankTrimmed(entry.id); });
         if (!folderName)
             return std::nullopt;
         relative = QStringLiteral("plugins/") + *folderName;

@@ -2,8 +2,8 @@
 
 #include "Features/Plugins/Models/OrvanePluginManifest.h"
 #include "Features/Plugins/Models/PluginPackageManifest.h"
-#include "Features/Plugins/Services/NilIfBlank.h"
 #include "Platform/StrictUtf8.h"
+#include "Platform/TextBoundaries.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +20,7 @@ template <typename... Choices>
 std::optional<QString> firstPresent(const Choices &...choices)
 {
     std::optional<QString> result;
-    ((result = result ? result : nilIfBlank(choices)), ...);
+    ((result = result ? result : nonBlankTrimmed(choices)), ...);
     return result;
 }
 
@@ -30,7 +30,7 @@ std::optional<QString> readMarkdownSummary(const QString &pluginFolder)
         QFile file(QDir(pluginFolder).filePath(name));
         if (!file.open(QIODevice::ReadOnly))
             continue;
-        if (const std::optional<QString> text = nilIfBlank(strictUtf8(file.readAll())))
+        if (const std::optional<QString> text = nonBlankTrimmed(strictUtf8(file.readAll())))
             return text;
     }
     return std::nullopt;
@@ -59,10 +59,10 @@ QString relativePath(const QString &catalogRoot, const QString &pluginFolder)
 
 std::optional<QString> packageIdOf(const std::optional<PluginPackageManifest> &package)
 {
-    const std::optional<QString> name = package ? nilIfBlank(package->name) : std::nullopt;
+    const std::optional<QString> name = package ? nonBlankTrimmed(package->name) : std::nullopt;
     if (!name)
         return std::nullopt;
-    return nilIfBlank(name->mid(name->lastIndexOf(QLatin1Char('/')) + 1));
+    return nonBlankTrimmed(name->mid(name->lastIndexOf(QLatin1Char('/')) + 1));
 }
 
 bool isInstallable(const QString &pluginFolder, const std::optional<PluginPackageManifest> &package)
@@ -148,7 +148,7 @@ int imageRank(const QString &filePath)
 
 std::optional<QString> preferredIconPath(const QString &pluginFolder, const std::optional<QString> &iconPath)
 {
-    if (const std::optional<QString> icon = nilIfBlank(iconPath)) {
+    if (const std::optional<QString> icon = nonBlankTrimmed(iconPath)) {
         if (std::optional<QString> asset = assetPath(*icon, pluginFolder))
             return asset;
     }
@@ -167,10 +167,10 @@ PluginCatalogItem parsePlugin(const QString &catalogRoot, const QString &pluginF
     const std::optional<PluginPackageManifest> package = PluginPackageManifest::read(pluginFolder);
     const std::optional<OrvanePluginManifest> manifest = OrvanePluginManifest::read(pluginFolder);
     const auto field = [&manifest](std::optional<QString> OrvanePluginManifest::*member) {
-        return manifest ? nilIfBlank((*manifest).*member) : std::nullopt;
+        return manifest ? nonBlankTrimmed((*manifest).*member) : std::nullopt;
     };
     const auto packageField = [&package](std::optional<QString> PluginPackageManifest::*member) {
-        return package ? nilIfBlank((*package).*member) : std::nullopt;
+        return package ? nonBlankTrimmed((*package).*member) : std::nullopt;
     };
 
     PluginCatalogItem item;

@@ -1,6 +1,5 @@
 #include "Features/Plugins/Services/PluginListParser.h"
 
-#include "Features/Plugins/Services/NilIfBlank.h"
 #include "Localization/I18n.h"
 #include "Platform/TextBoundaries.h"
 
@@ -113,7 +112,7 @@ std::optional<PluginInfo> jsonPlugin(const QJsonValue &entry)
     const QString id = idValue.toString();
     PluginInfo plugin;
     plugin.id = QUuid::createUuid();
-    plugin.channel = nilIfBlank(name.value_or(QString())).value_or(id);
+    plugin.channel = nonBlankTrimmed(name.value_or(QString())).value_or(id);
     plugin.pluginId = id;
     plugin.installed = true;
     plugin.enabled = enabled.value_or(status && isEnabledStatus(*status));

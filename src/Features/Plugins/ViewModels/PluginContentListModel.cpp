@@ -1,8 +1,8 @@
 #include "Features/Plugins/ViewModels/PluginContentListModel.h"
 
-#include "Features/Plugins/Services/NilIfBlank.h"
 #include "Features/Plugins/Views/PluginIconImageProvider.h"
 #include "Shared/ListModels/KeyedRowsUpdate.h"
+#include "Platform/TextBoundaries.h"
 
 #include <algorithm>
 
@@ -24,7 +24,7 @@ QVariant PluginContentListModel::data(const QModelIndex &index, int role) const
     case IsFirstGroupRole: return row.isFirstGroup;
     case DisplayNameRole: return row.displayName;
     case DescriptionRole: return row.description;
-    case SystemIconNameRole: return nilIfBlank(row.systemIconName).value_or(QString());
+    case SystemIconNameRole: return nonBlankTrimmed(row.systemIconName).value_or(QString());
     case IconSourceRole: return PluginIconImageProvider::imageSource(row.iconURL.value_or(QUrl()));
     case ControlRole: return static_cast<int>(row.control);
     case IsInstallingRole: return row.isInstalling;

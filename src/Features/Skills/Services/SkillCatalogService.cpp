@@ -12,6 +12,7 @@
 #include "Platform/HomeDirectory.h"
 #include "Platform/ShellQuote.h"
 #include "Platform/StrictUtf8.h"
+#include "Platform/TextBoundaries.h"
 
 #include <QCollator>
 #include <QDir>
@@ -37,12 +38,6 @@ QString skillFolderRelativePath(const QString &rootPath, const QString &folder)
     const QString root = QDir::cleanPath(QDir(rootPath).absolutePath()) + QLatin1Char('/');
     const QString path = QDir::cleanPath(QDir(folder).absolutePath());
     return path.startsWith(root) ? path.mid(root.size()) : QFileInfo(path).fileName();
-}
-
-std::optional<QString> nonBlank(const QString &value)
-{
-    const QString trimmed = value.trimmed();
-    return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
 }
 
 QStringList normalizedSkillTags(const std::optional<QStringList> &tags)
@@ -84,9 +79,9 @@ readSkillFolder(const QString &rootPath, const QString &folder, const QHash<QStr
     const QHash<QString, QString> frontmatter = SkillDocument::parseFrontmatter(*text);
     const QString folderName = QFileInfo(folder).fileName();
     SkillCatalogItem item;
-    item.name = nonBlank(frontmatter.value(QStringLiteral("name"))).value_or(folderName);
+    item.name = nonBlankTrimmed(frontmatter.value(QStringLiteral("name"))).value_or(folderName);
     item.id = item.name;
-    item.description = nonBlank(frontmatter.value(QStringLiteral("description")))
+    item.description = nonBlankTrimmed(frontmatter.value(QStringLiteral("description")))
                            .value_or(SkillDocument::firstParagraph(*text));
     item.documentationMarkdown = SkillDocument::markdownBody(*text, item.description);
     const std::optional<SkillMarketplaceEntry> entry = marketplaceEntryFor(entries, item.name, folderName);
