@@ -1,10 +1,10 @@
 #include "StandInCli.h"
 #include "TestHome.h"
 
+#include "Core/Command/AgentTurn.h"
 #include "Core/Command/CommandExecutor.h"
 #include "Core/Command/OrvaneService.h"
 #include "Features/Chat/Models/ChatSessionKeys.h"
-#include "Features/Collab/Services/AgentTurn.h"
 #include "Features/Collab/ViewModels/CollabViewModel.h"
 
 #include <QCoro/QCoroTask>

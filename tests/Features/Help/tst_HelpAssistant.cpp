@@ -118,7 +118,7 @@ private Q_SLOTS:
         QCOMPARE(ensured, 2);
         QVERIFY(!othersCouldRead);
         QCOMPARE(timeoutSeen, 120.0);
-        QVERIFY(lines.first().startsWith(u"orvane agent --agent help-assistant -m \"$(cat '"_s));
+        QVERIFY(lines.first().startsWith(u"orvane agent --agent 'help-assistant' -m \"$(cat '"_s));
         QVERIFY(lines.first().endsWith(u"')\" 2>&1"_s));
         QVERIFY(!lines.first().contains(u"How do I start?"_s));
         QCOMPARE(messages.first(), u"[Current App Context]\n"_s + HelpAssistantViewModel::buildContextInfo(runningContext())

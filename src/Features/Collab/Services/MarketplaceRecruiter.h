@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Features/Agents/Marketplace/MarketplaceAgent.h"
-#include "Features/Collab/Services/AgentTurnRequest.h"
+#include "Core/Command/AgentTurnRequest.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Features/Collab/Services/AgentTurnRequest.h"
+#include "Core/Command/AgentTurnRequest.h"
 #include "Features/Agents/Marketplace/MarketplaceAgent.h"
 #include "Shared/Models/AgentOption.h"
 

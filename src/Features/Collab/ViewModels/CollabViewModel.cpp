@@ -2,7 +2,7 @@
 
 #include "Features/Chat/Models/ChatMessage.h"
 #include "Features/Collab/Commander/CommanderAgent.h"
-#include "Features/Collab/Services/AgentTurn.h"
+#include "Core/Command/AgentTurn.h"
 #include "Platform/AtomicJsonFile.h"
 #include "Platform/TextBoundaries.h"
 

@@ -1,14 +1,12 @@
 #include "Features/Help/ViewModels/HelpAssistantViewModel.h"
 
+#include "Core/Command/AgentTurn.h"
 #include "Features/Help/Services/HelpFAQMatcher.h"
-#include "Platform/AtomicJsonFile.h"
-#include "Platform/ShellQuote.h"
 #include "Platform/TerminalEscapes.h"
 #include "Platform/TextBoundaries.h"
 
-#include <QDir>
-#include <QFile>
 #include <QPointer>
+#include <QUuid>
 
 using namespace Qt::StringLiterals;
 
@@ -37,10 +35,13 @@ QString questionMessage(const QString &context, const QString &question)
     return u"[Current App Context]\n"_s + context + u"\n\n[User Question]\n"_s + question;
 }
 
-QString messageFilePath()
+using RunCommand = std::function<QCoro::Task<ShellResult>(QString command, double timeoutSeconds)>;
+
+QCoro::Task<std::optional<QString>> outputOf(RunCommand runCommand, QString line, double timeoutSeconds)
 {
-    return QDir(QDir::tempPath()).filePath(u"quorvex_help_"_s + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
-                                           + u".txt"_s);
+    auto running = runCommand(std::move(line), timeoutSeconds);
+    const ShellResult result = co_await std::move(running);
+    co_return result.output;
 }
 
 } // namespace
@@ -101,22 +102,21 @@ QCoro::Task<> HelpAssistantViewModel::sendToAI(QString question)
     setPendingRequests(m_pendingRequests + 1);
     if (m_operations.ensureHelpAgent)
         m_operations.ensureHelpAgent();
-    const QString path = messageFilePath();
-    // The file holds the question and the app's state: written owner-only.
-    if (!AtomicJsonFile::writeBytes(path, questionMessage(buildContextInfo(context), question).toUtf8())) {
-        QFile::remove(path);
-        append(HelpMessage::HelpRole::Assistant, noResponseText);
-        setPendingRequests(m_pendingRequests - 1);
-        co_return;
-    }
-    // The question travels in the file; only its path is on the command line.
-    const QString line = u"orvane agent --agent help-assistant -m \"$(cat "_s + shellQuote(path) + u")\" 2>&1"_s;
-    auto running = m_operations.runCommand(line, agentTimeoutSeconds);
-    const ShellResult result = co_await std::move(running);
-    QFile::remove(path);
+    // The question and the app's state travel in an owner-only file; only its
+    // path is on the command line.
+    AgentTurnRequest request;
+    request.agentId = u"help-assistant"_s;
+    request.message = questionMessage(buildContextInfo(context), question);
+    request.runTimeoutSeconds = agentTimeoutSeconds;
+    request.promptFilePrefix = u"quorvex_help_"_s;
+    CoreCommandRunner runner = [runCommand = m_operations.runCommand](QString line, double timeoutSeconds) {
+        return outputOf(runCommand, std::move(line), timeoutSeconds);
+    };
+    auto turn = AgentTurn::run(std::move(request), std::move(runner));
+    const std::optional<QString> output = co_await std::move(turn);
     if (!self)
         co_return;
-    append(HelpMessage::HelpRole::Assistant, filterOutput(result.output).value_or(noResponseText));
+    append(HelpMessage::HelpRole::Assistant, filterOutput(output).value_or(noResponseText));
     setPendingRequests(m_pendingRequests - 1);
 }
 

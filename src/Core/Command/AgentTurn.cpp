@@ -1,4 +1,4 @@
-#include "Features/Collab/Services/AgentTurn.h"
+#include "Core/Command/AgentTurn.h"
 
 #include "Platform/AtomicJsonFile.h"
 #include "Platform/PhaseLog.h"
@@ -68,7 +68,8 @@ QCoro::Task<std::optional<QString>> run(AgentTurnRequest request, CoreCommandRun
         log().warning(QStringLiteral("prompt_file_unwritable"), {{QStringLiteral("agent"), request.agentId}});
         co_return std::nullopt;
     }
-    const std::optional<QString> output = co_await runner(commandLine(request, promptPath), request.runTimeoutSeconds);
+    auto running = runner(commandLine(request, promptPath), request.runTimeoutSeconds);
+    const std::optional<QString> output = co_await std::move(running);
     QFile::remove(promptPath);
     co_return output;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Features/Collab/Services/AgentTurnRequest.h"
+#include "Core/Command/AgentTurnRequest.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
