@@ -1,7 +1,7 @@
 // Applying one sub-task result to a 100-sub-task collaboration whose results
-// are 4 KB each, with its write-through of "session.json", as main-thread time
-// against the 16.7 ms of one frame; and the bare atomic write of the same
-// bytes, the floor of that figure, measured in the same run.
+// are 4 KB each, as main-thread time against the 16.7 ms of one frame (its
+// "session.json" is written on the engine's writer thread); and the same until
+// the file is on disk, against the bare atomic write of the same bytes.
 // Run: build/bin/CollabSessionBench
 
 #include "BenchFigure.h"
@@ -78,7 +78,11 @@ int main(int argc, char **argv)
             task.elapsedTime = 61.0;
         });
     };
-    const double applyMs = BenchFigure::medianMsAfter(reset, applyResult);
+    const double applyMs = BenchFigure::medianMsAfter([&] { reset(); vm.waitForSessionWrites(); }, applyResult);
+    const double onDiskMs = BenchFigure::medianMsAfter([&] { reset(); vm.waitForSessionWrites(); }, [&] {
+        applyResult();
+        vm.waitForSessionWrites();
+    });
 
     const QByteArray bytes = vm.session()->encoded();
     const QString file = QDir(CollabViewModel::collabDirPath(session.id)).filePath(QStringLiteral("session.json"));
@@ -86,7 +90,7 @@ int main(int argc, char **argv)
 
     std::printf("session.json: %lld bytes\n", static_cast<long long>(bytes.size()));
     BenchFigure::print("collab apply one result (vs frame)", applyMs, frameMs, "< 1.00x of a 16.7 ms frame");
-    BenchFigure::print("collab apply one result (vs bare write)", applyMs, writeMs, "report");
+    BenchFigure::print("collab apply one result until on disk (vs bare write)", onDiskMs, writeMs, "report");
     HomeDirectory::clearOverride();
     return 0;
 }

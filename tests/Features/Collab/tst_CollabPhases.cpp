@@ -207,6 +207,7 @@ private Q_SLOTS:
         QVERIFY(h.postedTexts().contains(u"Starting task decomposition..."_s));
         for (const DecomposeStage &stage : h.vm->decomposeStages())
             QCOMPARE(stage.status, DecomposeStage::Status::completed);
+        h.vm->waitForSessionWrites();
         QCOMPARE(CollabSession::decode(h.home.readFile(u".orvane/workspace-commander/"_s + session.id + u"/session.json"_s))
                      ->phase,
                  CollabPhase::AwaitingApproval);
@@ -448,6 +449,7 @@ private Q_SLOTS:
         QCOMPARE(h.vm->session()->id, secondId);
         QCOMPARE(h.dialogue(), QStringList{u"commander: Second?"_s});
         QVERIFY(!h.postedTexts().contains(u"1. Which stack?\n2. Who uses it?"_s));
+        h.vm->waitForSessionWrites();
         QVERIFY(CollabSession::decode(h.home.readFile(u".orvane/workspace-commander/"_s + firstId + u"/session.json"_s))
                     ->clarifyDialogue.isEmpty());
     }

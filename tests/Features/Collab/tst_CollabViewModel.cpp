@@ -57,6 +57,7 @@ struct Harness
 
     QByteArray sessionFile(const QString &id) const
     {
+        vm->waitForSessionWrites();
         return home.readFile(u".orvane/workspace-commander/"_s + id + u"/session.json"_s);
     }
 
@@ -199,6 +200,7 @@ private Q_SLOTS:
         CollabSession session = sessionAt(u"../escaped"_s, march);
         session.subtasks = {subtask(1, u"t"_s, std::nullopt, std::nullopt)};
         vm.setSession(session);
+        vm.waitForSessionWrites();
         QVERIFY(!QFileInfo::exists(h.home.filePath(u".orvane/escaped/session.json"_s)));
         QVERIFY(!vm.taskDirPath(1));
     }

@@ -1,14 +1,15 @@
 #include "Features/Collab/ViewModels/CollabViewModel.h"
 
+#include "Core/Command/AgentTurn.h"
 #include "Features/Chat/Models/ChatMessage.h"
 #include "Features/Collab/Commander/CommanderAgent.h"
-#include "Core/Command/AgentTurn.h"
 #include "Platform/AtomicJsonFile.h"
 #include "Platform/TextBoundaries.h"
 
 #include <QDir>
 #include <QFile>
 #include <QUuid>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -38,6 +39,7 @@ CollabViewModel::CollabViewModel(CollabOperations operations, QObject *parent)
     , m_config(CommanderConfig::load())
     , m_commanderPersona(CommanderAgent::loadPersona())
 {
+    m_sessionWriter.setMaxThreadCount(1);
     CommanderAgent::syncPersona(m_commanderPersona);
     loadSessionHistory();
 }
@@ -101,16 +103,28 @@ QString CollabViewModel::progressText() const
     return QStringLiteral("%1/%2").arg(completedCount()).arg(total);
 }
 
-void CollabViewModel::persistSession() const
+void CollabViewModel::persistSession()
 {
     if (!m_session || !isPlainFolderName(m_session->id))
         return;
-    (void)AtomicJsonFile::writeBytes(QDir(collabDirPath(m_session->id)).filePath(QStringLiteral("session.json")),
-                                     m_session->encoded());
+    // The folder now, so a new collaboration's id never takes it meanwhile;
+    // a large plan with its results takes longer to encode and write than a frame.
+    const QString folder = collabDirPath(m_session->id);
+    QDir().mkpath(folder);
+    (void)QtConcurrent::run(&m_sessionWriter, [path = QDir(folder).filePath(QStringLiteral("session.json")),
+                                               session = *m_session] {
+        (void)AtomicJsonFile::writeBytes(path, session.encoded());
+    });
+}
+
+void CollabViewModel::waitForSessionWrites()
+{
+    m_sessionWriter.waitForDone();
 }
 
 void CollabViewModel::loadSessionHistory()
 {
+    waitForSessionWrites();
     const QDir workspace(commanderWorkspacePath());
     QList<CollabSession> history;
     for (const QString &name : workspace.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {

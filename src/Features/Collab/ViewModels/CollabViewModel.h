@@ -21,6 +21,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 #include <QtQml/qqmlregistration.h>
 
 #include <chrono>
@@ -120,6 +121,8 @@ public:
 
     // Earlier collaborations on disk, newest first, without the current one.
     void loadSessionHistory();
+    // Blocks until every "session.json" handed to the writer is on disk.
+    void waitForSessionWrites();
     // Makes an earlier collaboration current; never resumes its work.
     void switchToSession(const CollabSession &session);
 
@@ -209,7 +212,7 @@ private:
     void sessionDidChange();
     // One plain component: no separator, not "." or "..".
     static bool isUsableFolderName(const QString &name);
-    void persistSession() const;
+    void persistSession();
     // A new collaboration id: the start time, with "-2", "-3"… when that
     // folder exists already.
     QString newSessionId(const QDateTime &now) const;
@@ -292,4 +295,8 @@ private:
     // it running wakes it instead of starting a second one.
     std::optional<quint64> m_schedulerGeneration;
     bool m_schedulerWake = false;
+    // Writes "session.json" off the main thread, one at a time in the order
+    // handed in, so the last state of a collaboration always lands last.
+    // Last, so it drains before anything else goes.
+    QThreadPool m_sessionWriter;
 };
