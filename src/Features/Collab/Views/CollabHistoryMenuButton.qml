@@ -109,6 +109,7 @@ AbstractButton {
         Instantiator {
             model: root.viewModel.history
             delegate: Entry {
+                objectName: "historyEntry"
                 required property string sessionId
                 required property string menuLabel
                 symbol: "clock"

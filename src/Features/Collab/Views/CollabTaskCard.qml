@@ -118,7 +118,9 @@ Rectangle {
                             tint: root.agentKind === CollabPanelViewModel.Agent ? AppAppearance.accentColor
                                 : root.agentKind === CollabPanelViewModel.Role ? AppAppearance.warningColor
                                 : AppAppearance.secondaryLabelColor
-                            textColor: root.agentKind === CollabPanelViewModel.Agent ? AppAppearance.accentTextColor : tint
+                            textColor: root.agentKind === CollabPanelViewModel.Agent ? AppAppearance.accentTextColor
+                                     : root.agentKind === CollabPanelViewModel.Role ? AppAppearance.warningColor
+                                     : AppAppearance.secondaryLabelColor
                         }
                         CollabBadge {
                             objectName: "secondBadge"

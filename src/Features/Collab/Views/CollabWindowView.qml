@@ -98,6 +98,7 @@ Item {
                     objectName: "taskCards"
                     model: root.viewModel.tasks
                     delegate: CollabTaskCard {
+                        objectName: "taskCard"
                         x: Units.spacingM
                         width: content.width - 2 * Units.spacingM
                         viewModel: root.viewModel
