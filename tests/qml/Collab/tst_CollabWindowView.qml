@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Controls
 import QtTest
 import Zorvath.Features.Collab
 import Zorvath.Tests
@@ -86,6 +86,7 @@ Item {
             compare(item(panel.view, "historyCount").text, "2")
             const rows = items(panel.view, "historyRow_collab-2")
             compare(rows.length, 1)
+            waitForRendering(panel.view)
             mouseClick(rows[0])
             compare(panel.fixture.calls, ["switch:collab-2"])
 
@@ -112,6 +113,7 @@ Item {
             verify(!current.enabled)
             verify(current.text.startsWith("[current] "))
             tryVerify(() => shown(overlay, "historyEntry").length === 2)
+            waitForRendering(overlay)
             const entries = shown(overlay, "historyEntry")
             verify(entries[0].text.indexOf("Write the release") >= 0)
             verify(entries[0].text.endsWith("[done]"))
@@ -215,6 +217,7 @@ Item {
             verify(!item(card(panel.view, 3), "secondBadge").visible)
             compare(item(card(panel.view, 3), "elapsedText").text, "42.0s")
             verify(!item(card(panel.view, 1), "elapsedText").visible)
+            waitForRendering(panel.view)
 
             mouseClick(item(card(panel.view, 1), "skipButton"))
             mouseClick(item(card(panel.view, 5), "retryButton"))
@@ -225,6 +228,7 @@ Item {
         function test_taskCardDetailsOpenOnDemand() {
             const panel = showPanel()
             panel.fixture.showRunning()
+            waitForRendering(panel.view)
             const failed = card(panel.view, 5)
             verify(!isShown(failed, "detailsSection"))
             mouseClick(item(failed, "expandButton"))

@@ -66,47 +66,45 @@ Column {
                 border.width: 1
                 border.color: Qt.alpha(AppAppearance.tertiaryLabelColor, 0.15)
             }
-            contentItem: Item {
-                Column {
-                    id: face
-                    x: Units.spacingS + Units.spacingXXS
-                    y: Units.spacingS + Units.spacingXXS
-                    width: row.width - 2 * x
-                    spacing: Units.spacingXS
+            Column {
+                id: face
+                x: Units.spacingS + Units.spacingXXS
+                y: Units.spacingS + Units.spacingXXS
+                width: row.width - 2 * x
+                spacing: Units.spacingXS
 
-                    Item {
-                        width: face.width
-                        implicitHeight: Math.max(description.implicitHeight, badge.implicitHeight)
-                        Text {
-                            id: description
-                            width: parent.width - badge.width - Units.spacingS
-                            text: row.taskDescription
-                            textFormat: Text.PlainText
-                            wrapMode: Text.Wrap
-                            maximumLineCount: 2
-                            elide: Text.ElideRight
-                            font.pixelSize: Units.fontSmall
-                            color: AppAppearance.labelColor
-                        }
-                        CollabPhaseBadge {
-                            id: badge
-                            anchors.right: parent.right
-                            phase: row.phase
-                        }
+                Item {
+                    width: face.width
+                    implicitHeight: Math.max(description.implicitHeight, badge.implicitHeight)
+                    Text {
+                        id: description
+                        width: parent.width - badge.width - Units.spacingS
+                        text: row.taskDescription
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 2
+                        elide: Text.ElideRight
+                        font.pixelSize: Units.fontSmall
+                        color: AppAppearance.labelColor
                     }
-                    Row {
-                        spacing: Units.spacingS
-                        Text {
-                            text: row.createdText
-                            font.pixelSize: Units.fontCaption
-                            color: AppAppearance.secondaryLabelColor
-                        }
-                        Text {
-                            visible: row.subtasksText !== ""
-                            text: row.subtasksText
-                            font.pixelSize: Units.fontCaption
-                            color: AppAppearance.secondaryLabelColor
-                        }
+                    CollabPhaseBadge {
+                        id: badge
+                        anchors.right: parent.right
+                        phase: row.phase
+                    }
+                }
+                Row {
+                    spacing: Units.spacingS
+                    Text {
+                        text: row.createdText
+                        font.pixelSize: Units.fontCaption
+                        color: AppAppearance.secondaryLabelColor
+                    }
+                    Text {
+                        visible: row.subtasksText !== ""
+                        text: row.subtasksText
+                        font.pixelSize: Units.fontCaption
+                        color: AppAppearance.secondaryLabelColor
                     }
                 }
             }

@@ -20,7 +20,7 @@ AbstractButton {
     Accessible.name: tooltip.title
     onClicked: menu.open()
 
-    contentItem: Rectangle {
+    Rectangle {
         id: chip
         implicitWidth: chipRow.implicitWidth + 2 * (Units.spacingXS + 3)
         implicitHeight: chipRow.implicitHeight + 2 * (Units.spacingXXS + 1)
@@ -47,8 +47,6 @@ AbstractButton {
             }
         }
     }
-    background: null
-
     UnifiedTooltipAnchor {
         id: tooltip
         anchors.fill: parent

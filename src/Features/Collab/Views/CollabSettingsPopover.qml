@@ -59,8 +59,9 @@ Popup {
         }
     }
 
-    contentItem: Column {
+    Column {
         // Return saves; the custom field takes its own Return first.
+        width: root.availableWidth
         focus: true
         Keys.onReturnPressed: root.viewModel.saveConfig()
         Keys.onEnterPressed: root.viewModel.saveConfig()

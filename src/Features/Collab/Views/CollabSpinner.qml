@@ -24,7 +24,6 @@ BusyIndicator {
             border.color: Qt.alpha(AppAppearance.secondaryLabelColor, 0.25)
         }
         Rectangle {
-            id: arc
             width: parent.width / 2
             height: parent.height / 2
             color: "transparent"

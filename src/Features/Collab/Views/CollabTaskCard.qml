@@ -51,8 +51,6 @@ Rectangle {
     border.color: Qt.alpha(root.tint, root.isPlain ? 0.15 : 0.2)
     clip: true
 
-    Behavior on implicitHeight { NumberAnimation { duration: Units.durationNormal; easing.type: Easing.InOutQuad } }
-
     Column {
         id: stack
         width: root.width
@@ -209,9 +207,14 @@ Rectangle {
         }
 
         Column {
+            id: details
             objectName: "detailsSection"
             width: stack.width
-            visible: root.isExpanded
+            // Opens and closes in 0.2 s; a new card starts closed without moving.
+            height: root.isExpanded ? details.implicitHeight : 0
+            visible: details.height > 0
+            clip: true
+            Behavior on height { NumberAnimation { duration: Units.durationNormal; easing.type: Easing.InOutQuad } }
 
             Rectangle {
                 x: root.inset
