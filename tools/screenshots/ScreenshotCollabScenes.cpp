@@ -136,6 +136,10 @@ CollabPanelState completed()
     state.phase = CollabPhase::Completed;
     state.session->phase = CollabPhase::Completed;
     state.isRunning = false;
+    // As reopened after a restart: the stage lists live in memory only.
+    state.researchStages.clear();
+    state.decomposeStages.clear();
+    state.recruitEntries.clear();
     state.taskProgress.clear();
     for (CollabSubTask &task : state.session->subtasks) {
         task.status = {CollabTaskStatus::Kind::completed, {}};
@@ -187,10 +191,8 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     CollabPanelViewModel *panel = services->dashboardPages()->collabPanel();
     // The panel's controls do nothing here: the scene shows states, it runs no engine.
     panel->present(stateOf(scene), CollabPanelActions{});
-    if (scene == Scene::Settings) {
-        panel->setCustomTimeoutHours(QStringLiteral("1.5"));
-        panel->setShowConfigPopover(true);
-    }
+    panel->setCustomTimeoutHours(scene == Scene::Settings ? QStringLiteral("1.5") : QString());
+    panel->setShowConfigPopover(scene == Scene::Settings);
     auto waiting = stage.waitForPage(QStringLiteral("collabWindowView"));
     co_return co_await std::move(waiting);
 }

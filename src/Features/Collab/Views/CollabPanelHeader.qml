@@ -44,29 +44,38 @@ Column {
             }
         }
 
+        // The live phase takes the room between the title and the buttons;
+        // a narrow panel cuts its text short.
+        Row {
+            objectName: "phaseStatus"
+            anchors.right: trailing.left
+            anchors.rightMargin: Units.spacingXS
+            anchors.verticalCenter: parent.verticalCenter
+            visible: root.viewModel.isRunning
+            spacing: Units.spacingXS
+            CollabSpinner {
+                id: phaseSpinner
+                anchors.verticalCenter: parent.verticalCenter
+                size: Units.fontSmall
+            }
+            Text {
+                objectName: "phaseStatusText"
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.max(0, Math.min(implicitWidth, trailing.x - Units.spacingXS - leading.implicitWidth
+                                            - Units.spacingS - phaseSpinner.width - Units.spacingXS))
+                text: root.viewModel.phaseStatusText
+                elide: Text.ElideRight
+                font.pixelSize: Units.fontCaption
+                color: AppAppearance.secondaryLabelColor
+            }
+        }
+
         Row {
             id: trailing
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             spacing: Units.spacingXS
 
-            Row {
-                objectName: "phaseStatus"
-                anchors.verticalCenter: parent.verticalCenter
-                visible: root.viewModel.isRunning
-                spacing: Units.spacingXS
-                CollabSpinner {
-                    anchors.verticalCenter: parent.verticalCenter
-                    size: Units.fontSmall
-                }
-                Text {
-                    objectName: "phaseStatusText"
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: root.viewModel.phaseStatusText
-                    font.pixelSize: Units.fontCaption
-                    color: AppAppearance.secondaryLabelColor
-                }
-            }
             CollabIconButton {
                 id: gear
                 objectName: "settingsButton"
