@@ -6,6 +6,7 @@
 #include "Features/Chat/Composer/ChatComposerDraft.h"
 #include "Features/Chat/Composer/ChatComposerViewModel.h"
 #include "Features/Chat/ViewModels/ChatPageViewModel.h"
+#include "Features/Chat/ViewModels/ChatViewModel.h"
 #include "Features/Collab/Panel/CollabPanelViewModel.h"
 #include "Features/Collab/ViewModels/CollabViewModel.h"
 #include "Features/Dashboard/DashboardPages.h"
