@@ -980,4 +980,134 @@
             <translation>-</translation>
         </message>
     </context>
+    <context>
+        <name>CollabClarifyCard</name>
+        <message>
+            <source>Requirements Summary</source>
+            <translation>需求摘要</translation>
+        </message>
+        <message>
+            <source>Please answer Commander's questions in the chat window</source>
+            <translation>请在聊天窗口中回答指挥官的问题</translation>
+        </message>
+    </context>
+    <context>
+        <name>CollabApprovalCard</name>
+        <message>
+            <source>Plan Awaiting Approval</source>
+            <translation>计划等待确认</translation>
+        </message>
+        <message>
+            <source>After confirmation, %1 expert agents will be recruited, then tasks will execute.</source>
+            <translation>确认后将招募 %1 位专家 Agent，然后执行任务。</translation>
+        </message>
+        <message>
+            <source>Type 'ok' or 'go' in chat to start, or continue discussing to adjust.</source>
+            <translation>在聊天中输入 ok 或 go 开始执行，或继续讨论以调整计划。</translation>
+        </message>
+        <message>
+            <source>Confirm &amp; Execute</source>
+            <translation>确认并执行</translation>
+        </message>
+        <message>
+            <source>Continue Discussion</source>
+            <translation>继续讨论</translation>
+        </message>
+    </context>
+    <context>
+        <name>CollabRecruitBlock</name>
+        <message>
+            <source>Team Members</source>
+            <translation>团队成员</translation>
+        </message>
+        <message>
+            <source>(Recruited)</source>
+            <translation>（已招募）</translation>
+        </message>
+        <message>
+            <source>(Ready)</source>
+            <translation>（已就绪）</translation>
+        </message>
+        <message>
+            <source>(Downgraded)</source>
+            <translation>（已降级）</translation>
+        </message>
+    </context>
+    <context>
+        <name>CollabWindowView</name>
+        <message>
+            <source>Project Research</source>
+            <translation>项目调研</translation>
+        </message>
+        <message>
+            <source>Task Decomposition</source>
+            <translation>任务拆解</translation>
+        </message>
+    </context>
+    <context>
+        <name>CollabTaskCard</name>
+        <message>
+            <source>Generic</source>
+            <translation>通用</translation>
+        </message>
+        <message>
+            <source>Recruit</source>
+            <translation>招募</translation>
+        </message>
+    </context>
+    <context>
+        <name>CollabSettingsPopover</name>
+        <message>
+            <source>10m</source>
+            <translation>10分</translation>
+        </message>
+        <message>
+            <source>20m</source>
+            <translation>20分</translation>
+        </message>
+        <message>
+            <source>30m</source>
+            <translation>30分</translation>
+        </message>
+        <message>
+            <source>45m</source>
+            <translation>45分</translation>
+        </message>
+        <message>
+            <source>60m</source>
+            <translation>60分</translation>
+        </message>
+        <message>
+            <source>1</source>
+            <translation>1</translation>
+        </message>
+        <message>
+            <source>2</source>
+            <translation>2</translation>
+        </message>
+        <message>
+            <source>3</source>
+            <translation>3</translation>
+        </message>
+        <message>
+            <source>4</source>
+            <translation>4</translation>
+        </message>
+        <message>
+            <source>1k</source>
+            <translation>1k</translation>
+        </message>
+        <message>
+            <source>2k</source>
+            <translation>2k</translation>
+        </message>
+        <message>
+            <source>3k</source>
+            <translation>3k</translation>
+        </message>
+        <message>
+            <source>5k</source>
+            <translation>5k</translation>
+        </message>
+    </context>
 </TS>

@@ -15,6 +15,7 @@
 #include "Features/Budget/ViewModels/BudgetPageViewModel.h"
 #include "Features/Agents/Core/AgentPagesViewModel.h"
 #include "Features/Chat/ViewModels/ChatPageViewModel.h"
+#include "Features/Collab/Panel/CollabPanelViewModel.h"
 #include "Features/Chat/ViewModels/ChatViewModel.h"
 #include "Features/Chat/Markdown/MarkdownWebContext.h"
 #include "Features/Chat/Composer/ChatComposerDraft.h"
@@ -527,6 +528,21 @@ void startRecommendedSkillBootstrap(DashboardViewModel *dashboard, OrvaneService
                      &RecommendedSkillBootstrapper::startBootstrap);
 }
 
+// The collaboration panel follows the dashboard's engine, which is made on
+// the first commander message that needs it, before the panel is shown.
+CollabPanelViewModel *makeCollabPanel(DashboardViewModel *dashboard, QObject *owner)
+{
+    DashboardWindowState *window = dashboard->windowState();
+    CollabPanelOperations operations;
+    operations.collapse = [window] { window->setCollabPanelCollapsed(true); };
+    operations.close = [window] { window->setShowCollabPanel(false); };
+    auto *panel = new CollabPanelViewModel(std::move(operations), owner);
+    panel->follow(dashboard->collabEngine());
+    QObject::connect(window, &DashboardWindowState::collabPanelChanged, panel,
+                     [dashboard, panel] { panel->follow(dashboard->collabEngine()); });
+    return panel;
+}
+
 QList<ComposerSkill> composerSkills(const QList<SkillInfo> &skills)
 {
     QList<ComposerSkill> listed;
@@ -590,6 +606,7 @@ DashboardPages *AppServices::makeDashboardPages(DashboardViewModel *dashboard, S
                 .agents = makeAgentPages(dashboard, owner),
                 .plugins = plugins,
                 .pluginsPage = makePluginsPage(dashboard, owner),
+                .collabPanel = makeCollabPanel(dashboard, owner),
             };
         },
         parent);

@@ -1,3 +1,4 @@
+#include "CollabPanelFixture.h"
 #include "ModelOptionsFixture.h"
 #include "PersonaFixture.h"
 #include "PluginsPageFixture.h"
@@ -31,6 +32,7 @@ public Q_SLOTS:
         qmlRegisterType<ModelOptionsFixture>("Zorvath.Tests", 1, 0, "ModelOptionsFixture");
         qmlRegisterType<PersonaFixture>("Zorvath.Tests", 1, 0, "PersonaFixture");
         qmlRegisterType<PluginsPageFixture>("Zorvath.Tests", 1, 0, "PluginsPageFixture");
+        qmlRegisterType<CollabPanelFixture>("Zorvath.Tests", 1, 0, "CollabPanelFixture");
         PluginIconImageProvider::install(*engine);
     }
 

@@ -4,6 +4,7 @@
 #include "ScreenshotAgentScenes.h"
 #include "ScreenshotBudgetScenes.h"
 #include "ScreenshotChannelScenes.h"
+#include "ScreenshotCollabScenes.h"
 #include "ScreenshotCronScenes.h"
 #include "ScreenshotDashboardScenes.h"
 #include "ScreenshotFileEditorScenes.h"
@@ -1116,6 +1117,20 @@ QList<ScreenshotScreen> makeScreens()
          [](ScreenshotStage &stage) { return ScreenshotHelpScenes::reach(stage, ScreenshotHelpScenes::Scene::QuickQuestions); }},
         {QStringLiteral("help-conversation"), QStringLiteral("Help window: two questions answered offline from the built-in table"),
          [](ScreenshotStage &stage) { return ScreenshotHelpScenes::reach(stage, ScreenshotHelpScenes::Scene::Conversation); }},
+        {QStringLiteral("collab-empty"), QStringLiteral("Collaboration panel: no collaboration yet"),
+         [](ScreenshotStage &stage) { return ScreenshotCollabScenes::reach(stage, ScreenshotCollabScenes::Scene::Empty); }},
+        {QStringLiteral("collab-history"), QStringLiteral("Collaboration panel: the list of earlier collaborations"),
+         [](ScreenshotStage &stage) { return ScreenshotCollabScenes::reach(stage, ScreenshotCollabScenes::Scene::History); }},
+        {QStringLiteral("collab-clarifying"), QStringLiteral("Collaboration panel: the commander's questions"),
+         [](ScreenshotStage &stage) { return ScreenshotCollabScenes::reach(stage, ScreenshotCollabScenes::Scene::Clarifying); }},
+        {QStringLiteral("collab-approval"), QStringLiteral("Collaboration panel: the plan waiting for approval with its task cards"),
+         [](ScreenshotStage &stage) { return ScreenshotCollabScenes::reach(stage, ScreenshotCollabScenes::Scene::AwaitingApproval); }},
+        {QStringLiteral("collab-running"), QStringLiteral("Collaboration panel: a running plan with live task cards and the cancel-all bar"),
+         [](ScreenshotStage &stage) { return ScreenshotCollabScenes::reach(stage, ScreenshotCollabScenes::Scene::Running); }},
+        {QStringLiteral("collab-settings"), QStringLiteral("Collaboration panel: the commander settings popover"),
+         [](ScreenshotStage &stage) { return ScreenshotCollabScenes::reach(stage, ScreenshotCollabScenes::Scene::Settings); }},
+        {QStringLiteral("collab-completed"), QStringLiteral("Collaboration panel: the final summary"),
+         [](ScreenshotStage &stage) { return ScreenshotCollabScenes::reach(stage, ScreenshotCollabScenes::Scene::Completed); }},
         {QStringLiteral("workspace-outputs"),
          QStringLiteral("Inspector file panels: the outputs tree open, an unsaved report selected; the project tree"),
          [](ScreenshotStage &stage) {

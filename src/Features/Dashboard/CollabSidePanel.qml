@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Zorvath.DesignSystem
+import Zorvath.Features.Collab
 import Zorvath.Features.Dashboard
 import Zorvath.Localization
 
@@ -10,6 +11,7 @@ RowLayout {
     id: root
 
     required property DashboardWindowState windowState
+    required property CollabPanelViewModel panel
 
     spacing: 0
 
@@ -20,7 +22,16 @@ RowLayout {
         Layout.preferredWidth: root.windowState.collabPanelWidth
         color: AppAppearance.controlBackgroundColor
 
+        CollabWindowView {
+            objectName: "collabWindowView"
+            anchors.fill: parent
+            visible: root.panel.hasEngine
+            viewModel: root.panel
+        }
+
         ColumnLayout {
+            objectName: "collabEngineless"
+            visible: !root.panel.hasEngine
             anchors.centerIn: parent
             width: parent.width - 2 * Units.spacingL
             spacing: Units.spacingS
@@ -97,6 +108,16 @@ RowLayout {
                 color: AppAppearance.secondaryLabelColor
                 Layout.preferredWidth: Units.iconS
                 Layout.preferredHeight: Units.iconS
+            }
+            Text {
+                objectName: "collapsedProgress"
+                Layout.alignment: Qt.AlignHCenter
+                visible: root.panel.tasks.count > 0
+                text: root.panel.progressText
+                font.pixelSize: Units.fontCaption - 2
+                font.weight: Font.Medium
+                font.family: "monospace"
+                color: AppAppearance.secondaryLabelColor
             }
         }
 

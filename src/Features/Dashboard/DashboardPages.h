@@ -9,6 +9,7 @@ class AgentPagesViewModel;
 class BudgetPageViewModel;
 class ChannelsPageViewModel;
 class ChatPageViewModel;
+class CollabPanelViewModel;
 class CronPageViewModel;
 class LogsPageViewModel;
 class ModelsPageViewModel;
@@ -27,6 +28,7 @@ Q_MOC_INCLUDE("Features/Settings/ViewModels/ModelsPageViewModel.h")
 Q_MOC_INCLUDE("Features/Settings/ViewModels/ProviderSettingsForm.h")
 Q_MOC_INCLUDE("Features/Status/ViewModels/LogsPageViewModel.h")
 Q_MOC_INCLUDE("Features/Status/ViewModels/StatusPageViewModel.h")
+Q_MOC_INCLUDE("Features/Collab/Panel/CollabPanelViewModel.h")
 
 // The window's pages, one view model each. The app builds them with the
 // operations they need from their host; the page area hands each page view
@@ -51,6 +53,8 @@ class DashboardPages : public QObject
     Q_PROPERTY(PluginListViewModel *plugins READ plugins CONSTANT)
     // The plugins page, with a plugin list of its own.
     Q_PROPERTY(PluginsPageViewModel *pluginsPage READ pluginsPage CONSTANT)
+    // The collaboration panel beside the page area.
+    Q_PROPERTY(CollabPanelViewModel *collabPanel READ collabPanel CONSTANT)
 
 public:
     struct Pages
@@ -66,6 +70,7 @@ public:
         AgentPagesViewModel *agents = nullptr;
         PluginListViewModel *plugins = nullptr;
         PluginsPageViewModel *pluginsPage = nullptr;
+        CollabPanelViewModel *collabPanel = nullptr;
     };
     // The pages are built with this holder as their parent.
     using Builder = std::function<Pages(QObject *owner)>;
@@ -83,6 +88,7 @@ public:
     AgentPagesViewModel *agentPages() const { return m_pages.agents; }
     PluginListViewModel *plugins() const { return m_pages.plugins; }
     PluginsPageViewModel *pluginsPage() const { return m_pages.pluginsPage; }
+    CollabPanelViewModel *collabPanel() const { return m_pages.collabPanel; }
 
 private:
     Pages m_pages;

@@ -50,6 +50,7 @@ RowLayout {
         Layout.fillHeight: true
         visible: root.windowState.showCollabPanel
         windowState: root.windowState
+        panel: root.pages.collabPanel
     }
 
     Item {

@@ -2,6 +2,7 @@
 
 #include "Features/Chat/Composer/ChatComposerDraft.h"
 #include "Features/Chat/State/ChatComposerState.h"
+#include "Features/Collab/Panel/CollabPanelViewModel.h"
 #include "Features/Dashboard/Window/DashboardWindowState.h"
 #include "Features/Plugins/ViewModels/PluginListViewModel.h"
 #include "Features/Plugins/ViewModels/PluginsPageViewModel.h"
@@ -265,6 +266,35 @@ private Q_SLOTS:
         state->setCollabPanelCollapsed(true);
         QVERIFY(!panel->isVisible());
         QVERIFY(strip->isVisible());
+    }
+
+    // Once the engine exists the region hosts the panel, whose collapse and
+    // close buttons act on the region.
+    void theCollaborationRegionHostsThePanelOfTheEngine()
+    {
+        Host host;
+        QVERIFY(host.build());
+        DashboardWindowState *state = host.harness.vm().windowState();
+        state->setShowCollabPanel(true);
+        QQuickItem *engineless = host.find("collabEngineless");
+        QQuickItem *view = host.find("collabWindowView");
+        QVERIFY(engineless && view);
+        QVERIFY(engineless->isVisible());
+        QVERIFY(!view->isVisible());
+
+        host.harness.vm().getOrCreateCollabViewModel();
+        state->setShowCollabPanel(false);
+        state->setShowCollabPanel(true);
+        QVERIFY(view->isVisible());
+        QVERIFY(!engineless->isVisible());
+
+        CollabPanelViewModel *panel = host.harness.pages->collabPanel();
+        QVERIFY(panel->canCollapse() && panel->canClose());
+        panel->collapse();
+        QVERIFY(state->collabPanelCollapsed());
+        state->setCollabPanelCollapsed(false);
+        panel->close();
+        QVERIFY(!state->showCollabPanel());
     }
 
     // The page reads the chat's size through its model: the first messages replace the greeting.

@@ -1,0 +1,155 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import Zorvath.DesignSystem
+import Zorvath.Features.Collab
+import Zorvath.Localization
+
+// The panel's header: title, the menu of earlier collaborations, the live
+// phase, the settings gear, collapse and close; below, the current task and
+// its progress.
+Column {
+    id: root
+
+    required property CollabPanelViewModel viewModel
+
+    spacing: Units.spacingXS + Units.spacingXXS
+
+    Item {
+        width: root.width
+        implicitHeight: Math.max(leading.implicitHeight, trailing.implicitHeight)
+
+        Row {
+            id: leading
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: Units.spacingS
+            SymbolIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                width: Units.iconM
+                height: Units.iconM
+                name: "arrow.triangle.branch"
+                color: AppAppearance.accentColor
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: I18n.t("collab.title")
+                font.pixelSize: Units.fontHeadline
+                font.bold: true
+                color: AppAppearance.labelColor
+            }
+            CollabHistoryMenuButton {
+                anchors.verticalCenter: parent.verticalCenter
+                visible: root.viewModel.historyCount > 0
+                viewModel: root.viewModel
+            }
+        }
+
+        // The live phase takes the room between the title and the buttons;
+        // a narrow panel cuts its text short.
+        Row {
+            objectName: "phaseStatus"
+            anchors.right: trailing.left
+            anchors.rightMargin: Units.spacingXS
+            anchors.verticalCenter: parent.verticalCenter
+            visible: root.viewModel.isRunning
+            spacing: Units.spacingXS
+            CollabSpinner {
+                id: phaseSpinner
+                anchors.verticalCenter: parent.verticalCenter
+                size: Units.fontSmall
+            }
+            Text {
+                objectName: "phaseStatusText"
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.max(0, Math.min(implicitWidth, trailing.x - Units.spacingXS - leading.implicitWidth
+                                            - Units.spacingS - phaseSpinner.width - Units.spacingXS))
+                text: root.viewModel.phaseStatusText
+                elide: Text.ElideRight
+                font.pixelSize: Units.fontCaption
+                color: AppAppearance.secondaryLabelColor
+            }
+        }
+
+        Row {
+            id: trailing
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: Units.spacingXS
+
+            CollabIconButton {
+                id: gear
+                objectName: "settingsButton"
+                anchors.verticalCenter: parent.verticalCenter
+                symbol: "gearshape"
+                tooltip: I18n.t("collab.commander.settings")
+                onClicked: root.viewModel.showConfigPopover = !root.viewModel.showConfigPopover
+
+                CollabSettingsPopover {
+                    objectName: "settingsPopover"
+                    viewModel: root.viewModel
+                    x: gear.width - width
+                    y: gear.height + Units.spacingXS
+                    visible: root.viewModel.showConfigPopover
+                }
+            }
+            CollabIconButton {
+                objectName: "collapseButton"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: root.viewModel.canCollapse
+                symbol: "chevron.right"
+                tooltip: I18n.t("collab.panel.collapse")
+                onClicked: root.viewModel.collapse()
+            }
+            CollabIconButton {
+                objectName: "closeButton"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: root.viewModel.canClose
+                symbol: "xmark"
+                tooltip: I18n.t("collab.panel.close")
+                onClicked: root.viewModel.close()
+            }
+        }
+    }
+
+    Column {
+        objectName: "sessionRow"
+        width: root.width
+        visible: root.viewModel.hasSession
+        spacing: Units.spacingXS
+
+        Text {
+            width: parent.width
+            text: root.viewModel.taskDescription
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+            font.pixelSize: Units.fontSmall
+            color: AppAppearance.secondaryLabelColor
+        }
+        Item {
+            width: parent.width
+            implicitHeight: Math.max(progress.implicitHeight, summary.implicitHeight)
+            Text {
+                id: progress
+                objectName: "progressLabel"
+                visible: root.viewModel.showsProgressLabel
+                text: root.viewModel.progressLabel
+                font.pixelSize: Units.fontCaption
+                color: AppAppearance.secondaryLabelColor
+            }
+            Text {
+                id: summary
+                anchors.right: parent.right
+                width: Math.min(implicitWidth, parent.width - (progress.visible ? progress.implicitWidth + Units.spacingXS : 0))
+                horizontalAlignment: Text.AlignRight
+                text: root.viewModel.summary
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font.pixelSize: Units.fontCaption
+                color: AppAppearance.secondaryLabelColor
+            }
+        }
+    }
+}

@@ -1,0 +1,45 @@
+import QtQuick
+import Zorvath.DesignSystem
+import Zorvath.Localization
+
+// The collaboration's final summary, as plain text the user can select.
+CollabBlock {
+    id: root
+
+    required property string result
+
+    tint: AppAppearance.successColor
+    fillOpacity: 0.08
+
+    Row {
+        spacing: Units.spacingS
+        SymbolIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            width: Units.iconS
+            height: Units.iconS
+            name: "doc.text.fill"
+            color: AppAppearance.successColor
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: I18n.t("collab.final.summary")
+            font.pixelSize: Units.fontSmall
+            font.bold: true
+            color: AppAppearance.labelColor
+        }
+    }
+
+    TextEdit {
+        objectName: "resultText"
+        width: parent.width
+        text: root.result
+        textFormat: TextEdit.PlainText
+        readOnly: true
+        selectByMouse: true
+        wrapMode: TextEdit.Wrap
+        font.pixelSize: Units.fontBody
+        color: AppAppearance.labelColor
+        selectionColor: AppAppearance.selectionBackgroundColor
+        selectedTextColor: AppAppearance.labelColor
+    }
+}
