@@ -464,6 +464,7 @@ private Q_SLOTS:
         }
         h.start(u"Task"_s, {questions});
         QVERIFY2(h.vm->session()->id.endsWith(u"-2"_s), qPrintable(h.vm->session()->id));
+        h.vm->waitForSessionWrites();
         QVERIFY(QFileInfo::exists(CollabViewModel::collabDirPath(h.vm->session()->id) + u"/session.json"_s));
     }
 
