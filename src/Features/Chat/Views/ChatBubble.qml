@@ -187,11 +187,12 @@ Item {
             }
         }
 
-        // Answers only: a chat builds a bubble for each message it shows.
+        // Answers only: a chat builds a bubble for each message it shows. An
+        // answer keeps its header while hidden, and with it the summary's state.
         // qmllint disable unqualified
         Loader {
-            active: bubble.showsTopWorkStatus
-            visible: active
+            active: !bubble.isUser
+            visible: bubble.showsTopWorkStatus
             width: column.width
             sourceComponent: WorkStatusHeader {
                 objectName: "workStatusHeader"
