@@ -55,6 +55,7 @@ Item {
     property bool prefersFullMessageSelection: false
     property list<url> cachedMediaUrls: []
     property string lastMediaScanContent: ""
+    property Menu contextMenu: null
 
     readonly property bool isUser: role === ChatTimelineListModel.MessageRole.User
     readonly property bool isStreamingState: rules.isStreamingState(role, runPhase, isStreamingDraft, taskStatus)
@@ -89,6 +90,14 @@ Item {
 
     function dateOrInvalid(value) {
         return value instanceof Date ? value : new Date(NaN)
+    }
+
+    // Made at the first right click: most messages never open their menu,
+    // and a chat builds a bubble per message it shows.
+    function openContextMenu() {
+        if (!contextMenu)
+            contextMenu = contextMenuComponent.createObject(bubbleFrame)
+        contextMenu.popup()
     }
 
     function performCopy(text) {
@@ -178,22 +187,29 @@ Item {
             }
         }
 
-        WorkStatusHeader {
-            id: header
-            objectName: "workStatusHeader"
+        // Answers only: a chat builds a bubble for each message it shows. An
+        // answer keeps its header while hidden, and with it the summary's state.
+        // qmllint disable unqualified
+        Loader {
+            active: !bubble.isUser
             visible: bubble.showsTopWorkStatus
             width: column.width
-            start: bubble.timestamp
-            end: bubble.completedAt
-            activityEvents: bubble.activityEvents
-            runPhase: bubble.runPhase
-            runAttempt: bubble.runAttempt
-            runMaxAttempts: bubble.runMaxAttempts
-            cancellationRequested: bubble.cancellationRequested
-            isStreamingDraft: bubble.isStreamingDraft
-            offersRetry: bubble.offersRetry
-            onRetry: bubble.retryConnection(bubble.messageId)
+            sourceComponent: WorkStatusHeader {
+                objectName: "workStatusHeader"
+                width: column.width
+                start: bubble.timestamp
+                end: bubble.completedAt
+                activityEvents: bubble.activityEvents
+                runPhase: bubble.runPhase
+                runAttempt: bubble.runAttempt
+                runMaxAttempts: bubble.runMaxAttempts
+                cancellationRequested: bubble.cancellationRequested
+                isStreamingDraft: bubble.isStreamingDraft
+                offersRetry: bubble.offersRetry
+                onRetry: bubble.retryConnection(bubble.messageId)
+            }
         }
+        // qmllint enable unqualified
 
         Column {
             id: messageBlock
@@ -291,22 +307,28 @@ Item {
                     anchors.fill: parent
                     acceptedButtons: Qt.RightButton
                     enabled: !bubble.isEditingForResend
-                    onClicked: contextMenu.popup()
+                    onClicked: bubble.openContextMenu()
                 }
 
-                Menu {
-                    id: contextMenu
-                    MenuItem {
-                        text: I18n.t("common.action.copy")
-                        onTriggered: bubble.performCopy(bubble.content)
-                    }
-                    MenuItem {
-                        visible: !bubble.isUser
-                        height: visible ? implicitHeight : 0
-                        text: bubble.prefersFullMessageSelection ? qsTr("退出跨段选择") : qsTr("跨段选择文本")
-                        onTriggered: bubble.prefersFullMessageSelection = !bubble.prefersFullMessageSelection
+                // qmllint disable unqualified
+                // The menu reads the bubble (Qt 6.4 cannot bind an inline component).
+                Component {
+                    id: contextMenuComponent
+                    Menu {
+                        objectName: "contextMenu"
+                        MenuItem {
+                            text: I18n.t("common.action.copy")
+                            onTriggered: bubble.performCopy(bubble.content)
+                        }
+                        MenuItem {
+                            visible: !bubble.isUser
+                            height: visible ? implicitHeight : 0
+                            text: bubble.prefersFullMessageSelection ? qsTr("退出跨段选择") : qsTr("跨段选择文本")
+                            onTriggered: bubble.prefersFullMessageSelection = !bubble.prefersFullMessageSelection
+                        }
                     }
                 }
+                // qmllint enable unqualified
             }
 
             MessageFileChipsRow {

@@ -111,36 +111,42 @@ Column {
             }
         }
 
-        Button {
-            id: retryButton
-            objectName: "retryButton"
+        // Made only when a retry is offered: most answers never show it.
+        // qmllint disable unqualified
+        Loader {
             anchors.verticalCenter: parent.verticalCenter
-            visible: header.showsRetry
-            flat: true
-            padding: Units.spacingXS
-            contentItem: Row {
-                spacing: Units.spacingXS
-                SymbolIcon {
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: Units.fontSmall
-                    height: Units.fontSmall
-                    name: "arrow.clockwise"
-                    color: AppAppearance.accentColor
+            active: header.showsRetry
+            visible: active
+            sourceComponent: Button {
+                id: retryButton
+                objectName: "retryButton"
+                flat: true
+                padding: Units.spacingXS
+                contentItem: Row {
+                    spacing: Units.spacingXS
+                    SymbolIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: Units.fontSmall
+                        height: Units.fontSmall
+                        name: "arrow.clockwise"
+                        color: AppAppearance.accentColor
+                    }
+                    Label {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: qsTr("Retry")
+                        font.pixelSize: Units.fontSmall
+                        font.weight: Font.Medium
+                        color: AppAppearance.accentColor
+                    }
                 }
-                Label {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: qsTr("Retry")
-                    font.pixelSize: Units.fontSmall
-                    font.weight: Font.Medium
-                    color: AppAppearance.accentColor
+                background: Rectangle {
+                    radius: Units.radiusS
+                    color: retryButton.hovered ? AppAppearance.hoverBackgroundColor : "transparent"
                 }
+                onClicked: header.retry()
             }
-            background: Rectangle {
-                radius: Units.radiusS
-                color: retryButton.hovered ? AppAppearance.hoverBackgroundColor : "transparent"
-            }
-            onClicked: header.retry()
         }
+        // qmllint enable unqualified
     }
 
     // qmllint disable unqualified
