@@ -14,6 +14,7 @@ class LogsPageViewModel;
 class ModelsPageViewModel;
 class PluginListViewModel;
 class PluginsPageViewModel;
+class SkillsPageViewModel;
 class ProviderSettingsForm;
 class StatusPageViewModel;
 Q_MOC_INCLUDE("Features/Agents/Core/AgentPagesViewModel.h")
@@ -27,6 +28,7 @@ Q_MOC_INCLUDE("Features/Settings/ViewModels/ModelsPageViewModel.h")
 Q_MOC_INCLUDE("Features/Settings/ViewModels/ProviderSettingsForm.h")
 Q_MOC_INCLUDE("Features/Status/ViewModels/LogsPageViewModel.h")
 Q_MOC_INCLUDE("Features/Status/ViewModels/StatusPageViewModel.h")
+Q_MOC_INCLUDE("Features/Skills/ViewModels/SkillsPageViewModel.h")
 
 // The window's pages, one view model each. The app builds them with the
 // operations they need from their host; the page area hands each page view
@@ -51,6 +53,7 @@ class DashboardPages : public QObject
     Q_PROPERTY(PluginListViewModel *plugins READ plugins CONSTANT)
     // The plugins page, with a plugin list of its own.
     Q_PROPERTY(PluginsPageViewModel *pluginsPage READ pluginsPage CONSTANT)
+    Q_PROPERTY(SkillsPageViewModel *skillsPage READ skillsPage CONSTANT)
 
 public:
     struct Pages
@@ -66,6 +69,7 @@ public:
         AgentPagesViewModel *agents = nullptr;
         PluginListViewModel *plugins = nullptr;
         PluginsPageViewModel *pluginsPage = nullptr;
+        SkillsPageViewModel *skillsPage = nullptr;
     };
     // The pages are built with this holder as their parent.
     using Builder = std::function<Pages(QObject *owner)>;
@@ -83,6 +87,7 @@ public:
     AgentPagesViewModel *agentPages() const { return m_pages.agents; }
     PluginListViewModel *plugins() const { return m_pages.plugins; }
     PluginsPageViewModel *pluginsPage() const { return m_pages.pluginsPage; }
+    SkillsPageViewModel *skillsPage() const { return m_pages.skillsPage; }
 
 private:
     Pages m_pages;
