@@ -9,6 +9,7 @@
 #include "Features/Chat/Markdown/MarkdownPageScheme.h"
 #include "Features/FileEditor/Preview/HtmlPreviewScheme.h"
 #include "Features/Plugins/Views/PluginIconImageProvider.h"
+#include "Features/Skills/Views/SkillIconImageProvider.h"
 #include "Localization/LanguageManager.h"
 #include "Platform/PrivateFiles.h"
 #include "Platform/UnixSignalQuitter.h"
@@ -52,6 +53,7 @@ int AppLauncher::exec(const BeforeWindow &beforeWindow)
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     PluginIconImageProvider::install(engine);
+    SkillIconImageProvider::install(engine);
     WeixinQrImageProvider::install(engine, app.services()->dashboardPages()->channelsPage()->weixin());
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, qApp,
                      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);

@@ -37,6 +37,7 @@
 #include "Features/Plugins/Services/RecommendedPluginBootstrapper.h"
 #include "Features/Plugins/ViewModels/PluginListViewModel.h"
 #include "Features/Skills/Services/RecommendedSkillBootstrapper.h"
+#include "Features/Skills/ViewModels/SkillsPageViewModel.h"
 #include "Features/Skills/ViewModels/SkillsViewModel.h"
 #include "Features/Plugins/ViewModels/PluginsPageViewModel.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
@@ -478,6 +479,34 @@ PluginsPageViewModel *makePluginsPage(DashboardViewModel *dashboard, QObject *ow
     return page;
 }
 
+// The core's command lines for the skills page, with outcomes shown as the
+// window's toast and alert.
+SkillsViewModelOperations skillsPageOperations(DashboardViewModel *dashboard)
+{
+    SkillsViewModelOperations operations;
+    operations.runCommand = [dashboard](QString command, double timeoutSeconds) {
+        return runCoreCommand(dashboard->orvaneService(), std::move(command), timeoutSeconds);
+    };
+    operations.notifySuccess = [dashboard](const QString &message) { dashboard->showSuccessMessage(message); };
+    operations.notifyError = [dashboard](const QString &message) { dashboard->showErrorMessage(message); };
+    return operations;
+}
+
+// The skills page keeps its own skills view model; leaving the tab starts the
+// page afresh, so the next visit shows Recommend, no search and a new model.
+SkillsPageViewModel *makeSkillsPage(DashboardViewModel *dashboard, QObject *owner)
+{
+    auto *page = new SkillsPageViewModel(skillsPageOperations(dashboard), owner);
+    auto wasShowing = std::make_shared<bool>(dashboard->selectedTab() == DashboardTab::Skills);
+    QObject::connect(dashboard, &DashboardViewModel::selectedTabChanged, page, [dashboard, page, wasShowing] {
+        const bool showing = dashboard->selectedTab() == DashboardTab::Skills;
+        if (*wasShowing && !showing)
+            page->startAfresh();
+        *wasShowing = showing;
+    });
+    return page;
+}
+
 // Installs the catalog's recommended plugins once the user agreed to
 // recommended installs, while the gateway runs: tried again on every change
 // of the gateway's status and when the user answers.
@@ -574,6 +603,7 @@ void connectSkillsToComposer(DashboardViewModel *dashboard, OrvaneService *servi
     operations.notifySuccess = [dashboard](const QString &message) { dashboard->showSuccessMessage(message); };
     operations.notifyError = [dashboard](const QString &message) { dashboard->showErrorMessage(message); };
     auto *skills = new SkillsViewModel(std::move(operations), owner);
+    dashboard->setSkillsViewModel(skills);
     ChatComposerDraft *draft = dashboard->composerState()->draft();
     QObject::connect(skills, &SkillsViewModel::skillsChanged, draft,
                      [skills, draft] { draft->setSkills(composerSkills(skills->skills())); });
@@ -607,6 +637,7 @@ DashboardPages *AppServices::makeDashboardPages(DashboardViewModel *dashboard, S
                 .plugins = plugins,
                 .pluginsPage = makePluginsPage(dashboard, owner),
                 .collabPanel = makeCollabPanel(dashboard, owner),
+                .skillsPage = makeSkillsPage(dashboard, owner),
             };
         },
         parent);

@@ -10,6 +10,7 @@
 #include "ScreenshotFileEditorScenes.h"
 #include "ScreenshotHelpScenes.h"
 #include "ScreenshotPluginScenes.h"
+#include "ScreenshotSkillScenes.h"
 #include "ScreenshotStatusScenes.h"
 #include "ScreenshotWorkspaceTreeScenes.h"
 #include "Core/Auth/AccountApi.h"
@@ -1100,6 +1101,24 @@ QList<ScreenshotScreen> makeScreens()
         {QStringLiteral("plugins-install-sheet"), QStringLiteral("Plugins page: the install sheet with the DingTalk preset"),
          [](ScreenshotStage &stage) {
              return ScreenshotPluginScenes::reach(stage, ScreenshotPluginScenes::Scene::InstallSheet);
+         }},
+        {QStringLiteral("skills"),
+         QStringLiteral("Skills page, All: the catalog with its icons, install buttons and marks, then the custom skills"),
+         [](ScreenshotStage &stage) { return ScreenshotSkillScenes::reach(stage, ScreenshotSkillScenes::Scene::All); }},
+        {QStringLiteral("skills-installed"), QStringLiteral("Skills page, Installed: the skills the core lists"),
+         [](ScreenshotStage &stage) {
+             return ScreenshotSkillScenes::reach(stage, ScreenshotSkillScenes::Scene::Installed);
+         }},
+        {QStringLiteral("skills-recommend"), QStringLiteral("Skills page, Recommend: the first view"),
+         [](ScreenshotStage &stage) {
+             return ScreenshotSkillScenes::reach(stage, ScreenshotSkillScenes::Scene::Recommend);
+         }},
+        {QStringLiteral("skills-detail"),
+         QStringLiteral("Skills page: a catalog skill's card with its chips, install button and documentation"),
+         [](ScreenshotStage &stage) { return ScreenshotSkillScenes::reach(stage, ScreenshotSkillScenes::Scene::Detail); }},
+        {QStringLiteral("skills-repository"), QStringLiteral("Skills page: the card that installs from a repository"),
+         [](ScreenshotStage &stage) {
+             return ScreenshotSkillScenes::reach(stage, ScreenshotSkillScenes::Scene::RepositoryCard);
          }},
         {QStringLiteral("chat-empty"), QStringLiteral("Chat page of an empty chat: the greeting over the composer"),
          [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showEmptyChat(stage); }},

@@ -7,6 +7,7 @@ import Zorvath.Features.Cron
 import Zorvath.Features.Dashboard
 import Zorvath.Features.Plugins
 import Zorvath.Features.Settings
+import Zorvath.Features.Skills
 import Zorvath.Features.Status
 import Zorvath.Localization
 
@@ -37,6 +38,7 @@ Loader {
         case DashboardTab.Logs: return logsPage
         case DashboardTab.Plugins: return pluginsPage
         case DashboardTab.Channels: return channelsPage
+        case DashboardTab.Skills: return skillsPage
         default: return placeholderPage
         }
     }
@@ -122,6 +124,12 @@ Loader {
         id: channelsPage
         ChannelsTabView {
             page: root.pages.channelsPage
+        }
+    }
+    Component {
+        id: skillsPage
+        SkillsTabView {
+            page: root.pages.skillsPage
         }
     }
     Component {

@@ -15,6 +15,7 @@ class LogsPageViewModel;
 class ModelsPageViewModel;
 class PluginListViewModel;
 class PluginsPageViewModel;
+class SkillsPageViewModel;
 class ProviderSettingsForm;
 class StatusPageViewModel;
 Q_MOC_INCLUDE("Features/Agents/Core/AgentPagesViewModel.h")
@@ -29,6 +30,7 @@ Q_MOC_INCLUDE("Features/Settings/ViewModels/ProviderSettingsForm.h")
 Q_MOC_INCLUDE("Features/Status/ViewModels/LogsPageViewModel.h")
 Q_MOC_INCLUDE("Features/Status/ViewModels/StatusPageViewModel.h")
 Q_MOC_INCLUDE("Features/Collab/Panel/CollabPanelViewModel.h")
+Q_MOC_INCLUDE("Features/Skills/ViewModels/SkillsPageViewModel.h")
 
 // The window's pages, one view model each. The app builds them with the
 // operations they need from their host; the page area hands each page view
@@ -55,6 +57,7 @@ class DashboardPages : public QObject
     Q_PROPERTY(PluginsPageViewModel *pluginsPage READ pluginsPage CONSTANT)
     // The collaboration panel beside the page area.
     Q_PROPERTY(CollabPanelViewModel *collabPanel READ collabPanel CONSTANT)
+    Q_PROPERTY(SkillsPageViewModel *skillsPage READ skillsPage CONSTANT)
 
 public:
     struct Pages
@@ -71,6 +74,7 @@ public:
         PluginListViewModel *plugins = nullptr;
         PluginsPageViewModel *pluginsPage = nullptr;
         CollabPanelViewModel *collabPanel = nullptr;
+        SkillsPageViewModel *skillsPage = nullptr;
     };
     // The pages are built with this holder as their parent.
     using Builder = std::function<Pages(QObject *owner)>;
@@ -89,6 +93,7 @@ public:
     PluginListViewModel *plugins() const { return m_pages.plugins; }
     PluginsPageViewModel *pluginsPage() const { return m_pages.pluginsPage; }
     CollabPanelViewModel *collabPanel() const { return m_pages.collabPanel; }
+    SkillsPageViewModel *skillsPage() const { return m_pages.skillsPage; }
 
 private:
     Pages m_pages;

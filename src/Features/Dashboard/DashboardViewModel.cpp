@@ -19,6 +19,7 @@
 #include "Features/Sessions/State/SessionNavigationState.h"
 #include "Features/Sessions/ViewModels/SessionNavigationViewModel.h"
 #include "Features/Settings/ProviderModels/ViewModels/ModelSettingsViewModel.h"
+#include "Features/Skills/ViewModels/SkillsViewModel.h"
 #include "Features/Status/ViewModels/StatusSummaryViewModel.h"
 #include "Platform/HomeDirectory.h"
 #include "Shared/Models/AppSettingsManager.h"
@@ -488,4 +489,12 @@ std::optional<ChatProjectRecord> DashboardViewModel::project(const QString &proj
 QString DashboardViewModel::localizedText(const QString &key)
 {
     return I18n::t(key);
+}
+
+void DashboardViewModel::setSkillsViewModel(SkillsViewModel *skills)
+{
+    if (m_skillsViewModel == skills)
+        return;
+    m_skillsViewModel = skills;
+    Q_EMIT skillsViewModelChanged();
 }

@@ -25,6 +25,7 @@
 #include "Features/Settings/ProviderModels/Models/ModelInfo.h"
 #include "Features/Settings/ProviderModels/Models/ProviderModelGroup.h"
 #include "Features/Settings/ProviderModels/Services/CoreModelCommands.h"
+#include "Features/Skills/ViewModels/SkillsViewModel.h"
 #include "Features/Workspace/ProjectWorkspaceService.h"
 #include "Shared/Models/PresetModel.h"
 #include "Shared/Models/SessionsSummary.h"
@@ -133,6 +134,9 @@ public:
     ChatRuntimeState *chatState() const;
     TaskActivityState *taskState() const;
     ModelSettingsViewModel *modelSettingsViewModel() const { return m_modelSettingsViewModel; }
+    // The window's installed skills and catalog, for the composer and the details panel.
+    SkillsViewModel *skillsViewModel() const { return m_skillsViewModel; }
+    void setSkillsViewModel(SkillsViewModel *skills);
     ChatComposerState *composerState() const { return m_composerState; }
     GatewayClient *gatewayClient() const { return m_gatewayClient; }
     SystemSleepMonitor *sleepMonitor() const { return m_sleepMonitor; }
@@ -368,6 +372,7 @@ public:
     QString localizedText(const QString &key) override;
 
 Q_SIGNALS:
+    void skillsViewModelChanged();
     void membershipManagerChanged();
     void authManagerChanged();
     void budgetSnapshotsChanged();
@@ -449,6 +454,7 @@ private:
     ChatViewModel *m_chatViewModel;
     SessionNavigationViewModel *m_sessionNavigationViewModel;
     ModelSettingsViewModel *m_modelSettingsViewModel;
+    QPointer<SkillsViewModel> m_skillsViewModel;
     QPointer<OrvaneService> m_orvaneService; // the app may tear it down first
     AppSettingsManager *m_settings;
     QObject *m_systemEnvironment;

@@ -65,16 +65,16 @@ private Q_SLOTS:
     void switchingTabsShowsThePageAndKeepsTheChat_data()
     {
         QTest::addColumn<int>("tab");
-        QTest::addColumn<QString>("pageTitle"); // empty: the chat page shows
+        QTest::addColumn<QString>("pageName"); // empty: the chat page shows
 
-        QTest::newRow("skills") << int(DashboardTab::Skills) << "Skills";
+        QTest::newRow("skills") << int(DashboardTab::Skills) << "skillsTabView";
         QTest::newRow("outputs shows the chat") << int(DashboardTab::Outputs) << "";
     }
 
     void switchingTabsShowsThePageAndKeepsTheChat()
     {
         QFETCH(int, tab);
-        QFETCH(QString, pageTitle);
+        QFETCH(QString, pageName);
         Host host;
         QVERIFY(host.build());
         QQuickItem *chat = host.find("chatPage");
@@ -86,12 +86,11 @@ private Q_SLOTS:
 
         host.harness.vm().selectTab(DashboardTab(tab));
 
-        const bool chatShows = pageTitle.isEmpty();
+        const bool chatShows = pageName.isEmpty();
         QCOMPARE(chat->opacity(), chatShows ? 1.0 : 0.0);
         QCOMPARE(chat->isEnabled(), chatShows);
-        QCOMPARE(host.page() != nullptr, !chatShows);
         if (!chatShows)
-            QCOMPARE(host.find("tabPlaceholderTitle")->property("text").toString(), pageTitle);
+            QVERIFY(host.find(qPrintable(pageName)));
 
         host.harness.vm().selectTab(DashboardTab::Chat);
         QTRY_VERIFY(!host.page());
@@ -170,7 +169,7 @@ private Q_SLOTS:
         Host host;
         QVERIFY(host.build());
         host.harness.vm().selectTab(DashboardTab::Skills);
-        QPointer<QQuickItem> skills = host.page();
+        QPointer<QQuickItem> skills = host.find("skillsTabView");
         QVERIFY(skills);
 
         host.harness.vm().selectTab(DashboardTab::Status);

@@ -107,18 +107,16 @@ private Q_SLOTS:
         QVERIFY(!host.find("sessionDetailsActivityEmpty")->isVisible());
     }
 
-    // Nothing loads the skills, so the empty list stands alone.
-    void skillsSayOnlyThatNoneAreInstalled()
+    // Before the core counted any skill the list is empty and its count says it is loading.
+    void skillsWithoutACountShowTheEmptyListAndLoading()
     {
         QSettings().setValue(QLatin1String(SessionDetailsPanelModel::expandedKey), true);
         Host host;
         QVERIFY(host.build());
         QTRY_VERIFY(host.find("sessionDetailsSkillsEmpty") && host.find("sessionDetailsSkillsEmpty")->isVisible());
-        const QString loading = I18n::t(QStringLiteral("dashboard.skills.loading"));
-        const QQuickItem *loadingText = findItemWhere(qobject_cast<QQuickItem *>(host.view.get()), [&](QQuickItem *item) {
-            return item->isVisible() && item->property("text").toString() == loading;
-        });
-        QVERIFY2(!loadingText, "the panel says the skills are loading though nothing loads them");
+        QCOMPARE(host.find("sessionDetailsSkillsCount")->property("text").toString(),
+                 I18n::t(QStringLiteral("dashboard.skills.loading")));
+        QCOMPARE(host.find("sessionDetailsSkillsFigure")->property("value").toString(), QStringLiteral("—"));
     }
 
     void clearButtonsEmptyTheChat_data()

@@ -3,7 +3,7 @@
 #include "Features/Plugins/ViewModels/PluginContentListModel.h"
 #include "Features/Plugins/ViewModels/PluginListViewModel.h"
 #include "Features/Plugins/ViewModels/PluginsPageViewModel.h"
-#include "Features/Plugins/Views/PluginIconImageCache.h"
+#include "DesignSystem/Icons/IconImageCache.h"
 #include "Features/Plugins/Views/PluginIconImageProvider.h"
 #include "Localization/I18n.h"
 
@@ -141,7 +141,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = dir.filePath(u"logo.png"_s);
         const QUrl url = QUrl::fromLocalFile(path);
-        PluginIconImageCache &cache = PluginIconImageCache::shared();
+        IconImageCache &cache = IconImageCache::shared();
         QVERIFY(cache.image(url).isNull());
 
         QImage picture(300, 150, QImage::Format_ARGB32);

@@ -9,13 +9,19 @@
 #include "Features/Skills/Services/RecommendedSkillBootstrapper.h"
 #include "Features/Skills/Services/SkillInstallStateStore.h"
 #include "Features/Skills/Services/SkillTrustStore.h"
+#include "Features/Skills/Services/SkillCatalogService.h"
 #include "Features/Skills/Services/SkillsParser.h"
+#include "Features/Skills/ViewModels/SkillDetailCardViewModel.h"
+#include "Features/Skills/ViewModels/SkillsPageViewModel.h"
+#include "Features/Skills/ViewModels/SkillsViewModel.h"
+#include "Localization/I18n.h"
 
 using namespace Qt::StringLiterals;
 using namespace SkillFixtures;
 
-// The recommended-skill bootstrap against the stand-in core in a temporary
-// home: the shipped catalog's skills installed through npx, offline.
+// The recommended-skill bootstrap and the skills page against the stand-in
+// core in a temporary home: the shipped catalog's skills installed, upgraded
+// and removed through npx, offline.
 class tst_SkillsEndToEnd : public QObject
 {
     Q_OBJECT
@@ -65,6 +71,73 @@ private Q_SLOTS:
 
         QCoro::waitFor(bootstrapper.bootstrapRecommendedSkillsIfNeeded());
         QCOMPARE(lines.size(), 3);
+    }
+
+    void pageInstallsUpgradesAndRemovesACatalogSkill()
+    {
+        if (!StandInCli::isAvailable())
+            QSKIP("the stand-in core is not installed in this checkout");
+        TestHome home;
+        StandInCli cli(home);
+        QVERIFY(QFile::link(StandInCli::coreSourceFolder() + u"/shims/npx"_s, home.filePath(u".npm-global/bin/npx"_s)));
+        const QString catalog = SkillCatalogService::catalogPath();
+        QVERIFY(SkillCatalogService::seedBundledCatalogIfNeeded(catalog));
+        QCOMPARE(git(catalog, {u"init"_s, u"-q"_s}), 0);
+        QCOMPARE(git(catalog, {u"add"_s, u"-A"_s}), 0);
+        QCOMPARE(git(catalog, {u"commit"_s, u"-qm"_s, u"Catalog"_s}), 0);
+
+        CommandExecutor executor;
+        OrvaneService service(&executor);
+        QStringList successes;
+        QStringList errors;
+        SkillsViewModelOperations operations;
+        operations.runCommand = [&service](QString command, double timeout) {
+            return service.runCommandDetailed(command, timeout);
+        };
+        operations.notifySuccess = [&successes](const QString &message) { successes.append(message); };
+        operations.notifyError = [&errors](const QString &message) { errors.append(message); };
+        SkillsPageViewModel page(std::move(operations));
+        const auto isListed = [&page] {
+            const QList<SkillInfo> &skills = page.model()->skills();
+            return std::any_of(skills.cbegin(), skills.cend(), [](const SkillInfo &skill) {
+                return skill.name == u"web-research"_s && skill.source == u"quorvex-trusted"_s;
+            });
+        };
+
+        page.pageShown();
+        QTRY_VERIFY_WITH_TIMEOUT(page.model()->hasLoadedSkillCatalog() && !page.model()->isLoadingSkillCatalog(), 30000);
+        page.installCatalogSkill(u"catalog-web-research"_s);
+        QVERIFY(page.model()->installingCatalogSkillName());
+        QTRY_VERIFY_WITH_TIMEOUT(isListed() && !page.model()->installingCatalogSkillName(), 60000);
+        QTRY_COMPARE(successes.size(), 1);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+
+        // A new catalog commit changes the skill; the page shown again offers its upgrade.
+        write(catalog + u"/skills/web-research/SKILL.md"_s,
+              read(catalog + u"/skills/web-research/SKILL.md"_s) + "\nAlways cite the date of each source.\n");
+        QCOMPARE(git(catalog, {u"commit"_s, u"-qam"_s, u"Cite dates"_s}), 0);
+        page.startAfresh();
+        page.pageShown();
+        QTRY_VERIFY_WITH_TIMEOUT(page.model()->hasLoadedSkillCatalog() && isListed(), 30000);
+        page.presentSkillDetail(u"catalog-web-research"_s);
+        SkillDetailCardViewModel &card = *page.detailCard();
+        QTRY_VERIFY(card.isUpdateAvailable());
+        card.upgrade();
+        QVERIFY(card.isUpgrading());
+        QTRY_VERIFY_WITH_TIMEOUT(!card.isUpgrading() && !card.isUpdateAvailable(), 60000);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+        QVERIFY(read(home.filePath(u".orvane/skills/web-research/SKILL.md"_s)).contains("cite the date"));
+
+        // Removal waits for the confirmation; the card stays open and shows the skill as not installed.
+        card.requestRemoval();
+        QVERIFY(!card.isRemoving());
+        card.confirmRemoval();
+        QTRY_VERIFY_WITH_TIMEOUT(!card.isInstalled() && !card.isRemoving(), 60000);
+        QVERIFY(card.isPresented());
+        QCOMPARE(card.chips().at(1), I18n::t(u"catalog.status.notInstalled"_s));
+        QVERIFY(!isListed());
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+        QVERIFY(!SkillTrustStore::load().contains(u"web-research"_s));
     }
 };
 

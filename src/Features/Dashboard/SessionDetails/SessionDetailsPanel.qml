@@ -115,6 +115,52 @@ Rectangle {
         }
     }
 
+    // An installed skill: ready or missing, its name; a click opens the skills page.
+    component SkillRow: AbstractButton {
+        id: skillRow
+        required property SessionDetailsPanelModel panel
+        required property string name
+        required property bool isReady
+        required property string help
+        Layout.fillWidth: true
+        leftPadding: 10
+        rightPadding: 10
+        topPadding: 6
+        bottomPadding: 6
+        onClicked: skillRow.panel.showSkillsPage()
+        contentItem: RowLayout {
+            spacing: Units.spacingS
+            Rectangle {
+                Layout.preferredWidth: 7
+                Layout.preferredHeight: 7
+                radius: 3.5
+                color: skillRow.isReady ? AppAppearance.successColor : Qt.alpha(AppAppearance.secondaryLabelColor, 0.4)
+            }
+            Text {
+                Layout.fillWidth: true
+                text: skillRow.name
+                font.pixelSize: Units.fontSmall
+                color: AppAppearance.labelColor
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+            SymbolIcon {
+                Layout.preferredWidth: 9
+                Layout.preferredHeight: 9
+                name: "chevron.right"
+                color: AppAppearance.secondaryLabelColor
+            }
+        }
+        background: Rectangle {
+            radius: 6
+            color: AppAppearance.controlBackgroundColor
+        }
+        UnifiedTooltipAnchor {
+            anchors.fill: parent
+            title: skillRow.help
+        }
+    }
+
     component SectionTitle: Text {
         Layout.topMargin: Units.spacingXS
         font.pixelSize: Units.fontBody
@@ -217,8 +263,7 @@ Rectangle {
         ColumnLayout {
             Layout.alignment: Qt.AlignHCenter
             spacing: Units.iconXS
-            // Skills join the figures once the skills page lists them.
-            StatBlock { label: qsTr("工具"); value: "—" }
+            StatBlock { objectName: "sessionDetailsSkillsFigure"; label: qsTr("工具"); value: root.panel.skillsFigure }
             StatBlock { label: qsTr("消息"); value: String(root.panel.messageCount) }
             StatBlock { label: qsTr("时长"); value: root.panel.uptimeCompact }
         }
@@ -416,21 +461,64 @@ Rectangle {
 
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: Units.spacingXS + Units.spacingXXS
-                // Nothing lists installed skills yet, so nothing loads: the
-                // header says no "Loading…" beside the empty list.
-                Text {
+                spacing: 6
+                RowLayout {
+                    Layout.fillWidth: true
                     Layout.topMargin: Units.spacingXS
-                    text: I18n.t("dashboard.skills.title")
-                    font.pixelSize: Units.fontBody
-                    font.weight: Font.DemiBold
-                    color: AppAppearance.labelColor
+                    Text {
+                        text: I18n.t("dashboard.skills.title")
+                        font.pixelSize: Units.fontBody
+                        font.weight: Font.DemiBold
+                        color: AppAppearance.labelColor
+                    }
+                    Item { Layout.fillWidth: true }
+                    Text {
+                        objectName: "sessionDetailsSkillsCount"
+                        text: root.panel.skillsCountText
+                        font.pixelSize: Units.fontCaption
+                        color: AppAppearance.secondaryLabelColor
+                    }
                 }
                 Text {
                     objectName: "sessionDetailsSkillsEmpty"
+                    visible: skillRows.count === 0
                     text: I18n.t("dashboard.skills.empty")
                     font.pixelSize: Units.fontCaption
                     color: AppAppearance.secondaryLabelColor
+                }
+                Repeater {
+                    id: skillRows
+                    objectName: "sessionDetailsSkills"
+                    model: root.panel.skills
+                    delegate: SkillRow {
+                        panel: root.panel
+                    }
+                }
+                AbstractButton {
+                    objectName: "sessionDetailsViewAllSkills"
+                    Layout.fillWidth: true
+                    visible: root.panel.viewAllSkillsText !== ""
+                    leftPadding: 10
+                    rightPadding: 10
+                    topPadding: 4
+                    bottomPadding: 4
+                    onClicked: root.panel.showSkillsPage()
+                    contentItem: RowLayout {
+                        spacing: Units.spacingXS
+                        Text {
+                            text: root.panel.viewAllSkillsText
+                            font.pixelSize: Units.fontCaption
+                            color: AppAppearance.accentColor
+                        }
+                        SymbolIcon {
+                            Layout.preferredWidth: 10
+                            Layout.preferredHeight: 10
+                            name: "arrow.right"
+                            color: AppAppearance.accentColor
+                        }
+                        Item { Layout.fillWidth: true }
+                    }
+                    background: Item {}
                 }
             }
 

@@ -6,9 +6,11 @@
 #include "Features/Chat/State/ChatRuntimeState.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Dashboard/SessionDetails/SessionActivityListModel.h"
+#include "Features/Dashboard/SessionDetails/SessionSkillListModel.h"
 #include "Features/Dashboard/Sidebar/SidebarAgentListModel.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
 #include "Features/Settings/ProviderModels/ViewModels/ModelSettingsViewModel.h"
+#include "Features/Skills/ViewModels/SkillsViewModel.h"
 #include "Localization/I18n.h"
 #include "Shared/Models/AgentOption.h"
 
@@ -40,6 +42,7 @@ SessionDetailsPanelModel::SessionDetailsPanelModel(QObject *parent)
     , m_agents(new SidebarAgentListModel(this))
     , m_activity(new SessionActivityListModel(this))
     , m_modelOptions(new ModelPickerOptionListModel(this))
+    , m_skills(new SessionSkillListModel(this))
 {
     connect(this, &SessionDetailsPanelModel::changed, this, &SessionDetailsPanelModel::refreshModelOptions);
 }
@@ -55,6 +58,7 @@ void SessionDetailsPanelModel::setViewModel(DashboardViewModel *viewModel)
     m_connections.clear();
     m_viewModel = viewModel;
     connectViewModel();
+    connectSkills();
     refresh();
     Q_EMIT viewModelChanged();
     Q_EMIT uptimeChanged();
@@ -73,6 +77,7 @@ void SessionDetailsPanelModel::connectViewModel()
                 &SessionDetailsPanelModel::changed),
         connect(m_viewModel->modelSettingsViewModel(), &ModelSettingsViewModel::availableModelsChanged, this,
                 &SessionDetailsPanelModel::refreshModelOptions),
+        connect(m_viewModel, &DashboardViewModel::skillsViewModelChanged, this, &SessionDetailsPanelModel::connectSkills),
     };
     if (OrvaneService *service = m_viewModel->orvaneService())
         m_connections.append(
@@ -89,6 +94,55 @@ void SessionDetailsPanelModel::refresh()
         m_activity->setMessages({});
     }
     Q_EMIT changed();
+}
+
+void SessionDetailsPanelModel::connectSkills()
+{
+    for (const auto &connection : std::as_const(m_skillConnections))
+        disconnect(connection);
+    m_skillConnections.clear();
+    if (SkillsViewModel *skills = m_viewModel ? m_viewModel->skillsViewModel() : nullptr) {
+        m_skillConnections = {
+            connect(skills, &SkillsViewModel::skillsChanged, this, &SessionDetailsPanelModel::refreshSkills),
+            connect(skills, &SkillsViewModel::skillCatalogChanged, this, &SessionDetailsPanelModel::refreshSkills),
+        };
+    }
+    refreshSkills();
+}
+
+void SessionDetailsPanelModel::refreshSkills()
+{
+    const SkillsViewModel *skills = m_viewModel ? m_viewModel->skillsViewModel() : nullptr;
+    if (skills)
+        m_skills->setSkills(skills->skills(), skills->skillCatalog());
+    else
+        m_skills->setSkills({}, {});
+    Q_EMIT skillsChanged();
+}
+
+QString SessionDetailsPanelModel::skillsFigure() const
+{
+    const SkillsViewModel *skills = m_viewModel ? m_viewModel->skillsViewModel() : nullptr;
+    if (!skills || skills->skillsSummary().total < 1)
+        return noValue;
+    return QStringLiteral("%1/%2").arg(skills->skillsSummary().ready).arg(skills->skillsSummary().total);
+}
+
+QString SessionDetailsPanelModel::skillsCountText() const
+{
+    const SkillsViewModel *skills = m_viewModel ? m_viewModel->skillsViewModel() : nullptr;
+    if (!skills || skills->skillsSummary().total < 1)
+        return I18n::t(QStringLiteral("dashboard.skills.loading"));
+    return I18n::format(QStringLiteral("dashboard.skills.enabledCount"), std::nullopt,
+                        {skills->skillsSummary().ready, skills->skillsSummary().total});
+}
+
+QString SessionDetailsPanelModel::viewAllSkillsText() const
+{
+    const SkillsViewModel *skills = m_viewModel ? m_viewModel->skillsViewModel() : nullptr;
+    if (!skills || skills->skills().size() <= m_skills->rowCount())
+        return QString();
+    return I18n::format(QStringLiteral("dashboard.skills.viewAll"), std::nullopt, {int(skills->skills().size())});
 }
 
 void SessionDetailsPanelModel::setTab(PanelTab tab)
@@ -249,6 +303,12 @@ QCoro::Task<> SessionDetailsPanelModel::loadMissingModels()
     const QString defaultModel = m_viewModel->modelSettingsViewModel()->modelOverview().defaultModel;
     if (defaultModel.isEmpty() || defaultModel == unreadModel) {
         auto load = m_viewModel->loadModels();
+        co_await std::move(load);
+        if (!self || !m_viewModel)
+            co_return;
+    }
+    if (SkillsViewModel *skills = m_viewModel->skillsViewModel(); skills && skills->skills().isEmpty()) {
+        auto load = skills->loadSkillMarket(false);
         co_await std::move(load);
     }
 }

@@ -13,11 +13,13 @@
 class DashboardViewModel;
 class ModelPickerOptionListModel;
 class SessionActivityListModel;
+class SessionSkillListModel;
 class SidebarAgentListModel;
 
 Q_MOC_INCLUDE("Features/Dashboard/DashboardViewModel.h")
 Q_MOC_INCLUDE("Features/Chat/Composer/ModelPickerOptionListModel.h")
 Q_MOC_INCLUDE("Features/Dashboard/SessionDetails/SessionActivityListModel.h")
+Q_MOC_INCLUDE("Features/Dashboard/SessionDetails/SessionSkillListModel.h")
 Q_MOC_INCLUDE("Features/Dashboard/Sidebar/SidebarAgentListModel.h")
 
 // What the session details side panel shows of the dashboard: the current
@@ -44,6 +46,12 @@ class SessionDetailsPanelModel : public QObject
     Q_PROPERTY(QString sessionShortId READ sessionShortId NOTIFY changed)
     Q_PROPERTY(QString uptimeCompact READ uptimeCompact NOTIFY uptimeChanged)
     Q_PROPERTY(QString uptimeText READ uptimeText NOTIFY uptimeChanged)
+    Q_PROPERTY(SessionSkillListModel *skills READ skills CONSTANT)
+    // "—" before the core counted any skill, else ready/total.
+    Q_PROPERTY(QString skillsFigure READ skillsFigure NOTIFY skillsChanged)
+    Q_PROPERTY(QString skillsCountText READ skillsCountText NOTIFY skillsChanged)
+    // The list shows only the first skills; empty when it shows them all.
+    Q_PROPERTY(QString viewAllSkillsText READ viewAllSkillsText NOTIFY skillsChanged)
 
 public:
     enum PanelTab { Details, Logs };
@@ -65,6 +73,10 @@ public:
     // The agent's model picker: the default, an unlisted configured model,
     // then every model the settings offer.
     ModelPickerOptionListModel *modelOptions() const { return m_modelOptions; }
+    SessionSkillListModel *skills() const { return m_skills; }
+    QString skillsFigure() const;
+    QString skillsCountText() const;
+    QString viewAllSkillsText() const;
 
     QString selectedAgentId() const;
     bool hasCurrentAgent() const { return currentAgent().has_value(); }
@@ -88,8 +100,8 @@ public:
     // A pick that differs from the agent's model writes it (empty: the
     // default model); following the agent's model writes nothing.
     Q_INVOKABLE void pickAgentModel(const QString &model);
-    // Loads, one after another, the model lists and the default model that
-    // are still missing; the panel calls it each time it is shown.
+    // Loads, one after another, the model lists, the default model and the
+    // installed skills that are still missing; the panel calls it each time it is shown.
     Q_INVOKABLE void loadMissingData();
     Q_INVOKABLE void showSkillsPage();
 
@@ -104,6 +116,7 @@ Q_SIGNALS:
     void expandedChanged();
     void changed();
     void uptimeChanged();
+    void skillsChanged();
 
 private:
     std::optional<AgentOption> currentAgent() const;
@@ -112,6 +125,8 @@ private:
     void refreshModelOptions();
     QCoro::Task<> loadMissingModels();
     void refresh();
+    void connectSkills();
+    void refreshSkills();
     double uptimeSeconds() const;
 
     QPointer<DashboardViewModel> m_viewModel;
@@ -120,5 +135,7 @@ private:
     SidebarAgentListModel *m_agents;
     SessionActivityListModel *m_activity;
     ModelPickerOptionListModel *m_modelOptions;
+    SessionSkillListModel *m_skills;
     QList<QMetaObject::Connection> m_connections;
+    QList<QMetaObject::Connection> m_skillConnections;
 };

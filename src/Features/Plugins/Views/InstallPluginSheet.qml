@@ -98,7 +98,7 @@ DashboardModalOverlay {
                         spacing: 6
                         BlockLabel { text: I18n.t("plugins.install.method") }
                         // In the order of the methods.
-                        PluginSegmentedPicker {
+                        SegmentedPicker {
                             objectName: "installMethodPicker"
                             width: parent.width
                             titles: [I18n.t("plugins.install.method.npm"), I18n.t("plugins.install.method.file"),
@@ -115,7 +115,7 @@ DashboardModalOverlay {
                         visible: sheet.form.installMethod === InstallMethod.Npm
                         BlockLabel { text: I18n.t("plugins.install.quickSelect") }
                         // In the order of the presets.
-                        PluginSegmentedPicker {
+                        SegmentedPicker {
                             objectName: "presetPicker"
                             width: parent.width
                             titles: [I18n.t("plugins.install.preset.custom"), "DingTalk", "Weixin"]

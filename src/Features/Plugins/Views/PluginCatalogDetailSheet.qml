@@ -47,7 +47,7 @@ Item {
                     spacing: Units.spacingS
                     Repeater {
                         model: root.card.chips
-                        delegate: PluginDetailChip {
+                        delegate: DetailChip {
                             required property string modelData
                             title: modelData
                         }

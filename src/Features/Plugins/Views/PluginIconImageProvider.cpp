@@ -1,6 +1,6 @@
 #include "Features/Plugins/Views/PluginIconImageProvider.h"
 
-#include "Features/Plugins/Views/PluginIconImageCache.h"
+#include "DesignSystem/Icons/IconImageCache.h"
 
 #include <QQmlEngine>
 
@@ -16,7 +16,7 @@ PluginIconImageProvider::PluginIconImageProvider()
 
 QImage PluginIconImageProvider::requestImage(const QString &id, QSize *size, const QSize &requestedSize)
 {
-    QImage image = PluginIconImageCache::shared().image(fileURL(id));
+    QImage image = IconImageCache::shared().image(fileURL(id));
     if (!image.isNull() && requestedSize.isValid())
         image = image.scaled(requestedSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     if (size)

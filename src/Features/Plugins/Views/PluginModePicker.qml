@@ -1,9 +1,10 @@
 import QtQuick
+import Zorvath.DesignSystem
 import Zorvath.Features.Plugins
 import Zorvath.Localization
 
 // The segmented picker of the three lists (in the order of their modes).
-PluginSegmentedPicker {
+SegmentedPicker {
     id: root
 
     required property int displayMode

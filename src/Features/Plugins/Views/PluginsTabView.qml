@@ -70,7 +70,7 @@ Rectangle {
                         anchors.verticalCenter: search.verticalCenter
                         spacing: 10
 
-                        PluginToolbarButton {
+                        ToolbarIconButton {
                             objectName: "updateAllButton"
                             visible: root.page.hasGlobalPlugins
                             symbol: "arrow.triangle.2.circlepath"
@@ -78,14 +78,14 @@ Rectangle {
                             enabled: !root.model.isLoadingPlugins && !root.model.isPerformingAction
                             onClicked: root.page.updateAllPlugins()
                         }
-                        PluginToolbarButton {
+                        ToolbarIconButton {
                             objectName: "installCustomButton"
                             symbol: "plus"
                             help: I18n.t("plugins.help.installCustom")
                             enabled: !root.model.isPerformingAction
                             onClicked: root.page.showInstallSheet = true
                         }
-                        PluginToolbarButton {
+                        ToolbarIconButton {
                             objectName: "refreshButton"
                             symbol: "arrow.clockwise"
                             placeholderText: root.model.isLoadingPluginCatalog ? "..." : ""
@@ -166,7 +166,7 @@ Rectangle {
                         onOpened: root.page.presentPluginDetail(catalogRow.rowKey)
                         onInstallRequested: root.page.installCatalogPlugin(catalogRow.rowKey)
                     }
-                    PluginRowDivider {
+                    ListRowDivider {
                         visible: catalogRow.showsDivider
                         x: root.columnX + 56
                         y: catalogRowView.height
@@ -199,7 +199,7 @@ Rectangle {
                         control: installedRow.control
                         onOpened: root.page.presentPluginDetail(installedRow.rowKey)
                     }
-                    PluginRowDivider {
+                    ListRowDivider {
                         visible: installedRow.showsDivider
                         x: root.columnX + 56
                         y: installedRowView.height

@@ -18,4 +18,6 @@ struct SkillInfo
     QString source;
     // The source the core reported, whatever the app shows: where removal looks.
     QString reportedSource;
+
+    bool operator==(const SkillInfo &) const = default;
 };

@@ -1,13 +1,13 @@
 import QtQuick
 import Zorvath.DesignSystem
 
-// One status chip of the detail card; every chip looks the same.
+// One status chip of the detail cards (plugins, skills); every chip looks the same.
 Rectangle {
     id: root
 
     required property string title
 
-    objectName: "pluginDetailChip"
+    objectName: "detailChip"
     implicitWidth: chipText.implicitWidth + 2 * Units.spacingS
     implicitHeight: chipText.implicitHeight + 2 * Units.spacingXS
     radius: 6

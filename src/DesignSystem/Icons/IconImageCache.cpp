@@ -1,15 +1,15 @@
-#include "Features/Plugins/Views/PluginIconImageCache.h"
+#include "DesignSystem/Icons/IconImageCache.h"
 
 #include <QImageReader>
 #include <QMutexLocker>
 
-PluginIconImageCache &PluginIconImageCache::shared()
+IconImageCache &IconImageCache::shared()
 {
-    static PluginIconImageCache cache;
+    static IconImageCache cache;
     return cache;
 }
 
-QImage PluginIconImageCache::image(const QUrl &fileURL)
+QImage IconImageCache::image(const QUrl &fileURL)
 {
     // Held while decoding, so rows sharing one file read it once.
     const QMutexLocker locker(&m_mutex);
@@ -21,7 +21,7 @@ QImage PluginIconImageCache::image(const QUrl &fileURL)
     return decoded;
 }
 
-QImage PluginIconImageCache::decode(const QUrl &fileURL)
+QImage IconImageCache::decode(const QUrl &fileURL)
 {
     if (!fileURL.isLocalFile())
         return {};

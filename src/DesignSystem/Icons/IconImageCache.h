@@ -5,15 +5,15 @@
 #include <QMutex>
 #include <QUrl>
 
-// Decoded plugin icons by file URL, for the life of the process. Only a
-// decoded image is kept: a missing or unreadable file is read again next
-// time. Entries cost nothing, so none is ever dropped. Safe from the image
-// loader's threads.
-class PluginIconImageCache
+// Decoded catalog icons (plugins, skills) by file URL, for the life of the
+// process. Only a decoded image is kept: a missing or unreadable file is read
+// again next time. Entries cost nothing, so none is ever dropped. Safe from
+// the image loader's threads.
+class IconImageCache
 {
 public:
     // The process's one cache, made at the first lookup.
-    static PluginIconImageCache &shared();
+    static IconImageCache &shared();
 
     // The cached image of the URL, else the file decoded (and kept when that
     // worked); a null image when it cannot be read.

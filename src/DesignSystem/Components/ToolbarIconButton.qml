@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Zorvath.DesignSystem
 
-// A plain icon button of the page's action bar, with its tooltip; a text
+// A plain icon button of a catalog page's action bar, with its tooltip; a text
 // shows in place of the symbol when given.
 AbstractButton {
     id: root

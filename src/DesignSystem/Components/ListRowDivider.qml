@@ -3,7 +3,7 @@ import Zorvath.DesignSystem
 
 // The hairline between two rows of one group.
 Rectangle {
-    objectName: "pluginRowDivider"
+    objectName: "listRowDivider"
     height: 1
     color: AppAppearance.separatorColor
 }

@@ -1,0 +1,41 @@
+#include "Features/Skills/Views/SkillDocumentationFormat.h"
+
+#include "Features/Chat/Markdown/MarkdownRichText.h"
+
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace {
+
+// cmark-gfm writes every picture as one <img src="…" alt="…" />; its
+// alternative text is already escaped.
+QString withoutPictures(const QString &html)
+{
+    static const QRegularExpression picture(QStringLiteral("<img\\b[^>]*>"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression alternative(QStringLiteral("\\balt=\"([^\"]*)\""));
+    QString result;
+    qsizetype copied = 0;
+    for (const QRegularExpressionMatch &match : picture.globalMatch(html)) {
+        result += QStringView(html).mid(copied, match.capturedStart() - copied);
+        result += alternative.match(match.captured()).captured(1);
+        copied = match.capturedEnd();
+    }
+    result += QStringView(html).mid(copied);
+    return result;
+}
+
+} // namespace
+
+QString SkillDocumentationFormat::html(const QString &markdown, const QColor &codeBackground, const QColor &quoteBar,
+                                       const QColor &link, const QColor &tableRule)
+{
+    return MarkdownRichText::styled(withoutPictures(MarkdownRichText::toHtml(markdown)),
+                                    {codeBackground, quoteBar, link, tableRule});
+}
+
+bool SkillDocumentationFormat::opensExternally(const QString &link)
+{
+    const QUrl url(link, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty() && (scheme == u"http" || scheme == u"https");
+}

@@ -1,0 +1,462 @@
+#include "FakeSkillCore.h"
+#include "TestHome.h"
+
+#include "Core/Install/BundledResources.h"
+#include "Features/Skills/Models/SkillDetailPresentationItem.h"
+#include "Features/Skills/Services/SkillCatalogRepository.h"
+#include "Features/Skills/Services/SkillCatalogService.h"
+#include "Features/Skills/Services/SkillInstallStateStore.h"
+#include "Features/Skills/State/SkillContentBuilder.h"
+#include "Features/Skills/State/SkillSearch.h"
+#include "Features/Skills/ViewModels/SkillContentListModel.h"
+#include "Features/Skills/ViewModels/SkillDetailCardViewModel.h"
+#include "Features/Skills/ViewModels/SkillsPageViewModel.h"
+#include "Features/Skills/ViewModels/SkillsViewModel.h"
+#include "Features/Skills/Views/SkillDocumentationFormat.h"
+#include "Localization/I18n.h"
+
+#include <QAbstractItemModelTester>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+SkillCatalogItem catalogItem(const QString &name, const QString &displayName, bool recommended,
+                             const QString &description = QString())
+{
+    SkillCatalogItem item;
+    item.id = item.name = name;
+    item.displayName = displayName;
+    item.description = description;
+    item.isRecommended = recommended;
+    item.relativePath = u"skills/"_s + name;
+    return item;
+}
+
+SkillInfo installed(const QString &name, const QString &source, SkillStatus status = SkillStatus::Ready)
+{
+    return {QUuid::createUuid(), name, status, QString(), source, source};
+}
+
+QStringList rowNames(const SkillPageContent &content)
+{
+    QStringList names;
+    for (const SkillContentRow &row : content.rows) {
+        if (row.kind != SkillContentRow::Kind::SectionHeader)
+            names.append(row.catalogItem ? row.catalogItem->name : row.installedSkill->name);
+    }
+    return names;
+}
+
+const QString listLine = u"orvane skills list 2>&1 | sed 's/\\x1b\\[[0-9;]*m//g'"_s;
+
+QString listing(const QStringList &rows)
+{
+    return u"Skills (%1/%1 ready)\n"_s.arg(rows.size()) + rows.join(u'\n');
+}
+
+QString listingRow(const QString &name, const QString &source)
+{
+    return u"│ ✓ ready │ %1 │ text │ %2 │"_s.arg(name, source);
+}
+
+} // namespace
+
+// What the skills page shows for its lists, search and mode; the detail card's
+// chips, actions and update flag; the repository card's closing; and the
+// documentation's safe form.
+class tst_SkillsPage : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestHome> m_home;
+    FakeSkillCore m_core;
+    QStringList m_errors;
+    std::unique_ptr<SkillsPageViewModel> m_page;
+
+    SkillsPageViewModel &makePage()
+    {
+        SkillsViewModelOperations operations;
+        operations.runCommand = m_core.runner();
+        operations.notifySuccess = [](const QString &) {};
+        operations.notifyError = [this](const QString &message) { m_errors.append(message); };
+        m_page = std::make_unique<SkillsPageViewModel>(std::move(operations));
+        new QAbstractItemModelTester(m_page->content(), QAbstractItemModelTester::FailureReportingMode::QtTest,
+                                     m_page->content());
+        return *m_page;
+    }
+
+    QString rowKey(const QString &name) const
+    {
+        for (const SkillContentRow &row : m_page->content()->rows()) {
+            if ((row.catalogItem && row.catalogItem->name == name) || (row.installedSkill && row.installedSkill->name == name))
+                return row.key;
+        }
+        return QString();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_home = std::make_unique<TestHome>();
+        BundledResources::setDirectoryOverride(QStringLiteral(ZORVATH_SOURCE_DIR "/resources"));
+        m_core = FakeSkillCore();
+        m_errors.clear();
+    }
+
+    void cleanup()
+    {
+        m_page.reset();
+        BundledResources::clearDirectoryOverride();
+        m_home.reset();
+    }
+
+    void search_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("catalogMatches");
+        QTest::addColumn<QStringList>("installedMatches");
+        QTest::newRow("spaces only match everything") << u"   \t "_s << QStringList{u"git-helper"_s, u"notes"_s}
+                                                      << QStringList{u"notes"_s, u"mine"_s};
+        QTest::newRow("case and surrounding spaces do not count") << u"  GIT "_s << QStringList{u"git-helper"_s}
+                                                                  << QStringList{};
+        QTest::newRow("a query may run across two fields") << u"helper commit"_s << QStringList{u"git-helper"_s}
+                                                           << QStringList{};
+        QTest::newRow("recommended finds recommended entries") << u"recommended"_s << QStringList{u"git-helper"_s}
+                                                               << QStringList{};
+        QTest::newRow("an installed skill by its source") << u"quorvex-trusted"_s << QStringList{}
+                                                          << QStringList{u"notes"_s};
+        QTest::newRow("accents count") << u"cafe"_s << QStringList{} << QStringList{};
+    }
+
+    void search()
+    {
+        QFETCH(QString, query);
+        QFETCH(QStringList, catalogMatches);
+        QFETCH(QStringList, installedMatches);
+        const QList<SkillCatalogItem> catalog{catalogItem(u"git-helper"_s, u"Git Helper"_s, true, u"Commit and review"_s),
+                                              catalogItem(u"notes"_s, u"Notes"_s, false, u"Café notes"_s)};
+        const QList<SkillInfo> skills{installed(u"notes"_s, u"quorvex-trusted"_s), installed(u"mine"_s, u"orvane-workspace"_s)};
+        const SkillSearch search(query);
+        const QString locale = I18n::currentLocaleIdentifier();
+        QStringList catalogNames;
+        for (const SkillCatalogItem &item : SkillContentBuilder::filteredCatalogItems(catalog, search, locale))
+            catalogNames.append(item.name);
+        const auto byName = QHash<QString, SkillCatalogItem>{{u"git-helper"_s, catalog[0]}, {u"notes"_s, catalog[1]}};
+        QStringList installedNames;
+        for (const SkillInfo &skill : SkillContentBuilder::filteredInstalledSkills(skills, byName, search, locale))
+            installedNames.append(skill.name);
+        QCOMPARE(catalogNames, catalogMatches);
+        QCOMPARE(installedNames, installedMatches);
+    }
+
+    void modeContent_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("hasCatalog");
+        QTest::addColumn<bool>("hasSkills");
+        QTest::addColumn<bool>("loadingCatalog");
+        QTest::addColumn<bool>("loadingSkills");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("textKey");
+        QTest::addColumn<QStringList>("rows");
+
+        const int recommend = int(SkillDisplayMode::Recommend), all = int(SkillDisplayMode::All),
+                  installed = int(SkillDisplayMode::Installed);
+        const int loading = int(SkillPageContent::State::Loading), empty = int(SkillPageContent::State::Empty),
+                  list = int(SkillPageContent::State::List);
+        QTest::newRow("recommend loading") << recommend << false << false << true << false << QString() << QString()
+                                           << loading << u"skills.loading.catalog"_s << QStringList{};
+        QTest::newRow("recommend keeps its list while loading") << recommend << true << false << true << false << QString()
+                                                                << QString() << list << QString() << QStringList{u"alpha"_s};
+        QTest::newRow("recommend error") << recommend << false << true << false << false << u"offline"_s << QString()
+                                         << empty << u"skills.empty.catalogLoadFailed"_s << QStringList{};
+        QTest::newRow("recommend no match") << recommend << true << false << false << false << QString() << u"zzz"_s
+                                            << empty << u"skills.empty.noMatchingRecommended"_s << QStringList{};
+        QTest::newRow("recommend nothing") << recommend << false << false << false << false << QString() << QString()
+                                           << empty << u"skills.empty.noRecommended"_s << QStringList{};
+        QTest::newRow("all error hides custom rows") << all << false << true << false << false << u"offline"_s << QString()
+                                                     << empty << u"skills.empty.catalogLoadFailed"_s << QStringList{};
+        QTest::newRow("all lists catalog then custom") << all << true << true << false << false << QString() << QString()
+                                                       << list << QString()
+                                                       << QStringList{u"alpha"_s, u"plain"_s, u"custom"_s};
+        QTest::newRow("all: a catalog skill hidden by the search is no custom row")
+            << all << true << true << false << false << QString() << u"alpha"_s << list << QString() << QStringList{u"alpha"_s};
+        QTest::newRow("all no match") << all << true << true << false << false << QString() << u"zzz"_s << empty
+                                      << u"skills.empty.noMatchingSkills"_s << QStringList{};
+        QTest::newRow("all nothing") << all << false << false << false << false << QString() << QString() << empty
+                                     << u"skills.empty.noSkills"_s << QStringList{};
+        QTest::newRow("installed loading") << installed << true << false << false << true << QString() << QString()
+                                           << loading << u"skills.loading.installed"_s << QStringList{};
+        QTest::newRow("installed ignores catalog errors") << installed << false << true << false << false << u"offline"_s
+                                                          << QString() << list << QString()
+                                                          << QStringList{u"alpha"_s, u"custom"_s};
+        QTest::newRow("installed no match") << installed << false << true << false << false << QString() << u"zzz"_s
+                                            << empty << u"skills.empty.noMatchingInstalled"_s << QStringList{};
+        QTest::newRow("installed nothing") << installed << true << false << false << false << QString() << QString()
+                                           << empty << u"skills.empty.noInstalled"_s << QStringList{};
+    }
+
+    void modeContent()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, hasCatalog);
+        QFETCH(bool, hasSkills);
+        QFETCH(bool, loadingCatalog);
+        QFETCH(bool, loadingSkills);
+        QFETCH(QString, error);
+        QFETCH(QString, search);
+        QFETCH(int, state);
+        QFETCH(QString, textKey);
+        QFETCH(QStringList, rows);
+        SkillContentBuilder::Input input;
+        if (hasCatalog)
+            input.catalog = {catalogItem(u"alpha"_s, u"Alpha"_s, true), catalogItem(u"plain"_s, u"Plain"_s, false)};
+        if (hasSkills)
+            input.skills = {installed(u"alpha"_s, u"quorvex-trusted"_s), installed(u"custom"_s, u"orvane-workspace"_s)};
+        input.mode = SkillDisplayMode(mode);
+        input.isLoadingSkillCatalog = loadingCatalog;
+        input.isLoadingSkills = loadingSkills;
+        input.searchText = search;
+        if (!error.isEmpty())
+            input.skillCatalogError = error;
+        const SkillPageContent content = SkillContentBuilder::build(input);
+        QCOMPARE(int(content.state), state);
+        if (!textKey.isEmpty())
+            QCOMPARE(content.text, I18n::t(textKey));
+        if (state == int(SkillPageContent::State::Empty) && !error.isEmpty())
+            QCOMPARE(content.detail, error);
+        QCOMPARE(rowNames(content), rows);
+    }
+
+    void rowsCarryTheirMarksDividersAndInstallState()
+    {
+        SkillContentBuilder::Input input;
+        input.catalog = {catalogItem(u"alpha"_s, u"Alpha"_s, false), catalogItem(u"beta"_s, u"Beta"_s, false)};
+        input.skills = {installed(u"alpha"_s, u"orvane-extra"_s, SkillStatus::Missing), installed(u"own"_s, u"orvane-extra"_s)};
+        input.mode = SkillDisplayMode::All;
+        input.installingCatalogSkillName = u"beta"_s;
+        const QList<SkillContentRow> rows = SkillContentBuilder::build(input).rows;
+        QCOMPARE(rows.size(), 4);
+        QCOMPARE(rows[0].count, 3);
+        QCOMPARE(rows[1].control, SkillContentRow::Control::MissingMark);
+        QVERIFY(!rows[1].isInstalling);
+        QCOMPARE(rows[2].control, SkillContentRow::Control::Install);
+        QVERIFY(rows[2].isInstalling);
+        // The last catalog row has a divider because a custom row follows.
+        QVERIFY(rows[1].showsDivider && rows[2].showsDivider && !rows[3].showsDivider);
+        QCOMPARE(rows[3].kind, SkillContentRow::Kind::InstalledSkill);
+        QVERIFY(!rows[3].catalogItem);
+    }
+
+    void presentationItems()
+    {
+        const SkillCatalogItem recommended = catalogItem(u"alpha"_s, u"Alpha"_s, true);
+        const SkillDetailPresentationItem fromCatalog = SkillDetailPresentationItem::fromCatalog(recommended);
+        QCOMPARE(fromCatalog.id, u"catalog-alpha"_s);
+        QCOMPARE(fromCatalog.sourceTitle, I18n::t(u"catalog.section.recommend"_s));
+        const SkillDetailPresentationItem fromInstalled =
+            SkillDetailPresentationItem::fromInstalled(installed(u"alpha"_s, u"orvane-extra"_s), recommended);
+        QCOMPARE(fromInstalled.id, u"installed-alpha"_s);
+        QCOMPARE(fromInstalled.name, fromCatalog.name);
+        QCOMPARE(SkillDetailPresentationItem::fromCatalog(catalogItem(u"b"_s, u"B"_s, false)).sourceTitle,
+                 I18n::t(u"catalog.section.catalog"_s));
+
+        const SkillDetailPresentationItem custom =
+            SkillDetailPresentationItem::fromInstalled(installed(u"zz-own"_s, u"orvane-extra"_s), std::nullopt);
+        QCOMPARE(custom.sourceTitle, I18n::t(u"catalog.section.custom"_s));
+        QCOMPARE(custom.description, u"Installed skill"_s);
+        QCOMPARE(custom.documentationMarkdown, custom.description);
+        QVERIFY(!custom.iconURL);
+    }
+
+    void detailMarkdown_data()
+    {
+        QTest::addColumn<QString>("documentation");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("leading headings and blanks go") << u"# Title\n\n## Sub\nThe paragraph."_s << u"The paragraph."_s;
+        QTest::newRow("only a heading gives the description") << u"# Title"_s << u"Description"_s;
+        QTest::newRow("empty stays empty") << QString() << QString();
+        QTest::newRow("a later heading stays") << u"  Intro.\n# Later\n"_s << u"Intro.\n# Later"_s;
+        QTest::newRow("relative pictures are not rewritten") << u"![logo](assets/logo.png)"_s << u"![logo](assets/logo.png)"_s;
+    }
+
+    void detailMarkdown()
+    {
+        QFETCH(QString, documentation);
+        QFETCH(QString, shown);
+        SkillDetailPresentationItem item;
+        item.description = u"Description"_s;
+        item.documentationMarkdown = documentation;
+        QCOMPARE(item.detailMarkdown(), shown);
+    }
+
+    void documentationLoadsNoPicturesAndOpensOnlyWebLinks()
+    {
+        const QString html = SkillDocumentationFormat::html(
+            u"Look ![the logo](https://example.com/logo.png) and ![local](assets/x.png) [site](https://example.com)"_s,
+            Qt::gray, Qt::gray, Qt::blue, Qt::gray);
+        QVERIFY(!html.contains(u"<img"_s));
+        QVERIFY(html.contains(u"the logo"_s));
+        QVERIFY(html.contains(u"href=\"https://example.com\""_s));
+        QVERIFY(SkillDocumentationFormat::opensExternally(u"https://example.com/a"_s));
+        QVERIFY(SkillDocumentationFormat::opensExternally(u"HTTP://example.com"_s));
+        QVERIFY(!SkillDocumentationFormat::opensExternally(u"file:///etc/passwd"_s));
+        QVERIFY(!SkillDocumentationFormat::opensExternally(u"assets/readme.md"_s));
+        QVERIFY(!SkillDocumentationFormat::opensExternally(u"javascript:alert(1)"_s));
+        QVERIFY(!SkillDocumentationFormat::opensExternally(u"mailto:someone@example.com"_s));
+    }
+
+    void detailCardFollowsTheSkillThroughItsActions()
+    {
+        m_core.answer = [](const QString &line) {
+            if (line == listLine)
+                return ShellResult{listing({listingRow(u"web-research"_s, u"orvane-extra"_s)}), 0};
+            return ShellResult{QString(), 1};
+        };
+        SkillsPageViewModel &page = makePage();
+        QCoro::waitFor(page.model()->loadSkillMarket(false));
+        page.presentSkillDetail(rowKey(u"pdf-tools"_s));
+        SkillDetailCardViewModel &card = *page.detailCard();
+        QVERIFY(card.isPresented());
+        QCOMPARE(card.detailId(), u"catalog-pdf-tools"_s);
+        QCOMPARE(card.chips(), (QStringList{I18n::t(u"catalog.section.recommend"_s), I18n::t(u"catalog.status.notInstalled"_s)}));
+        QVERIFY(!card.isInstalled());
+
+        m_core.holding = true;
+        card.install();
+        QVERIFY(card.isInstalling());
+        QVERIFY(!card.isUpgrading() && !card.isRemoving());
+        m_core.releaseHeld();
+        QTRY_VERIFY(!card.isInstalling());
+        QCOMPARE(m_errors.size(), 1);
+
+        page.dismissSkillCatalogDetail();
+        QVERIFY(!card.isPresented());
+        page.presentSkillDetail(rowKey(u"web-research"_s));
+        QVERIFY(card.isInstalled());
+        QVERIFY(card.canRemove());
+        QCOMPARE(card.chips().mid(1), (QStringList{I18n::t(u"catalog.status.installed"_s), I18n::t(u"catalog.status.ready"_s)}));
+
+        m_core.holding = true;
+        card.requestRemoval();
+        QVERIFY(card.isRemovalPending());
+        QCOMPARE(card.removalMessage(), I18n::format(u"skills.alert.removeMessage"_s, std::nullopt, {u"web-research"_s}));
+        card.cancelRemoval();
+        QVERIFY(!card.isRemovalPending());
+        QCOMPARE(m_core.heldCount(), 0);
+        card.requestRemoval();
+        card.confirmRemoval();
+        QVERIFY(card.isRemoving());
+        QVERIFY(card.isPresented());
+        QCOMPARE(m_core.heldCount(), 1);
+        QVERIFY(m_core.calls.last().line.contains(u"skills remove 'web-research' -g -y"_s));
+        m_core.releaseHeld();
+        QTRY_VERIFY(!card.isRemoving());
+    }
+
+    void bundledSkillsShowABadgeAndNoUpgrade()
+    {
+        m_core.answer = [](const QString &line) {
+            return ShellResult{line == listLine ? listing({listingRow(u"web-research"_s, u"orvane-bundled"_s)}) : QString(), 0};
+        };
+        SkillsPageViewModel &page = makePage();
+        QCoro::waitFor(page.model()->loadSkillMarket(false));
+        page.presentSkillDetail(rowKey(u"web-research"_s));
+        QVERIFY(page.detailCard()->isInstalled());
+        QVERIFY(!page.detailCard()->canRemove());
+    }
+
+    void updateFlagFollowsTheSkillRevision()
+    {
+        m_core.answer = [](const QString &line) {
+            if (line == listLine)
+                return ShellResult{listing({listingRow(u"web-research"_s, u"orvane-extra"_s)}), 0};
+            return ShellResult{QString(), 0};
+        };
+        SkillsPageViewModel &page = makePage();
+        QCoro::waitFor(page.model()->loadSkillMarket(false));
+        const std::optional<QString> catalogRevision = page.model()->skillCatalogRevision();
+        QVERIFY(catalogRevision);
+        SkillInstallStateStore::record(u"web-research"_s, u"an older revision"_s, catalogRevision, u"skills/web-research"_s);
+        page.setDisplayMode(SkillDisplayMode::Installed);
+        QCoro::waitFor(page.model()->loadSkillMarket(false));
+
+        SkillDetailCardViewModel &card = *page.detailCard();
+        page.presentSkillDetail(rowKey(u"web-research"_s));
+        QTRY_VERIFY(card.isUpdateAvailable());
+        QCOMPARE(card.chips().last(), I18n::t(u"catalog.status.updateAvailable"_s));
+
+        // A fresh entry for the current content ends it.
+        const SkillCatalogItem item = *card.item()->catalogItem;
+        SkillInstallStateStore::record(u"web-research"_s,
+                                       SkillCatalogService::readSkillRevision(item, SkillCatalogService::catalogPath()),
+                                       catalogRevision, item.relativePath);
+        QCoro::waitFor(page.model()->loadSkillMarket(false));
+        QVERIFY(!card.isUpdateAvailable());
+    }
+
+    void repositoryCardClosesOnlyAfterASuccessfulInstall()
+    {
+        m_core.answer = [](const QString &line) {
+            return ShellResult{line.contains(u"skills add 'https://github.com/owner/good'"_s)
+                                   ? u"__ORVANE_MANUAL_SKILL_INSTALL_OK__"_s : QString(), 0};
+        };
+        SkillsPageViewModel &page = makePage();
+        page.openManualInstallSheet();
+        QVERIFY(page.showManualInstallSheet());
+
+        m_core.holding = true;
+        page.installManualSkill(u"  owner/bad "_s);
+        QVERIFY(page.model()->isInstallingManualSkill());
+        page.dismissManualInstallSheetByBackdrop();
+        QVERIFY(page.showManualInstallSheet());
+        m_core.releaseHeld();
+        QTRY_VERIFY(!page.model()->isInstallingManualSkill());
+        QVERIFY(page.showManualInstallSheet());
+        QCOMPARE(m_errors.size(), 1);
+
+        m_core.holding = false;
+        page.installManualSkill(u"owner/good"_s);
+        QTRY_VERIFY(!page.showManualInstallSheet());
+        page.openManualInstallSheet();
+        page.dismissManualInstallSheetByBackdrop();
+        QVERIFY(!page.showManualInstallSheet());
+    }
+
+    void headerCountCountsEveryInstalledSkill()
+    {
+        m_core.answer = [](const QString &line) {
+            return ShellResult{line == listLine ? listing({listingRow(u"a"_s, u"orvane-extra"_s), listingRow(u"b"_s, u"orvane-extra"_s)})
+                                                : QString(), 0};
+        };
+        SkillsPageViewModel &page = makePage();
+        QVERIFY(page.installedCountText().isEmpty());
+        QCoro::waitFor(page.model()->loadSkillMarket(false));
+        const QString two = I18n::format(u"catalog.count.installed"_s, std::nullopt, {qint64(2)});
+        QCOMPARE(page.installedCountText(), two);
+        page.setSearchText(u"zzz"_s);
+        QCOMPARE(page.installedCountText(), two);
+    }
+
+    void leavingThePageStartsAfresh()
+    {
+        SkillsPageViewModel &page = makePage();
+        page.setSearchText(u"x"_s);
+        page.setDisplayMode(SkillDisplayMode::All);
+        page.openManualInstallSheet();
+        QPointer<SkillsViewModel> left = page.model();
+        page.startAfresh();
+        QVERIFY(page.model() != left);
+        QCOMPARE(page.searchText(), QString());
+        QCOMPARE(page.displayMode(), SkillDisplayMode::Recommend);
+        QVERIFY(!page.showManualInstallSheet());
+        QTRY_VERIFY(!left);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_SkillsPage)
+#include "tst_SkillsPage.moc"
