@@ -1,5 +1,6 @@
 import QtQuick
 import Zorvath.DesignSystem
+import Zorvath.Features.Workspace
 
 // The page area with the inspector's rail pinned to its right edge. The
 // controller owns the widths: the rail opens and closes over 300 ms, a drag
@@ -23,7 +24,10 @@ Item {
     signal sidebarExpandFinished()
     signal sidebarCollapseFinished()
 
+    // Input changes can arrive while the view is still being built.
     function applyUpdate() {
+        if (!root.controller)
+            return
         root.controller.update(root.isSidebarExpanded, root.sidebarWidth, root.minSidebarWidth, root.maxSidebarWidth,
                                root.expandRequestId, root.collapseRequestId)
     }
@@ -34,10 +38,12 @@ Item {
     onMaxSidebarWidthChanged: root.applyUpdate()
     onExpandRequestIdChanged: root.applyUpdate()
     onCollapseRequestIdChanged: root.applyUpdate()
-    onWidthChanged: root.controller.boundsWidth = root.width
-    Component.onCompleted: {
-        root.controller.boundsWidth = root.width
-        root.applyUpdate()
+    Component.onCompleted: root.applyUpdate()
+
+    Binding {
+        target: root.controller
+        property: "boundsWidth"
+        value: root.width
     }
 
     Connections {
@@ -100,18 +106,19 @@ Item {
         visible: root.controller.isHandleVisible
 
         DragHandler {
+            id: drag
             target: null
             yAxis.enabled: false
             cursorShape: Qt.SizeHorCursor
             onActiveChanged: {
-                if (active)
+                if (drag.active)
                     root.controller.beginDrag()
                 else
                     root.controller.endDrag()
             }
             onTranslationChanged: {
-                if (active)
-                    root.controller.dragBy(translation.x)
+                if (drag.active)
+                    root.controller.dragBy(drag.translation.x)
             }
         }
         HoverHandler {

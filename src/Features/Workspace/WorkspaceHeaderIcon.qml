@@ -24,24 +24,30 @@ Item {
     component Layer: Shape {
         id: layer
         required property int shape
+        required property color color
+        required property real lineWidth
         anchors.fill: parent
         ShapePath {
             fillColor: "transparent"
-            strokeColor: root.color
-            strokeWidth: root.lineWidth
+            strokeColor: layer.color
+            strokeWidth: layer.lineWidth
             capStyle: ShapePath.RoundCap
             joinStyle: ShapePath.RoundJoin
             miterLimit: 10
-            PathSvg { path: DrawnIconPaths.svgPath(layer.shape, root.width, root.height) }
+            PathSvg { path: DrawnIconPaths.svgPath(layer.shape, layer.width, layer.height) }
         }
     }
 
     Layer {
         shape: root.lowerShape
+        color: root.color
+        lineWidth: root.lineWidth
         opacity: root.lowerOpacity
     }
     Layer {
         shape: root.upperShape
+        color: root.color
+        lineWidth: root.lineWidth
         opacity: root.upperOpacity
     }
 }

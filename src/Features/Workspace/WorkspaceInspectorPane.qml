@@ -1,6 +1,7 @@
 import QtQuick
 import Zorvath.DesignSystem
 import Zorvath.Features.FileEditor
+import Zorvath.Features.Workspace
 import Zorvath.Features.WorkspaceTree
 
 // The inspector: the outputs list under its header and a detail area, with

@@ -50,6 +50,7 @@ private Q_SLOTS:
         QQmlEngine engine;
         engine.addImportPath(u"qrc:/qt/qml"_s);
         QQmlComponent component(&engine, QUrl(u"qrc:/qt/qml/Zorvath/App/Views/DashboardRoute.qml"_s));
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
         std::unique_ptr<QObject> view(
             component.createWithInitialProperties({{u"services"_s, QVariant::fromValue(&services)}}));
         QVERIFY2(view, qPrintable(component.errorString()));
