@@ -75,8 +75,11 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     if (root.isEmpty() || !seed(root))
         co_return std::unexpected(QStringLiteral("could not seed the agent workspace %1").arg(root));
 
+    // The list was made with the window, before the seeding: it lists again.
+    outputs->tree()->shown();
+
     if (scene == Scene::FileLink) {
-        // As a chat's file link asks: the closed inspector opens with the file.
+        // As a chat's file link asks: the closed inspector opens with the file alone.
         dashboard->previewFileInInspector(root + QStringLiteral("/outputs/standup-report.md"));
     } else {
         dashboard->windowState()->inspector()->reveal();
@@ -85,21 +88,22 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     const Result opened = co_await std::move(opening);
     if (!opened)
         co_return opened;
-    auto listing = stage.waitForItem(QStringLiteral("workspaceFileRow-outputs"));
-    const Result listed = co_await std::move(listing);
-    if (!listed)
-        co_return listed;
-    outputs->tree()->activate(root + QStringLiteral("/outputs"), true);
 
     WorkspaceInspectorPaneViewModel *pane = services->inspectorPane();
-    QString awaited = QStringLiteral("workspaceFileRow-standup-report.md");
+    QString awaited = QStringLiteral("fileEditorPanel");
+    if (scene != Scene::FileLink) {
+        auto listing = stage.waitForItem(QStringLiteral("workspaceFileRow-outputs"));
+        const Result listed = co_await std::move(listing);
+        if (!listed)
+            co_return listed;
+        outputs->tree()->expandAncestors(root + QStringLiteral("/outputs/standup-report.md"));
+        awaited = QStringLiteral("workspaceFileRow-standup-report.md");
+    }
     if (scene == Scene::ProjectFiles) {
         pane->toggleWorkspaceProjectFiles();
         awaited = QStringLiteral("projectFilesPanel");
     } else if (scene == Scene::CodeEditor) {
         pane->openWorkspaceFile(root + QStringLiteral("/src/app.py"), false, PreviewDismissal::FileList);
-        awaited = QStringLiteral("fileEditorPanel");
-    } else if (scene == Scene::FileLink) {
         awaited = QStringLiteral("fileEditorPanel");
     }
     auto showing = stage.waitForItem(awaited);
