@@ -15,13 +15,10 @@ AbstractButton {
     required property real lineWidth
     required property color iconColor
 
-    implicitWidth: icon.implicitWidth
-    implicitHeight: icon.implicitHeight
     padding: 0
     Accessible.name: root.help
     background: null
     contentItem: WorkspaceHeaderIcon {
-        id: icon
         lowerShape: root.lowerShape
         upperShape: root.upperShape
         lowerOpacity: root.lowerOpacity
