@@ -51,6 +51,10 @@
 #include "Features/WorkspaceTree/ViewModels/ProjectFilesPanelViewModel.h"
 #include "Features/WorkspaceTree/ViewModels/WorkspaceFilePanelViewModel.h"
 #include "Features/WorkspaceTree/ViewModels/WorkspaceFilePanels.h"
+#include "Features/WorkspaceTree/State/WorkspaceFileTree.h"
+#include "Features/Workspace/Inspector/RightInspectorSplitController.h"
+#include "Features/Workspace/Inspector/WorkspaceInspector.h"
+#include "Features/Workspace/Inspector/WorkspaceInspectorPaneViewModel.h"
 #include "Localization/I18n.h"
 #include "Platform/HomeDirectory.h"
 #include "Shared/Models/AppSettingsManager.h"
@@ -389,6 +393,80 @@ AgentPagesViewModel *makeAgentPages(DashboardViewModel *dashboard, QObject *owne
     return new AgentPagesViewModel(dashboard->orvaneService(), DashboardViewModel::internalAgentIds, owner);
 }
 
+// The inspector pane over the window's folder: it sizes the split through
+// the split's coordinator and reports its detail width to the window.
+WorkspaceInspectorPaneViewModel *makeInspectorPane(DashboardViewModel *dashboard, RightInspectorSplitController *split,
+                                                   QObject *owner)
+{
+    DashboardWindowState *window = dashboard->windowState();
+    InspectorColumnState *column = window->inspector();
+    WorkspaceInspectorPaneOperations operations;
+    operations.detailWidthChanged = [column](double width) { column->setDetailWidth(width); };
+    operations.animateSidebarWidth = split->sidebarWidthCoordinator().animateSidebarWidth;
+    operations.openFolder = [dashboard] { dashboard->openSelectedWorkspaceFolder(); };
+    operations.closeInspector = [column] { column->hide(true); };
+    operations.exists = [](const QString &path) { return QFileInfo::exists(path); };
+    operations.after = [owner](std::chrono::milliseconds delay, std::function<void()> action) {
+        QTimer::singleShot(delay, owner, std::move(action));
+    };
+    auto *pane = new WorkspaceInspectorPaneViewModel(std::move(operations), window->inspectorBus(), owner);
+    pane->setBrowserWidth(InspectorColumnState::defaultBrowserWidth);
+    const auto followRoot = [window, pane] {
+        pane->setRoot({window->workspaceRootName(), window->workspaceRootPath(), window->workspaceRootIsProjectBound()});
+    };
+    QObject::connect(window, &DashboardWindowState::workspaceRootChanged, pane, followRoot);
+    followRoot();
+    return pane;
+}
+
+// The lists mark and reveal the pane's file and share its tree filter.
+void connectInspectorPaneToFilePanels(WorkspaceInspectorPaneViewModel *pane, WorkspaceFilePanelViewModel *outputs,
+                                      ProjectFilesPanelViewModel *projectFiles)
+{
+    QObject::connect(pane, &WorkspaceInspectorPaneViewModel::editingFileChanged, outputs, [pane, outputs, projectFiles] {
+        outputs->setEditingFilePath(pane->editingFilePath());
+        outputs->setEditingFileDirty(pane->editingFileDirty());
+        projectFiles->setSelectedFilePath(pane->editingFilePath());
+    });
+    QObject::connect(pane, &WorkspaceInspectorPaneViewModel::treeRevealTokenChanged, outputs,
+                     [pane, outputs] { outputs->setRevealToken(pane->treeRevealToken()); });
+    WorkspaceFileTree *tree = projectFiles->tree();
+    QObject::connect(pane, &WorkspaceInspectorPaneViewModel::searchTextChanged, tree,
+                     [pane, tree] { tree->setSearchText(pane->searchText()); });
+    QObject::connect(tree, &WorkspaceFileTree::searchTextChanged, pane,
+                     [pane, tree] { pane->setSearchText(tree->searchText()); });
+}
+
+// The editor shows the pane's previewed file: the same path keeps its editor,
+// another path gets a fresh one, and the editor's own close is the pane's.
+void connectInspectorPaneToEditor(WorkspaceInspectorPaneViewModel *pane, FileEditorViewModel *editor)
+{
+    const auto follow = [pane, editor] {
+        const QString shown = editor->panel() ? editor->panel()->filePath() : QString();
+        const WorkspaceDetailMode rendered = pane->renderedDetailMode();
+        if (!rendered.isFilePreview()) {
+            if (!shown.isEmpty())
+                editor->closeFile();
+            return;
+        }
+        // An emptied path keeps the closing preview drawn until the sidebar has narrowed.
+        if (pane->editingFilePath().isEmpty() || shown == rendered.path)
+            return;
+        std::function<void()> showInFiles;
+        if (pane->isUnderRoot(rendered.path))
+            showInFiles = [pane] { pane->showInFiles(); };
+        editor->setShowInFiles(std::move(showInFiles));
+        editor->openFile(rendered.path);
+    };
+    QObject::connect(pane, &WorkspaceInspectorPaneViewModel::detailChanged, editor, follow);
+    QObject::connect(pane, &WorkspaceInspectorPaneViewModel::editingFileChanged, editor, follow);
+    QObject::connect(editor, &FileEditorViewModel::dirtyChanged, pane,
+                     [pane, editor] { pane->setEditingFileDirty(editor->isDirty()); });
+    QObject::connect(editor, &FileEditorViewModel::panelClosed, pane,
+                     &WorkspaceInspectorPaneViewModel::closeWorkspacePreview);
+    follow();
+}
+
 // The platform's side of the editor panels: the clipboard, the file manager,
 // the default applications and the main loop's timers.
 FileEditorViewModel *makeFileEditor(MarkdownWebContext *webContext, QObject *owner)
@@ -643,12 +721,15 @@ DashboardPages *AppServices::makeDashboardPages(DashboardViewModel *dashboard, S
         parent);
 }
 
-WorkspaceFilePanels *AppServices::makeWorkspaceFilePanels(DashboardViewModel *dashboard, QObject *parent)
+WorkspaceFilePanels *AppServices::makeWorkspaceFilePanels(DashboardViewModel *dashboard,
+                                                         WorkspaceInspectorPaneViewModel *pane, QObject *parent)
 {
     DashboardWindowState *window = dashboard->windowState();
-    const auto openFile = [dashboard](const QString &path) { dashboard->previewFileInInspector(path); };
+    const auto openFile = [pane](const QString &path) {
+        pane->openWorkspaceFile(path, false, PreviewDismissal::FileList);
+    };
     auto *outputs = new WorkspaceFilePanelViewModel(
-        {.openFile = openFile, .closeFile = [window] { window->inspector()->takePendingPreview(); }});
+        {.openFile = openFile, .closeFile = [pane] { pane->clearWorkspaceDetail(true); }});
     auto *projectFiles = new ProjectFilesPanelViewModel({.openFile = openFile});
     auto *panels = new WorkspaceFilePanels(outputs, projectFiles, parent);
     const auto followRoot = [window, outputs, projectFiles] {
@@ -659,6 +740,7 @@ WorkspaceFilePanels *AppServices::makeWorkspaceFilePanels(DashboardViewModel *da
     };
     QObject::connect(window, &DashboardWindowState::workspaceRootChanged, panels, followRoot);
     followRoot();
+    connectInspectorPaneToFilePanels(pane, outputs, projectFiles);
     return panels;
 }
 
@@ -676,7 +758,9 @@ AppServices::AppServices(QObject *parent)
                                                   m_commandExecutor, this))
     , m_dashboardPages(makeDashboardPages(m_dashboardViewModel, m_systemEnvironment, this))
     , m_initialViewModel(new InitialViewModel(this))
-    , m_workspaceFilePanels(makeWorkspaceFilePanels(m_dashboardViewModel, this))
+    , m_inspectorSplit(new RightInspectorSplitController(this))
+    , m_inspectorPane(makeInspectorPane(m_dashboardViewModel, m_inspectorSplit, this))
+    , m_workspaceFilePanels(makeWorkspaceFilePanels(m_dashboardViewModel, m_inspectorPane, this))
     , m_helpAssistant(makeHelpAssistant(m_dashboardViewModel, this))
     , m_uninstaller(&UninstallManager::uninstall)
 {
@@ -711,6 +795,17 @@ FileEditorViewModel *AppServices::fileEditor() const
     if (!m_fileEditor)
         m_fileEditor = makeFileEditor(markdownWebContext(), const_cast<AppServices *>(this));
     return m_fileEditor;
+}
+
+WorkspaceInspector *AppServices::workspaceInspector() const
+{
+    if (!m_workspaceInspector) {
+        FileEditorViewModel *editor = fileEditor();
+        connectInspectorPaneToEditor(m_inspectorPane, editor);
+        m_workspaceInspector = new WorkspaceInspector(m_inspectorSplit, m_inspectorPane, m_workspaceFilePanels, editor,
+                                                      const_cast<AppServices *>(this));
+    }
+    return m_workspaceInspector;
 }
 
 QCoro::Task<void> AppServices::ensureOrvaneCoreIsCurrent()

@@ -19,6 +19,9 @@ class OrvaneCoreUpgradeCoordinator;
 class OrvaneService;
 class SystemEnvironment;
 class WorkspaceFilePanels;
+class RightInspectorSplitController;
+class WorkspaceInspector;
+class WorkspaceInspectorPaneViewModel;
 class HelpAssistantWindowController;
 
 Q_MOC_INCLUDE("Core/Command/CommandExecutor.h")
@@ -34,6 +37,7 @@ Q_MOC_INCLUDE("Features/Installation/InstallationViewModel.h")
 Q_MOC_INCLUDE("Shared/Models/AppSettingsManager.h")
 Q_MOC_INCLUDE("Features/WorkspaceTree/ViewModels/WorkspaceFilePanels.h")
 Q_MOC_INCLUDE("Features/Help/ViewModels/HelpAssistantWindowController.h")
+Q_MOC_INCLUDE("Features/Workspace/Inspector/WorkspaceInspector.h")
 
 // Builds and wires the core services once per process.
 class AppServices : public QObject
@@ -54,6 +58,7 @@ class AppServices : public QObject
     Q_PROPERTY(FileEditorViewModel *fileEditor READ fileEditor CONSTANT)
     Q_PROPERTY(WorkspaceFilePanels *workspaceFilePanels READ workspaceFilePanels CONSTANT)
     Q_PROPERTY(HelpAssistantWindowController *helpAssistant READ helpAssistant CONSTANT)
+    Q_PROPERTY(WorkspaceInspector *workspaceInspector READ workspaceInspector CONSTANT)
 
 public:
     explicit AppServices(QObject *parent = nullptr);
@@ -77,7 +82,13 @@ public:
     // workspace folder, opening files in the inspector.
     WorkspaceFilePanels *workspaceFilePanels() const { return m_workspaceFilePanels; }
     HelpAssistantWindowController *helpAssistant() const { return m_helpAssistant; }
-    static WorkspaceFilePanels *makeWorkspaceFilePanels(DashboardViewModel *dashboard, QObject *parent);
+    static WorkspaceFilePanels *makeWorkspaceFilePanels(DashboardViewModel *dashboard,
+                                                        WorkspaceInspectorPaneViewModel *pane, QObject *parent);
+    // The inspector pane's detail state over the window's folder.
+    WorkspaceInspectorPaneViewModel *inspectorPane() const { return m_inspectorPane; }
+    // The workspace area as the window shows it, with the file editor; made
+    // on first use, like the editor.
+    WorkspaceInspector *workspaceInspector() const;
     // The one web context of the chat's answers. Made on first use: it starts
     // the web engine, which only the app (not every test) has set up.
     MarkdownWebContext *markdownWebContext() const;
@@ -110,9 +121,12 @@ private:
     DashboardViewModel *m_dashboardViewModel;
     DashboardPages *m_dashboardPages;
     InitialViewModel *m_initialViewModel;
+    RightInspectorSplitController *m_inspectorSplit;
+    WorkspaceInspectorPaneViewModel *m_inspectorPane;
     WorkspaceFilePanels *m_workspaceFilePanels;
     HelpAssistantWindowController *m_helpAssistant;
     mutable MarkdownWebContext *m_markdownWebContext = nullptr;
     mutable FileEditorViewModel *m_fileEditor = nullptr;
+    mutable WorkspaceInspector *m_workspaceInspector = nullptr;
     std::function<QCoro::Task<void>()> m_uninstaller;
 };

@@ -257,6 +257,31 @@ private Q_SLOTS:
         QVERIFY(DrawnIconPaths::svgPath(DrawnIconPaths::OpenWorkspaceFolder, 20, 20).startsWith("M3.4 7.2"));
     }
 
+    // The inspector header's icons sit on a 22-unit grid that stretches with
+    // its rectangle; the front card's corners follow the shorter side's unit.
+    void inspectorHeaderIconGrid()
+    {
+        const QRectF square(0, 0, 22, 22);
+        const QPainterPath outline = DrawnIconPaths::path(DrawnIconPaths::OpenWorkspaceInFinderOutline, square);
+        QCOMPARE(pointAt(outline, 0), QPointF(7.5, 4.5));
+        QCOMPARE(pointAt(outline, 2), QPointF(17.5, 8.5));
+        const QPainterPath fold = DrawnIconPaths::path(DrawnIconPaths::OpenWorkspaceInFinderFold, square);
+        QCOMPARE(fold.elementCount(), 3);
+        QCOMPARE(pointAt(fold, 2), QPointF(17.25, 8.5));
+        const QPainterPath back = DrawnIconPaths::path(DrawnIconPaths::SecondaryProjectSidebarBack, square);
+        QCOMPARE(pointAt(back, back.elementCount() - 1), QPointF(14.25, 18));
+
+        const QRectF wide(0, 0, 44, 22);
+        const QPainterPath stretched = DrawnIconPaths::path(DrawnIconPaths::OpenWorkspaceInFinderOutline, wide);
+        QCOMPARE(pointAt(stretched, 2), QPointF(35, 8.5));
+        const QRectF card = DrawnIconPaths::path(DrawnIconPaths::SecondaryProjectSidebarFront, wide).boundingRect();
+        QCOMPARE(card, QRectF(7.3, 6.85, 19.7, 12.95));
+        // A corner of radius 2.7 (the shorter side's unit is 1) starts 2.7 from the card's left edge.
+        const QPainterPath front = DrawnIconPaths::path(DrawnIconPaths::SecondaryProjectSidebarFront, wide);
+        QVERIFY(front.contains(QPointF(7.3 + 2.7, 6.85 + 0.05)));
+        QVERIFY(!front.contains(QPointF(7.3 + 0.3, 6.85 + 0.3)));
+    }
+
     void catalogButtonLook()
     {
         const QColor amber = CatalogActionPalette::amber();

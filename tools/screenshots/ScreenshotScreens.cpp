@@ -9,6 +9,7 @@
 #include "ScreenshotDashboardScenes.h"
 #include "ScreenshotFileEditorScenes.h"
 #include "ScreenshotHelpScenes.h"
+#include "ScreenshotInspectorScenes.h"
 #include "ScreenshotPluginScenes.h"
 #include "ScreenshotSkillScenes.h"
 #include "ScreenshotStatusScenes.h"
@@ -1162,6 +1163,21 @@ QList<ScreenshotScreen> makeScreens()
         {QStringLiteral("workspace-delete-confirm"), QStringLiteral("Project files panel: asking before a folder is deleted"),
          [](ScreenshotStage &stage) {
              return ScreenshotWorkspaceTreeScenes::reach(stage, ScreenshotWorkspaceTreeScenes::Scene::DeleteConfirm);
+         }},
+        {QStringLiteral("inspector-outputs"), QStringLiteral("Workspace inspector beside the chat: the outputs list"),
+         [](ScreenshotStage &stage) { return ScreenshotInspectorScenes::reach(stage, ScreenshotInspectorScenes::Scene::Outputs); }},
+        {QStringLiteral("inspector-project-files"),
+         QStringLiteral("Workspace inspector: the project tree in a column beside the outputs list"),
+         [](ScreenshotStage &stage) {
+             return ScreenshotInspectorScenes::reach(stage, ScreenshotInspectorScenes::Scene::ProjectFiles);
+         }},
+        {QStringLiteral("inspector-file-link"),
+         QStringLiteral("Workspace inspector: a report opened from a chat's file link across the widened inspector"),
+         [](ScreenshotStage &stage) { return ScreenshotInspectorScenes::reach(stage, ScreenshotInspectorScenes::Scene::FileLink); }},
+        {QStringLiteral("inspector-code-editor"),
+         QStringLiteral("Workspace inspector: a code file opened from the list, in the editor over the list"),
+         [](ScreenshotStage &stage) {
+             return ScreenshotInspectorScenes::reach(stage, ScreenshotInspectorScenes::Scene::CodeEditor);
          }},
     };
 }

@@ -15,6 +15,7 @@
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Dashboard/Window/DashboardWindowState.h"
 #include "Features/Dashboard/Window/InspectorColumnState.h"
+#include "Features/Workspace/Inspector/WorkspaceInspectorPaneViewModel.h"
 #include "Features/Dashboard/Window/RecommendedExtrasPrompt.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
@@ -465,6 +466,7 @@ QCoro::Task<ScreenshotStage::Result> ScreenshotStage::cleanDashboard()
     windowState->setShowCollabPanel(false);
     windowState->setCollabPanelCollapsed(false);
     windowState->inspector()->hide(true);
+    m_app->services()->inspectorPane()->clearWorkspaceDetail(false);
     dashboard->setAgentSettingsOpen(false);
     dashboard->dismissError();
     dashboard->selectTab(DashboardTab::Chat);

@@ -14,6 +14,7 @@ DashboardView {
     viewModel: services.dashboardViewModel
     pages: services.dashboardPages
     markdownWebContext: services.markdownWebContext
+    workspaceInspector: services.workspaceInspector
     onHelpRequested: route.services.helpAssistant.showWindow()
 
     // Qt 6.4's Loader cannot load bound components, so this one reads the route's id.

@@ -41,6 +41,27 @@ QRectF faceRect(const QRectF &r)
     return r.adjusted(-0.42 * r.width(), -0.34 * r.height(), 0.42 * r.width(), 0.34 * r.height());
 }
 
+// The header icons are drawn on a grid of 22 × 22 units.
+constexpr qreal gridUnit = 1.0 / 22;
+constexpr Step gridMove(qreal x, qreal y) { return move(x * gridUnit, y * gridUnit); }
+constexpr Step gridLine(qreal x, qreal y) { return line(x * gridUnit, y * gridUnit); }
+constexpr Step gridCurve(qreal x, qreal y, qreal cx, qreal cy)
+{
+    return curve(x * gridUnit, y * gridUnit, cx * gridUnit, cy * gridUnit);
+}
+
+// A card whose corners follow the shorter side's unit.
+QPainterPath projectSidebarFrontCard(const QRectF &r)
+{
+    const qreal sx = r.width() * gridUnit;
+    const qreal sy = r.height() * gridUnit;
+    const QRectF card(r.x() + 3.65 * sx, r.y() + 6.85 * sy, 9.85 * sx, 12.95 * sy);
+    const qreal radius = 2.7 * std::min(sx, sy);
+    QPainterPath path;
+    path.addRoundedRect(card, radius, radius);
+    return path;
+}
+
 } // namespace
 
 QPainterPath DrawnIconPaths::path(Shape shape, const QRectF &rect)
@@ -70,6 +91,20 @@ QPainterPath DrawnIconPaths::path(Shape shape, const QRectF &rect)
                       line(0.77, 0.78), curve(0.66, 0.84, 0.74, 0.84), line(0.20, 0.84),
                       curve(0.11, 0.74, 0.12, 0.83), line(0.16, 0.48), close()},
                      rect);
+    case OpenWorkspaceInFinderOutline:
+        return build({gridMove(7.5, 4.5), gridLine(13.5, 4.5), gridLine(17.5, 8.5), gridLine(17.5, 17.5),
+                      gridCurve(16, 19, 17.5, 19), gridLine(6, 19), gridCurve(4.5, 17.5, 4.5, 19), gridLine(4.5, 6),
+                      gridCurve(6, 4.5, 4.5, 4.5), close()},
+                     rect);
+    case OpenWorkspaceInFinderFold:
+        return build({gridMove(13.5, 4.75), gridLine(13.5, 8.5), gridLine(17.25, 8.5)}, rect);
+    case SecondaryProjectSidebarBack:
+        return build({gridMove(8.5, 4.45), gridCurve(10.45, 3.35, 9.1, 3.65), gridLine(15.75, 3.35),
+                      gridCurve(18.65, 6.25, 18.65, 3.35), gridLine(18.65, 15.1), gridCurve(15.75, 18, 18.65, 18),
+                      gridLine(14.25, 18)},
+                     rect);
+    case SecondaryProjectSidebarFront:
+        return projectSidebarFrontCard(rect);
     }
     return {};
 }

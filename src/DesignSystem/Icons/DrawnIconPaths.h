@@ -6,7 +6,8 @@
 #include <QtQml/qqmlregistration.h>
 
 // The line drawings of the agent face and the workspace folder, each with an
-// open and a closed form, as paths for a rectangle (y grows downward).
+// open and a closed form, and the two layers of each of the inspector
+// header's icons, as paths for a rectangle (y grows downward).
 class DrawnIconPaths : public QObject
 {
     Q_OBJECT
@@ -14,7 +15,16 @@ class DrawnIconPaths : public QObject
     QML_SINGLETON
 
 public:
-    enum Shape { AgentOpenFace, AgentClosedFace, OpenWorkspaceFolder, ClosedWorkspaceFolder };
+    enum Shape {
+        AgentOpenFace,
+        AgentClosedFace,
+        OpenWorkspaceFolder,
+        ClosedWorkspaceFolder,
+        OpenWorkspaceInFinderOutline,
+        OpenWorkspaceInFinderFold,
+        SecondaryProjectSidebarBack,
+        SecondaryProjectSidebarFront
+    };
     Q_ENUM(Shape)
 
     using QObject::QObject;

@@ -20,6 +20,8 @@ Rectangle {
 
     required property DashboardViewModel viewModel
     required property DashboardPages pages
+    // The workspace area's width logic, the inspector pane and its file views.
+    required property WorkspaceInspector workspaceInspector
     // Shared by the chat answers' web views.
     property MarkdownWebContext markdownWebContext: null
     // Handed to the settings' profile page.
@@ -97,6 +99,7 @@ Rectangle {
                 objectName: "workspaceSplit"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
+                controller: root.workspaceInspector.split
                 isSidebarExpanded: root.inspector.isExpanded
                 sidebarWidth: root.inspector.columnWidth
                 minSidebarWidth: 240
@@ -115,15 +118,10 @@ Rectangle {
                     authManager: root.authManager
                 }
                 sidebar: WorkspaceInspectorPane {
-                    objectName: "inspectorPane"
                     anchors.fill: parent
-                    rootName: root.windowState.workspaceRootName
-                    rootPath: root.windowState.workspaceRootPath
-                    isProjectBound: root.windowState.workspaceRootIsProjectBound
-                    pendingPreviewPath: root.inspector.pendingPreviewPath
-                    onOpenFolder: root.viewModel.openSelectedWorkspaceFolder()
-                    onCloseInspector: root.inspector.hide(true)
-                    onDismissPreview: root.inspector.takePendingPreview()
+                    pane: root.workspaceInspector.pane
+                    filePanels: root.workspaceInspector.filePanels
+                    fileEditor: root.workspaceInspector.fileEditor
                 }
             }
         }

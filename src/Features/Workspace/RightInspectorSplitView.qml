@@ -1,12 +1,15 @@
 import QtQuick
 import Zorvath.DesignSystem
+import Zorvath.Features.Workspace
 
-// The page area with a right-hand inspector column. The column's width
-// animates when a request counter moves, and the matching finish signal
-// follows the animation; otherwise the column simply shows its settled width.
+// The page area with the inspector's rail pinned to its right edge. The
+// controller owns the widths: the rail opens and closes over 300 ms, a drag
+// of its handle makes it wider or narrower, and the sidebar keeps its own
+// width as the rail slides, so it slides in and out at the window's edge.
 Item {
     id: root
 
+    required property RightInspectorSplitController controller
     required property bool isSidebarExpanded
     required property real sidebarWidth
     required property real minSidebarWidth
@@ -21,60 +24,48 @@ Item {
     signal sidebarExpandFinished()
     signal sidebarCollapseFinished()
 
-    readonly property real clampedSidebarWidth: Math.max(root.minSidebarWidth, Math.min(root.maxSidebarWidth, root.sidebarWidth))
-    property real shownWidth: root.isSidebarExpanded ? root.clampedSidebarWidth : 0
-
-    onExpandRequestIdChanged: {
-        collapse.stop()
-        expand.from = root.shownWidth
-        expand.to = root.clampedSidebarWidth
-        expand.restart()
-    }
-    onCollapseRequestIdChanged: {
-        expand.stop()
-        collapse.from = root.shownWidth
-        collapse.restart()
-    }
-    onIsSidebarExpandedChanged: settle()
-    onClampedSidebarWidthChanged: settle()
-
-    function settle() {
-        if (!expand.running && !collapse.running)
-            root.shownWidth = root.isSidebarExpanded ? root.clampedSidebarWidth : 0
+    // Input changes can arrive while the view is still being built.
+    function applyUpdate() {
+        if (!root.controller)
+            return
+        root.controller.update(root.isSidebarExpanded, root.sidebarWidth, root.minSidebarWidth, root.maxSidebarWidth,
+                               root.expandRequestId, root.collapseRequestId)
     }
 
-    NumberAnimation {
-        id: expand
-        target: root
-        property: "shownWidth"
-        duration: Units.durationNormal
-        easing.type: Easing.InOutQuad
-        onFinished: root.sidebarExpandFinished()
+    onIsSidebarExpandedChanged: root.applyUpdate()
+    onSidebarWidthChanged: root.applyUpdate()
+    onMinSidebarWidthChanged: root.applyUpdate()
+    onMaxSidebarWidthChanged: root.applyUpdate()
+    onExpandRequestIdChanged: root.applyUpdate()
+    onCollapseRequestIdChanged: root.applyUpdate()
+    Component.onCompleted: root.applyUpdate()
+
+    Binding {
+        target: root.controller
+        property: "boundsWidth"
+        value: root.width
     }
-    NumberAnimation {
-        id: collapse
-        target: root
-        property: "shownWidth"
-        to: 0
-        duration: Units.durationNormal
-        easing.type: Easing.InOutQuad
-        onFinished: root.sidebarCollapseFinished()
+
+    Connections {
+        target: root.controller
+        function onSidebarExpandFinished() { root.sidebarExpandFinished() }
+        function onSidebarCollapseFinished() { root.sidebarCollapseFinished() }
     }
 
     Item {
         id: contentArea
         objectName: "inspectorContentArea"
-        anchors { left: parent.left; top: parent.top; bottom: parent.bottom; right: sidebarFrame.left }
+        anchors { left: parent.left; top: parent.top; bottom: parent.bottom; right: rail.left }
     }
 
-    Item {
-        id: sidebarFrame
+    Rectangle {
+        id: rail
         objectName: "inspectorColumn"
         anchors { top: parent.top; bottom: parent.bottom; right: parent.right }
-        // Off the page that hosts it the column is gone, whatever it last showed.
-        width: root.isSidebarExpanded || expand.running || collapse.running ? root.shownWidth : 0
+        width: root.controller.railWidth
         visible: width > 0
         clip: true
+        color: AppAppearance.controlBackgroundColor
 
         Rectangle {
             anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
@@ -82,9 +73,56 @@ Item {
             color: AppAppearance.separatorColor
         }
         Item {
-            id: sidebarArea
-            anchors { top: parent.top; bottom: parent.bottom; right: parent.right }
-            width: Math.max(root.clampedSidebarWidth, sidebarFrame.width) - 1
+            anchors { left: parent.left; leftMargin: 1; top: parent.top; bottom: parent.bottom; right: parent.right }
+            clip: true
+
+            Item {
+                id: sidebarArea
+                anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
+                width: Math.max(root.controller.sidebarContentWidth - 1, 0)
+            }
+            // While it closes, the sidebar shows the picture it had when the closing began.
+            ShaderEffectSource {
+                id: frozenSidebar
+                anchors.fill: sidebarArea
+                sourceItem: sidebarArea
+                live: false
+                visible: root.controller.isSidebarContentFrozen
+                hideSource: frozenSidebar.visible
+                onVisibleChanged: {
+                    if (frozenSidebar.visible)
+                        frozenSidebar.scheduleUpdate()
+                }
+            }
+        }
+    }
+
+    // Centred on the rail's leading edge; hidden, it lets clicks through.
+    Item {
+        objectName: "inspectorResizeHandle"
+        x: rail.x - width / 2
+        width: 10
+        height: root.height
+        visible: root.controller.isHandleVisible
+
+        DragHandler {
+            id: drag
+            target: null
+            yAxis.enabled: false
+            cursorShape: Qt.SizeHorCursor
+            onActiveChanged: {
+                if (drag.active)
+                    root.controller.beginDrag()
+                else
+                    root.controller.endDrag()
+            }
+            onTranslationChanged: {
+                if (drag.active)
+                    root.controller.dragBy(drag.translation.x)
+            }
+        }
+        HoverHandler {
+            cursorShape: Qt.SizeHorCursor
         }
     }
 }

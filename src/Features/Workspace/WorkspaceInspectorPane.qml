@@ -1,164 +1,101 @@
 import QtQuick
-import QtQuick.Controls.Basic
-import QtQuick.Layouts
 import Zorvath.DesignSystem
-import Zorvath.Localization
+import Zorvath.Features.FileEditor
+import Zorvath.Features.Workspace
+import Zorvath.Features.WorkspaceTree
 
-// The inspector column: which folder it shows, a button that opens it in the
-// file manager, the close button, and the file last asked for a preview.
-Rectangle {
+// The inspector: the outputs list under its header and a detail area, with
+// the project tree in a column beside the list, or one file across the whole
+// sidebar, over the list or alone.
+Item {
     id: root
 
-    required property string rootName
-    required property string rootPath
-    required property bool isProjectBound
-    // A file another view asked to open; empty when none waits.
-    required property string pendingPreviewPath
+    required property WorkspaceInspectorPaneViewModel pane
+    required property WorkspaceFilePanels filePanels
+    required property FileEditorViewModel fileEditor
 
-    signal openFolder()
-    signal closeInspector()
-    signal dismissPreview()
+    readonly property bool showsPreview: root.pane.renderedDetailKind === WorkspaceInspectorPaneViewModel.FilePreview
+    readonly property bool showsTree: root.pane.renderedDetailKind === WorkspaceInspectorPaneViewModel.ProjectTree
+    readonly property real bodyTop: root.pane.showsHeader ? header.height + 1 : 0
+    readonly property real bodyHeight: Math.max(root.height - root.bodyTop, 0)
+    readonly property workspaceInspectorContentSplit split: root.pane.contentSplit(root.width, root.pane.browserWidth,
+                                                                                   root.pane.visualDetailWidth)
+    // The list under a file folds away over 0.2 s when a file-open request hides it.
+    property real listUnderPreviewShare: root.pane.isTreeVisibleWithPreview ? 1 : 0
+    readonly property real listUnderPreviewHeight: root.pane.listHeightUnderPreview(root.bodyHeight) * root.listUnderPreviewShare
 
-    color: AppAppearance.controlBackgroundColor
+    objectName: "inspectorPane"
 
-    component PaneButton: ToolButton {
-        id: button
-        required property string symbol
-        required property string tooltip
+    Behavior on listUnderPreviewShare { NumberAnimation { duration: Units.durationNormal; easing.type: Easing.InOutQuad } }
 
-        Layout.preferredWidth: Units.controlHeightS
-        Layout.preferredHeight: Units.controlHeightS
-        Accessible.name: button.tooltip
-        background: Rectangle {
-            radius: Units.radiusS
-            color: button.hovered ? AppAppearance.hoverBackgroundColor : "transparent"
-        }
-        contentItem: SymbolIcon {
-            name: button.symbol
-            color: AppAppearance.secondaryLabelColor
-            implicitWidth: Units.iconS
-            implicitHeight: Units.iconS
-        }
-        UnifiedTooltipAnchor {
-            anchors.fill: parent
-            title: button.tooltip
-        }
+    Component.onCompleted: root.pane.paneAppeared()
+
+    WorkspaceOutputsPaneHeader {
+        id: header
+        objectName: "workspaceOutputsHeader"
+        width: root.width
+        visible: root.pane.showsHeader
+        isProjectFilesVisible: root.pane.isProjectFilesVisible
+        onOpenFolder: root.pane.openFolder()
+        onToggleProjectFiles: root.pane.toggleWorkspaceProjectFiles()
+    }
+    Rectangle {
+        y: header.height
+        width: root.width
+        height: 1
+        visible: root.pane.showsHeader
+        color: AppAppearance.separatorColor
     }
 
-    ColumnLayout {
-        anchors.fill: parent
-        anchors.margins: Units.spacingM
-        spacing: Units.spacingM
+    WorkspaceFilePanel {
+        id: list
+        panel: root.filePanels.outputs
+        x: root.showsPreview ? 0 : root.width - root.split.totalWidth
+        y: root.showsPreview ? root.bodyTop + root.bodyHeight - root.listUnderPreviewHeight : root.bodyTop
+        width: root.showsPreview ? root.width : root.split.primaryWidth
+        height: root.showsPreview ? root.listUnderPreviewHeight : root.bodyHeight
+        visible: height > 0 && width > 0
+        clip: true
+    }
+    Rectangle {
+        objectName: "inspectorDetailSeparator"
+        x: root.showsPreview ? 0 : list.x + list.width
+        y: root.showsPreview ? list.y - 1 : root.bodyTop
+        width: root.showsPreview ? root.width : 1
+        height: root.showsPreview ? 1 : root.bodyHeight
+        visible: root.showsPreview ? list.visible : root.split.secondaryWidth > 0
+        color: AppAppearance.separatorColor
+    }
 
-        RowLayout {
-            Layout.fillWidth: true
-            spacing: Units.spacingS
+    Item {
+        id: detailArea
+        objectName: "inspectorDetailArea"
+        x: root.showsPreview ? 0 : list.x + list.width + 1
+        y: root.bodyTop
+        width: root.showsPreview ? root.width : root.split.detailWidth
+        height: root.showsPreview ? root.bodyHeight - root.listUnderPreviewHeight - (list.visible ? 1 : 0)
+                                  : root.bodyHeight
+        clip: true
 
-            SymbolIcon {
-                name: "folder"
-                color: root.isProjectBound ? AppAppearance.accentColor : AppAppearance.secondaryLabelColor
-                Layout.preferredWidth: Units.iconM
-                Layout.preferredHeight: Units.iconM
-            }
-            ColumnLayout {
-                Layout.fillWidth: true
-                spacing: Units.spacingXXS
-                Label {
-                    objectName: "inspectorRootName"
-                    Layout.fillWidth: true
-                    text: root.rootName
-                    elide: Text.ElideRight
-                    font.pixelSize: Units.fontBody
-                    font.weight: Font.DemiBold
-                    color: AppAppearance.labelColor
-                }
-                Label {
-                    Layout.fillWidth: true
-                    text: root.rootPath
-                    elide: Text.ElideMiddle
-                    font.pixelSize: Units.fontCaption
-                    color: AppAppearance.tertiaryLabelColor
-                }
-            }
-            PaneButton {
-                objectName: "inspectorOpenFolder"
-                symbol: "arrow.right"
-                tooltip: I18n.t("workspace.inspector.openFolder")
-                onClicked: root.openFolder()
-            }
-            PaneButton {
-                objectName: "inspectorClose"
-                symbol: "xmark"
-                tooltip: I18n.t("workspace.inspector.close")
-                onClicked: root.closeInspector()
+        // Qt 6.4's Loader cannot load bound components; these read the pane's ids.
+        // qmllint disable unqualified
+        Loader {
+            objectName: "inspectorProjectFilesHost"
+            anchors.fill: parent
+            active: root.showsTree
+            sourceComponent: ProjectFilesPanel {
+                panel: root.filePanels.projectFiles
             }
         }
-
-        Rectangle {
-            Layout.fillWidth: true
-            Layout.preferredHeight: 1
-            color: AppAppearance.separatorColor
-        }
-
-        Rectangle {
-            objectName: "inspectorPreviewCard"
-            Layout.fillWidth: true
-            Layout.preferredHeight: previewRow.implicitHeight + 2 * Units.spacingS
-            visible: root.pendingPreviewPath.length > 0
-            radius: Units.radiusM
-            color: AppAppearance.cardBackgroundColor
-            border.color: AppAppearance.separatorColor
-
-            RowLayout {
-                id: previewRow
-                anchors.fill: parent
-                anchors.margins: Units.spacingS
-                spacing: Units.spacingS
-                SymbolIcon {
-                    name: "doc.text.fill"
-                    color: AppAppearance.infoColor
-                    Layout.preferredWidth: Units.iconS
-                    Layout.preferredHeight: Units.iconS
-                }
-                Label {
-                    Layout.fillWidth: true
-                    text: root.pendingPreviewPath
-                    elide: Text.ElideMiddle
-                    font.pixelSize: Units.fontSmall
-                    color: AppAppearance.labelColor
-                }
-                PaneButton {
-                    symbol: "xmark"
-                    tooltip: I18n.t("workspace.inspector.closePreview")
-                    onClicked: root.dismissPreview()
-                }
+        Loader {
+            objectName: "inspectorEditorHost"
+            anchors.fill: parent
+            active: root.showsPreview && root.fileEditor.panel !== null
+            sourceComponent: FileEditorPanel {
+                panel: root.fileEditor.panel
+                webContext: root.fileEditor.webContext
             }
         }
-
-        Item {
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-
-            ColumnLayout {
-                anchors.centerIn: parent
-                width: parent.width
-                spacing: Units.spacingS
-                SymbolIcon {
-                    Layout.alignment: Qt.AlignHCenter
-                    name: "folder"
-                    color: AppAppearance.tertiaryLabelColor
-                    Layout.preferredWidth: Units.iconXL
-                    Layout.preferredHeight: Units.iconXL
-                }
-                Label {
-                    Layout.fillWidth: true
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.WordWrap
-                    text: I18n.t("workspace.inspector.emptyHint")
-                    font.pixelSize: Units.fontSmall
-                    color: AppAppearance.secondaryLabelColor
-                }
-            }
-        }
+        // qmllint enable unqualified
     }
 }

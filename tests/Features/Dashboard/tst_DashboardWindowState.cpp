@@ -5,6 +5,7 @@
 #include "Features/Dashboard/Window/InspectorColumnState.h"
 #include "Features/Dashboard/Window/RecommendedExtrasPrompt.h"
 #include "Features/Dashboard/Window/SessionTitleUserMessageListModel.h"
+#include "Features/Workspace/Inspector/InspectorBus.h"
 
 #include <QAbstractItemModelTester>
 #include <QSettings>
@@ -208,6 +209,26 @@ private Q_SLOTS:
         vm.clearInspectorFileOpenRequest();
         QCOMPARE(changes.size(), 1);
         QVERIFY(vm.inspectorFileOpenRequest().id.isNull());
+    }
+
+    void everyFileRequestReachesTheInspectorOnce()
+    {
+        DashboardHarness h;
+        DashboardViewModel &vm = h.build();
+        InspectorBus *bus = vm.windowState()->inspectorBus();
+        QSignalSpy posted(bus, &InspectorBus::qvxOpenWorkspaceFilePreview);
+
+        vm.previewFileInInspector(QStringLiteral("/tmp/a.md"));
+        vm.previewFileInInspector(QStringLiteral("/tmp/a.md"));
+
+        // The same path twice is two requests; the closed column opens for the first.
+        QCOMPARE(posted.size(), 2);
+        QCOMPARE(posted.at(0).at(0).value<QVXFilePreviewRequest>(), (QVXFilePreviewRequest{QStringLiteral("/tmp/a.md"), true}));
+        QCOMPARE(vm.windowState()->inspector()->expandRequestId(), 1);
+        QVERIFY(vm.inspectorFileOpenRequest().id.isNull());
+        // A pane that comes on screen later takes the last one, once.
+        QVERIFY(bus->takePendingRequest().has_value());
+        QVERIFY(!bus->takePendingRequest().has_value());
     }
 
     void recommendedExtrasAreOfferedOnceAndNeverInstalledUnasked()

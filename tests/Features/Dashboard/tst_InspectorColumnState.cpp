@@ -123,19 +123,25 @@ private Q_SLOTS:
         QFETCH(QStringList, before);
         InspectorColumnState column;
         run(column, before);
-        QSignalSpy posted(&column, &InspectorColumnState::filePreviewRequested);
+        const int expandRequestsBefore = column.expandRequestId();
+        QList<QVXFilePreviewRequest> posted;
+        int expandRequestsWhenPosted = -1;
+        const auto post = [&](const QVXFilePreviewRequest &request) {
+            posted.append(request);
+            if (expandRequestsWhenPosted < 0)
+                expandRequestsWhenPosted = column.expandRequestId();
+        };
 
-        column.requestFilePreview(QStringLiteral("/tmp/a.md"));
-        column.requestFilePreview(QStringLiteral("/tmp/a.md"));
+        column.requestFilePreview(QStringLiteral("/tmp/a.md"), post);
+        column.requestFilePreview(QStringLiteral("/tmp/a.md"), post);
 
-        // The same path twice is two requests.
         QCOMPARE(posted.size(), 2);
-        QCOMPARE(posted.at(0).at(0).toString(), QStringLiteral("/tmp/a.md"));
-        QTEST(posted.at(0).at(1).toBool(), "collapseOnClose");
+        QCOMPARE(posted.first().path, QStringLiteral("/tmp/a.md"));
+        QTEST(posted.first().collapseOnClose, "collapseOnClose");
+        // Posted before the column starts to open.
+        QCOMPARE(expandRequestsWhenPosted, expandRequestsBefore);
+        // A second request while the first opening runs opens nothing more.
         QTEST(column.expandRequestId(), "expandRequests");
-        QCOMPARE(column.pendingPreviewPath(), QStringLiteral("/tmp/a.md"));
-        column.takePendingPreview();
-        QVERIFY(column.pendingPreviewPath().isEmpty());
     }
 };
 

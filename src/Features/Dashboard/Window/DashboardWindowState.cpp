@@ -7,6 +7,7 @@
 #include "Features/Dashboard/Window/RecommendedExtrasPrompt.h"
 #include "Features/Dashboard/Window/SessionTitleUserMessageListModel.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
+#include "Features/Workspace/Inspector/InspectorBus.h"
 
 #include <QFileInfo>
 #include <QDir>
@@ -16,6 +17,7 @@ DashboardWindowState::DashboardWindowState(DashboardViewModel *dashboard)
     : QObject(dashboard)
     , m_dashboard(dashboard)
     , m_inspector(new InspectorColumnState(this))
+    , m_inspectorBus(new InspectorBus(this))
     , m_recommendedExtras(new RecommendedExtrasPrompt(this))
     , m_userMessages(new SessionTitleUserMessageListModel(this))
 {
@@ -40,13 +42,15 @@ DashboardWindowState::DashboardWindowState(DashboardViewModel *dashboard)
     connect(chat, &ChatRuntimeState::agentMessageReplaced, this, refreshForAgent);
     connect(chat, &ChatRuntimeState::agentMessageAppended, this, refreshForAgent);
     // A file another view wants in the inspector: the column opens (on the
-    // chat page) and the request waits for the pane.
+    // chat page) and the pane hears the request, or takes it when it shows.
     connect(dashboard, &DashboardViewModel::inspectorFileOpenRequestChanged, this, [this] {
         const QString path = m_dashboard->inspectorFileOpenRequest().path;
         if (m_dashboard->inspectorFileOpenRequest().id.isNull())
             return;
         m_dashboard->clearInspectorFileOpenRequest();
-        m_inspector->requestFilePreview(path);
+        m_inspector->requestFilePreview(path, [this](const QVXFilePreviewRequest &request) {
+            m_inspectorBus->post(request);
+        });
     });
     m_inspector->setChatPageShowing(chatPageShowing());
     refreshAll();

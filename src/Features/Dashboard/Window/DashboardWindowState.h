@@ -12,6 +12,7 @@
 #include <optional>
 
 class DashboardViewModel;
+class InspectorBus;
 class InspectorColumnState;
 class RecommendedExtrasPrompt;
 class SessionTitleUserMessageListModel;
@@ -60,6 +61,8 @@ public:
     bool chatPageShowing() const;
     InspectorColumnState *inspector() const { return m_inspector; }
     RecommendedExtrasPrompt *recommendedExtras() const { return m_recommendedExtras; }
+    // Carries the file-open requests to the inspector pane.
+    InspectorBus *inspectorBus() const { return m_inspectorBus; }
 
     bool terminalOpen() const { return m_terminalOpen; }
     void setTerminalOpen(bool open);
@@ -115,6 +118,7 @@ private:
 
     DashboardViewModel *m_dashboard;
     InspectorColumnState *m_inspector;
+    InspectorBus *m_inspectorBus;
     RecommendedExtrasPrompt *m_recommendedExtras;
     SessionTitleUserMessageListModel *m_userMessages;
     bool m_terminalOpen = false;

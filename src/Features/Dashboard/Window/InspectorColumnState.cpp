@@ -105,23 +105,11 @@ void InspectorColumnState::collapseFinished()
     Q_EMIT changed();
 }
 
-bool InspectorColumnState::requestFilePreview(const QString &path)
+void InspectorColumnState::requestFilePreview(const QString &path,
+                                              const std::function<void(const QVXFilePreviewRequest &)> &post)
 {
     const bool wasClosed = !isExpanded();
+    post({path, wasClosed});
     if (wasClosed)
         reveal();
-    m_pendingPreviewPath = path;
-    m_pendingPreviewCollapsesOnClose = wasClosed;
-    Q_EMIT pendingPreviewChanged();
-    Q_EMIT filePreviewRequested(path, wasClosed);
-    return wasClosed;
-}
-
-void InspectorColumnState::takePendingPreview()
-{
-    if (m_pendingPreviewPath.isEmpty())
-        return;
-    m_pendingPreviewPath.clear();
-    m_pendingPreviewCollapsesOnClose = false;
-    Q_EMIT pendingPreviewChanged();
 }

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "Features/Workspace/Inspector/QVXFilePreviewRequest.h"
+
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+
+#include <functional>
 
 // The right-hand inspector column of the chat page: whether it is closed,
 // opening, open or closing, and how wide it wants to be. The split view
@@ -24,8 +28,6 @@ class InspectorColumnState : public QObject
     Q_PROPERTY(double browserWidth READ browserWidth NOTIFY changed)
     Q_PROPERTY(double detailWidth READ detailWidth WRITE setDetailWidth NOTIFY changed)
     Q_PROPERTY(double columnWidth READ columnWidth NOTIFY changed)
-    Q_PROPERTY(QString pendingPreviewPath READ pendingPreviewPath NOTIFY pendingPreviewChanged)
-    Q_PROPERTY(bool pendingPreviewCollapsesOnClose READ pendingPreviewCollapsesOnClose NOTIFY pendingPreviewChanged)
 
 public:
     static constexpr double minWidth = 240;
@@ -61,20 +63,14 @@ public:
     Q_INVOKABLE void expandFinished();
     Q_INVOKABLE void collapseFinished();
 
-    // A file to open in the inspector: opens the column when it is closed and
-    // leaves the request for the pane. Returns whether the pane should close
-    // the column again when the preview closes.
-    Q_INVOKABLE bool requestFilePreview(const QString &path);
-    QString pendingPreviewPath() const { return m_pendingPreviewPath; }
-    bool pendingPreviewCollapsesOnClose() const { return m_pendingPreviewCollapsesOnClose; }
-    // The pane took the request.
-    Q_INVOKABLE void takePendingPreview();
+    // A file to open in the inspector: posts the request, then opens the
+    // column when it was closed. The request says whether closing the file
+    // should close the column again. Posting first lets the pane ask for its
+    // editor's width before the opening starts, so the opening runs to its end.
+    void requestFilePreview(const QString &path, const std::function<void(const QVXFilePreviewRequest &)> &post);
 
 Q_SIGNALS:
     void changed();
-    void pendingPreviewChanged();
-    // Posted for every file request, also when the column stays closed.
-    void filePreviewRequested(const QString &path, bool collapseOnClose);
 
 private:
     bool m_chatPageShowing = true;
@@ -86,6 +82,4 @@ private:
     int m_collapseRequestId = 0;
     double m_browserWidth = defaultBrowserWidth;
     double m_detailWidth = 0;
-    QString m_pendingPreviewPath;
-    bool m_pendingPreviewCollapsesOnClose = false;
 };

@@ -14,7 +14,10 @@ FileEditorViewModel::FileEditorViewModel(MarkdownWebContext *webContext, FileEdi
 void FileEditorViewModel::openFile(const QString &path)
 {
     FileEditorPanelOperations operations = m_platform;
-    operations.close = [this] { closeFile(); };
+    operations.close = [this] {
+        closeFile();
+        Q_EMIT panelClosed();
+    };
     operations.dirtyChanged = [this](bool dirty) { setDirty(dirty); };
     FileEditorPanelViewModel *previous = m_panel;
     m_panel = new FileEditorPanelViewModel(path, std::move(operations), this);

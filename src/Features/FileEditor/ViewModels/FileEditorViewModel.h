@@ -40,6 +40,8 @@ public:
 Q_SIGNALS:
     void panelChanged();
     void dirtyChanged();
+    // The panel closed itself (its close button, after any question).
+    void panelClosed();
 
 private:
     void setDirty(bool dirty);
