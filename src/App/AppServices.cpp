@@ -459,7 +459,14 @@ void connectInspectorPaneToEditor(WorkspaceInspectorPaneViewModel *pane, FileEdi
         editor->openFile(rendered.path);
     };
     QObject::connect(pane, &WorkspaceInspectorPaneViewModel::detailChanged, editor, follow);
-    QObject::connect(pane, &WorkspaceInspectorPaneViewModel::editingFileChanged, editor, follow);
+    // The signal also carries the unsaved mark the editor itself sets.
+    QObject::connect(pane, &WorkspaceInspectorPaneViewModel::editingFileChanged, editor,
+                     [pane, follow, followedPath = pane->editingFilePath()]() mutable {
+                         if (pane->editingFilePath() == followedPath)
+                             return;
+                         followedPath = pane->editingFilePath();
+                         follow();
+                     });
     QObject::connect(editor, &FileEditorViewModel::dirtyChanged, pane,
                      [pane, editor] { pane->setEditingFileDirty(editor->isDirty()); });
     QObject::connect(editor, &FileEditorViewModel::panelClosed, pane,

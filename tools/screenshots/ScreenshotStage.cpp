@@ -335,17 +335,30 @@ QCoro::Task<ScreenshotStage::Result> ScreenshotStage::waitForAuthState(AuthState
     co_return co_await std::move(waiting);
 }
 
-QQuickItem *ScreenshotStage::itemNamed(QQuickItem *root, const QString &name)
+namespace {
+
+QQuickItem *firstItemNamed(QQuickItem *root, const QString &name, bool visibleOnly)
 {
-    if (!root)
+    if (!root || (visibleOnly && !root->isVisible()))
         return nullptr;
     if (root->objectName() == name)
         return root;
     for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = itemNamed(child, name))
+        if (QQuickItem *found = firstItemNamed(child, name, visibleOnly))
             return found;
     }
     return nullptr;
+}
+
+} // namespace
+
+// A view can sit in the window twice (the inspector keeps its panels while
+// closed): the one on screen wins.
+QQuickItem *ScreenshotStage::itemNamed(QQuickItem *root, const QString &name)
+{
+    if (QQuickItem *visible = firstItemNamed(root, name, true))
+        return visible;
+    return firstItemNamed(root, name, false);
 }
 
 QCoro::Task<ScreenshotStage::Result> ScreenshotStage::waitForItem(QString name)
