@@ -306,10 +306,16 @@ Item {
         // laid out: stay with the bottom while following. Only from within a
         // screen of it: far up, each jump to the end lays out new rows, whose
         // heights move the end again, until every row of a long chat is built.
+        // Placing the list lays out rows, which changes the content height
+        // again: that change is not followed a second time.
+        property bool followingContentHeight: false
         onContentHeightChanged: {
-            if (root.shouldFollowBottom && !scrollAnimation.running && !list.moving
-                    && root.distanceFromBottom() <= list.height)
+            if (root.shouldFollowBottom && !followingContentHeight && !scrollAnimation.running && !list.moving
+                    && root.distanceFromBottom() <= list.height) {
+                followingContentHeight = true
                 list.positionViewAtBeginning()
+                followingContentHeight = false
+            }
             root.reportPosition()
         }
         // Dragging the content or the bar towards older rows leaves the bottom too.
