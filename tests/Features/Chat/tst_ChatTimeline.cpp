@@ -8,6 +8,7 @@
 #include "Features/Chat/ViewModels/ChatTimelineListModel.h"
 #include "Features/Chat/ViewModels/ChatViewModel.h"
 #include "Features/Chat/Views/ChatRenderObservation.h"
+#include "Features/Chat/Views/ReversedRowsModel.h"
 
 #include "TestHome.h"
 
@@ -17,6 +18,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QSignalSpy>
+#include <QStringListModel>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -446,6 +448,48 @@ private Q_SLOTS:
         model.reset({message}, {}, {});
         QCOMPARE(model.index(0).data(ChatTimelineListModel::KindRole).toInt(), kind);
         QCOMPARE(model.index(0).data(ChatTimelineListModel::TaskStatusRole), status);
+    }
+
+    // The bottom-to-top timeline sees its source's rows newest first through
+    // every kind of change, and finds rows both ways.
+    void reversedRowsFollowTheirSourceThroughChanges()
+    {
+        QStringListModel source({"a", "b", "c"});
+        ReversedRowsModel reversed;
+        reversed.setSourceModel(&source);
+        QAbstractItemModelTester tester(&reversed, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const auto rows = [&reversed] {
+            QStringList texts;
+            for (int row = 0; row < reversed.rowCount(); ++row)
+                texts.append(reversed.index(row).data().toString());
+            return texts;
+        };
+        QCOMPARE(rows(), QStringList({"c", "b", "a"}));
+        QCOMPARE(reversed.fromSourceRow(0), 2);
+        QCOMPARE(reversed.toSourceRow(0), 2);
+        QCOMPARE(reversed.fromSourceRow(3), -1);
+
+        QSignalSpy inserted(&reversed, &QAbstractItemModel::rowsInserted);
+        source.insertRows(3, 2);
+        source.setData(source.index(3), "d");
+        source.setData(source.index(4), "e");
+        QCOMPARE(inserted.takeFirst().mid(1), QVariantList({0, 1}));
+        source.insertRows(0, 1);
+        source.setData(source.index(0), "z");
+        QCOMPARE(inserted.takeFirst().mid(1), QVariantList({5, 5}));
+        QCOMPARE(rows(), QStringList({"e", "d", "c", "b", "a", "z"}));
+
+        QSignalSpy changed(&reversed, &QAbstractItemModel::dataChanged);
+        source.setData(source.index(1), "A");
+        QCOMPARE(changed.takeFirst().at(0).toModelIndex().row(), 4);
+
+        QSignalSpy removed(&reversed, &QAbstractItemModel::rowsRemoved);
+        source.removeRows(0, 2);
+        QCOMPARE(removed.takeFirst().mid(1), QVariantList({4, 5}));
+        QCOMPARE(rows(), QStringList({"e", "d", "c", "b"}));
+
+        source.setStringList({"x", "y"});
+        QCOMPARE(rows(), QStringList({"y", "x"}));
     }
 
     // The session-switch timing lines: the upper-case session, the full

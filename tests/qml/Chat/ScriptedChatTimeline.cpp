@@ -29,6 +29,20 @@ void ScriptedChatTimeline::appendConversation(int count)
         append(i % 2 == 0, QStringLiteral("Message %1\nwith a second line\nand a third").arg(i));
 }
 
+void ScriptedChatTimeline::switchToNewChat(int count)
+{
+    m_messages.clear();
+    for (int i = 0; i < count; ++i) {
+        ChatMessage message;
+        message.id = QUuid::createUuid();
+        message.role = i % 2 == 0 ? ChatMessage::ChatRole::user : ChatMessage::ChatRole::assistant;
+        message.content = QStringLiteral("Switched %1\nwith a second line").arg(i);
+        m_messages.append(message);
+    }
+    m_model->reset(m_messages, {}, {});
+    Q_EMIT messagesChanged();
+}
+
 QString ScriptedChatTimeline::appendWaitingReply()
 {
     ChatMessage message;

@@ -28,6 +28,8 @@ public:
     Q_INVOKABLE QString append(bool fromUser, const QString &text);
     // Appends `count` alternating user and assistant messages of a few lines.
     Q_INVOKABLE void appendConversation(int count);
+    // Replaces every message with `count` new ones at once, as a chat switch does.
+    Q_INVOKABLE void switchToNewChat(int count);
     // A reply that has produced nothing yet.
     Q_INVOKABLE QString appendWaitingReply();
     // The notice a finished background task leaves, pointing at `targetId`.

@@ -51,9 +51,14 @@ Item {
         // Up to the oldest row shown, where the load-earlier button is in view.
         function scrollToOldest() {
             tryVerify(() => {
-                surface.list.positionViewAtBeginning()
+                surface.list.positionViewAtEnd()
                 return surface.list.contentY <= surface.list.originY
             })
+        }
+
+        // The row showing a timeline row: the list holds them newest first.
+        function rowItem(timelineRow) {
+            return surface.list.itemAtIndex(surface.listRow(timelineRow))
         }
 
         function visibleRow(item) {
@@ -84,7 +89,7 @@ Item {
             const list = surface.list
             // Messages 10 to 139 show: the one that was first is row 100.
             tryVerify(() => {
-                const item = list.itemAtIndex(100)
+                const item = rowItem(100)
                 return item !== null && item.messageId === firstId && Math.abs(item.y - list.contentY) <= 1
             }, 2000)
             compare(surface.hiddenEarlierCount, 10)
@@ -98,12 +103,12 @@ Item {
 
         function test_streamedTextIsFollowedWithoutRebuildingTheRow() {
             const last = surface.list.count - 1
-            tryVerify(() => surface.list.itemAtIndex(last) !== null)
-            const row = surface.list.itemAtIndex(last)
+            tryVerify(() => rowItem(last) !== null)
+            const row = rowItem(last)
             for (let i = 0; i < 10; ++i)
                 script.growLast("\nstreamed line " + i)
             tryVerify(atBottom, 2000)
-            verify(surface.list.itemAtIndex(last) === row)
+            verify(rowItem(last) === row)
             verify(row.content.endsWith("streamed line 9"))
         }
 
@@ -165,8 +170,8 @@ Item {
             const target = script.idAt(2)
             verify(surface.jumpToUserMessage(target))
             compare(surface.autoScrollMode, ChatTimelineSurface.UserDetached)
-            tryVerify(() => surface.list.itemAtIndex(2) !== null && surface.list.itemAtIndex(2).isJumpHighlighted, 1000)
-            const row = surface.list.itemAtIndex(2)
+            tryVerify(() => rowItem(2) !== null && rowItem(2).isJumpHighlighted, 1000)
+            const row = rowItem(2)
             verify(visibleRow(row))
             tryVerify(() => !row.isJumpHighlighted, 500)
             tryVerify(() => row.isJumpHighlighted, 500)
@@ -197,46 +202,55 @@ Item {
             surface.jumpToUserMessage(second)
             tryVerify(() => surface.isHighlighted(second), 1000)
             verify(!surface.isHighlighted(first))
-            verify(!surface.list.itemAtIndex(2).isJumpHighlighted)
+            verify(!rowItem(2).isJumpHighlighted)
             tryCompare(surface, "highlightedMessageId", "", 2000)
         }
 
-        function test_sessionSwitchStepsAreVoidedByAWheelUp() {
-            surface.scheduleSessionSwitchScrollToBottom()
-            compare(surface.autoScrollMode, ChatTimelineSurface.SessionJumping)
+        // A switch shows the newest rows at once, even after reading far up.
+        function test_sessionSwitchShowsTheBottomAtOnce() {
+            surface.detach()
+            scrollToOldest()
+            verify(!atBottom())
+            surface.showSwitchedChatAtBottom()
+            verify(atBottom())
+            compare(surface.autoScrollMode, ChatTimelineSurface.FollowingBottom)
             wheel(true)
-            wait(800)
+            wait(300)
             compare(surface.autoScrollMode, ChatTimelineSurface.UserDetached)
         }
 
-        function test_sessionSwitchSettlesIntoFollowing() {
-            surface.scheduleSessionSwitchScrollToBottom()
-            tryCompare(surface, "autoScrollMode", ChatTimelineSurface.FollowingBottom, 2000)
+        // A new chat's rows open at the bottom without any call.
+        function test_resetRowsOpenAtTheBottom() {
+            surface.detach()
+            scrollToOldest()
+            script.switchToNewChat(60)
+            compare(surface.list.count, 60)
+            verify(atBottom())
+            verify(rowItem(surface.list.count - 1) !== null)
+            verify(rowItem(0) === null)
         }
 
         function test_waitingReplyShowsItsStatusRowUntilTextArrives() {
             script.appendWaitingReply()
             const last = surface.list.count - 1
-            tryVerify(() => surface.list.itemAtIndex(last) !== null
-                      && findChild(surface.list.itemAtIndex(last), "thinkingHeader") !== null, 2000)
+            tryVerify(() => rowItem(last) !== null && findChild(rowItem(last), "thinkingHeader") !== null, 2000)
             tryVerify(atBottom, 2000)
 
             script.growLast("First words")
-            tryVerify(() => surface.list.itemAtIndex(last) !== null
-                      && findChild(surface.list.itemAtIndex(last), "thinkingHeader") === null
-                      && surface.list.itemAtIndex(last).content === "First words", 2000)
+            tryVerify(() => rowItem(last) !== null && findChild(rowItem(last), "thinkingHeader") === null
+                      && rowItem(last).content === "First words", 2000)
         }
 
         function test_noticeLinkBringsTheResultToTheTop() {
             const target = script.idAt(3)
-            script.appendNotice("Background task finished", target)
+            const noticeId = script.appendNotice("Background task finished", target)
             const last = surface.list.count - 1
-            tryVerify(() => surface.list.itemAtIndex(last) !== null, 2000)
-            const notice = surface.list.itemAtIndex(last)
+            tryVerify(() => rowItem(last) !== null && rowItem(last).messageId === noticeId, 2000)
+            const notice = rowItem(last)
             tryVerify(() => visibleRow(notice), 2000)
             mouseClick(findChild(notice, "viewResultLink"))
-            tryVerify(() => surface.list.itemAtIndex(3) !== null
-                      && Math.abs(surface.list.itemAtIndex(3).y - surface.list.contentY) <= surface.list.topMargin + 1, 2000)
+            tryVerify(() => rowItem(3) !== null
+                      && Math.abs(rowItem(3).y - surface.list.contentY) <= surface.list.topMargin + 1, 2000)
         }
     }
 }

@@ -11,7 +11,7 @@ import Zorvath.Localization
 Item {
     id: root
 
-    enum AutoScrollMode { FollowingBottom, UserDetached, SessionJumping }
+    enum AutoScrollMode { FollowingBottom, UserDetached }
 
     required property ChatTimelineListModel timelineModel
     // Shared by the answers' web views; without it rich answers use the Markdown view.
@@ -27,7 +27,6 @@ Item {
 
     property int autoScrollMode: ChatTimelineSurface.FollowingBottom
     property bool isAtBottom: true
-    property int scheduledBottomScrollGeneration: 0
     property string highlightedMessageId: ""
     property bool highlightFlashOn: false
     readonly property bool shouldFollowBottom: autoScrollMode !== ChatTimelineSurface.UserDetached
@@ -46,12 +45,10 @@ Item {
 
     function followBottomFromUserAction() {
         autoScrollMode = ChatTimelineSurface.FollowingBottom
-        scheduledBottomScrollGeneration += 1
     }
 
     function detach() {
         autoScrollMode = ChatTimelineSurface.UserDetached
-        scheduledBottomScrollGeneration += 1
     }
 
     function jumpToBottom() {
@@ -59,18 +56,17 @@ Item {
         scrollToBottom(true)
     }
 
-    function scrollToBottomIfAllowed(generation) {
-        if (generation !== undefined && generation !== scheduledBottomScrollGeneration)
-            return
+    function scrollToBottomIfAllowed() {
         if (autoScrollMode === ChatTimelineSurface.UserDetached || list.count === 0)
             return
-        scrollToBottom(autoScrollMode === ChatTimelineSurface.FollowingBottom)
+        scrollToBottom(true)
     }
 
+    // The newest row is the list's first: the list runs from the bottom up.
     function scrollToBottom(animated) {
         scrollAnimation.stop()
         const from = list.contentY
-        list.positionViewAtEnd()
+        list.positionViewAtBeginning()
         animateFrom(from, animated, Easing.OutCubic)
         scrollAnimation.towardsBottom = scrollAnimation.running
     }
@@ -93,9 +89,9 @@ Item {
         detach()
         scrollAnimation.stop()
         const from = list.contentY
-        list.positionViewAtIndex(row, ListView.Beginning)
+        list.positionViewAtIndex(row, ListView.End)
         animateFrom(from, true, Easing.InOutQuad)
-        scrollAnimation.settleOn(row, ListView.Beginning)
+        scrollAnimation.settleOn(row, ListView.End)
     }
 
     // Older rows come in above: the row that was first stays at the top.
@@ -105,28 +101,31 @@ Item {
         if (firstId === "")
             return
         Qt.callLater(() => {
-            const row = navigator.messageRow(firstId)
+            const row = listRow(navigator.messageRow(firstId))
             if (row >= 0)
-                list.positionViewAtIndex(row, ListView.Beginning)
+                list.positionViewAtIndex(row, ListView.End)
         })
     }
 
-    // Called on a session switch with the new chat, before the timed steps.
+    // The list's row of a timeline row, or -1.
+    function listRow(timelineRow) {
+        return newestFirst.fromSourceRow(timelineRow)
+    }
+
+    // Called on a session switch with the new chat.
     function beginRenderObservation(newSessionId, newMessageCount) {
         renderObservation.beginRenderObservation(newSessionId, newMessageCount)
     }
 
-    // A session switch settles the view at the bottom in a few timed steps.
-    function scheduleSessionSwitchScrollToBottom() {
-        autoScrollMode = ChatTimelineSurface.SessionJumping
-        scheduledBottomScrollGeneration += 1
-        sessionSwitchSteps.generation = scheduledBottomScrollGeneration
-        sessionSwitchSteps.step = 0
-        sessionSwitchSteps.restart()
+    // A switched-to chat opens at its newest messages, in the first frame:
+    // the list starts at its bottom, so no later jump is needed.
+    function showSwitchedChatAtBottom() {
+        followBottomFromUserAction()
+        scrollToBottom(false)
+        renderObservation.logScheduledBottomScroll("0.00", sessionId, messageCount)
     }
 
     function settleAfterSuppressedSwitch() {
-        scheduledBottomScrollGeneration += 1
         autoScrollMode = ChatTimelineSurface.FollowingBottom
     }
 
@@ -135,7 +134,7 @@ Item {
     function jumpToUserMessage(messageId) {
         if (list.count === 0)
             return false
-        const row = navigator.userMessageRow(messageId)
+        const row = listRow(navigator.userMessageRow(messageId))
         if (row < 0)
             return false
         detach()
@@ -185,6 +184,11 @@ Item {
         model: root.timelineModel
     }
 
+    ReversedRowsModel {
+        id: newestFirst
+        sourceModel: root.timelineModel
+    }
+
     ChatRenderObservation {
         id: renderObservation
     }
@@ -201,13 +205,20 @@ Item {
         id: list
         objectName: "chatTimelineList"
         anchors.fill: parent
-        model: root.timelineModel
+        // From the bottom up, newest first: a reset builds the rows at the
+        // bottom, the ones on screen, and rows growing or coming in above
+        // leave the bottom where it is.
+        model: newestFirst
+        verticalLayoutDirection: ListView.BottomToTop
         clip: true
         spacing: Units.spacingL
         topMargin: Units.spacingS + Units.spacingL
-        // The header reads the surface by id (Qt 6.4 cannot bind it).
+        // Room under the newest row, as part of the content so that the end
+        // of the list is the end of that room.
+        header: Item { height: Units.spacingXL + Units.spacingL }
+        // The footer, above the oldest row, reads the surface by id (Qt 6.4 cannot bind it).
         // qmllint disable unqualified
-        header: Item {
+        footer: Item {
             width: list.width
             height: root.hiddenEarlierCount > 0 ? loadEarlierButton.height + Units.spacingXS + list.spacing : 0
             visible: root.hiddenEarlierCount > 0
@@ -237,9 +248,6 @@ Item {
             }
         }
         // qmllint enable unqualified
-        // Room under the newest row, as part of the content so that the end
-        // of the list is the end of that room.
-        footer: Item { height: Units.spacingXL + Units.spacingL }
         // Rows scrolled out are kept for the next rows to come in: long chats
         // scroll without building a row per message.
         reuseItems: true
@@ -283,7 +291,7 @@ Item {
                     onOpenFileReference: path => root.openFileReference(path)
                     onInlineEditingChanged: editing => root.inlineEditingChanged(editing)
                     onViewResult: targetId => {
-                        const row = navigator.messageRow(targetId)
+                        const row = root.listRow(navigator.messageRow(targetId))
                         if (row >= 0)
                             root.scrollRowToTop(row)
                     }
@@ -298,10 +306,16 @@ Item {
         // laid out: stay with the bottom while following. Only from within a
         // screen of it: far up, each jump to the end lays out new rows, whose
         // heights move the end again, until every row of a long chat is built.
+        // Placing the list lays out rows, which changes the content height
+        // again: that change is not followed a second time.
+        property bool followingContentHeight: false
         onContentHeightChanged: {
-            if (root.shouldFollowBottom && !scrollAnimation.running && !list.moving
-                    && root.distanceFromBottom() <= list.height)
-                list.positionViewAtEnd()
+            if (root.shouldFollowBottom && !followingContentHeight && !scrollAnimation.running && !list.moving
+                    && root.distanceFromBottom() <= list.height) {
+                followingContentHeight = true
+                list.positionViewAtBeginning()
+                followingContentHeight = false
+            }
             root.reportPosition()
         }
         // Dragging the content or the bar towards older rows leaves the bottom too.
@@ -352,7 +366,7 @@ Item {
         }
         onFinished: {
             if (towardsBottom && root.shouldFollowBottom)
-                list.positionViewAtEnd()
+                list.positionViewAtBeginning()
             else if (targetRow >= 0 && targetRow < list.count)
                 list.positionViewAtIndex(targetRow, targetMode)
             towardsBottom = false
@@ -364,26 +378,6 @@ Item {
         id: countFollow
         interval: 150
         onTriggered: root.scrollToBottomIfAllowed()
-    }
-
-    Timer {
-        id: sessionSwitchSteps
-        property int generation: 0
-        property int step: 0
-        readonly property var delays: [50, 200, 450]
-        readonly property var checkpoints: ["0.05", "0.25", "0.70"]
-        interval: delays[step]
-        onTriggered: {
-            renderObservation.logScheduledBottomScroll(checkpoints[step], root.sessionId, root.messageCount)
-            root.scrollToBottomIfAllowed(generation)
-            if (step < delays.length - 1) {
-                step += 1
-                restart()
-            } else if (generation === root.scheduledBottomScrollGeneration
-                       && root.autoScrollMode === ChatTimelineSurface.SessionJumping) {
-                root.autoScrollMode = ChatTimelineSurface.FollowingBottom
-            }
-        }
     }
 
     Timer {
@@ -408,24 +402,6 @@ Item {
             }
             stop()
             root.showHighlight("", false)
-        }
-    }
-
-    Component.onCompleted: {
-        if (list.count > 0 && shouldFollowBottom)
-            appearSteps.start()
-    }
-
-    Timer {
-        id: appearSteps
-        property int step: 0
-        interval: step === 0 ? 200 : 300
-        onTriggered: {
-            root.scrollToBottomIfAllowed()
-            if (step === 0) {
-                step = 1
-                restart()
-            }
         }
     }
 

@@ -124,7 +124,7 @@ Rectangle {
             if (root.page.consumeSuppressNextSessionSwitchBottomScroll())
                 timeline.settleAfterSuppressedSwitch()
             else
-                timeline.scheduleSessionSwitchScrollToBottom()
+                timeline.showSwitchedChatAtBottom()
         }
     }
 
