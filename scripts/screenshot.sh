@@ -89,7 +89,11 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
     "${run_app[@]}" || status=$?
 else
     unset QT_QPA_PLATFORM
-    xvfb-run -a -s "-screen 0 1440x900x24" "${run_app[@]}" || status=$?
+    # Our own folder for the X authority file: xvfb-run fails the whole run
+    # (status 5) when it cannot remove a folder of its own afterwards.
+    xauth_dir="$(mktemp -d)"
+    xvfb-run -a -f "$xauth_dir/Xauthority" -s "-screen 0 1440x900x24" "${run_app[@]}" || status=$?
+    rm -rf "$xauth_dir" || true
 fi
 [ "$status" -eq 0 ] && echo "Screenshots in $out_dir"
 exit "$status"
