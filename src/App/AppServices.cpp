@@ -425,9 +425,10 @@ void connectInspectorPaneToFilePanels(WorkspaceInspectorPaneViewModel *pane, Wor
 {
     QObject::connect(pane, &WorkspaceInspectorPaneViewModel::editingFileChanged, outputs, [pane, outputs, projectFiles] {
         outputs->setEditingFilePath(pane->editingFilePath());
-        outputs->setEditingFileDirty(pane->editingFileDirty());
         projectFiles->setSelectedFilePath(pane->editingFilePath());
     });
+    QObject::connect(pane, &WorkspaceInspectorPaneViewModel::editingFileDirtyChanged, outputs,
+                     [pane, outputs] { outputs->setEditingFileDirty(pane->editingFileDirty()); });
     QObject::connect(pane, &WorkspaceInspectorPaneViewModel::treeRevealTokenChanged, outputs,
                      [pane, outputs] { outputs->setRevealToken(pane->treeRevealToken()); });
     WorkspaceFileTree *tree = projectFiles->tree();
@@ -459,14 +460,7 @@ void connectInspectorPaneToEditor(WorkspaceInspectorPaneViewModel *pane, FileEdi
         editor->openFile(rendered.path);
     };
     QObject::connect(pane, &WorkspaceInspectorPaneViewModel::detailChanged, editor, follow);
-    // The signal also carries the unsaved mark the editor itself sets.
-    QObject::connect(pane, &WorkspaceInspectorPaneViewModel::editingFileChanged, editor,
-                     [pane, follow, followedPath = pane->editingFilePath()]() mutable {
-                         if (pane->editingFilePath() == followedPath)
-                             return;
-                         followedPath = pane->editingFilePath();
-                         follow();
-                     });
+    QObject::connect(pane, &WorkspaceInspectorPaneViewModel::editingFileChanged, editor, follow);
     QObject::connect(editor, &FileEditorViewModel::dirtyChanged, pane,
                      [pane, editor] { pane->setEditingFileDirty(editor->isDirty()); });
     QObject::connect(editor, &FileEditorViewModel::panelClosed, pane,

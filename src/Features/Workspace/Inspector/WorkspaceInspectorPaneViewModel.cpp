@@ -60,7 +60,7 @@ void WorkspaceInspectorPaneViewModel::setEditingFileDirty(bool dirty)
     if (m_editingFileDirty == dirty)
         return;
     m_editingFileDirty = dirty;
-    Q_EMIT editingFileChanged();
+    Q_EMIT editingFileDirtyChanged();
 }
 
 bool WorkspaceInspectorPaneViewModel::isProjectFilesVisible() const

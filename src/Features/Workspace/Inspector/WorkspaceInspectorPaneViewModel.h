@@ -31,7 +31,7 @@ class WorkspaceInspectorPaneViewModel : public QObject
     Q_PROPERTY(double visualDetailWidth READ visualDetailWidth NOTIFY detailChanged)
     Q_PROPERTY(double browserWidth READ browserWidth NOTIFY detailChanged)
     Q_PROPERTY(QString editingFilePath READ editingFilePath NOTIFY editingFileChanged)
-    Q_PROPERTY(bool editingFileDirty READ editingFileDirty NOTIFY editingFileChanged)
+    Q_PROPERTY(bool editingFileDirty READ editingFileDirty NOTIFY editingFileDirtyChanged)
 
 public:
     enum class DetailKind { None, FilePreview, ProjectTree };
@@ -97,6 +97,7 @@ public:
 Q_SIGNALS:
     void detailChanged();
     void editingFileChanged();
+    void editingFileDirtyChanged();
     void searchTextChanged();
     void treeRevealTokenChanged();
 
