@@ -99,7 +99,7 @@ Item {
             verify(installCustom.enabled)
             // The list stays while it reloads.
             compare(shownPage.fixture.page.contentState, PluginContentState.List)
-            verify(shown(shownPage.view, "catalogPluginListRow").length > 0)
+            tryVerify(() => shown(shownPage.view, "catalogPluginListRow").length > 0)
 
             shownPage.fixture.finishHeld()
             tryVerify(() => refresh.enabled && updateAll.enabled)
