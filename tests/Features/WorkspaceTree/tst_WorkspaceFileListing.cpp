@@ -66,6 +66,16 @@ private Q_SLOTS:
         QVERIFY(listing.listDirectory(fixture.path(u"missing"_s)).isEmpty());
     }
 
+    void aLinkToAFolderListsAsAFolderAndIsProbedThroughTheLink()
+    {
+        WorkspaceTreeFixture fixture({u"real/report.md"_s, u"plain.txt"_s});
+        QVERIFY(QFile::link(fixture.path(u"real"_s), fixture.path(u"linked"_s)));
+        const WorkspaceTreeSnapshot snapshot = snapshotOf(fixture.root(), OutputFileFilter(fixture.root()).treeFilter());
+        const QList<FileItem> items = WorkspaceDirectoryListing(snapshot).listDirectory(fixture.root());
+        QCOMPARE(names(items), QStringList({u"linked"_s, u"real"_s}));
+        QVERIFY(items.first().isDirectory);
+    }
+
     void theNewItemFieldFollowsTheExpandedSubtree()
     {
         WorkspaceTreeFixture fixture({u"docs/api/ref.md"_s, u"docs/guide.md"_s, u"notes.txt"_s});

@@ -3,6 +3,7 @@
 #include "Features/WorkspaceTree/Models/WorkspacePathRules.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QSet>
 #include <QStringList>
@@ -103,20 +104,27 @@ bool OutputFileFilter::directoryContainsOutputArtifact(const QString &folderPath
 {
     if (remainingDepth <= 0)
         return false;
-    const QStringList names = QDir(folderPath).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
-    for (const QString &name : names) {
+    // This folder's own entries first: an output here ends the walk before any
+    // subfolder is read.
+    QDirIterator entries(folderPath, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QStringList subfolders;
+    while (entries.hasNext()) {
+        const QFileInfo info = entries.nextFileInfo();
+        const QString name = info.fileName();
         if (isHiddenItemName(name))
             continue;
         const QString path = WorkspacePathRules::joined(folderPath, name);
-        if (QFileInfo(path).isDir()) {
-            if (isOutputContainerName(name) || directoryContainsOutputArtifact(path, remainingDepth - 1))
+        if (info.isDir()) {
+            if (isOutputContainerName(name))
                 return true;
+            subfolders.append(path);
         } else if (isOutputFile(name, path)) {
             return true;
         }
     }
-    return false;
+    return std::any_of(subfolders.cbegin(), subfolders.cend(), [&](const QString &subfolder) {
+        return directoryContainsOutputArtifact(subfolder, remainingDepth - 1);
+    });
 }
 
 bool OutputFileFilter::shouldShowItem(const FileItem &item) const

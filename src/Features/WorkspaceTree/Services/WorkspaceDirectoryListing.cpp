@@ -4,6 +4,7 @@
 
 #include <QCollator>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -34,18 +35,19 @@ QList<DepthItem> WorkspaceDirectoryListing::rows() const
 
 QList<FileItem> WorkspaceDirectoryListing::listDirectory(const QString &folder) const
 {
-    const QStringList names = QDir(folder).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+    // The iterator's entries carry the type the directory read gave, so only
+    // links cost a stat of their own.
+    QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     QList<FileItem> items;
-    for (const QString &name : names) {
+    while (entries.hasNext()) {
+        const QFileInfo info = entries.nextFileInfo();
+        const QString name = info.fileName();
         if (m_snapshot.filter.isHiddenItemName(name))
             continue;
-        const QString path = WorkspacePathRules::joined(folder, name);
-        const QFileInfo info(path);
         // A broken link, or an entry gone since the listing.
         if (!info.exists())
             continue;
-        FileItem item{name, path, info.isDir()};
+        FileItem item{name, WorkspacePathRules::joined(folder, name), info.isDir()};
         if (m_snapshot.filter.shouldShowItem(item))
             items.append(std::move(item));
     }
