@@ -2,26 +2,46 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Layouts
 import Zorvath.DesignSystem
 
-// A row of segments of which one is picked, in the design system's look in
-// light and dark. Each segment is named by `segmentNamePrefix` and its index.
+// A row of equally wide segments of which one is picked, in the design
+// system's look in light and dark; `compact` is the small form used inside
+// popovers. Each segment is named by `segmentNamePrefix` and its index. An
+// index no segment has picks none.
 Rectangle {
     id: root
 
     required property list<string> titles
     required property int currentIndex
     property string segmentNamePrefix: "segment_"
+    property bool compact: false
 
     signal picked(int index)
 
-    implicitWidth: 284
-    implicitHeight: Units.controlHeightS + 2 * Units.spacingXXS
-    radius: Units.radiusM
+    readonly property real innerRadius: root.compact ? Units.radiusS : Units.radiusM - 2
+
+    // Wide enough for every title in bold, so equal shares elide none.
+    implicitWidth: Math.max(284, root.titles.length * (root.widestTitleWidth() + 2 * Units.spacingS)
+                                 + (root.titles.length + 1) * Units.spacingXXS)
+    implicitHeight: root.compact ? Units.controlHeightS : Units.controlHeightS + 2 * Units.spacingXXS
+    radius: root.innerRadius + Units.spacingXXS
     color: AppAppearance.controlFillColor
 
-    RowLayout {
+    function widestTitleWidth(): real {
+        let widest = 0
+        for (let i = 0; i < root.titles.length; ++i)
+            widest = Math.max(widest, boldTitleMetrics.advanceWidth(root.titles[i]))
+        return Math.ceil(widest)
+    }
+
+    FontMetrics {
+        id: boldTitleMetrics
+        font.pixelSize: root.compact ? Units.fontCaption : Units.fontBody
+        font.weight: Font.DemiBold
+    }
+
+    Row {
+        id: row
         anchors.fill: parent
         anchors.margins: Units.spacingXXS
         spacing: Units.spacingXXS
@@ -32,24 +52,29 @@ Rectangle {
                 id: segment
                 required property string modelData
                 required property int index
-                readonly property bool isSelected: root.currentIndex === segment.index
                 objectName: root.segmentNamePrefix + segment.index
-                Layout.fillWidth: true
-                Layout.fillHeight: true
+                // Equal shares, so the bold title of the picked one moves nothing.
+                width: (row.width - (root.titles.length - 1) * row.spacing) / root.titles.length
+                height: row.height
+                // Shows the pick without toggling it: the owner's index decides.
+                checked: root.currentIndex === segment.index
+                Accessible.name: segment.modelData
+                Accessible.role: Accessible.RadioButton
                 onClicked: root.picked(segment.index)
                 contentItem: Text {
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                     elide: Text.ElideRight
                     text: segment.modelData
-                    font.pixelSize: Units.fontBody
-                    font.weight: segment.isSelected ? Font.DemiBold : Font.Normal
-                    color: segment.isSelected ? AppAppearance.labelColor : AppAppearance.secondaryLabelColor
+                    font.pixelSize: root.compact ? Units.fontCaption : Units.fontBody
+                    font.weight: segment.checked ? Font.DemiBold : Font.Normal
+                    color: segment.checked ? AppAppearance.labelColor : AppAppearance.secondaryLabelColor
                 }
                 background: Rectangle {
-                    radius: Units.radiusM - 2
-                    color: segment.isSelected ? AppAppearance.cardBackgroundColor : "transparent"
-                    border.width: segment.isSelected ? 1 : 0
+                    radius: root.innerRadius
+                    color: segment.checked ? AppAppearance.cardBackgroundColor
+                                              : (segment.hovered ? AppAppearance.hoverBackgroundColor : "transparent")
+                    border.width: segment.checked ? 1 : 0
                     border.color: AppAppearance.separatorColor
                 }
             }
