@@ -1,11 +1,9 @@
 import QtQuick
 import QtQuick.Layouts
 import Zorvath.Core.Auth
-import Zorvath.DesignSystem
 import Zorvath.Features.Chat
 import Zorvath.Features.Dashboard
 import Zorvath.Features.Settings
-import Zorvath.Localization
 
 // The page area: one page at a time, the collaboration region at its leading
 // edge. The chat page is always built and only hidden under other pages, so

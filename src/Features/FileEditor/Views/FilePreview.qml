@@ -1,6 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
-import QtQuick.Layouts
 import QtQuick.Pdf
 import Zorvath.DesignSystem
 import Zorvath.Localization

@@ -1,0 +1,55 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Templates as T
+import Zorvath.DesignSystem
+
+// A modal question over the window: a title, a message and a row of answer
+// buttons at the bottom right. Escape or a click outside closes it.
+Dialog {
+    id: root
+
+    required property string message
+    property alias buttons: buttonRow.data
+
+    parent: T.Overlay.overlay
+    anchors.centerIn: parent
+    // About 28 em: a readable line for the question.
+    width: Math.min(parent ? parent.width - 2 * Units.spacingXL : 0, 28 * Units.fontBody)
+    modal: true
+    padding: Units.spacingL
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+
+    background: Rectangle {
+        radius: Units.radiusL
+        color: AppAppearance.cardBackgroundColor
+        border.color: AppAppearance.separatorColor
+    }
+    header: Text {
+        padding: Units.spacingL
+        bottomPadding: 0
+        text: root.title
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font.pixelSize: Units.fontHeadline
+        font.weight: Font.DemiBold
+        color: AppAppearance.labelColor
+    }
+    contentItem: Text {
+        text: root.message
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font.pixelSize: Units.fontBody
+        color: AppAppearance.secondaryLabelColor
+    }
+    footer: Item {
+        implicitWidth: buttonRow.implicitWidth + 2 * Units.spacingL
+        implicitHeight: buttonRow.implicitHeight + Units.spacingL
+        Row {
+            id: buttonRow
+            anchors.top: parent.top
+            anchors.right: parent.right
+            anchors.rightMargin: Units.spacingL
+            spacing: Units.spacingS
+        }
+    }
+}
