@@ -43,6 +43,8 @@ private Q_SLOTS:
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QV4_MM_AGGRESSIVE_GC"), QStringLiteral("1"));
+        // The app's own info lines would fill the tail shown on a failure.
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("com.orvane.*.info=false"));
         QTemporaryDir out;
         const ScreenshotScript::Run run = ScreenshotScript::runScript(
             QStringList{QStringLiteral("--appearance"), QStringLiteral("light"), QStringLiteral("--out"), out.path()} + screens(),
