@@ -21,7 +21,7 @@ FileDialog {
     onAccepted: root.actions.exportSessionTo(root.sessionId, root.selectedFile)
 
     Component.onCompleted: {
-        root.selectedFile = root.currentFolder.toString().replace(/\/$/, "") + "/" + encodeURIComponent(root.proposedFileName)
+        root.selectedFile = String(root.currentFolder).replace(/\/$/, "") + "/" + encodeURIComponent(root.proposedFileName)
         root.open()
     }
 }
