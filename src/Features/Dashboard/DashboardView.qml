@@ -127,25 +127,30 @@ Rectangle {
         }
     }
 
-    // qmllint disable unqualified
-    // The loaded shell reads this view's window state.
+    // The settings shell is loaded from its file each time the settings open.
     Loader {
+        id: settingsPresentation
         objectName: "settingsPresentation"
         anchors.fill: parent
-        active: root.windowState.isSettingsPresented
-        sourceComponent: SettingsShellView {
-            selectedSection: root.windowState.settingsSection
-            dashboard: root.viewModel
-            pages: root.pages
-            authManager: root.authManager
-            opacity: 0
-            Component.onCompleted: opacity = 1
-            Behavior on opacity { NumberAnimation { duration: 160; easing.type: Easing.InOutQuad } }
-            onSectionPicked: section => root.windowState.openSettingsSection(section)
-            onBackToApp: root.windowState.returnToApp()
+
+        readonly property bool isWanted: root.windowState.isSettingsPresented
+
+        function follow() {
+            if (!settingsPresentation.isWanted) {
+                settingsPresentation.source = ""
+                return
+            }
+            settingsPresentation.setSource(Qt.resolvedUrl("Settings/SettingsPresentationView.qml"), {
+                windowState: root.windowState,
+                dashboard: root.viewModel,
+                pages: root.pages,
+                authManager: root.authManager
+            })
         }
+
+        onIsWantedChanged: follow()
+        Component.onCompleted: follow()
     }
-    // qmllint enable unqualified
 
     SuccessToast {
         id: toast

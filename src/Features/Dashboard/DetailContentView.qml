@@ -111,27 +111,21 @@ RowLayout {
                     pages: root.pages
                 }
                 Loader {
+                    id: configurationLoader
                     anchors.fill: parent
-                    active: page.isConfiguration
-                    sourceComponent: configurationPage
+                    Component.onCompleted: {
+                        if (page.isConfiguration) {
+                            configurationLoader.setSource(Qt.resolvedUrl("Settings/ConfigurationPageView.qml"), {
+                                host: root,
+                                dashboard: root.dashboard,
+                                pages: root.pages,
+                                authManager: root.authManager
+                            })
+                        }
+                    }
                 }
             }
         }
         // qmllint enable unqualified
     }
-
-    // qmllint disable unqualified
-    // The loaded shell reads this view's inputs.
-    Component {
-        id: configurationPage
-        SettingsShellView {
-            selectedSection: root.fallbackSettingsSection
-            dashboard: root.dashboard
-            pages: root.pages
-            authManager: root.authManager
-            onSectionPicked: section => root.fallbackSettingsSection = section
-            onBackToApp: root.dashboard.selectedTab = DashboardTab.Chat
-        }
-    }
-    // qmllint enable unqualified
 }

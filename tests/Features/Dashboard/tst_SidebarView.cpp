@@ -189,6 +189,37 @@ private Q_SLOTS:
         QCOMPARE(host.view->findChildren<QObject *>(QStringLiteral("sessionRowMenu")).size(), 1);
     }
 
+    // The export dialog is made from its file only when a chat's menu asks
+    // for it, proposes the chat's file name, and writes the chat where the
+    // user accepts it. (Without Qt.labs.folderlistmodel here Qt's own dialog
+    // cannot be shown or accepted, so the test sends its answer itself.)
+    void theExportDialogIsMadeWhenAChatAsksForIt()
+    {
+        Host host;
+        const ChatSession chat = DashboardHarness::session(QStringLiteral("main"), QStringLiteral("Plans"), 1);
+        DashboardHarness::seed({chat});
+        QVERIFY(host.build());
+        QObject *loader = host.view->findChild<QObject *>(QStringLiteral("exportDialog"));
+        QVERIFY(loader);
+        QVERIFY(!loader->property("item").value<QObject *>());
+
+        QQuickItem *row = nullptr;
+        QTRY_VERIFY((row = host.find(QStringLiteral("sessionRow_Plans"))));
+        rightClick(host.window, row);
+        QObject *menu = nullptr;
+        QTRY_VERIFY((menu = host.view->findChild<QObject *>(QStringLiteral("sessionRowMenu"))));
+        QTRY_VERIFY(menu->property("opened").toBool());
+        trigger(menu, 2);
+        QObject *dialog = nullptr;
+        QTRY_VERIFY((dialog = loader->property("item").value<QObject *>()));
+        QVERIFY(dialog->property("selectedFile").toUrl().fileName().startsWith(QStringLiteral("Plans")));
+
+        const QString target = host.harness.home.filePath(QStringLiteral("plans-export.md"));
+        dialog->setProperty("selectedFile", QUrl::fromLocalFile(target));
+        QVERIFY(QMetaObject::invokeMethod(dialog, "accepted"));
+        QTRY_VERIFY(QFile::exists(target));
+    }
+
     // Each navigation row opens its page, the Automation row the scheduled jobs.
     void navigationRowsSelectTheirPages_data()
     {

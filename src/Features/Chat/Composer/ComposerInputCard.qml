@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Zorvath.DesignSystem
 import Zorvath.Localization
@@ -130,12 +129,12 @@ Rectangle {
                     MenuItem {
                         objectName: "attachFilesItem"
                         text: qsTr("Attach Files…")
-                        onTriggered: picker.open()
+                        onTriggered: picker.pick("ComposerFilePicker.qml")
                     }
                     MenuItem {
                         objectName: "attachFolderItem"
                         text: qsTr("Attach a Folder…")
-                        onTriggered: folderPicker.open()
+                        onTriggered: picker.pick("ComposerFolderPicker.qml")
                     }
                 }
             }
@@ -197,16 +196,14 @@ Rectangle {
         composer: root.composer
     }
 
-    FileDialog {
+    // The pickers are made from their files when asked for, so the window
+    // loads no dialog module before it is drawn.
+    Loader {
         id: picker
-        fileMode: FileDialog.OpenFiles
-        nameFilters: [root.composer.filePickerFilter, qsTr("All files") + " (*)"]
-        onAccepted: root.composer.addAttachments(selectedFiles)
-    }
-
-    FolderDialog {
-        id: folderPicker
-        onAccepted: root.composer.addAttachments([selectedFolder])
+        function pick(file) {
+            picker.source = ""
+            picker.setSource(Qt.resolvedUrl(file), { composer: root.composer })
+        }
     }
 
     Connections {

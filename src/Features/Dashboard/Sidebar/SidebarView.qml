@@ -1,8 +1,6 @@
 pragma ComponentBehavior: Bound
 
-import QtCore
 import QtQuick
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Zorvath.Core.Update
 import Zorvath.DesignSystem
@@ -299,37 +297,27 @@ Rectangle {
         onChosen: (sessionId) => sidebarActions.switchSessionGlobally(sessionId)
     }
 
-    FileDialog {
+    // Each dialog is made from its file when asked for, so the window loads
+    // no dialog module before it is drawn.
+    Loader {
         id: exportDialog
         objectName: "exportDialog"
 
-        property string sessionId: ""
-
         function ask(chatId, proposedFileName) {
-            sessionId = chatId
-            selectedFile = currentFolder.toString().replace(/\/$/, "") + "/" + encodeURIComponent(proposedFileName)
-            open()
+            exportDialog.source = ""
+            exportDialog.setSource(Qt.resolvedUrl("SidebarExportDialog.qml"),
+                                   { actions: sidebarActions, sessionId: chatId, proposedFileName: proposedFileName })
         }
-
-        title: qsTr("Export Chat Session")
-        fileMode: FileDialog.SaveFile
-        defaultSuffix: "md"
-        nameFilters: [qsTr("Plain text") + " (*.md *.txt)"]
-        currentFolder: StandardPaths.writableLocation(StandardPaths.DocumentsLocation)
-        onAccepted: sidebarActions.exportSessionTo(sessionId, selectedFile)
     }
 
-    FolderDialog {
+    Loader {
         id: projectFolderDialog
         objectName: "projectFolderDialog"
 
-        property string agentId: ""
-
         function ask(forAgentId) {
-            agentId = forAgentId
-            open()
+            projectFolderDialog.source = ""
+            projectFolderDialog.setSource(Qt.resolvedUrl("SidebarProjectFolderDialog.qml"),
+                                          { actions: sidebarActions, agentId: forAgentId })
         }
-
-        onAccepted: sidebarActions.attachProjectFolder(selectedFolder, agentId)
     }
 }
