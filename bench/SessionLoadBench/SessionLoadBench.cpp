@@ -181,6 +181,9 @@ public:
             std::exit(1);
         }
         m_surface->setParentItem(m_window.contentItem());
+        // As in the app, whose window made in QML installs it: rows the list
+        // keeps ready beyond the screen are built between frames, not before the first.
+        engine.setIncubationController(m_window.incubationController());
         m_window.show();
     }
 
