@@ -1,11 +1,11 @@
 #include "DesignSystem/Icons/SymbolIcon.h"
 
+#include "DesignSystem/Icons/SymbolImageCache.h"
+
 #include <QFile>
 #include <QHash>
-#include <QImage>
 #include <QPainter>
 #include <QQuickWindow>
-#include <QSvgRenderer>
 
 namespace {
 // Symbol names that share a drawing with another symbol.
@@ -72,18 +72,6 @@ void SymbolIcon::paint(QPainter *painter)
     if (path.isEmpty() || width() <= 0 || height() <= 0)
         return;
     const qreal scale = window() ? window()->devicePixelRatio() : 1.0;
-    QImage image((QSizeF(width(), height()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(scale);
-    image.fill(Qt::transparent);
-    {
-        QPainter imagePainter(&image);
-        imagePainter.setRenderHint(QPainter::Antialiasing);
-        QSvgRenderer renderer(path);
-        renderer.setAspectRatioMode(Qt::KeepAspectRatio);
-        renderer.render(&imagePainter, QRectF(0, 0, width(), height()));
-        // Keep the drawing's shape, take our colour.
-        imagePainter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        imagePainter.fillRect(QRectF(0, 0, width(), height()), m_color);
-    }
-    painter->drawImage(QPointF(0, 0), image);
+    const QSize pixelSize = (QSizeF(width(), height()) * scale).toSize();
+    painter->drawImage(QPointF(0, 0), SymbolImageCache::shared().image(path, pixelSize, scale, m_color));
 }
