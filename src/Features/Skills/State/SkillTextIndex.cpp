@@ -30,12 +30,11 @@ bool isSame(const QList<Item> &list, const QList<Item> &kept)
 void SkillTextIndex::update(const QList<SkillCatalogItem> &catalog, const QList<SkillInfo> &skills,
                             const QString &locale)
 {
-    const bool catalogChanged = !m_isMade || locale != m_locale || !isSame(catalog, m_catalog);
+    const bool catalogChanged = locale != m_locale || !isSame(catalog, m_catalog);
     const bool skillsChanged = catalogChanged || !isSame(skills, m_skills);
     m_catalog = catalog;
     m_skills = skills;
     m_locale = locale;
-    m_isMade = true;
     if (catalogChanged)
         makeCatalogEntries();
     if (skillsChanged)
@@ -53,7 +52,7 @@ void SkillTextIndex::makeCatalogEntries()
     m_catalogEntries.clear();
     m_catalogEntries.reserve(m_catalog.size());
     for (const SkillCatalogItem &item : std::as_const(m_catalog)) {
-        const I18nSkillDisplay display = I18n::skillDisplay(I18n::skillFields(item), m_locale);
+        const I18nSkillDisplay display = I18n::skillDisplay(I18n::skillFields(item), *m_locale);
         m_catalogEntries.append({std::make_shared<const SkillCatalogItem>(item), display,
                                  SkillSearch::foldedText(SkillSearch::catalogFields(item, display)),
                                  QStringLiteral("catalog-") + item.id});
@@ -72,7 +71,7 @@ void SkillTextIndex::makeInstalledEntries()
         const std::optional<I18n::SkillFields> catalogFields =
             catalogItem ? std::optional(I18n::skillFields(*catalogItem)) : std::nullopt;
         const I18nSkillDisplay display =
-            I18n::installedSkillDisplay({skill.name, skill.description}, catalogFields, m_locale);
+            I18n::installedSkillDisplay({skill.name, skill.description}, catalogFields, *m_locale);
         m_installedEntries.append(
             {catalogItem, display, SkillSearch::foldedText(SkillSearch::installedFields(skill, catalogItem.get(), display))});
     }

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 // The skills' texts in one language: what their rows show, and what the search
 // reads, already folded for case. Made again only when the catalog, the
@@ -51,8 +52,8 @@ private:
 
     QList<SkillCatalogItem> m_catalog;
     QList<SkillInfo> m_skills;
-    QString m_locale;
-    bool m_isMade = false;
+    // None until the first update.
+    std::optional<QString> m_locale;
     QList<CatalogEntry> m_catalogEntries;
     QHash<QString, qsizetype> m_catalogPositionByName;
     QList<InstalledEntry> m_installedEntries;
