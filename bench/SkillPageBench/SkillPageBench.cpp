@@ -1,15 +1,21 @@
-// One search keystroke on the skills page: the content pass (name indexes,
-// the search over every skill's localized and own texts, the section and its
-// rows) over 1,000 catalog skills and 200 installed ones, as a share of one
-// 60 Hz frame.
+// One search keystroke on the skills page: the content pass (the search over
+// every skill's localized and own texts, the section and its rows) over 1,000
+// catalog skills and 200 installed ones, as a share of one 60 Hz frame. The
+// page keeps the skills' texts between keystrokes while the lists and the
+// language stay the same, so a keystroke reuses them; the pass that makes them
+// (after a catalog read, a listing or a language change) is its own figure.
 // Run: build/bin/SkillPageBench
 
 #include "BenchFigure.h"
 
 #include "Features/Skills/State/SkillContentBuilder.h"
+#include "Features/Skills/State/SkillTextIndex.h"
+#include "Features/Skills/ViewModels/SkillContentListModel.h"
 
 #include <QCoreApplication>
 #include <QUuid>
+
+#include <tuple>
 
 namespace {
 
@@ -58,16 +64,38 @@ int main(int argc, char **argv)
     input.skills = installed();
     // The keystroke that makes "skil" of "ski": it matches every skill, so every text is searched and every row built.
     input.searchText = QStringLiteral("skil");
+    SkillTextIndex index;
     for (const auto &[mode, name] :
          {std::pair{SkillDisplayMode::All, "search keystroke, All mode, 1,000 catalog + 200 installed, vs a 16.7 ms frame"},
           std::pair{SkillDisplayMode::Installed, "search keystroke, Installed mode, 1,000 catalog + 200 installed, vs a 16.7 ms frame"},
           std::pair{SkillDisplayMode::Recommend, "search keystroke, Recommend mode, 1,000 catalog + 200 installed, vs a 16.7 ms frame"}}) {
         input.mode = mode;
-        if (SkillContentBuilder::build(input).rows.isEmpty()) {
+        if (SkillContentBuilder::build(input, index).rows.isEmpty()) {
             std::fprintf(stderr, "the pass built no rows\n");
             return 1;
         }
-        BenchFigure::print(name, BenchFigure::medianMs([&] { SkillContentBuilder::build(input); }), frameMs, "<= 0.5x");
+        BenchFigure::print(name, BenchFigure::medianMs([&] { SkillContentBuilder::build(input, index); }), frameMs, "<= 0.5x");
+    }
+    input.mode = SkillDisplayMode::All;
+    BenchFigure::print("first pass after the lists or the language changed (every skill's texts made), All mode, vs a 16.7 ms frame",
+                       BenchFigure::medianMs([&] {
+                           SkillTextIndex fresh;
+                           SkillContentBuilder::build(input, fresh);
+                       }),
+                       frameMs, "-");
+    // What the page's list then does with the rows: only the rows that come or go change.
+    SkillContentListModel list;
+    const auto rowsFor = [&](const QString &searchText) {
+        input.searchText = searchText;
+        return SkillContentBuilder::build(input, index).rows;
+    };
+    for (const auto &[from, to, name] :
+         {std::tuple{"skil", "skill 1", "search keystroke with the list taking the rows, All mode, 1,051 rows to 139, vs a 16.7 ms frame"},
+          std::tuple{"skill 1", "skil", "search keystroke with the list taking the rows, All mode, 139 rows to 1,051, vs a 16.7 ms frame"}}) {
+        BenchFigure::print(name,
+                           BenchFigure::medianMsAfter([&] { list.setRows(rowsFor(QString::fromLatin1(from))); },
+                                                      [&] { list.setRows(rowsFor(QString::fromLatin1(to))); }),
+                           frameMs, "<= 0.5x");
     }
     return 0;
 }

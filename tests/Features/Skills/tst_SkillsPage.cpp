@@ -8,14 +8,18 @@
 #include "Features/Skills/Services/SkillInstallStateStore.h"
 #include "Features/Skills/State/SkillContentBuilder.h"
 #include "Features/Skills/State/SkillSearch.h"
+#include "Features/Skills/State/SkillTextIndex.h"
 #include "Features/Skills/ViewModels/SkillContentListModel.h"
 #include "Features/Skills/ViewModels/SkillDetailCardViewModel.h"
 #include "Features/Skills/ViewModels/SkillsPageViewModel.h"
 #include "Features/Skills/ViewModels/SkillsViewModel.h"
 #include "Features/Skills/Views/SkillDocumentationFormat.h"
 #include "Localization/I18n.h"
+#include "Localization/I18nResourceCache.h"
+#include "Localization/LanguageManager.h"
 
 #include <QAbstractItemModelTester>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -139,14 +143,14 @@ private Q_SLOTS:
                                               catalogItem(u"notes"_s, u"Notes"_s, false, u"Café notes"_s)};
         const QList<SkillInfo> skills{installed(u"notes"_s, u"quorvex-trusted"_s), installed(u"mine"_s, u"orvane-workspace"_s)};
         const SkillSearch search(query);
-        const QString locale = I18n::currentLocaleIdentifier();
+        SkillTextIndex index;
+        index.update(catalog, skills, I18n::currentLocaleIdentifier());
         QStringList catalogNames;
-        for (const SkillCatalogItem &item : SkillContentBuilder::filteredCatalogItems(catalog, search, locale))
-            catalogNames.append(item.name);
-        const auto byName = QHash<QString, SkillCatalogItem>{{u"git-helper"_s, catalog[0]}, {u"notes"_s, catalog[1]}};
+        for (const qsizetype position : SkillContentBuilder::matchingCatalogPositions(index, search))
+            catalogNames.append(catalog.at(position).name);
         QStringList installedNames;
-        for (const SkillInfo &skill : SkillContentBuilder::filteredInstalledSkills(skills, byName, search, locale))
-            installedNames.append(skill.name);
+        for (const qsizetype position : SkillContentBuilder::matchingInstalledPositions(index, search))
+            installedNames.append(skills.at(position).name);
         QCOMPARE(catalogNames, catalogMatches);
         QCOMPARE(installedNames, installedMatches);
     }
@@ -223,7 +227,8 @@ private Q_SLOTS:
         input.searchText = search;
         if (!error.isEmpty())
             input.skillCatalogError = error;
-        const SkillPageContent content = SkillContentBuilder::build(input);
+        SkillTextIndex index;
+        const SkillPageContent content = SkillContentBuilder::build(input, index);
         QCOMPARE(int(content.state), state);
         if (!textKey.isEmpty())
             QCOMPARE(content.text, I18n::t(textKey));
@@ -239,7 +244,8 @@ private Q_SLOTS:
         input.skills = {installed(u"alpha"_s, u"orvane-extra"_s, SkillStatus::Missing), installed(u"own"_s, u"orvane-extra"_s)};
         input.mode = SkillDisplayMode::All;
         input.installingCatalogSkillName = u"beta"_s;
-        const QList<SkillContentRow> rows = SkillContentBuilder::build(input).rows;
+        SkillTextIndex index;
+        const QList<SkillContentRow> rows = SkillContentBuilder::build(input, index).rows;
         QCOMPARE(rows.size(), 4);
         QCOMPARE(rows[0].count, 3);
         QCOMPARE(rows[1].control, SkillContentRow::Control::MissingMark);
@@ -250,6 +256,59 @@ private Q_SLOTS:
         QVERIFY(rows[1].showsDivider && rows[2].showsDivider && !rows[3].showsDivider);
         QCOMPARE(rows[3].kind, SkillContentRow::Kind::InstalledSkill);
         QVERIFY(!rows[3].catalogItem);
+    }
+
+    // The page keeps every skill's texts between passes; a pass after any
+    // change to what they come from gives what a pass from nothing gives.
+    void keptTextsFollowWhatTheyComeFrom_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("a catalog item edited in place") << u"catalogItem"_s << u"zebra"_s << QStringList{}
+                                                        << QStringList{u"beta"_s};
+        QTest::newRow("another catalog") << u"catalog"_s << u"gamma"_s << QStringList{} << QStringList{u"gamma"_s};
+        QTest::newRow("an installed skill edited in place") << u"skill"_s << u"zebra"_s << QStringList{}
+                                                            << QStringList{u"own"_s};
+        QTest::newRow("another language") << u"language"_s << u"斑马"_s << QStringList{} << QStringList{u"beta"_s};
+    }
+
+    void keptTextsFollowWhatTheyComeFrom()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, query);
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        m_home->writeFile(u"I18n/zh-Hans/skills.json"_s, R"({"skills.catalog.beta.displayName": "斑马"})");
+        LanguageManager &language = *LanguageManager::shared();
+        const auto restore = qScopeGuard([&language, previous = language.selectedLanguage()] {
+            language.setSelectedLanguage(previous);
+            I18nResourceCache::shared().setResourceRoot(u":/I18n"_s);
+        });
+        I18nResourceCache::shared().setResourceRoot(m_home->filePath(u"I18n"_s));
+        language.setSelectedLanguage(u"en"_s);
+        SkillContentBuilder::Input input;
+        input.catalog = {catalogItem(u"alpha"_s, u"Alpha"_s, true), catalogItem(u"beta"_s, u"Beta"_s, false)};
+        input.skills = {installed(u"alpha"_s, u"orvane-extra"_s), installed(u"own"_s, u"orvane-extra"_s)};
+        input.mode = SkillDisplayMode::All;
+        input.searchText = query;
+        SkillTextIndex kept;
+        QCOMPARE(rowNames(SkillContentBuilder::build(input, kept)), before);
+
+        if (change == u"catalogItem")
+            input.catalog[1].displayName = u"Zebra"_s;
+        else if (change == u"catalog")
+            input.catalog = {catalogItem(u"gamma"_s, u"Gamma"_s, false)};
+        else if (change == u"skill")
+            input.skills[1].source = u"zebra-source"_s;
+        else
+            language.setSelectedLanguage(u"zh-Hans"_s);
+        const SkillPageContent content = SkillContentBuilder::build(input, kept);
+        SkillTextIndex fresh;
+        const SkillPageContent fromNothing = SkillContentBuilder::build(input, fresh);
+        QCOMPARE(rowNames(content), after);
+        QVERIFY(content.rows == fromNothing.rows);
     }
 
     void presentationItems()

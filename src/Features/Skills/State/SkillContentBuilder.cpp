@@ -1,22 +1,19 @@
 #include "Features/Skills/State/SkillContentBuilder.h"
 
-#include "Features/Skills/Models/SkillNameIndex.h"
 #include "Features/Skills/State/SkillSearch.h"
+#include "Features/Skills/State/SkillTextIndex.h"
 #include "Localization/I18n.h"
-
-#include <algorithm>
 
 namespace {
 
 using Row = SkillContentRow;
+using Positions = QList<qsizetype>;
 
-// What every row of one pass shares: the input, its name indexes and its language.
+// What every row of one pass shares: the input and the skills' texts.
 struct ContentPass
 {
     const SkillContentBuilder::Input &input;
-    QHash<QString, SkillCatalogItem> catalogByName;
-    QHash<QString, SkillInfo> installedByName;
-    QString locale;
+    const SkillTextIndex &index;
 };
 
 QString pageText(const char *key)
@@ -70,48 +67,40 @@ Row sectionHeaderRow(const char *titleKey, int count)
     return row;
 }
 
-Row catalogSkillRow(const ContentPass &pass, const SkillCatalogItem &item)
+Row catalogSkillRow(const ContentPass &pass, const SkillTextIndex::CatalogEntry &entry)
 {
-    const I18nSkillDisplay display = I18n::skillDisplay(I18n::skillFields(item), pass.locale);
     Row row;
     row.kind = Row::Kind::CatalogSkill;
-    row.key = QStringLiteral("catalog-") + item.id;
-    row.displayName = display.displayName;
-    row.description = display.description;
-    row.iconURL = item.iconURL;
-    row.catalogItem = item;
-    const auto installed = pass.installedByName.constFind(item.name);
-    if (installed != pass.installedByName.cend()) {
+    row.key = entry.rowKey;
+    row.displayName = entry.display.displayName;
+    row.description = entry.display.description;
+    row.iconURL = entry.item->iconURL;
+    row.catalogItem = entry.item;
+    if (const SkillInfo *installed = pass.index.installedSkill(entry.item->name)) {
         row.installedSkill = *installed;
         row.control = statusMark(*installed);
     } else {
         row.control = Row::Control::Install;
     }
-    row.isInstalling = pass.input.installingCatalogSkillName == item.name;
+    row.isInstalling = pass.input.installingCatalogSkillName == entry.item->name;
     return row;
 }
 
-Row installedSkillRow(const ContentPass &pass, const SkillInfo &skill, const std::optional<SkillCatalogItem> &catalogItem)
+// A custom row (no catalog item) in the All mode, else the skill with its catalog entry.
+Row installedSkillRow(const ContentPass &pass, qsizetype position)
 {
-    const std::optional<I18n::SkillFields> catalogFields =
-        catalogItem ? std::optional(I18n::skillFields(*catalogItem)) : std::nullopt;
-    const I18nSkillDisplay display = I18n::installedSkillDisplay({skill.name, skill.description}, catalogFields, pass.locale);
+    const SkillInfo &skill = pass.index.skills().at(position);
+    const SkillTextIndex::InstalledEntry &entry = pass.index.installedEntries().at(position);
     Row row;
     row.kind = Row::Kind::InstalledSkill;
-    row.key = (catalogItem ? QStringLiteral("installed-") : QStringLiteral("custom-")) + skill.name;
-    row.displayName = display.displayName;
-    row.description = display.description;
-    row.iconURL = catalogItem ? catalogItem->iconURL : std::nullopt;
+    row.key = (entry.catalogItem ? QStringLiteral("installed-") : QStringLiteral("custom-")) + skill.name;
+    row.displayName = entry.display.displayName;
+    row.description = entry.display.description;
+    row.iconURL = entry.catalogItem ? entry.catalogItem->iconURL : std::nullopt;
     row.control = statusMark(skill);
-    row.catalogItem = catalogItem;
+    row.catalogItem = entry.catalogItem;
     row.installedSkill = skill;
     return row;
-}
-
-std::optional<SkillCatalogItem> catalogEntry(const ContentPass &pass, const SkillInfo &skill)
-{
-    const auto found = pass.catalogByName.constFind(skill.name);
-    return found == pass.catalogByName.cend() ? std::nullopt : std::optional(*found);
 }
 
 // A header over its rows, a divider between neighbouring rows, and keys made
@@ -119,6 +108,7 @@ std::optional<SkillCatalogItem> catalogEntry(const ContentPass &pass, const Skil
 QList<Row> section(Row header, QList<Row> rows)
 {
     QHash<QString, int> seen;
+    seen.reserve(rows.size());
     for (qsizetype i = 0; i < rows.size(); ++i) {
         rows[i].showsDivider = i + 1 < rows.size();
         if (const int repeats = seen[rows[i].key]++; repeats > 0)
@@ -128,24 +118,35 @@ QList<Row> section(Row header, QList<Row> rows)
     return rows;
 }
 
-QList<Row> catalogRows(const ContentPass &pass, const QList<SkillCatalogItem> &items)
+QList<Row> catalogRows(const ContentPass &pass, const Positions &positions)
 {
     QList<Row> rows;
-    rows.reserve(items.size());
-    for (const SkillCatalogItem &item : items)
-        rows.append(catalogSkillRow(pass, item));
+    rows.reserve(positions.size() + 1);
+    for (const qsizetype position : positions)
+        rows.append(catalogSkillRow(pass, pass.index.catalogEntries().at(position)));
     return rows;
 }
 
-SkillPageContent recommendedSkillsContent(const ContentPass &pass, const QList<SkillCatalogItem> &filteredCatalog)
+Positions recommendedPositions(const ContentPass &pass, Positions positions)
+{
+    positions.removeIf([&pass](qsizetype position) { return !pass.index.catalog().at(position).isRecommended; });
+    return positions;
+}
+
+// The skills no item of the whole catalog names, in their order.
+Positions customPositions(const ContentPass &pass, Positions positions)
+{
+    positions.removeIf([&pass](qsizetype position) { return bool(pass.index.installedEntries().at(position).catalogItem); });
+    return positions;
+}
+
+SkillPageContent recommendedSkillsContent(const ContentPass &pass, const Positions &filteredCatalog)
 {
     if (isCatalogLoadingWithNothingShown(pass))
         return loadingContent("skills.loading.catalog");
     if (hasCatalogFailedWithNothingShown(pass))
         return catalogFailedContent(pass);
-    QList<SkillCatalogItem> recommended;
-    std::copy_if(filteredCatalog.cbegin(), filteredCatalog.cend(), std::back_inserter(recommended),
-                 [](const SkillCatalogItem &item) { return item.isRecommended; });
+    const Positions recommended = recommendedPositions(pass, filteredCatalog);
     if (!recommended.isEmpty())
         return listContent(section(sectionHeaderRow("catalog.section.recommend", int(recommended.size())),
                                    catalogRows(pass, recommended)));
@@ -153,8 +154,8 @@ SkillPageContent recommendedSkillsContent(const ContentPass &pass, const QList<S
                                                              : "skills.empty.noMatchingRecommended");
 }
 
-SkillPageContent allSkillsContent(const ContentPass &pass, const QList<SkillCatalogItem> &filteredCatalog,
-                                  const QList<SkillInfo> &customSkills)
+SkillPageContent allSkillsContent(const ContentPass &pass, const Positions &filteredCatalog,
+                                  const Positions &customSkills)
 {
     if (isCatalogLoadingWithNothingShown(pass))
         return loadingContent("skills.loading.catalog");
@@ -164,13 +165,13 @@ SkillPageContent allSkillsContent(const ContentPass &pass, const QList<SkillCata
         return emptyContent("bolt.slash", pass.input.catalog.isEmpty() ? "skills.empty.noSkills"
                                                                        : "skills.empty.noMatchingSkills");
     QList<Row> rows = catalogRows(pass, filteredCatalog);
-    for (const SkillInfo &skill : customSkills)
-        rows.append(installedSkillRow(pass, skill, std::nullopt));
+    for (const qsizetype position : customSkills)
+        rows.append(installedSkillRow(pass, position));
     Row header = sectionHeaderRow("catalog.section.all", int(rows.size()));
     return listContent(section(std::move(header), std::move(rows)));
 }
 
-SkillPageContent installedSkillsContent(const ContentPass &pass, const QList<SkillInfo> &filteredSkills)
+SkillPageContent installedSkillsContent(const ContentPass &pass, const Positions &filteredSkills)
 {
     if (pass.input.isLoadingSkills && pass.input.skills.isEmpty())
         return loadingContent("skills.loading.installed");
@@ -178,75 +179,50 @@ SkillPageContent installedSkillsContent(const ContentPass &pass, const QList<Ski
         return emptyContent("checkmark.circle", pass.input.skills.isEmpty() ? "skills.empty.noInstalled"
                                                                             : "skills.empty.noMatchingInstalled");
     QList<Row> rows;
-    rows.reserve(filteredSkills.size());
-    for (const SkillInfo &skill : filteredSkills)
-        rows.append(installedSkillRow(pass, skill, catalogEntry(pass, skill)));
+    rows.reserve(filteredSkills.size() + 1);
+    for (const qsizetype position : filteredSkills)
+        rows.append(installedSkillRow(pass, position));
     Row header = sectionHeaderRow("catalog.section.installed", int(rows.size()));
     return listContent(section(std::move(header), std::move(rows)));
 }
 
+template <typename Entry>
+Positions matchingPositions(const QList<Entry> &entries, const SkillSearch &search)
+{
+    Positions kept;
+    kept.reserve(entries.size());
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (search.matches(entries.at(i).searchText))
+            kept.append(i);
+    }
+    return kept;
+}
+
 } // namespace
 
-SkillPageContent SkillContentBuilder::build(const Input &input)
+SkillPageContent SkillContentBuilder::build(const Input &input, SkillTextIndex &index)
 {
-    const ContentPass pass{input,
-                           SkillNameIndex::firstByName(input.catalog, [](const SkillCatalogItem &item) { return item.name; }),
-                           SkillNameIndex::firstByName(input.skills, [](const SkillInfo &skill) { return skill.name; }),
-                           I18n::currentLocaleIdentifier()};
+    index.update(input.catalog, input.skills, I18n::currentLocaleIdentifier());
+    const ContentPass pass{input, index};
     const SkillSearch search(input.searchText);
     switch (input.mode) {
     case SkillDisplayMode::Recommend:
-        return recommendedSkillsContent(pass, filteredCatalogItems(input.catalog, search, pass.locale));
+        return recommendedSkillsContent(pass, matchingCatalogPositions(index, search));
     case SkillDisplayMode::All:
-        return allSkillsContent(
-            pass, filteredCatalogItems(input.catalog, search, pass.locale),
-            customInstalledSkills(filteredInstalledSkills(input.skills, pass.catalogByName, search, pass.locale),
-                                  pass.catalogByName));
+        return allSkillsContent(pass, matchingCatalogPositions(index, search),
+                                customPositions(pass, matchingInstalledPositions(index, search)));
     case SkillDisplayMode::Installed:
         break;
     }
-    return installedSkillsContent(pass, filteredInstalledSkills(input.skills, pass.catalogByName, search, pass.locale));
+    return installedSkillsContent(pass, matchingInstalledPositions(index, search));
 }
 
-QList<SkillCatalogItem> SkillContentBuilder::filteredCatalogItems(const QList<SkillCatalogItem> &catalog,
-                                                                 const SkillSearch &search, const QString &locale)
+Positions SkillContentBuilder::matchingCatalogPositions(const SkillTextIndex &index, const SkillSearch &search)
 {
-    if (search.isBlank())
-        return catalog;
-    QList<SkillCatalogItem> kept;
-    for (const SkillCatalogItem &item : catalog) {
-        const I18nSkillDisplay display = I18n::skillDisplay(I18n::skillFields(item), locale);
-        if (search.matches(SkillSearch::catalogFields(item, display)))
-            kept.append(item);
-    }
-    return kept;
+    return matchingPositions(index.catalogEntries(), search);
 }
 
-QList<SkillInfo> SkillContentBuilder::filteredInstalledSkills(const QList<SkillInfo> &skills,
-                                                             const QHash<QString, SkillCatalogItem> &catalogByName,
-                                                             const SkillSearch &search, const QString &locale)
+Positions SkillContentBuilder::matchingInstalledPositions(const SkillTextIndex &index, const SkillSearch &search)
 {
-    if (search.isBlank())
-        return skills;
-    QList<SkillInfo> kept;
-    for (const SkillInfo &skill : skills) {
-        const auto found = catalogByName.constFind(skill.name);
-        const std::optional<SkillCatalogItem> catalogItem =
-            found == catalogByName.cend() ? std::nullopt : std::optional(*found);
-        const std::optional<I18n::SkillFields> catalogFields =
-            catalogItem ? std::optional(I18n::skillFields(*catalogItem)) : std::nullopt;
-        const I18nSkillDisplay display = I18n::installedSkillDisplay({skill.name, skill.description}, catalogFields, locale);
-        if (search.matches(SkillSearch::installedFields(skill, catalogItem, display)))
-            kept.append(skill);
-    }
-    return kept;
-}
-
-QList<SkillInfo> SkillContentBuilder::customInstalledSkills(const QList<SkillInfo> &skills,
-                                                           const QHash<QString, SkillCatalogItem> &catalogByName)
-{
-    QList<SkillInfo> custom;
-    std::copy_if(skills.cbegin(), skills.cend(), std::back_inserter(custom),
-                 [&catalogByName](const SkillInfo &skill) { return !catalogByName.contains(skill.name); });
-    return custom;
+    return matchingPositions(index.installedEntries(), search);
 }

@@ -5,16 +5,18 @@
 #include "Features/Skills/Models/SkillInfo.h"
 #include "Features/Skills/State/SkillPageContent.h"
 
-#include <QHash>
 #include <QList>
 #include <QString>
 
 #include <optional>
 
 class SkillSearch;
+class SkillTextIndex;
 
-// The skills page's derived values, computed afresh from the view model's
-// lists, the search text and the mode on every pass; nothing is kept.
+// The skills page's derived values, computed from the view model's lists, the
+// search text and the mode on every pass. Only the skills' texts are kept
+// between passes, in the index the caller holds, while the lists and the
+// language stay the same.
 class SkillContentBuilder
 {
 public:
@@ -31,15 +33,11 @@ public:
         std::optional<QString> installingCatalogSkillName;
     };
 
-    // The filters and the section of the input's mode, in the current language.
-    static SkillPageContent build(const Input &input);
+    // The filters and the section of the input's mode, in the current
+    // language; brings the index up to the input's lists first.
+    static SkillPageContent build(const Input &input, SkillTextIndex &index);
 
-    static QList<SkillCatalogItem> filteredCatalogItems(const QList<SkillCatalogItem> &catalog, const SkillSearch &search,
-                                                        const QString &locale);
-    static QList<SkillInfo> filteredInstalledSkills(const QList<SkillInfo> &skills,
-                                                    const QHash<QString, SkillCatalogItem> &catalogByName,
-                                                    const SkillSearch &search, const QString &locale);
-    // The skills no item of the whole catalog names, in their order.
-    static QList<SkillInfo> customInstalledSkills(const QList<SkillInfo> &skills,
-                                                  const QHash<QString, SkillCatalogItem> &catalogByName);
+    // The positions, in the index's catalog and installed list, of the entries the search keeps.
+    static QList<qsizetype> matchingCatalogPositions(const SkillTextIndex &index, const SkillSearch &search);
+    static QList<qsizetype> matchingInstalledPositions(const SkillTextIndex &index, const SkillSearch &search);
 };

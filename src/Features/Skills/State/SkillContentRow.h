@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
 #include <optional>
 
 namespace SkillContentRowType {
@@ -45,8 +46,10 @@ struct SkillContentRow
     bool isInstalling = false;
     // Every row of a section but its last.
     bool showsDivider = false;
-    std::optional<SkillCatalogItem> catalogItem;
+    // Shared with the other rows of the same catalog, not copied per row.
+    std::shared_ptr<const SkillCatalogItem> catalogItem;
     std::optional<SkillInfo> installedSkill;
 
-    bool operator==(const SkillContentRow &) const = default;
+    // Catalog items compare by value, so a catalog read again unchanged changes no row.
+    bool operator==(const SkillContentRow &other) const;
 };

@@ -7,11 +7,14 @@ SkillSearch::SkillSearch(const QString &searchText)
 {
 }
 
-bool SkillSearch::matches(const QStringList &fields) const
+bool SkillSearch::matches(const QString &foldedFields) const
 {
-    if (isBlank())
-        return true;
-    return fields.join(QLatin1Char(' ')).toLower().contains(m_query);
+    return isBlank() || foldedFields.contains(m_query);
+}
+
+QString SkillSearch::foldedText(const QStringList &fields)
+{
+    return fields.join(QLatin1Char(' ')).toLower();
 }
 
 QStringList SkillSearch::catalogFields(const SkillCatalogItem &item, const I18nSkillDisplay &display)
@@ -26,7 +29,7 @@ QStringList SkillSearch::catalogFields(const SkillCatalogItem &item, const I18nS
     return I18n::localizedSearchFields(localized, own);
 }
 
-QStringList SkillSearch::installedFields(const SkillInfo &skill, const std::optional<SkillCatalogItem> &catalogItem,
+QStringList SkillSearch::installedFields(const SkillInfo &skill, const SkillCatalogItem *catalogItem,
                                          const I18nSkillDisplay &display)
 {
     const QStringList localized{display.displayName, display.description, display.content};

@@ -121,7 +121,8 @@ void SkillsPageViewModel::presentSkillDetail(const QString &rowKey)
     if (row->kind == SkillContentRow::Kind::CatalogSkill && row->catalogItem)
         setSelectedSkillDetailItem(SkillDetailPresentationItem::fromCatalog(*row->catalogItem));
     else if (row->kind == SkillContentRow::Kind::InstalledSkill && row->installedSkill)
-        setSelectedSkillDetailItem(SkillDetailPresentationItem::fromInstalled(*row->installedSkill, row->catalogItem));
+        setSelectedSkillDetailItem(SkillDetailPresentationItem::fromInstalled(
+            *row->installedSkill, row->catalogItem ? std::optional(*row->catalogItem) : std::nullopt));
 }
 
 void SkillsPageViewModel::dismissSkillCatalogDetail()
@@ -193,7 +194,8 @@ void SkillsPageViewModel::recompute()
     const SkillPageContent content = SkillContentBuilder::build({model.skillCatalog(), model.skills(), m_searchText,
                                                                  m_displayMode, model.isLoadingSkills(),
                                                                  model.isLoadingSkillCatalog(), model.skillCatalogError(),
-                                                                 model.installingCatalogSkillName()});
+                                                                 model.installingCatalogSkillName()},
+                                                                m_textIndex);
     m_content->setRows(content.rows);
     m_contentState = content.state;
     m_contentStateText = content.text;

@@ -3,6 +3,7 @@
 #include "Features/Skills/Models/SkillDetailPresentationItem.h"
 #include "Features/Skills/Models/SkillDisplayMode.h"
 #include "Features/Skills/State/SkillPageContent.h"
+#include "Features/Skills/State/SkillTextIndex.h"
 #include "Features/Skills/ViewModels/SkillsViewModelOperations.h"
 
 #include <QObject>
@@ -100,6 +101,7 @@ private:
     SkillDisplayMode m_displayMode = SkillDisplayMode::Recommend;
     bool m_showManualInstallSheet = false;
     std::optional<SkillDetailPresentationItem> m_selectedSkillDetailItem;
+    SkillTextIndex m_textIndex;
     SkillPageContent::State m_contentState = SkillPageContent::State::List;
     QString m_contentStateText;
     QString m_contentStateSymbol;
