@@ -19,11 +19,9 @@ Item {
     // A reply that streamed keeps its draft until its rich text is built on
     // a worker; an answer shown finished builds it at once.
     property bool showsDraft: false
-    // Counts finished builds, so the mode is asked again after each.
-    property int richTextBuilds: 0
     readonly property int renderMode: {
         const mode = chooseMode(content, isStreaming, allowsRichMarkdown, prefersFullMessageSelection, webContext)
-        return mode === AssistantMessageRenderer.MarkdownView && showsDraft && !richTextReady(content, workspaceRootPath, richTextBuilds)
+        return mode === AssistantMessageRenderer.MarkdownView && showsDraft && !richTextReady(content, workspaceRootPath)
             ? AssistantMessageRenderer.PlainText : mode
     }
 
@@ -39,16 +37,11 @@ Item {
         return mode
     }
 
-    function leaveDraft() {
-        showsDraft = false
-    }
-
     onIsStreamingChanged: if (isStreaming) showsDraft = true
     Component.onCompleted: if (isStreaming) showsDraft = true
 
-    // In the colours MarkdownTextView dresses the answer in; `builds` only
-    // makes a binding read again when a build is done.
-    function richTextReady(text, workspace, builds) {
+    // In the colours MarkdownTextView dresses the answer in.
+    function richTextReady(text, workspace) {
         return messageRenderer.prepareRichTextPieces(text, workspace, AppAppearance.controlFillColor,
                                                      AppAppearance.tertiaryLabelColor, AppAppearance.infoColor,
                                                      AppAppearance.separatorColor)
@@ -57,7 +50,7 @@ Item {
     AssistantMessageRenderer {
         id: messageRenderer
         onFileReferenceRequested: path => root.onOpenFileReference(path)
-        onRichTextPiecesReady: root.richTextBuilds += 1
+        onRichTextPiecesReady: root.showsDraft = false
     }
 
     function openLink(link) {
@@ -75,12 +68,7 @@ Item {
             default: return markdownView
             }
         }
-        onLoaded: {
-            messageRenderer.logRenderMode(root.renderMode, root.content, root.isStreaming, root.allowsRichMarkdown)
-            // Later, so the mode that loaded this is not asked again meanwhile.
-            if (root.renderMode !== AssistantMessageRenderer.PlainText)
-                Qt.callLater(root.leaveDraft)
-        }
+        onLoaded: messageRenderer.logRenderMode(root.renderMode, root.content, root.isStreaming, root.allowsRichMarkdown)
     }
 
     // The modes read this view's ids; Qt 6.4's Loader cannot load bound components.
