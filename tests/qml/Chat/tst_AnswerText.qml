@@ -137,6 +137,25 @@ Item {
             compare(first.getText(0, first.length), firstText)
         }
 
+        // A reply that finishes keeps its draft on screen while its rich text
+        // is built aside, then shows the answer in its place.
+        function test_finishedReplyKeepsItsDraftUntilItsRichTextIsBuilt() {
+            const view = createTemporaryObject(streamingComponent, root)
+            const reply = longAnswer(12)
+            view.content = reply
+            tryVerify(() => shownStream(view) === reply)
+            view.isStreaming = false
+            verify(streamingColumn(view) !== null)
+            compare(shownStream(view), reply)
+            tryVerify(() => findChild(view, "markdownView") !== null)
+            tryVerify(() => findChild(view, "plainText") === null)
+            const answer = findChild(view, "markdownView").parent
+            tryCompare(answer, "builtCount", answer.pieces.length)
+            const shown = pieceItems(answer, "markdownView").map(piece => piece.getText(0, piece.length)).join("\n")
+            verify(shown.indexOf("Step 12") >= 0)
+            verify(shown.indexOf("**") < 0)
+        }
+
         // A long answer shows every block, as tall as one document of the
         // same rich text, and its links still reach the view.
         function test_longAnswerShowsEveryBlock() {

@@ -369,7 +369,10 @@ void AnswerBlockColumn::build(Piece &piece)
     if (!m_delegate)
         return;
     QQmlContext *context = m_delegate->creationContext() ? m_delegate->creationContext() : qmlContext(this);
-    QObject *object = m_delegate->createWithInitialProperties({{QStringLiteral("piece"), piece.text}}, context);
+    // Born at its width: a text item made without one lays its text out
+    // unwrapped first, then again at the width.
+    QObject *object = m_delegate->createWithInitialProperties(
+        {{QStringLiteral("piece"), piece.text}, {QStringLiteral("width"), width()}}, context);
     auto *item = qobject_cast<QQuickItem *>(object);
     if (!item) {
         delete object;

@@ -6,8 +6,11 @@
 #include "Features/Chat/Models/MessageFileReferences.h"
 
 #include <QCache>
+#include <QCoroFuture>
 #include <QDesktopServices>
 #include <QLoggingCategory>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <climits>
@@ -42,6 +45,24 @@ QString richTextKey(const QString &content, const QString &workspaceRootPath, co
 int cacheCost(const QString &key, qsizetype htmlLength)
 {
     return int(std::min<qsizetype>(key.size() + htmlLength, INT_MAX));
+}
+
+// Safe on a worker: one parser per call, and the palette's colours by value.
+QStringList styledPieces(const QString &markdown, const MarkdownRichText::Palette &palette,
+                         qsizetype minimumLength)
+{
+    QStringList pieces = MarkdownRichText::toHtmlPieces(markdown, minimumLength);
+    for (QString &piece : pieces)
+        piece = MarkdownRichText::styled(piece, palette);
+    return pieces;
+}
+
+void cachePieces(const QString &key, const QStringList &pieces)
+{
+    qsizetype length = 0;
+    for (const QString &piece : pieces)
+        length += piece.size();
+    richTextPiecesCache().insert(key, new QStringList(pieces), cacheCost(key, length));
 }
 
 std::optional<QString> optionalRoot(const QString &workspaceRootPath)
@@ -135,14 +156,40 @@ QStringList AssistantMessageRenderer::richTextPieces(const QString &content, con
     const QString key = richTextKey(content, workspaceRootPath, palette);
     if (const QStringList *cached = richTextPiecesCache().object(key))
         return *cached;
-    QStringList pieces = MarkdownRichText::toHtmlPieces(linkified(content, workspaceRootPath), richPieceLength);
-    qsizetype length = 0;
-    for (QString &piece : pieces) {
-        piece = MarkdownRichText::styled(piece, palette);
-        length += piece.size();
-    }
-    richTextPiecesCache().insert(key, new QStringList(pieces), cacheCost(key, length));
+    const QStringList pieces = styledPieces(linkified(content, workspaceRootPath), palette, richPieceLength);
+    cachePieces(key, pieces);
     return pieces;
+}
+
+bool AssistantMessageRenderer::prepareRichTextPieces(const QString &content, const QString &workspaceRootPath,
+                                                     const QColor &codeBackground, const QColor &quoteBar,
+                                                     const QColor &link, const QColor &tableRule)
+{
+    const MarkdownRichText::Palette palette{codeBackground, quoteBar, link, tableRule};
+    const QString key = richTextKey(content, workspaceRootPath, palette);
+    if (richTextPiecesCache().contains(key))
+        return true;
+    if (!m_piecesInBuild.contains(key)) {
+        m_piecesInBuild.insert(key);
+        buildRichTextPieces(key, linkified(content, workspaceRootPath), palette);
+    }
+    return false;
+}
+
+QCoro::Task<> AssistantMessageRenderer::buildRichTextPieces(QString key, QString markdown,
+                                                            MarkdownRichText::Palette palette)
+{
+    QPointer<AssistantMessageRenderer> self(this);
+    auto work = [markdown = std::move(markdown), palette] { return styledPieces(markdown, palette, richPieceLength); };
+    QFuture<QStringList> built = QtConcurrent::run(std::move(work));
+    const QStringList pieces = co_await built;
+    if (!self)
+        co_return;
+    m_piecesInBuild.remove(key);
+    cachePieces(key, pieces);
+    // A build that finished at once resumes here inside the caller's binding,
+    // which must not be told within itself.
+    QMetaObject::invokeMethod(this, &AssistantMessageRenderer::richTextPiecesReady, Qt::QueuedConnection);
 }
 
 QStringList AssistantMessageRenderer::plainTextPieces(const QString &content) const

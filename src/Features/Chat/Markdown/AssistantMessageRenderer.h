@@ -2,8 +2,14 @@
 
 #include <QColor>
 #include <QObject>
+#include <QCoroTask>
 #include <QQmlEngine>
+#include <QSet>
 #include <QUrl>
+
+namespace MarkdownRichText {
+struct Palette;
+}
 
 // What the assistant message view asks of C++: which render mode an answer
 // gets, its rich text, and where an activated link may go.
@@ -44,6 +50,13 @@ public:
     Q_INVOKABLE QStringList richTextPieces(const QString &content, const QString &workspaceRootPath,
                                            const QColor &codeBackground, const QColor &quoteBar, const QColor &link,
                                            const QColor &tableRule) const;
+    // Whether richTextPieces() has these pieces at hand; when not, they are
+    // built on a worker and richTextPiecesReady() follows, so a reply that
+    // finishes can keep its draft on screen meanwhile instead of stalling a
+    // frame with the build.
+    Q_INVOKABLE bool prepareRichTextPieces(const QString &content, const QString &workspaceRootPath,
+                                           const QColor &codeBackground, const QColor &quoteBar, const QColor &link,
+                                           const QColor &tableRule);
     // A streaming reply cut after paragraphs, into pieces of at least
     // `plainPieceLength` characters and a last one that is still growing.
     // Cuts depend on the text before them only, so a piece once finished
@@ -61,4 +74,10 @@ public:
 
 Q_SIGNALS:
     void fileReferenceRequested(const QString &path);
+    void richTextPiecesReady();
+
+private:
+    QCoro::Task<> buildRichTextPieces(QString key, QString markdown, MarkdownRichText::Palette palette);
+
+    QSet<QString> m_piecesInBuild;
 };

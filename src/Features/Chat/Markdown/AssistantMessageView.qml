@@ -16,7 +16,14 @@ Item {
     // Shared by every web view; without it rich answers use the Markdown view.
     property MarkdownWebContext webContext: null
 
-    readonly property int renderMode: chooseMode(content, isStreaming, allowsRichMarkdown, prefersFullMessageSelection, webContext)
+    // A reply that streamed keeps its draft until its rich text is built on
+    // a worker; an answer shown finished builds it at once.
+    property bool showsDraft: false
+    readonly property int renderMode: {
+        const mode = chooseMode(content, isStreaming, allowsRichMarkdown, prefersFullMessageSelection, webContext)
+        return mode === AssistantMessageRenderer.MarkdownView && showsDraft && !richTextReady(content, workspaceRootPath)
+            ? AssistantMessageRenderer.PlainText : mode
+    }
 
     implicitHeight: loader.implicitHeight
 
@@ -30,9 +37,20 @@ Item {
         return mode
     }
 
+    onIsStreamingChanged: if (isStreaming) showsDraft = true
+    Component.onCompleted: if (isStreaming) showsDraft = true
+
+    // In the colours MarkdownTextView dresses the answer in.
+    function richTextReady(text, workspace) {
+        return messageRenderer.prepareRichTextPieces(text, workspace, AppAppearance.controlFillColor,
+                                                     AppAppearance.tertiaryLabelColor, AppAppearance.infoColor,
+                                                     AppAppearance.separatorColor)
+    }
+
     AssistantMessageRenderer {
         id: messageRenderer
         onFileReferenceRequested: path => root.onOpenFileReference(path)
+        onRichTextPiecesReady: root.showsDraft = false
     }
 
     function openLink(link) {
