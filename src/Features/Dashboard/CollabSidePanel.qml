@@ -22,11 +22,25 @@ RowLayout {
         Layout.preferredWidth: root.windowState.collabPanelWidth
         color: AppAppearance.controlBackgroundColor
 
-        CollabWindowView {
-            objectName: "collabWindowView"
+        // The panel is loaded from its file the first time the region shows
+        // it, then kept with its state.
+        Loader {
+            id: collabWindow
             anchors.fill: parent
             visible: root.panel.hasEngine
-            viewModel: root.panel
+
+            readonly property bool isShown: root.visible && !root.windowState.collabPanelCollapsed
+
+            function follow() {
+                if (collabWindow.isShown && !collabWindow.item)
+                    collabWindow.setSource("qrc:/qt/qml/Zorvath/Features/Collab/Views/CollabWindowView.qml", {
+                        objectName: "collabWindowView",
+                        viewModel: root.panel
+                    })
+            }
+
+            onIsShownChanged: follow()
+            Component.onCompleted: follow()
         }
 
         ColumnLayout {

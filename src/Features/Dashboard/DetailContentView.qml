@@ -64,7 +64,7 @@ RowLayout {
             anchors.left: parent.left
             anchors.top: parent.top
             anchors.bottom: parent.bottom
-            anchors.right: agentSettingsPanel.left
+            width: agentSettings.panelX
             page: root.pages.chatPage
             webContext: root.markdownWebContext
             pageShowing: root.chatPageShowing
@@ -78,18 +78,39 @@ RowLayout {
         }
 
         // The selected agent's settings slide in at the chat's trailing edge.
-        AgentSettingsPanel {
-            id: agentSettingsPanel
-            anchors.top: parent.top
-            anchors.bottom: parent.bottom
-            width: implicitWidth
-            x: shown ? parent.width - width : parent.width
-            visible: x < parent.width
+        // The panel is loaded from its file when first opened, then kept; it
+        // lies in this item, placed by the loader's slide.
+        Loader {
+            id: agentSettings
+
             readonly property bool shown: root.chatPageShowing && root.dashboard.agentSettingsOpen
                                           && root.dashboard.agentSettings.hasAgent
-            editor: root.dashboard.agentSettings
-            onClose: root.dashboard.agentSettingsOpen = false
-            Behavior on x { NumberAnimation { duration: 220; easing.type: Easing.InOutQuad } }
+            readonly property real panelWidth: agentSettings.item ? (agentSettings.item as Item).implicitWidth : 0
+            property real panelX: shown ? mainContent.width - panelWidth : mainContent.width
+
+            Behavior on panelX { NumberAnimation { duration: 220; easing.type: Easing.InOutQuad } }
+
+            function follow() {
+                if (agentSettings.shown && !agentSettings.item)
+                    agentSettings.setSource("qrc:/qt/qml/Zorvath/Features/Agents/Views/AgentSettingsPanel.qml", {
+                        editor: root.dashboard.agentSettings,
+                        parent: mainContent,
+                        x: Qt.binding(() => agentSettings.panelX),
+                        y: 0,
+                        // Under the pages, as when it was declared before them.
+                        z: -1,
+                        width: Qt.binding(() => agentSettings.panelWidth),
+                        height: Qt.binding(() => mainContent.height),
+                        visible: Qt.binding(() => agentSettings.panelX < mainContent.width)
+                    })
+            }
+
+            onShownChanged: follow()
+            Component.onCompleted: follow()
+        }
+        Connections {
+            target: agentSettings.item
+            function onClose() { root.dashboard.agentSettingsOpen = false }
         }
 
         // One delegate for the page of the selected tab; a new tab makes a new page.

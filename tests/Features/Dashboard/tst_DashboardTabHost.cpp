@@ -10,6 +10,7 @@
 #include "Localization/I18n.h"
 #include "QuickItemSearch.h"
 
+#include <QFile>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -61,7 +62,34 @@ private:
         QQuickItem *page() const { return find("tabPlaceholderPage"); }
     };
 
+    // The QML plugins of the modules the process has loaded so far.
+    static QStringList loadedModulePlugins()
+    {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        if (!maps.open(QIODevice::ReadOnly))
+            return {};
+        const QString mapped = QString::fromUtf8(maps.readAll());
+        QStringList loaded;
+        for (const char *plugin : {"libqtwebenginequickplugin", "libquickmultimediaplugin", "libpdfquickplugin"}) {
+            if (mapped.contains(QLatin1String(plugin)))
+                loaded << QLatin1String(plugin);
+        }
+        return loaded;
+    }
+
 private Q_SLOTS:
+    // First: a module, once loaded, stays loaded in the process. The page area
+    // with an empty chat loads the web view, multimedia and PDF modules only
+    // when an answer, a player or a preview asks for them.
+    void thePageAreaLoadsNoWebMediaOrPdfModuleUntilOneIsShown()
+    {
+        Host host;
+        QVERIFY(host.build());
+        host.harness.vm().windowState()->setShowCollabPanel(true);
+        QVERIFY(host.find("collabWindowView"));
+        QCOMPARE(loadedModulePlugins(), QStringList());
+    }
+
     void switchingTabsShowsThePageAndKeepsTheChat_data()
     {
         QTest::addColumn<int>("tab");

@@ -44,11 +44,26 @@ Item {
         height: implicitHeight * fit
     }
 
+    // The players are loaded from their files, so a timeline without audio
+    // or video never loads the multimedia module.
     Loader {
         id: content
-        sourceComponent: chip.kind === ChatBubbleRules.Image ? (chip.showsImage ? pictureFrame : fileRow)
-                       : chip.kind === ChatBubbleRules.Video ? videoPlayer
-                       : chip.kind === ChatBubbleRules.Audio ? audioPlayer : fileRow
+
+        readonly property string playerFile: chip.kind === ChatBubbleRules.Video ? "InlineVideoPlayer.qml"
+                                           : chip.kind === ChatBubbleRules.Audio ? "InlineAudioPlayer.qml" : ""
+        readonly property Component stillComponent: chip.showsImage ? pictureFrame : fileRow
+
+        function show() {
+            if (content.playerFile === "") {
+                content.sourceComponent = content.stillComponent
+                return
+            }
+            content.setSource(Qt.resolvedUrl(content.playerFile), { url: Qt.binding(() => chip.url) })
+        }
+
+        onPlayerFileChanged: show()
+        onStillComponentChanged: if (content.playerFile === "") show()
+        Component.onCompleted: show()
     }
 
     // qmllint disable unqualified
@@ -59,14 +74,6 @@ Item {
             implicitWidth: picture.width
             implicitHeight: picture.height
         }
-    }
-    Component {
-        id: videoPlayer
-        InlineVideoPlayer { url: chip.url }
-    }
-    Component {
-        id: audioPlayer
-        InlineAudioPlayer { url: chip.url }
     }
     Component {
         id: fileRow

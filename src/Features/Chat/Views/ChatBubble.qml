@@ -265,25 +265,39 @@ Item {
 
                 // qmllint disable unqualified
                 // The answer and the editor read the bubble (Loader of Qt 6.4 cannot load bound components).
-                // An answer streams as plain text, then shows as Markdown.
+                // An answer streams as plain text, then shows as Markdown. Its
+                // view is loaded from its file when the first answer is shown,
+                // so a window without answers does not load the web view module.
                 Loader {
                     id: answerLoader
                     x: bubbleFrame.padding
                     y: bubbleFrame.padding
                     width: bubbleFrame.width - 2 * bubbleFrame.padding
-                    active: !bubble.isUser
-                    sourceComponent: AssistantMessageView {
-                        id: answerView
-                        objectName: "answerView"
-                        content: bubble.content
-                        isStreaming: bubble.isStreamingState
-                        allowsRichMarkdown: bubble.rendersRichMarkdown && !bubble.pooled
-                        prefersFullMessageSelection: bubble.prefersFullMessageSelection
-                        workspaceRootPath: typeof bubble.workspaceRootPath === "string" ? bubble.workspaceRootPath : ""
-                        webContext: bubble.webContext
-                        // A callback property, not a signal: it is set, not bound.
-                        Component.onCompleted: answerView.onOpenFileReference = path => bubble.openFileReference(path)
+
+                    function follow() {
+                        if (!answerLoader.isWanted) {
+                            answerLoader.source = ""
+                            return
+                        }
+                        if (answerLoader.item)
+                            return
+                        answerLoader.setSource("qrc:/qt/qml/Zorvath/Features/Chat/Markdown/AssistantMessageView.qml", {
+                            objectName: "answerView",
+                            content: Qt.binding(() => bubble.content),
+                            isStreaming: Qt.binding(() => bubble.isStreamingState),
+                            allowsRichMarkdown: Qt.binding(() => bubble.rendersRichMarkdown && !bubble.pooled),
+                            prefersFullMessageSelection: Qt.binding(() => bubble.prefersFullMessageSelection),
+                            workspaceRootPath: Qt.binding(() => typeof bubble.workspaceRootPath === "string"
+                                                                ? bubble.workspaceRootPath : ""),
+                            webContext: Qt.binding(() => bubble.webContext),
+                            // A callback property, not a signal: it is set, not bound.
+                            onOpenFileReference: path => bubble.openFileReference(path)
+                        })
                     }
+
+                    readonly property bool isWanted: !bubble.isUser
+                    onIsWantedChanged: follow()
+                    Component.onCompleted: follow()
                 }
 
                 Loader {
