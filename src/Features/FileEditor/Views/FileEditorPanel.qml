@@ -198,46 +198,21 @@ Rectangle {
             color: AppAppearance.separatorColor
         }
 
-        // The previews are loaded from their files when shown, so the
-        // inspector loads the web and media modules only for a preview.
         Loader {
             id: content
             objectName: "fileEditorContent"
             Layout.fillWidth: true
             Layout.fillHeight: true
-
-            readonly property int shownView: root.panel.contentView
-
-            function show() {
-                switch (content.shownView) {
-                case FileEditorPanelViewModel.Loading:
-                    content.showComponent(loading)
-                    break
-                case FileEditorPanelViewModel.Editor:
-                    content.showComponent(editor)
-                    break
-                case FileEditorPanelViewModel.ReadOnlyCode:
-                    content.showComponent(readOnlyCode)
-                    break
-                case FileEditorPanelViewModel.MarkdownPreview:
-                    content.setSource(Qt.resolvedUrl("MarkdownPreviewView.qml"),
-                                      { panel: root.panel, webContext: Qt.binding(() => root.webContext) })
-                    break
-                case FileEditorPanelViewModel.HtmlPreview:
-                    content.setSource(Qt.resolvedUrl("HTMLPreviewView.qml"), { filePath: Qt.binding(() => root.panel.filePath) })
-                    break
-                default:
-                    content.setSource(Qt.resolvedUrl("FilePreview.qml"), { panel: root.panel })
+            sourceComponent: {
+                switch (root.panel.contentView) {
+                case FileEditorPanelViewModel.Loading: return loading
+                case FileEditorPanelViewModel.Editor: return editor
+                case FileEditorPanelViewModel.ReadOnlyCode: return readOnlyCode
+                case FileEditorPanelViewModel.MarkdownPreview: return markdown
+                case FileEditorPanelViewModel.HtmlPreview: return html
+                default: return file
                 }
             }
-
-            function showComponent(component: Component) {
-                content.source = ""
-                content.sourceComponent = component
-            }
-
-            onShownViewChanged: show()
-            Component.onCompleted: show()
         }
 
         Rectangle {
@@ -312,6 +287,25 @@ Rectangle {
         CodeEditorView {
             panel: root.panel
             isReadOnly: true
+        }
+    }
+    Component {
+        id: markdown
+        MarkdownPreviewView {
+            panel: root.panel
+            webContext: root.webContext
+        }
+    }
+    Component {
+        id: html
+        HTMLPreviewView {
+            filePath: root.panel.filePath
+        }
+    }
+    Component {
+        id: file
+        FilePreview {
+            panel: root.panel
         }
     }
     // qmllint enable unqualified

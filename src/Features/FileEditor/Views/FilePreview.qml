@@ -1,13 +1,14 @@
 import QtQuick
+import QtQuick.Pdf
 import Zorvath.DesignSystem
 import Zorvath.Localization
+import Zorvath.Features.Chat
 import Zorvath.Features.FileEditor
 
 // A file that is not shown as text: a picture (decoded no larger than needed),
 // audio or video with the chat's players, a PDF document, or else a card with
 // the file's name and size and a button that opens it in its default
-// application. The players and the PDF view are loaded from their files, so
-// only a preview that shows one loads the multimedia or PDF module.
+// application.
 Item {
     id: root
 
@@ -16,35 +17,20 @@ Item {
     // A picture that does not decode falls back to the card.
     property bool imageFailed: false
 
-    // Audio, video and PDF each have their own file.
-    readonly property string viewerFile: {
-        if (root.imageFailed)
-            return ""
-        switch (root.panel.previewKind) {
-        case FileEditorPanelViewModel.Audio: return "AudioFilePreview.qml"
-        case FileEditorPanelViewModel.Video: return "VideoFilePreview.qml"
-        case FileEditorPanelViewModel.Pdf: return "PdfFilePreview.qml"
-        default: return ""
-        }
-    }
-
-    function showPreview() {
-        if (root.viewerFile !== "") {
-            loader.setSource(Qt.resolvedUrl(root.viewerFile), { panel: root.panel })
-            return
-        }
-        loader.source = ""
-        loader.sourceComponent = !root.imageFailed && root.panel.previewKind === FileEditorPanelViewModel.Image
-                                 ? picture : infoCard
-    }
-
-    onViewerFileChanged: showPreview()
-    onImageFailedChanged: showPreview()
-    Component.onCompleted: showPreview()
-
     Loader {
         id: loader
         anchors.fill: parent
+        sourceComponent: {
+            if (root.imageFailed)
+                return infoCard
+            switch (root.panel.previewKind) {
+            case FileEditorPanelViewModel.Image: return picture
+            case FileEditorPanelViewModel.Audio: return audio
+            case FileEditorPanelViewModel.Video: return video
+            case FileEditorPanelViewModel.Pdf: return pdf
+            default: return infoCard
+            }
+        }
     }
 
     // The components read this view's ids; Qt 6.4's Loader cannot load bound components.
@@ -68,6 +54,36 @@ Item {
                         root.imageFailed = true
                 }
             }
+        }
+    }
+
+    Component {
+        id: audio
+        Item {
+            InlineAudioPlayer {
+                anchors.centerIn: parent
+                url: root.panel.fileUrl
+            }
+        }
+    }
+
+    Component {
+        id: video
+        Item {
+            InlineVideoPlayer {
+                anchors.centerIn: parent
+                width: Math.min(parent.width - 2 * Units.spacingL, 640)
+                height: width * 9 / 16
+                url: root.panel.fileUrl
+            }
+        }
+    }
+
+    Component {
+        id: pdf
+        PdfMultiPageView {
+            objectName: "filePreviewPdf"
+            document: PdfDocument { source: root.panel.fileUrl }
         }
     }
 
