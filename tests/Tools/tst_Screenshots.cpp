@@ -75,6 +75,17 @@ private Q_SLOTS:
         }
     }
 
+    // The dark appearance rebuilds the persona preview's blocks while the
+    // settings panel lays itself out; that once crashed the window.
+    void anAgentsSettingsPanelDrawsInTheDarkAppearance()
+    {
+        QTemporaryDir out;
+        const Run run = ScreenshotScript::runScript({QStringLiteral("--appearance"), QStringLiteral("dark"), QStringLiteral("--out"),
+                                                     out.path(), QStringLiteral("agent-settings-panel")});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.output.right(4000)));
+        verifyRendered(QDir(out.path()).filePath(QStringLiteral("agent-settings-panel-dark.png")));
+    }
+
     void chineseTitleIsDrawnWithRealGlyphs()
     {
         QTemporaryDir out;

@@ -6,8 +6,10 @@ import Zorvath.Localization
 import Zorvath.Features.Agents
 
 // The read-only preview of a persona or workspace file: one element per line,
-// as the preview classifier sorts them.
-ColumnLayout {
+// as the preview classifier sorts them. A plain Column: the blocks are
+// rebuilt whenever the appearance changes, and a layout of Qt 6.4 re-arranged
+// in the same pass keeps pointers to the blocks it lost.
+Column {
     id: root
 
     required property string markdown
@@ -24,7 +26,7 @@ ColumnLayout {
             DelegateChoice {
                 roleValue: MarkdownPreviewBlockKind.EmptyText
                 Text {
-                    Layout.fillWidth: true
+                    width: parent ? parent.width : 0
                     text: I18n.t("common.empty.parenthesized")
                     font.pixelSize: Units.fontBody
                     font.italic: true
@@ -33,12 +35,12 @@ ColumnLayout {
             }
             DelegateChoice {
                 roleValue: MarkdownPreviewBlockKind.Spacer
-                Item { implicitHeight: Units.spacingXS }
+                Item { height: Units.spacingXS }
             }
             DelegateChoice {
                 roleValue: MarkdownPreviewBlockKind.Heading1
                 StyledLine {
-                    Layout.topMargin: Units.spacingXS
+                    topPadding: Units.spacingXS
                     font.pixelSize: Units.fontTitle2
                     font.bold: true
                 }
@@ -46,7 +48,7 @@ ColumnLayout {
             DelegateChoice {
                 roleValue: MarkdownPreviewBlockKind.Heading2
                 StyledLine {
-                    Layout.topMargin: Units.spacingXXS
+                    topPadding: Units.spacingXXS
                     font.pixelSize: Units.fontTitle3
                     font.weight: Font.DemiBold
                 }
@@ -54,19 +56,22 @@ ColumnLayout {
             DelegateChoice {
                 roleValue: MarkdownPreviewBlockKind.Heading3
                 StyledLine {
-                    Layout.topMargin: Units.spacingXXS
+                    topPadding: Units.spacingXXS
                     font.pixelSize: Units.fontHeadline
                     font.weight: Font.DemiBold
                 }
             }
             DelegateChoice {
                 roleValue: MarkdownPreviewBlockKind.Rule
-                Rectangle {
-                    Layout.fillWidth: true
-                    Layout.topMargin: Units.spacingXS
-                    Layout.bottomMargin: Units.spacingXS
-                    implicitHeight: 1
-                    color: AppAppearance.separatorColor
+                Item {
+                    width: parent ? parent.width : 0
+                    height: 1 + 2 * Units.spacingXS
+                    Rectangle {
+                        y: Units.spacingXS
+                        width: parent.width
+                        height: 1
+                        color: AppAppearance.separatorColor
+                    }
                 }
             }
             DelegateChoice {
@@ -88,7 +93,7 @@ ColumnLayout {
                 RowLayout {
                     id: quote
                     required property string content
-                    Layout.fillWidth: true
+                    width: parent ? parent.width : 0
                     spacing: 0
                     Rectangle {
                         Layout.fillHeight: true
@@ -118,7 +123,7 @@ ColumnLayout {
                 Rectangle {
                     id: codeBlock
                     required property string content
-                    Layout.fillWidth: true
+                    width: parent ? parent.width : 0
                     implicitHeight: code.implicitHeight + 2 * code.anchors.margins
                     radius: Units.radiusS + Units.spacingXXS
                     color: Qt.alpha(AppAppearance.primaryColor, 0.06)
@@ -140,7 +145,7 @@ ColumnLayout {
 
     component StyledLine: Text {
         required property string content
-        Layout.fillWidth: true
+        width: parent ? parent.width : 0
         text: content
         textFormat: Text.RichText
         wrapMode: Text.Wrap
@@ -153,8 +158,8 @@ ColumnLayout {
         required property string content
         required property string marker
         required property bool numbered
-        Layout.fillWidth: true
-        Layout.leftMargin: Units.spacingS
+        x: Units.spacingS
+        width: parent ? parent.width - Units.spacingS : 0
         Text {
             Layout.alignment: Qt.AlignTop
             text: itemRow.numbered ? itemRow.marker : "\u2022"
