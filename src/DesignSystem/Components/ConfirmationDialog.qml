@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Layouts
 import QtQuick.Templates as T
 import Zorvath.DesignSystem
 
@@ -44,7 +45,8 @@ Dialog {
     footer: Item {
         implicitWidth: buttonRow.implicitWidth + 2 * Units.spacingL
         implicitHeight: buttonRow.implicitHeight + Units.spacingL
-        Row {
+        // A layout, so answer buttons of different heights share one centre line.
+        RowLayout {
             id: buttonRow
             anchors.top: parent.top
             anchors.right: parent.right

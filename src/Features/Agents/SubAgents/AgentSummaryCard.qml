@@ -133,7 +133,7 @@ Item {
         }
     }
 
-    ConfirmationDialog {
+    AgentDeleteDialog {
         id: deleteAlert
         objectName: "deleteAgentAlert"
         title: I18n.t("subAgents.alert.deleteTitle")
