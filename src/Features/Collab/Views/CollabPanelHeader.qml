@@ -89,7 +89,8 @@ Column {
                     viewModel: root.viewModel
                     x: gear.width - width
                     y: gear.height + Units.spacingXS
-                    visible: root.viewModel.showConfigPopover
+                    // Closed with the panel too: a popup outlives its hidden parent.
+                    visible: root.viewModel.showConfigPopover && gear.visible
                 }
             }
             CollabIconButton {
