@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace BenchFigure {
@@ -44,6 +45,15 @@ double medianMsAfter(Setup &&setup, Work &&work)
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
+}
+
+// CPU time the calling thread has used: what it worked, leaving out its
+// waits and the moments another process had the core.
+inline double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 // A baseline of 0 means the figure has none.

@@ -1,6 +1,9 @@
-// What the chat page pays for an answer, laid out and drawn, through the chat
-// controller, the timeline feed and the timeline surface as the app wires
-// them (a 900×700 window):
+// What the chat page's main thread pays for an answer, laid out and drawn,
+// through the chat controller, the timeline feed and the timeline surface as
+// the app wires them (a 900×700 window). Frames are drawn on a render thread,
+// as Qt Quick draws them on desktops, so the main thread pays for polishing
+// items and waits while the scene is handed over; the figures are its CPU
+// time and those waits:
 // - one streamed delta into a reply of 36,000 characters against the same
 //   delta into a reply of 1,000: a draft whose cost follows its length would
 //   show here;
@@ -8,7 +11,7 @@
 //   the 16.7 ms of one frame at 60 Hz: what the main thread pays for it (the
 //   reply's end, then the frame that swaps the answer in, laid out and
 //   drawn), and the time until that frame is drawn, which adds its rich text
-//   built on a worker while the draft stays on screen.
+//   built on a worker while the draft stays on screen and the drawing.
 // Each round's text is new, so no cache of an earlier round helps. The pieces
 // of the answer the list does not show yet are laid out in later frames, one
 // a frame; the figures end with the frame that shows the answer.
@@ -31,6 +34,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -86,6 +90,9 @@ struct Screen
     QQuickWindow window;
     std::unique_ptr<QObject> surface;
     QUuid reply;
+    // Handing the scene to the render thread blocks the main thread.
+    std::atomic<qint64> syncNs = 0;
+    QElapsedTimer syncing;
 
     explicit Screen(QQmlEngine &engine)
     {
@@ -100,8 +107,17 @@ struct Screen
             std::exit(1);
         }
         item->setParentItem(window.contentItem());
+        QObject::connect(
+            &window, &QQuickWindow::beforeSynchronizing, &window, [this] { syncing.start(); }, Qt::DirectConnection);
+        QObject::connect(
+            &window, &QQuickWindow::afterSynchronizing, &window, [this] { syncNs += syncing.nsecsElapsed(); },
+            Qt::DirectConnection);
         window.show();
     }
+
+    // What the main thread has paid so far: its own work, and the syncs it
+    // waited through.
+    double mainThreadMs() const { return BenchFigure::threadCpuMs() + double(syncNs) / 1e6; }
 
     // A short chat whose last answer is streaming.
     void startReply()
@@ -136,12 +152,24 @@ struct Screen
         chat.runtimeState()->removeActiveStreamState(reply);
     }
 
-    void draw() { window.grabWindow(); }
-
-    // The pieces of the longest answer the frame drew, and all it has.
-    std::pair<int, int> answerPieces() const
+    // One frame as the window draws it, posted work handled on the way; not
+    // a grab, which repaints the whole window and copies it out.
+    void draw()
     {
-        std::pair<int, int> longest{0, 0};
+        std::atomic_bool swapped = false;
+        const QMetaObject::Connection connection = QObject::connect(
+            &window, &QQuickWindow::frameSwapped, &window, [&swapped] { swapped = true; }, Qt::DirectConnection);
+        window.update();
+        while (!swapped)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QObject::disconnect(connection);
+    }
+
+    // The column of the longest rich answer on screen, if any.
+    const QQuickItem *answerColumn() const
+    {
+        const QQuickItem *longest = nullptr;
+        qsizetype longestPieces = 0;
         std::vector<const QQuickItem *> items{window.contentItem()};
         while (!items.empty()) {
             const QQuickItem *item = items.back();
@@ -151,15 +179,50 @@ struct Screen
             const QQuickItem *column = item->parentItem();
             if (item->objectName() != u"markdownView" || !column)
                 continue;
-            const int pieces = int(column->property("pieces").toStringList().size());
-            if (pieces > longest.second)
-                longest = {column->property("builtCount").toInt(), pieces};
-        }
-        if (longest.first == 0) {
-            std::fprintf(stderr, "the finished answer was not drawn\n");
-            std::exit(1);
+            const qsizetype pieces = column->property("pieces").toStringList().size();
+            if (pieces > longestPieces) {
+                longest = column;
+                longestPieces = pieces;
+            }
         }
         return longest;
+    }
+
+    // The pieces of the answer the frame drew, and all it has.
+    std::pair<int, int> answerPieces() const
+    {
+        const QQuickItem *column = answerColumn();
+        if (!column)
+            return {0, 0};
+        return {column->property("builtCount").toInt(), int(column->property("pieces").toStringList().size())};
+    }
+
+    // The finished answer is several pieces of rich text (the short answers
+    // before it are one each), and laid out wherever the list shows it.
+    bool answerDrawn() const
+    {
+        const QQuickItem *column = answerColumn();
+        if (!column || answerPieces().second < 2)
+            return false;
+        const QQuickItem *list = column->parentItem();
+        while (list && !list->inherits("QQuickFlickable"))
+            list = list->parentItem();
+        if (!list)
+            return false;
+        const QRectF shown = list->mapRectToItem(column, QRectF(0, 0, list->width(), list->height()));
+        qreal coveredTo = std::max<qreal>(shown.top(), 0);
+        const qreal bottom = std::min(shown.bottom(), column->height());
+        QList<QQuickItem *> pieces = column->childItems();
+        std::sort(pieces.begin(), pieces.end(), [](auto *a, auto *b) { return a->y() < b->y(); });
+        constexpr qreal gapBetweenPieces = 40;
+        for (const QQuickItem *piece : pieces) {
+            if (piece->y() + piece->height() < coveredTo)
+                continue;
+            if (piece->y() > coveredTo + gapBetweenPieces)
+                break;
+            coveredTo = std::max(coveredTo, piece->y() + piece->height());
+        }
+        return coveredTo + gapBetweenPieces >= bottom;
     }
 };
 
@@ -183,11 +246,10 @@ double drawnDeltaMs(QQmlEngine &engine, qsizetype length)
     std::vector<double> times;
     for (int i = 0; i < kDeltas; ++i) {
         draft += delta(index++);
-        QElapsedTimer timer;
-        timer.start();
+        const double start = screen.mainThreadMs();
         screen.stream(draft);
         screen.draw();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        times.push_back(screen.mainThreadMs() - start);
     }
     return median(times);
 }
@@ -198,7 +260,9 @@ struct FinishedAnswerTimes
     double untilDrawnMs;
 };
 
-// The draft of a 20 KB answer replaced by the finished answer, until drawn.
+// The draft of a 20 KB answer replaced by the finished answer, until the
+// answer is drawn: the frame after the reply's end, which still shows the
+// draft, then the frame that swaps the built answer in.
 FinishedAnswerTimes finishedAnswerMs(QQmlEngine &engine)
 {
     std::vector<double> mainThread;
@@ -211,21 +275,15 @@ FinishedAnswerTimes finishedAnswerMs(QQmlEngine &engine)
         screen.draw();
         QElapsedTimer sinceEnd;
         sinceEnd.start();
-        // Every moment the main thread works counts; only the wait for the
-        // worker does not.
-        QElapsedTimer busy;
-        busy.start();
+        const double start = screen.mainThreadMs();
         screen.finish(answer);
-        QCoreApplication::processEvents();
-        const double finishing = double(busy.nsecsElapsed()) / 1e6;
-        QThreadPool::globalInstance()->waitForDone();
-        busy.restart();
-        QCoreApplication::processEvents();
-        screen.draw();
-        mainThread.push_back(finishing + double(busy.nsecsElapsed()) / 1e6);
+        do
+            screen.draw();
+        while (!screen.answerDrawn());
+        mainThread.push_back(screen.mainThreadMs() - start);
         untilDrawn.push_back(double(sinceEnd.nsecsElapsed()) / 1e6);
         const auto [built, pieces] = screen.answerPieces();
-        std::fprintf(stderr, "finished answer: %d of %d pieces laid out in the first frame\n", built, pieces);
+        std::fprintf(stderr, "finished answer: %d of %d pieces laid out in the frame that shows it\n", built, pieces);
     }
     return {median(mainThread), median(untilDrawn)};
 }
@@ -234,6 +292,7 @@ FinishedAnswerTimes finishedAnswerMs(QQmlEngine &engine)
 
 int main(int argc, char **argv)
 {
+    qputenv("QSG_RENDER_LOOP", "threaded");
     QGuiApplication application(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     QQmlEngine engine;

@@ -183,17 +183,19 @@ Item {
             compare(linkSpy.signalArguments[0][0], "https://docs.example/40")
         }
 
-        // In a list, pieces out of view follow a frame at a time, until the
-        // whole answer is there.
-        function test_piecesOutOfViewAreBuiltLater() {
+        // In a list, pieces near the view follow a frame at a time; pieces
+        // far from it wait until the list comes near them.
+        function test_piecesOutOfViewAreBuiltWhenTheListNearsThem() {
             const list = createTemporaryObject(scrolledAnswerComponent, root)
             list.answer.content = longAnswer(60)
-            const pieceCount = list.answer.pieces.length
-            verify(pieceCount > 5)
-            tryCompare(list.answer, "builtCount", pieceCount)
-            const pieces = pieceItems(list.answer, "markdownView")
-            const last = pieces[pieces.length - 1]
-            verify(last.getText(0, last.length).indexOf("print(60)") >= 0)
+            verify(list.answer.pieces.length > 5)
+            const shownText = () => pieceItems(list.answer, "markdownView").map(piece => piece.getText(0, piece.length))
+                                        .join("\n").replace(/\u2029/g, "\n")
+            tryVerify(() => shownText().indexOf("print(60)") >= 0)
+            verify(shownText().indexOf("Step 30\n") < 0)
+
+            list.contentY = list.contentHeight / 2
+            tryVerify(() => shownText().indexOf("Step 30\n") >= 0)
         }
     }
 }

@@ -158,6 +158,7 @@ void AnswerBlockColumn::setFont(const QFont &font)
     if (m_font == font)
         return;
     m_font = font;
+    m_fontMeasures.reset();
     m_estimatedForWidth = -1;
     polish();
     Q_EMIT fontChanged();
@@ -212,11 +213,11 @@ void AnswerBlockColumn::buildNextPiece()
         disconnect(shown, &QQuickWindow::frameSwapped, this, &AnswerBlockColumn::buildNextPiece);
     if (!isVisible() || !window())
         return;
-    const QRectF band = viewBand();
-    const qreal middle = band.center().y();
+    const qreal middle = viewBand().center().y();
     Piece *nearest = nullptr;
     for (Piece &piece : m_pieces) {
-        if (!piece.item && (!nearest || std::abs(piece.y - middle) < std::abs(nearest->y - middle)))
+        if (!piece.item && isWithinReach(piece)
+            && (!nearest || std::abs(piece.y - middle) < std::abs(nearest->y - middle)))
             nearest = &piece;
     }
     if (!nearest)
@@ -302,17 +303,21 @@ qreal AnswerBlockColumn::estimatedHeight(const QString &text) const
 {
     if (width() <= 0)
         return 0;
-    const QFontMetricsF metrics(m_font);
+    if (!m_fontMeasures) {
+        const QFontMetricsF metrics(m_font);
+        m_fontMeasures = FontMeasures{metrics.averageCharWidth(), metrics.lineSpacing()};
+    }
+    const qreal charWidth = m_fontMeasures->averageCharWidth;
     const bool html = m_format == Format::RichText;
-    const qreal lineWidth = std::max<qreal>(width(), 4 * metrics.averageCharWidth());
+    const qreal lineWidth = std::max<qreal>(width(), 4 * charWidth);
     qreal lines = 0;
     for (const QStringView line : QStringView(text).split(u'\n')) {
         const qsizetype shown = shownCharacters(line, html);
         if (html && shown == 0)
             continue;
-        lines += std::max<qreal>(1, std::ceil(qreal(shown) * metrics.averageCharWidth() / lineWidth));
+        lines += std::max<qreal>(1, std::ceil(qreal(shown) * charWidth / lineWidth));
     }
-    return lines * metrics.lineSpacing() * (html ? richTextSpread : 1);
+    return lines * m_fontMeasures->lineSpacing * (html ? richTextSpread : 1);
 }
 
 qreal AnswerBlockColumn::heightOf(const Piece &piece) const
@@ -369,15 +374,16 @@ void AnswerBlockColumn::build(Piece &piece)
     if (!m_delegate)
         return;
     QQmlContext *context = m_delegate->creationContext() ? m_delegate->creationContext() : qmlContext(this);
-    // Born at its width: a text item made without one lays its text out
-    // unwrapped first, then again at the width.
+    // Born empty at its width, then given its text: a text item given both at
+    // once lays its text out unwrapped first, then again at the width.
     QObject *object = m_delegate->createWithInitialProperties(
-        {{QStringLiteral("piece"), piece.text}, {QStringLiteral("width"), width()}}, context);
+        {{QStringLiteral("piece"), QString()}, {QStringLiteral("width"), width()}}, context);
     auto *item = qobject_cast<QQuickItem *>(object);
     if (!item) {
         delete object;
         return;
     }
+    item->setProperty("piece", piece.text);
     QQmlEngine::setObjectOwnership(item, QQmlEngine::CppOwnership);
     item->setParent(this);
     item->setParentItem(this);
@@ -418,7 +424,7 @@ void AnswerBlockColumn::watchViewport()
 
 void AnswerBlockColumn::scheduleNextBuild()
 {
-    if (QQuickWindow *shown = window(); shown && isVisible() && hasUnbuiltPieces())
+    if (QQuickWindow *shown = window(); shown && isVisible() && hasUnbuiltPiecesWithinReach())
         connect(shown, &QQuickWindow::frameSwapped, this, &AnswerBlockColumn::buildNextPiece,
                 Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
 }
@@ -426,4 +432,20 @@ void AnswerBlockColumn::scheduleNextBuild()
 bool AnswerBlockColumn::hasUnbuiltPieces() const
 {
     return std::any_of(m_pieces.begin(), m_pieces.end(), [](const Piece &piece) { return !piece.item; });
+}
+
+bool AnswerBlockColumn::hasUnbuiltPiecesWithinReach() const
+{
+    return std::any_of(m_pieces.begin(), m_pieces.end(),
+                       [this](const Piece &piece) { return !piece.item && isWithinReach(piece); });
+}
+
+// Within a view's height above or below what the list shows: built ahead, in
+// frames of their own, so a scroll finds them ready; a long answer's far
+// pieces wait until the list comes near them.
+bool AnswerBlockColumn::isWithinReach(const Piece &piece) const
+{
+    const QRectF band = viewBand();
+    const qreal reach = band.height();
+    return piece.y <= band.bottom() + reach && piece.y + heightOf(piece) >= band.top() - reach;
 }

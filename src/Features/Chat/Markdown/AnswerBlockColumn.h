@@ -7,6 +7,7 @@
 #include <QQuickItem>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 // An answer drawn as a column of pieces, each by an item of `delegate`, which
@@ -15,8 +16,8 @@
 // keeps its item and its layout: while a reply streams only its last piece is
 // laid out again. The last piece is built at once, as the list shows an
 // answer's end first; any other when it comes into view of the list around
-// the column, until then standing in at an estimated height, or in a later
-// frame, one per frame.
+// the column, until then standing in at an estimated height, or, once within
+// a view's height of it, in a later frame, one per frame.
 class AnswerBlockColumn : public QQuickItem
 {
     Q_OBJECT
@@ -65,6 +66,13 @@ private Q_SLOTS:
     void placePieces();
 
 private:
+    // Read once per font: asking the font for them costs a table lookup.
+    struct FontMeasures
+    {
+        qreal averageCharWidth = 0;
+        qreal lineSpacing = 0;
+    };
+
     struct Piece
     {
         QString text;
@@ -87,6 +95,8 @@ private:
     void watchViewport();
     void scheduleNextBuild();
     bool hasUnbuiltPieces() const;
+    bool hasUnbuiltPiecesWithinReach() const;
+    bool isWithinReach(const Piece &piece) const;
 
     QStringList m_requested;
     bool m_piecesDirty = false;
@@ -94,6 +104,7 @@ private:
     Format m_format = Format::PlainText;
     QPointer<QQmlComponent> m_delegate;
     QFont m_font;
+    mutable std::optional<FontMeasures> m_fontMeasures;
     qreal m_estimatedForWidth = -1;
     int m_builtCount = 0;
     bool m_placing = false;
