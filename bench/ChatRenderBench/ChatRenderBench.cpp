@@ -81,32 +81,18 @@ QString markdownAnswer(qsizetype bytes, int round)
     return answer;
 }
 
-struct Screen
+// One window for the whole run, as the app keeps one: its render thread
+// keeps the fonts it has loaded.
+struct Window
 {
-    FakeDashboard dashboard;
-    ChatViewModel chat{dashboard.links()};
-    ChatTimelineListModel model;
-    ChatTimelineFeed feed{chat.runtimeState(), chat.taskState(), &model};
     QQuickWindow window;
-    std::unique_ptr<QObject> surface;
-    QUuid reply;
     // Handing the scene to the render thread blocks the main thread.
     std::atomic<qint64> syncNs = 0;
     QElapsedTimer syncing;
 
-    explicit Screen(QQmlEngine &engine)
+    Window()
     {
         window.resize(900, 700);
-        QQmlComponent component(&engine);
-        component.setData("import Zorvath.Features.Chat\nChatTimelineSurface { width: 900; height: 700 }\n", QUrl());
-        surface.reset(component.createWithInitialProperties(
-            {{QStringLiteral("timelineModel"), QVariant::fromValue(&model)}}));
-        auto *item = qobject_cast<QQuickItem *>(surface.get());
-        if (!item) {
-            std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-            std::exit(1);
-        }
-        item->setParentItem(window.contentItem());
         QObject::connect(
             &window, &QQuickWindow::beforeSynchronizing, &window, [this] { syncing.start(); }, Qt::DirectConnection);
         QObject::connect(
@@ -118,6 +104,35 @@ struct Screen
     // What the main thread has paid so far: its own work, and the syncs it
     // waited through.
     double mainThreadMs() const { return BenchFigure::threadCpuMs() + double(syncNs) / 1e6; }
+};
+
+struct Screen
+{
+    FakeDashboard dashboard;
+    ChatViewModel chat{dashboard.links()};
+    ChatTimelineListModel model;
+    ChatTimelineFeed feed{chat.runtimeState(), chat.taskState(), &model};
+    Window &shown;
+    QQuickWindow &window = shown.window;
+    std::unique_ptr<QObject> surface;
+    QUuid reply;
+
+    Screen(QQmlEngine &engine, Window &window)
+        : shown(window)
+    {
+        QQmlComponent component(&engine);
+        component.setData("import Zorvath.Features.Chat\nChatTimelineSurface { width: 900; height: 700 }\n", QUrl());
+        surface.reset(component.createWithInitialProperties(
+            {{QStringLiteral("timelineModel"), QVariant::fromValue(&model)}}));
+        auto *item = qobject_cast<QQuickItem *>(surface.get());
+        if (!item) {
+            std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+            std::exit(1);
+        }
+        item->setParentItem(this->window.contentItem());
+    }
+
+    double mainThreadMs() const { return shown.mainThreadMs(); }
 
     // A short chat whose last answer is streaming.
     void startReply()
@@ -233,9 +248,9 @@ double median(std::vector<double> times)
 }
 
 // One delta into a reply already `length` characters long, until it is drawn.
-double drawnDeltaMs(QQmlEngine &engine, qsizetype length)
+double drawnDeltaMs(QQmlEngine &engine, Window &window, qsizetype length)
 {
-    Screen screen(engine);
+    Screen screen(engine, window);
     screen.startReply();
     QString draft;
     int index = 0;
@@ -263,12 +278,12 @@ struct FinishedAnswerTimes
 // The draft of a 20 KB answer replaced by the finished answer, until the
 // answer is drawn: the frame after the reply's end, which still shows the
 // draft, then the frame that swaps the built answer in.
-FinishedAnswerTimes finishedAnswerMs(QQmlEngine &engine)
+FinishedAnswerTimes finishedAnswerMs(QQmlEngine &engine, Window &window)
 {
     std::vector<double> mainThread;
     std::vector<double> untilDrawn;
     for (int round = 0; round < BenchFigure::rounds; ++round) {
-        Screen screen(engine);
+        Screen screen(engine, window);
         screen.startReply();
         const QString answer = markdownAnswer(20 * 1024, round);
         screen.stream(answer);
@@ -297,11 +312,12 @@ int main(int argc, char **argv)
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    Window window;
 
-    const double shortReply = drawnDeltaMs(engine, 1000);
-    BenchFigure::print("stream delta drawn, 36K-character reply (vs 1K)", drawnDeltaMs(engine, 36000), shortReply,
+    const double shortReply = drawnDeltaMs(engine, window, 1000);
+    BenchFigure::print("stream delta drawn, 36K-character reply (vs 1K)", drawnDeltaMs(engine, window, 36000), shortReply,
                        "<= 2 ms and <= 1.5x");
-    const FinishedAnswerTimes finished = finishedAnswerMs(engine);
+    const FinishedAnswerTimes finished = finishedAnswerMs(engine, window);
     BenchFigure::print("finished 20 KB answer laid out and drawn, main thread (vs 16.7 ms frame)", finished.mainThreadMs,
                        kFrameMs, "<= 8 ms");
     BenchFigure::print("the same until drawn, its rich text built on a worker meanwhile (vs 16.7 ms frame)",

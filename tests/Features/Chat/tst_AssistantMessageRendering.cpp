@@ -253,16 +253,19 @@ void tst_AssistantMessageRendering::longAnswersAreCutBetweenBlocks()
     markdown += QStringLiteral("[guide]: https://guide.example\n");
     const QStringList pieces = MarkdownRichText::toHtmlPieces(markdown, 200);
     QVERIFY(pieces.size() > 10);
-    QCOMPARE(pieces.join(QString()), MarkdownRichText::toHtml(markdown));
+    // Each piece ends at its last tag: a line break there would show as a
+    // trailing space.
+    QCOMPARE(pieces.join(u'\n') + u'\n', MarkdownRichText::toHtml(markdown));
     for (const QString &piece : pieces) {
         QVERIFY2(piece.startsWith(u'<'), qPrintable(piece.left(40)));
+        QVERIFY2(piece.endsWith(u'>'), qPrintable(piece.right(40)));
         QCOMPARE(piece.count(QLatin1String("<ul>")), piece.count(QLatin1String("</ul>")));
         QCOMPARE(piece.count(QLatin1String("<table>")), piece.count(QLatin1String("</table>")));
         QCOMPARE(piece.count(QLatin1String("<pre>")), piece.count(QLatin1String("</pre>")));
     }
     QCOMPARE(pieces.join(QString()).count(QLatin1String("href=\"https://guide.example\"")), steps);
     QCOMPARE(MarkdownRichText::toHtmlPieces(QStringLiteral("short *answer*"), 200),
-             QStringList{MarkdownRichText::toHtml(QStringLiteral("short *answer*"))});
+             QStringList{MarkdownRichText::toHtml(QStringLiteral("short *answer*")).trimmed()});
 
     AssistantMessageRenderer renderer;
     const QStringList styled = renderer.richTextPieces(markdown, {}, testPalette.codeBackground, testPalette.quoteBar,

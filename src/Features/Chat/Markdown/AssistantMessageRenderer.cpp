@@ -171,16 +171,20 @@ bool AssistantMessageRenderer::prepareRichTextPieces(const QString &content, con
         return true;
     if (!m_piecesInBuild.contains(key)) {
         m_piecesInBuild.insert(key);
-        buildRichTextPieces(key, linkified(content, workspaceRootPath), palette);
+        buildRichTextPieces(key, content, workspaceRootPath, palette);
     }
     return false;
 }
 
-QCoro::Task<> AssistantMessageRenderer::buildRichTextPieces(QString key, QString markdown,
+QCoro::Task<> AssistantMessageRenderer::buildRichTextPieces(QString key, QString content, QString workspaceRootPath,
                                                             MarkdownRichText::Palette palette)
 {
     QPointer<AssistantMessageRenderer> self(this);
-    auto work = [markdown = std::move(markdown), palette] { return styledPieces(markdown, palette, richPieceLength); };
+    // Finding the file paths to link scans the whole answer: it runs on the
+    // worker too.
+    auto work = [content = std::move(content), root = optionalRoot(workspaceRootPath), palette] {
+        return styledPieces(MessageFileReferences::linkify(content, root), palette, richPieceLength);
+    };
     QFuture<QStringList> built = QtConcurrent::run(std::move(work));
     const QStringList pieces = co_await built;
     if (!self)

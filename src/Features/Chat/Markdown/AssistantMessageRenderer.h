@@ -19,7 +19,7 @@ class AssistantMessageRenderer : public QObject
     QML_ELEMENT
 
 public:
-    static constexpr qsizetype richPieceLength = 1500;
+    static constexpr qsizetype richPieceLength = 600;
     static constexpr qsizetype plainPieceLength = 2000;
 
     enum class RenderMode { PlainText, CrossBlockSelection, WebView, MarkdownView };
@@ -77,7 +77,8 @@ Q_SIGNALS:
     void richTextPiecesReady();
 
 private:
-    QCoro::Task<> buildRichTextPieces(QString key, QString markdown, MarkdownRichText::Palette palette);
+    QCoro::Task<> buildRichTextPieces(QString key, QString content, QString workspaceRootPath,
+                                      MarkdownRichText::Palette palette);
 
     QSet<QString> m_piecesInBuild;
 };

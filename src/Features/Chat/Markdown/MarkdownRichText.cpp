@@ -145,6 +145,15 @@ std::vector<qsizetype> lineStarts(const QByteArray &utf8)
     return starts;
 }
 
+// Rich text keeps the line break after a document's last block as a space
+// at the end of its text, which a selection would copy.
+QString withoutTrailingSpace(QString html)
+{
+    while (!html.isEmpty() && html.back().isSpace())
+        html.chop(1);
+    return html;
+}
+
 } // namespace
 
 QString toHtml(const QString &markdown)
@@ -166,13 +175,13 @@ QStringList toHtmlPieces(const QString &markdown, qsizetype minimumLength)
     for (cmark_node *block = cmark_node_first_child(document.get()); block; block = cmark_node_next(block)) {
         const qsizetype blockStart = lineOffset(starts, cmark_node_get_start_line(block));
         if (!piece.isEmpty() && blockStart - pieceStart >= minimumLength) {
-            pieces.append(std::exchange(piece, {}));
+            pieces.append(withoutTrailingSpace(std::exchange(piece, {})));
             pieceStart = blockStart;
         }
         piece += render(block, parser.get());
     }
     if (!piece.isEmpty() || pieces.isEmpty())
-        pieces.append(piece);
+        pieces.append(withoutTrailingSpace(piece));
     return pieces;
 }
 
