@@ -19,8 +19,12 @@ Item {
     // A reply that streamed keeps its draft until its rich text is built on
     // a worker; an answer shown finished builds it at once.
     property bool showsDraft: false
+    // A streaming reply is plain text whatever it holds: its text is not read
+    // here, so a delta does not pass it through JavaScript once more.
     readonly property int renderMode: {
-        const mode = chooseMode(content, isStreaming, allowsRichMarkdown, prefersFullMessageSelection, webContext)
+        if (isStreaming)
+            return AssistantMessageRenderer.PlainText
+        const mode = chooseMode(content, false, allowsRichMarkdown, prefersFullMessageSelection, webContext)
         return mode === AssistantMessageRenderer.MarkdownView && showsDraft && !richTextReady(content, workspaceRootPath)
             ? AssistantMessageRenderer.PlainText : mode
     }
