@@ -224,6 +224,11 @@ Resolver::Resolver(const std::optional<QString> &workspaceRoot)
 {
 }
 
+bool Resolver::canResolve() const
+{
+    return !m_realRoot.isEmpty();
+}
+
 std::optional<QString> Resolver::resolve(const QString &candidate)
 {
     if (m_realRoot.isEmpty() || hasParentComponent(candidate))
@@ -293,7 +298,7 @@ QStringList extract(const QString &text, const std::optional<QString> &workspace
 
 QStringList extract(const QString &text, Resolver &resolver)
 {
-    if (text.isEmpty() || pathPatterns().isEmpty())
+    if (text.isEmpty() || pathPatterns().isEmpty() || !resolver.canResolve())
         return {};
     const QString searched = text.size() > kSearchWindow ? text.right(kSearchWindow) : text;
 
@@ -318,9 +323,9 @@ QStringList extract(const QString &text, Resolver &resolver)
 
 QString linkify(const QString &content, const std::optional<QString> &workspaceRoot)
 {
-    if (content.isEmpty() || pathPatterns().isEmpty())
-        return content;
     MessageFileReferences::Resolver resolver(workspaceRoot);
+    if (content.isEmpty() || pathPatterns().isEmpty() || !resolver.canResolve())
+        return content;
     const QString text = unwrapPathOnlyCodeSpans(content, resolver);
     const QList<Range> protectedText = protectedRanges(text);
 

@@ -22,6 +22,8 @@ class Resolver
 public:
     explicit Resolver(const std::optional<QString> &workspaceRoot);
     std::optional<QString> resolve(const QString &candidate);
+    // Without a workspace folder nothing resolves: callers skip the search.
+    bool canResolve() const;
 
 private:
     std::optional<QString> lookUp(const QString &candidate);
