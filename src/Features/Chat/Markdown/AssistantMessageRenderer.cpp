@@ -196,11 +196,6 @@ QCoro::Task<> AssistantMessageRenderer::buildRichTextPieces(QString key, QString
     QMetaObject::invokeMethod(this, &AssistantMessageRenderer::richTextPiecesReady, Qt::QueuedConnection);
 }
 
-QStringList AssistantMessageRenderer::plainTextPieces(const QString &content) const
-{
-    return plainTextPieces(content, plainPieceLength);
-}
-
 QStringList AssistantMessageRenderer::plainTextPieces(const QString &content, qsizetype minimumLength)
 {
     QStringList pieces;

@@ -62,7 +62,6 @@ public:
     // Cuts depend on the text before them only, so a piece once finished
     // stays the same while the reply grows; joined with a line break between
     // them, the pieces are the text.
-    Q_INVOKABLE QStringList plainTextPieces(const QString &content) const;
     static QStringList plainTextPieces(const QString &content, qsizetype minimumLength);
     Q_INVOKABLE QString linkified(const QString &content, const QString &workspaceRootPath) const;
     Q_INVOKABLE QString strippingCodeFences(const QString &text) const;

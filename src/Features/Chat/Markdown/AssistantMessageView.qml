@@ -84,7 +84,11 @@ Item {
         AnswerBlockColumn {
             format: AnswerBlockColumn.PlainText
             font.pixelSize: Units.fontBody
-            pieces: messageRenderer.plainTextPieces(root.content)
+            pieces: streamedText.pieces
+            StreamingTextPieces {
+                id: streamedText
+                text: root.content
+            }
             delegate: Component {
                 TextEdit {
                     id: streamingText
