@@ -177,9 +177,25 @@ Rectangle {
         }
     }
 
-    MarketplaceDetailOverlay {
-        visible: !root.windowState.isSettingsPresented
-        viewModel: root.viewModel.marketplace
+    // The catalogue entry's overlay is loaded from its file when an entry
+    // first opens, then kept; it plays its insertion as it is made.
+    Loader {
+        id: marketplaceDetail
+        anchors.fill: parent
+
+        readonly property bool isWanted: root.viewModel.marketplace.detail !== null
+
+        function follow() {
+            if (!marketplaceDetail.isWanted || marketplaceDetail.item)
+                return
+            marketplaceDetail.setSource("qrc:/qt/qml/Zorvath/Features/Agents/Marketplace/MarketplaceDetailOverlay.qml", {
+                visible: Qt.binding(() => !root.windowState.isSettingsPresented),
+                viewModel: Qt.binding(() => root.viewModel.marketplace)
+            })
+        }
+
+        onIsWantedChanged: follow()
+        Component.onCompleted: follow()
     }
 
     Dialog {
