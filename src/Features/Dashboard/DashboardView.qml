@@ -4,10 +4,8 @@ import QtQuick.Layouts
 import Zorvath.Core.Auth
 import Zorvath.Core.Update
 import Zorvath.DesignSystem
-import Zorvath.Features.Agents
 import Zorvath.Features.Chat
 import Zorvath.Features.Dashboard
-import Zorvath.Features.Settings
 import Zorvath.Features.Workspace
 import Zorvath.Localization
 
