@@ -47,7 +47,10 @@ function(zorvath_add_layer name)
     zorvath_unity_build(${target})
 
     # The QML modules of the layers this one depends on, so that qmllint and
-    # the QML compiler resolve the C++ types its properties hand out.
+    # the QML compiler resolve the C++ types its properties hand out. They are
+    # dependencies, not imports: an import in the qmldir is added to every
+    # file that imports this module, and to theirs in turn, which made Qt
+    # resolve the whole layer graph again for each QML file a window loads.
     set(sibling_modules "")
     foreach(dependency IN LISTS LAYER_DEPENDS)
         get_property(dependency_uri GLOBAL PROPERTY "ZORVATH_URI_${dependency}")
@@ -66,8 +69,7 @@ function(zorvath_add_layer name)
         OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/qml/${uri_path}"
         PLUGIN_TARGET ${target}_plugin
         CLASS_NAME ${plugin_class}
-        DEPENDENCIES QtQuick
-        IMPORTS ${sibling_modules}
+        DEPENDENCIES QtQuick ${sibling_modules}
         QML_FILES ${qml_files})
 
     set_property(GLOBAL APPEND PROPERTY ZORVATH_QML_PLUGIN_CLASSES "${plugin_class}")

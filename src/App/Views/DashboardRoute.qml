@@ -1,7 +1,6 @@
 import QtQuick
 import Zorvath.App
 import Zorvath.Features.Dashboard
-import Zorvath.Features.Help
 
 // The dashboard route. MainContentView loads it by its file only when the
 // route is shown, so the sign-in gate and the start-up check never wait for
@@ -17,13 +16,23 @@ DashboardView {
     workspaceInspector: services.workspaceInspector
     onHelpRequested: route.services.helpAssistant.showWindow()
 
-    // Qt 6.4's Loader cannot load bound components, so this one reads the route's id.
+    // The help window is loaded from its file while it is shown, so the
+    // dashboard's first frame compiles none of it.
     Loader {
-        active: route.services.helpAssistant.isWindowShown
-        // qmllint disable unqualified
-        sourceComponent: HelpAssistantWindow {
-            controller: route.services.helpAssistant
+        id: helpWindow
+
+        readonly property bool isWanted: route.services.helpAssistant.isWindowShown
+
+        function follow() {
+            if (!helpWindow.isWanted) {
+                helpWindow.source = ""
+                return
+            }
+            helpWindow.setSource("qrc:/qt/qml/Zorvath/Features/Help/Views/HelpAssistantWindow.qml",
+                                 { controller: route.services.helpAssistant })
         }
-        // qmllint enable unqualified
+
+        onIsWantedChanged: follow()
+        Component.onCompleted: follow()
     }
 }

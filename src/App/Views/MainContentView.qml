@@ -22,7 +22,25 @@ Item {
         authManager: root.authManager
     }
 
-    Component.onCompleted: router.start()
+    // Signed in, the dashboard is the likely route: its views compile on the
+    // QML loader thread while the start-up check runs, and the route's loader
+    // then finds them compiled.
+    property Component dashboardPreload: null
+
+    function preloadDashboard() {
+        if (router.isSignedIn && !root.dashboardPreload)
+            root.dashboardPreload = Qt.createComponent("DashboardRoute.qml", Component.Asynchronous)
+    }
+
+    Connections {
+        target: router
+        function onIsSignedInChanged() { root.preloadDashboard() }
+    }
+
+    Component.onCompleted: {
+        root.preloadDashboard()
+        router.start()
+    }
 
     AuthGateView {
         anchors.fill: parent

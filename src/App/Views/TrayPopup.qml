@@ -16,8 +16,8 @@ Window {
             close()
             return
         }
-        loader.active = false
-        loader.active = true
+        loader.source = ""
+        loader.setSource(Qt.resolvedUrl("MenuBarPopoverView.qml"), { appDelegate: Qt.binding(() => popup.appDelegate) })
         placeBesideTrayIcon()
         show()
         requestActivate()
@@ -38,27 +38,23 @@ Window {
     color: AppAppearance.windowBackgroundColor
     onActiveChanged: if (!active) close()
 
-    // Loaded components read this view's ids. The linter of Qt 6.4 flags that
-    // unless the components are bound to their context, and its Loader cannot
-    // load bound components.
-    // qmllint disable unqualified
+    // The content is loaded from its file when the popup opens, so a start
+    // compiles none of it.
     Loader {
         id: loader
         anchors.fill: parent
-        active: false
-        sourceComponent: MenuBarPopoverView {
-            appDelegate: popup.appDelegate
-            onClose: popup.close()
-            onOpenDashboard: {
-                if (popup.appDelegate)
-                    popup.appDelegate.openMainWindow()
-                popup.close()
-            }
-            onQuit: {
-                if (popup.appDelegate)
-                    popup.appDelegate.quitApp()
-            }
+    }
+    Connections {
+        target: loader.item
+        function onClose() { popup.close() }
+        function onOpenDashboard() {
+            if (popup.appDelegate)
+                popup.appDelegate.openMainWindow()
+            popup.close()
+        }
+        function onQuit() {
+            if (popup.appDelegate)
+                popup.appDelegate.quitApp()
         }
     }
-    // qmllint enable unqualified
 }

@@ -1,14 +1,6 @@
 import QtQuick
 import Zorvath.DesignSystem
-import Zorvath.Features.Agents
-import Zorvath.Features.Budget
-import Zorvath.Features.Channels
-import Zorvath.Features.Cron
 import Zorvath.Features.Dashboard
-import Zorvath.Features.Plugins
-import Zorvath.Features.Settings
-import Zorvath.Features.Skills
-import Zorvath.Features.Status
 import Zorvath.Localization
 
 // The one place that maps a page of the window to its view. The page area

@@ -4,10 +4,8 @@ import QtQuick.Layouts
 import Zorvath.Core.Auth
 import Zorvath.Core.Update
 import Zorvath.DesignSystem
-import Zorvath.Features.Agents
 import Zorvath.Features.Chat
 import Zorvath.Features.Dashboard
-import Zorvath.Features.Settings
 import Zorvath.Features.Workspace
 import Zorvath.Localization
 
@@ -177,9 +175,25 @@ Rectangle {
         }
     }
 
-    MarketplaceDetailOverlay {
-        visible: !root.windowState.isSettingsPresented
-        viewModel: root.viewModel.marketplace
+    // The catalogue entry's overlay is loaded from its file when an entry
+    // first opens, then kept; it plays its insertion as it is made.
+    Loader {
+        id: marketplaceDetail
+        anchors.fill: parent
+
+        readonly property bool isWanted: root.viewModel.marketplace.detail !== null
+
+        function follow() {
+            if (!marketplaceDetail.isWanted || marketplaceDetail.item)
+                return
+            marketplaceDetail.setSource("qrc:/qt/qml/Zorvath/Features/Agents/Marketplace/MarketplaceDetailOverlay.qml", {
+                visible: Qt.binding(() => !root.windowState.isSettingsPresented),
+                viewModel: Qt.binding(() => root.viewModel.marketplace)
+            })
+        }
+
+        onIsWantedChanged: follow()
+        Component.onCompleted: follow()
     }
 
     Dialog {

@@ -77,25 +77,49 @@ Item {
                                   : root.bodyHeight
         clip: true
 
-        // Qt 6.4's Loader cannot load bound components; these read the pane's ids.
-        // qmllint disable unqualified
+        // Each view is loaded from its file when it is first shown, so the
+        // window compiles neither the tree nor the file editor, with its web,
+        // PDF and media views, before the inspector shows one of them.
         Loader {
+            id: projectFilesHost
             objectName: "inspectorProjectFilesHost"
             anchors.fill: parent
-            active: root.showsTree
-            sourceComponent: ProjectFilesPanel {
-                panel: root.filePanels.projectFiles
+
+            readonly property bool isWanted: root.showsTree
+
+            function follow() {
+                if (!projectFilesHost.isWanted) {
+                    projectFilesHost.source = ""
+                    return
+                }
+                projectFilesHost.setSource("qrc:/qt/qml/Zorvath/Features/WorkspaceTree/Views/ProjectFilesPanel.qml", {
+                    panel: Qt.binding(() => root.filePanels.projectFiles)
+                })
             }
+
+            onIsWantedChanged: follow()
+            Component.onCompleted: follow()
         }
         Loader {
+            id: editorHost
             objectName: "inspectorEditorHost"
             anchors.fill: parent
-            active: root.showsPreview && root.fileEditor.panel !== null
-            sourceComponent: FileEditorPanel {
-                panel: root.fileEditor.panel
-                webContext: root.fileEditor.webContext
+
+            readonly property bool isWanted: root.showsPreview && root.fileEditor.panel !== null
+
+            function follow() {
+                if (!editorHost.isWanted) {
+                    editorHost.source = ""
+                    return
+                }
+                editorHost.setSource("qrc:/qt/qml/Zorvath/Features/FileEditor/Views/FileEditorPanel.qml", {
+                    panel: Qt.binding(() => root.fileEditor.panel),
+                    webContext: Qt.binding(() => root.fileEditor.webContext)
+                })
             }
+
+            onIsWantedChanged: follow()
+            Component.onCompleted: follow()
         }
-        // qmllint enable unqualified
     }
 }

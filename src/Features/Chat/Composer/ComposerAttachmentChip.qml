@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Zorvath.DesignSystem
 import Zorvath.Localization
-import Zorvath.Features.Chat
 
 // One attached file: a thumbnail for images, else a document symbol, its
 // name and a remove button.

@@ -1,6 +1,5 @@
 import QtQuick
 import Zorvath.DesignSystem
-import Zorvath.Features.Chat
 
 // A plain 26-point icon button of the composer's control row, with a tooltip.
 Item {

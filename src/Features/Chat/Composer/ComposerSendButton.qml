@@ -1,6 +1,5 @@
 import QtQuick
 import Zorvath.DesignSystem
-import Zorvath.Features.Chat
 
 // The round send button; it turns into the stop button while the visible
 // chat's run is live and the composer is empty.

@@ -1,6 +1,5 @@
 import QtQuick
 import Zorvath.DesignSystem
-import Zorvath.Features.Plugins
 import Zorvath.Localization
 
 // The segmented picker of the three lists (in the order of their modes).

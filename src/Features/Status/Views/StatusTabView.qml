@@ -1,8 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import Zorvath.DesignSystem
-import Zorvath.Features.Channels
-import Zorvath.Features.Cron
 import Zorvath.Features.Status
 
 // The status page: the gateway service and its controls, the cards about what
