@@ -1,5 +1,4 @@
 import QtQuick
-import Zorvath.Features.Chat
 import Zorvath.DesignSystem
 
 // Shown while the web page loads and measures, so the bubble is never empty.
