@@ -56,6 +56,8 @@ Item {
     property list<url> cachedMediaUrls: []
     property string lastMediaScanContent: ""
     property Menu contextMenu: null
+    // The action row's icons are built the first time the row shows.
+    property bool actionIconsBuilt: false
 
     readonly property bool isUser: role === ChatTimelineListModel.MessageRole.User
     readonly property bool isStreamingState: rules.isStreamingState(role, runPhase, isStreamingDraft, taskStatus)
@@ -139,6 +141,8 @@ Item {
     }
 
     implicitHeight: column.implicitHeight
+    onIsHoveringChanged: if (isHovering) actionIconsBuilt = true
+    onCopiedChanged: if (copied) actionIconsBuilt = true
     onContentChanged: scanMedia()
     onIsStreamingDraftChanged: scanMedia()
     Component.onCompleted: {
@@ -366,6 +370,7 @@ Item {
                 MessageActionIcon {
                     objectName: "copyAction"
                     anchors.verticalCenter: parent.verticalCenter
+                    built: bubble.actionIconsBuilt
                     systemName: bubble.copied ? "checkmark" : "square.on.square"
                     tint: bubble.copied ? AppAppearance.successColor : AppAppearance.secondaryLabelColor
                     help: bubble.copied ? qsTr("已复制") : qsTr("复制")
@@ -374,6 +379,7 @@ Item {
                 MessageActionIcon {
                     objectName: "richMarkdownAction"
                     anchors.verticalCenter: parent.verticalCenter
+                    built: bubble.actionIconsBuilt
                     visible: bubble.canActivateRichMarkdown
                     systemName: "doc.richtext"
                     tint: AppAppearance.secondaryLabelColor
@@ -383,6 +389,7 @@ Item {
                 MessageActionIcon {
                     objectName: "selectionModeAction"
                     anchors.verticalCenter: parent.verticalCenter
+                    built: bubble.actionIconsBuilt
                     visible: !bubble.isUser
                     systemName: "selection.pin.in.out"
                     tint: bubble.prefersFullMessageSelection ? AppAppearance.accentColor : AppAppearance.secondaryLabelColor
@@ -392,6 +399,7 @@ Item {
                 MessageActionIcon {
                     objectName: "editResendAction"
                     anchors.verticalCenter: parent.verticalCenter
+                    built: bubble.actionIconsBuilt
                     visible: bubble.isUser && bubble.offersEditResend
                     systemName: "arrow.uturn.backward"
                     tint: AppAppearance.secondaryLabelColor
