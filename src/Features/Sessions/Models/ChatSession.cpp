@@ -6,9 +6,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QtConcurrent/QtConcurrentMap>
-
-#include <algorithm>
 
 using namespace ChatSessionCoding;
 
@@ -31,8 +28,6 @@ QString trimmedHorizontally(const QString &text)
     return text.mid(begin, end - begin);
 }
 
-// A long chat's messages are decoded in slices on the pool's threads, each
-// into its own places of the list: a switch to the chat waits for them all.
 std::expected<QList<ChatMessage>, QString> messageList(const QJsonObject &object)
 {
     const QJsonValue value = object.value(QStringLiteral("messages"));
@@ -41,35 +36,13 @@ std::expected<QList<ChatMessage>, QString> messageList(const QJsonObject &object
     if (!value.isArray())
         return Error(QStringLiteral("key \"messages\" is not an array"));
     const QJsonArray array = value.toArray();
-    constexpr qsizetype sliceSize = 256;
-    struct Slice
-    {
-        qsizetype begin = 0;
-        qsizetype end = 0;
-        std::optional<QString> error; // of the slice's first message that failed
-    };
-    QList<Slice> slices;
-    for (qsizetype begin = 0; begin < array.size(); begin += sliceSize)
-        slices.append({begin, std::min(begin + sliceSize, array.size()), std::nullopt});
-    QList<ChatMessage> messages(array.size());
-    ChatMessage *places = messages.data();
-    const auto decode = [&array, places](Slice &slice) {
-        for (qsizetype i = slice.begin; i < slice.end; ++i) {
-            auto message = ChatMessage::fromJson(array.at(i));
-            if (!message) {
-                slice.error = QStringLiteral("message %1: %2").arg(i).arg(message.error());
-                return;
-            }
-            places[i] = std::move(*message);
-        }
-    };
-    if (slices.size() > 1)
-        QtConcurrent::blockingMap(slices, decode);
-    else
-        std::for_each(slices.begin(), slices.end(), decode);
-    for (const Slice &slice : std::as_const(slices)) {
-        if (slice.error)
-            return Error(*slice.error);
+    QList<ChatMessage> messages;
+    messages.reserve(array.size());
+    for (const QJsonValue &item : array) {
+        auto message = ChatMessage::fromJson(item);
+        if (!message)
+            return Error(QStringLiteral("message %1: %2").arg(messages.size()).arg(message.error()));
+        messages.append(std::move(*message));
     }
     return messages;
 }
