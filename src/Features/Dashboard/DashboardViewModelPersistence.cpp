@@ -10,14 +10,22 @@
 
 #include <QCoro/QCoroTask>
 
+#include <algorithm>
+
 QList<ChatMessage> DashboardViewModel::stripStaleLoadingEntries(const QList<ChatMessage> &messages)
 {
+    const auto isStale = [](const ChatMessage &message) {
+        const bool replying = message.taskStatus == ChatMessage::TaskStatus::loading
+                              || message.taskStatus == ChatMessage::TaskStatus::background;
+        return replying && message.content.isEmpty();
+    };
+    // Usually nothing goes: the chat keeps sharing the store's list instead of a copy.
+    if (std::none_of(messages.cbegin(), messages.cend(), isStale))
+        return messages;
     QList<ChatMessage> kept;
     kept.reserve(messages.size());
     for (const ChatMessage &message : messages) {
-        const bool replying = message.taskStatus == ChatMessage::TaskStatus::loading
-                              || message.taskStatus == ChatMessage::TaskStatus::background;
-        if (!(replying && message.content.isEmpty()))
+        if (!isStale(message))
             kept.append(message);
     }
     return kept;

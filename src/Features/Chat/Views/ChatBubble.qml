@@ -56,6 +56,8 @@ Item {
     property list<url> cachedMediaUrls: []
     property string lastMediaScanContent: ""
     property Menu contextMenu: null
+    // The action row's icons are built the first time the row shows.
+    property bool actionIconsBuilt: false
 
     readonly property bool isUser: role === ChatTimelineListModel.MessageRole.User
     readonly property bool isStreamingState: rules.isStreamingState(role, runPhase, isStreamingDraft, taskStatus)
@@ -139,6 +141,8 @@ Item {
     }
 
     implicitHeight: column.implicitHeight
+    onIsHoveringChanged: if (isHovering) actionIconsBuilt = true
+    onCopiedChanged: if (copied) actionIconsBuilt = true
     onContentChanged: scanMedia()
     onIsStreamingDraftChanged: scanMedia()
     Component.onCompleted: {
@@ -228,7 +232,7 @@ Item {
                 anchors.right: bubble.isUser ? parent.right : undefined
                 width: Math.min(naturalWidth, messageBlock.width)
                 height: (bubble.isEditingForResend ? Math.max(editorLoader.implicitHeight, 76 - 2 * padding)
-                         : bubble.isUser ? messageText.implicitHeight : answerLoader.implicitHeight) + 2 * padding
+                         : bubble.isUser ? userTextLoader.implicitHeight : answerLoader.implicitHeight) + 2 * padding
                 radius: Units.radiusL
                 color: bubble.bubbleBackgroundColor
                 // The jump highlight flashes in and out.
@@ -242,26 +246,33 @@ Item {
                     visible: false
                     text: bubble.isUser ? bubble.content : ""
                     textFormat: Text.PlainText
-                    font: messageText.font
+                    font.pixelSize: Units.fontBodyLarge
                 }
 
-                TextEdit {
-                    id: messageText
-                    objectName: "messageText"
-                    visible: !bubble.isEditingForResend && bubble.isUser
+                // qmllint disable unqualified
+                // User messages only: an answer shows its text in its own view.
+                // The text reads the bubble (Loader of Qt 6.4 cannot load bound components).
+                Loader {
+                    id: userTextLoader
+                    active: bubble.isUser
+                    visible: !bubble.isEditingForResend
                     x: bubbleFrame.padding
                     y: bubbleFrame.padding
                     width: bubbleFrame.width - 2 * bubbleFrame.padding
-                    text: bubble.isUser ? bubble.content : ""
-                    textFormat: TextEdit.PlainText
-                    readOnly: true
-                    selectByMouse: true
-                    wrapMode: TextEdit.Wrap
-                    font.pixelSize: Units.fontBodyLarge
-                    color: AppAppearance.labelColor
-                    selectionColor: AppAppearance.selectionBackgroundColor
-                    selectedTextColor: AppAppearance.labelColor
+                    sourceComponent: TextEdit {
+                        objectName: "messageText"
+                        text: bubble.content
+                        textFormat: TextEdit.PlainText
+                        readOnly: true
+                        selectByMouse: true
+                        wrapMode: TextEdit.Wrap
+                        font: measure.font
+                        color: AppAppearance.labelColor
+                        selectionColor: AppAppearance.selectionBackgroundColor
+                        selectedTextColor: AppAppearance.labelColor
+                    }
                 }
+                // qmllint enable unqualified
 
                 // qmllint disable unqualified
                 // The answer and the editor read the bubble (Loader of Qt 6.4 cannot load bound components).
@@ -345,13 +356,18 @@ Item {
                 // qmllint enable unqualified
             }
 
-            MessageFileChipsRow {
-                id: fileChips
-                visible: !bubble.isUser && bubble.fileReferences.length > 0
+            // qmllint disable unqualified
+            // Built for answers that name files only; the chips read the bubble.
+            Loader {
+                active: !bubble.isUser && bubble.fileReferences.length > 0
+                visible: active
                 width: messageBlock.width
-                paths: bubble.fileReferences
-                onOpen: path => bubble.openFileReference(path)
+                sourceComponent: MessageFileChipsRow {
+                    paths: bubble.fileReferences
+                    onOpen: path => bubble.openFileReference(path)
+                }
             }
+            // qmllint enable unqualified
 
             Row {
                 id: actionRow
@@ -366,6 +382,7 @@ Item {
                 MessageActionIcon {
                     objectName: "copyAction"
                     anchors.verticalCenter: parent.verticalCenter
+                    built: bubble.actionIconsBuilt
                     systemName: bubble.copied ? "checkmark" : "square.on.square"
                     tint: bubble.copied ? AppAppearance.successColor : AppAppearance.secondaryLabelColor
                     help: bubble.copied ? qsTr("已复制") : qsTr("复制")
@@ -374,6 +391,7 @@ Item {
                 MessageActionIcon {
                     objectName: "richMarkdownAction"
                     anchors.verticalCenter: parent.verticalCenter
+                    built: bubble.actionIconsBuilt
                     visible: bubble.canActivateRichMarkdown
                     systemName: "doc.richtext"
                     tint: AppAppearance.secondaryLabelColor
@@ -383,6 +401,7 @@ Item {
                 MessageActionIcon {
                     objectName: "selectionModeAction"
                     anchors.verticalCenter: parent.verticalCenter
+                    built: bubble.actionIconsBuilt
                     visible: !bubble.isUser
                     systemName: "selection.pin.in.out"
                     tint: bubble.prefersFullMessageSelection ? AppAppearance.accentColor : AppAppearance.secondaryLabelColor
@@ -392,6 +411,7 @@ Item {
                 MessageActionIcon {
                     objectName: "editResendAction"
                     anchors.verticalCenter: parent.verticalCenter
+                    built: bubble.actionIconsBuilt
                     visible: bubble.isUser && bubble.offersEditResend
                     systemName: "arrow.uturn.backward"
                     tint: AppAppearance.secondaryLabelColor

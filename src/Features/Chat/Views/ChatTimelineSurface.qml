@@ -36,6 +36,9 @@ Item {
 
     // The bottom tolerance: this close to the newest row counts as the bottom.
     readonly property real bottomTolerance: Units.spacingXL
+    // Set once the surface first has a size. A list laid out with no size
+    // builds every row it has, each with no height, until one fills it.
+    property bool hasBeenSized: false
 
     signal retryConnection(string messageId)
     signal confirmEditResend(string messageId, string text)
@@ -179,6 +182,10 @@ Item {
             autoScrollMode = ChatTimelineSurface.FollowingBottom
     }
 
+    onWidthChanged: hasBeenSized = hasBeenSized || (width > 0 && height > 0)
+    onHeightChanged: hasBeenSized = hasBeenSized || (width > 0 && height > 0)
+    Component.onCompleted: hasBeenSized = width > 0 && height > 0
+
     ChatTimelineNavigator {
         id: navigator
         model: root.timelineModel
@@ -208,7 +215,7 @@ Item {
         // From the bottom up, newest first: a reset builds the rows at the
         // bottom, the ones on screen, and rows growing or coming in above
         // leave the bottom where it is.
-        model: newestFirst
+        model: root.hasBeenSized ? newestFirst : null
         verticalLayoutDirection: ListView.BottomToTop
         clip: true
         spacing: Units.spacingL
