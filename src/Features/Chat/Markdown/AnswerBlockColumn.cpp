@@ -203,7 +203,7 @@ void AnswerBlockColumn::itemChange(ItemChange change, const ItemChangeData &valu
 
 void AnswerBlockColumn::viewportMoved()
 {
-    if (hasUnbuiltPieces())
+    if (hasUnbuiltPiecesWithinReach())
         polish();
 }
 
@@ -214,9 +214,10 @@ void AnswerBlockColumn::buildNextPiece()
     if (!isVisible() || !window())
         return;
     const qreal middle = viewBand().center().y();
+    const QRectF reach = reachBand();
     Piece *nearest = nullptr;
     for (Piece &piece : m_pieces) {
-        if (!piece.item && isWithinReach(piece)
+        if (!piece.item && isWithinReach(piece, reach)
             && (!nearest || std::abs(piece.y - middle) < std::abs(nearest->y - middle)))
             nearest = &piece;
     }
@@ -429,23 +430,23 @@ void AnswerBlockColumn::scheduleNextBuild()
                 Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
 }
 
-bool AnswerBlockColumn::hasUnbuiltPieces() const
-{
-    return std::any_of(m_pieces.begin(), m_pieces.end(), [](const Piece &piece) { return !piece.item; });
-}
-
 bool AnswerBlockColumn::hasUnbuiltPiecesWithinReach() const
 {
+    const QRectF reach = reachBand();
     return std::any_of(m_pieces.begin(), m_pieces.end(),
-                       [this](const Piece &piece) { return !piece.item && isWithinReach(piece); });
+                       [this, &reach](const Piece &piece) { return !piece.item && isWithinReach(piece, reach); });
 }
 
-// Within a view's height above or below what the list shows: built ahead, in
-// frames of their own, so a scroll finds them ready; a long answer's far
-// pieces wait until the list comes near them.
-bool AnswerBlockColumn::isWithinReach(const Piece &piece) const
+// A view's height above and below what the list shows: pieces there are
+// built ahead, in frames of their own, so a scroll finds them ready; a long
+// answer's far pieces wait until the list comes near them.
+QRectF AnswerBlockColumn::reachBand() const
 {
     const QRectF band = viewBand();
-    const qreal reach = band.height();
-    return piece.y <= band.bottom() + reach && piece.y + heightOf(piece) >= band.top() - reach;
+    return band.adjusted(0, -band.height(), 0, band.height());
+}
+
+bool AnswerBlockColumn::isWithinReach(const Piece &piece, const QRectF &reach) const
+{
+    return piece.y <= reach.bottom() && piece.y + heightOf(piece) >= reach.top();
 }

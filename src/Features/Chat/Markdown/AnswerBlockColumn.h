@@ -94,9 +94,9 @@ private:
     QRectF viewBand() const;
     void watchViewport();
     void scheduleNextBuild();
-    bool hasUnbuiltPieces() const;
     bool hasUnbuiltPiecesWithinReach() const;
-    bool isWithinReach(const Piece &piece) const;
+    QRectF reachBand() const;
+    bool isWithinReach(const Piece &piece, const QRectF &reach) const;
 
     QStringList m_requested;
     bool m_piecesDirty = false;
