@@ -67,14 +67,14 @@ ApplicationWindow {
     // The updater's window, outside the content so a change of language keeps
     // it. It is loaded from its file the first time the updater shows it, so
     // a start compiles and builds no second window.
-    Loader {
+    FileLoader {
+        id: updaterWindow
         objectName: "updaterWindowLoader"
         readonly property UpdaterController controller: window.app ? window.app.appUpdater.updaterController : null
-        readonly property bool isWanted: controller !== null && controller.windowVisible
-        onIsWantedChanged: {
-            if (isWanted && !item)
-                setSource("qrc:/qt/qml/Zorvath/Features/Update/UpdaterWindow.qml", { controller: controller })
-        }
+        file: "qrc:/qt/qml/Zorvath/Features/Update/UpdaterWindow.qml"
+        isWanted: updaterWindow.controller !== null && updaterWindow.controller.windowVisible
+        keepsItem: true
+        initialProperties: ({ controller: updaterWindow.controller })
     }
 
     Shortcut {

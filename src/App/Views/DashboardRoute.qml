@@ -1,5 +1,6 @@
 import QtQuick
 import Zorvath.App
+import Zorvath.DesignSystem
 import Zorvath.Features.Dashboard
 
 // The dashboard route. MainContentView loads it by its file only when the
@@ -18,21 +19,9 @@ DashboardView {
 
     // The help window is loaded from its file while it is shown, so the
     // dashboard's first frame compiles none of it.
-    Loader {
-        id: helpWindow
-
-        readonly property bool isWanted: route.services.helpAssistant.isWindowShown
-
-        function follow() {
-            if (!helpWindow.isWanted) {
-                helpWindow.source = ""
-                return
-            }
-            helpWindow.setSource("qrc:/qt/qml/Zorvath/Features/Help/Views/HelpAssistantWindow.qml",
-                                 { controller: route.services.helpAssistant })
-        }
-
-        onIsWantedChanged: follow()
-        Component.onCompleted: follow()
+    FileLoader {
+        file: "qrc:/qt/qml/Zorvath/Features/Help/Views/HelpAssistantWindow.qml"
+        isWanted: route.services.helpAssistant.isWindowShown
+        initialProperties: ({ controller: route.services.helpAssistant })
     }
 }

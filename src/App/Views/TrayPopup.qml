@@ -10,14 +10,15 @@ Window {
 
     // Null until the application hands it over.
     required property AppDelegate appDelegate
+    // From the call to open until it closes; the content is made before the popup is placed.
+    property bool isOpen: false
 
     function toggle() {
         if (visible) {
             close()
             return
         }
-        loader.source = ""
-        loader.setSource(Qt.resolvedUrl("MenuBarPopoverView.qml"), { appDelegate: Qt.binding(() => popup.appDelegate) })
+        isOpen = true
         placeBesideTrayIcon()
         show()
         requestActivate()
@@ -37,12 +38,16 @@ Window {
     height: loader.item ? (loader.item as Item).implicitHeight : 200
     color: AppAppearance.windowBackgroundColor
     onActiveChanged: if (!active) close()
+    onVisibleChanged: if (!visible) isOpen = false
 
-    // The content is loaded from its file when the popup opens, so a start
-    // compiles none of it.
-    Loader {
+    // The content is loaded from its file each time the popup opens, so a
+    // start compiles none of it.
+    FileLoader {
         id: loader
         anchors.fill: parent
+        file: Qt.resolvedUrl("MenuBarPopoverView.qml")
+        isWanted: popup.isOpen
+        initialProperties: ({ appDelegate: Qt.binding(() => popup.appDelegate) })
     }
     Connections {
         target: loader.item

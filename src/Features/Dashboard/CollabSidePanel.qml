@@ -24,23 +24,13 @@ RowLayout {
 
         // The panel is loaded from its file the first time the region shows
         // it, then kept with its state.
-        Loader {
-            id: collabWindow
+        FileLoader {
             anchors.fill: parent
             visible: root.panel.hasEngine
-
-            readonly property bool isShown: root.visible && !root.windowState.collabPanelCollapsed
-
-            function follow() {
-                if (collabWindow.isShown && !collabWindow.item)
-                    collabWindow.setSource("qrc:/qt/qml/Zorvath/Features/Collab/Views/CollabWindowView.qml", {
-                        objectName: "collabWindowView",
-                        viewModel: root.panel
-                    })
-            }
-
-            onIsShownChanged: follow()
-            Component.onCompleted: follow()
+            file: "qrc:/qt/qml/Zorvath/Features/Collab/Views/CollabWindowView.qml"
+            isWanted: root.visible && !root.windowState.collabPanelCollapsed
+            keepsItem: true
+            initialProperties: ({ objectName: "collabWindowView", viewModel: root.panel })
         }
 
         ColumnLayout {

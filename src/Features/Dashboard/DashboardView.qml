@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Zorvath.Core.Auth
 import Zorvath.Core.Update
@@ -7,7 +6,6 @@ import Zorvath.DesignSystem
 import Zorvath.Features.Chat
 import Zorvath.Features.Dashboard
 import Zorvath.Features.Workspace
-import Zorvath.Localization
 
 // The main window's root view: the sidebar, and beside it the title bar over
 // the page area with the workspace inspector on its right; above them the
@@ -42,17 +40,6 @@ Rectangle {
         sequence: "F1"
         context: Qt.WindowShortcut
         onActivated: root.helpRequested()
-    }
-
-    // The alert follows the view model's error; dismissing it clears the error.
-    Connections {
-        target: root.viewModel
-        function onToastsChanged() {
-            if (root.viewModel.showError)
-                errorAlert.open()
-            else
-                errorAlert.close()
-        }
     }
 
     // The app workspace stays built under the settings, so the chat keeps its
@@ -126,28 +113,17 @@ Rectangle {
     }
 
     // The settings shell is loaded from its file each time the settings open.
-    Loader {
-        id: settingsPresentation
+    FileLoader {
         objectName: "settingsPresentation"
         anchors.fill: parent
-
-        readonly property bool isWanted: root.windowState.isSettingsPresented
-
-        function follow() {
-            if (!settingsPresentation.isWanted) {
-                settingsPresentation.source = ""
-                return
-            }
-            settingsPresentation.setSource(Qt.resolvedUrl("Settings/SettingsPresentationView.qml"), {
-                windowState: root.windowState,
-                dashboard: root.viewModel,
-                pages: root.pages,
-                authManager: root.authManager
-            })
-        }
-
-        onIsWantedChanged: follow()
-        Component.onCompleted: follow()
+        file: Qt.resolvedUrl("Settings/SettingsPresentationView.qml")
+        isWanted: root.windowState.isSettingsPresented
+        initialProperties: ({
+            windowState: root.windowState,
+            dashboard: root.viewModel,
+            pages: root.pages,
+            authManager: root.authManager
+        })
     }
 
     SuccessToast {
@@ -164,76 +140,37 @@ Rectangle {
         Behavior on opacity { NumberAnimation { duration: Units.durationNormal; easing.type: Easing.InOutQuad } }
     }
 
-    DashboardModalOverlay {
-        objectName: "recommendedExtrasPrompt"
-        isPresented: root.recommendedExtras.isPresented && !root.windowState.isSettingsPresented
-        isDismissDisabled: true
-
-        RecommendedExtrasCard {
-            onApprove: root.recommendedExtras.approve()
-            onDecline: root.recommendedExtras.decline()
-        }
+    // Made from its file when the question first comes, then kept.
+    FileLoader {
+        anchors.fill: parent
+        file: Qt.resolvedUrl("RecommendedExtrasOverlay.qml")
+        isWanted: root.recommendedExtras.isPresented && !root.windowState.isSettingsPresented
+        keepsItem: true
+        initialProperties: ({
+            prompt: Qt.binding(() => root.recommendedExtras),
+            windowState: Qt.binding(() => root.windowState)
+        })
     }
 
     // The catalogue entry's overlay is loaded from its file when an entry
     // first opens, then kept; it plays its insertion as it is made.
-    Loader {
-        id: marketplaceDetail
+    FileLoader {
         anchors.fill: parent
-
-        readonly property bool isWanted: root.viewModel.marketplace.detail !== null
-
-        function follow() {
-            if (!marketplaceDetail.isWanted || marketplaceDetail.item)
-                return
-            marketplaceDetail.setSource("qrc:/qt/qml/Zorvath/Features/Agents/Marketplace/MarketplaceDetailOverlay.qml", {
-                visible: Qt.binding(() => !root.windowState.isSettingsPresented),
-                viewModel: Qt.binding(() => root.viewModel.marketplace)
-            })
-        }
-
-        onIsWantedChanged: follow()
-        Component.onCompleted: follow()
+        file: "qrc:/qt/qml/Zorvath/Features/Agents/Marketplace/MarketplaceDetailOverlay.qml"
+        isWanted: root.viewModel.marketplace.detail !== null
+        keepsItem: true
+        initialProperties: ({
+            visible: Qt.binding(() => !root.windowState.isSettingsPresented),
+            viewModel: Qt.binding(() => root.viewModel.marketplace)
+        })
     }
 
-    Dialog {
-        id: errorAlert
-        objectName: "errorAlert"
-        anchors.centerIn: parent
-        modal: true
-        width: Math.min(root.width - 2 * Units.spacingXXL, 420)
-        closePolicy: Popup.CloseOnEscape
-        title: I18n.t("dashboard.alert.error")
-        padding: Units.spacingL
-        onClosed: root.viewModel.dismissError()
-
-        background: Rectangle {
-            radius: Units.radiusL
-            color: AppAppearance.cardBackgroundColor
-            border.color: AppAppearance.separatorColor
-        }
-        header: Text {
-            padding: Units.spacingL
-            bottomPadding: 0
-            text: errorAlert.title
-            font.pixelSize: Units.fontHeadline
-            font.weight: Font.DemiBold
-            color: AppAppearance.labelColor
-        }
-        contentItem: Text {
-            text: root.viewModel.errorMessage
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            font.pixelSize: Units.fontBody
-            color: AppAppearance.secondaryLabelColor
-        }
-        footer: RowLayout {
-            Item { Layout.fillWidth: true }
-            Button {
-                Layout.margins: Units.spacingM
-                text: I18n.t("common.action.ok")
-                onClicked: errorAlert.close()
-            }
-        }
+    // The alert is made from its file at the first error, then kept.
+    FileLoader {
+        anchors.fill: parent
+        file: Qt.resolvedUrl("DashboardErrorAlert.qml")
+        isWanted: root.viewModel.showError
+        keepsItem: true
+        initialProperties: ({ viewModel: root.viewModel })
     }
 }

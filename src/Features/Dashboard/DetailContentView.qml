@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Zorvath.Core.Auth
+import Zorvath.DesignSystem
 import Zorvath.Features.Chat
 import Zorvath.Features.Dashboard
 import Zorvath.Features.Settings
@@ -80,7 +81,7 @@ RowLayout {
         // The selected agent's settings slide in at the chat's trailing edge.
         // The panel is loaded from its file when first opened, then kept; it
         // lies in this item, placed by the loader's slide.
-        Loader {
+        FileLoader {
             id: agentSettings
 
             readonly property bool shown: root.chatPageShowing && root.dashboard.agentSettingsOpen
@@ -90,23 +91,20 @@ RowLayout {
 
             Behavior on panelX { NumberAnimation { duration: 220; easing.type: Easing.InOutQuad } }
 
-            function follow() {
-                if (agentSettings.shown && !agentSettings.item)
-                    agentSettings.setSource("qrc:/qt/qml/Zorvath/Features/Agents/Views/AgentSettingsPanel.qml", {
-                        editor: root.dashboard.agentSettings,
-                        parent: mainContent,
-                        x: Qt.binding(() => agentSettings.panelX),
-                        y: 0,
-                        // Under the pages, as when it was declared before them.
-                        z: -1,
-                        width: Qt.binding(() => agentSettings.panelWidth),
-                        height: Qt.binding(() => mainContent.height),
-                        visible: Qt.binding(() => agentSettings.panelX < mainContent.width)
-                    })
-            }
-
-            onShownChanged: follow()
-            Component.onCompleted: follow()
+            file: "qrc:/qt/qml/Zorvath/Features/Agents/Views/AgentSettingsPanel.qml"
+            isWanted: agentSettings.shown
+            keepsItem: true
+            initialProperties: ({
+                editor: root.dashboard.agentSettings,
+                parent: mainContent,
+                x: Qt.binding(() => agentSettings.panelX),
+                y: 0,
+                // Under the pages, as when it was declared before them.
+                z: -1,
+                width: Qt.binding(() => agentSettings.panelWidth),
+                height: Qt.binding(() => mainContent.height),
+                visible: Qt.binding(() => agentSettings.panelX < mainContent.width)
+            })
         }
         Connections {
             target: agentSettings.item
@@ -131,19 +129,16 @@ RowLayout {
                     dashboard: root.dashboard
                     pages: root.pages
                 }
-                Loader {
-                    id: configurationLoader
+                FileLoader {
                     anchors.fill: parent
-                    Component.onCompleted: {
-                        if (page.isConfiguration) {
-                            configurationLoader.setSource(Qt.resolvedUrl("Settings/ConfigurationPageView.qml"), {
-                                host: root,
-                                dashboard: root.dashboard,
-                                pages: root.pages,
-                                authManager: root.authManager
-                            })
-                        }
-                    }
+                    file: Qt.resolvedUrl("Settings/ConfigurationPageView.qml")
+                    isWanted: page.isConfiguration
+                    initialProperties: ({
+                        host: root,
+                        dashboard: root.dashboard,
+                        pages: root.pages,
+                        authManager: root.authManager
+                    })
                 }
             }
         }

@@ -114,13 +114,21 @@ Item {
         closePolicy: Popup.CloseOnEscape
         background: null
 
-        contentItem: SessionTitleUserMessagesPopoverContent {
-            messages: root.messages
-            onTapMessage: messageId => {
-                root.closeImmediately()
-                root.tapMessage(messageId)
-            }
-            onPanelHoverChanged: hovering => root.isPanelHovering = hovering
+        // The card is made from its file the first time the list opens, then kept.
+        contentItem: FileLoader {
+            id: card
+            file: Qt.resolvedUrl("SessionTitleUserMessagesPopoverContent.qml")
+            isWanted: panel.visible
+            keepsItem: true
+            initialProperties: ({ messages: Qt.binding(() => root.messages) })
         }
+    }
+    Connections {
+        target: card.item as SessionTitleUserMessagesPopoverContent
+        function onTapMessage(messageId: string) {
+            root.closeImmediately()
+            root.tapMessage(messageId)
+        }
+        function onPanelHoverChanged(hovering: bool) { root.isPanelHovering = hovering }
     }
 }

@@ -47,9 +47,14 @@ Item {
         color: AppAppearance.separatorColor
     }
 
-    WorkspaceFilePanel {
+    // The outputs list is made from its file when the inspector first shows,
+    // so a window that starts with the inspector closed builds none of it.
+    FileLoader {
         id: list
-        panel: root.filePanels.outputs
+        file: "qrc:/qt/qml/Zorvath/Features/WorkspaceTree/Views/WorkspaceFilePanel.qml"
+        isWanted: root.visible
+        keepsItem: true
+        initialProperties: ({ panel: Qt.binding(() => root.filePanels.outputs) })
         x: root.showsPreview ? 0 : root.width - root.split.totalWidth
         y: root.showsPreview ? root.bodyTop + root.bodyHeight - root.listUnderPreviewHeight : root.bodyTop
         width: root.showsPreview ? root.width : root.split.primaryWidth
@@ -80,46 +85,22 @@ Item {
         // Each view is loaded from its file when it is first shown, so the
         // window compiles neither the tree nor the file editor, with its web,
         // PDF and media views, before the inspector shows one of them.
-        Loader {
-            id: projectFilesHost
+        FileLoader {
             objectName: "inspectorProjectFilesHost"
             anchors.fill: parent
-
-            readonly property bool isWanted: root.showsTree
-
-            function follow() {
-                if (!projectFilesHost.isWanted) {
-                    projectFilesHost.source = ""
-                    return
-                }
-                projectFilesHost.setSource("qrc:/qt/qml/Zorvath/Features/WorkspaceTree/Views/ProjectFilesPanel.qml", {
-                    panel: Qt.binding(() => root.filePanels.projectFiles)
-                })
-            }
-
-            onIsWantedChanged: follow()
-            Component.onCompleted: follow()
+            file: "qrc:/qt/qml/Zorvath/Features/WorkspaceTree/Views/ProjectFilesPanel.qml"
+            isWanted: root.showsTree
+            initialProperties: ({ panel: Qt.binding(() => root.filePanels.projectFiles) })
         }
-        Loader {
-            id: editorHost
+        FileLoader {
             objectName: "inspectorEditorHost"
             anchors.fill: parent
-
-            readonly property bool isWanted: root.showsPreview && root.fileEditor.panel !== null
-
-            function follow() {
-                if (!editorHost.isWanted) {
-                    editorHost.source = ""
-                    return
-                }
-                editorHost.setSource("qrc:/qt/qml/Zorvath/Features/FileEditor/Views/FileEditorPanel.qml", {
-                    panel: Qt.binding(() => root.fileEditor.panel),
-                    webContext: Qt.binding(() => root.fileEditor.webContext)
-                })
-            }
-
-            onIsWantedChanged: follow()
-            Component.onCompleted: follow()
+            file: "qrc:/qt/qml/Zorvath/Features/FileEditor/Views/FileEditorPanel.qml"
+            isWanted: root.showsPreview && root.fileEditor.panel !== null
+            initialProperties: ({
+                panel: Qt.binding(() => root.fileEditor.panel),
+                webContext: Qt.binding(() => root.fileEditor.webContext)
+            })
         }
     }
 }

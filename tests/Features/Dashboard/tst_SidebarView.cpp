@@ -109,6 +109,18 @@ private:
                           QGuiApplication::styleHints()->mouseDoubleClickInterval() + 1);
     }
 
+    static QObject *openFolderMenu(Host &host, QQuickItem *row)
+    {
+        rightClick(host.window, findItem(row, QStringLiteral("rowHeader")));
+        QObject *menu = nullptr;
+        if (!QTest::qWaitFor([&] {
+                menu = host.view->findChild<QObject *>(QStringLiteral("projectFolderMenu"));
+                return menu && menu->property("opened").toBool();
+            }))
+            return nullptr;
+        return menu;
+    }
+
 private Q_SLOTS:
     // Rows are built for the first eight chats only; the show-more row counts
     // the rest and, pressed, shows them all for good.
@@ -189,6 +201,50 @@ private Q_SLOTS:
         QCOMPARE(host.view->findChildren<QObject *>(QStringLiteral("sessionRowMenu")).size(), 1);
     }
 
+    // The sidebar's first frame builds none of its menus, dialogs, cards or
+    // sheet; each is made when first asked for and shows at once.
+    void eachOverlayIsMadeWhenFirstAskedFor_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shownProperty");
+        QTest::newRow("chat search") << QStringLiteral("globalSessionSearchOverlay") << QStringLiteral("isOpen");
+        QTest::newRow("new agent sheet") << QStringLiteral("createAgentSheet") << QStringLiteral("opened");
+        QTest::newRow("rename card") << QStringLiteral("renameCard") << QStringLiteral("visible");
+        QTest::newRow("agent removal") << QStringLiteral("removeAgentDialog") << QStringLiteral("opened");
+        QTest::newRow("list filter") << QStringLiteral("sessionFilterMenu") << QStringLiteral("opened");
+    }
+
+    void eachOverlayIsMadeWhenFirstAskedFor()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, shownProperty);
+        Host host;
+        const ChatSession chat = DashboardHarness::session(QStringLiteral("main"), QStringLiteral("Plans"), 1);
+        DashboardHarness::seed({chat});
+        QVERIFY(host.build());
+        QTRY_VERIFY(host.find(QStringLiteral("sessionRow_Plans")));
+        QVERIFY(!host.view->findChild<QObject *>(name));
+
+        QObject *actions = host.view->property("actions").value<QObject *>();
+        if (name == QStringLiteral("globalSessionSearchOverlay")) {
+            QVERIFY(QMetaObject::invokeMethod(actions, "openGlobalSessionSearch"));
+        } else if (name == QStringLiteral("createAgentSheet")) {
+            QVERIFY(QMetaObject::invokeMethod(actions, "requestCreateAgent"));
+        } else if (name == QStringLiteral("renameCard")) {
+            QVERIFY(QMetaObject::invokeMethod(actions, "requestRenameSession",
+                                              Q_ARG(QString, chat.id.toString(QUuid::WithoutBraces)),
+                                              Q_ARG(QString, QStringLiteral("Plans"))));
+        } else if (name == QStringLiteral("removeAgentDialog")) {
+            host.view->property("viewState").value<QObject *>()->setProperty("deleteAgentConfirmId", QStringLiteral("main"));
+        } else {
+            QTest::mouseClick(&host.window, Qt::LeftButton, {},
+                              host.find(QStringLiteral("filterButton"))->mapToScene(QPointF(4, 4)).toPoint());
+        }
+        QObject *shown = host.view->findChild<QObject *>(name);
+        QVERIFY(shown);
+        QTRY_VERIFY(shown->property(qPrintable(shownProperty)).toBool());
+    }
+
     // The export dialog is made from its file only when a chat's menu asks
     // for it, proposes the chat's file name, and writes the chat where the
     // user accepts it. (Without Qt.labs.folderlistmodel here Qt's own dialog
@@ -249,8 +305,10 @@ private Q_SLOTS:
         QVERIFY(host.build());
         QQuickItem *agent = nullptr;
         QTRY_VERIFY((agent = host.find(QStringLiteral("agentRow_main"))));
-        auto *menu = agent->findChild<QObject *>(QStringLiteral("agentMenu_main"));
-        QVERIFY(menu);
+        rightClick(host.window, findItem(agent, QStringLiteral("rowHeader")));
+        QObject *menu = nullptr;
+        QTRY_VERIFY((menu = host.view->findChild<QObject *>(QStringLiteral("agentMenu_main"))));
+        QTRY_VERIFY(menu->property("opened").toBool());
         const int count = menu->property("count").toInt();
         QStringList shown;
         for (int index = 0; index < count; ++index) {
@@ -269,9 +327,9 @@ private Q_SLOTS:
         DashboardHarness::seed({DashboardHarness::session(QStringLiteral("main"), QStringLiteral("First plan"), 1),
                                 DashboardHarness::session(QStringLiteral("main"), QStringLiteral("Second plan"), 2)});
         QVERIFY(host.build());
-        QObject *overlay = nullptr;
-        QTRY_VERIFY((overlay = findItem(host.window.contentItem(), QStringLiteral("globalSessionSearchOverlay"))));
-        QVERIFY(QMetaObject::invokeMethod(overlay, "open"));
+        QVERIFY(QMetaObject::invokeMethod(host.view->property("actions").value<QObject *>(), "openGlobalSessionSearch"));
+        QObject *overlay = findItem(host.window.contentItem(), QStringLiteral("globalSessionSearchOverlay"));
+        QVERIFY(overlay);
         QQuickItem *second = nullptr;
         QTRY_VERIFY((second = findItem(host.window.contentItem(), QStringLiteral("result_1"))));
         QQuickItem *badge = findItem(second, QStringLiteral("resultShortcutBadge"));
@@ -311,7 +369,7 @@ private Q_SLOTS:
         const QString projectId = host.attachProject(QStringLiteral("site"));
         QQuickItem *row = nullptr;
         QTRY_VERIFY((row = host.find(QStringLiteral("projectFolderRow_") + projectId)));
-        QObject *menu = row->findChild<QObject *>(QStringLiteral("projectFolderMenu"));
+        QObject *menu = openFolderMenu(host, row);
         QVERIFY(menu);
         QCOMPARE(menuTexts(menu), QStringList({I18n::t("workspace.project.newChat"), I18n::t("workspace.project.revealInFinder"),
                                                QString(), I18n::t("workspace.project.removeFromAgent")}));
@@ -349,7 +407,7 @@ private Q_SLOTS:
 
         QQuickItem *row = nullptr;
         QTRY_VERIFY((row = host.find(QStringLiteral("projectFolderRow_") + projectId)));
-        trigger(row->findChild<QObject *>(QStringLiteral("projectFolderMenu")), 3);
+        trigger(openFolderMenu(host, row), 3);
         QObject *dialog = host.view->findChild<QObject *>(QStringLiteral("removeProjectDialog"));
         QVERIFY(dialog);
         QTRY_VERIFY(dialog->property("visible").toBool());

@@ -1,6 +1,7 @@
 #include "Features/Chat/Markdown/MarkdownPageScheme.h"
 #include "Features/Chat/Markdown/MarkdownWebContext.h"
 #include "Features/FileEditor/Preview/HtmlPreviewScheme.h"
+#include "Features/FileEditor/ViewModels/FileEditorPanelOperations.h"
 #include "Features/FileEditor/ViewModels/FileEditorPanelViewModel.h"
 
 #include <QDir>
@@ -64,6 +65,7 @@ class tst_FileEditorViews : public QObject
 private slots:
     void htmlPreviewReadsOnlyItsOwnFolder();
     void codeEditorColoursItsTextAndClosesCleanly();
+    void closingUnsavedEditsAsksFirst();
 
 private:
     static void show(QQuickView &window, const QString &qml, const QVariantMap &properties);
@@ -185,6 +187,52 @@ FileEditorPanel {}
     QCOMPARE(panel.content(), u"y = 2\nx = 1\n# done\nz = 3\n"_s);
     QTRY_VERIFY(!document->findBlockByNumber(2).layout()->formats().isEmpty());
     window.reset();
+}
+
+// The question about unsaved edits is made when the panel first asks it;
+// Cancel keeps the file open, a later close asks again in the same dialog,
+// and Discard closes.
+void tst_FileEditorViews::closingUnsavedEditsAsksFirst()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"notes.md"_s);
+    writeBytes(path, "# Notes\n");
+    int closes = 0;
+    FileEditorPanelOperations operations;
+    operations.close = [&closes] { ++closes; };
+    FileEditorPanelViewModel panel(path, operations);
+    panel.load();
+    QTRY_VERIFY(!panel.isLoading());
+    panel.toggleMode();
+    panel.setContent(panel.content() + u"more\n"_s);
+
+    QQuickView window;
+    MarkdownWebContext webContext;
+    show(window, uR"(
+import QtQuick
+import Zorvath.Features.FileEditor
+FileEditorPanel {}
+)"_s, {{u"panel"_s, QVariant::fromValue(&panel)}, {u"webContext"_s, QVariant::fromValue(&webContext)}});
+    if (QTest::currentTestFailed())
+        return;
+    QObject *root = window.rootObject();
+    QVERIFY(!root->findChild<QObject *>(u"unsavedChangesDialog"_s));
+
+    panel.requestClose();
+    QObject *dialog = root->findChild<QObject *>(u"unsavedChangesDialog"_s);
+    QVERIFY(dialog);
+    QTRY_VERIFY(dialog->property("opened").toBool());
+    QVERIFY(QMetaObject::invokeMethod(dialog->findChild<QObject *>(u"unsavedCancel"_s), "clicked"));
+    QTRY_VERIFY(!dialog->property("visible").toBool());
+    QVERIFY(!panel.showDiscardConfirm());
+    QCOMPARE(closes, 0);
+
+    panel.requestClose();
+    QCOMPARE(root->findChild<QObject *>(u"unsavedChangesDialog"_s), dialog);
+    QTRY_VERIFY(dialog->property("opened").toBool());
+    QVERIFY(QMetaObject::invokeMethod(dialog->findChild<QObject *>(u"unsavedDiscard"_s), "clicked"));
+    QCOMPARE(closes, 1);
+    QVERIFY(!panel.showDiscardConfirm());
 }
 
 int main(int argc, char *argv[])

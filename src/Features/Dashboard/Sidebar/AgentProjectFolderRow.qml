@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Zorvath.DesignSystem
 import Zorvath.Localization
 
@@ -12,6 +11,7 @@ SidebarCollapsibleRow {
     required property string projectId
     required property string displayName
     required property bool isCollapsed
+    required property SidebarViewState sidebar
 
     signal newSession()
     signal revealInFinder()
@@ -35,25 +35,6 @@ SidebarCollapsibleRow {
             onClicked: folder.newSession()
         }
     ]
-    onContextMenuRequested: folderMenu.popup()
-
-    Menu {
-        id: folderMenu
-        objectName: "projectFolderMenu"
-
-        MenuItem {
-            text: I18n.t("workspace.project.newChat")
-            onTriggered: folder.newSession()
-        }
-        MenuItem {
-            text: I18n.t("workspace.project.revealInFinder")
-            onTriggered: folder.revealInFinder()
-        }
-        MenuSeparator {}
-        MenuItem {
-            text: I18n.t("workspace.project.removeFromAgent")
-            palette.windowText: AppAppearance.dangerColor
-            onTriggered: folder.removeFromAgent()
-        }
-    }
+    // The sidebar's one folder menu answers a right click.
+    onContextMenuRequested: folder.sidebar.projectMenuRequested(folder)
 }

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Zorvath.DesignSystem
 import Zorvath.Features.Dashboard
@@ -67,27 +66,17 @@ Column {
                 symbol: section.isFiltered ? "line.3.horizontal.decrease.circle.fill" : "line.3.horizontal.decrease"
                 tint: section.isFiltered ? AppAppearance.accentColor : AppAppearance.secondaryLabelColor
                 tooltip: I18n.t("dashboard.session.filter.tooltip")
-                onClicked: filterMenu.popup(filterButton, 0, filterButton.height)
+                onClicked: {
+                    filterMenu.isWanted = true
+                    const menu = filterMenu.item as SidebarSessionFilterMenu
+                    menu.popup(filterButton, 0, filterButton.height)
+                }
 
-                Menu {
+                FileLoader {
                     id: filterMenu
-                    Repeater {
-                        model: [
-                            { key: "dashboard.session.filter.active", filter: ChatSessionListFilter.Active },
-                            { key: "dashboard.session.filter.archived", filter: ChatSessionListFilter.Archived },
-                            { key: "dashboard.session.filter.all", filter: ChatSessionListFilter.All }
-                        ]
-                        delegate: MenuItem {
-                            required property var modelData
-                            text: I18n.t(modelData.key)
-                            checkable: true
-                            checked: section.sidebarState.sessionListFilter === modelData.filter
-                            onTriggered: {
-                                section.sidebar.clearSessionRowState()
-                                section.actions.setSessionListFilter(modelData.filter)
-                            }
-                        }
-                    }
+                    file: Qt.resolvedUrl("SidebarSessionFilterMenu.qml")
+                    keepsItem: true
+                    initialProperties: ({ sidebar: section.sidebar })
                 }
             }
             SidebarIconButton {
@@ -158,7 +147,7 @@ Column {
                     section.sidebar.setAgentExpanded(agentId, true)
                     section.actions.selectAgentChat(agentId)
                 }
-                onContextMenuRequested: agentMenu.popup()
+                onContextMenuRequested: section.sidebar.agentMenuRequested(agentRow.agentId, agentRow.isRemovable)
                 hoverActions: [
                     SidebarIconButton {
                         symbol: "folder.badge.plus"
@@ -203,6 +192,7 @@ Column {
 
                         objectName: "projectFolderRow_" + folderRow.projectId
                         width: agentRow.width
+                        sidebar: section.sidebar
                         isDark: section.sidebar.isDark
                         onToggled: {
                             section.sidebar.clearSessionRowState()
@@ -241,27 +231,6 @@ Column {
                         sourceModel: section.sidebarState.sessionList
                         agentId: agentRow.agentId
                         filter: section.sidebarState.sessionListFilter
-                    }
-                }
-
-                Menu {
-                    id: agentMenu
-                    objectName: "agentMenu_" + agentRow.agentId
-                    MenuItem {
-                        text: I18n.t("dashboard.agent.addWorkFolder")
-                        onTriggered: section.actions.openProject(agentRow.agentId)
-                    }
-                    // Hidden items keep no height, so the menu shows no empty row.
-                    MenuSeparator {
-                        visible: agentRow.isRemovable
-                        height: visible ? implicitHeight : 0
-                    }
-                    MenuItem {
-                        objectName: "removeAgentItem"
-                        visible: agentRow.isRemovable
-                        height: visible ? implicitHeight : 0
-                        text: I18n.t("dashboard.agent.remove.title")
-                        onTriggered: section.sidebar.deleteAgentConfirmId = agentRow.agentId
                     }
                 }
             }

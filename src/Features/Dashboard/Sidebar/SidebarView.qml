@@ -24,7 +24,6 @@ Rectangle {
     readonly property DashboardSidebarState sidebarState: snapshot
     readonly property DashboardSidebarActions actions: sidebarActions
     readonly property SidebarViewState viewState: viewState
-    property SidebarSessionMenu sessionMenu: null
 
     implicitWidth: 260
     color: AppAppearance.windowBackgroundColor
@@ -231,70 +230,123 @@ Rectangle {
         }
     }
 
-    SidebarConfirmDialog {
-        objectName: "removeAgentDialog"
-        visible: viewState.deleteAgentConfirmId.length > 0
-        title: I18n.t("dashboard.agent.remove.title")
-        message: snapshot.isAgentListed(viewState.deleteAgentConfirmId)
-                 ? I18n.format("dashboard.agent.remove.message", undefined, [snapshot.agentName(viewState.deleteAgentConfirmId)])
-                 : ""
-        confirmObjectName: "confirmRemoveAgent"
-        onConfirmed: viewState.confirmAgentRemoval()
-        onClosed: viewState.deleteAgentConfirmId = ""
+    // The dialogs, cards and the sheet below are made from their files the
+    // first time they are asked for, then kept; the window builds none of
+    // them before its first frame.
+    FileLoader {
+        file: Qt.resolvedUrl("SidebarRemoveAgentDialog.qml")
+        isWanted: viewState.deleteAgentConfirmId.length > 0
+        keepsItem: true
+        initialProperties: ({ sidebar: viewState })
+    }
+    FileLoader {
+        file: Qt.resolvedUrl("SidebarRemoveProjectDialog.qml")
+        isWanted: viewState.removeProjectId.length > 0
+        keepsItem: true
+        initialProperties: ({ sidebar: viewState })
     }
 
-    SidebarConfirmDialog {
-        objectName: "removeProjectDialog"
-        visible: viewState.removeProjectId.length > 0
-        title: I18n.t("dashboard.project.remove.title")
-        message: I18n.format("dashboard.project.remove.message", undefined,
-                             [viewState.removeProjectName, viewState.removeProjectChatCount,
-                              snapshot.agentName(viewState.removeProjectAgentId)])
-        confirmObjectName: "confirmRemoveProject"
-        onConfirmed: viewState.confirmProjectRemoval()
-        onClosed: viewState.cancelProjectRemoval()
+    // The rows' context menus, one of each kind for the whole sidebar, made
+    // at the first right click on such a row.
+    FileLoader {
+        id: sessionMenu
+        file: Qt.resolvedUrl("SidebarSessionMenu.qml")
+        keepsItem: true
+        initialProperties: ({ sidebar: viewState })
     }
-
-    // The chat rows' one context menu, made at the first right click on a row.
-    Component {
-        id: sessionMenuComponent
-        SidebarSessionMenu {}
+    FileLoader {
+        id: agentMenu
+        file: Qt.resolvedUrl("SidebarAgentMenu.qml")
+        keepsItem: true
+        initialProperties: ({ sidebar: viewState })
+    }
+    FileLoader {
+        id: projectFolderMenu
+        file: Qt.resolvedUrl("SidebarProjectFolderMenu.qml")
+        keepsItem: true
     }
     Connections {
         target: viewState
         function onSessionMenuRequested(sessionId: string, title: string, isPinned: bool, isArchived: bool) {
-            if (!root.sessionMenu)
-                root.sessionMenu = sessionMenuComponent.createObject(root, { sidebar: viewState }) as SidebarSessionMenu
-            root.sessionMenu.show(sessionId, title, isPinned, isArchived)
+            sessionMenu.isWanted = true
+            const menu = sessionMenu.item as SidebarSessionMenu
+            menu.show(sessionId, title, isPinned, isArchived)
+        }
+        function onAgentMenuRequested(agentId: string, isRemovable: bool) {
+            agentMenu.isWanted = true
+            const menu = agentMenu.item as SidebarAgentMenu
+            menu.show(agentId, isRemovable)
+        }
+        function onProjectMenuRequested(row: Item) {
+            projectFolderMenu.isWanted = true
+            const menu = projectFolderMenu.item as SidebarProjectFolderMenu
+            menu.show(row as AgentProjectFolderRow)
         }
     }
 
-    SessionRenameOverlay {
+    FileLoader {
         id: renameOverlay
         parent: root.Window.contentItem
+        anchors.fill: parent
         z: 1000
         // Reparented into the window, the card follows its own flag only.
-        visible: renameOverlay.isPresented
-        isDark: viewState.isDark
-        onSaveRequested: (sessionId, title) => sidebarActions.renameSession(sessionId, title)
+        visible: renameOverlay.item !== null && (renameOverlay.item as SessionRenameOverlay).isPresented
+        file: Qt.resolvedUrl("SessionRenameOverlay.qml")
+        keepsItem: true
+        initialProperties: ({ isDark: Qt.binding(() => viewState.isDark) })
+
+        function begin(sessionId, title) {
+            renameOverlay.isWanted = true
+            const made = renameOverlay.item as SessionRenameOverlay
+            made.begin(sessionId, title)
+        }
+    }
+    Connections {
+        target: renameOverlay.item as SessionRenameOverlay
+        function onSaveRequested(sessionId: string, title: string) { sidebarActions.renameSession(sessionId, title) }
     }
 
-    CreateAgentSheet {
+    FileLoader {
         id: createAgentSheet
-        page: root.dashboard.createAgentSheet
-        onCreatedWithId: agentId => sidebarActions.selectCreatedAgent(agentId)
+        file: "qrc:/qt/qml/Zorvath/Features/Agents/SubAgents/CreateAgentSheet.qml"
+        keepsItem: true
+        initialProperties: ({ page: Qt.binding(() => root.dashboard.createAgentSheet) })
+
+        function open() {
+            createAgentSheet.isWanted = true
+            const made = createAgentSheet.item as CreateAgentSheet
+            made.open()
+        }
+    }
+    Connections {
+        target: createAgentSheet.item as CreateAgentSheet
+        function onCreatedWithId(agentId: string) { sidebarActions.selectCreatedAgent(agentId) }
     }
 
-    GlobalSessionSearchOverlay {
+    FileLoader {
         id: searchOverlay
-        objectName: "globalSessionSearchOverlay"
         parent: root.Window.contentItem
+        anchors.fill: parent
         z: 1000
         // Reparented into the window, the card follows its own flag only.
-        visible: searchOverlay.isPresented
-        isDark: viewState.isDark
-        sidebarState: snapshot
-        onChosen: (sessionId) => sidebarActions.switchSessionGlobally(sessionId)
+        visible: searchOverlay.item !== null && (searchOverlay.item as GlobalSessionSearchOverlay).isPresented
+        file: Qt.resolvedUrl("GlobalSessionSearchOverlay.qml")
+        keepsItem: true
+        initialProperties: ({
+            objectName: "globalSessionSearchOverlay",
+            isDark: Qt.binding(() => viewState.isDark),
+            sidebarState: snapshot
+        })
+
+        function open() {
+            searchOverlay.isWanted = true
+            const made = searchOverlay.item as GlobalSessionSearchOverlay
+            made.open()
+        }
+    }
+    Connections {
+        target: searchOverlay.item as GlobalSessionSearchOverlay
+        function onChosen(sessionId: string) { sidebarActions.switchSessionGlobally(sessionId) }
     }
 
     // Each dialog is made from its file when asked for, so the window loads

@@ -28,6 +28,10 @@ QtObject {
 
     // A right click on a chat row; the sidebar's one row menu answers it.
     signal sessionMenuRequested(string sessionId, string title, bool isPinned, bool isArchived)
+    // A right click on an agent row or a project folder row; the sidebar's one menu of each answers it.
+    // The folder row goes as an Item: naming its type here would make the two files need each other.
+    signal agentMenuRequested(string agentId, bool isRemovable)
+    signal projectMenuRequested(Item row)
 
     // A pending delete confirmation or hover mark never outlives a click elsewhere.
     function clearSessionRowState() {

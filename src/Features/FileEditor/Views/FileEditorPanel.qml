@@ -332,7 +332,11 @@ Rectangle {
         onActivated: root.panel.find()
     }
 
-    UnsavedChangesDialog {
-        panel: root.panel
+    // Made at the first question, then kept: it follows the panel's later questions itself.
+    FileLoader {
+        file: Qt.resolvedUrl("UnsavedChangesDialog.qml")
+        isWanted: root.panel.showDiscardConfirm
+        keepsItem: true
+        initialProperties: ({ panel: Qt.binding(() => root.panel) })
     }
 }

@@ -75,19 +75,28 @@ AbstractButton {
         width: coordinator.panelRect.width
         height: coordinator.panelRect.height
 
-        SettingsShortcutMenu {
+        // The menu is made from its file at the first request, before the
+        // panel is placed, so the placement knows its size; then kept.
+        FileLoader {
             id: menu
             width: parent.width
             height: Math.min(menu.implicitHeight, parent.height)
             // The glass's shadow spills past the card unless a short window cuts the card.
             clip: menu.implicitHeight > panel.height
-            visible: panel.visible
-            viewModel: root.shortcutState
+            file: Qt.resolvedUrl("SettingsShortcutMenu.qml")
+            isWanted: coordinator.isPresented
+            keepsItem: true
+            initialProperties: ({
+                visible: Qt.binding(() => panel.visible),
+                viewModel: Qt.binding(() => root.shortcutState)
+            })
             onImplicitHeightChanged: coordinator.updateContentSize(menu.implicitWidth, menu.implicitHeight)
-            Component.onCompleted: coordinator.updateContentSize(menu.implicitWidth, menu.implicitHeight)
-            onLoadShortcutData: root.loadShortcutData()
-            onDismiss: coordinator.isPresented = false
-            onOpenSettingsSection: section => {
+        }
+        Connections {
+            target: menu.item
+            function onLoadShortcutData() { root.loadShortcutData() }
+            function onDismiss() { coordinator.isPresented = false }
+            function onOpenSettingsSection(section: string) {
                 coordinator.isPresented = false
                 root.openSettingsSection(section)
             }

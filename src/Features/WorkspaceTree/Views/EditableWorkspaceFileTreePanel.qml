@@ -22,6 +22,12 @@ Item {
 
     Component.onCompleted: root.tree.shown()
 
+    function showMenu(path: string, isDirectory: bool) {
+        menu.isWanted = true
+        const made = menu.item as WorkspaceFileContextMenu
+        made.show(path, isDirectory)
+    }
+
     ListView {
         id: list
         objectName: "workspaceFileTreeList"
@@ -100,7 +106,7 @@ Item {
                         acceptedButtons: Qt.LeftButton | Qt.RightButton
                         onClicked: mouse => {
                             if (mouse.button === Qt.RightButton)
-                                menu.show(entry.path, entry.isDirectory)
+                                root.showMenu(entry.path, entry.isDirectory)
                             else
                                 root.tree.activate(entry.path, entry.isDirectory)
                         }
@@ -124,11 +130,18 @@ Item {
         }
     }
 
-    WorkspaceFileContextMenu {
+    // The rows' one menu and the delete question are made from their files
+    // when first needed, then kept.
+    FileLoader {
         id: menu
-        tree: root.tree
+        file: Qt.resolvedUrl("WorkspaceFileContextMenu.qml")
+        keepsItem: true
+        initialProperties: ({ tree: Qt.binding(() => root.tree) })
     }
-    WorkspaceFileDeleteDialog {
-        tree: root.tree
+    FileLoader {
+        file: Qt.resolvedUrl("WorkspaceFileDeleteDialog.qml")
+        isWanted: root.tree.deleteConfirmPath.length > 0
+        keepsItem: true
+        initialProperties: ({ tree: Qt.binding(() => root.tree) })
     }
 }

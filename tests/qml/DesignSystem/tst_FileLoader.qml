@@ -1,0 +1,87 @@
+import QtQuick
+import QtTest
+import Zorvath.DesignSystem
+
+Item {
+    id: root
+    width: 200
+    height: 200
+
+    property string label: ""
+
+    Component {
+        id: loaderComponent
+        FileLoader {
+            file: Qt.resolvedUrl("FileLoaderProbe.qml")
+            initialProperties: ({ label: Qt.binding(() => root.label) })
+        }
+    }
+
+    TestCase {
+        name: "FileLoader"
+        when: windowShown
+
+        function init() {
+            root.label = "first"
+        }
+
+        // Nothing is made until it is wanted; what is made keeps its initial
+        // bindings; an unwanted view is dropped and made anew, or kept with its state.
+        function test_followsWhetherItIsWanted_data() {
+            return [
+                { tag: "made anew", keepsItem: false },
+                { tag: "kept", keepsItem: true }
+            ]
+        }
+        function test_followsWhetherItIsWanted(data) {
+            const loader = createTemporaryObject(loaderComponent, root, { keepsItem: data.keepsItem })
+            compare(loader.item, null)
+            compare(loader.status, Loader.Null)
+
+            loader.isWanted = true
+            const made = loader.item
+            verify(made)
+            compare(made.label, "first")
+            root.label = "second"
+            compare(made.label, "second", "an initial binding stays bound")
+            made.edits = 1
+
+            loader.isWanted = false
+            compare(loader.item === made, data.keepsItem)
+            if (!data.keepsItem)
+                compare(loader.status, Loader.Null)
+
+            loader.isWanted = true
+            compare(loader.item === made, data.keepsItem)
+            compare(loader.item.edits, data.keepsItem ? 1 : 0)
+            compare(loader.item.label, "second")
+        }
+
+        function test_aViewWantedFromTheStartIsMadeWithTheLoader() {
+            const loader = createTemporaryObject(loaderComponent, root, { isWanted: true })
+            verify(loader.item)
+            compare(loader.item.label, "first")
+        }
+
+        // Made off the current frame; asking again while it loads starts no second load.
+        function test_anAsynchronousViewArrivesLater() {
+            const loader = createTemporaryObject(loaderComponent, root, { asynchronous: true, keepsItem: true })
+            itemChanges.clear()
+            itemChanges.target = loader
+            loader.isWanted = true
+            compare(loader.status, Loader.Loading)
+            compare(loader.item, null)
+            loader.isWanted = false
+            loader.isWanted = true
+            tryCompare(loader, "status", Loader.Ready)
+            compare(itemChanges.count, 1)
+            root.label = "second"
+            compare(loader.item.label, "second")
+        }
+    }
+
+    SignalSpy {
+        id: itemChanges
+        signalName: "itemChanged"
+    }
+}
