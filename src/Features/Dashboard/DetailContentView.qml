@@ -45,11 +45,18 @@ RowLayout {
         }
     }
 
-    CollabSidePanel {
+    // The collaboration region is made from its file the first time it
+    // shows, then kept.
+    FileLoader {
         Layout.fillHeight: true
         visible: root.windowState.showCollabPanel
-        windowState: root.windowState
-        panel: root.pages.collabPanel
+        file: Qt.resolvedUrl("CollabSidePanel.qml")
+        isWanted: root.windowState.showCollabPanel
+        keepsItem: true
+        initialProperties: ({
+            windowState: Qt.binding(() => root.windowState),
+            panel: Qt.binding(() => root.pages.collabPanel)
+        })
     }
 
     Item {
@@ -122,12 +129,11 @@ RowLayout {
                 readonly property bool isConfiguration: page.modelData === DashboardTab.Config
                 anchors.fill: parent
 
-                DashboardPageHost {
+                FileLoader {
                     anchors.fill: parent
-                    active: !page.isConfiguration
-                    tab: page.modelData
-                    dashboard: root.dashboard
-                    pages: root.pages
+                    file: Qt.resolvedUrl("DashboardPageHost.qml")
+                    isWanted: !page.isConfiguration
+                    initialProperties: ({ tab: page.modelData, dashboard: root.dashboard, pages: root.pages })
                 }
                 FileLoader {
                     anchors.fill: parent

@@ -116,7 +116,6 @@ Item {
 
         // The card is made from its file the first time the list opens, then kept.
         contentItem: FileLoader {
-            id: card
             file: Qt.resolvedUrl("SessionTitleUserMessagesPopoverContent.qml")
             isWanted: panel.visible
             keepsItem: true
@@ -124,7 +123,7 @@ Item {
         }
     }
     Connections {
-        target: card.item as SessionTitleUserMessagesPopoverContent
+        target: (panel.contentItem as FileLoader).item as SessionTitleUserMessagesPopoverContent
         function onTapMessage(messageId: string) {
             root.closeImmediately()
             root.tapMessage(messageId)

@@ -30,14 +30,25 @@ Item {
 
     Component.onCompleted: root.pane.paneAppeared()
 
-    WorkspaceOutputsPaneHeader {
+    // The header and the outputs list are made from their files when the
+    // inspector first shows, so a window that starts with the inspector
+    // closed builds neither.
+    FileLoader {
         id: header
-        objectName: "workspaceOutputsHeader"
         width: root.width
         visible: root.pane.showsHeader
-        isProjectFilesVisible: root.pane.isProjectFilesVisible
-        onOpenFolder: root.pane.openFolder()
-        onToggleProjectFiles: root.pane.toggleWorkspaceProjectFiles()
+        file: Qt.resolvedUrl("WorkspaceOutputsPaneHeader.qml")
+        isWanted: root.visible
+        keepsItem: true
+        initialProperties: ({
+            objectName: "workspaceOutputsHeader",
+            isProjectFilesVisible: Qt.binding(() => root.pane.isProjectFilesVisible)
+        })
+    }
+    Connections {
+        target: header.item as WorkspaceOutputsPaneHeader
+        function onOpenFolder() { root.pane.openFolder() }
+        function onToggleProjectFiles() { root.pane.toggleWorkspaceProjectFiles() }
     }
     Rectangle {
         y: header.height
@@ -47,8 +58,6 @@ Item {
         color: AppAppearance.separatorColor
     }
 
-    // The outputs list is made from its file when the inspector first shows,
-    // so a window that starts with the inspector closed builds none of it.
     FileLoader {
         id: list
         file: "qrc:/qt/qml/Zorvath/Features/WorkspaceTree/Views/WorkspaceFilePanel.qml"

@@ -275,17 +275,18 @@ private Q_SLOTS:
         QVERIFY(!host.page());
     }
 
+    // The region is made the first time it shows, then kept, following the window state.
     void theCollaborationRegionFollowsTheWindowState()
     {
         Host host;
         QVERIFY(host.build());
         DashboardWindowState *state = host.harness.vm().windowState();
+        QVERIFY(!host.find("collabPanel"));
+
+        state->setShowCollabPanel(true);
         QQuickItem *panel = host.find("collabPanel");
         QQuickItem *strip = host.find("collabCollapsedStrip");
         QVERIFY(panel && strip);
-        QVERIFY(!panel->isVisible());
-
-        state->setShowCollabPanel(true);
         QVERIFY(panel->isVisible());
         QVERIFY(!strip->isVisible());
         QTRY_COMPARE(panel->width(), 320.0);
@@ -293,6 +294,10 @@ private Q_SLOTS:
         state->setCollabPanelCollapsed(true);
         QVERIFY(!panel->isVisible());
         QVERIFY(strip->isVisible());
+
+        state->setShowCollabPanel(false);
+        QVERIFY(!strip->isVisible());
+        QCOMPARE(host.find("collabPanel"), panel);
     }
 
     // Once the engine exists the region hosts the panel, whose collapse and
