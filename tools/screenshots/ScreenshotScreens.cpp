@@ -462,15 +462,12 @@ QCoro::Task<Result> serveUpdateFeed(UpdateScene scene)
     co_return Result{};
 }
 
-// Asks to remove the project from its agent, through its folder row's menu.
+// Asks to remove the project from its agent, as its folder row's menu does
+// (the sidebar's one folder menu is made only at a right click).
 Result askProjectRemoval(ScreenshotStage &stage, const QString &projectId)
 {
     QQuickItem *row = ScreenshotStage::itemNamed(stage.window()->contentItem(), QStringLiteral("projectFolderRow_") + projectId);
-    QObject *menu = row ? row->findChild<QObject *>(QStringLiteral("projectFolderMenu")) : nullptr;
-    QQuickItem *remove = nullptr;
-    if (menu)
-        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, remove), Q_ARG(int, 3));
-    if (!remove || !QMetaObject::invokeMethod(remove, "triggered"))
+    if (!row || !QMetaObject::invokeMethod(row, "removeFromAgent"))
         return std::unexpected(QStringLiteral("no remove action on the project's folder row"));
     return {};
 }
