@@ -84,9 +84,19 @@ ApplicationWindow {
         onActivated: window.app.appDelegate.quitApp()
     }
 
-    TrayPopup {
+    // The tray icon's popup window is made from its file at the first click
+    // on the icon, then kept, so a start builds no second window.
+    FileLoader {
         id: trayPopup
-        appDelegate: window.app ? window.app.appDelegate : null
+        file: Qt.resolvedUrl("Views/TrayPopup.qml")
+        keepsItem: true
+        initialProperties: ({ appDelegate: Qt.binding(() => window.app ? window.app.appDelegate : null) })
+
+        function toggle() {
+            trayPopup.isWanted = true
+            const popup = trayPopup.item as TrayPopup
+            popup.toggle()
+        }
     }
 
     Connections {
