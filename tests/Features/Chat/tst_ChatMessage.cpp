@@ -96,6 +96,34 @@ private Q_SLOTS:
         QVERIFY(!ChatMessage::fromJson(QJsonDocument::fromJson(json.toUtf8()).object()).has_value());
     }
 
+    // The fields are checked in a fixed order, whatever order the file has
+    // them in: the error names the first that fails.
+    void firstFailingFieldIsNamed_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("null id") << R"({"id":null,"role":"user","content":""})" << R"(key "id" is missing)";
+        QTest::newRow("role before content") << R"({"id":"6f9619ff-8b86-d011-b42d-00c04fc964ff"})"
+                                             << R"(key "role" is missing)";
+        QTest::newRow("agent before date, written after it")
+            << R"({"timestamp":"yesterday","agentId":3,"id":"6f9619ff-8b86-d011-b42d-00c04fc964ff","role":"user","content":""})"
+            << R"(key "agentId" is not a string)";
+        QTest::newRow("attachments before dates")
+            << R"({"completedAt":"later","attachments":["relative/path"],"id":"6f9619ff-8b86-d011-b42d-00c04fc964ff","role":"user","content":""})"
+            << R"(key "attachments" holds a value that is not an absolute URL)";
+        QTest::newRow("unknown keys are skipped")
+            << R"({"zzz":1,"aaa":"x","id":"6f9619ff-8b86-d011-b42d-00c04fc964ff","role":"user","content":"","completedAt":"later"})"
+            << R"(key "completedAt" is not a date)";
+    }
+    void firstFailingFieldIsNamed()
+    {
+        QFETCH(QString, json);
+        QFETCH(QString, error);
+        const auto message = ChatMessage::fromJson(QJsonDocument::fromJson(json.toUtf8()).object());
+        QVERIFY(!message.has_value());
+        QCOMPARE(message.error(), error);
+    }
+
     // Dates in the written forms take a quick path; every answer must be the
     // one the general ISO reader gives, impossible dates included.
     void datesReadAsTheIsoReaderDoes_data()

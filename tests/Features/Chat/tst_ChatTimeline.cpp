@@ -186,6 +186,40 @@ private Q_SLOTS:
         QVERIFY(build({question}, {}, {}, root).messageRows.first().fileReferences.isEmpty());
     }
 
+    // The rows read together share their file lookups; a row read after the
+    // rows changed sees a file written meanwhile.
+    void listModelFileReferencesSeeFilesWrittenSinceTheRowsChanged_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("reply appended") << "append";
+        QTest::newRow("reply rewritten") << "replace";
+        QTest::newRow("chat switched") << "reset";
+    }
+    void listModelFileReferencesSeeFilesWrittenSinceTheRowsChanged()
+    {
+        QFETCH(QString, change);
+        TestHome home;
+        home.writeFile("ws/old.md", "x");
+        using Model = ChatTimelineListModel;
+        Model model;
+        model.setWorkspaceRootPath(home.filePath("ws"));
+        const ChatMessage question = user("what changed?");
+        ChatMessage answer = reply("see old.md, new.md is next");
+        model.reset({question, answer}, {}, {});
+        QCOMPARE(model.index(1).data(Model::FileReferencesRole).toStringList(), QStringList{home.filePath("ws/old.md")});
+
+        home.writeFile("ws/new.md", "x");
+        answer.content = QStringLiteral("wrote new.md");
+        if (change == QLatin1String("append"))
+            model.appendMessage(reply(answer.content));
+        else if (change == QLatin1String("replace"))
+            model.replaceMessage(answer);
+        else
+            model.reset({user("again"), reply(answer.content)}, {}, {});
+        const int last = model.rowCount() - 1;
+        QCOMPARE(model.index(last).data(Model::FileReferencesRole).toStringList(), QStringList{home.filePath("ws/new.md")});
+    }
+
     void cacheHonoursTailAndReuses()
     {
         QList<ChatMessage> messages;

@@ -200,5 +200,36 @@ Item {
             if (!data.live)
                 compare(duration[0].text, "Working")
         }
+
+        // The header's phase label, live time and activity chevron come and
+        // go with the run and the activity of the same answer.
+        function test_workStatusPartsFollowTheRun() {
+            const bubble = createTemporaryObject(bubbleComponent, root, {
+                role: ChatTimelineListModel.MessageRole.Assistant,
+                content: "Half an answer",
+                taskStatus: ChatTimelineListModel.TaskStatus.Loading,
+                runPhase: ChatTimelineListModel.RunPhase.Streaming
+            })
+            compare(visibleChildren(bubble, "elapsedText").length, 1)
+            compare(visibleChildren(bubble, "phaseText").length, 0)
+            compare(visibleChildren(bubble, "chevron").length, 0)
+
+            bubble.runPhase = ChatTimelineListModel.RunPhase.ConnectionLost
+            compare(visibleChildren(bubble, "elapsedText").length, 0)
+            const phase = visibleChildren(bubble, "phaseText")
+            compare(phase.length, 1)
+            compare(phase[0].text, "Connection lost")
+
+            bubble.activityEvents = [{ id: "e1", kind: "readFiles", title: "Read 1 file", systemImage: "doc",
+                                       count: 1, detail: undefined, details: ["a.cpp"] }]
+            compare(visibleChildren(bubble, "chevron").length, 1)
+
+            bubble.runPhase = ChatTimelineListModel.RunPhase.Completed
+            bubble.taskStatus = ChatTimelineListModel.TaskStatus.Completed
+            bubble.completedAt = new Date()
+            compare(visibleChildren(bubble, "phaseText").length, 0)
+            compare(visibleChildren(bubble, "elapsedText").length, 0)
+            compare(visibleChildren(bubble, "durationText").length, 1)
+        }
     }
 }

@@ -3,6 +3,7 @@
 #include "Platform/IsoDateText.h"
 #include "Platform/JsonFieldReaders.h"
 
+#include <QHash>
 #include <QJsonArray>
 
 #include <algorithm>
@@ -17,9 +18,75 @@ Error keyError(const char *key, const char *what)
     return Error(QStringLiteral("key \"%1\" %2").arg(QLatin1String(key), QLatin1String(what)));
 }
 
-std::expected<std::optional<QUuid>, QString> optionalUuid(const QJsonObject &object, const char *key)
+// A message's fields, taken in one pass over its object: a chat file holds
+// thousands of messages, and a lookup per field searched the keys again for each.
+struct MessageFields
 {
-    auto text = optionalString(object, key);
+    QJsonValue id{QJsonValue::Undefined};
+    QJsonValue role{QJsonValue::Undefined};
+    QJsonValue content{QJsonValue::Undefined};
+    QJsonValue agentId{QJsonValue::Undefined};
+    QJsonValue agentEmoji{QJsonValue::Undefined};
+    QJsonValue taskStatus{QJsonValue::Undefined};
+    QJsonValue gatewayEntryId{QJsonValue::Undefined};
+    QJsonValue idempotencyKey{QJsonValue::Undefined};
+    QJsonValue attachments{QJsonValue::Undefined};
+    QJsonValue scrollTargetId{QJsonValue::Undefined};
+    QJsonValue timestamp{QJsonValue::Undefined};
+    QJsonValue completedAt{QJsonValue::Undefined};
+    QJsonValue activityEvents{QJsonValue::Undefined};
+};
+
+MessageFields messageFields(const QJsonObject &object)
+{
+    using Field = QJsonValue MessageFields::*;
+    static const QHash<QString, Field> fieldsByKey{
+        {QStringLiteral("id"), &MessageFields::id},
+        {QStringLiteral("role"), &MessageFields::role},
+        {QStringLiteral("content"), &MessageFields::content},
+        {QStringLiteral("agentId"), &MessageFields::agentId},
+        {QStringLiteral("agentEmoji"), &MessageFields::agentEmoji},
+        {QStringLiteral("taskStatus"), &MessageFields::taskStatus},
+        {QStringLiteral("gatewayEntryId"), &MessageFields::gatewayEntryId},
+        {QStringLiteral("idempotencyKey"), &MessageFields::idempotencyKey},
+        {QStringLiteral("attachments"), &MessageFields::attachments},
+        {QStringLiteral("scrollTargetId"), &MessageFields::scrollTargetId},
+        {QStringLiteral("timestamp"), &MessageFields::timestamp},
+        {QStringLiteral("completedAt"), &MessageFields::completedAt},
+        {QStringLiteral("activityEvents"), &MessageFields::activityEvents},
+    };
+    MessageFields fields;
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        if (const auto field = fieldsByKey.constFind(it.key()); field != fieldsByKey.cend())
+            fields.*(*field) = it.value();
+    }
+    return fields;
+}
+
+// As JsonFieldReaders::optionalString, over a field already taken. Named apart
+// from the readers: in a unity build their names would hide the readers' ones.
+std::expected<std::optional<QString>, QString> optionalStringField(const QJsonValue &value, const char *key)
+{
+    if (isAbsent(value))
+        return std::optional<QString>();
+    if (!value.isString())
+        return keyError(key, "is not a string");
+    return std::optional<QString>(value.toString());
+}
+
+std::expected<QString, QString> requiredStringField(const QJsonValue &value, const char *key)
+{
+    auto text = optionalStringField(value, key);
+    if (!text)
+        return Error(text.error());
+    if (!*text)
+        return keyError(key, "is missing");
+    return **text;
+}
+
+std::expected<std::optional<QUuid>, QString> optionalUuidField(const QJsonValue &value, const char *key)
+{
+    auto text = optionalStringField(value, key);
     if (!text)
         return Error(text.error());
     if (!*text)
@@ -30,9 +97,9 @@ std::expected<std::optional<QUuid>, QString> optionalUuid(const QJsonObject &obj
     return uuid;
 }
 
-std::expected<std::optional<QDateTime>, QString> optionalDate(const QJsonObject &object, const char *key)
+std::expected<std::optional<QDateTime>, QString> optionalDateField(const QJsonValue &value, const char *key)
 {
-    auto text = optionalString(object, key);
+    auto text = optionalStringField(value, key);
     if (!text)
         return Error(text.error());
     if (!*text)
@@ -43,9 +110,8 @@ std::expected<std::optional<QDateTime>, QString> optionalDate(const QJsonObject 
     return date;
 }
 
-std::expected<QList<QUrl>, QString> attachmentList(const QJsonObject &object)
+std::expected<QList<QUrl>, QString> attachmentsField(const QJsonValue &value)
 {
-    const QJsonValue value = object.value(QStringLiteral("attachments"));
     QList<QUrl> urls;
     if (isAbsent(value))
         return urls;
@@ -60,9 +126,8 @@ std::expected<QList<QUrl>, QString> attachmentList(const QJsonObject &object)
     return urls;
 }
 
-std::expected<QList<ChatActivityEvent>, QString> eventList(const QJsonObject &object)
+std::expected<QList<ChatActivityEvent>, QString> eventsField(const QJsonValue &value)
 {
-    const QJsonValue value = object.value(QStringLiteral("activityEvents"));
     QList<ChatActivityEvent> events;
     if (isAbsent(value))
         return events;
@@ -262,17 +327,17 @@ std::expected<ChatMessage, QString> ChatMessage::fromJson(const QJsonValue &valu
 {
     if (!value.isObject())
         return Error(QStringLiteral("message is not an object"));
-    const QJsonObject object = value.toObject();
+    const MessageFields fields = messageFields(value.toObject());
     ChatMessage message;
 
-    auto id = optionalUuid(object, "id");
+    auto id = optionalUuidField(fields.id, "id");
     if (!id)
         return Error(id.error());
     if (!*id)
         return keyError("id", "is missing");
     message.id = **id;
 
-    auto role = requiredString(object, "role");
+    auto role = requiredStringField(fields.role, "role");
     if (!role)
         return Error(role.error());
     auto parsedRole = roleFromRawValue(*role);
@@ -280,16 +345,16 @@ std::expected<ChatMessage, QString> ChatMessage::fromJson(const QJsonValue &valu
         return keyError("role", "has an unknown value");
     message.role = *parsedRole;
 
-    auto content = requiredString(object, "content");
+    auto content = requiredStringField(fields.content, "content");
     if (!content)
         return Error(content.error());
     message.content = *content;
 
-    auto agentId = optionalString(object, "agentId");
-    auto agentEmoji = optionalString(object, "agentEmoji");
-    auto status = optionalString(object, "taskStatus");
-    auto entryId = optionalString(object, "gatewayEntryId");
-    auto key = optionalString(object, "idempotencyKey");
+    auto agentId = optionalStringField(fields.agentId, "agentId");
+    auto agentEmoji = optionalStringField(fields.agentEmoji, "agentEmoji");
+    auto status = optionalStringField(fields.taskStatus, "taskStatus");
+    auto entryId = optionalStringField(fields.gatewayEntryId, "gatewayEntryId");
+    auto key = optionalStringField(fields.idempotencyKey, "idempotencyKey");
     if (auto error = firstError(agentId, agentEmoji, status, entryId, key))
         return Error(*error);
     message.agentId = *agentId;
@@ -303,24 +368,24 @@ std::expected<ChatMessage, QString> ChatMessage::fromJson(const QJsonValue &valu
         message.taskStatus = *parsedStatus;
     }
 
-    auto attachments = attachmentList(object);
+    auto attachments = attachmentsField(fields.attachments);
     if (!attachments)
         return Error(attachments.error());
     message.attachments = *attachments;
 
-    auto scrollTarget = optionalUuid(object, "scrollTargetId");
+    auto scrollTarget = optionalUuidField(fields.scrollTargetId, "scrollTargetId");
     if (!scrollTarget)
         return Error(scrollTarget.error());
     message.scrollTargetId = *scrollTarget;
 
-    auto timestamp = optionalDate(object, "timestamp");
-    auto completedAt = optionalDate(object, "completedAt");
+    auto timestamp = optionalDateField(fields.timestamp, "timestamp");
+    auto completedAt = optionalDateField(fields.completedAt, "completedAt");
     if (auto error = firstError(timestamp, completedAt))
         return Error(*error);
     message.timestamp = *timestamp;
     message.completedAt = *completedAt;
 
-    auto events = eventList(object);
+    auto events = eventsField(fields.activityEvents);
     if (!events)
         return Error(events.error());
     message.activityEvents = *events;

@@ -2,7 +2,6 @@
 
 #include "Features/Chat/Markdown/MarkdownRenderPolicy.h"
 #include "Features/Chat/Models/ChatTimelineScrollTarget.h"
-#include "Features/Chat/Models/MessageFileReferences.h"
 
 namespace {
 
@@ -213,8 +212,11 @@ QVariant ChatTimelineListModel::data(const QModelIndex &index, int role) const
         if (!row.showsFileReferences)
             return QStringList();
         // Looked up once per row and text, when a view first shows the row.
-        if (!row.fileReferences)
-            row.fileReferences = MessageFileReferences::extract(row.message.content, m_workspaceRootPath);
+        if (!row.fileReferences) {
+            if (!m_resolver)
+                m_resolver.emplace(m_workspaceRootPath);
+            row.fileReferences = MessageFileReferences::extract(row.message.content, *m_resolver);
+        }
         return *row.fileReferences;
     default: return row.isLoading ? loadingData(row.loading, role) : messageData(row.message, role);
     }
@@ -261,6 +263,7 @@ void ChatTimelineListModel::reset(const QList<ChatMessage> &messages,
         rows.append(makeRow(message, streams, runs));
 
     beginResetModel();
+    forgetResolvedFiles();
     m_rows = std::move(rows);
     m_runIds = QSet<QUuid>(runs.keyBegin(), runs.keyEnd());
     reindex();
@@ -390,6 +393,7 @@ void ChatTimelineListModel::appendMessage(const ChatMessage &message,
     derive(row);
     row.activityEventsValue = eventList(eventsOf(row));
 
+    forgetResolvedFiles();
     const int position = int(m_rows.size());
     beginInsertRows({}, position, position);
     m_rows.append(std::move(row));
@@ -406,6 +410,7 @@ void ChatTimelineListModel::setWorkspaceRootPath(const std::optional<QString> &p
     if (m_workspaceRootPath == path)
         return;
     m_workspaceRootPath = path;
+    forgetResolvedFiles();
     for (Row &row : m_rows) {
         derive(row);
         row.fileReferences.reset();
@@ -464,6 +469,7 @@ void ChatTimelineListModel::derive(Row &row) const
 
 void ChatTimelineListModel::refreshRow(qsizetype position)
 {
+    forgetResolvedFiles();
     Row &row = m_rows[position];
     const bool wasLoading = row.isLoading;
     const bool showedFileReferences = row.showsFileReferences;
@@ -507,6 +513,11 @@ QList<ChatMessage> ChatTimelineListModel::shown(const QList<ChatMessage> &messag
     if (m_tailLimit && *m_tailLimit >= 0 && *m_tailLimit < messages.size())
         return messages.last(*m_tailLimit);
     return messages;
+}
+
+void ChatTimelineListModel::forgetResolvedFiles()
+{
+    m_resolver.reset();
 }
 
 void ChatTimelineListModel::reindex()
@@ -579,6 +590,7 @@ bool ChatTimelineListModel::insertNew(const QList<ChatMessage> &shownMessages,
         qsizetype end = i;
         while (end < shownMessages.size() && !m_positions.contains(shownMessages[end].id))
             ++end;
+        forgetResolvedFiles();
         beginInsertRows({}, int(i), int(end - 1));
         m_rows.insert(i, end - i, Row{});
         for (qsizetype k = i; k < end; ++k) {

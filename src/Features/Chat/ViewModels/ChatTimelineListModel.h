@@ -2,6 +2,7 @@
 
 #include "Features/Chat/Models/ChatTimelineRowKind.h"
 #include "Features/Chat/Models/ChatTimelineSnapshotCache.h"
+#include "Features/Chat/Models/MessageFileReferences.h"
 
 #include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>
@@ -124,6 +125,7 @@ private:
     void refreshRows(const QSet<QUuid> &ids);
     QList<ChatMessage> shown(const QList<ChatMessage> &messages) const;
     void reindex();
+    void forgetResolvedFiles();
     QSet<QUuid> recomputeRichIds();
     void removeMissing(const QSet<QUuid> &keep);
     bool insertNew(const QList<ChatMessage> &shownMessages, const QHash<QUuid, ChatActiveStreamState> &streams,
@@ -136,6 +138,10 @@ private:
     QSet<QUuid> m_runIds;
     std::optional<qsizetype> m_tailLimit;
     std::optional<QString> m_workspaceRootPath;
+    // Shared by the rows read since the rows last changed: the rows a switch
+    // shows look the workspace folder and each name up once, not once a row.
+    // Any change forgets it, so a file an agent wrote meanwhile is found.
+    mutable std::optional<MessageFileReferences::Resolver> m_resolver;
     std::optional<QUuid> m_highlightedId;
     bool m_highlightFlashOn = false;
 };

@@ -182,9 +182,15 @@ Item {
             autoScrollMode = ChatTimelineSurface.FollowingBottom
     }
 
-    onWidthChanged: hasBeenSized = hasBeenSized || (width > 0 && height > 0)
-    onHeightChanged: hasBeenSized = hasBeenSized || (width > 0 && height > 0)
-    Component.onCompleted: hasBeenSized = width > 0 && height > 0
+    // Sticky: a surface hidden or squeezed to no size later keeps its rows.
+    function noteSize() {
+        if (!hasBeenSized && width > 0 && height > 0)
+            hasBeenSized = true
+    }
+
+    onWidthChanged: noteSize()
+    onHeightChanged: noteSize()
+    Component.onCompleted: noteSize()
 
     ChatTimelineNavigator {
         id: navigator

@@ -51,25 +51,32 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             spacing: Units.spacingXS
 
-            Row {
-                objectName: "phaseLabel"
+            // The parts below that most finished answers never show are made
+            // only when shown: a chat builds a header for every answer on screen.
+            // They read the header (Qt 6.4's Loader cannot load bound components).
+            // qmllint disable unqualified
+            Loader {
                 anchors.verticalCenter: parent.verticalCenter
-                visible: header.label.text !== ""
-                spacing: Units.spacingXS + Units.spacingXXS
-                SymbolIcon {
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: Units.iconS
-                    height: Units.iconS
-                    name: header.label.symbol
-                    color: AppAppearance.secondaryLabelColor
-                }
-                Label {
-                    objectName: "phaseText"
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: header.label.text
-                    font.pixelSize: Units.fontBody
-                    font.weight: Font.Medium
-                    color: AppAppearance.secondaryLabelColor
+                active: header.label.text !== ""
+                visible: active
+                sourceComponent: Row {
+                    objectName: "phaseLabel"
+                    spacing: Units.spacingXS + Units.spacingXXS
+                    SymbolIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: Units.iconS
+                        height: Units.iconS
+                        name: header.label.symbol
+                        color: AppAppearance.secondaryLabelColor
+                    }
+                    Label {
+                        objectName: "phaseText"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: header.label.text
+                        font.pixelSize: Units.fontBody
+                        font.weight: Font.Medium
+                        color: AppAppearance.secondaryLabelColor
+                    }
                 }
             }
             Label {
@@ -84,23 +91,30 @@ Column {
                 color: AppAppearance.secondaryLabelColor
             }
             // Ticks on its own, so only this text is rebuilt each second.
-            ElapsedWorkStatusText {
+            Loader {
                 anchors.verticalCenter: parent.verticalCenter
-                visible: header.label.text === "" && header.countsLiveTime
-                start: header.hasStart ? header.start : new Date()
+                active: header.label.text === "" && header.countsLiveTime
+                visible: active
+                sourceComponent: ElapsedWorkStatusText {
+                    start: header.hasStart ? header.start : new Date()
+                }
             }
-            SymbolIcon {
-                objectName: "chevron"
+            Loader {
                 anchors.verticalCenter: parent.verticalCenter
-                visible: header.hasEvents
-                width: Units.iconXS
-                height: Units.iconXS
-                name: "chevron.down"
-                color: AppAppearance.secondaryLabelColor
-                opacity: 0.75
-                rotation: header.isExpanded ? 0 : -90
-                Behavior on rotation { NumberAnimation { duration: Units.durationNormal; easing.type: Easing.OutCubic } }
+                active: header.hasEvents
+                visible: active
+                sourceComponent: SymbolIcon {
+                    objectName: "chevron"
+                    width: Units.iconXS
+                    height: Units.iconXS
+                    name: "chevron.down"
+                    color: AppAppearance.secondaryLabelColor
+                    opacity: 0.75
+                    rotation: header.isExpanded ? 0 : -90
+                    Behavior on rotation { NumberAnimation { duration: Units.durationNormal; easing.type: Easing.OutCubic } }
+                }
             }
+            // qmllint enable unqualified
             TapHandler {
                 enabled: header.hasEvents
                 onTapped: header.isExpanded = !header.isExpanded
