@@ -139,7 +139,8 @@ import Zorvath.Features.Chat
 Item {
     property alias message: message
     MarkdownWebContext { id: context }
-    AssistantMessageView { id: message; width: 460; content: "Sum: $$a+b$$"; isStreaming: true; webContext: context }
+    MessageTextItem { id: reply; content: "Sum: $$a+b$$" }
+    AssistantMessageView { id: message; width: 460; message: reply; isStreaming: true; webContext: context }
 })"));
     if (QTest::currentTestFailed())
         return;

@@ -10,12 +10,19 @@ Item {
     width: 600
     height: 400
 
+    // The views read the text from a message item, as a bubble holds it.
     Component {
         id: streamingComponent
-        AssistantMessageView {
-            width: 560
+        MessageTextItem {
+            id: streamingMessage
+            property alias view: streamingView
             content: ""
-            isStreaming: true
+            AssistantMessageView {
+                id: streamingView
+                width: 560
+                message: streamingMessage
+                isStreaming: true
+            }
         }
     }
 
@@ -23,11 +30,16 @@ Item {
 
     Component {
         id: answerComponent
-        MarkdownTextView {
-            width: 560
+        MessageTextItem {
+            id: answerMessage
+            property alias view: answerView
             content: ""
-            workspaceRootPath: ""
-            renderer: answerRenderer
+            MarkdownTextView {
+                id: answerView
+                width: 560
+                message: answerMessage
+                workspaceRootPath: ""
+            }
         }
     }
 
@@ -36,16 +48,20 @@ Item {
         id: scrolledAnswerComponent
         Flickable {
             property alias answer: answer
+            property alias message: scrolledMessage
             width: 560
             height: 300
             contentHeight: answer.height
             contentY: Math.max(0, contentHeight - height)
+            MessageTextItem {
+                id: scrolledMessage
+                content: ""
+            }
             MarkdownTextView {
                 id: answer
                 width: 560
-                content: ""
+                message: scrolledMessage
                 workspaceRootPath: ""
-                renderer: answerRenderer
             }
         }
     }
@@ -114,9 +130,10 @@ Item {
         }
 
         function test_streamedTextShowsAsItGrows(data) {
-            const view = createTemporaryObject(streamingComponent, root)
+            const message = createTemporaryObject(streamingComponent, root)
+            const view = message.view
             for (const step of data.steps) {
-                view.content = step
+                message.content = step
                 tryVerify(() => shownStream(view) === step, 5000, data.tag)
             }
         }
@@ -124,15 +141,16 @@ Item {
         // Finished paragraphs keep their item while the reply grows: only
         // the last piece is laid out again.
         function test_finishedParagraphsKeepTheirItems() {
-            const view = createTemporaryObject(streamingComponent, root)
+            const message = createTemporaryObject(streamingComponent, root)
+            const view = message.view
             const paragraph = "A finished paragraph of the reply that goes on for a while. ".repeat(12) + "\n\n"
-            view.content = paragraph.repeat(6) + "Tail"
-            tryVerify(() => shownStream(view) === view.content)
+            message.content = paragraph.repeat(6) + "Tail"
+            tryVerify(() => shownStream(view) === message.content)
             const column = streamingColumn(view)
             const first = pieceItems(column, "plainText")[0]
             const firstText = first.getText(0, first.length)
-            view.content += " grows"
-            tryVerify(() => shownStream(view) === view.content)
+            message.content += " grows"
+            tryVerify(() => shownStream(view) === message.content)
             compare(pieceItems(column, "plainText")[0], first)
             compare(first.getText(0, first.length), firstText)
         }
@@ -140,9 +158,10 @@ Item {
         // A reply that finishes keeps its draft on screen while its rich text
         // is built aside, then shows the answer in its place.
         function test_finishedReplyKeepsItsDraftUntilItsRichTextIsBuilt() {
-            const view = createTemporaryObject(streamingComponent, root)
+            const message = createTemporaryObject(streamingComponent, root)
+            const view = message.view
             const reply = longAnswer(12)
-            view.content = reply
+            message.content = reply
             tryVerify(() => shownStream(view) === reply)
             view.isStreaming = false
             verify(streamingColumn(view) !== null)
@@ -159,7 +178,7 @@ Item {
         // A long answer shows every block, as tall as one document of the
         // same rich text, and its links still reach the view.
         function test_longAnswerShowsEveryBlock() {
-            const answer = createTemporaryObject(answerComponent, root, { content: longAnswer(40) })
+            const answer = createTemporaryObject(answerComponent, root, { content: longAnswer(40) }).view
             verify(answer.pieces.length > 3)
             tryCompare(answer, "builtCount", answer.pieces.length)
             const pieces = pieceItems(answer, "markdownView")
@@ -183,11 +202,27 @@ Item {
             compare(linkSpy.signalArguments[0][0], "https://docs.example/40")
         }
 
+        // A shown answer whose text is replaced shows the new text, and a
+        // shorter one drops the pieces it no longer has.
+        function test_finishedAnswerFollowsItsText() {
+            const message = createTemporaryObject(answerComponent, root, { content: longAnswer(20) })
+            const answer = message.view
+            tryCompare(answer, "builtCount", answer.pieces.length)
+            const longPieces = answer.pieces.length
+            message.content = "Replaced with **one** line"
+            tryCompare(answer.pieces, "length", 1)
+            verify(longPieces > 1)
+            tryCompare(answer, "builtCount", 1)
+            const shown = pieceItems(answer, "markdownView")
+            compare(shown.length, 1)
+            compare(shown[0].getText(0, shown[0].length), "Replaced with one line")
+        }
+
         // In a list, pieces near the view follow a frame at a time; pieces
         // far from it wait until the list comes near them.
         function test_piecesOutOfViewAreBuiltWhenTheListNearsThem() {
             const list = createTemporaryObject(scrolledAnswerComponent, root)
-            list.answer.content = longAnswer(60)
+            list.message.content = longAnswer(60)
             verify(list.answer.pieces.length > 5)
             const shownText = () => pieceItems(list.answer, "markdownView").map(piece => piece.getText(0, piece.length))
                                         .join("\n").replace(/\u2029/g, "\n")

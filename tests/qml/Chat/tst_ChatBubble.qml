@@ -176,6 +176,28 @@ Item {
             compare(scriptedViewModel.previews, ["/work/report.tar.gz"])
         }
 
+        // An answer's view reads the text the bubble holds while it streams,
+        // and shows it as Markdown once the reply is done.
+        function test_answerFollowsTheBubblesText() {
+            const bubble = createTemporaryObject(bubbleComponent, root, {
+                role: ChatTimelineListModel.MessageRole.Assistant,
+                content: "Working",
+                runPhase: ChatTimelineListModel.RunPhase.Streaming,
+                isStreamingDraft: true
+            })
+            const shown = name => {
+                const piece = findChild(bubble, name)
+                return piece ? piece.getText(0, piece.length) : null
+            }
+            bubble.content = "Working on **it**"
+            tryVerify(() => shown("plainText") === "Working on **it**")
+            bubble.isStreamingDraft = false
+            bubble.runPhase = ChatTimelineListModel.RunPhase.Completed
+            tryVerify(() => shown("markdownView") === "Working on it")
+            bubble.content = "Done"
+            tryVerify(() => shown("markdownView") === "Done")
+        }
+
         // An answer an earlier launch left working has no run in this one:
         // its days since do not count as working time.
         function test_workingTimeCountsOnlyWithALiveRun_data() {

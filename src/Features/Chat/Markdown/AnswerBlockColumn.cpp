@@ -76,24 +76,6 @@ qreal gapBetween(const QString &above, const QString &below)
     return gap;
 }
 
-// The characters a line of text or HTML shows, leaving out its tags.
-qsizetype shownCharacters(QStringView line, bool html)
-{
-    if (!html)
-        return line.size();
-    qsizetype shown = 0;
-    bool inTag = false;
-    for (const QChar character : line) {
-        if (character == u'<')
-            inTag = true;
-        else if (character == u'>')
-            inTag = false;
-        else if (!inTag)
-            ++shown;
-    }
-    return shown;
-}
-
 } // namespace
 
 AnswerBlockColumn::AnswerBlockColumn(QQuickItem *parent)
@@ -101,13 +83,32 @@ AnswerBlockColumn::AnswerBlockColumn(QQuickItem *parent)
 {
 }
 
+AnswerPieceSource *AnswerBlockColumn::source() const
+{
+    return m_source;
+}
+
+void AnswerBlockColumn::setSource(AnswerPieceSource *source)
+{
+    if (m_source == source)
+        return;
+    if (m_source)
+        disconnect(m_source, nullptr, this, nullptr);
+    m_source = source;
+    if (source)
+        connect(source, &AnswerPieceSource::piecesChanged, this, &AnswerBlockColumn::takePieces);
+    takePieces();
+    Q_EMIT sourceChanged();
+}
+
 QStringList AnswerBlockColumn::pieces() const
 {
     return m_requested;
 }
 
-void AnswerBlockColumn::setPieces(const QStringList &pieces)
+void AnswerBlockColumn::takePieces()
 {
+    const QStringList pieces = m_source ? m_source->pieces() : QStringList();
     if (m_requested == pieces)
         return;
     m_requested = pieces;
@@ -246,15 +247,17 @@ void AnswerBlockColumn::applyPieces()
     m_piecesDirty = false;
     const qsizetype count = m_requested.size();
     removeItems(count);
+    // Estimates for another width are all made anew when placed.
+    const bool estimatesCurrent = m_estimatedForWidth == width();
     for (qsizetype index = 0; index < count; ++index) {
         const QString &text = m_requested.at(index);
         if (index == qsizetype(m_pieces.size())) {
             m_pieces.push_back({text});
-            m_pieces.back().estimatedHeight = estimatedHeight(text);
+            m_pieces.back().estimatedHeight = estimatesCurrent ? estimatedHeight(text) : 0;
         } else if (m_pieces[index].text != text) {
             Piece &piece = m_pieces[index];
             piece.text = text;
-            piece.estimatedHeight = estimatedHeight(text);
+            piece.estimatedHeight = estimatesCurrent ? estimatedHeight(text) : 0;
             if (piece.item)
                 piece.item->setProperty("piece", text);
         }
@@ -311,13 +314,30 @@ qreal AnswerBlockColumn::estimatedHeight(const QString &text) const
     const qreal charWidth = m_fontMeasures->averageCharWidth;
     const bool html = m_format == Format::RichText;
     const qreal lineWidth = std::max<qreal>(width(), 4 * charWidth);
+    // One pass over the text, counting the characters each line shows
+    // (leaving out tags): every piece is estimated when the column is made.
     qreal lines = 0;
-    for (const QStringView line : QStringView(text).split(u'\n')) {
-        const qsizetype shown = shownCharacters(line, html);
-        if (html && shown == 0)
-            continue;
-        lines += std::max<qreal>(1, std::ceil(qreal(shown) * charWidth / lineWidth));
+    qsizetype shown = 0;
+    bool inTag = false;
+    const auto endLine = [&] {
+        if (!html || shown > 0)
+            lines += std::max<qreal>(1, std::ceil(qreal(shown) * charWidth / lineWidth));
+        shown = 0;
+        inTag = false;
+    };
+    for (const QChar character : text) {
+        if (character == u'\n')
+            endLine();
+        else if (!html)
+            ++shown;
+        else if (character == u'<')
+            inTag = true;
+        else if (character == u'>')
+            inTag = false;
+        else if (!inTag)
+            ++shown;
     }
+    endLine();
     return lines * m_fontMeasures->lineSpacing * (html ? richTextSpread : 1);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Features/Chat/Markdown/AnswerPieceSource.h"
+
 #include <QFont>
 #include <QPointer>
 #include <QQmlComponent>
@@ -10,8 +12,8 @@
 #include <optional>
 #include <vector>
 
-// An answer drawn as a column of pieces, each by an item of `delegate`, which
-// takes its text as `required property string piece`. Pieces are applied at
+// An answer drawn as a column of pieces, taken from its `source`, each by an
+// item of `delegate`, which takes its text as `required property string piece`. Pieces are applied at
 // polish, so at most once per frame, and a piece whose text did not change
 // keeps its item and its layout: while a reply streams only its last piece is
 // laid out again. The last piece is built at once, as the list shows an
@@ -22,7 +24,8 @@ class AnswerBlockColumn : public QQuickItem
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QStringList pieces READ pieces WRITE setPieces NOTIFY piecesChanged)
+    Q_PROPERTY(AnswerPieceSource *source READ source WRITE setSource NOTIFY sourceChanged)
+    Q_PROPERTY(QStringList pieces READ pieces NOTIFY piecesChanged)
     Q_PROPERTY(Format format READ format WRITE setFormat NOTIFY formatChanged)
     Q_PROPERTY(QQmlComponent *delegate READ delegate WRITE setDelegate NOTIFY delegateChanged)
     Q_PROPERTY(QFont font READ font WRITE setFont NOTIFY fontChanged)
@@ -36,8 +39,9 @@ public:
 
     explicit AnswerBlockColumn(QQuickItem *parent = nullptr);
 
+    AnswerPieceSource *source() const;
+    void setSource(AnswerPieceSource *source);
     QStringList pieces() const;
-    void setPieces(const QStringList &pieces);
     Format format() const;
     void setFormat(Format format);
     QQmlComponent *delegate() const;
@@ -47,6 +51,7 @@ public:
     int builtCount() const;
 
 Q_SIGNALS:
+    void sourceChanged();
     void piecesChanged();
     void formatChanged();
     void delegateChanged();
@@ -61,6 +66,7 @@ protected:
     void itemChange(ItemChange change, const ItemChangeData &value) override;
 
 private Q_SLOTS:
+    void takePieces();
     void viewportMoved();
     void buildNextPiece();
     void placePieces();
@@ -98,6 +104,7 @@ private:
     QRectF reachBand() const;
     bool isWithinReach(const Piece &piece, const QRectF &reach) const;
 
+    QPointer<AnswerPieceSource> m_source;
     QStringList m_requested;
     bool m_piecesDirty = false;
     std::vector<Piece> m_pieces;

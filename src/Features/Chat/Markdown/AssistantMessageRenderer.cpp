@@ -2,7 +2,6 @@
 
 #include "Features/Chat/Markdown/ChatRenderPerfLog.h"
 #include "Features/Chat/Markdown/MarkdownRenderPolicy.h"
-#include "Features/Chat/Markdown/MarkdownRichText.h"
 #include "Features/Chat/Models/MessageFileReferences.h"
 
 #include <QCache>
@@ -115,18 +114,20 @@ AssistantMessageRenderer::LinkAction AssistantMessageRenderer::linkAction(const 
     return LinkAction::Drop;
 }
 
-AssistantMessageRenderer::RenderMode AssistantMessageRenderer::modeFor(const QString &content, bool isStreaming,
+AssistantMessageRenderer::RenderMode AssistantMessageRenderer::modeFor(const MessageTextItem *message, bool isStreaming,
                                                                        bool allowsRichMarkdown,
                                                                        bool prefersFullMessageSelection) const
 {
-    return renderMode(content, isStreaming, allowsRichMarkdown, prefersFullMessageSelection);
+    return renderMode(message ? message->content() : QString(), isStreaming, allowsRichMarkdown,
+                      prefersFullMessageSelection);
 }
 
-void AssistantMessageRenderer::logRenderMode(RenderMode mode, const QString &content, bool isStreaming,
+void AssistantMessageRenderer::logRenderMode(RenderMode mode, const MessageTextItem *message, bool isStreaming,
                                              bool allowsRichMarkdown) const
 {
     if (!chatRenderPerfLog().category().isInfoEnabled())
         return;
+    const QString content = message ? message->content() : QString();
     const auto flag = [](bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); };
     chatRenderPerfLog().info(QStringLiteral("assistant_content_render_mode"),
                              {{QStringLiteral("mode"), logValue(mode)},
@@ -152,19 +153,26 @@ QStringList AssistantMessageRenderer::richTextPieces(const QString &content, con
                                                      const QColor &codeBackground, const QColor &quoteBar,
                                                      const QColor &link, const QColor &tableRule) const
 {
-    const MarkdownRichText::Palette palette{codeBackground, quoteBar, link, tableRule};
+    return richTextPiecesFor(content, workspaceRootPath, {codeBackground, quoteBar, link, tableRule});
+}
+
+QStringList AssistantMessageRenderer::richTextPiecesFor(const QString &content, const QString &workspaceRootPath,
+                                                        const MarkdownRichText::Palette &palette)
+{
     const QString key = richTextKey(content, workspaceRootPath, palette);
     if (const QStringList *cached = richTextPiecesCache().object(key))
         return *cached;
-    const QStringList pieces = styledPieces(linkified(content, workspaceRootPath), palette, richPieceLength);
+    const QStringList pieces = styledPieces(MessageFileReferences::linkify(content, optionalRoot(workspaceRootPath)),
+                                            palette, richPieceLength);
     cachePieces(key, pieces);
     return pieces;
 }
 
-bool AssistantMessageRenderer::prepareRichTextPieces(const QString &content, const QString &workspaceRootPath,
+bool AssistantMessageRenderer::prepareRichTextPieces(const MessageTextItem *message, const QString &workspaceRootPath,
                                                      const QColor &codeBackground, const QColor &quoteBar,
                                                      const QColor &link, const QColor &tableRule)
 {
+    const QString content = message ? message->content() : QString();
     const MarkdownRichText::Palette palette{codeBackground, quoteBar, link, tableRule};
     const QString key = richTextKey(content, workspaceRootPath, palette);
     if (richTextPiecesCache().contains(key))

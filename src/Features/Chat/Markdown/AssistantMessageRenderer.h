@@ -1,15 +1,14 @@
 #pragma once
 
+#include "Features/Chat/Markdown/MarkdownRichText.h"
+#include "Features/Chat/Markdown/MessageTextItem.h"
+
 #include <QColor>
 #include <QObject>
 #include <QCoroTask>
 #include <QQmlEngine>
 #include <QSet>
 #include <QUrl>
-
-namespace MarkdownRichText {
-struct Palette;
-}
 
 // What the assistant message view asks of C++: which render mode an answer
 // gets, its rich text, and where an activated link may go.
@@ -35,10 +34,12 @@ public:
     static QString logValue(RenderMode mode);
     static LinkAction linkAction(const QUrl &url);
 
-    Q_INVOKABLE AssistantMessageRenderer::RenderMode modeFor(const QString &content, bool isStreaming,
+    // The message's text is read here, in C++: views hand over the message,
+    // not its text, which a script would copy.
+    Q_INVOKABLE AssistantMessageRenderer::RenderMode modeFor(const MessageTextItem *message, bool isStreaming,
                                                              bool allowsRichMarkdown, bool prefersFullMessageSelection) const;
-    Q_INVOKABLE void logRenderMode(AssistantMessageRenderer::RenderMode mode, const QString &content, bool isStreaming,
-                                   bool allowsRichMarkdown) const;
+    Q_INVOKABLE void logRenderMode(AssistantMessageRenderer::RenderMode mode, const MessageTextItem *message,
+                                   bool isStreaming, bool allowsRichMarkdown) const;
     // The colours dress code blocks, quotes, links and table rules for the
     // current appearance. Built once per text and colours: a row shown
     // again reuses it.
@@ -50,11 +51,13 @@ public:
     Q_INVOKABLE QStringList richTextPieces(const QString &content, const QString &workspaceRootPath,
                                            const QColor &codeBackground, const QColor &quoteBar, const QColor &link,
                                            const QColor &tableRule) const;
+    static QStringList richTextPiecesFor(const QString &content, const QString &workspaceRootPath,
+                                         const MarkdownRichText::Palette &palette);
     // Whether richTextPieces() has these pieces at hand; when not, they are
     // built on a worker and richTextPiecesReady() follows, so a reply that
     // finishes can keep its draft on screen meanwhile instead of stalling a
     // frame with the build.
-    Q_INVOKABLE bool prepareRichTextPieces(const QString &content, const QString &workspaceRootPath,
+    Q_INVOKABLE bool prepareRichTextPieces(const MessageTextItem *message, const QString &workspaceRootPath,
                                            const QColor &codeBackground, const QColor &quoteBar, const QColor &link,
                                            const QColor &tableRule);
     // A streaming reply cut after paragraphs, into pieces of at least

@@ -7,7 +7,9 @@ import Zorvath.DesignSystem
 Item {
     id: root
 
-    required property string content
+    // The message holds the text: this view reads it in C++ only, so a long
+    // reply never becomes a script string on its way here.
+    required property MessageTextItem message
     required property bool isStreaming
     property bool allowsRichMarkdown: false
     property bool prefersFullMessageSelection: false
@@ -24,8 +26,8 @@ Item {
     readonly property int renderMode: {
         if (isStreaming)
             return AssistantMessageRenderer.PlainText
-        const mode = chooseMode(content, false, allowsRichMarkdown, prefersFullMessageSelection, webContext)
-        return mode === AssistantMessageRenderer.MarkdownView && showsDraft && !richTextReady(content, workspaceRootPath)
+        const mode = chooseMode(message, false, allowsRichMarkdown, prefersFullMessageSelection, webContext)
+        return mode === AssistantMessageRenderer.MarkdownView && showsDraft && !richTextReady(message, workspaceRootPath)
             ? AssistantMessageRenderer.PlainText : mode
     }
 
@@ -34,10 +36,10 @@ Item {
     onRenderModeChanged: if (renderMode !== AssistantMessageRenderer.WebView && webContext) webContext.releaseWebView(root)
 
     // A rich answer falls back to the Markdown view when all web views are taken.
-    function chooseMode(text, streaming, allowsRich, fullSelection, context) {
-        const mode = messageRenderer.modeFor(text, streaming, allowsRich && context !== null, fullSelection)
+    function chooseMode(shown, streaming, allowsRich, fullSelection, context) {
+        const mode = messageRenderer.modeFor(shown, streaming, allowsRich && context !== null, fullSelection)
         if (mode === AssistantMessageRenderer.WebView && !context.reserveWebView(root))
-            return messageRenderer.modeFor(text, streaming, false, fullSelection)
+            return messageRenderer.modeFor(shown, streaming, false, fullSelection)
         return mode
     }
 
@@ -45,8 +47,8 @@ Item {
     Component.onCompleted: if (isStreaming) showsDraft = true
 
     // In the colours MarkdownTextView dresses the answer in.
-    function richTextReady(text, workspace) {
-        return messageRenderer.prepareRichTextPieces(text, workspace, AppAppearance.controlFillColor,
+    function richTextReady(shown, workspace) {
+        return messageRenderer.prepareRichTextPieces(shown, workspace, AppAppearance.controlFillColor,
                                                      AppAppearance.tertiaryLabelColor, AppAppearance.infoColor,
                                                      AppAppearance.separatorColor)
     }
@@ -72,7 +74,7 @@ Item {
             default: return markdownView
             }
         }
-        onLoaded: messageRenderer.logRenderMode(root.renderMode, root.content, root.isStreaming, root.allowsRichMarkdown)
+        onLoaded: messageRenderer.logRenderMode(root.renderMode, root.message, root.isStreaming, root.allowsRichMarkdown)
     }
 
     // The modes read this view's ids; Qt 6.4's Loader cannot load bound components.
@@ -84,10 +86,8 @@ Item {
         AnswerBlockColumn {
             format: AnswerBlockColumn.PlainText
             font.pixelSize: Units.fontBody
-            pieces: streamedText.pieces
-            StreamingTextPieces {
-                id: streamedText
-                text: root.content
+            source: StreamingTextPieces {
+                message: root.message
             }
             delegate: Component {
                 TextEdit {
@@ -113,7 +113,7 @@ Item {
     Component {
         id: crossBlock
         CrossBlockSelectableMessageText {
-            content: root.content
+            content: root.message.content
             workspaceRootPath: root.workspaceRootPath
             renderer: messageRenderer
             onLinkActivated: link => root.openLink(link)
@@ -123,9 +123,8 @@ Item {
     Component {
         id: markdownView
         MarkdownTextView {
-            content: root.content
+            message: root.message
             workspaceRootPath: root.workspaceRootPath
-            renderer: messageRenderer
             onLinkActivated: link => root.openLink(link)
         }
     }
@@ -133,8 +132,8 @@ Item {
     Component {
         id: webView
         SelectableMarkdownView {
-            content: root.content
-            copyFallbackText: root.content
+            content: root.message.content
+            copyFallbackText: root.message.content
             webContext: root.webContext
             onLinkActivated: link => root.openLink(link)
         }

@@ -8,15 +8,19 @@ import Zorvath.DesignSystem
 AnswerBlockColumn {
     id: root
 
-    required property string content
+    required property MessageTextItem message
     required property string workspaceRootPath
-    required property AssistantMessageRenderer renderer
 
     format: AnswerBlockColumn.RichText
     font.pixelSize: Units.fontBody
-    pieces: renderer.richTextPieces(content, workspaceRootPath, AppAppearance.controlFillColor,
-                                    AppAppearance.tertiaryLabelColor, AppAppearance.infoColor,
-                                    AppAppearance.separatorColor)
+    source: RichTextPieces {
+        message: root.message
+        workspaceRootPath: root.workspaceRootPath
+        codeBackground: AppAppearance.controlFillColor
+        quoteBar: AppAppearance.tertiaryLabelColor
+        link: AppAppearance.infoColor
+        tableRule: AppAppearance.separatorColor
+    }
 
     delegate: Component {
         TextEdit {

@@ -2,32 +2,32 @@
 
 #include "Features/Chat/Markdown/AssistantMessageRenderer.h"
 
-#include <utility>
-
 StreamingTextPieces::StreamingTextPieces(QObject *parent)
-    : QObject(parent)
+    : AnswerPieceSource(parent)
 {
+    setPieces({QString()});
 }
 
-QString StreamingTextPieces::text() const
+MessageTextItem *StreamingTextPieces::message() const
 {
-    return m_text;
+    return m_message;
 }
 
-void StreamingTextPieces::setText(const QString &text)
+void StreamingTextPieces::setMessage(MessageTextItem *message)
 {
-    if (m_text == text)
+    if (m_message == message)
         return;
-    m_text = text;
-    QStringList pieces = AssistantMessageRenderer::plainTextPieces(text, AssistantMessageRenderer::plainPieceLength);
-    Q_EMIT textChanged();
-    if (pieces == m_pieces)
-        return;
-    m_pieces = std::move(pieces);
-    Q_EMIT piecesChanged();
+    if (m_message)
+        disconnect(m_message, nullptr, this, nullptr);
+    m_message = message;
+    if (message)
+        connect(message, &MessageTextItem::contentChanged, this, &StreamingTextPieces::cut);
+    cut();
+    Q_EMIT messageChanged();
 }
 
-QStringList StreamingTextPieces::pieces() const
+void StreamingTextPieces::cut()
 {
-    return m_pieces;
+    setPieces(AssistantMessageRenderer::plainTextPieces(m_message ? m_message->content() : QString(),
+                                                        AssistantMessageRenderer::plainPieceLength));
 }

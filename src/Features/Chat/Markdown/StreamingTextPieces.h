@@ -1,32 +1,32 @@
 #pragma once
 
-#include <QObject>
-#include <QQmlEngine>
-#include <QStringList>
+#include "Features/Chat/Markdown/AnswerPieceSource.h"
+#include "Features/Chat/Markdown/MessageTextItem.h"
+
+#include <QPointer>
 
 // A streaming reply's text cut after finished paragraphs, for an
-// AnswerBlockColumn. Cut here rather than in a script binding: a binding
-// would copy the whole reply and its pieces into the script engine on every
-// delta, and a long reply would make it collect garbage each time.
-class StreamingTextPieces : public QObject
+// AnswerBlockColumn. The text is read from its message in C++: through a
+// script binding, each delta would copy the whole reply and its pieces into
+// the script engine, and a long reply would make it collect garbage each
+// time.
+class StreamingTextPieces : public AnswerPieceSource
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
-    Q_PROPERTY(QStringList pieces READ pieces NOTIFY piecesChanged)
+    Q_PROPERTY(MessageTextItem *message READ message WRITE setMessage NOTIFY messageChanged)
 
 public:
     explicit StreamingTextPieces(QObject *parent = nullptr);
 
-    QString text() const;
-    void setText(const QString &text);
-    QStringList pieces() const;
+    MessageTextItem *message() const;
+    void setMessage(MessageTextItem *message);
 
 Q_SIGNALS:
-    void textChanged();
-    void piecesChanged();
+    void messageChanged();
 
 private:
-    QString m_text;
-    QStringList m_pieces{QString()};
+    void cut();
+
+    QPointer<MessageTextItem> m_message;
 };

@@ -69,9 +69,9 @@ QString ChatBubbleRules::formatTimestamp(const QDateTime &timestamp)
     return local.toString(today ? QStringLiteral("HH:mm") : QStringLiteral("MM-dd HH:mm"));
 }
 
-QList<QUrl> ChatBubbleRules::scanMediaUrls(const QString &content)
+QList<QUrl> ChatBubbleRules::scanMediaUrls(const MessageTextItem *message)
 {
-    return MessageMediaLinks::scanMediaUrls(content);
+    return message ? MessageMediaLinks::scanMediaUrls(message->content()) : QList<QUrl>();
 }
 
 QString ChatBubbleRules::trimmedDraft(const QString &draft)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Features/Chat/Markdown/MessageTextItem.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QUrl>
@@ -29,7 +31,9 @@ public:
     Q_INVOKABLE static bool canActivateRichMarkdown(int role, bool isStreaming, bool allowsRichMarkdown,
                                                     bool activated, const QString &content);
     Q_INVOKABLE static QString formatTimestamp(const QDateTime &timestamp);
-    Q_INVOKABLE static QList<QUrl> scanMediaUrls(const QString &content);
+    // Read from the message in C++, so an answer's text is not copied into
+    // the script engine to be scanned.
+    Q_INVOKABLE static QList<QUrl> scanMediaUrls(const MessageTextItem *message);
     Q_INVOKABLE static QString trimmedDraft(const QString &draft);
 
     // The work status header: {text, symbol} of the phase label, with an

@@ -8,15 +8,16 @@ import Zorvath.Features.Chat
 // a user message at the right edge with its attachments above it, or an answer
 // at the left edge with its work status header, file chips and the media it
 // names. Copy, selection mode, rich rendering and edit-and-resend sit in an
-// action row that shows while the pointer is over the message.
-Item {
+// action row that shows while the pointer is over the message. The message's
+// text stays in C++ (MessageTextItem): bindings here read it only where a
+// streamed delta does not reach them.
+MessageTextItem {
     id: bubble
 
     // Roles of ChatTimelineListModel. Optional roles (dates, run values,
     // workspace) are undefined while absent, so they stay untyped.
     required property string messageId
     required property int role
-    required property string content
     required property list<url> attachments
     required property int taskStatus
     required property var timestamp
@@ -54,7 +55,8 @@ Item {
     property bool isRichMarkdownActivated: false
     property bool prefersFullMessageSelection: false
     property list<url> cachedMediaUrls: []
-    property string lastMediaScanContent: ""
+    // Whether the text shown has been scanned for media yet.
+    property bool mediaScanned: false
     property Menu contextMenu: null
     // The action row's icons are built the first time the row shows.
     property bool actionIconsBuilt: false
@@ -62,9 +64,10 @@ Item {
     readonly property bool isUser: role === ChatTimelineListModel.MessageRole.User
     readonly property bool isStreamingState: rules.isStreamingState(role, runPhase, isStreamingDraft, taskStatus)
     readonly property bool showsTopWorkStatus: rules.showsTopWorkStatus(role, isStreamingState, bubble.dateOrInvalid(completedAt))
-    readonly property bool canActivateRichMarkdown: rules.canActivateRichMarkdown(role, isStreamingState,
-                                                                                  allowsRichMarkdown,
-                                                                                  isRichMarkdownActivated, content)
+    // Not while streaming: the text is read only once the reply is done.
+    readonly property bool canActivateRichMarkdown: !isStreamingState
+                                                    && rules.canActivateRichMarkdown(role, false, allowsRichMarkdown,
+                                                                                     isRichMarkdownActivated, content)
     readonly property bool rendersRichMarkdown: allowsRichMarkdown || isRichMarkdownActivated
     readonly property color bubbleBackgroundColor: isJumpHighlighted ? Qt.alpha(AppAppearance.primaryColor, AppAppearance.isDark ? 0.22 : 0.18)
                                                    : isUser ? Qt.alpha(AppAppearance.primaryColor, AppAppearance.isDark ? 0.11 : 0.07)
@@ -134,16 +137,19 @@ Item {
 
     // Answers only, and not while they stream; unchanged text is not scanned again.
     function scanMedia() {
-        if (isUser || isStreamingDraft || content === lastMediaScanContent)
+        if (isUser || isStreamingDraft || mediaScanned)
             return
-        lastMediaScanContent = content
-        cachedMediaUrls = rules.scanMediaUrls(content)
+        mediaScanned = true
+        cachedMediaUrls = rules.scanMediaUrls(bubble)
     }
 
     implicitHeight: column.implicitHeight
     onIsHoveringChanged: if (isHovering) actionIconsBuilt = true
     onCopiedChanged: if (copied) actionIconsBuilt = true
-    onContentChanged: scanMedia()
+    onContentChanged: {
+        mediaScanned = false
+        scanMedia()
+    }
     onIsStreamingDraftChanged: scanMedia()
     Component.onCompleted: {
         scanMedia()
@@ -218,7 +224,7 @@ Item {
         Column {
             id: messageBlock
             objectName: "messageBlock"
-            visible: bubble.content.length > 0
+            visible: bubble.hasContent
             width: column.width
             spacing: 5
 
@@ -294,7 +300,7 @@ Item {
                             return
                         answerLoader.setSource("qrc:/qt/qml/Zorvath/Features/Chat/Markdown/AssistantMessageView.qml", {
                             objectName: "answerView",
-                            content: Qt.binding(() => bubble.content),
+                            message: bubble,
                             isStreaming: Qt.binding(() => bubble.isStreamingState),
                             allowsRichMarkdown: Qt.binding(() => bubble.rendersRichMarkdown && !bubble.pooled),
                             prefersFullMessageSelection: Qt.binding(() => bubble.prefersFullMessageSelection),

@@ -1,0 +1,90 @@
+#include "Features/Chat/Markdown/RichTextPieces.h"
+
+#include "Features/Chat/Markdown/AssistantMessageRenderer.h"
+
+RichTextPieces::RichTextPieces(QObject *parent)
+    : AnswerPieceSource(parent)
+{
+}
+
+MessageTextItem *RichTextPieces::message() const
+{
+    return m_message;
+}
+
+void RichTextPieces::setMessage(MessageTextItem *message)
+{
+    if (m_message == message)
+        return;
+    if (m_message)
+        disconnect(m_message, nullptr, this, nullptr);
+    m_message = message;
+    if (message)
+        connect(message, &MessageTextItem::contentChanged, this, &RichTextPieces::build);
+    build();
+    Q_EMIT messageChanged();
+}
+
+QString RichTextPieces::workspaceRootPath() const
+{
+    return m_workspaceRootPath;
+}
+
+void RichTextPieces::setWorkspaceRootPath(const QString &path)
+{
+    if (m_workspaceRootPath == path)
+        return;
+    m_workspaceRootPath = path;
+    build();
+    Q_EMIT workspaceRootPathChanged();
+}
+
+void RichTextPieces::setCodeBackground(const QColor &colour)
+{
+    setColour(m_codeBackground, colour);
+}
+
+void RichTextPieces::setQuoteBar(const QColor &colour)
+{
+    setColour(m_quoteBar, colour);
+}
+
+void RichTextPieces::setLink(const QColor &colour)
+{
+    setColour(m_link, colour);
+}
+
+void RichTextPieces::setTableRule(const QColor &colour)
+{
+    setColour(m_tableRule, colour);
+}
+
+void RichTextPieces::setColour(QColor &member, const QColor &colour)
+{
+    if (member == colour)
+        return;
+    member = colour;
+    build();
+    Q_EMIT coloursChanged();
+}
+
+// Built once when created with all its properties, not once per property.
+void RichTextPieces::classBegin()
+{
+    m_complete = false;
+}
+
+void RichTextPieces::componentComplete()
+{
+    m_complete = true;
+    build();
+}
+
+void RichTextPieces::build()
+{
+    if (!m_complete)
+        return;
+    setPieces(AssistantMessageRenderer::richTextPiecesFor(
+        m_message ? m_message->content() : QString(), m_workspaceRootPath,
+        MarkdownRichText::Palette{m_codeBackground, m_quoteBar, m_link, m_tableRule}));
+}

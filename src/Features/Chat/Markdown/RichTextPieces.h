@@ -1,0 +1,58 @@
+#pragma once
+
+#include "Features/Chat/Markdown/AnswerPieceSource.h"
+#include "Features/Chat/Markdown/MessageTextItem.h"
+
+#include <QColor>
+#include <QPointer>
+#include <QQmlParserStatus>
+
+// A finished answer's rich text cut between its blocks, for an
+// AnswerBlockColumn, in the colours that dress code blocks, quotes, links and
+// table rules. Read from its message in C++, so the answer never passes
+// through the script engine; built from the renderer's cache when a worker
+// has built it already.
+class RichTextPieces : public AnswerPieceSource, public QQmlParserStatus
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(MessageTextItem *message READ message WRITE setMessage NOTIFY messageChanged)
+    Q_PROPERTY(QString workspaceRootPath READ workspaceRootPath WRITE setWorkspaceRootPath NOTIFY workspaceRootPathChanged)
+    Q_PROPERTY(QColor codeBackground MEMBER m_codeBackground WRITE setCodeBackground NOTIFY coloursChanged)
+    Q_PROPERTY(QColor quoteBar MEMBER m_quoteBar WRITE setQuoteBar NOTIFY coloursChanged)
+    Q_PROPERTY(QColor link MEMBER m_link WRITE setLink NOTIFY coloursChanged)
+    Q_PROPERTY(QColor tableRule MEMBER m_tableRule WRITE setTableRule NOTIFY coloursChanged)
+
+public:
+    explicit RichTextPieces(QObject *parent = nullptr);
+
+    MessageTextItem *message() const;
+    void setMessage(MessageTextItem *message);
+    QString workspaceRootPath() const;
+    void setWorkspaceRootPath(const QString &path);
+    void setCodeBackground(const QColor &colour);
+    void setQuoteBar(const QColor &colour);
+    void setLink(const QColor &colour);
+    void setTableRule(const QColor &colour);
+
+    void classBegin() override;
+    void componentComplete() override;
+
+Q_SIGNALS:
+    void messageChanged();
+    void workspaceRootPathChanged();
+    void coloursChanged();
+
+private:
+    void setColour(QColor &member, const QColor &colour);
+    void build();
+
+    QPointer<MessageTextItem> m_message;
+    QString m_workspaceRootPath;
+    QColor m_codeBackground;
+    QColor m_quoteBar;
+    QColor m_link;
+    QColor m_tableRule;
+    bool m_complete = true;
+};
