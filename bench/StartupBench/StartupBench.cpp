@@ -5,6 +5,9 @@
 // gets busier slows both sides of a pair alike:
 // - spawn to the first dashboard frame (signed in, core installed, gateway
 //   not running), and spawn to the first sign-in frame (signed out);
+//   a dashboard frame counts once its sidebar shows the chats, a row or the
+//   line that there are none: the chats are read beside the window's loading
+//   and may land after its first frame, which the user would see as loading;
 // - spawn to the first dashboard frame with 10,000 chats, against no chats,
 //   and the resident memory each chat adds.
 // Run offscreen: QT_QPA_PLATFORM=offscreen build/bin/StartupBench
@@ -55,7 +58,20 @@ void reportFrame()
 
 // ---- children ----
 
-// The first frame that shows the route asked for: the sign-in gate or the dashboard.
+// A chat row or the no-chats line on screen below `item`.
+bool showsChatList(const QQuickItem *item)
+{
+    if (!item->isVisible())
+        return false;
+    const QString name = item->objectName();
+    if (name.startsWith(QLatin1String("sessionRow_")) || name == QLatin1String("emptyListText"))
+        return true;
+    const QList<QQuickItem *> children = item->childItems();
+    return std::any_of(children.cbegin(), children.cend(), showsChatList);
+}
+
+// The first frame that shows the route asked for: the sign-in gate or the
+// dashboard with its chats in the sidebar.
 bool showsAwaitedScreen(QQuickWindow *window, bool signedIn)
 {
     const auto *router = window->findChild<MainContentRouter *>();
@@ -63,8 +79,10 @@ bool showsAwaitedScreen(QQuickWindow *window, bool signedIn)
         return false;
     if (!signedIn)
         return !router->isSignedIn();
-    return router->viewMode() == MainContentRouter::Dashboard
-           && window->findChild<QQuickItem *>(QStringLiteral("sidebar"));
+    if (router->viewMode() != MainContentRouter::Dashboard)
+        return false;
+    const auto *sidebar = window->findChild<QQuickItem *>(QStringLiteral("sidebar"));
+    return sidebar && showsChatList(sidebar);
 }
 
 // The app's own start-up, the sign-in kept in the home's file store.

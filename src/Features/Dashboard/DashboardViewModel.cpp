@@ -170,8 +170,6 @@ void DashboardViewModel::wireChildren()
     QMetaObject::invokeMethod(this, &DashboardViewModel::followServiceStatus, Qt::QueuedConnection);
 
     loadProjectRegistry();
-    rebuildSessionsMirror();
-    restoreActiveSessionsFromStore();
 
     ChatRuntimeState *runtime = chatState();
     connect(runtime, &ChatRuntimeState::chatMessagesByAgentChanged, m_activeConversationDebounce,
@@ -182,9 +180,6 @@ void DashboardViewModel::wireChildren()
             qOverload<>(&QTimer::start));
     connect(m_inactiveConversationDebounce, &QTimer::timeout, this,
             [this] { persistInactiveSessions(chatState()->chatMessagesByInactiveSession()); });
-
-    connect(chatSessionStore(), &ChatSessionStore::indexChanged, this, &DashboardViewModel::rebuildSessionsMirror,
-            Qt::QueuedConnection);
 
     const auto loadSelectedAgent = [this] {
         ensureMessagesLoaded(selectedAgentId());
@@ -204,7 +199,9 @@ void DashboardViewModel::wireChildren()
 
     setUpTimeline();
     m_chatViewModel->setInjectedGateway(m_gatewayClient);
-    m_chatViewModel->recoverInFlightRunsOnLaunch();
+    // With thousands of chats the store's first read outlasts the window's
+    // loading: the lists fill when it lands instead of holding the window back.
+    restoreSessionsOnceIndexed();
 }
 
 // ---- Child objects ----

@@ -100,6 +100,9 @@ class DashboardViewModel : public QObject, public ChatNavigationPort, public Cha
     Q_PROPERTY(AgentSettingsEditor *agentSettings READ agentSettings CONSTANT)
     // The sidebar's create sheet keeps a model of its own beside the agents page's.
     Q_PROPERTY(SubAgentsPageModel *createAgentSheet READ createAgentSheet CONSTANT)
+    // The sidebar's lists and each agent's active chat are filled from the chat
+    // store's index; until then an empty list means "still loading", not "no chats".
+    Q_PROPERTY(bool sessionsRestored READ sessionsRestored NOTIFY sessionsRestoredChanged)
 
 public:
     // Waits that tests shorten.
@@ -187,8 +190,9 @@ public:
     Q_INVOKABLE void returnToChatPage();
     // Opens the selected agent's workspace folder, creating it when missing.
     Q_INVOKABLE void openSelectedWorkspaceFolder();
-    // The window's view came on screen: the service is watched until the view
-    // is destroyed, and the recommended extras are offered once the service runs.
+    // The window's view came on screen: the chats fill the sidebar when the
+    // store has read them, the service is watched until the view is destroyed,
+    // and the recommended extras are offered once the service runs.
     Q_INVOKABLE void windowAppeared(QObject *view);
     // The user closed the error alert.
     Q_INVOKABLE void dismissError();
@@ -298,6 +302,7 @@ public:
     void persistChangedSessions(const QHash<QString, QList<ChatMessage>> &messagesByAgent);
     void persistInactiveSessions(const QHash<QUuid, QList<ChatMessage>> &messagesBySession);
     void restoreActiveSessionsFromStore();
+    bool sessionsRestored() const { return m_sessionsRestored; }
     void ensureMessagesLoaded(const QString &agentId);
     static QList<ChatMessage> stripStaleLoadingEntries(const QList<ChatMessage> &messages);
 
@@ -391,6 +396,7 @@ Q_SIGNALS:
     void changed();
     void rewindErrorChanged();
     void composerPrefillChanged();
+    void sessionsRestoredChanged();
     // A rewound message's edited text, to be sent as a new turn of the active chat.
     void rewindResendRequested(const QString &text, const QList<QUrl> &attachments);
 
@@ -438,6 +444,7 @@ private:
     void startColdLoad(const QString &agentId, const QUuid &sessionId, QElapsedTimer started);
     QCoro::Task<> coldLoad(QString agentId, QUuid sessionId, QElapsedTimer started);
     QCoro::Task<> loadOnDemand(QString agentId, QUuid sessionId);
+    void restoreSessionsOnceIndexed();
     // A chat put on screen has the core's transcript checked for its earlier turns.
     QCoro::Task<> reconcileGatewayTranscriptIfNeeded(QString agentId, QUuid sessionId, QList<ChatMessage> messages);
     void removeLoadingMark(const QUuid &sessionId);
@@ -503,6 +510,7 @@ private:
 
     QHash<QString, std::optional<QString>> m_activeProjectIdByAgent;
     QHash<QString, ChatSessionMetadata> m_pendingSessionMetadataByAgent;
+    bool m_sessionsRestored = false;
     bool m_shouldSuppressNextSessionSwitchBottomScroll = false;
 
     std::optional<SubAgentInfo> m_selectedAgentDetail;

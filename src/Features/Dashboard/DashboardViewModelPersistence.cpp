@@ -9,6 +9,7 @@
 #include "Features/Sessions/State/SessionNavigationState.h"
 
 #include <QCoro/QCoroTask>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -109,6 +110,30 @@ void DashboardViewModel::restoreActiveSessionsFromStore()
         }
     }
     sessionState()->setSelectedSessionIdByAgent(selection);
+}
+
+// Runs once: at once when the store has its index, else on the indexChanged
+// that brings it. Every later index change rebuilds the lists.
+void DashboardViewModel::restoreSessionsOnceIndexed()
+{
+    ChatSessionStore *store = chatSessionStore();
+    if (!store->isIndexLoaded()) {
+        connect(store, &ChatSessionStore::indexChanged, this, &DashboardViewModel::restoreSessionsOnceIndexed,
+                Qt::SingleShotConnection);
+        return;
+    }
+    rebuildSessionsMirror();
+    // Putting a stored chat back on screen is no edit to save.
+    const bool hadUnsavedChange = m_activeConversationDebounce->isActive();
+    restoreActiveSessionsFromStore();
+    if (!hadUnsavedChange)
+        m_activeConversationDebounce->stop();
+    connect(store, &ChatSessionStore::indexChanged, this, &DashboardViewModel::rebuildSessionsMirror,
+            Qt::QueuedConnection);
+    m_sessionsRestored = true;
+    Q_EMIT sessionsRestoredChanged();
+    // Recovered replies go into the chats just restored.
+    m_chatViewModel->recoverInFlightRunsOnLaunch();
 }
 
 void DashboardViewModel::ensureMessagesLoaded(const QString &agentId)

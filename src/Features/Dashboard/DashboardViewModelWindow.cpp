@@ -4,6 +4,7 @@
 #include "Features/Agents/Core/AgentWorkspaceLocator.h"
 #include "Features/Dashboard/Window/DashboardWindowState.h"
 #include "Features/Dashboard/Window/RecommendedExtrasPrompt.h"
+#include "Features/Sessions/Services/ChatSessionStore.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
 
 #include <QDesktopServices>
@@ -62,7 +63,11 @@ void DashboardViewModel::openSelectedWorkspaceFolder()
 // calling into C++ corrupts the heap.
 void DashboardViewModel::windowAppeared(QObject *view)
 {
-    if (!m_orvaneService || !view)
+    if (!view)
+        return;
+    // The sidebar is built; its chats come in this first frame when the store has read them.
+    chatSessionStore()->publishIndexIfRead();
+    if (!m_orvaneService)
         return;
     m_orvaneService->startMonitoring(5.0);
     windowState()->recommendedExtras()->follow(m_orvaneService);

@@ -45,10 +45,12 @@ struct DashboardHarness
         return *dashboard;
     }
 
-    // The reactions the dashboard queued while it was made, then the load of
-    // the selected chat they may have begun.
+    // The chats restored from the store's index, the reactions the dashboard
+    // queued while it was made, then the load of the selected chat they may have begun.
     void settleStartUp() const
     {
+        if (!QTest::qWaitFor([this] { return dashboard->sessionsRestored(); }))
+            qWarning("the dashboard did not restore its chats");
         if (!PendingEvents::waitForQueuedCalls(dashboard.get()))
             qWarning("the dashboard's start-up reactions did not run");
         PendingEvents::runChains();

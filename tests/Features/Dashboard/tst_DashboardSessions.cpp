@@ -113,6 +113,43 @@ private slots:
         QVERIFY(!h.chat().chatMessagesByAgent().contains("writer"));
     }
 
+    // The dashboard never waits for the store's read: the lists and the
+    // active chat come with it, from the event loop or, while a window still
+    // loads, published ahead of it as the window appears.
+    void startupRestoresTheChatsWhenTheIndexIsRead_data()
+    {
+        QTest::addColumn<bool>("publishAhead");
+        QTest::newRow("read delivered by the event loop") << false;
+        QTest::newRow("read published ahead of the event loop") << true;
+    }
+
+    void startupRestoresTheChatsWhenTheIndexIsRead()
+    {
+        QFETCH(bool, publishAhead);
+        DashboardHarness h;
+        const ChatSession older = DashboardHarness::session("main", "Older", 1);
+        const ChatSession newer = DashboardHarness::session("main", "Newer", 5);
+        DashboardHarness::seed({older, newer});
+
+        h.dashboard = std::make_unique<DashboardViewModel>(&h.service, &h.settings, nullptr, &h.executor);
+        h.vm().setTimings({200, 120, 10, 0.01});
+        QVERIFY(!h.vm().sessionsRestored());
+        QVERIFY(h.nav().sessionsByAgent().isEmpty());
+        QSignalSpy restored(&h.vm(), &DashboardViewModel::sessionsRestoredChanged);
+        if (publishAhead) {
+            QTRY_VERIFY(h.store().publishIndexIfRead() && !restored.isEmpty());
+        } else {
+            QVERIFY(restored.wait());
+        }
+        QVERIFY(h.vm().sessionsRestored());
+        QCOMPARE(h.nav().sessionsByAgent().value("main").size(), 2);
+        QCOMPARE(h.vm().selectedSessionId("main"), newer.id);
+        QCOMPARE(h.vm().chatMessages(), newer.messages);
+
+        h.settleStartUp();
+        QCOMPARE(restored.size(), 1);
+    }
+
     void switchingToAChatOnDiskShowsItOnceReadAndFlushesTheChatLeft()
     {
         DashboardHarness h;

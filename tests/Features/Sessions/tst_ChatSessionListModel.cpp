@@ -2,6 +2,7 @@
 #include "Features/Sessions/Models/ChatSessionCoding.h"
 #include "Features/Sessions/ViewModels/ChatSessionListModel.h"
 #include "Features/Sessions/ViewModels/ChatSessionListProxyModel.h"
+#include "PendingEvents.h"
 #include "SessionFixtures.h"
 #include "TestHome.h"
 
@@ -124,8 +125,56 @@ private slots:
         ChatSessionStore store;
         ChatSessionListModel model(&store);
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        // Made before the store's read landed, the model never waits for it: its rows come with the read.
+        QCOMPARE(model.rowCount(), 0);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QVERIFY(inserted.wait());
         QCOMPARE(model.rowCount(), 2);
         QVERIFY(titles(model).contains("Kept"));
+        // A second model over the loaded store starts with the rows.
+        ChatSessionListModel later(&store);
+        QCOMPARE(later.rowCount(), 2);
+    }
+
+    // A synchronous reader may take the first read before the event loop
+    // delivers it; the models waiting for it still hear of it, once.
+    void firstReadReachesWaitingModels_data()
+    {
+        QTest::addColumn<bool>("readSynchronouslyFirst");
+        QTest::addColumn<bool>("publishAhead");
+        QTest::newRow("delivered by the event loop") << false << false;
+        QTest::newRow("taken by a synchronous reader") << true << false;
+        QTest::newRow("published ahead of the event loop") << false << true;
+    }
+
+    void firstReadReachesWaitingModels()
+    {
+        QFETCH(bool, readSynchronouslyFirst);
+        QFETCH(bool, publishAhead);
+        TestHome home;
+        {
+            ChatSessionStore writer;
+            writer.saveSession(chat("main", "Kept", 1));
+        }
+        ChatSessionStore store;
+        ChatSessionListModel model(&store);
+        QSignalSpy announced(&store, &ChatSessionStore::indexChanged);
+        if (readSynchronouslyFirst) {
+            QCOMPARE(store.index().size(), 1);
+            QVERIFY(store.isIndexLoaded());
+            QCOMPARE(model.rowCount(), 0);
+        }
+        if (publishAhead) {
+            QTRY_VERIFY(store.publishIndexIfRead());
+            QCOMPARE(announced.size(), 1);
+        } else {
+            QVERIFY(announced.wait());
+        }
+        QCOMPARE(titles(model), QStringList{"Kept"});
+        PendingEvents::runChains();
+        QCOMPARE(announced.size(), 1);
+        QVERIFY(store.publishIndexIfRead());
+        QCOMPARE(announced.size(), 1);
     }
 
     void proxyFiltersAndOrders_data()

@@ -54,6 +54,7 @@ void DashboardSidebarState::follow(DashboardViewModel *viewModel)
     m_followed = {viewModel, viewModel->sessionState(), viewModel->taskState(), viewModel->orvaneService()};
     connect(viewModel, &DashboardViewModel::changed, this, &DashboardSidebarState::refresh);
     connect(viewModel, &DashboardViewModel::selectedTabChanged, this, &DashboardSidebarState::refresh);
+    connect(viewModel, &DashboardViewModel::sessionsRestoredChanged, this, &DashboardSidebarState::refresh);
     connect(viewModel->sessionState(), &SessionNavigationState::changed, this, &DashboardSidebarState::refresh);
     if (TaskActivityState *tasks = viewModel->taskState())
         connect(tasks, &TaskActivityState::runsByMessageIdChanged, this, &DashboardSidebarState::refresh);
@@ -166,6 +167,11 @@ QString DashboardSidebarState::serviceVersion() const
 bool DashboardSidebarState::hasPinnedSessions() const
 {
     return m_viewModel && !m_viewModel->sessionState()->pinnedSessions().isEmpty();
+}
+
+bool DashboardSidebarState::sessionsRestored() const
+{
+    return m_viewModel && m_viewModel->sessionsRestored();
 }
 
 ChatSessionListModel *DashboardSidebarState::sessionList() const

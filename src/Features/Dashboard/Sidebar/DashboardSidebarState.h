@@ -42,6 +42,8 @@ class DashboardSidebarState : public QObject
     Q_PROPERTY(QString serviceFailureReason READ serviceFailureReason NOTIFY changed)
     Q_PROPERTY(QString serviceVersion READ serviceVersion NOTIFY changed)
     Q_PROPERTY(bool hasPinnedSessions READ hasPinnedSessions NOTIFY changed)
+    // False while the chats are still being read: no list is known to be empty yet.
+    Q_PROPERTY(bool sessionsRestored READ sessionsRestored NOTIFY changed)
     Q_PROPERTY(SidebarAgentListModel *agents READ agents CONSTANT)
     // The settings shortcut menu over the budget snapshots and the signed-in identity's billing.
     Q_PROPERTY(SettingsShortcutMenuViewModel *settingsShortcut READ settingsShortcut CONSTANT)
@@ -68,6 +70,7 @@ public:
     QString serviceFailureReason() const;
     QString serviceVersion() const;
     bool hasPinnedSessions() const;
+    bool sessionsRestored() const;
     SidebarAgentListModel *agents() const { return m_agents; }
     SettingsShortcutMenuViewModel *settingsShortcut() const { return m_settingsShortcut; }
     ChatSessionListModel *sessionList() const;

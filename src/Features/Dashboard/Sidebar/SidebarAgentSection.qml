@@ -166,7 +166,8 @@ Column {
 
                 Text {
                     objectName: "emptyListText"
-                    visible: agentRow.projects.count === 0 && generalList.sessions.count === 0
+                    visible: section.sidebarState.sessionsRestored && agentRow.projects.count === 0
+                             && generalList.sessions.count === 0
                     width: parent.width
                     leftPadding: Units.spacingS
                     rightPadding: Units.spacingS

@@ -34,3 +34,5 @@ struct ChatSessionMetadata
 
     friend bool operator==(const ChatSessionMetadata &, const ChatSessionMetadata &) = default;
 };
+// Lists of thousands of entries grow and sort by moving bytes, not by copying each entry.
+Q_DECLARE_TYPEINFO(ChatSessionMetadata, Q_RELOCATABLE_TYPE);

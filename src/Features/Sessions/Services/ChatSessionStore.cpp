@@ -152,6 +152,12 @@ void ChatSessionStore::setIndex(QList<ChatSessionMetadata> index)
     if (m_index == index)
         return;
     m_index = std::move(index);
+    announceIndex();
+}
+
+void ChatSessionStore::announceIndex()
+{
+    m_indexAnnounced = true;
     emit indexChanged();
 }
 
@@ -162,10 +168,9 @@ void ChatSessionStore::startIndexLoad()
     QFuture<ChatSessionIndexScan> load = m_writer->scanIndex(m_legacyBaseDir, m_orvaneBaseDir);
     m_indexLoad = load;
     load.then(this, [this](const ChatSessionIndexScan &) {
-        if (!m_indexLoad)
-            return; // a synchronous reader took it already, and nobody saw the index before
         settleIndexLoad();
-        emit indexChanged();
+        if (!m_indexAnnounced)
+            announceIndex();
     });
 }
 
@@ -196,6 +201,17 @@ void ChatSessionStore::loadIndex()
     QFuture<ChatSessionIndexScan> load = m_writer->scanIndex(m_legacyBaseDir, m_orvaneBaseDir);
     load.waitForFinished();
     setIndex(load.result().entries());
+}
+
+bool ChatSessionStore::publishIndexIfRead()
+{
+    if (m_indexLoad && m_indexLoad->isFinished())
+        settleIndexLoad();
+    if (m_indexLoad)
+        return false;
+    if (!m_indexAnnounced)
+        announceIndex();
+    return true;
 }
 
 QCoro::Task<> ChatSessionStore::waitUntilIndexLoaded()
@@ -484,7 +500,7 @@ void ChatSessionStore::commitSession(const ChatSession &session, const QString &
             if (!written)
                 m_diskCopies.remove(id);
         });
-    emit indexChanged();
+    announceIndex();
 }
 
 void ChatSessionStore::saveSessionDebounced(const ChatSession &session, double delaySeconds)
@@ -573,7 +589,7 @@ void ChatSessionStore::writeIndexesAfterDeletion(QStringList removedFiles, const
                 m_queuedFiles.remove(ticket.key());
         }
     });
-    emit indexChanged();
+    announceIndex();
 }
 
 void ChatSessionStore::deleteSession(const QUuid &id)

@@ -30,7 +30,9 @@ class SaveDebounceScheduler;
 // Disk work stays off the main thread: the index is read on a worker from
 // construction on, chats are encoded and written by one serial writer, and
 // loadSessionAsync reads on a worker. The synchronous calls stay available;
-// one that needs the index before it is read waits for it.
+// one that needs the index before it is read waits for it. A view that should
+// not wait reads the index once isIndexLoaded(), or on the indexChanged that
+// follows the first read.
 class ChatSessionStore : public QObject
 {
     Q_OBJECT
@@ -48,6 +50,12 @@ public:
     ~ChatSessionStore() override;
 
     const QList<ChatSessionMetadata> &index() const;
+    // The first read is in: index() returns without waiting.
+    bool isIndexLoaded() const { return !m_indexLoad; }
+    // Takes the first read when the worker has finished it and announces it at
+    // once, ahead of the event loop, which a window still loading does not run.
+    // Never waits; returns isIndexLoaded().
+    bool publishIndexIfRead();
     // Reads the index again, after every write handed in so far.
     void loadIndex();
     QCoro::Task<> waitUntilIndexLoaded();
@@ -133,6 +141,7 @@ private:
     QStringList forgetSession(const QUuid &id);
     void writeIndexesAfterDeletion(QStringList removedFiles, const QStringList &agents);
     void setIndex(QList<ChatSessionMetadata> index);
+    void announceIndex();
 
     QString m_legacyBaseDir;
     QString m_legacyIndexURL;
@@ -140,6 +149,9 @@ private:
     // Filled by the first index read; every reader settles that read first.
     mutable QList<ChatSessionMetadata> m_index;
     mutable std::optional<QFuture<ChatSessionIndexScan>> m_indexLoad;
+    // Whether indexChanged went out since the first read: a view waiting for
+    // that read must hear of it even when a synchronous reader took it first.
+    bool m_indexAnnounced = false;
     std::unique_ptr<SaveDebounceScheduler> m_scheduler;
     std::unique_ptr<ChatSessionWriter> m_writer;
     std::map<QUuid, PendingSave> m_saveDebouncers;

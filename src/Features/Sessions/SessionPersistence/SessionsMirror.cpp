@@ -6,18 +6,43 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <limits>
+#include <vector>
 
 namespace SessionsMirror {
 
 namespace {
 
-bool comesFirst(const ChatSessionMetadata &a, const ChatSessionMetadata &b)
+// A date as one number that orders as QDateTime does: an invalid date before every valid one.
+qint64 sortKey(const QDateTime &date)
 {
-    if (a.updatedAt != b.updatedAt)
-        return a.updatedAt > b.updatedAt;
-    if (a.createdAt != b.createdAt)
-        return a.createdAt > b.createdAt;
-    return ChatSessionCoding::uuidText(a.id) < ChatSessionCoding::uuidText(b.id);
+    return date.isValid() ? date.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+}
+
+// The order of orderedSessionMetadata. The dates are read once per chat
+// rather than once per comparison: a sidebar may list thousands.
+QList<const ChatSessionMetadata *> orderedByRecency(QList<const ChatSessionMetadata *> entries)
+{
+    struct Key
+    {
+        qint64 updated;
+        qint64 created;
+        const ChatSessionMetadata *entry;
+    };
+    std::vector<Key> keys;
+    keys.reserve(size_t(entries.size()));
+    for (const ChatSessionMetadata *entry : std::as_const(entries))
+        keys.push_back({sortKey(entry->updatedAt), sortKey(entry->createdAt), entry});
+    std::stable_sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
+        if (a.updated != b.updated)
+            return a.updated > b.updated;
+        if (a.created != b.created)
+            return a.created > b.created;
+        return ChatSessionCoding::uuidText(a.entry->id) < ChatSessionCoding::uuidText(b.entry->id);
+    });
+    for (qsizetype position = 0; position < entries.size(); ++position)
+        entries[position] = keys[size_t(position)].entry;
+    return entries;
 }
 
 QList<ProjectSessionGroup> orderedGroups(QList<ProjectSessionGroup> groups)
@@ -42,14 +67,13 @@ void rebuildProjectSessionGroups(const SessionsByAgent &listed, SessionNavigatio
     for (auto it = bindingsByAgent.cbegin(); it != bindingsByAgent.cend(); ++it)
         agentIds.insert(it.key());
 
+    // The lists keep the order of `listed`; removeIf copies a list only when it removes something.
     for (const QString &agentId : std::as_const(agentIds)) {
         QList<ChatSessionMetadata> unpinned = listed.value(agentId);
         unpinned.removeIf([](const ChatSessionMetadata &session) { return session.isPinned; });
-        unpinned = orderedSessionMetadata(std::move(unpinned));
 
-        QList<ChatSessionMetadata> general;
-        std::copy_if(unpinned.cbegin(), unpinned.cend(), std::back_inserter(general),
-                     [](const ChatSessionMetadata &session) { return !session.projectId; });
+        QList<ChatSessionMetadata> general = unpinned;
+        general.removeIf([](const ChatSessionMetadata &session) { return session.projectId.has_value(); });
         if (!general.isEmpty())
             generalByAgent.insert(agentId, general);
 
@@ -74,8 +98,19 @@ void rebuildProjectSessionGroups(const SessionsByAgent &listed, SessionNavigatio
 
 QList<ChatSessionMetadata> orderedSessionMetadata(QList<ChatSessionMetadata> sessions)
 {
-    std::stable_sort(sessions.begin(), sessions.end(), comesFirst);
-    return sessions;
+    QList<const ChatSessionMetadata *> entries;
+    entries.reserve(sessions.size());
+    for (const ChatSessionMetadata &session : std::as_const(sessions))
+        entries.append(&session);
+    entries = orderedByRecency(std::move(entries));
+    if (std::equal(entries.cbegin(), entries.cend(), sessions.cbegin(),
+                   [](const ChatSessionMetadata *entry, const ChatSessionMetadata &session) { return entry == &session; }))
+        return sessions;
+    QList<ChatSessionMetadata> ordered;
+    ordered.reserve(sessions.size());
+    for (const ChatSessionMetadata *entry : std::as_const(entries))
+        ordered.append(*entry);
+    return ordered;
 }
 
 PendingSessionMetadataByAgent rebuildSessionsMirror(const QList<ChatSessionMetadata> &index,
@@ -83,6 +118,7 @@ PendingSessionMetadataByAgent rebuildSessionsMirror(const QList<ChatSessionMetad
                                                     SessionNavigationState &state)
 {
     QSet<QUuid> indexedIds;
+    indexedIds.reserve(index.size());
     for (const ChatSessionMetadata &entry : index)
         indexedIds.insert(entry.id);
     PendingSessionMetadataByAgent pending = pendingSessionMetadataByAgent;
@@ -93,18 +129,21 @@ PendingSessionMetadataByAgent rebuildSessionsMirror(const QList<ChatSessionMetad
             ++it;
     }
 
+    // Ordered once as a whole, then dealt out: each agent's list keeps that order.
     const ChatSessionListFilter filter = state.sessionListFilter();
-    SessionsByAgent listed;
-    auto list = [&](const ChatSessionMetadata &entry) {
+    QList<const ChatSessionMetadata *> shown;
+    shown.reserve(index.size() + pending.size());
+    for (const ChatSessionMetadata &entry : index) {
         if (ChatSessionListFilters::passes(filter, entry.isArchived))
-            listed[entry.agentId].append(entry);
-    };
-    for (const ChatSessionMetadata &entry : index)
-        list(entry);
-    for (const ChatSessionMetadata &entry : std::as_const(pending))
-        list(entry);
-    for (auto it = listed.begin(); it != listed.end(); ++it)
-        *it = orderedSessionMetadata(std::move(*it));
+            shown.append(&entry);
+    }
+    for (const ChatSessionMetadata &entry : std::as_const(pending)) {
+        if (ChatSessionListFilters::passes(filter, entry.isArchived))
+            shown.append(&entry);
+    }
+    SessionsByAgent listed;
+    for (const ChatSessionMetadata *entry : orderedByRecency(std::move(shown)))
+        listed[entry->agentId].append(*entry);
     state.setSessionsByAgent(listed);
 
     QList<ChatSessionMetadata> pinned;

@@ -11,7 +11,9 @@ ChatSessionListModel::ChatSessionListModel(ChatSessionStore *store, QObject *par
 {
     if (!store)
         return;
-    m_rows = store->index();
+    // Never waits for the store's first read: the rows come with its indexChanged.
+    if (store->isIndexLoaded())
+        m_rows = store->index();
     connect(store, &ChatSessionStore::indexChanged, this, &ChatSessionListModel::syncWithStore);
 }
 
@@ -95,8 +97,18 @@ void ChatSessionListModel::syncWithStore()
     const QList<ChatSessionMetadata> &next = m_store->index();
     // The first entry of an id wins, as a list cannot show one chat twice.
     QHash<QUuid, qsizetype> positions;
+    positions.reserve(next.size());
     for (qsizetype i = 0; i < next.size(); ++i)
         positions.insert(next.at(i).id, positions.value(next.at(i).id, i));
+    // The first fill, usually thousands of rows: the rows share the store's list.
+    if (m_rows.isEmpty() && positions.size() == next.size()) {
+        if (next.isEmpty())
+            return;
+        beginInsertRows({}, 0, int(next.size() - 1));
+        m_rows = next;
+        endInsertRows();
+        return;
+    }
     const QList<QUuid> keys = positions.keys();
     removeVanishedRows(QSet<QUuid>(keys.cbegin(), keys.cend()));
     updateChangedRows(positions, next);

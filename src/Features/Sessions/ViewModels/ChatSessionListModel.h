@@ -12,7 +12,8 @@ class ChatSessionStore;
 // Every chat of every agent in the store's index, one row each, for lists in
 // QML. Rows keep their place while the index changes: a new chat is appended,
 // a deleted one removed and an edited one reports the roles that changed.
-// The order users see comes from ChatSessionListProxyModel.
+// The order users see comes from ChatSessionListProxyModel. Until the store
+// has read its index the model is empty.
 class ChatSessionListModel : public QAbstractListModel
 {
     Q_OBJECT
