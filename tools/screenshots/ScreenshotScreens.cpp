@@ -338,8 +338,8 @@ QCoro::Task<Result> showMarkdown(ScreenshotStage &stage, bool web)
 {
     const QByteArray view = web ? QByteArrayLiteral("SelectableMarkdownView { id: view; width: parent.width; content: root.sample; "
                                                     "webContext: MarkdownWebContext {} }\n")
-                                : QByteArrayLiteral("MarkdownTextView { id: view; width: parent.width; content: root.sample; "
-                                                    "workspaceRootPath: \"\"; renderer: AssistantMessageRenderer {} }\n");
+                                : QByteArrayLiteral("MarkdownTextView { id: view; width: parent.width; workspaceRootPath: \"\"; "
+                                                    "message: MessageTextItem { content: root.sample } }\n");
     const auto sheet = stage.showSheet(QByteArrayLiteral("import QtQuick\n"
                                                          "import Zorvath.DesignSystem\n"
                                                          "import Zorvath.Features.Chat\n"

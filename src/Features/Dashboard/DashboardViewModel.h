@@ -408,6 +408,7 @@ private:
     SubAgentsPageModel *newSubAgentsPage();
     void setUpTimeline();
     void publishTimelineSelection();
+    void followTimelineWorkspaceRoot();
     std::optional<qsizetype> currentHistoryTailLimit() const;
     void followServiceStatus();
     void markUnreadIfOutOfSight(const QUuid &sessionId);

@@ -1,3 +1,4 @@
+#include "Features/Agents/Core/AgentWorkspaceLocator.h"
 #include "Features/Chat/State/ChatRuntimeState.h"
 #include "Features/Chat/State/ChatTimelineFeed.h"
 #include "Features/Chat/ViewModels/ChatTimelineListModel.h"
@@ -24,6 +25,25 @@ void DashboardViewModel::setUpTimeline()
     connect(chatState(), &ChatRuntimeState::chatMessagesByAgentChanged, this,
             &DashboardViewModel::publishTimelineSelection);
     publishTimelineSelection();
+
+    for (const auto signal : {&SessionNavigationState::selectedAgentIdChanged,
+                              &SessionNavigationState::selectedSessionIdByAgentChanged,
+                              &SessionNavigationState::sessionsByAgentChanged})
+        connect(sessionState(), signal, this, &DashboardViewModel::followTimelineWorkspaceRoot);
+    followTimelineWorkspaceRoot();
+}
+
+// File names in replies resolve against the chat's project folder, or the
+// agent's workspace when the chat belongs to no project.
+void DashboardViewModel::followTimelineWorkspaceRoot()
+{
+    const auto metadata = sessionState()->selectedSessionMetadata();
+    if (metadata && metadata->projectRoot && !metadata->projectRoot->isEmpty()) {
+        m_timeline->setWorkspaceRootPath(metadata->projectRoot);
+        return;
+    }
+    const QString workspace = AgentWorkspaceLocator::effective(sessionState()->selectedAgentId());
+    m_timeline->setWorkspaceRootPath(workspace.isEmpty() ? std::nullopt : std::optional(workspace));
 }
 
 QString DashboardViewModel::currentActiveSessionId() const

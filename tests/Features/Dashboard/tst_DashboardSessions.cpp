@@ -1,8 +1,10 @@
 #include "DashboardHarness.h"
 
+#include "Features/Agents/Core/AgentWorkspaceLocator.h"
 #include "Features/Chat/ViewModels/ChatTimelineListModel.h"
 #include "Platform/HomeDirectory.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 
@@ -148,6 +150,41 @@ private slots:
 
         h.settleStartUp();
         QCOMPARE(restored.size(), 1);
+    }
+
+    // A reply's file names resolve in the chat's project folder, or in the
+    // agent's workspace for a chat outside any project.
+    void repliesLinkFilesInTheChatsProjectOrTheAgentsWorkspace_data()
+    {
+        QTest::addColumn<bool>("inProject");
+        QTest::newRow("project chat") << true;
+        QTest::newRow("general chat") << false;
+    }
+
+    void repliesLinkFilesInTheChatsProjectOrTheAgentsWorkspace()
+    {
+        QFETCH(bool, inProject);
+        DashboardHarness h;
+        const QString folder = inProject ? QDir::home().filePath("Projects/site") : AgentWorkspaceLocator::effective("main");
+        QVERIFY(QDir().mkpath(folder));
+        QFile file(QDir(folder).filePath("report.md"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        ChatSession chat = DashboardHarness::session(
+            "main", "Report", 1, {DashboardHarness::user("write it"), DashboardHarness::reply("Saved report.md for you.")});
+        if (inProject) {
+            chat.projectId = "site";
+            chat.projectRoot = folder;
+        }
+        DashboardHarness::seed({chat});
+
+        h.build();
+        ChatTimelineListModel *timeline = h.vm().timeline();
+        QTRY_COMPARE(timeline->rowCount(), 2);
+        const QModelIndex reply = timeline->index(1);
+        QCOMPARE(reply.data(ChatTimelineListModel::WorkspaceRootPathRole).toString(), folder);
+        QCOMPARE(reply.data(ChatTimelineListModel::FileReferencesRole).toStringList(),
+                 QStringList{QFileInfo(file).canonicalFilePath()});
     }
 
     void switchingToAChatOnDiskShowsItOnceReadAndFlushesTheChatLeft()

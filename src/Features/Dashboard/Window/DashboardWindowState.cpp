@@ -124,22 +124,6 @@ void DashboardWindowState::endCollabPanelDrag()
     m_collabDragStartWidth = m_collabPanelWidth;
 }
 
-std::optional<ChatSessionMetadata> DashboardWindowState::currentSessionMetadata() const
-{
-    const SessionNavigationState *navigation = m_dashboard->sessionState();
-    const QString agentId = navigation->selectedAgentId();
-    const SelectedSessionIdByAgent selected = navigation->selectedSessionIdByAgent();
-    const auto sessionId = selected.constFind(agentId);
-    if (sessionId == selected.cend())
-        return std::nullopt;
-    const QList<ChatSessionMetadata> sessions = navigation->sessionsByAgent().value(agentId);
-    const auto found = std::find_if(sessions.cbegin(), sessions.cend(),
-                                    [&](const ChatSessionMetadata &meta) { return meta.id == *sessionId; });
-    if (found == sessions.cend())
-        return std::nullopt;
-    return *found;
-}
-
 void DashboardWindowState::refreshSessionTitle()
 {
     QString title;
@@ -150,7 +134,7 @@ void DashboardWindowState::refreshSessionTitle()
             if (message.role == ChatMessage::ChatRole::user)
                 userMessages.append(message);
         }
-        if (const auto meta = currentSessionMetadata(); meta && !messages.isEmpty())
+        if (const auto meta = m_dashboard->sessionState()->selectedSessionMetadata(); meta && !messages.isEmpty())
             title = meta->title.trimmed();
     }
     m_userMessages->setMessages(userMessages);
@@ -166,7 +150,7 @@ void DashboardWindowState::refreshWorkspaceRoot()
     QString name = QStringLiteral("Agent Workspace");
     QString path;
     bool projectBound = false;
-    const auto meta = currentSessionMetadata();
+    const auto meta = m_dashboard->sessionState()->selectedSessionMetadata();
     const ProjectsById projects = navigation->projectsById();
     if (meta && meta->projectId && projects.contains(*meta->projectId)) {
         const ProjectRecord project = projects.value(*meta->projectId);

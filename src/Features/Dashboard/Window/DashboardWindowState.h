@@ -99,9 +99,6 @@ public:
     Q_INVOKABLE void openSettingsSection(SettingsPageSections::SettingsPageSection section);
     Q_INVOKABLE void returnToApp();
 
-    // The selected agent's open chat, when it is in the index.
-    std::optional<ChatSessionMetadata> currentSessionMetadata() const;
-
 Q_SIGNALS:
     void chatPageShowingChanged();
     void terminalChanged();

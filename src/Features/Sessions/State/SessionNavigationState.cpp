@@ -4,6 +4,8 @@
 
 #include <QSettings>
 
+#include <algorithm>
+
 SessionNavigationState::SessionNavigationState(QObject *parent)
     : QObject(parent)
     , m_sessionListFilter(ChatSessionListFilters::fromRawValue(QSettings().value(QLatin1String(sessionListFilterKey)).toString())
@@ -81,6 +83,19 @@ QString SessionNavigationState::selectedSessionId(const QString &agentId) const
 {
     const auto found = m_selectedSessionIdByAgent.constFind(agentId);
     return found == m_selectedSessionIdByAgent.cend() || found->isNull() ? QString() : ChatSessionCoding::uuidText(*found);
+}
+
+std::optional<ChatSessionMetadata> SessionNavigationState::selectedSessionMetadata() const
+{
+    const auto sessionId = m_selectedSessionIdByAgent.constFind(m_selectedAgentId);
+    if (sessionId == m_selectedSessionIdByAgent.cend())
+        return std::nullopt;
+    const QList<ChatSessionMetadata> sessions = m_sessionsByAgent.value(m_selectedAgentId);
+    const auto found = std::find_if(sessions.cbegin(), sessions.cend(),
+                                    [&](const ChatSessionMetadata &meta) { return meta.id == *sessionId; });
+    if (found == sessions.cend())
+        return std::nullopt;
+    return *found;
 }
 
 bool SessionNavigationState::isUnread(const QString &sessionId) const

@@ -15,6 +15,8 @@
 #include <QUuid>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
+
 using SessionsByAgent = QHash<QString, QList<ChatSessionMetadata>>;
 using ProjectBindingsByAgent = QHash<QString, QList<AgentProjectBinding>>;
 using ProjectSessionsByAgent = QHash<QString, QList<ProjectSessionGroup>>;
@@ -68,6 +70,8 @@ public:
 
     // The chat last selected for the agent, as upper-case UUID text; empty when none.
     Q_INVOKABLE QString selectedSessionId(const QString &agentId) const;
+    // The selected agent's selected chat, when the sidebar lists it.
+    std::optional<ChatSessionMetadata> selectedSessionMetadata() const;
     Q_INVOKABLE bool isUnread(const QString &sessionId) const;
     // The agent's display name; its id when the agent is not listed.
     Q_INVOKABLE QString agentName(const QString &agentId) const;
