@@ -7,24 +7,6 @@ RichTextPieces::RichTextPieces(QObject *parent)
 {
 }
 
-MessageTextItem *RichTextPieces::message() const
-{
-    return m_message;
-}
-
-void RichTextPieces::setMessage(MessageTextItem *message)
-{
-    if (m_message == message)
-        return;
-    if (m_message)
-        disconnect(m_message, nullptr, this, nullptr);
-    m_message = message;
-    if (message)
-        connect(message, &MessageTextItem::contentChanged, this, &RichTextPieces::build);
-    build();
-    Q_EMIT messageChanged();
-}
-
 QString RichTextPieces::workspaceRootPath() const
 {
     return m_workspaceRootPath;
@@ -35,7 +17,7 @@ void RichTextPieces::setWorkspaceRootPath(const QString &path)
     if (m_workspaceRootPath == path)
         return;
     m_workspaceRootPath = path;
-    build();
+    rebuild();
     Q_EMIT workspaceRootPathChanged();
 }
 
@@ -64,7 +46,7 @@ void RichTextPieces::setColour(QColor &member, const QColor &colour)
     if (member == colour)
         return;
     member = colour;
-    build();
+    rebuild();
     Q_EMIT coloursChanged();
 }
 
@@ -77,14 +59,13 @@ void RichTextPieces::classBegin()
 void RichTextPieces::componentComplete()
 {
     m_complete = true;
-    build();
+    rebuild();
 }
 
-void RichTextPieces::build()
+void RichTextPieces::rebuild()
 {
     if (!m_complete)
         return;
     setPieces(AssistantMessageRenderer::richTextPiecesFor(
-        m_message ? m_message->content() : QString(), m_workspaceRootPath,
-        MarkdownRichText::Palette{m_codeBackground, m_quoteBar, m_link, m_tableRule}));
+        messageText(), m_workspaceRootPath, MarkdownRichText::Palette{m_codeBackground, m_quoteBar, m_link, m_tableRule}));
 }

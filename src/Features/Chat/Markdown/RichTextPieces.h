@@ -1,10 +1,8 @@
 #pragma once
 
 #include "Features/Chat/Markdown/AnswerPieceSource.h"
-#include "Features/Chat/Markdown/MessageTextItem.h"
 
 #include <QColor>
-#include <QPointer>
 #include <QQmlParserStatus>
 
 // A finished answer's rich text cut between its blocks, for an
@@ -17,7 +15,6 @@ class RichTextPieces : public AnswerPieceSource, public QQmlParserStatus
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
-    Q_PROPERTY(MessageTextItem *message READ message WRITE setMessage NOTIFY messageChanged)
     Q_PROPERTY(QString workspaceRootPath READ workspaceRootPath WRITE setWorkspaceRootPath NOTIFY workspaceRootPathChanged)
     Q_PROPERTY(QColor codeBackground MEMBER m_codeBackground WRITE setCodeBackground NOTIFY coloursChanged)
     Q_PROPERTY(QColor quoteBar MEMBER m_quoteBar WRITE setQuoteBar NOTIFY coloursChanged)
@@ -27,8 +24,6 @@ class RichTextPieces : public AnswerPieceSource, public QQmlParserStatus
 public:
     explicit RichTextPieces(QObject *parent = nullptr);
 
-    MessageTextItem *message() const;
-    void setMessage(MessageTextItem *message);
     QString workspaceRootPath() const;
     void setWorkspaceRootPath(const QString &path);
     void setCodeBackground(const QColor &colour);
@@ -40,15 +35,15 @@ public:
     void componentComplete() override;
 
 Q_SIGNALS:
-    void messageChanged();
     void workspaceRootPathChanged();
     void coloursChanged();
 
+protected:
+    void rebuild() override;
+
 private:
     void setColour(QColor &member, const QColor &colour);
-    void build();
 
-    QPointer<MessageTextItem> m_message;
     QString m_workspaceRootPath;
     QColor m_codeBackground;
     QColor m_quoteBar;
