@@ -9,6 +9,8 @@
 #include "Features/Dashboard/Window/DashboardWindowState.h"
 #include "Features/Dashboard/Window/InspectorColumnState.h"
 #include "Features/Dashboard/Window/RecommendedExtrasPrompt.h"
+#include "Features/Sessions/Models/ChatSession.h"
+#include "Features/Sessions/Services/ChatSessionStore.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
 
 #include <QDateTime>
@@ -42,23 +44,33 @@ ChatSessionMetadata fixtureSession()
     return meta;
 }
 
+// Stored as well as shown, so the sidebar lists the chat the page shows.
 void openFixtureChat(DashboardViewModel &dashboard)
 {
     const QString agentId = QStringLiteral("main");
     const ChatSessionMetadata meta = fixtureSession();
+    const QList<ChatMessage> messages{
+        message(ChatMessage::ChatRole::user,
+                QStringLiteral("Plan a two-day trip to Hangzhou for the weekend, with West Lake on Saturday."), 2),
+        message(ChatMessage::ChatRole::assistant, QStringLiteral("Here is a plan for both days…"), 3),
+        message(ChatMessage::ChatRole::user, QStringLiteral("Add a tea house near Longjing village."), 6),
+        message(ChatMessage::ChatRole::assistant, QStringLiteral("Added one for Sunday afternoon."), 7),
+        message(ChatMessage::ChatRole::user,
+                QStringLiteral("What is the fastest train from Shanghai?\r\nWe leave on Friday evening."), 11)};
+    ChatSession stored;
+    stored.id = meta.id;
+    stored.agentId = agentId;
+    stored.title = meta.title;
+    stored.createdAt = meta.createdAt;
+    stored.updatedAt = meta.createdAt;
+    stored.messages = messages;
+    dashboard.chatSessionStore()->saveSession(stored);
+    dashboard.chatSessionStore()->waitForPendingWrites();
     SessionNavigationState *navigation = dashboard.sessionState();
     navigation->setSelectedAgentId(agentId);
     navigation->setSessionsByAgent({{agentId, {meta}}});
     navigation->setSelectedSessionIdByAgent({{agentId, meta.id}});
-    dashboard.chatState()->setMessages(
-        agentId,
-        {message(ChatMessage::ChatRole::user,
-                 QStringLiteral("Plan a two-day trip to Hangzhou for the weekend, with West Lake on Saturday."), 2),
-         message(ChatMessage::ChatRole::assistant, QStringLiteral("Here is a plan for both days…"), 3),
-         message(ChatMessage::ChatRole::user, QStringLiteral("Add a tea house near Longjing village."), 6),
-         message(ChatMessage::ChatRole::assistant, QStringLiteral("Added one for Sunday afternoon."), 7),
-         message(ChatMessage::ChatRole::user,
-                 QStringLiteral("What is the fastest train from Shanghai?\r\nWe leave on Friday evening."), 11)});
+    dashboard.chatState()->setMessages(agentId, messages);
 }
 
 // The agents and a chat whose replies ended every way a run can end.
