@@ -100,9 +100,6 @@ class DashboardViewModel : public QObject, public ChatNavigationPort, public Cha
     Q_PROPERTY(AgentSettingsEditor *agentSettings READ agentSettings CONSTANT)
     // The sidebar's create sheet keeps a model of its own beside the agents page's.
     Q_PROPERTY(SubAgentsPageModel *createAgentSheet READ createAgentSheet CONSTANT)
-    // The sidebar's lists and each agent's active chat are filled from the chat
-    // store's index; until then an empty list means "still loading", not "no chats".
-    Q_PROPERTY(bool sessionsRestored READ sessionsRestored NOTIFY sessionsRestoredChanged)
 
 public:
     // Waits that tests shorten.
@@ -302,6 +299,8 @@ public:
     void persistChangedSessions(const QHash<QString, QList<ChatMessage>> &messagesByAgent);
     void persistInactiveSessions(const QHash<QUuid, QList<ChatMessage>> &messagesBySession);
     void restoreActiveSessionsFromStore();
+    // The sidebar's lists and each agent's active chat are filled from the chat
+    // store's index; until then an empty list means "still loading", not "no chats".
     bool sessionsRestored() const { return m_sessionsRestored; }
     void ensureMessagesLoaded(const QString &agentId);
     static QList<ChatMessage> stripStaleLoadingEntries(const QList<ChatMessage> &messages);
