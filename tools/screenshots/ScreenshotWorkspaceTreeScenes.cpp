@@ -103,7 +103,7 @@ QCoro::Task<Result> showDeleteConfirm(ScreenshotStage &stage, WorkspaceFileTree 
 {
     tree->activate(root + QStringLiteral("/drafts"), true);
     tree->requestDelete(root + QStringLiteral("/drafts"));
-    auto asking = stage.waitForItem(QStringLiteral("workspaceFileDeleteMessage"));
+    auto asking = stage.waitForItem(QStringLiteral("workspaceFileDeleteConfirm"));
     co_return co_await std::move(asking);
 }
 

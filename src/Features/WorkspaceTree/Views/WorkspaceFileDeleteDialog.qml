@@ -1,14 +1,11 @@
 import QtQuick
-import QtQuick.Controls.Basic
-import QtQuick.Templates as T
-import QtQuick.Layouts
 import Zorvath.DesignSystem
 import Zorvath.Features.WorkspaceTree
 import Zorvath.Localization
 
 // Asks before an entry is deleted for good. Delete removes it; Cancel,
 // Escape or a click outside keeps it.
-Dialog {
+ConfirmationDialog {
     id: root
 
     required property WorkspaceFileTree tree
@@ -27,55 +24,23 @@ Dialog {
     }
 
     objectName: "workspaceFileDeleteDialog"
-    parent: T.Overlay.overlay
-    anchors.centerIn: parent
-    modal: true
-    width: 340
-    padding: Units.spacingL
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     title: I18n.t("common.action.delete")
+    message: I18n.format("workspace.files.deleteConfirm", undefined, [root.tree.deleteConfirmName])
 
-    background: Rectangle {
-        radius: Units.radiusL
-        color: AppAppearance.cardBackgroundColor
-        border.color: AppAppearance.separatorColor
-    }
-    header: Text {
-        padding: Units.spacingL
-        bottomPadding: 0
-        text: root.title
-        textFormat: Text.PlainText
-        font.pixelSize: Units.fontHeadline
-        font.weight: Font.DemiBold
-        color: AppAppearance.labelColor
-    }
-    contentItem: Text {
-        objectName: "workspaceFileDeleteMessage"
-        text: I18n.format("workspace.files.deleteConfirm", undefined, [root.tree.deleteConfirmName])
-        textFormat: Text.PlainText
-        wrapMode: Text.Wrap
-        font.pixelSize: Units.fontBody
-        color: AppAppearance.secondaryLabelColor
-    }
-    footer: RowLayout {
-        spacing: Units.spacingS
-        Item { Layout.fillWidth: true }
+    buttons: [
         SettingsButton {
             objectName: "workspaceFileDeleteCancel"
-            Layout.bottomMargin: Units.spacingL
             small: true
             text: I18n.t("common.action.cancel")
             onClicked: root.tree.cancelDelete()
-        }
+        },
         SettingsButton {
             objectName: "workspaceFileDeleteConfirm"
-            Layout.bottomMargin: Units.spacingL
-            Layout.rightMargin: Units.spacingL
             small: true
             prominent: true
             tint: AppAppearance.dangerColor
             text: I18n.t("common.action.delete")
             onClicked: root.tree.confirmDelete()
         }
-    }
+    ]
 }
