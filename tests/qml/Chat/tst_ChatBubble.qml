@@ -153,10 +153,42 @@ Item {
             compare(scriptedViewModel.editingChanges, [true, false])
         }
 
-        function test_editIconOnlyWhenTheTimelineHandlesIt() {
-            const bubble = createTemporaryObject(bubbleComponent, root, { offersEditResend: false })
-            verify(!findChild(bubble, "editResendAction").visible)
-            verify(findChild(bubble, "copyAction").visible)
+        // The action row is built at the first hover. Until then it keeps
+        // the place it will take: the message and the rows around it do not
+        // move when it shows, and a short message's hover area is as wide.
+        function test_actionRowShowsItsActionsInThePlaceItKept_data() {
+            const user = ChatTimelineListModel.MessageRole.User
+            const answer = ChatTimelineListModel.MessageRole.Assistant
+            return [
+                { tag: "user message, edit offered", role: user, offersEditResend: true,
+                  shown: ["copyAction", "editResendAction"], hidden: ["selectionModeAction"] },
+                { tag: "user message, edit not offered", role: user, offersEditResend: false,
+                  shown: ["copyAction"], hidden: ["editResendAction", "selectionModeAction"] },
+                { tag: "answer", role: answer, offersEditResend: true,
+                  shown: ["copyAction", "selectionModeAction"], hidden: ["editResendAction", "richMarkdownAction"] }
+            ]
+        }
+
+        function test_actionRowShowsItsActionsInThePlaceItKept(data) {
+            mouseMove(root, 0, root.height - 1)
+            const bubble = createTemporaryObject(bubbleComponent, root, {
+                role: data.role, content: "Hi", offersEditResend: data.offersEditResend
+            })
+            const row = findChild(bubble, "actionRow")
+            const column = findChild(bubble, "bubbleColumn")
+            waitForRendering(bubble)
+            const kept = { width: column.width, height: bubble.implicitHeight, y: row.y }
+            verify(findChild(bubble, "copyAction") === null)
+
+            mouseMove(findChild(bubble, "bubbleFrame"))
+            tryCompare(row, "opacity", 1)
+            for (const name of data.shown)
+                verify(findChild(bubble, name).visible, name)
+            for (const name of data.hidden)
+                verify(!findChild(bubble, name).visible, name)
+            fuzzyCompare(column.width, kept.width, 1)
+            compare(bubble.implicitHeight, kept.height)
+            compare(row.y, kept.y)
         }
 
         function test_answerShowsHeaderChipsAndNoActionsWhileStreaming() {

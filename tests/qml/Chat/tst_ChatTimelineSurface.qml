@@ -61,6 +61,19 @@ Item {
             return surface.list.itemAtIndex(surface.listRow(timelineRow))
         }
 
+        // The text of a row's answer, across the pieces its view cuts it into.
+        function shownText(item) {
+            let text = ""
+            for (let i = 0; i < item.children.length; ++i) {
+                const child = item.children[i]
+                if (child.objectName === "plainText" || child.objectName === "markdownView")
+                    text += (text === "" ? "" : "\n") + child.getText(0, child.length)
+                else
+                    text += shownText(child)
+            }
+            return text
+        }
+
         function visibleRow(item) {
             const list = surface.list
             return item.y + item.height > list.contentY && item.y < list.contentY + list.height
@@ -110,6 +123,8 @@ Item {
             tryVerify(atBottom, 2000)
             verify(rowItem(last) === row)
             verify(row.content.endsWith("streamed line 9"))
+            // The answer shown in the row follows the row's text.
+            tryVerify(() => shownText(row).endsWith("streamed line 9"))
         }
 
         function test_wheelUpStopsFollowingAndWheelDownDoesNot() {

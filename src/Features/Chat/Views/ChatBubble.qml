@@ -58,22 +58,20 @@ MessageTextItem {
     // Whether the text shown has been scanned for media yet.
     property bool mediaScanned: false
     property Menu contextMenu: null
-    // The action row's icons are built the first time the row shows.
-    property bool actionIconsBuilt: false
+    // The action row is built the first time it shows.
+    property bool actionRowBuilt: false
 
     readonly property bool isUser: role === ChatTimelineListModel.MessageRole.User
     readonly property bool isStreamingState: rules.isStreamingState(role, runPhase, isStreamingDraft, taskStatus)
     readonly property bool showsTopWorkStatus: rules.showsTopWorkStatus(role, isStreamingState, bubble.dateOrInvalid(completedAt))
-    // Not while streaming: the text is read only once the reply is done.
-    readonly property bool canActivateRichMarkdown: !isStreamingState
-                                                    && rules.canActivateRichMarkdown(role, false, allowsRichMarkdown,
-                                                                                     isRichMarkdownActivated, content)
     readonly property bool rendersRichMarkdown: allowsRichMarkdown || isRichMarkdownActivated
     readonly property color bubbleBackgroundColor: isJumpHighlighted ? Qt.alpha(AppAppearance.primaryColor, AppAppearance.isDark ? 0.22 : 0.18)
                                                    : isUser ? Qt.alpha(AppAppearance.primaryColor, AppAppearance.isDark ? 0.11 : 0.07)
                                                    : AppAppearance.controlBackgroundColor
     readonly property real columnWidth: Math.max(0, width - 60 - Units.spacingS)
     readonly property bool showsActionRow: !isStreamingState && !isEditingForResend
+    // Read by the action row, which an answer builds on its first hover only.
+    readonly property string timeText: isUser || actionRowBuilt ? rules.formatTimestamp(dateOrInvalid(timestamp)) : ""
 
     function logAppear() {
         renderLog.logBubbleAppear(messageId, isUser, taskStatus, content.length, attachments.length,
@@ -144,8 +142,8 @@ MessageTextItem {
     }
 
     implicitHeight: column.implicitHeight
-    onIsHoveringChanged: if (isHovering) actionIconsBuilt = true
-    onCopiedChanged: if (copied) actionIconsBuilt = true
+    onIsHoveringChanged: if (isHovering) actionRowBuilt = true
+    onCopiedChanged: if (copied) actionRowBuilt = true
     onContentChanged: {
         mediaScanned = false
         scanMedia()
@@ -375,64 +373,94 @@ MessageTextItem {
             }
             // qmllint enable unqualified
 
-            Row {
+            // Shows while the pointer is over the message only, so it is
+            // built the first time it shows: a chat builds a bubble for every
+            // message on screen. Until then it keeps the place it will take.
+            Item {
                 id: actionRow
                 objectName: "actionRow"
+                // Before it is built: a user message hugs its icons and its
+                // time, so it is as wide as they will be; an answer's column
+                // is as wide as the bubble whatever the row holds. (A column
+                // skips an item of no width.)
+                readonly property real placeholderWidth: {
+                    const icons = bubble.isUser && !bubble.offersEditResend ? 1 : 2
+                    const time = bubble.timeText
+                    return icons * 22 + (icons - 1) * Units.spacingXXS
+                           + (time === "" ? 0 : Units.spacingXXS + Units.spacingXS + timeMetrics.advanceWidth(time))
+                }
                 anchors.right: bubble.isUser ? parent.right : undefined
                 visible: bubble.showsActionRow
-                spacing: Units.spacingXXS
+                implicitWidth: actionRowLoader.item ? actionRowLoader.implicitWidth : placeholderWidth
+                implicitHeight: actionRowLoader.item ? actionRowLoader.implicitHeight
+                                                     : Math.max(16, Math.ceil(timeMetrics.height))
                 opacity: bubble.isHovering || bubble.copied ? 1 : 0
                 enabled: bubble.isHovering || bubble.copied
                 Behavior on opacity { NumberAnimation { duration: Units.durationNormal - 50; easing.type: Easing.InOutQuad } }
 
-                MessageActionIcon {
-                    objectName: "copyAction"
-                    anchors.verticalCenter: parent.verticalCenter
-                    built: bubble.actionIconsBuilt
-                    systemName: bubble.copied ? "checkmark" : "square.on.square"
-                    tint: bubble.copied ? AppAppearance.successColor : AppAppearance.secondaryLabelColor
-                    help: bubble.copied ? qsTr("已复制") : qsTr("复制")
-                    onActivated: bubble.performCopy(bubble.content)
-                }
-                MessageActionIcon {
-                    objectName: "richMarkdownAction"
-                    anchors.verticalCenter: parent.verticalCenter
-                    built: bubble.actionIconsBuilt
-                    visible: bubble.canActivateRichMarkdown
-                    systemName: "doc.richtext"
-                    tint: AppAppearance.secondaryLabelColor
-                    help: qsTr("渲染复杂内容")
-                    onActivated: bubble.isRichMarkdownActivated = true
-                }
-                MessageActionIcon {
-                    objectName: "selectionModeAction"
-                    anchors.verticalCenter: parent.verticalCenter
-                    built: bubble.actionIconsBuilt
-                    visible: !bubble.isUser
-                    systemName: "selection.pin.in.out"
-                    tint: bubble.prefersFullMessageSelection ? AppAppearance.accentColor : AppAppearance.secondaryLabelColor
-                    help: bubble.prefersFullMessageSelection ? qsTr("退出跨段选择") : qsTr("跨段选择文本")
-                    onActivated: bubble.prefersFullMessageSelection = !bubble.prefersFullMessageSelection
-                }
-                MessageActionIcon {
-                    objectName: "editResendAction"
-                    anchors.verticalCenter: parent.verticalCenter
-                    built: bubble.actionIconsBuilt
-                    visible: bubble.isUser && bubble.offersEditResend
-                    systemName: "arrow.uturn.backward"
-                    tint: AppAppearance.secondaryLabelColor
-                    help: qsTr("编辑重发")
-                    onActivated: bubble.beginEditResend()
-                }
-                Label {
-                    objectName: "timeText"
-                    anchors.verticalCenter: parent.verticalCenter
-                    visible: text !== ""
-                    leftPadding: Units.spacingXS
-                    text: rules.formatTimestamp(bubble.dateOrInvalid(bubble.timestamp))
+                FontMetrics {
+                    id: timeMetrics
                     font.pixelSize: Units.fontCaption
-                    color: AppAppearance.secondaryLabelColor
                 }
+
+                // qmllint disable unqualified
+                // The icons read the bubble (Qt 6.4's Loader cannot load bound components).
+                Loader {
+                    id: actionRowLoader
+                    active: bubble.actionRowBuilt
+                    sourceComponent: Row {
+                        spacing: Units.spacingXXS
+
+                        MessageActionIcon {
+                            objectName: "copyAction"
+                            anchors.verticalCenter: parent.verticalCenter
+                            systemName: bubble.copied ? "checkmark" : "square.on.square"
+                            tint: bubble.copied ? AppAppearance.successColor : AppAppearance.secondaryLabelColor
+                            help: bubble.copied ? qsTr("已复制") : qsTr("复制")
+                            onActivated: bubble.performCopy(bubble.content)
+                        }
+                        MessageActionIcon {
+                            objectName: "richMarkdownAction"
+                            anchors.verticalCenter: parent.verticalCenter
+                            // Not while streaming: the text is read only once the reply is done.
+                            visible: !bubble.isStreamingState
+                                     && rules.canActivateRichMarkdown(bubble.role, false, bubble.allowsRichMarkdown,
+                                                                      bubble.isRichMarkdownActivated, bubble.content)
+                            systemName: "doc.richtext"
+                            tint: AppAppearance.secondaryLabelColor
+                            help: qsTr("渲染复杂内容")
+                            onActivated: bubble.isRichMarkdownActivated = true
+                        }
+                        MessageActionIcon {
+                            objectName: "selectionModeAction"
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: !bubble.isUser
+                            systemName: "selection.pin.in.out"
+                            tint: bubble.prefersFullMessageSelection ? AppAppearance.accentColor : AppAppearance.secondaryLabelColor
+                            help: bubble.prefersFullMessageSelection ? qsTr("退出跨段选择") : qsTr("跨段选择文本")
+                            onActivated: bubble.prefersFullMessageSelection = !bubble.prefersFullMessageSelection
+                        }
+                        MessageActionIcon {
+                            objectName: "editResendAction"
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: bubble.isUser && bubble.offersEditResend
+                            systemName: "arrow.uturn.backward"
+                            tint: AppAppearance.secondaryLabelColor
+                            help: qsTr("编辑重发")
+                            onActivated: bubble.beginEditResend()
+                        }
+                        Label {
+                            objectName: "timeText"
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: text !== ""
+                            leftPadding: Units.spacingXS
+                            text: bubble.timeText
+                            font.pixelSize: Units.fontCaption
+                            color: AppAppearance.secondaryLabelColor
+                        }
+                    }
+                }
+                // qmllint enable unqualified
             }
 
             HoverHandler {

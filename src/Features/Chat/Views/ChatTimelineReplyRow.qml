@@ -4,16 +4,17 @@ import Zorvath.Features.Chat
 // A reply's row of the timeline: the waiting row until text comes, then the
 // bubble, or the notice a background task left. The row keeps its place when
 // its kind changes, and only then builds its content anew; streamed text
-// only updates it.
-Item {
+// only updates it. The row holds the reply's text in C++, given by the list:
+// the bubble follows it there, so a streamed delta never becomes a script string.
+MessageTextItem {
     id: row
 
     // Roles of ChatTimelineListModel. Optional roles (dates, run values,
     // workspace, notice target) are undefined while absent, so they stay untyped.
+    required content
     required property string messageId
     required property int kind
     required property int role
-    required property string content
     required property list<url> attachments
     required property int taskStatus
     required property var timestamp
@@ -95,7 +96,7 @@ Item {
             width: row.columnWidth
             messageId: row.messageId
             role: row.role
-            content: row.content
+            textSource: row
             attachments: row.attachments
             taskStatus: row.taskStatus
             timestamp: row.timestamp

@@ -278,6 +278,7 @@ Item {
             DelegateChoice {
                 roleValue: ChatTimelineListModel.MessageRole.User
                 ChatBubble {
+                    required content
                     x: (list.width - width) / 2
                     width: root.columnWidth
                     webContext: root.webContext

@@ -8,9 +8,6 @@ Item {
     required property string systemName
     required property color tint
     required property string help
-    // Until built the icon only keeps its place: a chat builds an action row
-    // for every message it shows, and most of them are never pointed at.
-    property bool built: true
 
     signal activated()
 
@@ -19,37 +16,28 @@ Item {
     Accessible.role: Accessible.Button
     Accessible.name: help
 
-    // The parts read the icon (Qt 6.4's Loader cannot load bound components).
-    // qmllint disable unqualified
-    Loader {
+    Rectangle {
         anchors.fill: parent
-        active: icon.built
-        sourceComponent: Item {
-            Rectangle {
-                anchors.fill: parent
-                radius: Units.radiusS + Units.spacingXXS
-                color: pointer.hovered ? Qt.alpha(AppAppearance.primaryColor, AppAppearance.isDark ? 0.12 : 0.08) : "transparent"
-                Behavior on color { ColorAnimation { duration: Units.durationFast } }
-            }
-            SymbolIcon {
-                anchors.centerIn: parent
-                width: Units.fontSmall
-                height: Units.fontSmall
-                name: icon.systemName
-                color: icon.tint
-            }
-            HoverHandler {
-                id: pointer
-                cursorShape: Qt.PointingHandCursor
-            }
-            TapHandler {
-                onTapped: icon.activated()
-            }
-            UnifiedTooltipAnchor {
-                anchors.fill: parent
-                title: icon.help
-            }
-        }
+        radius: Units.radiusS + Units.spacingXXS
+        color: pointer.hovered ? Qt.alpha(AppAppearance.primaryColor, AppAppearance.isDark ? 0.12 : 0.08) : "transparent"
+        Behavior on color { ColorAnimation { duration: Units.durationFast } }
     }
-    // qmllint enable unqualified
+    SymbolIcon {
+        anchors.centerIn: parent
+        width: Units.fontSmall
+        height: Units.fontSmall
+        name: icon.systemName
+        color: icon.tint
+    }
+    HoverHandler {
+        id: pointer
+        cursorShape: Qt.PointingHandCursor
+    }
+    TapHandler {
+        onTapped: icon.activated()
+    }
+    UnifiedTooltipAnchor {
+        anchors.fill: parent
+        title: icon.help
+    }
 }
