@@ -10,16 +10,59 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
+
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
-// A plain stat: a thousand chats cost a thousand of these, and QFileInfo's local-time dates are slower.
+qint64 modificationNanoseconds(const struct stat &status)
+{
+    return qint64(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
+}
+
+// A plain stat: QFileInfo's local-time dates are slower.
 std::optional<qint64> modifiedNanoseconds(const QString &path)
 {
     struct stat status;
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         return std::nullopt;
-    return qint64(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
+    return modificationNanoseconds(status);
+}
+
+struct ScannedChatFile
+{
+    QString name;
+    QUuid id;
+    qint64 modified = 0;
+};
+
+// The chat files of a folder as QDir lists "*.json" files (any case, no
+// hidden ones, links followed, broken ones left out), unsorted, with their
+// modification times: one pass with a stat relative to the folder per file,
+// so ten thousand chats build no path and no QFileInfo.
+QList<ScannedChatFile> scanChatFiles(const QString &folder)
+{
+    QList<ScannedChatFile> files;
+    DIR *directory = ::opendir(QFile::encodeName(folder).constData());
+    if (!directory)
+        return files;
+    while (const dirent *entry = ::readdir(directory)) {
+        const QByteArrayView name(entry->d_name);
+        if (name.startsWith('.') || name.size() < 5 || qstrnicmp(name.data() + name.size() - 5, ".json", 5) != 0)
+            continue;
+        QString decoded = QFile::decodeName(entry->d_name);
+        const auto id = ChatSessionCoding::uuidFromText(decoded.chopped(5));
+        if (!id)
+            continue;
+        struct stat status;
+        if (::fstatat(::dirfd(directory), entry->d_name, &status, 0) != 0 || !S_ISREG(status.st_mode))
+            continue;
+        files.append({std::move(decoded), *id, modificationNanoseconds(status)});
+    }
+    ::closedir(directory);
+    return files;
 }
 
 const PhaseLog &scanLog()
@@ -109,23 +152,25 @@ void ChatSessionIndexScan::reconcileAgentFolder(const QString &agentId, const QS
     ChatSessionDisk::IndexRead read = ChatSessionDisk::readIndex(indexPath);
     const bool rewrite = read.damaged && setDamagedIndexAside(indexPath);
     QSet<QUuid> listedHere;
+    listedHere.reserve(read.entries.size());
+    m_entries.reserve(m_entries.size() + read.entries.size());
+    m_positions.reserve(m_entries.size() + read.entries.size());
     for (const ChatSessionMetadata &entry : std::as_const(read.entries)) {
         put(entry);
         listedHere.insert(entry.id);
     }
 
     const QList<ChatSessionMetadata> before = m_entries;
-    const QStringList names = QDir(folder).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
-    for (const QString &name : names) {
-        const auto id = ChatSessionCoding::uuidFromText(name.chopped(5));
-        if (!id)
-            continue;
-        const QString path = QDir(folder).filePath(name);
-        // Written in the same tick as the index counts as newer: the clock may be coarser than two writes.
-        const bool upToDate = listedHere.contains(*id) && indexTime && modifiedNanoseconds(path) < *indexTime;
-        if (!upToDate)
-            adoptOrRefresh(folder, path, *id);
-    }
+    // Written in the same tick as the index counts as newer: the clock may be coarser than two writes.
+    QList<ScannedChatFile> toOpen = scanChatFiles(folder);
+    toOpen.removeIf([&](const ScannedChatFile &file) {
+        return listedHere.contains(file.id) && indexTime && file.modified < *indexTime;
+    });
+    // Opened in name order, as a listing sorted by name gives them.
+    std::sort(toOpen.begin(), toOpen.end(),
+              [](const ScannedChatFile &a, const ScannedChatFile &b) { return a.name < b.name; });
+    for (const ScannedChatFile &file : std::as_const(toOpen))
+        adoptOrRefresh(folder, QDir(folder).filePath(file.name), file.id);
     if (rewrite)
         rewriteIndex(indexPath, agentId);
     if (m_entries != before)
