@@ -158,8 +158,11 @@ std::optional<QDateTime> dateFromText(const QString &text)
         const int hour = digitsAt(text, 11, 2);
         const int minute = digitsAt(text, 14, 2);
         const int second = digitsAt(text, 17, 2);
-        if (year >= 1 && QDate::isValid(year, month, day) && hour < 24 && minute < 60 && second < 60)
-            return QDateTime(QDate(year, month, day), QTime(hour, minute, second), Qt::UTC);
+        // From the milliseconds: cheaper than a date and a time, and the same moment in UTC.
+        if (year >= 1 && QDate::isValid(year, month, day) && hour < 24 && minute < 60 && second < 60) {
+            const qint64 days = QDate(year, month, day).toJulianDay() - QDate(1970, 1, 1).toJulianDay();
+            return QDateTime::fromMSecsSinceEpoch(((days * 24 + hour) * 60 + minute) * 60'000 + second * 1000, Qt::UTC);
+        }
     }
     static const QRegularExpression wholeSeconds(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}Z$"));
     if (!wholeSeconds.match(text).hasMatch())

@@ -51,6 +51,8 @@ public:
     std::optional<QList<ChatSessionMetadata>> entries()
     {
         QList<ChatSessionMetadata> entries;
+        // One "{" per entry, and a few in titles: room for all without regrowing.
+        entries.reserve(std::count(m_at, m_end, '{'));
         if (!take('['))
             return std::nullopt;
         if (!take(']')) {

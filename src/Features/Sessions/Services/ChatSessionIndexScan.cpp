@@ -33,16 +33,26 @@ std::optional<qint64> modifiedNanoseconds(const QString &path)
 
 struct ScannedChatFile
 {
-    QString name;
+    QByteArray name;
     QUuid id;
-    qint64 modified = 0;
 };
 
-// The chat files of a folder as QDir lists "*.json" files (any case, no
-// hidden ones, links followed, broken ones left out), unsorted, with their
-// modification times: one pass with a stat relative to the folder per file,
+// The id a "*.json" file name gives. Only an ASCII name can hold one, so its
+// bytes are the name's text, and they sort as it does.
+std::optional<QUuid> chatFileId(QByteArrayView name)
+{
+    const QByteArrayView stem = name.chopped(5);
+    if (std::any_of(stem.cbegin(), stem.cend(), [](char ch) { return uchar(ch) >= 0x80; }))
+        return std::nullopt;
+    return ChatSessionCoding::uuidFromText(QString::fromLatin1(stem));
+}
+
+// The chat files of a folder, as QDir lists "*.json" files (any case, no
+// hidden ones, links followed, broken ones left out), that `isUpToDate` does
+// not take as they are: one pass with a stat relative to the folder per file,
 // so ten thousand chats build no path and no QFileInfo.
-QList<ScannedChatFile> scanChatFiles(const QString &folder)
+template <typename UpToDate>
+QList<ScannedChatFile> chatFilesToOpen(const QString &folder, const UpToDate &isUpToDate)
 {
     QList<ScannedChatFile> files;
     DIR *directory = ::opendir(QFile::encodeName(folder).constData());
@@ -52,14 +62,14 @@ QList<ScannedChatFile> scanChatFiles(const QString &folder)
         const QByteArrayView name(entry->d_name);
         if (name.startsWith('.') || name.size() < 5 || qstrnicmp(name.data() + name.size() - 5, ".json", 5) != 0)
             continue;
-        QString decoded = QFile::decodeName(entry->d_name);
-        const auto id = ChatSessionCoding::uuidFromText(decoded.chopped(5));
+        const auto id = chatFileId(name);
         if (!id)
             continue;
         struct stat status;
         if (::fstatat(::dirfd(directory), entry->d_name, &status, 0) != 0 || !S_ISREG(status.st_mode))
             continue;
-        files.append({std::move(decoded), *id, modificationNanoseconds(status)});
+        if (!isUpToDate(*id, modificationNanoseconds(status)))
+            files.append({name.toByteArray(), *id});
     }
     ::closedir(directory);
     return files;
@@ -162,15 +172,14 @@ void ChatSessionIndexScan::reconcileAgentFolder(const QString &agentId, const QS
 
     const QList<ChatSessionMetadata> before = m_entries;
     // Written in the same tick as the index counts as newer: the clock may be coarser than two writes.
-    QList<ScannedChatFile> toOpen = scanChatFiles(folder);
-    toOpen.removeIf([&](const ScannedChatFile &file) {
-        return listedHere.contains(file.id) && indexTime && file.modified < *indexTime;
+    QList<ScannedChatFile> toOpen = chatFilesToOpen(folder, [&](const QUuid &id, qint64 modified) {
+        return listedHere.contains(id) && indexTime && modified < *indexTime;
     });
     // Opened in name order, as a listing sorted by name gives them.
     std::sort(toOpen.begin(), toOpen.end(),
               [](const ScannedChatFile &a, const ScannedChatFile &b) { return a.name < b.name; });
     for (const ScannedChatFile &file : std::as_const(toOpen))
-        adoptOrRefresh(folder, QDir(folder).filePath(file.name), file.id);
+        adoptOrRefresh(folder, QDir(folder).filePath(QFile::decodeName(file.name)), file.id);
     if (rewrite)
         rewriteIndex(indexPath, agentId);
     if (m_entries != before)
