@@ -3,10 +3,15 @@
 #include "Features/Sessions/Models/ChatSessionListFilter.h"
 #include "Features/Sessions/Models/ChatSessionMetadata.h"
 #include "Features/Sessions/Models/ChatSessionSearch.h"
+#include "Features/Sessions/Services/ChatSessionDisk.h"
+#include "Features/Sessions/Services/ChatSessionIndexReader.h"
 #include "SessionFixtures.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace SessionFixtures;
@@ -23,6 +28,38 @@ QStringList topLevelKeysInFileOrder(const QByteArray &json)
         return json.indexOf("\"" + a.toUtf8() + "\":") < json.indexOf("\"" + b.toUtf8() + "\":");
     });
     return keys;
+}
+
+// An index read the general way: the JSON document, then entry by entry.
+ChatSessionDisk::IndexRead indexReadAsJson(const QByteArray &bytes)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(bytes);
+    if (!document.isArray())
+        return {{}, true};
+    ChatSessionDisk::IndexRead read;
+    for (const QJsonValue &value : document.array()) {
+        if (auto entry = ChatSessionMetadata::fromJson(value))
+            read.entries.append(*entry);
+        else
+            read.damaged = true;
+    }
+    return read;
+}
+
+ChatSessionMetadata fullEntry()
+{
+    ChatSessionMetadata entry;
+    entry.id = QUuid::createUuid();
+    entry.agentId = QStringLiteral("main");
+    entry.title = QStringLiteral("Café \"quoted\" a/b \\ tab\t line\n \u0001 日本 😀");
+    entry.createdAt = QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59), Qt::UTC);
+    entry.updatedAt = QDateTime(QDate(2025, 1, 1), QTime(0, 0, 0), Qt::UTC);
+    entry.messageCount = 123456789012345;
+    entry.isPinned = true;
+    entry.projectId = QStringLiteral("p1");
+    entry.projectRoot = QStringLiteral("/work/p1");
+    entry.projectDisplayName = QString();
+    return entry;
 }
 }
 
@@ -143,6 +180,113 @@ private slots:
         QVERIFY(!ChatSessionMetadata::fromJson(object).has_value());
         object.insert("messageCount", 2.5);
         QVERIFY(!ChatSessionMetadata::fromJson(object).has_value());
+    }
+
+    // The index is read straight from its bytes when the store wrote it, and
+    // whatever that reading does not take goes the JSON way: both ways must
+    // give the same entries and the same verdict on damage.
+    void indexReadsAsTheJsonWayReadsIt_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("readDirectly");
+        const ChatSessionMetadata full = fullEntry();
+        ChatSessionMetadata plain = full;
+        plain.id = QUuid::createUuid();
+        plain.title = QStringLiteral("Plain");
+        plain.messageCount = 0;
+        plain.isPinned = false;
+        plain.projectId.reset();
+        plain.projectRoot.reset();
+        plain.projectDisplayName.reset();
+        const QByteArray written = ChatSessionDisk::encodeEntries({full, plain});
+        const QByteArray one = ChatSessionDisk::encodeEntries({plain});
+        auto withPlain = [&](const QByteArray &from, const QByteArray &to) {
+            QByteArray bytes = one;
+            if (!bytes.contains(from))
+                qFatal("the fixture holds no %s", from.constData());
+            return bytes.replace(from, to);
+        };
+        QTest::newRow("as the store writes it") << written << true;
+        QJsonArray array;
+        array.append(full.toJson());
+        QTest::newRow("indented") << QJsonDocument(array).toJson(QJsonDocument::Indented) << true;
+        QTest::newRow("empty") << QByteArray(" [ ] ") << true;
+        QTest::newRow("null optional")
+            << withPlain("\"messageCount\"", "\"projectRoot\":null,\"messageCount\"") << true;
+        QTest::newRow("lower-case id") << withPlain(ChatSessionCoding::uuidText(plain.id).toUtf8(),
+                                                    plain.id.toString(QUuid::WithoutBraces).toUtf8()) << true;
+        QTest::newRow("escaped surrogate pair") << withPlain("\"Plain\"", "\"\\ud83d\\ude00\"") << false;
+        QTest::newRow("cut UTF-8") << withPlain("\"Plain\"", "\"Plain\xc3\"") << false;
+        QTest::newRow("unknown key") << withPlain("\"title\"", "\"extra\":1,\"title\"") << false;
+        QTest::newRow("duplicate key") << withPlain("\"title\"", "\"title\":\"x\",\"title\"") << false;
+        QTest::newRow("missing key") << withPlain("\"isPinned\":false,", "") << false;
+        QTest::newRow("null title") << withPlain("\"title\":\"Plain\"", "\"title\":null") << false;
+        QTest::newRow("fraction") << withPlain("\"messageCount\":0", "\"messageCount\":1.5") << false;
+        QTest::newRow("whole fraction") << withPlain("\"messageCount\":0", "\"messageCount\":2.0") << false;
+        QTest::newRow("exponent") << withPlain("\"messageCount\":0", "\"messageCount\":1e3") << false;
+        QTest::newRow("sixteen digits") << withPlain("\"messageCount\":0", "\"messageCount\":1000000000000000") << false;
+        QTest::newRow("leading zero") << withPlain("\"messageCount\":0", "\"messageCount\":07") << false;
+        QTest::newRow("24:00") << withPlain(ChatSessionCoding::dateText(plain.createdAt).toUtf8(), "2024-01-01T24:00:00Z")
+                               << true;
+        QTest::newRow("date with fraction")
+            << withPlain(ChatSessionCoding::dateText(plain.createdAt).toUtf8(), "2024-01-01T10:00:00.5Z") << false;
+        QTest::newRow("trailing comma") << QByteArray(one).insert(one.size() - 1, ",") << false;
+        QTest::newRow("garbage after") << one + "x" << false;
+        QTest::newRow("object") << QByteArray("{}") << false;
+    }
+    void indexReadsAsTheJsonWayReadsIt()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, readDirectly);
+        QCOMPARE(ChatSessionIndexReader::read(bytes).has_value(), readDirectly);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("index.json"));
+        QVERIFY(ChatSessionDisk::writePrivateFile(path, bytes).has_value());
+        const ChatSessionDisk::IndexRead read = ChatSessionDisk::readIndex(path);
+        const ChatSessionDisk::IndexRead expected = indexReadAsJson(bytes);
+        QCOMPARE(read.entries, expected.entries);
+        QCOMPARE(read.damaged, expected.damaged);
+    }
+
+    // Ids and dates are read by hand in their usual form; every text must
+    // read as the canonical pattern and the ISO reader read it.
+    void idsAndDatesReadAsThePatternsReadThem_data()
+    {
+        QTest::addColumn<QString>("text");
+        for (const char *text : {"2024-02-29T23:59:59Z", "2023-02-29T10:00:00Z", "2024-01-01T24:00:00Z",
+                                 "2024-06-30T23:59:60Z", "0000-01-01T00:00:00Z", "2024-13-01T00:00:00Z",
+                                 "2024-01-01T10:00:00Z\n", "2024-01-01 10:00:00Z", "2024-1-01T10:00:00Z",
+                                 "2024-01-01T10:00:00+01:00"})
+            QTest::newRow(text) << QString::fromUtf8(text);
+        QTest::newRow("full-width digit") << QStringLiteral("２024-01-01T10:00:00Z");
+        const QString id = QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e");
+        QTest::newRow("id") << id;
+        QTest::newRow("upper-case id") << id.toUpper();
+        QTest::newRow("id and newline") << id + QStringLiteral("\n");
+        QTest::newRow("id with braces") << QStringLiteral("{") + id + QStringLiteral("}");
+        QTest::newRow("id with a letter past f") << QString(id).replace(0, 1, QStringLiteral("g"));
+        QTest::newRow("id with the dash moved") << QString(id).replace(8, 2, QStringLiteral("d-"));
+    }
+    void idsAndDatesReadAsThePatternsReadThem()
+    {
+        QFETCH(QString, text);
+        const QRegularExpression datePattern(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}Z$"));
+        std::optional<QDateTime> date;
+        if (datePattern.match(text).hasMatch()) {
+            if (const QDateTime parsed = QDateTime::fromString(text, Qt::ISODate); parsed.isValid())
+                date = parsed.toUTC();
+        }
+        const auto read = ChatSessionCoding::dateFromText(text);
+        QCOMPARE(read.has_value(), date.has_value());
+        if (date) {
+            QCOMPARE(*read, *date);
+            QCOMPARE(read->timeSpec(), date->timeSpec());
+        }
+        const QRegularExpression idPattern(
+            QStringLiteral("^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
+        const std::optional<QUuid> id = idPattern.match(text).hasMatch() ? std::optional(QUuid::fromString(text))
+                                                                          : std::nullopt;
+        QCOMPARE(ChatSessionCoding::uuidFromText(text), id);
     }
 
     void listFilterRawValues_data()

@@ -226,6 +226,21 @@ private slots:
         QCOMPARE(indexFileIds(f.home, ".orvane/workspace-writer/.sessions/index.json").size(), 4);
     }
 
+    // Chat files are found as a folder listing shows "*.json" files: a link
+    // to a chat file counts, a folder or a dangling link does not.
+    void chatFilesAreFoundAsAFolderListingShowsThem()
+    {
+        Fixture f;
+        const ChatSession linked = session("main", "linked");
+        writeSessionFile(f.home, "elsewhere/" + fileName(linked.id), linked);
+        QVERIFY(QDir().mkpath(f.home.filePath(workspaceFile("workspace", QUuid::createUuid()))));
+        QVERIFY(QFile::link(f.home.filePath("elsewhere/" + fileName(linked.id)),
+                            f.home.filePath(workspaceFile("workspace", linked.id))));
+        QVERIFY(QFile::link(f.home.filePath("nowhere.json"), f.home.filePath(workspaceFile("workspace", QUuid::createUuid()))));
+        f.open();
+        QCOMPARE(f.store->index(), QList<ChatSessionMetadata>{ChatSessionMetadata::from(linked)});
+    }
+
     void corruptUnlistedChatFileIsMovedAsideNotLost()
     {
         Fixture f;

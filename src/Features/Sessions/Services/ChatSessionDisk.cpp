@@ -1,20 +1,69 @@
 #include "Features/Sessions/Services/ChatSessionDisk.h"
 
 #include "Features/Sessions/Models/ChatSessionCoding.h"
+#include "Features/Sessions/Services/ChatSessionIndexReader.h"
 #include "Platform/AtomicJsonFile.h"
 #include "Platform/PhaseLog.h"
+#include "Platform/PrivateFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSaveFile>
+
+#include <cerrno>
+
+#include <unistd.h>
 
 namespace ChatSessionDisk {
 
 namespace {
 constexpr QFileDevice::Permissions privateFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                                    | QFileDevice::ExeOwner;
+constexpr QFileDevice::Permissions privateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+bool writeAll(int descriptor, QByteArrayView bytes)
+{
+    while (!bytes.isEmpty()) {
+        const ssize_t written = ::write(descriptor, bytes.data(), size_t(bytes.size()));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes = bytes.sliced(written);
+    }
+    return true;
+}
+
+// `length` bytes of `source` from `from` on, appended to `target`: in the
+// kernel where the file system can, else through a small buffer.
+bool copyRange(int source, qint64 from, int target, qint64 length)
+{
+    off_t offset = from;
+    while (length > 0) {
+        const ssize_t copied = ::copy_file_range(source, &offset, target, nullptr, size_t(length), 0);
+        if (copied < 0 && errno == EINTR)
+            continue;
+        if (copied == 0)
+            return false; // the file is shorter than it was
+        if (copied < 0)
+            break;
+        length -= copied;
+    }
+    QByteArray buffer(qMin<qint64>(length, 1 << 20), Qt::Uninitialized);
+    while (length > 0) {
+        const ssize_t read = ::pread(source, buffer.data(), size_t(qMin<qint64>(length, buffer.size())), offset);
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read <= 0 || !writeAll(target, QByteArrayView(buffer.constData(), read)))
+            return false;
+        offset += read;
+        length -= read;
+    }
+    return true;
+}
 }
 
 QString sessionFileName(const QUuid &id)
@@ -60,8 +109,11 @@ IndexRead readIndex(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
+    const QByteArray bytes = file.readAll();
+    if (auto entries = ChatSessionIndexReader::read(bytes))
+        return {std::move(*entries), false};
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isArray()) {
         const QString reason = parseError.error != QJsonParseError::NoError ? parseError.errorString()
                                                                            : QStringLiteral("not an array");
@@ -121,6 +173,35 @@ std::expected<void, QString> writePrivateFile(const QString &path, const QByteAr
     if (auto folder = makePrivateFolder(QFileInfo(path).absolutePath()); !folder)
         return folder;
     return AtomicJsonFile::writeBytes(path, bytes, AtomicJsonFile::Mode::OwnerOnly);
+}
+
+// What AtomicJsonFile::writeBytes does for a private file, its bytes written in three parts.
+std::expected<void, QString> writePrivateFile(const QString &path, const ChatSessionHeadSplice::Splice &splice,
+                                              QFile &source)
+{
+    if (auto folder = makePrivateFolder(QFileInfo(path).absolutePath()); !folder)
+        return folder;
+    if (PrivateFiles::isSymbolicLink(path))
+        return std::unexpected(QStringLiteral("Refusing to write %1: it is a symbolic link").arg(path));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return std::unexpected(QStringLiteral("Could not open %1 for writing: %2").arg(path, file.errorString()));
+    // Restrict before any byte reaches the disk.
+    if (!file.setPermissions(privateFile)) {
+        file.cancelWriting();
+        return std::unexpected(QStringLiteral("Could not restrict permissions of %1").arg(path));
+    }
+    // Every byte goes straight to the descriptor, none through the file's buffer.
+    const int target = file.handle();
+    if (!writeAll(target, splice.head) || !copyRange(source.handle(), splice.keptFrom, target, splice.keptLength)
+        || !writeAll(target, splice.tail)) {
+        const QString reason = qt_error_string(errno);
+        file.cancelWriting();
+        return std::unexpected(QStringLiteral("Could not write %1: %2").arg(path, reason));
+    }
+    if (!file.commit())
+        return std::unexpected(QStringLiteral("Could not save %1: %2").arg(path, file.errorString()));
+    return {};
 }
 
 } // namespace ChatSessionDisk

@@ -2,8 +2,10 @@
 
 #include "Features/Sessions/Models/ChatSession.h"
 #include "Features/Sessions/Models/ChatSessionMetadata.h"
+#include "Features/Sessions/Services/ChatSessionHeadSplice.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QString>
 #include <QUuid>
@@ -48,5 +50,10 @@ QByteArray encodeEntries(const QList<ChatSessionMetadata> &entries);
 std::expected<void, QString> makePrivateFolder(const QString &path);
 // Atomic replace, 0600, parent folders made private first.
 std::expected<void, QString> writePrivateFile(const QString &path, const QByteArray &bytes);
+// The same, the new file made of the splice's head, the bytes it keeps of
+// `source` and its tail. The kept bytes go from file to file in the kernel,
+// so a long chat's conversation is never read into memory to be rewritten.
+std::expected<void, QString> writePrivateFile(const QString &path, const ChatSessionHeadSplice::Splice &splice,
+                                              QFile &source);
 
 } // namespace ChatSessionDisk

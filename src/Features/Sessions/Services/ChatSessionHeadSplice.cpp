@@ -28,9 +28,14 @@ std::optional<Head> headOf(ChatSession session)
     return Head{bytes.left(split), bytes.mid(split)};
 }
 
+bool holdsAt(QIODevice &file, qint64 position, const QByteArray &expected)
+{
+    return file.seek(position) && file.read(expected.size()) == expected;
+}
+
 } // namespace
 
-std::optional<QByteArray> apply(QByteArray file, const ChatSession &onDisk, const ChatSession &next)
+std::optional<Splice> plan(QIODevice &file, const ChatSession &onDisk, const ChatSession &next)
 {
     if (onDisk.messages != next.messages)
         return std::nullopt;
@@ -38,13 +43,12 @@ std::optional<QByteArray> apply(QByteArray file, const ChatSession &onDisk, cons
     const auto fresh = headOf(next);
     if (!old || !fresh)
         return std::nullopt;
-    const qsizetype kept = file.size() - old->beforeMessages.size() - old->afterMessages.size();
-    if (kept < 0 || !file.startsWith(old->beforeMessages) || !file.endsWith(old->afterMessages))
+    const qint64 size = file.size();
+    const qint64 kept = size - old->beforeMessages.size() - old->afterMessages.size();
+    if (kept < 0 || !holdsAt(file, 0, old->beforeMessages)
+        || !holdsAt(file, size - old->afterMessages.size(), old->afterMessages))
         return std::nullopt;
-    // In place: a long chat's bytes are moved once, never copied into a second buffer.
-    file.replace(file.size() - old->afterMessages.size(), old->afterMessages.size(), fresh->afterMessages);
-    file.replace(0, old->beforeMessages.size(), fresh->beforeMessages);
-    return file;
+    return Splice{fresh->beforeMessages, old->beforeMessages.size(), kept, fresh->afterMessages};
 }
 
 } // namespace ChatSessionHeadSplice

@@ -34,9 +34,7 @@ QFuture<bool> ChatSessionWriter::save(QString sessionPath, ChatSession session, 
 {
     return QtConcurrent::run(&m_pool, [this, sessionPath = std::move(sessionPath), session = std::move(session),
                                        index = std::move(index), onDisk = std::move(onDisk)] {
-        const QString idText = ChatSessionCoding::uuidText(session.id);
-        if (!writeFile(sessionPath, sessionBytes(sessionPath, session, onDisk), QStringLiteral("session_save_failed"),
-                       QStringLiteral("session"), idText)) {
+        if (!writeSession(sessionPath, session, onDisk)) {
             m_failedFiles.insert(sessionPath);
             return false;
         }
@@ -46,17 +44,21 @@ QFuture<bool> ChatSessionWriter::save(QString sessionPath, ChatSession session, 
     });
 }
 
-QByteArray ChatSessionWriter::sessionBytes(const QString &path, const ChatSession &session,
-                                           const std::optional<ChatSession> &onDisk) const
+bool ChatSessionWriter::writeSession(const QString &path, const ChatSession &session,
+                                     const std::optional<ChatSession> &onDisk)
 {
     if (onDisk && onDisk->messages == session.messages && !m_failedFiles.contains(path) && !m_corruptFiles.contains(path)) {
         QFile file(path);
         if (file.open(QIODevice::ReadOnly)) {
-            if (auto spliced = ChatSessionHeadSplice::apply(file.readAll(), *onDisk, session))
-                return std::move(*spliced);
+            if (const auto splice = ChatSessionHeadSplice::plan(file, *onDisk, session)) {
+                // A failed splice is left to the full write below, which reports its own failure.
+                if (ChatSessionDisk::writePrivateFile(path, *splice, file))
+                    return true;
+            }
         }
     }
-    return ChatSessionCoding::encode(session.toJson());
+    return writeFile(path, ChatSessionCoding::encode(session.toJson()), QStringLiteral("session_save_failed"),
+                     QStringLiteral("session"), ChatSessionCoding::uuidText(session.id));
 }
 
 QFuture<void> ChatSessionWriter::remove(QStringList paths, QList<IndexFile> indexes)

@@ -54,8 +54,8 @@ private:
     bool writeFile(const QString &path, const QByteArray &bytes, const QString &failurePhase,
                    const QString &subjectKey, const QString &subject);
     void writeIndexFile(const IndexFile &index);
-    QByteArray sessionBytes(const QString &path, const ChatSession &session,
-                            const std::optional<ChatSession> &onDisk) const;
+    // Reuses the file's bytes of the messages when only the keys around them changed.
+    bool writeSession(const QString &path, const ChatSession &session, const std::optional<ChatSession> &onDisk);
 
     QSet<QString> m_corruptFiles;
     // Files whose last write failed: what they hold is not known.
