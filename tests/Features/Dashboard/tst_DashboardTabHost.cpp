@@ -384,6 +384,25 @@ private Q_SLOTS:
         QVERIFY(timeline->isVisible());
     }
 
+    // A switch to another chat brings the timeline back to its newest messages.
+    void aSwitchedChatOpensAtItsNewestMessages()
+    {
+        Host host;
+        const ChatSession older = DashboardHarness::session(QStringLiteral("main"), QStringLiteral("older"), 1);
+        const ChatSession newer = DashboardHarness::session(QStringLiteral("main"), QStringLiteral("newer"), 2);
+        DashboardHarness::seed({older, newer});
+        QVERIFY(host.build());
+        host.harness.vm().switchSession(newer.id);
+        QQuickItem *timeline = nullptr;
+        QTRY_VERIFY((timeline = host.find("chatTimeline")) && timeline->isVisible());
+        QMetaObject::invokeMethod(timeline, "detach");
+        QVERIFY(!timeline->property("shouldFollowBottom").toBool());
+
+        host.harness.vm().switchSession(older.id);
+        QTRY_COMPARE(QUuid::fromString(timeline->property("sessionId").toString()), older.id);
+        QVERIFY(timeline->property("shouldFollowBottom").toBool());
+    }
+
     // A user message asked for by the title chip goes to the chat's timeline; the request is then spent.
     void aJumpRequestIsHandedToTheTimelineAndCleared()
     {
