@@ -29,7 +29,7 @@
         </message>
     </context>
     <context>
-        <name>ChatView</name>
+        <name>RewindFailedAlert</name>
         <message>
             <source>回滚失败</source>
             <translation>Rewind failed</translation>

@@ -611,7 +611,7 @@
         </message>
     </context>
     <context>
-        <name>ChatView</name>
+        <name>RewindFailedAlert</name>
         <message>
             <source>回滚失败</source>
             <translation>回滚失败</translation>

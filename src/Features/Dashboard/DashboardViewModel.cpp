@@ -73,7 +73,6 @@ DashboardViewModel::DashboardViewModel(OrvaneService *orvaneService, AppSettings
     , m_settings(settings)
     , m_systemEnvironment(systemEnvironment)
     , m_commandExecutor(commandExecutor)
-    , m_marketplaceCatalog(std::make_unique<MarketplaceCatalog>())
     , m_presetManager(std::make_unique<ProviderPresetManager>())
     , m_errorToastTimer(singleShotTimer(this, m_timings.errorToastMs))
     , m_successToastTimer(singleShotTimer(this, m_timings.successToastMs))
@@ -85,7 +84,7 @@ DashboardViewModel::DashboardViewModel(OrvaneService *orvaneService, AppSettings
     m_composerState->setDefaultModelId(m_modelSettingsViewModel->modelOverview().defaultModel);
     m_statusSummaryViewModel = new StatusSummaryViewModel(this);
     m_budgetService = new BudgetService(this);
-    m_marketplace = new MarketplaceViewModel(m_orvaneService, MarketplaceCatalog::shared(),
+    m_marketplace = new MarketplaceViewModel(m_orvaneService, &MarketplaceCatalog::shared,
                                              [this] { loadAvailableAgents(); }, this);
     setUpAgentSettings();
     wireChildren();

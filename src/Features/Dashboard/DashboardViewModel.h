@@ -55,7 +55,6 @@ class ChatViewModel;
 class CollabViewModel;
 class CommandExecutor;
 class DashboardWindowState;
-class MarketplaceCatalog;
 class MarketplaceViewModel;
 class MembershipManager;
 Q_MOC_INCLUDE("Core/Auth/MembershipManager.h")
@@ -474,7 +473,6 @@ private:
     int m_lastHiddenEarlierCount = 0;
     QHash<QString, int> m_historyTailLimitBySession;
     SystemSleepMonitor *m_sleepMonitor = nullptr;
-    std::unique_ptr<MarketplaceCatalog> m_marketplaceCatalog;
     MarketplaceViewModel *m_marketplace = nullptr;
     StatusSummaryViewModel *m_statusSummaryViewModel = nullptr;
     AgentSettingsEditor *m_agentSettings = nullptr;

@@ -129,7 +129,7 @@ AgentOption DashboardViewModel::agentOption(const QString &agentId, const QJsonO
 
     QString division = identity.division;
     if (division.isEmpty()) {
-        if (const auto catalogued = m_marketplaceCatalog->agent(agentId))
+        if (const auto catalogued = MarketplaceCatalog::shared().agent(agentId))
             division = catalogued->division;
         else if (agentId != QLatin1String("main") && agentId != QLatin1String("commander"))
             division = QStringLiteral("Custom");

@@ -40,7 +40,7 @@ RowLayout {
             const messageId = root.windowState.requestedUserMessageJumpId
             if (messageId === "")
                 return
-            chatView.timeline.jumpToUserMessage(messageId)
+            (chatView.timeline as ChatTimelineSurface)?.jumpToUserMessage(messageId)
             root.windowState.requestedUserMessageJumpId = ""
         }
     }

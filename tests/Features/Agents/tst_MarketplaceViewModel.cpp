@@ -22,6 +22,7 @@ class tst_MarketplaceViewModel : public QObject
 private Q_SLOTS:
     void detailOpensAndClosesButNotWhileRecruiting();
     void installedMarkFollowsTheAgentFolder();
+    void theCatalogueIsReadWhenThePageFirstNeedsIt();
 };
 
 void tst_MarketplaceViewModel::detailOpensAndClosesButNotWhileRecruiting()
@@ -66,6 +67,32 @@ void tst_MarketplaceViewModel::installedMarkFollowsTheAgentFolder()
     // Installed is final: the page offers nothing to press.
     model.detail()->installAgent();
     QVERIFY(!model.detail()->isInstalling());
+}
+
+// A window that never shows the catalogue never reads it; the lists, a search
+// and the detail read it when asked for.
+void tst_MarketplaceViewModel::theCatalogueIsReadWhenThePageFirstNeedsIt()
+{
+    const MarketplaceCatalog catalog({entry("a"), entry("b")});
+    int reads = 0;
+    const auto source = [&]() -> const MarketplaceCatalog & {
+        ++reads;
+        return catalog;
+    };
+    MarketplaceViewModel model(nullptr, source, {});
+    QCOMPARE(reads, 0);
+    QCOMPARE(model.searchText(), QString());
+    QVERIFY(!model.detail());
+    QCOMPARE(reads, 0);
+
+    QCOMPARE(model.agents()->rowCount(), 2);
+    QCOMPARE(model.sections()->rowCount(), 1);
+    QVERIFY(reads > 0);
+    QCOMPARE(model.agents(), model.agents());
+    model.setSearchText("zzz");
+    QCOMPARE(model.sections()->rowCount(), 0);
+    model.presentDetail("b");
+    QCOMPARE(model.selectedAgentId(), "b");
 }
 
 QTEST_GUILESS_MAIN(tst_MarketplaceViewModel)

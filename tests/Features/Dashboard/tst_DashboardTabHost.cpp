@@ -60,6 +60,14 @@ private:
             return findItem(qobject_cast<QQuickItem *>(view.get()), QLatin1String(name));
         }
         QQuickItem *page() const { return find("tabPlaceholderPage"); }
+
+        // The selected chat gets a question and its answer.
+        void showMessages()
+        {
+            harness.chat().setMessages(harness.nav().selectedAgentId(),
+                                       {DashboardHarness::user(QStringLiteral("hello")),
+                                        DashboardHarness::reply(QStringLiteral("hi"))});
+        }
     };
 
     // The QML plugins of the modules the process has loaded so far.
@@ -251,14 +259,34 @@ private Q_SLOTS:
     {
         Host host;
         QVERIFY(host.build());
-        QQuickItem *editor = host.find("composerEditor");
+        host.showMessages();
         QQuickItem *timeline = host.find("chatTimeline");
-        QVERIFY(editor && timeline);
-        QVERIFY(!editor->hasActiveFocus());
+        QQuickItem *composer = host.find("chatComposer");
+        QVERIFY(timeline && composer);
+        QQuickItem *editor = findItem(composer, QLatin1String("composerEditor"));
+        QVERIFY(editor && !editor->hasActiveFocus());
 
         QMetaObject::invokeMethod(timeline, "inlineEditingChanged", Q_ARG(bool, true));
         QMetaObject::invokeMethod(timeline, "inlineEditingChanged", Q_ARG(bool, false));
         QTRY_VERIFY(editor->hasActiveFocus());
+    }
+
+    // The alert is made at the first failed rewind; closing it clears the
+    // error, and the next failure shows it again.
+    void aFailedRewindShowsTheAlertEachTime()
+    {
+        Host host;
+        QVERIFY(host.build());
+        QVERIFY(!host.view->findChild<QObject *>(QStringLiteral("rewindFailedAlert")));
+
+        for (const QString &error : {QStringLiteral("the transcript moved on"), QStringLiteral("the core is gone")}) {
+            host.harness.vm().setRewindError(error);
+            QObject *alert = host.view->findChild<QObject *>(QStringLiteral("rewindFailedAlert"));
+            QVERIFY(alert);
+            QTRY_VERIFY(alert->property("opened").toBool());
+            QMetaObject::invokeMethod(alert, "close");
+            QTRY_COMPARE(host.harness.vm().rewindError(), QString());
+        }
     }
 
     void billingWithoutAMembershipAsksToSignIn()
@@ -329,22 +357,50 @@ private Q_SLOTS:
         QVERIFY(!state->showCollabPanel());
     }
 
-    // The page reads the chat's size through its model: the first messages replace the greeting.
+    // The page reads the chat's size through its model: the first messages
+    // replace the greeting. The timeline and its composer are made with them,
+    // then kept while the chat is empty again.
     void theGreetingGivesWayToTheTimelineOnceTheChatHasMessages()
     {
         Host host;
         QVERIFY(host.build());
         QQuickItem *greeting = host.find("chatGreeting");
-        QQuickItem *timeline = host.find("chatTimeline");
-        QVERIFY(greeting && timeline);
-        QVERIFY(greeting->isVisible());
-        QVERIFY(!timeline->isVisible());
+        QVERIFY(greeting && greeting->isVisible());
+        QVERIFY(!host.find("chatTimeline"));
+        QVERIFY(!host.find("chatComposer"));
 
-        host.harness.chat().setMessages(host.harness.nav().selectedAgentId(),
-                                        {DashboardHarness::user(QStringLiteral("hello")),
-                                         DashboardHarness::reply(QStringLiteral("hi"))});
+        host.showMessages();
+        QPointer<QQuickItem> timeline = host.find("chatTimeline");
+        QQuickItem *composer = host.find("chatComposer");
+        QVERIFY(timeline && composer);
         QVERIFY(!greeting->isVisible());
+        QVERIFY(timeline->isVisible() && composer->isVisible());
+
+        host.harness.chat().setMessages(host.harness.nav().selectedAgentId(), {});
+        QVERIFY(greeting->isVisible());
+        QVERIFY(!timeline->isVisible() && !composer->isVisible());
+        host.showMessages();
+        QCOMPARE(host.find("chatTimeline"), timeline.data());
         QVERIFY(timeline->isVisible());
+    }
+
+    // A switch to another chat brings the timeline back to its newest messages.
+    void aSwitchedChatOpensAtItsNewestMessages()
+    {
+        Host host;
+        const ChatSession older = DashboardHarness::session(QStringLiteral("main"), QStringLiteral("older"), 1);
+        const ChatSession newer = DashboardHarness::session(QStringLiteral("main"), QStringLiteral("newer"), 2);
+        DashboardHarness::seed({older, newer});
+        QVERIFY(host.build());
+        host.harness.vm().switchSession(newer.id);
+        QQuickItem *timeline = nullptr;
+        QTRY_VERIFY((timeline = host.find("chatTimeline")) && timeline->isVisible());
+        QMetaObject::invokeMethod(timeline, "detach");
+        QVERIFY(!timeline->property("shouldFollowBottom").toBool());
+
+        host.harness.vm().switchSession(older.id);
+        QTRY_COMPARE(QUuid::fromString(timeline->property("sessionId").toString()), older.id);
+        QVERIFY(timeline->property("shouldFollowBottom").toBool());
     }
 
     // A user message asked for by the title chip goes to the chat's timeline; the request is then spent.

@@ -6,24 +6,43 @@
 
 #include <utility>
 
-MarketplaceViewModel::MarketplaceViewModel(OrvaneService *orvaneService, const MarketplaceCatalog &catalog,
+MarketplaceViewModel::MarketplaceViewModel(OrvaneService *orvaneService, CatalogSource catalog,
                                            AgentsChanged agentsChanged, QObject *parent)
     : QObject(parent)
     , m_orvaneService(orvaneService)
-    , m_catalog(catalog)
+    , m_catalog(std::move(catalog))
     , m_agentsChanged(std::move(agentsChanged))
-    , m_agents(new MarketplaceAgentListModel(catalog.agents(), this))
-    , m_sections(new MarketplaceDivisionListModel(catalog, this))
+{
+}
+
+MarketplaceViewModel::MarketplaceViewModel(OrvaneService *orvaneService, const MarketplaceCatalog &catalog,
+                                           AgentsChanged agentsChanged, QObject *parent)
+    : MarketplaceViewModel(
+          orvaneService, [&catalog]() -> const MarketplaceCatalog & { return catalog; }, std::move(agentsChanged), parent)
 {
 }
 
 MarketplaceViewModel::~MarketplaceViewModel() = default;
 
+MarketplaceAgentListModel *MarketplaceViewModel::agents()
+{
+    if (!m_agents)
+        m_agents = new MarketplaceAgentListModel(m_catalog().agents(), this);
+    return m_agents;
+}
+
+MarketplaceDivisionListModel *MarketplaceViewModel::sections()
+{
+    if (!m_sections)
+        m_sections = new MarketplaceDivisionListModel(m_catalog(), this);
+    return m_sections;
+}
+
 void MarketplaceViewModel::setSearchText(const QString &text)
 {
     if (text == searchText())
         return;
-    m_sections->setSearchText(text);
+    sections()->setSearchText(text);
     Q_EMIT searchTextChanged();
 }
 
@@ -31,7 +50,7 @@ void MarketplaceViewModel::presentDetail(const QString &agentId)
 {
     if (m_isRecruiting)
         return;
-    const std::optional<MarketplaceAgent> agent = m_catalog.agent(agentId);
+    const std::optional<MarketplaceAgent> agent = m_catalog().agent(agentId);
     if (!agent)
         return;
     // The installation may outlive this object: it asks for the library through a guard.
@@ -61,7 +80,7 @@ void MarketplaceViewModel::replaceDetail(MarketplaceDetailViewModel *detail)
 
 bool MarketplaceViewModel::isInstalled(const QString &agentId) const
 {
-    const std::optional<MarketplaceAgent> agent = m_catalog.agent(agentId);
+    const std::optional<MarketplaceAgent> agent = m_catalog().agent(agentId);
     return agent && MarketplaceAgentInstaller::isInstalled(*agent);
 }
 

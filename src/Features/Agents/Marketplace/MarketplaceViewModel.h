@@ -33,14 +33,20 @@ class MarketplaceViewModel : public QObject
 public:
     // Called after every installation so the app's agent lists follow.
     using AgentsChanged = std::function<void()>;
+    // Hands out the catalogue, which it may read only then.
+    using CatalogSource = std::function<const MarketplaceCatalog &()>;
 
+    // The catalogue is asked for when the page first needs it, so a window
+    // that never shows the page never reads it.
+    MarketplaceViewModel(OrvaneService *orvaneService, CatalogSource catalog, AgentsChanged agentsChanged,
+                         QObject *parent = nullptr);
     MarketplaceViewModel(OrvaneService *orvaneService, const MarketplaceCatalog &catalog, AgentsChanged agentsChanged,
                          QObject *parent = nullptr);
     ~MarketplaceViewModel() override;
 
-    MarketplaceAgentListModel *agents() const { return m_agents; }
-    MarketplaceDivisionListModel *sections() const { return m_sections; }
-    QString searchText() const { return m_sections->searchText(); }
+    MarketplaceAgentListModel *agents();
+    MarketplaceDivisionListModel *sections();
+    QString searchText() const { return m_sections ? m_sections->searchText() : QString(); }
     void setSearchText(const QString &text);
     MarketplaceDetailViewModel *detail() const { return m_detail; }
     QString selectedAgentId() const { return m_detail ? m_detail->agentId() : QString(); }
@@ -68,10 +74,11 @@ private:
     void finishInstallation();
 
     QPointer<OrvaneService> m_orvaneService;
-    const MarketplaceCatalog &m_catalog;
+    CatalogSource m_catalog;
     AgentsChanged m_agentsChanged;
-    MarketplaceAgentListModel *m_agents;
-    MarketplaceDivisionListModel *m_sections;
+    // Made on first use, from the catalogue.
+    MarketplaceAgentListModel *m_agents = nullptr;
+    MarketplaceDivisionListModel *m_sections = nullptr;
     MarketplaceDetailViewModel *m_detail = nullptr;
     DesignSystemManager *m_designLibrary = nullptr;
     bool m_isRecruiting = false;

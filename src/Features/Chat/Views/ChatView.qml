@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Zorvath.DesignSystem
 import Zorvath.Features.Chat
@@ -22,12 +21,33 @@ Rectangle {
 
     readonly property int columnMaxWidth: 820
     readonly property bool isEmpty: page.currentMessageCount === 0
-    readonly property alias timeline: timeline
+    // The ChatTimelineSurface, made the first time the chat has messages; null before.
+    readonly property Item timeline: timelineHost.item as Item
     // Both composers share one draft; the focus goes to the one on screen.
-    readonly property ChatComposerViewModel visibleComposer: isEmpty ? emptySurface.composer : timelineComposer.composer
+    readonly property ChatComposerViewModel visibleComposer: isEmpty ? emptySurface.composer
+                                                                     : (timelineComposer.item as ChatComposerCard)?.composer ?? null
+    // Whether the last chat switch asked to keep the scroll where it is.
+    property bool switchKeepsScroll: false
 
     signal terminalHeightRequested(real height)
     signal terminalCloseRequested()
+
+    // The timeline shows the chat switched to at its newest messages; a
+    // timeline made after the switch does so when made.
+    function showSwitchedChat() {
+        const surface = timelineHost.item as ChatTimelineSurface
+        if (!surface)
+            return
+        surface.beginRenderObservation(root.page.currentActiveSessionId, root.page.currentMessageCount)
+        if (root.switchKeepsScroll)
+            surface.settleAfterSuppressedSwitch()
+        else
+            surface.showSwitchedChatAtBottom()
+    }
+
+    function followChatBottom() {
+        (timelineHost.item as ChatTimelineSurface)?.followBottomFromUserAction()
+    }
 
     color: AppAppearance.windowBackgroundColor
 
@@ -43,33 +63,49 @@ Rectangle {
             page: root.page
             pageShowing: root.pageShowing
             columnMaxWidth: root.columnMaxWidth
-            onSent: timeline.followBottomFromUserAction()
+            onSent: root.followChatBottom()
         }
 
-        ChatTimelineSurface {
-            id: timeline
-            objectName: "chatTimeline"
+        // The timeline and its composer are made from their files the first
+        // time the chat has messages, then kept, so an empty chat builds
+        // neither.
+        FileLoader {
+            id: timelineHost
             Layout.fillWidth: true
             Layout.fillHeight: true
             visible: !root.isEmpty
-            timelineModel: root.page.timeline
-            webContext: root.webContext
-            columnMaxWidth: root.columnMaxWidth
-            keysActive: root.pageShowing
-            sessionId: root.page.currentActiveSessionId
-            messageCount: root.page.currentMessageCount
-            hiddenEarlierCount: root.page.hiddenEarlierCount
-            onLoadEarlierRequested: root.page.loadEarlierMessages()
-            onRetryConnection: messageId => root.page.chat.retryChatConnection(messageId)
-            onConfirmEditResend: (messageId, text) => root.page.rewindToMessage(messageId, text)
-            onOpenFileReference: path => root.page.previewFileInInspector(path)
+            file: Qt.resolvedUrl("ChatTimelineSurface.qml")
+            isWanted: !root.isEmpty
+            keepsItem: true
+            initialProperties: ({
+                objectName: "chatTimeline",
+                timelineModel: root.page.timeline,
+                webContext: Qt.binding(() => root.webContext),
+                columnMaxWidth: root.columnMaxWidth,
+                keysActive: Qt.binding(() => root.pageShowing),
+                sessionId: Qt.binding(() => root.page.currentActiveSessionId),
+                messageCount: Qt.binding(() => root.page.currentMessageCount),
+                hiddenEarlierCount: Qt.binding(() => root.page.hiddenEarlierCount)
+            })
+            onLoaded: root.showSwitchedChat()
+        }
+        Connections {
+            target: timelineHost.item as ChatTimelineSurface
+            function onLoadEarlierRequested() { root.page.loadEarlierMessages() }
+            function onRetryConnection(messageId: string) { root.page.chat.retryChatConnection(messageId) }
+            function onConfirmEditResend(messageId: string, text: string) { root.page.rewindToMessage(messageId, text) }
+            function onOpenFileReference(path: string) { root.page.previewFileInInspector(path) }
             // The inline editor takes the focus itself; the composer gets it back once the editor is gone.
-            onInlineEditingChanged: editing => editing ? refocusComposer.stop() : refocusComposer.restart()
+            function onInlineEditingChanged(editing: bool) {
+                if (editing)
+                    refocusComposer.stop()
+                else
+                    refocusComposer.restart()
+            }
         }
 
-        ChatComposerCard {
+        FileLoader {
             id: timelineComposer
-            objectName: "chatComposer"
             Layout.fillWidth: true
             Layout.maximumWidth: root.columnMaxWidth
             Layout.alignment: Qt.AlignHCenter
@@ -77,22 +113,41 @@ Rectangle {
             Layout.rightMargin: Units.spacingL
             Layout.bottomMargin: Units.spacingL
             visible: !root.isEmpty
-            page: root.page
-            pageVisible: root.pageShowing && !root.isEmpty
-            onFollowChatBottomRequested: timeline.followBottomFromUserAction()
+            file: Qt.resolvedUrl("../Composer/ChatComposerCard.qml")
+            isWanted: !root.isEmpty
+            keepsItem: true
+            initialProperties: ({
+                objectName: "chatComposer",
+                page: root.page,
+                pageVisible: Qt.binding(() => root.pageShowing && !root.isEmpty)
+            })
+        }
+        Connections {
+            target: timelineComposer.item as ChatComposerCard
+            function onFollowChatBottomRequested() { root.followChatBottom() }
         }
 
-        TerminalPanelView {
+        // Made from its file when first opened, then kept and hidden while closed.
+        FileLoader {
+            id: terminal
             Layout.fillWidth: true
             Layout.leftMargin: Units.spacingL
             Layout.rightMargin: Units.spacingL
             Layout.bottomMargin: Units.spacingL
-            visible: open
-            open: root.terminalOpen
-            workspacePath: root.terminalWorkspacePath
-            terminalHeight: root.terminalHeight
-            onHeightRequested: height => root.terminalHeightRequested(height)
-            onCloseRequested: root.terminalCloseRequested()
+            visible: root.terminalOpen
+            file: Qt.resolvedUrl("TerminalPanelView.qml")
+            isWanted: root.terminalOpen
+            keepsItem: true
+            initialProperties: ({
+                open: Qt.binding(() => root.terminalOpen),
+                workspacePath: Qt.binding(() => root.terminalWorkspacePath),
+                terminalHeight: Qt.binding(() => root.terminalHeight)
+            })
+        }
+        Connections {
+            target: terminal.item as TerminalPanelView
+            function onHeightRequested(height: real) { root.terminalHeightRequested(height) }
+            function onCloseRequested() { root.terminalCloseRequested() }
         }
     }
 
@@ -115,58 +170,18 @@ Rectangle {
             // A rewind may empty the chat in the same pass: the composer that ends up shown gets the focus.
             refocusComposer.restart()
         }
-        function onRewindErrorChanged() {
-            if (root.page.rewindError !== "")
-                rewindAlert.open()
-        }
         function onCurrentActiveSessionIdChanged() {
-            timeline.beginRenderObservation(root.page.currentActiveSessionId, root.page.currentMessageCount)
-            if (root.page.consumeSuppressNextSessionSwitchBottomScroll())
-                timeline.settleAfterSuppressedSwitch()
-            else
-                timeline.showSwitchedChatAtBottom()
+            root.switchKeepsScroll = root.page.consumeSuppressNextSessionSwitchBottomScroll()
+            root.showSwitchedChat()
         }
     }
 
-    // A failed edit-and-resend; closing the alert in any way clears the error.
-    Dialog {
-        id: rewindAlert
-        objectName: "rewindFailedAlert"
-        anchors.centerIn: parent
-        modal: true
-        width: Math.min(root.width - 2 * Units.spacingXXL, 420)
-        closePolicy: Popup.CloseOnEscape
-        title: qsTr("回滚失败")
-        padding: Units.spacingL
-        onClosed: root.page.rewindError = ""
-
-        background: Rectangle {
-            radius: Units.radiusL
-            color: AppAppearance.cardBackgroundColor
-            border.color: AppAppearance.separatorColor
-        }
-        header: Text {
-            padding: Units.spacingL
-            bottomPadding: 0
-            text: rewindAlert.title
-            font.pixelSize: Units.fontHeadline
-            font.weight: Font.DemiBold
-            color: AppAppearance.labelColor
-        }
-        contentItem: Text {
-            text: root.page.rewindError
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            font.pixelSize: Units.fontBody
-            color: AppAppearance.secondaryLabelColor
-        }
-        footer: RowLayout {
-            Item { Layout.fillWidth: true }
-            Button {
-                Layout.margins: Units.spacingM
-                text: qsTr("好")
-                onClicked: rewindAlert.close()
-            }
-        }
+    // The alert of a failed edit-and-resend, made at the first failure.
+    FileLoader {
+        anchors.fill: parent
+        file: Qt.resolvedUrl("RewindFailedAlert.qml")
+        isWanted: root.page.rewindError !== ""
+        keepsItem: true
+        initialProperties: ({ page: root.page })
     }
 }
