@@ -13,7 +13,7 @@ namespace {
 constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 }
 
-std::expected<void, QString> writeBytes(const QString &path, const QByteArray &bytes, Mode mode)
+std::expected<void, QString> writeThrough(const QString &path, Mode mode, const ContentWriter &writeContent)
 {
     // QSaveFile writes to a link's target, even a dangling one.
     if (mode == Mode::OwnerOnly && PrivateFiles::isSymbolicLink(path))
@@ -29,14 +29,22 @@ std::expected<void, QString> writeBytes(const QString &path, const QByteArray &b
         file.cancelWriting();
         return std::unexpected(QStringLiteral("Could not restrict permissions of %1").arg(path));
     }
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
+    if (auto written = writeContent(file); !written) {
         file.cancelWriting();
-        return std::unexpected(QStringLiteral("Could not write %1: %2").arg(path, reason));
+        return std::unexpected(QStringLiteral("Could not write %1: %2").arg(path, written.error()));
     }
     if (!file.commit())
         return std::unexpected(QStringLiteral("Could not save %1: %2").arg(path, file.errorString()));
     return {};
+}
+
+std::expected<void, QString> writeBytes(const QString &path, const QByteArray &bytes, Mode mode)
+{
+    return writeThrough(path, mode, [&bytes](QSaveFile &file) -> std::expected<void, QString> {
+        if (file.write(bytes) != bytes.size())
+            return std::unexpected(file.errorString());
+        return {};
+    });
 }
 
 std::expected<void, QString> write(const QString &path, const QJsonDocument &document, Mode mode)

@@ -3,7 +3,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
+
 #include <expected>
+#include <functional>
+
+class QSaveFile;
 
 // Reading and writing our JSON files: pretty-printed, sorted keys (QJsonObject
 // keeps them sorted), written atomically through QSaveFile so a failed write
@@ -28,6 +32,13 @@ struct ReadResult
     QJsonObject object() const { return document.object(); }
 };
 
+// Writes a file's content into the open, already restricted save file; a
+// failure is its reason.
+using ContentWriter = std::function<std::expected<void, QString>(QSaveFile &file)>;
+
+// The steps every write shares (link refusal, folder, 0600 before any byte,
+// atomic commit) around content written by `writeContent`.
+std::expected<void, QString> writeThrough(const QString &path, Mode mode, const ContentWriter &writeContent);
 std::expected<void, QString> writeBytes(const QString &path, const QByteArray &bytes, Mode mode = Mode::OwnerOnly);
 std::expected<void, QString> write(const QString &path, const QJsonDocument &document, Mode mode = Mode::OwnerOnly);
 std::expected<void, QString> write(const QString &path, const QJsonObject &object, Mode mode = Mode::OwnerOnly);

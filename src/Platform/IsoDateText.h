@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
@@ -17,5 +18,10 @@ QString milliseconds(const QDateTime &date);
 // Reads an internet date-time with whole seconds and a zone ("Z" or "+08:00");
 // a fraction or any other form reads as nothing.
 std::optional<QDateTime> fromSecondsText(const QString &text);
+// The forms our files are written in, "yyyy-MM-ddTHH:mm:ssZ" with or without
+// ".zzz", read without the general ISO parser: files hold many of them.
+// Anything else, an impossible date included, reads as nothing; callers
+// leave it to that parser.
+std::optional<QDateTime> fromFixedUtcText(QStringView text);
 
 } // namespace IsoDateText

@@ -1,6 +1,7 @@
 #include "Features/Sessions/Models/ChatSessionCoding.h"
 
 #include "Features/Chat/Models/ChatMessage.h"
+#include "Platform/IsoDateText.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -35,15 +36,6 @@ bool isHexDigit(QChar ch)
 {
     return isAsciiDigit(ch) || (ch >= QLatin1Char('a') && ch <= QLatin1Char('f'))
            || (ch >= QLatin1Char('A') && ch <= QLatin1Char('F'));
-}
-
-// The digits at [from, from + count), all ASCII.
-int digitsAt(const QString &text, qsizetype from, qsizetype count)
-{
-    int value = 0;
-    for (qsizetype at = from; at < from + count; ++at)
-        value = value * 10 + (text[at].unicode() - '0');
-    return value;
 }
 }
 
@@ -144,25 +136,11 @@ std::optional<QUuid> uuidFromText(const QString &text)
 
 std::optional<QDateTime> dateFromText(const QString &text)
 {
-    // The usual "yyyy-MM-ddTHH:mm:ssZ" of an ordinary moment is built from its
-    // digits; the rare forms the ISO reader treats specially (24:00, leap
-    // seconds, year 0) take the general path below.
-    static constexpr char shape[] = "dddd-dd-ddTdd:dd:ddZ";
-    bool plain = text.size() == 20;
-    for (qsizetype at = 0; plain && at < 20; ++at)
-        plain = shape[at] == 'd' ? isAsciiDigit(text[at]) : text[at] == QLatin1Char(shape[at]);
-    if (plain) {
-        const int year = digitsAt(text, 0, 4);
-        const int month = digitsAt(text, 5, 2);
-        const int day = digitsAt(text, 8, 2);
-        const int hour = digitsAt(text, 11, 2);
-        const int minute = digitsAt(text, 14, 2);
-        const int second = digitsAt(text, 17, 2);
-        // From the milliseconds: cheaper than a date and a time, and the same moment in UTC.
-        if (year >= 1 && QDate::isValid(year, month, day) && hour < 24 && minute < 60 && second < 60) {
-            const qint64 days = QDate(year, month, day).toJulianDay() - QDate(1970, 1, 1).toJulianDay();
-            return QDateTime::fromMSecsSinceEpoch(((days * 24 + hour) * 60 + minute) * 60'000 + second * 1000, Qt::UTC);
-        }
+    // An index of ten thousand chats reads as many dates: the usual form is
+    // built from its digits, anything else takes the general path below.
+    if (text.size() == 20) {
+        if (auto date = IsoDateText::fromFixedUtcText(text))
+            return date;
     }
     static const QRegularExpression wholeSeconds(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}Z$"));
     if (!wholeSeconds.match(text).hasMatch())

@@ -4,7 +4,6 @@
 #include "Features/Sessions/Services/ChatSessionIndexReader.h"
 #include "Platform/AtomicJsonFile.h"
 #include "Platform/PhaseLog.h"
-#include "Platform/PrivateFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,7 +21,6 @@ namespace ChatSessionDisk {
 namespace {
 constexpr QFileDevice::Permissions privateFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                                    | QFileDevice::ExeOwner;
-constexpr QFileDevice::Permissions privateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 bool writeAll(int descriptor, QByteArrayView bytes)
 {
@@ -175,33 +173,21 @@ std::expected<void, QString> writePrivateFile(const QString &path, const QByteAr
     return AtomicJsonFile::writeBytes(path, bytes, AtomicJsonFile::Mode::OwnerOnly);
 }
 
-// What AtomicJsonFile::writeBytes does for a private file, its bytes written in three parts.
+// A private file written like any other, its bytes in three parts.
 std::expected<void, QString> writePrivateFile(const QString &path, const ChatSessionHeadSplice::Splice &splice,
                                               QFile &source)
 {
     if (auto folder = makePrivateFolder(QFileInfo(path).absolutePath()); !folder)
         return folder;
-    if (PrivateFiles::isSymbolicLink(path))
-        return std::unexpected(QStringLiteral("Refusing to write %1: it is a symbolic link").arg(path));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return std::unexpected(QStringLiteral("Could not open %1 for writing: %2").arg(path, file.errorString()));
-    // Restrict before any byte reaches the disk.
-    if (!file.setPermissions(privateFile)) {
-        file.cancelWriting();
-        return std::unexpected(QStringLiteral("Could not restrict permissions of %1").arg(path));
-    }
-    // Every byte goes straight to the descriptor, none through the file's buffer.
-    const int target = file.handle();
-    if (!writeAll(target, splice.head) || !copyRange(source.handle(), splice.keptFrom, target, splice.keptLength)
-        || !writeAll(target, splice.tail)) {
-        const QString reason = qt_error_string(errno);
-        file.cancelWriting();
-        return std::unexpected(QStringLiteral("Could not write %1: %2").arg(path, reason));
-    }
-    if (!file.commit())
-        return std::unexpected(QStringLiteral("Could not save %1: %2").arg(path, file.errorString()));
-    return {};
+    const auto writeParts = [&splice, &source](QSaveFile &file) -> std::expected<void, QString> {
+        // Every byte goes straight to the descriptor, none through the file's buffer.
+        const int target = file.handle();
+        if (!writeAll(target, splice.head) || !copyRange(source.handle(), splice.keptFrom, target, splice.keptLength)
+            || !writeAll(target, splice.tail))
+            return std::unexpected(qt_error_string(errno));
+        return {};
+    };
+    return AtomicJsonFile::writeThrough(path, AtomicJsonFile::Mode::OwnerOnly, writeParts);
 }
 
 } // namespace ChatSessionDisk
