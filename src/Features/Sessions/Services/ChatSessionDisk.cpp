@@ -19,8 +19,6 @@
 namespace ChatSessionDisk {
 
 namespace {
-constexpr QFileDevice::Permissions privateFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                   | QFileDevice::ExeOwner;
 
 bool writeAll(int descriptor, QByteArrayView bytes)
 {
@@ -142,34 +140,8 @@ QByteArray encodeEntries(const QList<ChatSessionMetadata> &entries)
     return ChatSessionCoding::encode(array);
 }
 
-std::expected<void, QString> makePrivateFolder(const QString &path)
-{
-    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    if (QFileInfo(absolute).isDir())
-        return {};
-    QStringList missing;
-    QString existing = absolute;
-    while (!QFileInfo(existing).exists()) {
-        missing.prepend(existing);
-        const QString parent = QFileInfo(existing).path();
-        if (parent == existing)
-            break;
-        existing = parent;
-    }
-    for (const QString &folder : std::as_const(missing)) {
-        // Created with its mode at once, so it is never open to others for a moment; a racing creator is fine.
-        if (!QDir().mkdir(folder, privateFolder) && !QFileInfo(folder).isDir())
-            return std::unexpected(QStringLiteral("Could not create folder %1").arg(folder));
-    }
-    if (!QFileInfo(absolute).isDir())
-        return std::unexpected(QStringLiteral("Could not create folder %1").arg(absolute));
-    return {};
-}
-
 std::expected<void, QString> writePrivateFile(const QString &path, const QByteArray &bytes)
 {
-    if (auto folder = makePrivateFolder(QFileInfo(path).absolutePath()); !folder)
-        return folder;
     return AtomicJsonFile::writeBytes(path, bytes, AtomicJsonFile::Mode::OwnerOnly);
 }
 
@@ -177,8 +149,6 @@ std::expected<void, QString> writePrivateFile(const QString &path, const QByteAr
 std::expected<void, QString> writePrivateFile(const QString &path, const ChatSessionHeadSplice::Splice &splice,
                                               QFile &source)
 {
-    if (auto folder = makePrivateFolder(QFileInfo(path).absolutePath()); !folder)
-        return folder;
     const auto writeParts = [&splice, &source](QSaveFile &file) -> std::expected<void, QString> {
         // Every byte goes straight to the descriptor, none through the file's buffer.
         const int target = file.handle();

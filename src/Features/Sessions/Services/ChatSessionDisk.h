@@ -45,9 +45,6 @@ IndexRead readIndex(const QString &path);
 
 QByteArray encodeEntries(const QList<ChatSessionMetadata> &entries);
 
-// Creates `path` and its missing parents, each new one 0700; folders that
-// already exist keep their mode.
-std::expected<void, QString> makePrivateFolder(const QString &path);
 // Atomic replace, 0600, parent folders made private first.
 std::expected<void, QString> writePrivateFile(const QString &path, const QByteArray &bytes);
 // The same, the new file made of the splice's head, the bytes it keeps of

@@ -7,6 +7,7 @@
 #include "Features/Sessions/Services/SaveDebounceScheduler.h"
 #include "Platform/HomeDirectory.h"
 #include "Platform/PhaseLog.h"
+#include "Platform/PrivateFiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -108,7 +109,7 @@ ChatSessionStore::ChatSessionStore(std::unique_ptr<SaveDebounceScheduler> schedu
     , m_writer(std::make_unique<ChatSessionWriter>())
 {
     // A failure shows later as a failed write.
-    (void)ChatSessionDisk::makePrivateFolder(m_legacyBaseDir);
+    (void)PrivateFiles::ensureFolder(m_legacyBaseDir);
     startIndexLoad();
 }
 
