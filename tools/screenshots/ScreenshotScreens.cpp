@@ -373,7 +373,7 @@ QCoro::Task<Result> showMarkdown(ScreenshotStage &stage, bool web)
 QCoro::Task<Result> showMarketplace(ScreenshotStage &stage, bool withDetail)
 {
     QDir().mkpath(HomeDirectory::orvaneFilePath(QStringLiteral("agents/frontend-developer/agent")));
-    auto *marketplace = new MarketplaceViewModel(stage.app()->services()->orvaneService(), MarketplaceCatalog::shared(),
+    auto *marketplace = new MarketplaceViewModel(stage.app()->services()->orvaneService(), &MarketplaceCatalog::shared,
                                                  {}, stage.app());
     if (withDetail)
         marketplace->presentDetail(QStringLiteral("awesome-design-system"));

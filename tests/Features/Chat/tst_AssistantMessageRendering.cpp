@@ -267,9 +267,7 @@ void tst_AssistantMessageRendering::longAnswersAreCutBetweenBlocks()
     QCOMPARE(MarkdownRichText::toHtmlPieces(QStringLiteral("short *answer*"), 200),
              QStringList{MarkdownRichText::toHtml(QStringLiteral("short *answer*")).trimmed()});
 
-    AssistantMessageRenderer renderer;
-    const QStringList styled = renderer.richTextPieces(markdown, {}, testPalette.codeBackground, testPalette.quoteBar,
-                                                       testPalette.link, testPalette.tableRule);
+    const QStringList styled = AssistantMessageRenderer::richTextPieces(markdown, {}, testPalette);
     QVERIFY(styled.size() > 1);
     QVERIFY(styled.join(QString()).contains(QLatin1String("Step 30")));
     QCOMPARE(styled.join(QString()).count(QLatin1String("bgcolor=")), steps);

@@ -150,14 +150,7 @@ QString AssistantMessageRenderer::richText(const QString &content, const QString
 }
 
 QStringList AssistantMessageRenderer::richTextPieces(const QString &content, const QString &workspaceRootPath,
-                                                     const QColor &codeBackground, const QColor &quoteBar,
-                                                     const QColor &link, const QColor &tableRule) const
-{
-    return richTextPiecesFor(content, workspaceRootPath, {codeBackground, quoteBar, link, tableRule});
-}
-
-QStringList AssistantMessageRenderer::richTextPiecesFor(const QString &content, const QString &workspaceRootPath,
-                                                        const MarkdownRichText::Palette &palette)
+                                                     const MarkdownRichText::Palette &palette)
 {
     const QString key = richTextKey(content, workspaceRootPath, palette);
     if (const QStringList *cached = richTextPiecesCache().object(key))

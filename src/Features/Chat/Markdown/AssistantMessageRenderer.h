@@ -48,11 +48,8 @@ public:
                                  const QColor &tableRule) const;
     // The same rich text cut between top-level blocks into pieces of about
     // `richPieceLength` bytes of Markdown or more, for an AnswerBlockColumn.
-    Q_INVOKABLE QStringList richTextPieces(const QString &content, const QString &workspaceRootPath,
-                                           const QColor &codeBackground, const QColor &quoteBar, const QColor &link,
-                                           const QColor &tableRule) const;
-    static QStringList richTextPiecesFor(const QString &content, const QString &workspaceRootPath,
-                                         const MarkdownRichText::Palette &palette);
+    static QStringList richTextPieces(const QString &content, const QString &workspaceRootPath,
+                                      const MarkdownRichText::Palette &palette);
     // Whether richTextPieces() has these pieces at hand; when not, they are
     // built on a worker and richTextPiecesReady() follows, so a reply that
     // finishes can keep its draft on screen meanwhile instead of stalling a

@@ -66,6 +66,6 @@ void RichTextPieces::rebuild()
 {
     if (!m_complete)
         return;
-    setPieces(AssistantMessageRenderer::richTextPiecesFor(
+    setPieces(AssistantMessageRenderer::richTextPieces(
         messageText(), m_workspaceRootPath, MarkdownRichText::Palette{m_codeBackground, m_quoteBar, m_link, m_tableRule}));
 }
