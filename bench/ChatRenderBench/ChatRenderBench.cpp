@@ -14,7 +14,11 @@
 //   built on a worker while the draft stays on screen and the drawing.
 // Each round's text is new, so no cache of an earlier round helps. The pieces
 // of the answer the list does not show yet are laid out in later frames, one
-// a frame; the figures end with the frame that shows the answer.
+// a frame. Each figure counts what the main thread paid from handing over
+// one frame's scene to handing over the scene of the frame that shows the
+// change: work it does while a frame renders belongs to the next frame.
+// Between frames it sleeps in its event loop as the app's does, rather than
+// polling for the swap.
 // Run offscreen: QT_QPA_PLATFORM=offscreen build/bin/ChatRenderBench
 #include "BenchFigure.h"
 
@@ -25,6 +29,7 @@
 #include "Features/Chat/ViewModels/ChatViewModel.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -32,6 +37,9 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QThreadPool>
+
+#include <pthread.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -89,21 +97,45 @@ struct Window
     // Handing the scene to the render thread blocks the main thread.
     std::atomic<qint64> syncNs = 0;
     QElapsedTimer syncing;
+    // Read on the render thread: what the main thread had paid (its own
+    // work and the syncs it waited through) when it handed over the scene of
+    // the frame last swapped, and when that frame was swapped.
+    clockid_t mainThreadClock{};
+    std::atomic<double> paidAtSync = 0;
+    std::atomic<double> paidForLastFrame = 0;
+    QElapsedTimer sinceStart;
+    std::atomic<qint64> lastFrameSwappedNs = 0;
 
     Window()
     {
+        pthread_getcpuclockid(pthread_self(), &mainThreadClock);
+        sinceStart.start();
         window.resize(900, 700);
         QObject::connect(
             &window, &QQuickWindow::beforeSynchronizing, &window, [this] { syncing.start(); }, Qt::DirectConnection);
         QObject::connect(
-            &window, &QQuickWindow::afterSynchronizing, &window, [this] { syncNs += syncing.nsecsElapsed(); },
+            &window, &QQuickWindow::afterSynchronizing, &window,
+            [this] {
+                syncNs += syncing.nsecsElapsed();
+                paidAtSync = cpuMs(mainThreadClock) + double(syncNs) / 1e6;
+            },
+            Qt::DirectConnection);
+        QObject::connect(
+            &window, &QQuickWindow::frameSwapped, &window,
+            [this] {
+                paidForLastFrame = paidAtSync.load();
+                lastFrameSwappedNs = sinceStart.nsecsElapsed();
+            },
             Qt::DirectConnection);
         window.show();
     }
 
-    // What the main thread has paid so far: its own work, and the syncs it
-    // waited through.
-    double mainThreadMs() const { return BenchFigure::threadCpuMs() + double(syncNs) / 1e6; }
+    static double cpuMs(clockid_t clock)
+    {
+        timespec now{};
+        clock_gettime(clock, &now);
+        return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    }
 };
 
 struct Screen
@@ -132,7 +164,10 @@ struct Screen
         item->setParentItem(this->window.contentItem());
     }
 
-    double mainThreadMs() const { return shown.mainThreadMs(); }
+    // What the main thread had paid when it handed over the last frame.
+    double paidForLastFrame() const { return shown.paidForLastFrame; }
+    double lastFrameSwappedMs() const { return double(shown.lastFrameSwappedNs) / 1e6; }
+    double nowMs() const { return double(shown.sinceStart.nsecsElapsed()) / 1e6; }
 
     // A short chat whose last answer is streaming.
     void startReply()
@@ -168,15 +203,17 @@ struct Screen
     }
 
     // One frame as the window draws it, posted work handled on the way; not
-    // a grab, which repaints the whole window and copies it out.
+    // a grab, which repaints the whole window and copies it out. The main
+    // thread sleeps in its event loop until the frame is swapped, as the
+    // app's does: a loop polling for the swap would add CPU time the app
+    // never pays while the render thread draws.
     void draw()
     {
-        std::atomic_bool swapped = false;
-        const QMetaObject::Connection connection = QObject::connect(
-            &window, &QQuickWindow::frameSwapped, &window, [&swapped] { swapped = true; }, Qt::DirectConnection);
+        QEventLoop frame;
+        const QMetaObject::Connection connection
+            = QObject::connect(&window, &QQuickWindow::frameSwapped, &frame, &QEventLoop::quit, Qt::QueuedConnection);
         window.update();
-        while (!swapped)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        frame.exec();
         QObject::disconnect(connection);
     }
 
@@ -261,10 +298,10 @@ double drawnDeltaMs(QQmlEngine &engine, Window &window, qsizetype length)
     std::vector<double> times;
     for (int i = 0; i < kDeltas; ++i) {
         draft += delta(index++);
-        const double start = screen.mainThreadMs();
+        const double start = screen.paidForLastFrame();
         screen.stream(draft);
         screen.draw();
-        times.push_back(screen.mainThreadMs() - start);
+        times.push_back(screen.paidForLastFrame() - start);
     }
     return median(times);
 }
@@ -288,15 +325,14 @@ FinishedAnswerTimes finishedAnswerMs(QQmlEngine &engine, Window &window)
         const QString answer = markdownAnswer(20 * 1024, round);
         screen.stream(answer);
         screen.draw();
-        QElapsedTimer sinceEnd;
-        sinceEnd.start();
-        const double start = screen.mainThreadMs();
+        const double start = screen.paidForLastFrame();
+        const double endedAt = screen.nowMs();
         screen.finish(answer);
         do
             screen.draw();
         while (!screen.answerDrawn());
-        mainThread.push_back(screen.mainThreadMs() - start);
-        untilDrawn.push_back(double(sinceEnd.nsecsElapsed()) / 1e6);
+        mainThread.push_back(screen.paidForLastFrame() - start);
+        untilDrawn.push_back(screen.lastFrameSwappedMs() - endedAt);
         const auto [built, pieces] = screen.answerPieces();
         std::fprintf(stderr, "finished answer: %d of %d pieces laid out in the frame that shows it\n", built, pieces);
     }
