@@ -105,6 +105,9 @@ Item {
                         document: streamingText.textDocument
                         text: streamingText.piece
                     }
+                    ShapedTextKeeper {
+                        document: streamingText.textDocument
+                    }
                 }
             }
         }

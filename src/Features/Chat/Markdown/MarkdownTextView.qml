@@ -36,6 +36,10 @@ AnswerBlockColumn {
             color: AppAppearance.labelColor
             selectionColor: AppAppearance.selectionBackgroundColor
 
+            ShapedTextKeeper {
+                document: answerText.textDocument
+            }
+
             HoverHandler {
                 cursorShape: answerText.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.IBeamCursor
             }
