@@ -16,7 +16,8 @@
 // of the answer the list does not show yet are laid out in later frames, one
 // a frame. Each figure counts what the main thread paid from handing over
 // one frame's scene to handing over the scene of the frame that shows the
-// change: work it does while a frame renders belongs to the next frame.
+// change (whether a scene shows the finished answer is asked while it is
+// handed over): work it does while a frame renders belongs to the next one.
 // Between frames it sleeps in its event loop as the app's does, rather than
 // polling for the swap.
 // Run offscreen: QT_QPA_PLATFORM=offscreen build/bin/ChatRenderBench
@@ -43,6 +44,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -97,36 +99,46 @@ struct Window
     // Handing the scene to the render thread blocks the main thread.
     std::atomic<qint64> syncNs = 0;
     QElapsedTimer syncing;
-    // Read on the render thread: what the main thread had paid (its own
-    // work and the syncs it waited through) when it handed over the scene of
-    // the frame last swapped, and when that frame was swapped.
+    // Kept on the render thread, frame by frame: what the main thread had
+    // paid (its own work and the syncs it waited through) when it handed over
+    // a frame's scene, and the frames handed over and swapped so far.
     clockid_t mainThreadClock{};
     std::atomic<double> paidAtSync = 0;
-    std::atomic<double> paidForLastFrame = 0;
+    std::atomic<int> syncs = 0;
+    std::atomic<int> swappedSyncs = 0;
+    // A round's question about the scene, asked while it is handed over (the
+    // main thread waits then, so its items hold still), and what the main
+    // thread had paid when the first frame whose scene answered yes was
+    // swapped.
+    std::function<bool()> awaited;
+    std::atomic_bool syncShowsAwaited = false;
+    std::atomic_bool awaitedSwapped = false;
+    std::atomic<double> paidForAwaited = 0;
     QElapsedTimer sinceStart;
-    std::atomic<qint64> lastFrameSwappedNs = 0;
+    std::atomic<qint64> awaitedSwappedNs = 0;
 
     Window()
     {
         pthread_getcpuclockid(pthread_self(), &mainThreadClock);
         sinceStart.start();
         window.resize(900, 700);
-        QObject::connect(
-            &window, &QQuickWindow::beforeSynchronizing, &window, [this] { syncing.start(); }, Qt::DirectConnection);
-        QObject::connect(
-            &window, &QQuickWindow::afterSynchronizing, &window,
-            [this] {
-                syncNs += syncing.nsecsElapsed();
-                paidAtSync = cpuMs(mainThreadClock) + double(syncNs) / 1e6;
-            },
-            Qt::DirectConnection);
-        QObject::connect(
-            &window, &QQuickWindow::frameSwapped, &window,
-            [this] {
-                paidForLastFrame = paidAtSync.load();
-                lastFrameSwappedNs = sinceStart.nsecsElapsed();
-            },
-            Qt::DirectConnection);
+        QObject::connect(&window, &QQuickWindow::beforeSynchronizing, &window, [this] {
+            syncing.start();
+            syncShowsAwaited = awaited && awaited();
+        }, Qt::DirectConnection);
+        QObject::connect(&window, &QQuickWindow::afterSynchronizing, &window, [this] {
+            syncNs += syncing.nsecsElapsed();
+            paidAtSync = cpuMs(mainThreadClock) + double(syncNs) / 1e6;
+            ++syncs;
+        }, Qt::DirectConnection);
+        QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [this] {
+            if (syncShowsAwaited && !awaitedSwapped) {
+                paidForAwaited = paidAtSync.load();
+                awaitedSwappedNs = sinceStart.nsecsElapsed();
+                awaitedSwapped = true;
+            }
+            swappedSyncs = syncs.load();
+        }, Qt::DirectConnection);
         window.show();
     }
 
@@ -135,6 +147,42 @@ struct Window
         timespec now{};
         clock_gettime(clock, &now);
         return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    }
+
+    // Until a frame handed over after this call is swapped, posted work
+    // handled on the way; not a grab, which repaints the whole window and
+    // copies it out. The main thread sleeps in its event loop meanwhile, as
+    // the app's does: a loop polling for the swap would add CPU time the app
+    // never pays while the render thread draws.
+    void draw()
+    {
+        const int handedOver = syncs;
+        QEventLoop frame;
+        const QMetaObject::Connection connection = QObject::connect(
+            &window, &QQuickWindow::frameSwapped, &frame,
+            [this, handedOver, &frame] {
+                if (swappedSyncs > handedOver)
+                    frame.quit();
+                else
+                    window.update();
+            },
+            Qt::QueuedConnection);
+        window.update();
+        frame.exec();
+        QObject::disconnect(connection);
+    }
+
+    // Draws until a frame whose scene answers `shows` with yes is swapped;
+    // returns what the main thread paid from `paidSince` to handing it over.
+    double paidUntilShown(const std::function<bool()> &shows, double paidSince)
+    {
+        awaitedSwapped = false;
+        awaited = shows;
+        do
+            draw();
+        while (!awaitedSwapped);
+        awaited = nullptr;
+        return paidForAwaited - paidSince;
     }
 };
 
@@ -164,9 +212,8 @@ struct Screen
         item->setParentItem(this->window.contentItem());
     }
 
-    // What the main thread had paid when it handed over the last frame.
-    double paidForLastFrame() const { return shown.paidForLastFrame; }
-    double lastFrameSwappedMs() const { return double(shown.lastFrameSwappedNs) / 1e6; }
+    // What the main thread had paid when it last handed a scene over.
+    double paidAtLastSync() const { return shown.paidAtSync; }
     double nowMs() const { return double(shown.sinceStart.nsecsElapsed()) / 1e6; }
 
     // A short chat whose last answer is streaming.
@@ -202,20 +249,7 @@ struct Screen
         chat.runtimeState()->removeActiveStreamState(reply);
     }
 
-    // One frame as the window draws it, posted work handled on the way; not
-    // a grab, which repaints the whole window and copies it out. The main
-    // thread sleeps in its event loop until the frame is swapped, as the
-    // app's does: a loop polling for the swap would add CPU time the app
-    // never pays while the render thread draws.
-    void draw()
-    {
-        QEventLoop frame;
-        const QMetaObject::Connection connection
-            = QObject::connect(&window, &QQuickWindow::frameSwapped, &frame, &QEventLoop::quit, Qt::QueuedConnection);
-        window.update();
-        frame.exec();
-        QObject::disconnect(connection);
-    }
+    void draw() { shown.draw(); }
 
     // The column of the longest rich answer on screen, if any.
     const QQuickItem *answerColumn() const
@@ -298,10 +332,10 @@ double drawnDeltaMs(QQmlEngine &engine, Window &window, qsizetype length)
     std::vector<double> times;
     for (int i = 0; i < kDeltas; ++i) {
         draft += delta(index++);
-        const double start = screen.paidForLastFrame();
+        const double start = screen.paidAtLastSync();
         screen.stream(draft);
         screen.draw();
-        times.push_back(screen.paidForLastFrame() - start);
+        times.push_back(screen.paidAtLastSync() - start);
     }
     return median(times);
 }
@@ -325,16 +359,19 @@ FinishedAnswerTimes finishedAnswerMs(QQmlEngine &engine, Window &window)
         const QString answer = markdownAnswer(20 * 1024, round);
         screen.stream(answer);
         screen.draw();
-        const double start = screen.paidForLastFrame();
+        const double start = screen.paidAtLastSync();
         const double endedAt = screen.nowMs();
         screen.finish(answer);
-        do
-            screen.draw();
-        while (!screen.answerDrawn());
-        mainThread.push_back(screen.paidForLastFrame() - start);
-        untilDrawn.push_back(screen.lastFrameSwappedMs() - endedAt);
-        const auto [built, pieces] = screen.answerPieces();
-        std::fprintf(stderr, "finished answer: %d of %d pieces laid out in the frame that shows it\n", built, pieces);
+        std::pair<int, int> shownPieces;
+        mainThread.push_back(window.paidUntilShown(
+            [&screen, &shownPieces] {
+                shownPieces = screen.answerPieces();
+                return screen.answerDrawn();
+            },
+            start));
+        untilDrawn.push_back(double(window.awaitedSwappedNs) / 1e6 - endedAt);
+        std::fprintf(stderr, "finished answer: %d of %d pieces laid out in the frame that shows it\n",
+                     shownPieces.first, shownPieces.second);
     }
     return {median(mainThread), median(untilDrawn)};
 }
