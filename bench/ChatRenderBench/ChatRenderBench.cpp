@@ -365,8 +365,10 @@ FinishedAnswerTimes finishedAnswerMs(QQmlEngine &engine, Window &window)
         std::pair<int, int> shownPieces;
         mainThread.push_back(window.paidUntilShown(
             [&screen, &shownPieces] {
-                shownPieces = screen.answerPieces();
-                return screen.answerDrawn();
+                const bool drawn = screen.answerDrawn();
+                if (drawn && shownPieces.second == 0)
+                    shownPieces = screen.answerPieces();
+                return drawn;
             },
             start));
         untilDrawn.push_back(double(window.awaitedSwappedNs) / 1e6 - endedAt);
