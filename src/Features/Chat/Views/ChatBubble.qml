@@ -64,6 +64,7 @@ MessageTextItem {
     // The action row is built the first time it shows: the pointer came over
     // the message or it was copied. A user message's text turns selectable then.
     property bool actionRowBuilt: false
+    // Set once the bubble is made: what it shows from the start does not fade in.
     property bool isComplete: false
 
     readonly property bool isUser: role === ChatTimelineListModel.MessageRole.User
