@@ -69,8 +69,9 @@ Item {
         }
 
         function beginEdit(bubble) {
-            mouseMove(findChild(bubble, "messageText"))
-            tryCompare(findChild(bubble, "actionRow"), "opacity", 1)
+            mouseMove(findChild(bubble, "bubbleFrame"))
+            tryVerify(() => findChild(bubble, "actionIcons") !== null)
+            tryCompare(findChild(bubble, "actionIcons"), "opacity", 1)
             mouseClick(findChild(bubble, "editResendAction"))
             tryVerify(() => findChild(bubble, "inlineEditor") !== null)
             return findChild(bubble, "inlineEditor")
@@ -181,7 +182,8 @@ Item {
             verify(findChild(bubble, "copyAction") === null)
 
             mouseMove(findChild(bubble, "bubbleFrame"))
-            tryCompare(row, "opacity", 1)
+            tryVerify(() => findChild(bubble, "actionIcons") !== null)
+            tryCompare(findChild(bubble, "actionIcons"), "opacity", 1)
             for (const name of data.shown)
                 verify(findChild(bubble, name).visible, name)
             for (const name of data.hidden)
@@ -189,6 +191,60 @@ Item {
             fuzzyCompare(column.width, kept.width, 1)
             compare(bubble.implicitHeight, kept.height)
             compare(row.y, kept.y)
+        }
+
+        // The icons hide a moment after the pointer leaves; a copy shows its
+        // check mark for a while, wherever the pointer is.
+        function test_actionIconsHideAfterThePointerLeaves() {
+            mouseMove(root, 0, root.height - 1)
+            const bubble = createTemporaryObject(bubbleComponent, root, { content: "Hi" })
+            waitForRendering(bubble)
+            mouseMove(findChild(bubble, "bubbleFrame"))
+            tryVerify(() => findChild(bubble, "actionIcons") !== null)
+            const icons = findChild(bubble, "actionIcons")
+            tryCompare(icons, "opacity", 1)
+            mouseMove(root, 0, root.height - 1)
+            tryCompare(bubble, "isHovering", false)
+            tryCompare(icons, "opacity", 0)
+
+            bubble.performCopy("Hi")
+            compare(findChild(bubble, "copyAction").systemName, "checkmark")
+            tryCompare(icons, "opacity", 1)
+            tryCompare(bubble, "copied", false)
+            tryCompare(icons, "opacity", 0)
+        }
+
+        // A user message's text is drawn plainly until the pointer comes,
+        // then turns selectable in the same place: nothing moves or rewraps.
+        function test_userTextTurnsSelectableInPlace_data() {
+            return [
+                { tag: "short", content: "Hi" },
+                { tag: "lines", content: "What is the fastest train?\nWe leave on Friday.\n" },
+                { tag: "wrapped", content: "A long question that runs well past the column's width, so that it "
+                                           + "wraps over several lines of the bubble before it ends somewhere." },
+                { tag: "tabs and spaces", content: "a\tb   c\n\n  indented" }
+            ]
+        }
+
+        function test_userTextTurnsSelectableInPlace(data) {
+            mouseMove(root, 0, root.height - 1)
+            const bubble = createTemporaryObject(bubbleComponent, root, { content: data.content })
+            const frame = findChild(bubble, "bubbleFrame")
+            waitForRendering(bubble)
+            const plain = visibleChildren(bubble, "messageText")
+            compare(plain.length, 1)
+            verify(!(plain[0] instanceof TextEdit))
+            const kept = { width: frame.width, height: frame.height, textHeight: plain[0].height }
+
+            mouseMove(frame)
+            tryVerify(() => visibleChildren(bubble, "messageText").some(item => item instanceof TextEdit))
+            const shown = visibleChildren(bubble, "messageText")
+            compare(shown.length, 1)
+            compare(shown[0].text, data.content)
+            compare(shown[0].selectByMouse, true)
+            compare(frame.width, kept.width)
+            compare(frame.height, kept.height)
+            compare(shown[0].height, kept.textHeight)
         }
 
         function test_answerShowsHeaderChipsAndNoActionsWhileStreaming() {

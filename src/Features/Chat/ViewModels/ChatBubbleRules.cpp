@@ -9,6 +9,8 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 
 namespace {
@@ -67,6 +69,27 @@ QString ChatBubbleRules::formatTimestamp(const QDateTime &timestamp)
     const QDateTime local = timestamp.toLocalTime();
     const bool today = local.date() == QDate::currentDate();
     return local.toString(today ? QStringLiteral("HH:mm") : QStringLiteral("MM-dd HH:mm"));
+}
+
+namespace {
+
+QFontMetricsF fontMetrics(int pixelSize)
+{
+    QFont font;
+    font.setPixelSize(pixelSize);
+    return QFontMetricsF(font);
+}
+
+} // namespace
+
+qreal ChatBubbleRules::textAdvance(const QString &text, int pixelSize)
+{
+    return fontMetrics(pixelSize).horizontalAdvance(text);
+}
+
+qreal ChatBubbleRules::lineHeight(int pixelSize)
+{
+    return fontMetrics(pixelSize).height();
 }
 
 QList<QUrl> ChatBubbleRules::scanMediaUrls(const MessageTextItem *message)

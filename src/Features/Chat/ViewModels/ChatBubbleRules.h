@@ -31,6 +31,10 @@ public:
     Q_INVOKABLE static bool canActivateRichMarkdown(int role, bool isStreaming, bool allowsRichMarkdown,
                                                     bool activated, const QString &content);
     Q_INVOKABLE static QString formatTimestamp(const QDateTime &timestamp);
+    // The app's font at this pixel size, measured as QML's FontMetrics does:
+    // the advance of a text and the height of a line.
+    Q_INVOKABLE static qreal textAdvance(const QString &text, int pixelSize);
+    Q_INVOKABLE static qreal lineHeight(int pixelSize);
     // Read from the message in C++, so an answer's text is not copied into
     // the script engine to be scanned.
     Q_INVOKABLE static QList<QUrl> scanMediaUrls(const MessageTextItem *message);

@@ -10,7 +10,8 @@ import Zorvath.Features.Chat
 // names. Copy, selection mode, rich rendering and edit-and-resend sit in an
 // action row that shows while the pointer is over the message. The message's
 // text stays in C++ (MessageTextItem): bindings here read it only where a
-// streamed delta does not reach them.
+// streamed delta does not reach them. A chat builds a bubble for every message
+// on screen, so what most messages never show is made when first shown.
 MessageTextItem {
     id: bubble
 
@@ -49,6 +50,8 @@ MessageTextItem {
     signal inlineEditingChanged(bool editing)
 
     property bool isHovering: false
+    // Set when the pointer leaves the message, until it comes back or the action row hides.
+    property bool pointerLeft: false
     property bool copied: false
     property bool isEditingForResend: false
     property string editDraft: ""
@@ -58,8 +61,11 @@ MessageTextItem {
     // Whether the text shown has been scanned for media yet.
     property bool mediaScanned: false
     property Menu contextMenu: null
-    // The action row is built the first time it shows.
+    // The action row is built the first time it shows: the pointer came over
+    // the message or it was copied. A user message's text turns selectable then.
     property bool actionRowBuilt: false
+    // Set once the bubble is made: what it shows from the start does not fade in.
+    property bool isComplete: false
 
     readonly property bool isUser: role === ChatTimelineListModel.MessageRole.User
     readonly property bool isStreamingState: rules.isStreamingState(role, runPhase, isStreamingDraft, taskStatus)
@@ -83,6 +89,7 @@ MessageTextItem {
         logAppear()
         pooled = false
         isHovering = false
+        pointerLeft = false
         copied = false
         if (isEditingForResend)
             cancelEditResend()
@@ -105,8 +112,9 @@ MessageTextItem {
 
     function performCopy(text) {
         rules.copyText(text)
+        // A copy while the check mark shows starts its wait again.
+        copied = false
         copied = true
-        copyReset.restart()
     }
 
     function beginEditResend() {
@@ -152,21 +160,11 @@ MessageTextItem {
     Component.onCompleted: {
         scanMedia()
         logAppear()
+        isComplete = true
     }
 
     ChatBubbleRules { id: rules }
     ChatRenderObservation { id: renderLog }
-
-    Timer {
-        id: hoverHide
-        interval: 800
-        onTriggered: bubble.isHovering = false
-    }
-    Timer {
-        id: copyReset
-        interval: 1500
-        onTriggered: bubble.copied = false
-    }
 
     Column {
         id: column
@@ -236,7 +234,8 @@ MessageTextItem {
                 anchors.right: bubble.isUser ? parent.right : undefined
                 width: Math.min(naturalWidth, messageBlock.width)
                 height: (bubble.isEditingForResend ? Math.max(editorLoader.implicitHeight, 76 - 2 * padding)
-                         : bubble.isUser ? userTextLoader.implicitHeight : answerLoader.implicitHeight) + 2 * padding
+                         : bubble.isUser ? (userTextLoader.item ? userTextLoader.implicitHeight : plainUserText.implicitHeight)
+                         : answerLoader.implicitHeight) + 2 * padding
                 radius: Units.radiusL
                 color: bubble.bubbleBackgroundColor
                 // The jump highlight flashes in and out.
@@ -253,12 +252,29 @@ MessageTextItem {
                     font.pixelSize: Units.fontBodyLarge
                 }
 
+                // A user message's text, drawn plainly until the pointer first
+                // comes over it: a selectable text is much dearer to make.
+                Text {
+                    id: plainUserText
+                    objectName: "messageText"
+                    visible: bubble.isUser && !bubble.isEditingForResend && !userTextLoader.item
+                    x: bubbleFrame.padding
+                    y: bubbleFrame.padding
+                    width: bubbleFrame.width - 2 * bubbleFrame.padding
+                    text: measure.text
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font: measure.font
+                    color: AppAppearance.labelColor
+                }
+
                 // qmllint disable unqualified
-                // User messages only: an answer shows its text in its own view.
-                // The text reads the bubble (Loader of Qt 6.4 cannot load bound components).
+                // The same text, selectable, in the same place: made once the
+                // pointer comes, before a press can start a selection.
+                // It reads the bubble (Loader of Qt 6.4 cannot load bound components).
                 Loader {
                     id: userTextLoader
-                    active: bubble.isUser
+                    active: bubble.isUser && bubble.actionRowBuilt
                     visible: !bubble.isEditingForResend
                     x: bubbleFrame.padding
                     y: bubbleFrame.padding
@@ -387,21 +403,15 @@ MessageTextItem {
                     const icons = bubble.isUser && !bubble.offersEditResend ? 1 : 2
                     const time = bubble.timeText
                     return icons * 22 + (icons - 1) * Units.spacingXXS
-                           + (time === "" ? 0 : Units.spacingXXS + Units.spacingXS + timeMetrics.advanceWidth(time))
+                           + (time === "" ? 0 : Units.spacingXXS + Units.spacingXS
+                                                + rules.textAdvance(time, Units.fontCaption))
                 }
                 anchors.right: bubble.isUser ? parent.right : undefined
                 visible: bubble.showsActionRow
                 implicitWidth: actionRowLoader.item ? actionRowLoader.implicitWidth : placeholderWidth
                 implicitHeight: actionRowLoader.item ? actionRowLoader.implicitHeight
-                                                     : Math.max(16, Math.ceil(timeMetrics.height))
-                opacity: bubble.isHovering || bubble.copied ? 1 : 0
+                                                     : Math.max(16, Math.ceil(rules.lineHeight(Units.fontCaption)))
                 enabled: bubble.isHovering || bubble.copied
-                Behavior on opacity { NumberAnimation { duration: Units.durationNormal - 50; easing.type: Easing.InOutQuad } }
-
-                FontMetrics {
-                    id: timeMetrics
-                    font.pixelSize: Units.fontCaption
-                }
 
                 // qmllint disable unqualified
                 // The icons read the bubble (Qt 6.4's Loader cannot load bound components).
@@ -409,7 +419,31 @@ MessageTextItem {
                     id: actionRowLoader
                     active: bubble.actionRowBuilt
                     sourceComponent: Row {
+                        objectName: "actionIcons"
                         spacing: Units.spacingXXS
+                        // Made hidden, so it fades in at its first showing as at
+                        // every later one; a bubble made hovered shows it at once.
+                        opacity: 0
+                        Component.onCompleted: opacity = Qt.binding(() => bubble.isHovering || bubble.copied ? 1 : 0)
+                        Behavior on opacity {
+                            enabled: bubble.isComplete
+                            NumberAnimation { duration: Units.durationNormal - 50; easing.type: Easing.InOutQuad }
+                        }
+
+                        // The row hides a moment after the pointer leaves the message.
+                        Timer {
+                            interval: 800
+                            running: bubble.isHovering && bubble.pointerLeft
+                            onTriggered: {
+                                bubble.pointerLeft = false
+                                bubble.isHovering = false
+                            }
+                        }
+                        Timer {
+                            interval: 1500
+                            running: bubble.copied
+                            onTriggered: bubble.copied = false
+                        }
 
                         MessageActionIcon {
                             objectName: "copyAction"
@@ -465,28 +499,20 @@ MessageTextItem {
 
             HoverHandler {
                 onHoveredChanged: {
-                    if (hovered) {
-                        hoverHide.stop()
+                    bubble.pointerLeft = !hovered
+                    if (hovered)
                         bubble.isHovering = true
-                    } else {
-                        hoverHide.restart()
-                    }
                 }
             }
         }
 
-        Column {
-            id: mediaColumn
-            objectName: "mediaColumn"
-            visible: bubble.cachedMediaUrls.length > 0
-            spacing: Units.spacingXS + Units.spacingXXS
-            Repeater {
-                model: bubble.cachedMediaUrls
-                delegate: AttachmentThumbnail {
-                    required property url modelData
-                    url: modelData
-                    onOpen: url => bubble.openFileReference(rules.localPath(url))
-                }
+        // The media an answer names, each a row of the column.
+        Repeater {
+            model: bubble.cachedMediaUrls
+            delegate: AttachmentThumbnail {
+                required property url modelData
+                url: modelData
+                onOpen: url => bubble.openFileReference(rules.localPath(url))
             }
         }
     }
