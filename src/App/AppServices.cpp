@@ -323,7 +323,8 @@ ProviderSettingsForm *makeSettingsForm(DashboardViewModel *dashboard, QObject *o
         return service && service->status() == ServiceStatus::Running;
     };
     operations.restartService = [dashboard] { return dashboard->restartService(); };
-    auto *form = new ProviderSettingsForm(dashboard->settings(), std::move(operations), owner);
+    auto *form =
+        new ProviderSettingsForm(dashboard->settings(), std::move(operations), dashboard->presetManager(), owner);
     form->setMembershipManager(dashboard->membershipManager());
     QObject::connect(dashboard, &DashboardViewModel::membershipManagerChanged, form,
                      [dashboard, form] { form->setMembershipManager(dashboard->membershipManager()); });

@@ -62,6 +62,8 @@ private Q_SLOTS:
         QCOMPARE(pages->findChildren<CronPageViewModel *>().size(), 1);
         QCOMPARE(pages->findChildren<CronPageViewModel *>().constFirst(), pages->cronPage());
         QVERIFY(pages->findChildren<PluginsPageViewModel *>().isEmpty());
+        // The form reads the presets the dashboard already kept in step.
+        QCOMPARE(&pages->settingsForm()->presetManager(), services.dashboardViewModel()->presetManager().get());
     }
 
     // A page built while the window is busy shows it busy from the start.

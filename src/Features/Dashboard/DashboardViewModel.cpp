@@ -73,7 +73,7 @@ DashboardViewModel::DashboardViewModel(OrvaneService *orvaneService, AppSettings
     , m_settings(settings)
     , m_systemEnvironment(systemEnvironment)
     , m_commandExecutor(commandExecutor)
-    , m_presetManager(std::make_unique<ProviderPresetManager>())
+    , m_presetManager(std::make_shared<ProviderPresetManager>())
     , m_errorToastTimer(singleShotTimer(this, m_timings.errorToastMs))
     , m_successToastTimer(singleShotTimer(this, m_timings.successToastMs))
     , m_activeConversationDebounce(singleShotTimer(this, m_timings.conversationDebounceMs))
