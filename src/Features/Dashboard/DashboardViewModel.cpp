@@ -147,7 +147,12 @@ void DashboardViewModel::wireChildren()
     connect(sessionState(), &SessionNavigationState::availableAgentsChanged, this,
             [this] { m_composerState->draft()->setAvailableAgents(sessionState()->availableAgents()); });
     const auto pruneComposerQueues = [this] {
-        m_composerState->draft()->setExistingSessionIds(listedSessionIds(*sessionState()));
+        ChatComposerDraft *draft = m_composerState->draft();
+        // With nothing queued there is nothing to prune, and the ids of
+        // thousands of listed chats are not gathered.
+        if (draft->pending().bySession().isEmpty())
+            return;
+        draft->setExistingSessionIds(listedSessionIds(*sessionState()));
     };
     connect(sessionState(), &SessionNavigationState::sessionsByAgentChanged, this, pruneComposerQueues);
     connect(sessionState(), &SessionNavigationState::projectSessionsByAgentChanged, this, pruneComposerQueues);
