@@ -61,6 +61,12 @@ int AppLauncher::exec(const BeforeWindow &beforeWindow)
         beforeWindow(app, engine);
     engine.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(&app)}});
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvath/App/Main.qml")));
+    // The first load gave the engine its file selector, which would look in
+    // the resources for a "+name" variant of every file loaded later (the
+    // routes, pages and dialogs); the app ships none, and each look walks
+    // every resource tree of every module.
+    for (QQmlAbstractUrlInterceptor *interceptor : engine.urlInterceptors())
+        engine.removeUrlInterceptor(interceptor);
     app.appDelegate()->applicationDidFinishLaunching();
     return QApplication::exec();
 }

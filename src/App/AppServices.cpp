@@ -323,12 +323,12 @@ ProviderSettingsForm *makeSettingsForm(DashboardViewModel *dashboard, QObject *o
         return service && service->status() == ServiceStatus::Running;
     };
     operations.restartService = [dashboard] { return dashboard->restartService(); };
-    auto *form = new ProviderSettingsForm(dashboard->settings(), std::move(operations), owner);
+    auto *form =
+        new ProviderSettingsForm(dashboard->settings(), std::move(operations), dashboard->presetManager(), owner);
     form->setMembershipManager(dashboard->membershipManager());
     QObject::connect(dashboard, &DashboardViewModel::membershipManagerChanged, form,
                      [dashboard, form] { form->setMembershipManager(dashboard->membershipManager()); });
-    QObject::connect(dashboard, &DashboardViewModel::isPerformingActionChanged, form,
-                     [dashboard, form] { form->setPerformingAction(dashboard->isPerformingAction()); });
+    followPerformingAction(dashboard, form);
     dashboard->setProviderSettingsForm(form);
     return form;
 }
@@ -341,8 +341,7 @@ ModelsPageViewModel *makeModelsPage(DashboardViewModel *dashboard, QObject *owne
         return dashboard->changeModels(change, std::move(modelId));
     };
     auto *page = new ModelsPageViewModel(dashboard->modelSettingsViewModel(), std::move(operations), owner);
-    QObject::connect(dashboard, &DashboardViewModel::isPerformingActionChanged, page,
-                     [dashboard, page] { page->setPerformingAction(dashboard->isPerformingAction()); });
+    followPerformingAction(dashboard, page);
     return page;
 }
 
@@ -698,28 +697,25 @@ void connectSkillsToComposer(DashboardViewModel *dashboard, OrvaneService *servi
 DashboardPages *AppServices::makeDashboardPages(DashboardViewModel *dashboard, SystemEnvironment *environment,
                                                 QObject *parent)
 {
-    return new DashboardPages(
-        [dashboard, environment](QObject *owner) {
-            CronPageViewModel *cron = makeCronPage(dashboard, owner);
-            PluginListViewModel *plugins = makePluginList(dashboard, owner);
-            ChannelsPageViewModel *channels = makeChannelsPage(dashboard, plugins, owner);
-            return DashboardPages::Pages{
-                .status = makeStatusPage(dashboard, cron, channels, environment, owner),
-                .logs = makeLogsPage(dashboard, owner),
-                .cron = cron,
-                .channels = channels,
-                .budget = makeBudgetPage(dashboard, owner),
-                .settingsForm = makeSettingsForm(dashboard, owner),
-                .models = makeModelsPage(dashboard, owner),
-                .chat = makeChatPage(dashboard, owner),
-                .agents = makeAgentPages(dashboard, owner),
-                .plugins = plugins,
-                .pluginsPage = makePluginsPage(dashboard, owner),
-                .collabPanel = makeCollabPanel(dashboard, owner),
-                .skillsPage = makeSkillsPage(dashboard, owner),
-            };
-        },
-        parent);
+    DashboardPages::Makers makers;
+    makers.status = [dashboard, environment](DashboardPages &pages) {
+        return makeStatusPage(dashboard, pages.cronPage(), pages.channelsPage(), environment, &pages);
+    };
+    makers.logs = [dashboard](DashboardPages &pages) { return makeLogsPage(dashboard, &pages); };
+    makers.cron = [dashboard](DashboardPages &pages) { return makeCronPage(dashboard, &pages); };
+    makers.channels = [dashboard](DashboardPages &pages) {
+        return makeChannelsPage(dashboard, pages.plugins(), &pages);
+    };
+    makers.budget = [dashboard](DashboardPages &pages) { return makeBudgetPage(dashboard, &pages); };
+    makers.settingsForm = [dashboard](DashboardPages &pages) { return makeSettingsForm(dashboard, &pages); };
+    makers.models = [dashboard](DashboardPages &pages) { return makeModelsPage(dashboard, &pages); };
+    makers.chat = [dashboard](DashboardPages &pages) { return makeChatPage(dashboard, &pages); };
+    makers.agents = [dashboard](DashboardPages &pages) { return makeAgentPages(dashboard, &pages); };
+    makers.plugins = [dashboard](DashboardPages &pages) { return makePluginList(dashboard, &pages); };
+    makers.pluginsPage = [dashboard](DashboardPages &pages) { return makePluginsPage(dashboard, &pages); };
+    makers.collabPanel = [dashboard](DashboardPages &pages) { return makeCollabPanel(dashboard, &pages); };
+    makers.skillsPage = [dashboard](DashboardPages &pages) { return makeSkillsPage(dashboard, &pages); };
+    return new DashboardPages(std::move(makers), parent);
 }
 
 WorkspaceFilePanels *AppServices::makeWorkspaceFilePanels(DashboardViewModel *dashboard,

@@ -74,7 +74,7 @@ public:
     DashboardViewModel *dashboardViewModel() const { return m_dashboardViewModel; }
     DashboardPages *dashboardPages() const { return m_dashboardPages; }
     // The window's page view models over a dashboard, each wired to what it
-    // needs of its host (the app's own, or a test's).
+    // needs of its host (the app's own, or a test's) and built when first asked for.
     static DashboardPages *makeDashboardPages(DashboardViewModel *dashboard, SystemEnvironment *environment,
                                               QObject *parent);
     InitialViewModel *initialViewModel() const { return m_initialViewModel; }

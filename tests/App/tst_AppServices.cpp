@@ -2,6 +2,13 @@
 #include "App/AppServices.h"
 #include "App/InitialViewModel.h"
 #include "Core/Update/OrvaneCoreUpgradeCoordinator.h"
+#include "Features/Cron/ViewModels/CronPageViewModel.h"
+#include "Features/Dashboard/DashboardPages.h"
+#include "Features/Dashboard/DashboardViewModel.h"
+#include "Features/Plugins/ViewModels/PluginsPageViewModel.h"
+#include "Features/Settings/ViewModels/ModelsPageViewModel.h"
+#include "Features/Settings/ViewModels/ProviderSettingsForm.h"
+#include "Features/Status/ViewModels/StatusPageViewModel.h"
 
 #include "TestHome.h"
 
@@ -40,6 +47,39 @@ private:
     }
 
 private Q_SLOTS:
+    // A start builds no page view model; each is built when first asked for,
+    // once, and a page that shows another page's data shares that page's.
+    void pagesAreBuiltWhenFirstAskedFor()
+    {
+        TestHome home;
+        AppServices services;
+        DashboardPages *pages = services.dashboardPages();
+        QVERIFY(pages->findChildren<QObject *>(Qt::FindDirectChildrenOnly).isEmpty());
+
+        StatusPageViewModel *status = pages->statusPage();
+        QVERIFY(status);
+        QCOMPARE(pages->statusPage(), status);
+        QCOMPARE(pages->findChildren<CronPageViewModel *>().size(), 1);
+        QCOMPARE(pages->findChildren<CronPageViewModel *>().constFirst(), pages->cronPage());
+        QVERIFY(pages->findChildren<PluginsPageViewModel *>().isEmpty());
+        // The form reads the presets the dashboard already kept in step.
+        QCOMPARE(&pages->settingsForm()->presetManager(), services.dashboardViewModel()->presetManager().get());
+    }
+
+    // A page built while the window is busy shows it busy from the start.
+    void aPageBuiltMidActionStartsBusy()
+    {
+        TestHome home;
+        AppServices services;
+        services.dashboardViewModel()->setIsPerformingAction(true);
+        QVERIFY(services.dashboardPages()->modelsPage()->isPerformingAction());
+        QVERIFY(services.dashboardPages()->settingsForm()->isPerformingAction());
+        QVERIFY(services.dashboardPages()->cronPage()->isPerformingAction());
+        services.dashboardViewModel()->setIsPerformingAction(false);
+        QVERIFY(!services.dashboardPages()->modelsPage()->isPerformingAction());
+        QVERIFY(!services.dashboardPages()->settingsForm()->isPerformingAction());
+    }
+
     void environmentChangesAreReannounced()
     {
         TestHome home;

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import Zorvath.App
 import Zorvath.Core.Auth
 import Zorvath.DesignSystem
 import Zorvath.Localization
@@ -94,14 +95,10 @@ Rectangle {
                 width: parent.width - 72
                 spacing: Units.spacingM
 
-                Image {
+                AppLogo {
                     Layout.alignment: Qt.AlignHCenter
                     Layout.preferredWidth: 92
                     Layout.preferredHeight: 92
-                    source: "qrc:/Images/Logo1.svg"
-                    sourceSize.width: 184
-                    sourceSize.height: 184
-                    fillMode: Image.PreserveAspectFit
                 }
                 Label {
                     Layout.alignment: Qt.AlignHCenter

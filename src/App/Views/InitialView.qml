@@ -23,14 +23,10 @@ Item {
         spacing: Units.spacingXXL
 
         Item { Layout.fillHeight: true }
-        Image {
+        AppLogo {
             Layout.alignment: Qt.AlignHCenter
             Layout.preferredWidth: 200
             Layout.preferredHeight: 200
-            source: "qrc:/Images/Logo1.svg"
-            sourceSize.width: 400
-            sourceSize.height: 400
-            fillMode: Image.PreserveAspectFit
         }
         BrandTextView { Layout.alignment: Qt.AlignHCenter }
         Label {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import Zorvath.App
 import Zorvath.DesignSystem
 
 // Shown while the machine is probed after sign-in.
@@ -10,14 +11,10 @@ Item {
         spacing: Units.spacingXL
 
         Item { Layout.fillHeight: true }
-        Image {
+        AppLogo {
             Layout.alignment: Qt.AlignHCenter
             Layout.preferredWidth: 160
             Layout.preferredHeight: 160
-            source: "qrc:/Images/Logo1.svg"
-            sourceSize.width: 320
-            sourceSize.height: 320
-            fillMode: Image.PreserveAspectFit
         }
         BrandTextView { Layout.alignment: Qt.AlignHCenter }
         BusyIndicator { Layout.alignment: Qt.AlignHCenter; running: true; scale: 1.1 }

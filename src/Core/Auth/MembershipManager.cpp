@@ -71,7 +71,11 @@ QNetworkRequest bearerRequest(const QUrl &url, const QString &token, int timeout
 
 } // namespace
 
-MembershipManager::MembershipManager(QObject *parent) : QObject(parent) {}
+MembershipManager::MembershipManager(std::shared_ptr<const ProviderPresetManager> presets, QObject *parent)
+    : QObject(parent)
+    , m_presetManager(presets ? std::move(presets) : std::make_shared<ProviderPresetManager>())
+{
+}
 
 MembershipManager::~MembershipManager() = default;
 
@@ -200,7 +204,7 @@ void MembershipManager::applyKeyToConfig(const ApiKeyInfo &key, bool activate)
         qInfo().noquote() << QStringLiteral("[MembershipManager] API key %1 has no allowed models, skipping config update to preserve existing configuration").arg(key.keyId);
         return;
     }
-    const std::optional<ProviderPreset> preset = m_presetManager.findProvider(AppSettingsManager::hostedProviderKey);
+    const std::optional<ProviderPreset> preset = m_presetManager->findProvider(AppSettingsManager::hostedProviderKey);
     const QList<PresetModel> candidates = preset ? preset->models : QList<PresetModel>();
     QList<PresetModel> kept;
     if (m_membership) {

@@ -13,6 +13,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <QCoroTask>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class AuthManager;
@@ -57,7 +58,9 @@ public:
         std::optional<QList<ApiKeyInfo>> apiKeys;
     };
 
-    explicit MembershipManager(QObject *parent = nullptr);
+    // Without `presets`, the manager keeps its own.
+    explicit MembershipManager(std::shared_ptr<const ProviderPresetManager> presets = nullptr,
+                               QObject *parent = nullptr);
     ~MembershipManager() override;
 
     const std::optional<MembershipInfo> &membership() const { return m_membership; }
@@ -93,7 +96,7 @@ public:
     void applyKeyToConfig(const ApiKeyInfo &key, bool activate);
 
     // The provider presets, kept in step with the shipped ones when this manager was made.
-    const ProviderPresetManager &presetManager() const { return m_presetManager; }
+    const ProviderPresetManager &presetManager() const { return *m_presetManager; }
     void setTiming(const Timing &timing) { m_timing = timing; }
 
 Q_SIGNALS:
@@ -131,5 +134,5 @@ private:
     bool m_hasLoadedKeysBilling = false;
     QPointer<AuthManager> m_authManager;
     Timing m_timing;
-    ProviderPresetManager m_presetManager;
+    std::shared_ptr<const ProviderPresetManager> m_presetManager;
 };

@@ -28,7 +28,6 @@ GatewayClient::GatewayClient(int port, const QString &authToken, CredentialsProv
     , m_chatAbortRequestRegistry(std::make_shared<GatewayChatAbortRequestRegistry>())
     , m_chatRunStatusRequestRegistry(std::make_shared<GatewayChatRunStatusRequestRegistry>())
     , m_eventHub(GatewayChatEventHub::create())
-    , m_deviceIdentity(DeviceIdentityStore::loadOrCreate())
     , m_connectRole(GatewayHandshake::operatorRole)
     , m_hostedSiteAddress(AccountApi::baseUrl().toString())
 {
@@ -84,6 +83,13 @@ QByteArray GatewayClient::requestFrame(const QString &id, const QString &method,
 
 // Connection lifecycle --------------------------------------------------------
 
+const DeviceIdentity &GatewayClient::deviceIdentity()
+{
+    if (!m_deviceIdentity)
+        m_deviceIdentity = DeviceIdentityStore::loadOrCreate();
+    return *m_deviceIdentity;
+}
+
 void GatewayClient::connect()
 {
     if (m_socket && !m_isIntentionalDisconnect) {
@@ -97,6 +103,8 @@ void GatewayClient::connect()
     m_isIntentionalDisconnect = false;
     m_reconnectAttempt = 0;
     m_reconnectPending = false;
+    // Read or made before the first socket opens; every later connect signs with it.
+    deviceIdentity();
     if (m_eventHub->subscriberCount() >= 1)
         m_recoveryCycleActive = true;
     publishConnectionState(GatewayConnectionState::connecting());
@@ -371,10 +379,10 @@ void GatewayClient::sendConnectRequest()
 
     std::optional<QJsonObject> device;
     if (GatewayHandshake::isUsableNonce(input.nonce)) {
-        device = GatewayHandshake::deviceBlock(m_deviceIdentity, input);
+        device = GatewayHandshake::deviceBlock(deviceIdentity(), input);
         if (device) {
             qCInfo(gwLog).noquote() << QStringLiteral("Connect: signing v3 device payload deviceId=%1… usingBootstrapToken=%2")
-                                           .arg(m_deviceIdentity.deviceId.left(12))
+                                           .arg(deviceIdentity().deviceId.left(12))
                                            .arg(int(!m_authToken.isEmpty()));
         } else {
             qCCritical(gwLog) << "Connect: device payload could not be signed — falling back to non-device connect";
@@ -407,7 +415,7 @@ void GatewayClient::handleConnectAnswer(const QJsonObject &frame)
     if (frame.contains(QLatin1String("error"))) {
         GatewayConnectError error = GatewayConnectError::parseConnectError(frame.value(QLatin1String("error")));
         if (GatewayConnectError::isDeviceTokenAuthFailure(error)) {
-            m_tokenStore.clearToken(m_deviceIdentity.deviceId, m_connectRole);
+            m_tokenStore.clearToken(deviceIdentity().deviceId, m_connectRole);
             m_persistedDeviceToken.reset();
             qCInfo(gwLog) << "Cleared stored deviceToken due to token-related auth failure";
         }
@@ -465,7 +473,7 @@ void GatewayClient::persistDeviceTokenFromHello(const std::optional<QJsonObject>
     const QStringList persisted = QStringList{role, token.toString()} + scopes;
     if (m_persistedDeviceToken == persisted)
         return;
-    m_tokenStore.saveToken(m_deviceIdentity.deviceId, role, token.toString(), scopes);
+    m_tokenStore.saveToken(deviceIdentity().deviceId, role, token.toString(), scopes);
     m_persistedDeviceToken = persisted;
     qCInfo(gwLog).noquote() << QStringLiteral("Persisted deviceToken for role=%1, scopes=%2")
                                    .arg(GatewayJsonReaders::clippedText(role),

@@ -138,6 +138,8 @@ private:
     static QByteArray requestFrame(const QString &id, const QString &method, const QJsonObject &params);
     QVariant lastConnectErrorValue() const;
     QCoro::Task<bool> sendSessionsPatch(QJsonObject params);
+    // The device's identity, loaded (or made and stored) at its first use.
+    const DeviceIdentity &deviceIdentity();
 
     void establishConnection();
     void teardownSession();
@@ -201,7 +203,8 @@ private:
     double m_stableLinkDuration = 30;
     bool m_isHelloHandled = false;
     QHash<QString, double> m_appliedDeltaSequences;
-    DeviceIdentity m_deviceIdentity;
+    // Read or made at the first connect: nothing needs the key before it.
+    std::optional<DeviceIdentity> m_deviceIdentity;
     DeviceAuthTokenStore m_tokenStore;
     // What this client last wrote to the token store; an equal hello writes nothing.
     std::optional<QStringList> m_persistedDeviceToken;

@@ -1,7 +1,7 @@
 #include "Features/Dashboard/DashboardPages.h"
 
-DashboardPages::DashboardPages(const Builder &build, QObject *parent)
+DashboardPages::DashboardPages(Makers makers, QObject *parent)
     : QObject(parent)
-    , m_pages(build(this))
+    , m_makers(std::move(makers))
 {
 }

@@ -32,10 +32,12 @@ Q_MOC_INCLUDE("Features/Status/ViewModels/StatusPageViewModel.h")
 Q_MOC_INCLUDE("Features/Collab/Panel/CollabPanelViewModel.h")
 Q_MOC_INCLUDE("Features/Skills/ViewModels/SkillsPageViewModel.h")
 
-// The window's pages, one view model each. The app builds them with the
-// operations they need from their host; the page area hands each page view
-// its own. They outlive the views, so a page's state survives a change of
-// language.
+// The window's pages, one view model each. The app says how to build each
+// one with the operations it needs from its host; a page's view model is
+// built the first time it is asked for (its view opening, or a page that
+// shows its data), so a start builds none it does not show. The page area
+// hands each page view its own. They outlive the views, so a page's state
+// survives a change of language.
 class DashboardPages : public QObject
 {
     Q_OBJECT
@@ -60,6 +62,45 @@ class DashboardPages : public QObject
     Q_PROPERTY(SkillsPageViewModel *skillsPage READ skillsPage CONSTANT)
 
 public:
+    // Builds one page with this holder as its parent; it may ask the holder
+    // for the pages it shows data of.
+    template <typename Page>
+    using Maker = std::function<Page *(DashboardPages &pages)>;
+
+    struct Makers
+    {
+        Maker<StatusPageViewModel> status;
+        Maker<LogsPageViewModel> logs;
+        Maker<CronPageViewModel> cron;
+        Maker<ChannelsPageViewModel> channels;
+        Maker<BudgetPageViewModel> budget;
+        Maker<ProviderSettingsForm> settingsForm;
+        Maker<ModelsPageViewModel> models;
+        Maker<ChatPageViewModel> chat;
+        Maker<AgentPagesViewModel> agents;
+        Maker<PluginListViewModel> plugins;
+        Maker<PluginsPageViewModel> pluginsPage;
+        Maker<CollabPanelViewModel> collabPanel;
+        Maker<SkillsPageViewModel> skillsPage;
+    };
+
+    explicit DashboardPages(Makers makers, QObject *parent = nullptr);
+
+    StatusPageViewModel *statusPage() const { return made(m_pages.status, m_makers.status); }
+    LogsPageViewModel *logsPage() const { return made(m_pages.logs, m_makers.logs); }
+    CronPageViewModel *cronPage() const { return made(m_pages.cron, m_makers.cron); }
+    ChannelsPageViewModel *channelsPage() const { return made(m_pages.channels, m_makers.channels); }
+    BudgetPageViewModel *budgetPage() const { return made(m_pages.budget, m_makers.budget); }
+    ProviderSettingsForm *settingsForm() const { return made(m_pages.settingsForm, m_makers.settingsForm); }
+    ModelsPageViewModel *modelsPage() const { return made(m_pages.models, m_makers.models); }
+    ChatPageViewModel *chatPage() const { return made(m_pages.chat, m_makers.chat); }
+    AgentPagesViewModel *agentPages() const { return made(m_pages.agents, m_makers.agents); }
+    PluginListViewModel *plugins() const { return made(m_pages.plugins, m_makers.plugins); }
+    PluginsPageViewModel *pluginsPage() const { return made(m_pages.pluginsPage, m_makers.pluginsPage); }
+    CollabPanelViewModel *collabPanel() const { return made(m_pages.collabPanel, m_makers.collabPanel); }
+    SkillsPageViewModel *skillsPage() const { return made(m_pages.skillsPage, m_makers.skillsPage); }
+
+private:
     struct Pages
     {
         StatusPageViewModel *status = nullptr;
@@ -76,25 +117,15 @@ public:
         CollabPanelViewModel *collabPanel = nullptr;
         SkillsPageViewModel *skillsPage = nullptr;
     };
-    // The pages are built with this holder as their parent.
-    using Builder = std::function<Pages(QObject *owner)>;
 
-    explicit DashboardPages(const Builder &build, QObject *parent = nullptr);
+    template <typename Page>
+    Page *made(Page *&page, const Maker<Page> &make) const
+    {
+        if (!page && make)
+            page = make(const_cast<DashboardPages &>(*this));
+        return page;
+    }
 
-    StatusPageViewModel *statusPage() const { return m_pages.status; }
-    LogsPageViewModel *logsPage() const { return m_pages.logs; }
-    CronPageViewModel *cronPage() const { return m_pages.cron; }
-    ChannelsPageViewModel *channelsPage() const { return m_pages.channels; }
-    BudgetPageViewModel *budgetPage() const { return m_pages.budget; }
-    ProviderSettingsForm *settingsForm() const { return m_pages.settingsForm; }
-    ModelsPageViewModel *modelsPage() const { return m_pages.models; }
-    ChatPageViewModel *chatPage() const { return m_pages.chat; }
-    AgentPagesViewModel *agentPages() const { return m_pages.agents; }
-    PluginListViewModel *plugins() const { return m_pages.plugins; }
-    PluginsPageViewModel *pluginsPage() const { return m_pages.pluginsPage; }
-    CollabPanelViewModel *collabPanel() const { return m_pages.collabPanel; }
-    SkillsPageViewModel *skillsPage() const { return m_pages.skillsPage; }
-
-private:
-    Pages m_pages;
+    Makers m_makers;
+    mutable Pages m_pages;
 };

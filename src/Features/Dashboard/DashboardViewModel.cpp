@@ -73,7 +73,7 @@ DashboardViewModel::DashboardViewModel(OrvaneService *orvaneService, AppSettings
     , m_settings(settings)
     , m_systemEnvironment(systemEnvironment)
     , m_commandExecutor(commandExecutor)
-    , m_presetManager(std::make_unique<ProviderPresetManager>())
+    , m_presetManager(std::make_shared<ProviderPresetManager>())
     , m_errorToastTimer(singleShotTimer(this, m_timings.errorToastMs))
     , m_successToastTimer(singleShotTimer(this, m_timings.successToastMs))
     , m_activeConversationDebounce(singleShotTimer(this, m_timings.conversationDebounceMs))
@@ -147,7 +147,12 @@ void DashboardViewModel::wireChildren()
     connect(sessionState(), &SessionNavigationState::availableAgentsChanged, this,
             [this] { m_composerState->draft()->setAvailableAgents(sessionState()->availableAgents()); });
     const auto pruneComposerQueues = [this] {
-        m_composerState->draft()->setExistingSessionIds(listedSessionIds(*sessionState()));
+        ChatComposerDraft *draft = m_composerState->draft();
+        // With nothing queued there is nothing to prune, and the ids of
+        // thousands of listed chats are not gathered.
+        if (draft->pending().bySession().isEmpty())
+            return;
+        draft->setExistingSessionIds(listedSessionIds(*sessionState()));
     };
     connect(sessionState(), &SessionNavigationState::sessionsByAgentChanged, this, pruneComposerQueues);
     connect(sessionState(), &SessionNavigationState::projectSessionsByAgentChanged, this, pruneComposerQueues);

@@ -133,6 +133,9 @@ public:
     ChatRuntimeState *chatState() const;
     TaskActivityState *taskState() const;
     ModelSettingsViewModel *modelSettingsViewModel() const { return m_modelSettingsViewModel; }
+    // The provider presets, kept in step with the shipped ones once for the
+    // window; the settings form reads the same.
+    std::shared_ptr<const ProviderPresetManager> presetManager() const { return m_presetManager; }
     // The window's installed skills and catalog, for the composer and the details panel.
     SkillsViewModel *skillsViewModel() const { return m_skillsViewModel; }
     void setSkillsViewModel(SkillsViewModel *skills);
@@ -484,7 +487,7 @@ private:
     QList<BudgetRule> m_budgetRules;
     QList<BudgetSnapshot> m_budgetSnapshots;
     bool m_isLoadingBudgets = false;
-    std::unique_ptr<ProviderPresetManager> m_presetManager;
+    std::shared_ptr<const ProviderPresetManager> m_presetManager;
     QPointer<ProviderSettingsForm> m_providerSettingsForm;
 
     Timings m_timings;

@@ -62,7 +62,7 @@ const QSet<QString> &DashboardViewModel::reasoningCapableModelIds() const
 {
     if (!m_reasoningCapableModelIds) {
         QSet<QString> ids;
-        for (const ProviderPreset &preset : ProviderPresetManager().loadPresets()) {
+        for (const ProviderPreset &preset : m_presetManager->loadPresets()) {
             for (const PresetModel &model : preset.models) {
                 if (model.reasoning)
                     ids.insert(bareModelId(model.id));

@@ -6,6 +6,7 @@
 #include "Ed25519Check.h"
 #include "TestHome.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -100,8 +101,11 @@ private Q_SLOTS:
         };
         LogCapture logs;
         GatewayClient client(m_gateway->port(), QString());
+        // The key is read or made by the first connect, not by the client's making.
+        QVERIFY(!QFileInfo::exists(DeviceIdentityStore::identityPath()));
         StateRecorder recorder(client);
         client.connect();
+        QVERIFY(QFileInfo::exists(DeviceIdentityStore::identityPath()));
         QTRY_VERIFY(client.isConnected());
         QCOMPARE(recorder.states, (QList<State>{State::connecting(), State::connected()}));
 

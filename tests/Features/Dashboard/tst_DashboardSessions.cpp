@@ -1,6 +1,8 @@
 #include "DashboardHarness.h"
 
 #include "Features/Agents/Core/AgentWorkspaceLocator.h"
+#include "Features/Chat/Composer/ChatComposerDraft.h"
+#include "Features/Chat/State/ChatComposerState.h"
 #include "Features/Chat/ViewModels/ChatTimelineListModel.h"
 #include "Platform/HomeDirectory.h"
 
@@ -452,7 +454,12 @@ private slots:
 
         const ChatSession &target = deleteActive ? newer : older;
         const ChatSession &kept = deleteActive ? older : newer;
+        // Messages queued in the composer go with their chat.
+        PendingComposerQueue &queued = h.vm().composerState()->draft()->pending();
+        queued.enqueue(target.id, QStringLiteral("for the deleted chat"), {});
+        queued.enqueue(kept.id, QStringLiteral("for the kept chat"), {});
         h.vm().deleteSession(target.id.toString());
+        QCOMPARE(queued.bySession().keys(), QList<QUuid>{kept.id});
 
         QVERIFY(!DashboardHarness::onDisk(target.id));
         QCOMPARE(h.vm().selectedSessionId("main"), kept.id);

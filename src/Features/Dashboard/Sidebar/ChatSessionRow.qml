@@ -20,6 +20,10 @@ RowLayout {
     required property bool isDeleteConfirming
 
     readonly property bool showsButtons: isHovering || isDeleteConfirming
+    // The pin and delete buttons are made the first time the row shows them,
+    // then kept, so a list builds none for the rows nobody points at.
+    property bool buttonsWanted: false
+    onShowsButtonsChanged: if (showsButtons) buttonsWanted = true
 
     signal pinToggled()
     signal deleteIntent()
@@ -75,27 +79,34 @@ RowLayout {
             opacity: row.showsButtons ? 0 : 1
             Behavior on opacity { NumberAnimation { duration: Units.durationFast } }
         }
-        Row {
+        // The buttons read this row; the linter of Qt 6.4 flags that unless
+        // the component is bound, and its Loader cannot load bound components.
+        // qmllint disable unqualified
+        Loader {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            spacing: Units.spacingXXS
+            active: row.buttonsWanted || row.showsButtons
             opacity: row.showsButtons ? 1 : 0
             enabled: row.showsButtons
             Behavior on opacity { NumberAnimation { duration: Units.durationFast } }
+            sourceComponent: Row {
+                spacing: Units.spacingXXS
 
-            SidebarIconButton {
-                objectName: "pinButton"
-                symbol: row.isPinned ? "pin.fill" : "pin"
-                tooltip: I18n.t(row.isPinned ? "dashboard.session.action.unpin" : "dashboard.session.action.pin")
-                onClicked: row.pinToggled()
-            }
-            SidebarIconButton {
-                objectName: "deleteButton"
-                symbol: row.isDeleteConfirming ? "trash.fill" : "trash"
-                tint: row.isDeleteConfirming ? AppAppearance.dangerColor : AppAppearance.secondaryLabelColor
-                tooltip: I18n.t(row.isDeleteConfirming ? "dashboard.session.action.confirmDelete" : "common.action.delete")
-                onClicked: row.isDeleteConfirming ? row.deleteConfirmed() : row.deleteIntent()
+                SidebarIconButton {
+                    objectName: "pinButton"
+                    symbol: row.isPinned ? "pin.fill" : "pin"
+                    tooltip: I18n.t(row.isPinned ? "dashboard.session.action.unpin" : "dashboard.session.action.pin")
+                    onClicked: row.pinToggled()
+                }
+                SidebarIconButton {
+                    objectName: "deleteButton"
+                    symbol: row.isDeleteConfirming ? "trash.fill" : "trash"
+                    tint: row.isDeleteConfirming ? AppAppearance.dangerColor : AppAppearance.secondaryLabelColor
+                    tooltip: I18n.t(row.isDeleteConfirming ? "dashboard.session.action.confirmDelete" : "common.action.delete")
+                    onClicked: row.isDeleteConfirming ? row.deleteConfirmed() : row.deleteIntent()
+                }
             }
         }
+        // qmllint enable unqualified
     }
 }

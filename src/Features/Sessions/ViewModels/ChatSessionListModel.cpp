@@ -5,6 +5,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 ChatSessionListModel::ChatSessionListModel(ChatSessionStore *store, QObject *parent)
     : QAbstractListModel(parent)
     , m_store(store)
@@ -95,6 +97,17 @@ void ChatSessionListModel::syncWithStore()
     if (!m_store)
         return;
     const QList<ChatSessionMetadata> &next = m_store->index();
+    // The same chats in the same order, as after a chat's fields changed or
+    // a read of an unchanged index: rows change in place, with no tables of
+    // thousands of ids built to match them.
+    const auto sameChat = [](const ChatSessionMetadata &shown, const ChatSessionMetadata &fresh) {
+        return shown.id == fresh.id;
+    };
+    if (!m_rows.isEmpty() && std::equal(m_rows.cbegin(), m_rows.cend(), next.cbegin(), next.cend(), sameChat)) {
+        for (qsizetype row = 0; row < m_rows.size(); ++row)
+            updateRow(row, next.at(row));
+        return;
+    }
     // The first entry of an id wins, as a list cannot show one chat twice.
     QHash<QUuid, qsizetype> positions;
     positions.reserve(next.size());
@@ -137,15 +150,18 @@ void ChatSessionListModel::removeVanishedRows(const QSet<QUuid> &keptIds)
 void ChatSessionListModel::updateChangedRows(const QHash<QUuid, qsizetype> &positions,
                                              const QList<ChatSessionMetadata> &next)
 {
-    for (qsizetype row = 0; row < m_rows.size(); ++row) {
-        const ChatSessionMetadata &fresh = next.at(positions.value(m_rows.at(row).id));
-        const QList<int> roles = changedRoles(m_rows.at(row), fresh);
-        if (roles.isEmpty())
-            continue;
-        m_rows[row] = fresh;
-        const QModelIndex changed = index(int(row));
-        emit dataChanged(changed, changed, roles);
-    }
+    for (qsizetype row = 0; row < m_rows.size(); ++row)
+        updateRow(row, next.at(positions.value(m_rows.at(row).id)));
+}
+
+void ChatSessionListModel::updateRow(qsizetype row, const ChatSessionMetadata &fresh)
+{
+    const QList<int> roles = changedRoles(m_rows.at(row), fresh);
+    if (roles.isEmpty())
+        return;
+    m_rows[row] = fresh;
+    const QModelIndex changed = index(int(row));
+    emit dataChanged(changed, changed, roles);
 }
 
 void ChatSessionListModel::appendNewRows(const QList<ChatSessionMetadata> &next)

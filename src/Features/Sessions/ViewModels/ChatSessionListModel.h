@@ -52,6 +52,8 @@ private:
     void syncWithStore();
     void removeVanishedRows(const QSet<QUuid> &keptIds);
     void updateChangedRows(const QHash<QUuid, qsizetype> &positions, const QList<ChatSessionMetadata> &next);
+    // Announces the roles of the row that differ from `fresh`, which replaces it.
+    void updateRow(qsizetype row, const ChatSessionMetadata &fresh);
     void appendNewRows(const QList<ChatSessionMetadata> &next);
     static QList<int> changedRoles(const ChatSessionMetadata &before, const ChatSessionMetadata &after);
 

@@ -34,11 +34,11 @@ bool assignChanged(Value &field, const Value &value)
 } // namespace
 
 ProviderSettingsForm::ProviderSettingsForm(AppSettingsManager *settings, ProviderSettingsFormOperations operations,
-                                           QObject *parent)
+                                           std::shared_ptr<const ProviderPresetManager> presets, QObject *parent)
     : QObject(parent)
     , m_settings(settings)
     , m_operations(std::move(operations))
-    , m_presetManager(std::make_unique<ProviderPresetManager>())
+    , m_presetManager(presets ? std::move(presets) : std::make_shared<ProviderPresetManager>())
     , m_providerModelFetchService(new QNetworkAccessManager(this))
 {
     syncEditedFieldsFromSettings();

@@ -44,8 +44,9 @@ class ProviderSettingsForm : public QObject
     Q_PROPERTY(MembershipManager *membershipManager READ membershipManager NOTIFY membershipManagerChanged)
 
 public:
+    // Without `presets`, the form keeps its own.
     ProviderSettingsForm(AppSettingsManager *settings, ProviderSettingsFormOperations operations,
-                         QObject *parent = nullptr);
+                         std::shared_ptr<const ProviderPresetManager> presets = nullptr, QObject *parent = nullptr);
     ~ProviderSettingsForm() override;
 
     QString editedPort() const { return m_editedPort; }
@@ -132,7 +133,7 @@ private:
 
     AppSettingsManager *m_settings;
     ProviderSettingsFormOperations m_operations;
-    std::unique_ptr<ProviderPresetManager> m_presetManager;
+    std::shared_ptr<const ProviderPresetManager> m_presetManager;
     ProviderModelFetchService m_providerModelFetchService;
     QPointer<MembershipManager> m_membershipManager;
     QString m_editedPort;
