@@ -37,7 +37,6 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
-#include <QThreadPool>
 
 #include <pthread.h>
 #include <time.h>
