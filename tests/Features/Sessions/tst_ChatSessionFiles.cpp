@@ -4,6 +4,7 @@
 #include "Features/Sessions/Models/ChatSessionMetadata.h"
 #include "Features/Sessions/Models/ChatSessionSearch.h"
 #include "Features/Sessions/Services/ChatSessionDisk.h"
+#include "Features/Sessions/Services/ChatSessionFileReader.h"
 #include "Features/Sessions/Services/ChatSessionIndexReader.h"
 #include "SessionFixtures.h"
 
@@ -44,6 +45,40 @@ ChatSessionDisk::IndexRead indexReadAsJson(const QByteArray &bytes)
             read.damaged = true;
     }
     return read;
+}
+
+// A chat file read the general way: the JSON document, then the session.
+std::optional<ChatSession> sessionReadAsJson(const QByteArray &bytes)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError)
+        return std::nullopt;
+    auto session = ChatSession::fromJson(document.isObject() ? QJsonValue(document.object()) : QJsonValue());
+    return session ? std::optional(*session) : std::nullopt;
+}
+
+// Every field a message can have, in forms that need escapes and UTF-8.
+ChatSession fullSession()
+{
+    ChatSession chat = session(QStringLiteral("main"), QStringLiteral("Brackets ]} and \"quotes\" \\"), 5);
+    chat.gatewaySessionId = QStringLiteral("gw-1");
+    chat.projectId = QStringLiteral("p1");
+    ChatMessage question = user(QStringLiteral("Café \"quoted\" a/b \\ tab\t line\n \u0001 日本 😀"));
+    question.timestamp = at(1);
+    question.attachments = {QUrl(QStringLiteral("file:///tmp/a%20b.png"))};
+    ChatMessage answer = reply(QStringLiteral("```\n{\"x\": [1, 2]}\n```"));
+    answer.agentId = QStringLiteral("main");
+    answer.agentEmoji = QStringLiteral("🦊");
+    answer.taskStatus = ChatMessage::TaskStatus::timedOut;
+    answer.scrollTargetId = question.id;
+    answer.timestamp = at(2);
+    answer.completedAt = at(3);
+    answer.gatewayEntryId = QStringLiteral("entry-7");
+    answer.idempotencyKey = QStringLiteral("key-7");
+    answer.activityEvents = {ChatActivityEvent(ChatActivityEvent::Kind::readFiles, 2, {"a ]}.cpp", "b\".h"}, 0)};
+    chat.messages = {question, answer, reply(QString())};
+    return chat;
 }
 
 ChatSessionMetadata fullEntry()
@@ -246,6 +281,64 @@ private slots:
         const ChatSessionDisk::IndexRead expected = indexReadAsJson(bytes);
         QCOMPARE(read.entries, expected.entries);
         QCOMPARE(read.damaged, expected.damaged);
+    }
+
+    // A chat file's messages are read straight from its bytes when the store
+    // wrote them; a message in any other form, and the keys around the
+    // messages, go the JSON way. Whatever way, the chat read must be the one
+    // the JSON way reads, or fail where it fails.
+    void sessionFileReadsAsTheJsonWayReadsIt_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("readDirectly");
+        const ChatSession full = fullSession();
+        const QByteArray written = QJsonDocument(full.toJson()).toJson(QJsonDocument::Compact);
+        const QByteArray firstId = ChatMessage::uuidText(full.messages.first().id).toUtf8();
+        auto with = [&](const QByteArray &from, const QByteArray &to) {
+            QByteArray bytes = written;
+            if (!bytes.contains(from))
+                qFatal("the fixture holds no %s", from.constData());
+            return bytes.replace(bytes.indexOf(from), from.size(), to);
+        };
+        ChatSession empty = full;
+        empty.messages.clear();
+        QTest::newRow("as the store writes it") << written << true;
+        QTest::newRow("indented") << QJsonDocument(full.toJson()).toJson(QJsonDocument::Indented) << true;
+        QTest::newRow("no messages") << QJsonDocument(empty.toJson()).toJson(QJsonDocument::Compact) << true;
+        QTest::newRow("lower-case id") << with(firstId, firstId.toLower()) << true;
+        QTest::newRow("unknown message key") << with("\"content\":", "\"extra\":{\"a\":[\"]\"]},\"content\":") << true;
+        QTest::newRow("null in a message") << with("\"content\":", "\"agentId\":null,\"content\":") << true;
+        QTest::newRow("repeated message key") << with("\"content\":", "\"content\":\"x\",\"content\":") << true;
+        QTest::newRow("escaped surrogate pair") << with("\"gw-1\"", "\"\\ud83d\\ude00\"") << true;
+        QTest::newRow("escaped surrogate pair in a message")
+            << with("\"content\":\"", "\"content\":\"\\ud83d\\ude00") << true;
+        QTest::newRow("unknown top key") << with("\"id\":", "\"zzz\":[{\"]\":\"}\"}],\"id\":") << true;
+        QTest::newRow("bad message id") << with(firstId, "not-a-uuid") << false;
+        QTest::newRow("unknown role") << with("\"role\":\"user\"", "\"role\":\"robot\"") << false;
+        QTest::newRow("cut UTF-8") << with("日本", "\xe6\x97") << false;
+        QTest::newRow("bad top key value") << with("\"title\":", "\"title\":7,\"x\":") << false;
+        QTest::newRow("message not an object") << with("[{\"activityEvents\"", "[7,{\"activityEvents\"") << false;
+        QTest::newRow("messages twice") << with("\"messages\":", "\"messages\":[],\"messages\":") << false;
+        QTest::newRow("messages missing") << with("\"messages\":", "\"other\":") << false;
+        QTest::newRow("trailing comma") << with("}],\"projectId\"", "},],\"projectId\"") << false;
+        QTest::newRow("garbage after") << written + "x" << false;
+        QTest::newRow("array") << QByteArray("[]") << false;
+    }
+    void sessionFileReadsAsTheJsonWayReadsIt()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, readDirectly);
+        QCOMPARE(ChatSessionFileReader::read(bytes).has_value(), readDirectly);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("chat.json"));
+        QVERIFY(ChatSessionDisk::writePrivateFile(path, bytes).has_value());
+        const ChatSessionDisk::SessionRead read = ChatSessionDisk::readSession(path);
+        const std::optional<ChatSession> expected = sessionReadAsJson(bytes);
+        QCOMPARE(read.session.has_value(), expected.has_value());
+        if (expected)
+            QVERIFY(*read.session == *expected);
+        else
+            QCOMPARE(read.failure, ChatSessionDisk::ReadFailure::Undecodable);
     }
 
     // Ids and dates are read by hand in their usual form; every text must

@@ -1,5 +1,7 @@
 #include "Features/Chat/Models/ChatMessage.h"
 
+#include "Features/Chat/Models/StoredChatMessage.h"
+
 #include "Platform/IsoDateText.h"
 #include "Platform/JsonFieldReaders.h"
 
@@ -72,42 +74,6 @@ std::expected<std::optional<QString>, QString> optionalStringField(const QJsonVa
     if (!value.isString())
         return keyError(key, "is not a string");
     return std::optional<QString>(value.toString());
-}
-
-std::expected<QString, QString> requiredStringField(const QJsonValue &value, const char *key)
-{
-    auto text = optionalStringField(value, key);
-    if (!text)
-        return Error(text.error());
-    if (!*text)
-        return keyError(key, "is missing");
-    return **text;
-}
-
-std::expected<std::optional<QUuid>, QString> optionalUuidField(const QJsonValue &value, const char *key)
-{
-    auto text = optionalStringField(value, key);
-    if (!text)
-        return Error(text.error());
-    if (!*text)
-        return std::optional<QUuid>();
-    const auto uuid = uuidFromText(**text);
-    if (!uuid)
-        return keyError(key, "is not a UUID");
-    return uuid;
-}
-
-std::expected<std::optional<QDateTime>, QString> optionalDateField(const QJsonValue &value, const char *key)
-{
-    auto text = optionalStringField(value, key);
-    if (!text)
-        return Error(text.error());
-    if (!*text)
-        return std::optional<QDateTime>();
-    auto date = ChatMessage::dateFromText(**text);
-    if (!date)
-        return keyError(key, "is not a date");
-    return date;
 }
 
 std::expected<QList<QUrl>, QString> attachmentsField(const QJsonValue &value)
@@ -290,66 +256,24 @@ std::expected<ChatMessage, QString> ChatMessage::fromJson(const QJsonValue &valu
     if (!value.isObject())
         return Error(QStringLiteral("message is not an object"));
     const MessageFields fields = messageFields(value.toObject());
-    ChatMessage message;
-
-    auto id = optionalUuidField(fields.id, "id");
-    if (!id)
-        return Error(id.error());
-    if (!*id)
-        return keyError("id", "is missing");
-    message.id = **id;
-
-    auto role = requiredStringField(fields.role, "role");
-    if (!role)
-        return Error(role.error());
-    auto parsedRole = roleFromRawValue(*role);
-    if (!parsedRole)
-        return keyError("role", "has an unknown value");
-    message.role = *parsedRole;
-
-    auto content = requiredStringField(fields.content, "content");
-    if (!content)
-        return Error(content.error());
-    message.content = *content;
-
+    auto id = optionalStringField(fields.id, "id");
+    auto role = optionalStringField(fields.role, "role");
+    auto content = optionalStringField(fields.content, "content");
     auto agentId = optionalStringField(fields.agentId, "agentId");
     auto agentEmoji = optionalStringField(fields.agentEmoji, "agentEmoji");
     auto status = optionalStringField(fields.taskStatus, "taskStatus");
     auto entryId = optionalStringField(fields.gatewayEntryId, "gatewayEntryId");
     auto key = optionalStringField(fields.idempotencyKey, "idempotencyKey");
-    if (auto error = firstError(agentId, agentEmoji, status, entryId, key))
-        return Error(*error);
-    message.agentId = *agentId;
-    message.agentEmoji = *agentEmoji;
-    message.gatewayEntryId = normalizedIdentity(*entryId);
-    message.idempotencyKey = normalizedIdentity(*key);
-    if (*status) {
-        auto parsedStatus = statusFromRawValue(**status);
-        if (!parsedStatus)
-            return keyError("taskStatus", "has an unknown value");
-        message.taskStatus = *parsedStatus;
-    }
-
     auto attachments = attachmentsField(fields.attachments);
-    if (!attachments)
-        return Error(attachments.error());
-    message.attachments = *attachments;
-
-    auto scrollTarget = optionalUuidField(fields.scrollTargetId, "scrollTargetId");
-    if (!scrollTarget)
-        return Error(scrollTarget.error());
-    message.scrollTargetId = *scrollTarget;
-
-    auto timestamp = optionalDateField(fields.timestamp, "timestamp");
-    auto completedAt = optionalDateField(fields.completedAt, "completedAt");
-    if (auto error = firstError(timestamp, completedAt))
-        return Error(*error);
-    message.timestamp = *timestamp;
-    message.completedAt = *completedAt;
-
+    auto scrollTarget = optionalStringField(fields.scrollTargetId, "scrollTargetId");
+    auto timestamp = optionalStringField(fields.timestamp, "timestamp");
+    auto completedAt = optionalStringField(fields.completedAt, "completedAt");
     auto events = eventsField(fields.activityEvents);
-    if (!events)
-        return Error(events.error());
-    message.activityEvents = *events;
-    return message;
+    if (auto error = firstError(id, role, content, agentId, agentEmoji, status, entryId, key, attachments, scrollTarget,
+                                timestamp, completedAt, events))
+        return Error(*error);
+    return StoredChatMessage{*id,        *role,         *content,   *agentId,     *agentEmoji,
+                             *status,    *entryId,      *key,       *scrollTarget, *timestamp,
+                             *completedAt, *attachments, *events}
+        .toMessage();
 }

@@ -1,6 +1,7 @@
 #include "Features/Sessions/Services/ChatSessionDisk.h"
 
 #include "Features/Sessions/Models/ChatSessionCoding.h"
+#include "Features/Sessions/Services/ChatSessionFileReader.h"
 #include "Features/Sessions/Services/ChatSessionIndexReader.h"
 #include "Platform/AtomicJsonFile.h"
 #include "Platform/PhaseLog.h"
@@ -89,8 +90,11 @@ SessionRead readSession(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {std::nullopt, ReadFailure::Unreadable, file.errorString()};
+    const QByteArray bytes = file.readAll();
+    if (auto session = ChatSessionFileReader::read(bytes))
+        return {std::move(*session), std::nullopt, {}};
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError)
         return {std::nullopt, ReadFailure::Undecodable, parseError.errorString()};
     auto session = ChatSession::fromJson(document.isObject() ? QJsonValue(document.object()) : QJsonValue());

@@ -108,6 +108,7 @@ ChatSessionStore::ChatSessionStore(std::unique_ptr<SaveDebounceScheduler> schedu
     , m_scheduler(std::move(scheduler))
     , m_writer(std::make_unique<ChatSessionWriter>())
 {
+    m_readers.setMaxThreadCount(1);
     // A failure shows later as a failed write.
     (void)PrivateFiles::ensureFolder(m_legacyBaseDir);
     startIndexLoad();
@@ -319,7 +320,7 @@ QCoro::Task<std::optional<ChatSession>> ChatSessionStore::loadSessionAsync(QUuid
 
     const quint64 revisionAtStart = m_revisions.value(id);
     ++m_loadsInFlight[id];
-    QFuture<ChatSessionDisk::SessionRead> reading = QtConcurrent::run(ChatSessionDisk::readSession, *path);
+    QFuture<ChatSessionDisk::SessionRead> reading = QtConcurrent::run(&m_readers, ChatSessionDisk::readSession, *path);
     // Resume from the event loop even when the read is already done, so the
     // caller always returns with the load still in flight, whatever the timing.
     QFutureWatcher<ChatSessionDisk::SessionRead> watcher;

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 #include <QUuid>
 #include <QtQml/qqmlregistration.h>
 
@@ -166,4 +167,9 @@ private:
     quint64 m_nextTicket = 0;
     QHash<QUuid, int> m_loadsInFlight;
     QHash<QUuid, ChatSession> m_savesHeldForLoad;
+    // Chat files are read one at a time on a thread of the store's own: each
+    // read then finds the memory the last one freed still mapped, where a
+    // read on whichever shared worker was free faulted in fresh pages.
+    // Last, so a read still running is waited for before anything else goes.
+    QThreadPool m_readers;
 };

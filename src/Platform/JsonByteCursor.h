@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <optional>
+
+// Reads JSON straight from its bytes, one token at a time, for files too big
+// to build a document of first. Every read answers false at the first byte it
+// does not expect, leaving the position undefined: callers give up on the
+// bytes then and leave them to the JSON reader. It refuses what that reader
+// might take differently (escaped surrogate pairs, numbers it would round).
+class JsonByteCursor
+{
+public:
+    explicit JsonByteCursor(QByteArrayView bytes);
+
+    void skipSpace();
+    // True, past `ch`, when `ch` comes next after any space.
+    bool take(char ch);
+    bool takeWord(QByteArrayView word);
+    // A key in plain ASCII without escapes, then its colon.
+    bool readKey(QByteArrayView &key);
+    bool readString(QString &text);
+    // A whole number the JSON reader reads exactly the same: no fraction, no
+    // exponent, no leading zero, at most fifteen digits.
+    bool readInteger(qint64 &number);
+    bool readBool(bool &value);
+    // A string, or null as nothing.
+    bool readOptionalString(std::optional<QString> &text);
+    // Past one value of any kind. Only strings and brackets are checked: what
+    // is skipped is for the JSON reader to judge.
+    bool skipValue();
+    // True when nothing but space is left.
+    bool atEnd();
+
+    qsizetype offset() const;
+    void seek(qsizetype offset);
+
+private:
+    bool skipString();
+    bool readEscapedString(const char *start, QString &text);
+
+    const char *m_begin;
+    const char *m_at;
+    const char *m_end;
+};
