@@ -12,6 +12,19 @@ struct ScreenshotScript
         int exitCode = -1; // -1 when the process crashed or was killed
         QString standardOutput;
         QString output; // standard output and standard error
+
+        // What a failed run said of its failures: the screens that failed,
+        // or the end of its output when none is named.
+        QString failures() const
+        {
+            QStringList failed;
+            for (const QString &line : output.split(QLatin1Char('\n'))) {
+                if (line.startsWith(QLatin1String("FAIL")))
+                    failed.append(line);
+            }
+            const QString exit = QStringLiteral("exit code %1\n").arg(exitCode);
+            return exit + (failed.isEmpty() ? output.right(4000) : failed.join(QLatin1Char('\n')));
+        }
     };
 
     static QString rendererPath() { return QStringLiteral(ZORVATH_BINARY_DIR "/bin/zorvath-screenshots"); }

@@ -68,7 +68,7 @@ private Q_SLOTS:
         QVERIFY(screens.contains(QStringLiteral("components")));
         QTemporaryDir out;
         const Run run = ScreenshotScript::runScript({QStringLiteral("--appearance"), QStringLiteral("light"), QStringLiteral("--out"), out.path()});
-        QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+        QVERIFY2(run.exitCode == 0, qPrintable(run.failures()));
         for (const QString &screen : screens) {
             verifyRendered(QDir(out.path()).filePath(screen + QStringLiteral("-light.png")));
             QVERIFY(!QFileInfo::exists(QDir(out.path()).filePath(screen + QStringLiteral("-dark.png"))));
@@ -82,7 +82,7 @@ private Q_SLOTS:
         QTemporaryDir out;
         const Run run = ScreenshotScript::runScript({QStringLiteral("--appearance"), QStringLiteral("dark"), QStringLiteral("--out"),
                                                      out.path(), QStringLiteral("agent-settings-panel")});
-        QVERIFY2(run.exitCode == 0, qPrintable(run.output.right(4000)));
+        QVERIFY2(run.exitCode == 0, qPrintable(run.failures()));
         verifyRendered(QDir(out.path()).filePath(QStringLiteral("agent-settings-panel-dark.png")));
     }
 
@@ -91,7 +91,7 @@ private Q_SLOTS:
         QTemporaryDir out;
         const Run run = ScreenshotScript::runScript({QStringLiteral("--lang"), QStringLiteral("zh-Hans"), QStringLiteral("--appearance"),
                                    QStringLiteral("light"), QStringLiteral("--out"), out.path(), QStringLiteral("sign-in")});
-        QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+        QVERIFY2(run.exitCode == 0, qPrintable(run.failures()));
         verifyRendered(QDir(out.path()).filePath(QStringLiteral("sign-in-light.png")));
 
         const QString title = chineseText(QStringLiteral("login.status.signIn"));

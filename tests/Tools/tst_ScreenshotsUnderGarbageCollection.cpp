@@ -49,7 +49,7 @@ private Q_SLOTS:
         const ScreenshotScript::Run run = ScreenshotScript::runScript(
             QStringList{QStringLiteral("--appearance"), QStringLiteral("light"), QStringLiteral("--out"), out.path()} + screens(),
             environment);
-        QVERIFY2(run.exitCode == 0, qPrintable(run.output.right(4000)));
+        QVERIFY2(run.exitCode == 0, qPrintable(run.failures()));
         for (const QString &screen : screens())
             QVERIFY2(QFileInfo::exists(QDir(out.path()).filePath(screen + QStringLiteral("-light.png"))), qPrintable(screen));
     }
