@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <limits>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -28,8 +29,10 @@ ChatSessionListModel::ChatSessionListModel(ChatSessionStore *store, QObject *par
     if (!store)
         return;
     // Never waits for the store's first read: the rows come with its indexChanged.
-    if (store->isIndexLoaded())
-        m_rows = displayOrder(store->index());
+    if (store->isIndexLoaded()) {
+        m_index = store->index();
+        m_rows = displayOrder(m_index);
+    }
     connect(store, &ChatSessionStore::indexChanged, this, &ChatSessionListModel::syncWithStore);
 }
 
@@ -40,14 +43,14 @@ int ChatSessionListModel::rowCount(const QModelIndex &parent) const
 
 const ChatSessionMetadata *ChatSessionListModel::chatAt(int row) const
 {
-    return row >= 0 && row < m_rows.size() ? &m_rows.at(row) : nullptr;
+    return row >= 0 && row < m_rows.size() ? m_rows.at(row) : nullptr;
 }
 
 QVariant ChatSessionListModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const ChatSessionMetadata &item = m_rows.at(index.row());
+    const ChatSessionMetadata &item = *m_rows.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
     case TitleRole:
@@ -100,13 +103,13 @@ int ChatSessionListModel::rowOf(const QString &sessionId) const
     if (id.isNull())
         return -1;
     for (qsizetype row = 0; row < m_rows.size(); ++row) {
-        if (m_rows.at(row).id == id)
+        if (m_rows.at(row)->id == id)
             return int(row);
     }
     return -1;
 }
 
-QList<ChatSessionMetadata> ChatSessionListModel::displayOrder(const QList<ChatSessionMetadata> &index)
+ChatSessionListModel::Rows ChatSessionListModel::displayOrder(const QList<ChatSessionMetadata> &index)
 {
     // The dates are read once per chat rather than once per comparison.
     struct Key
@@ -126,25 +129,18 @@ QList<ChatSessionMetadata> ChatSessionListModel::displayOrder(const QList<ChatSe
         if (seen.size() != before)
             keys.push_back({entry.isPinned, sortKey(entry.updatedAt), position});
     }
-    const auto precedes = [](const Key &a, const Key &b) {
+    // The position decides ties, so this is the order a stable sort of the index gives.
+    RunMergeSort::sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
         if (a.pinned != b.pinned)
             return a.pinned;
         if (a.updated != b.updated)
             return a.updated > b.updated;
         return a.position < b.position;
-    };
-    // The position decides ties, so this is the order a stable sort of the index gives.
-    RunMergeSort::sort(keys.begin(), keys.end(), precedes);
-    // An index already in order keeps being shared rather than copied.
-    bool unmoved = qsizetype(keys.size()) == index.size();
-    for (size_t row = 0; unmoved && row < keys.size(); ++row)
-        unmoved = keys[row].position == qsizetype(row);
-    if (unmoved)
-        return index;
-    QList<ChatSessionMetadata> ordered;
+    });
+    Rows ordered;
     ordered.reserve(qsizetype(keys.size()));
     for (const Key &key : keys)
-        ordered.append(index.at(key.position));
+        ordered.append(&index.at(key.position));
     return ordered;
 }
 
@@ -152,12 +148,14 @@ void ChatSessionListModel::syncWithStore()
 {
     if (!m_store)
         return;
-    const QList<ChatSessionMetadata> next = displayOrder(m_store->index());
+    // The rows point into the list read before until each is matched with its new entry.
+    const QList<ChatSessionMetadata> previous = std::exchange(m_index, m_store->index());
+    const Rows next = displayOrder(m_index);
     // The same chats in the same order, as after a chat's fields changed or
     // a read of an unchanged index: rows change in place, with no tables of
     // thousands of ids built to match them.
-    const auto sameChat = [](const ChatSessionMetadata &shown, const ChatSessionMetadata &fresh) {
-        return shown.id == fresh.id;
+    const auto sameChat = [](const ChatSessionMetadata *shown, const ChatSessionMetadata *fresh) {
+        return shown->id == fresh->id;
     };
     if (!m_rows.isEmpty() && std::equal(m_rows.cbegin(), m_rows.cend(), next.cbegin(), next.cend(), sameChat)) {
         for (qsizetype row = 0; row < m_rows.size(); ++row)
@@ -176,25 +174,25 @@ void ChatSessionListModel::syncWithStore()
     QHash<QUuid, qsizetype> positions;
     positions.reserve(next.size());
     for (qsizetype i = 0; i < next.size(); ++i)
-        positions.insert(next.at(i).id, i);
+        positions.insert(next.at(i)->id, i);
     removeVanishedRows(positions);
     for (qsizetype row = 0; row < m_rows.size(); ++row)
-        updateRow(row, next.at(positions.value(m_rows.at(row).id)));
+        updateRow(row, next.at(positions.value(m_rows.at(row)->id)));
     reorderKeptRows(positions);
-    insertNewRows(next);
+    insertNewRows(next, positions);
 }
 
 void ChatSessionListModel::removeVanishedRows(const QHash<QUuid, qsizetype> &positions)
 {
     qsizetype row = m_rows.size() - 1;
     while (row >= 0) {
-        if (positions.contains(m_rows.at(row).id)) {
+        if (positions.contains(m_rows.at(row)->id)) {
             --row;
             continue;
         }
         // One removal per run of adjacent vanished rows.
         const qsizetype last = row;
-        while (row > 0 && !positions.contains(m_rows.at(row - 1).id))
+        while (row > 0 && !positions.contains(m_rows.at(row - 1)->id))
             --row;
         beginRemoveRows({}, int(row), int(last));
         m_rows.remove(row, last - row + 1);
@@ -207,15 +205,15 @@ void ChatSessionListModel::reorderKeptRows(const QHash<QUuid, qsizetype> &positi
 {
     QList<qsizetype> places;
     places.reserve(m_rows.size());
-    for (const ChatSessionMetadata &row : std::as_const(m_rows))
-        places.append(positions.value(row.id));
+    for (const ChatSessionMetadata *row : std::as_const(m_rows))
+        places.append(positions.value(row->id));
     if (std::is_sorted(places.cbegin(), places.cend()))
         return;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     QList<qsizetype> oldRows(m_rows.size());
     std::iota(oldRows.begin(), oldRows.end(), 0);
     std::sort(oldRows.begin(), oldRows.end(), [&](qsizetype a, qsizetype b) { return places.at(a) < places.at(b); });
-    QList<ChatSessionMetadata> reordered;
+    Rows reordered;
     reordered.reserve(m_rows.size());
     QList<int> newRowOf(m_rows.size());
     for (qsizetype newRow = 0; newRow < oldRows.size(); ++newRow) {
@@ -234,31 +232,29 @@ void ChatSessionListModel::reorderKeptRows(const QHash<QUuid, qsizetype> &positi
 
 // The rows are those of `next` that were shown before, in its order: each
 // run of chats new to the list goes in before the next row kept.
-void ChatSessionListModel::insertNewRows(const QList<ChatSessionMetadata> &next)
+void ChatSessionListModel::insertNewRows(const Rows &next, const QHash<QUuid, qsizetype> &positions)
 {
     qsizetype row = 0;
     while (row < next.size()) {
-        if (row < m_rows.size() && m_rows.at(row).id == next.at(row).id) {
+        if (row < m_rows.size() && m_rows.at(row) == next.at(row)) {
             ++row;
             continue;
         }
-        qsizetype end = row + 1;
-        while (end < next.size() && (row >= m_rows.size() || m_rows.at(row).id != next.at(end).id))
-            ++end;
+        const qsizetype end = row < m_rows.size() ? positions.value(m_rows.at(row)->id) : next.size();
         beginInsertRows({}, int(row), int(end - 1));
-        m_rows.insert(row, end - row, ChatSessionMetadata());
+        m_rows.insert(row, end - row, nullptr);
         std::copy(next.cbegin() + row, next.cbegin() + end, m_rows.begin() + row);
         endInsertRows();
         row = end;
     }
 }
 
-void ChatSessionListModel::updateRow(qsizetype row, const ChatSessionMetadata &fresh)
+void ChatSessionListModel::updateRow(qsizetype row, const ChatSessionMetadata *fresh)
 {
-    const QList<int> roles = changedRoles(m_rows.at(row), fresh);
+    const QList<int> roles = changedRoles(*m_rows.at(row), *fresh);
+    m_rows[row] = fresh;
     if (roles.isEmpty())
         return;
-    m_rows[row] = fresh;
     const QModelIndex changed = index(int(row));
     emit dataChanged(changed, changed, roles);
 }
