@@ -153,6 +153,36 @@ private Q_SLOTS:
         QVERIFY(!more->isVisible());
     }
 
+    // The pinned group shows once a chat is pinned, holds it first of the
+    // pinned ones, and takes it from the agent's list until it is unpinned.
+    void pinnedGroupFollowsPins()
+    {
+        Host host;
+        const ChatSession older = DashboardHarness::session(QStringLiteral("main"), QStringLiteral("Older"), 1);
+        const ChatSession newer = DashboardHarness::session(QStringLiteral("main"), QStringLiteral("Newer"), 2);
+        DashboardHarness::seed({older, newer});
+        QVERIFY(host.build());
+        QQuickItem *agent = nullptr;
+        QTRY_VERIFY((agent = host.find(QStringLiteral("agentRow_main"))));
+        QTRY_COMPARE(chatRowTitles(agent), (QStringList{"Newer", "Older"}));
+        QQuickItem *pinned = host.find(QStringLiteral("pinnedGroup"));
+        QVERIFY(pinned);
+        QVERIFY(!pinned->isVisible());
+
+        host.harness.vm().togglePinSession(older.id.toString());
+        QTRY_VERIFY(pinned->isVisible());
+        QTRY_COMPARE(chatRowTitles(pinned), QStringList{"Older"});
+        QTRY_COMPARE(chatRowTitles(agent), QStringList{"Newer"});
+        host.harness.vm().togglePinSession(newer.id.toString());
+        QTRY_COMPARE(chatRowTitles(pinned), (QStringList{"Newer", "Older"}));
+        QTRY_VERIFY(chatRowTitles(agent).isEmpty());
+
+        host.harness.vm().togglePinSession(newer.id.toString());
+        host.harness.vm().togglePinSession(older.id.toString());
+        QTRY_VERIFY(!pinned->isVisible());
+        QTRY_COMPARE(chatRowTitles(agent), (QStringList{"Newer", "Older"}));
+    }
+
     // No row carries a menu: the first right click makes the sidebar's one
     // menu, and each right click fills it with its own row's chat.
     void chatRowsShareOneMenu()

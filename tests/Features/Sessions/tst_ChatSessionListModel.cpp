@@ -50,20 +50,27 @@ class tst_ChatSessionListModel : public QObject
     Q_OBJECT
 
 private slots:
-    void rowsFollowTheStoreWithoutResets()
+    // Rows stand in the order users see and follow the store with inserts at
+    // their places, removals and in-place changes; an edit that moves a chat
+    // is a layout change carrying persistent indexes along; never a reset.
+    void rowsFollowTheStoreInDisplayOrderWithoutResets()
     {
         Fixture f;
         QSignalSpy inserted(&f.model, &QAbstractItemModel::rowsInserted);
         QSignalSpy removed(&f.model, &QAbstractItemModel::rowsRemoved);
         QSignalSpy changed(&f.model, &QAbstractItemModel::dataChanged);
+        QSignalSpy layouts(&f.model, &QAbstractItemModel::layoutChanged);
         QSignalSpy reset(&f.model, &QAbstractItemModel::modelReset);
 
         ChatSession first = chat("main", "First", 1);
         ChatSession second = chat("writer", "Second", 2);
+        const ChatSession third = chat("main", "Third", 3);
         f.store.saveSession(first);
+        f.store.saveSession(third);
         f.store.saveSession(second);
-        QCOMPARE(inserted.size(), 2);
-        QCOMPARE(titles(f.model), (QStringList{"First", "Second"}));
+        QCOMPARE(inserted.size(), 3);
+        QCOMPARE(inserted.at(2).at(1).toInt(), 1);
+        QCOMPARE(titles(f.model), (QStringList{"Third", "Second", "First"}));
         QCOMPARE(f.model.rowOf(ChatSessionCoding::uuidText(second.id)), 1);
         QCOMPARE(f.model.rowOf(second.id.toString()), 1);
         QCOMPARE(f.model.rowOf("not a uuid"), -1);
@@ -71,28 +78,66 @@ private slots:
         first.title = QStringLiteral("Renamed");
         f.store.saveSession(first);
         QCOMPARE(changed.size(), 1);
-        QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 0);
-        QCOMPARE(changed.at(0).at(1).toModelIndex().row(), 0);
+        QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 2);
+        QCOMPARE(changed.at(0).at(1).toModelIndex().row(), 2);
         const auto titleRoles = changed.at(0).at(2).value<QList<int>>();
         QVERIFY(titleRoles.contains(ChatSessionListModel::TitleRole));
         QVERIFY(!titleRoles.contains(ChatSessionListModel::IsPinnedRole));
+        QCOMPARE(layouts.size(), 0);
 
-        second.isPinned = true;
-        f.store.saveSession(second);
+        const QPersistentModelIndex held = f.model.index(2, 0);
+        first.isPinned = true;
+        f.store.saveSession(first);
         QCOMPARE(changed.size(), 2);
-        QCOMPARE(changed.at(1).at(0).toModelIndex().row(), 1);
         QCOMPARE(changed.at(1).at(2).value<QList<int>>(), QList<int>{ChatSessionListModel::IsPinnedRole});
-        QCOMPARE(f.model.index(1, 0).data(ChatSessionListModel::IsPinnedRole).toBool(), true);
+        QCOMPARE(layouts.size(), 1);
+        QCOMPARE(titles(f.model), (QStringList{"Renamed", "Third", "Second"}));
+        QCOMPARE(held.row(), 0);
+        QCOMPARE(held.data(ChatSessionListModel::IsPinnedRole).toBool(), true);
+
+        second.updatedAt = at(9);
+        f.store.saveSession(second);
+        QCOMPARE(titles(f.model), (QStringList{"Renamed", "Second", "Third"}));
+        QCOMPARE(layouts.size(), 2);
 
         // Saving an unchanged chat reports nothing.
         f.store.saveSession(second);
-        QCOMPARE(changed.size(), 2);
+        QCOMPARE(changed.size(), 3);
+        QCOMPARE(layouts.size(), 2);
 
-        f.store.deleteSession(first.id);
+        f.store.deleteSession(third.id);
         QCOMPARE(removed.size(), 1);
-        QCOMPARE(removed.at(0).at(1).toInt(), 0);
-        QCOMPARE(removed.at(0).at(2).toInt(), 0);
-        QCOMPARE(titles(f.model), QStringList{"Second"});
+        QCOMPARE(removed.at(0).at(1).toInt(), 2);
+        QCOMPARE(removed.at(0).at(2).toInt(), 2);
+        QCOMPARE(titles(f.model), (QStringList{"Renamed", "Second"}));
+        QCOMPARE(held.row(), 0);
+        QCOMPARE(reset.size(), 0);
+    }
+
+    // A read of the index written by another store may bring chats at several
+    // places, drop one and move another at once.
+    void rereadIndexLandsInDisplayOrder()
+    {
+        Fixture f;
+        ChatSession moved = chat("main", "A", 2);
+        const ChatSession dropped = chat("main", "C", 4);
+        f.store.saveSession(moved);
+        f.store.saveSession(dropped);
+        f.store.saveSession(chat("main", "E", 6));
+        QCOMPARE(titles(f.model), (QStringList{"E", "C", "A"}));
+        f.store.waitForPendingWrites();
+        {
+            ChatSessionStore other;
+            other.saveSession(chat("main", "B", 3));
+            other.saveSession(chat("main", "F", 7));
+            other.saveSession(chat("main", "D", 5));
+            moved.updatedAt = at(8);
+            other.saveSession(moved);
+            other.deleteSession(dropped.id);
+        }
+        QSignalSpy reset(&f.model, &QAbstractItemModel::modelReset);
+        f.store.loadIndex();
+        QTRY_COMPARE(titles(f.model).join(","), QStringLiteral("A,F,E,D,B"));
         QCOMPARE(reset.size(), 0);
     }
 

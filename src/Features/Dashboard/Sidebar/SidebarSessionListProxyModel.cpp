@@ -19,7 +19,9 @@ void SidebarSessionListProxyModel::setProjectId(const QString &projectId)
 bool SidebarSessionListProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
 {
     const ChatSessionMetadata *chat = sourceParent.isValid() ? nullptr : chatAt(sourceRow);
-    if (!chat || chat->isPinned || chat->projectId.value_or(QString()) != m_projectId)
+    if (!chat || chat->isPinned)
+        return false;
+    if (chat->projectId ? *chat->projectId != m_projectId : !m_projectId.isEmpty())
         return false;
     return ChatSessionListProxyModel::filterAcceptsRow(sourceRow, sourceParent);
 }

@@ -185,10 +185,15 @@ Rectangle {
                         }
 
                         SidebarSessionList {
+                            id: pinnedList
                             sidebar: viewState
                             switchGlobally: true
+                            // The hidden group reads no chats: with none pinned it
+                            // would go through thousands of them to list nothing.
+                            readonly property ChatSessionListModel pinnedSource: snapshot.hasPinnedSessions
+                                                                                  ? snapshot.sessionList : null
                             sessions: ChatSessionListProxyModel {
-                                sourceModel: snapshot.sessionList
+                                sourceModel: pinnedList.pinnedSource
                                 pinnedOnly: true
                                 filter: snapshot.sessionListFilter
                             }

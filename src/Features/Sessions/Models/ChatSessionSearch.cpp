@@ -4,11 +4,10 @@
 
 namespace ChatSessionSearch {
 
-bool matches(bool isArchived, const QString &title, const QString &query, ChatSessionListFilter filter)
+bool matches(bool isArchived, const QString &title, const QString &needle, ChatSessionListFilter filter)
 {
     if (!ChatSessionListFilters::passes(filter, isArchived))
         return false;
-    const QString needle = query.trimmed();
     return needle.isEmpty() || title.contains(needle, Qt::CaseInsensitive);
 }
 
@@ -23,9 +22,10 @@ QList<ChatSessionMetadata> search(const QList<ChatSessionMetadata> &items, const
                                   bool includeArchived, ChatSessionListFilter filter)
 {
     const ChatSessionListFilter effective = includeArchived ? ChatSessionListFilter::All : filter;
+    const QString needle = query.trimmed();
     QList<ChatSessionMetadata> kept;
     for (const ChatSessionMetadata &item : items) {
-        if (matches(item.isArchived, item.title, query, effective))
+        if (matches(item.isArchived, item.title, needle, effective))
             kept.append(item);
     }
     std::stable_sort(kept.begin(), kept.end(), [](const ChatSessionMetadata &a, const ChatSessionMetadata &b) {

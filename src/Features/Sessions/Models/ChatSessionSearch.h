@@ -14,9 +14,9 @@ namespace ChatSessionSearch {
 QList<ChatSessionMetadata> search(const QList<ChatSessionMetadata> &items, const QString &query,
                                   bool includeArchived, ChatSessionListFilter filter);
 
-// The filter lets the chat through and its title holds the trimmed query,
-// ignoring case; an empty query holds every title.
-bool matches(bool isArchived, const QString &title, const QString &query, ChatSessionListFilter filter);
+// The filter lets the chat through and its title holds `needle`, a query
+// already trimmed, ignoring case; an empty needle holds every title.
+bool matches(bool isArchived, const QString &title, const QString &needle, ChatSessionListFilter filter);
 
 // Whether a chat comes before another: pinned first, then the later update.
 bool precedes(bool isPinned, const QDateTime &updatedAt, bool otherIsPinned, const QDateTime &otherUpdatedAt);

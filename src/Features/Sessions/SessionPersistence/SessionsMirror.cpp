@@ -1,6 +1,7 @@
 #include "Features/Sessions/SessionPersistence/SessionsMirror.h"
 
 #include "Features/Sessions/Models/ChatSessionCoding.h"
+#include "Features/Sessions/Models/RunMergeSort.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
 
 #include <QLocale>
@@ -33,7 +34,7 @@ QList<const ChatSessionMetadata *> orderedByRecency(QList<const ChatSessionMetad
     keys.reserve(size_t(entries.size()));
     for (const ChatSessionMetadata *entry : std::as_const(entries))
         keys.push_back({sortKey(entry->updatedAt), sortKey(entry->createdAt), entry});
-    std::stable_sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
+    RunMergeSort::sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
         if (a.updated != b.updated)
             return a.updated > b.updated;
         if (a.created != b.created)
@@ -117,16 +118,19 @@ PendingSessionMetadataByAgent rebuildSessionsMirror(const QList<ChatSessionMetad
                                                     const PendingSessionMetadataByAgent &pendingSessionMetadataByAgent,
                                                     SessionNavigationState &state)
 {
-    QSet<QUuid> indexedIds;
-    indexedIds.reserve(index.size());
-    for (const ChatSessionMetadata &entry : index)
-        indexedIds.insert(entry.id);
+    // A pending chat leaves once the index holds it; usually none is pending.
     PendingSessionMetadataByAgent pending = pendingSessionMetadataByAgent;
-    for (auto it = pending.begin(); it != pending.end();) {
-        if (indexedIds.contains(it->id))
-            it = pending.erase(it);
-        else
-            ++it;
+    if (!pending.isEmpty()) {
+        QSet<QUuid> indexedIds;
+        indexedIds.reserve(index.size());
+        for (const ChatSessionMetadata &entry : index)
+            indexedIds.insert(entry.id);
+        for (auto it = pending.begin(); it != pending.end();) {
+            if (indexedIds.contains(it->id))
+                it = pending.erase(it);
+            else
+                ++it;
+        }
     }
 
     // Ordered once as a whole, then dealt out: each agent's list keeps that order.
@@ -142,8 +146,16 @@ PendingSessionMetadataByAgent rebuildSessionsMirror(const QList<ChatSessionMetad
             shown.append(&entry);
     }
     SessionsByAgent listed;
-    for (const ChatSessionMetadata *entry : orderedByRecency(std::move(shown)))
-        listed[entry->agentId].append(*entry);
+    // Neighbours mostly share their agent: its list is looked up once per run.
+    QList<ChatSessionMetadata> *agentList = nullptr;
+    const QString *agentId = nullptr;
+    for (const ChatSessionMetadata *entry : orderedByRecency(std::move(shown))) {
+        if (!agentId || entry->agentId != *agentId) {
+            agentId = &entry->agentId;
+            agentList = &listed[*agentId];
+        }
+        agentList->append(*entry);
+    }
     state.setSessionsByAgent(listed);
 
     QList<ChatSessionMetadata> pinned;

@@ -1,11 +1,26 @@
 #include "Features/Sessions/ViewModels/ChatSessionListModel.h"
 
 #include "Features/Sessions/Models/ChatSessionCoding.h"
+#include "Features/Sessions/Models/RunMergeSort.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
 
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
+#include <numeric>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// A date as one number that orders as QDateTime does: an invalid date before every valid one.
+qint64 sortKey(const QDateTime &date)
+{
+    return date.isValid() ? date.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+}
+
+} // namespace
 
 ChatSessionListModel::ChatSessionListModel(ChatSessionStore *store, QObject *parent)
     : QAbstractListModel(parent)
@@ -14,8 +29,10 @@ ChatSessionListModel::ChatSessionListModel(ChatSessionStore *store, QObject *par
     if (!store)
         return;
     // Never waits for the store's first read: the rows come with its indexChanged.
-    if (store->isIndexLoaded())
-        m_rows = store->index();
+    if (store->isIndexLoaded()) {
+        m_index = store->index();
+        m_rows = displayOrder(m_index);
+    }
     connect(store, &ChatSessionStore::indexChanged, this, &ChatSessionListModel::syncWithStore);
 }
 
@@ -26,14 +43,14 @@ int ChatSessionListModel::rowCount(const QModelIndex &parent) const
 
 const ChatSessionMetadata *ChatSessionListModel::chatAt(int row) const
 {
-    return row >= 0 && row < m_rows.size() ? &m_rows.at(row) : nullptr;
+    return row >= 0 && row < m_rows.size() ? m_rows.at(row) : nullptr;
 }
 
 QVariant ChatSessionListModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const ChatSessionMetadata &item = m_rows.at(index.row());
+    const ChatSessionMetadata &item = *m_rows.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
     case TitleRole:
@@ -86,35 +103,67 @@ int ChatSessionListModel::rowOf(const QString &sessionId) const
     if (id.isNull())
         return -1;
     for (qsizetype row = 0; row < m_rows.size(); ++row) {
-        if (m_rows.at(row).id == id)
+        if (m_rows.at(row)->id == id)
             return int(row);
     }
     return -1;
+}
+
+ChatSessionListModel::Rows ChatSessionListModel::displayOrder(const QList<ChatSessionMetadata> &index)
+{
+    // The dates are read once per chat rather than once per comparison.
+    struct Key
+    {
+        bool pinned;
+        qint64 updated;
+        qsizetype position;
+    };
+    std::vector<Key> keys;
+    keys.reserve(size_t(index.size()));
+    QSet<QUuid> seen;
+    seen.reserve(index.size());
+    for (qsizetype position = 0; position < index.size(); ++position) {
+        const ChatSessionMetadata &entry = index.at(position);
+        const qsizetype before = seen.size();
+        seen.insert(entry.id);
+        if (seen.size() != before)
+            keys.push_back({entry.isPinned, sortKey(entry.updatedAt), position});
+    }
+    // The position decides ties, so this is the order a stable sort of the index gives.
+    RunMergeSort::sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
+        if (a.pinned != b.pinned)
+            return a.pinned;
+        if (a.updated != b.updated)
+            return a.updated > b.updated;
+        return a.position < b.position;
+    });
+    Rows ordered;
+    ordered.reserve(qsizetype(keys.size()));
+    for (const Key &key : keys)
+        ordered.append(&index.at(key.position));
+    return ordered;
 }
 
 void ChatSessionListModel::syncWithStore()
 {
     if (!m_store)
         return;
-    const QList<ChatSessionMetadata> &next = m_store->index();
+    // The rows point into the list read before until each is matched with its new entry.
+    const QList<ChatSessionMetadata> previous = std::exchange(m_index, m_store->index());
+    const Rows next = displayOrder(m_index);
     // The same chats in the same order, as after a chat's fields changed or
     // a read of an unchanged index: rows change in place, with no tables of
     // thousands of ids built to match them.
-    const auto sameChat = [](const ChatSessionMetadata &shown, const ChatSessionMetadata &fresh) {
-        return shown.id == fresh.id;
+    const auto sameChat = [](const ChatSessionMetadata *shown, const ChatSessionMetadata *fresh) {
+        return shown->id == fresh->id;
     };
     if (!m_rows.isEmpty() && std::equal(m_rows.cbegin(), m_rows.cend(), next.cbegin(), next.cend(), sameChat)) {
         for (qsizetype row = 0; row < m_rows.size(); ++row)
             updateRow(row, next.at(row));
         return;
     }
-    // The first entry of an id wins, as a list cannot show one chat twice.
-    QHash<QUuid, qsizetype> positions;
-    positions.reserve(next.size());
-    for (qsizetype i = 0; i < next.size(); ++i)
-        positions.insert(next.at(i).id, positions.value(next.at(i).id, i));
-    // The first fill, usually thousands of rows: the rows share the store's list.
-    if (m_rows.isEmpty() && positions.size() == next.size()) {
+    // The first fill, usually thousands of rows.
+    if (m_rows.isEmpty()) {
         if (next.isEmpty())
             return;
         beginInsertRows({}, 0, int(next.size() - 1));
@@ -122,23 +171,28 @@ void ChatSessionListModel::syncWithStore()
         endInsertRows();
         return;
     }
-    const QList<QUuid> keys = positions.keys();
-    removeVanishedRows(QSet<QUuid>(keys.cbegin(), keys.cend()));
-    updateChangedRows(positions, next);
-    appendNewRows(next);
+    QHash<QUuid, qsizetype> positions;
+    positions.reserve(next.size());
+    for (qsizetype i = 0; i < next.size(); ++i)
+        positions.insert(next.at(i)->id, i);
+    removeVanishedRows(positions);
+    for (qsizetype row = 0; row < m_rows.size(); ++row)
+        updateRow(row, next.at(positions.value(m_rows.at(row)->id)));
+    reorderKeptRows(positions);
+    insertNewRows(next, positions);
 }
 
-void ChatSessionListModel::removeVanishedRows(const QSet<QUuid> &keptIds)
+void ChatSessionListModel::removeVanishedRows(const QHash<QUuid, qsizetype> &positions)
 {
     qsizetype row = m_rows.size() - 1;
     while (row >= 0) {
-        if (keptIds.contains(m_rows.at(row).id)) {
+        if (positions.contains(m_rows.at(row)->id)) {
             --row;
             continue;
         }
         // One removal per run of adjacent vanished rows.
         const qsizetype last = row;
-        while (row > 0 && !keptIds.contains(m_rows.at(row - 1).id))
+        while (row > 0 && !positions.contains(m_rows.at(row - 1)->id))
             --row;
         beginRemoveRows({}, int(row), int(last));
         m_rows.remove(row, last - row + 1);
@@ -147,40 +201,62 @@ void ChatSessionListModel::removeVanishedRows(const QSet<QUuid> &keptIds)
     }
 }
 
-void ChatSessionListModel::updateChangedRows(const QHash<QUuid, qsizetype> &positions,
-                                             const QList<ChatSessionMetadata> &next)
+void ChatSessionListModel::reorderKeptRows(const QHash<QUuid, qsizetype> &positions)
 {
-    for (qsizetype row = 0; row < m_rows.size(); ++row)
-        updateRow(row, next.at(positions.value(m_rows.at(row).id)));
+    QList<qsizetype> places;
+    places.reserve(m_rows.size());
+    for (const ChatSessionMetadata *row : std::as_const(m_rows))
+        places.append(positions.value(row->id));
+    if (std::is_sorted(places.cbegin(), places.cend()))
+        return;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    QList<qsizetype> oldRows(m_rows.size());
+    std::iota(oldRows.begin(), oldRows.end(), 0);
+    std::sort(oldRows.begin(), oldRows.end(), [&](qsizetype a, qsizetype b) { return places.at(a) < places.at(b); });
+    Rows reordered;
+    reordered.reserve(m_rows.size());
+    QList<int> newRowOf(m_rows.size());
+    for (qsizetype newRow = 0; newRow < oldRows.size(); ++newRow) {
+        reordered.append(m_rows.at(oldRows.at(newRow)));
+        newRowOf[oldRows.at(newRow)] = int(newRow);
+    }
+    m_rows = std::move(reordered);
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex &moved : before)
+        after.append(index(newRowOf.at(moved.row())));
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-void ChatSessionListModel::updateRow(qsizetype row, const ChatSessionMetadata &fresh)
+// The rows are those of `next` that were shown before, in its order: each
+// run of chats new to the list goes in before the next row kept.
+void ChatSessionListModel::insertNewRows(const Rows &next, const QHash<QUuid, qsizetype> &positions)
 {
-    const QList<int> roles = changedRoles(m_rows.at(row), fresh);
+    qsizetype row = 0;
+    while (row < next.size()) {
+        if (row < m_rows.size() && m_rows.at(row) == next.at(row)) {
+            ++row;
+            continue;
+        }
+        const qsizetype end = row < m_rows.size() ? positions.value(m_rows.at(row)->id) : next.size();
+        beginInsertRows({}, int(row), int(end - 1));
+        m_rows.insert(row, end - row, nullptr);
+        std::copy(next.cbegin() + row, next.cbegin() + end, m_rows.begin() + row);
+        endInsertRows();
+        row = end;
+    }
+}
+
+void ChatSessionListModel::updateRow(qsizetype row, const ChatSessionMetadata *fresh)
+{
+    const QList<int> roles = changedRoles(*m_rows.at(row), *fresh);
+    m_rows[row] = fresh;
     if (roles.isEmpty())
         return;
-    m_rows[row] = fresh;
     const QModelIndex changed = index(int(row));
     emit dataChanged(changed, changed, roles);
-}
-
-void ChatSessionListModel::appendNewRows(const QList<ChatSessionMetadata> &next)
-{
-    QSet<QUuid> shown;
-    for (const ChatSessionMetadata &item : std::as_const(m_rows))
-        shown.insert(item.id);
-    QList<ChatSessionMetadata> added;
-    for (const ChatSessionMetadata &item : next) {
-        if (shown.contains(item.id))
-            continue;
-        shown.insert(item.id);
-        added.append(item);
-    }
-    if (added.isEmpty())
-        return;
-    beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + added.size() - 1));
-    m_rows.append(added);
-    endInsertRows();
 }
 
 QList<int> ChatSessionListModel::changedRoles(const ChatSessionMetadata &before, const ChatSessionMetadata &after)

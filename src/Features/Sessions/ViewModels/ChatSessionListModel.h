@@ -10,10 +10,14 @@
 class ChatSessionStore;
 
 // Every chat of every agent in the store's index, one row each, for lists in
-// QML. Rows keep their place while the index changes: a new chat is appended,
-// a deleted one removed and an edited one reports the roles that changed.
-// The order users see comes from ChatSessionListProxyModel. Until the store
-// has read its index the model is empty.
+// QML, in the order users see: pinned first, then the latest update, equal
+// keys in the store's order. The proxies over it only filter, so thousands of
+// chats are ordered once here, not once per list. While the index changes a
+// new chat is inserted at its place, a deleted one removed and an edited one
+// reports the roles that changed; a chat whose edit moves it comes with a
+// layout change. Until the store has read its index the model is empty.
+// The rows point into the store's list, which the model shares rather than
+// copies: thousands of chats are never copied one by one.
 class ChatSessionListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -49,14 +53,22 @@ public:
     const ChatSessionMetadata *chatAt(int row) const;
 
 private:
+    using Rows = QList<const ChatSessionMetadata *>;
+
+    // The entries of `index` in the rows' order, the first entry of an id standing for it.
+    static Rows displayOrder(const QList<ChatSessionMetadata> &index);
+
     void syncWithStore();
-    void removeVanishedRows(const QSet<QUuid> &keptIds);
-    void updateChangedRows(const QHash<QUuid, qsizetype> &positions, const QList<ChatSessionMetadata> &next);
+    void removeVanishedRows(const QHash<QUuid, qsizetype> &positions);
+    // Puts the rows kept from before in the order of `next` as one layout change.
+    void reorderKeptRows(const QHash<QUuid, qsizetype> &positions);
+    void insertNewRows(const Rows &next, const QHash<QUuid, qsizetype> &positions);
     // Announces the roles of the row that differ from `fresh`, which replaces it.
-    void updateRow(qsizetype row, const ChatSessionMetadata &fresh);
-    void appendNewRows(const QList<ChatSessionMetadata> &next);
+    void updateRow(qsizetype row, const ChatSessionMetadata *fresh);
     static QList<int> changedRoles(const ChatSessionMetadata &before, const ChatSessionMetadata &after);
 
     QPointer<ChatSessionStore> m_store;
-    QList<ChatSessionMetadata> m_rows;
+    // The store's index as last read, kept so the rows' entries stay valid.
+    QList<ChatSessionMetadata> m_index;
+    Rows m_rows;
 };

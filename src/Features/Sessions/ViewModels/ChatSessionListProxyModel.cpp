@@ -4,12 +4,10 @@
 #include "Features/Sessions/Models/ChatSessionMetadata.h"
 #include "Features/Sessions/ViewModels/ChatSessionListModel.h"
 
-
 ChatSessionListProxyModel::ChatSessionListProxyModel(QObject *parent)
     : QSortFilterProxyModel(parent)
 {
     setDynamicSortFilter(true);
-    sort(0);
     for (auto rowsMoved : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(this, rowsMoved, this, &ChatSessionListProxyModel::countChanged);
     connect(this, &QAbstractItemModel::modelReset, this, &ChatSessionListProxyModel::countChanged);
@@ -39,6 +37,7 @@ void ChatSessionListProxyModel::setSearchText(const QString &searchText)
     if (m_searchText == searchText)
         return;
     m_searchText = searchText;
+    m_searchNeedle = searchText.trimmed();
     invalidateFilter();
     emit searchTextChanged();
 }
@@ -81,19 +80,5 @@ bool ChatSessionListProxyModel::filterAcceptsRow(int sourceRow, const QModelInde
         return false;
     if (m_pinnedOnly && !chat->isPinned)
         return false;
-    return ChatSessionSearch::matches(chat->isArchived, chat->title, m_searchText, m_filter);
-}
-
-bool ChatSessionListProxyModel::lessThan(const QModelIndex &left, const QModelIndex &right) const
-{
-    const ChatSessionMetadata *first = chatAt(left.row());
-    const ChatSessionMetadata *second = chatAt(right.row());
-    if (!first || !second)
-        return left.row() < right.row();
-    if (ChatSessionSearch::precedes(first->isPinned, first->updatedAt, second->isPinned, second->updatedAt))
-        return true;
-    if (ChatSessionSearch::precedes(second->isPinned, second->updatedAt, first->isPinned, first->updatedAt))
-        return false;
-    // Equal keys keep the source order, so a list never reshuffles ties.
-    return left.row() < right.row();
+    return ChatSessionSearch::matches(chat->isArchived, chat->title, m_searchNeedle, m_filter);
 }

@@ -10,7 +10,8 @@
 
 // The chats a list shows, over a ChatSessionListModel: one agent's or every
 // agent's, active, archived or all, optionally pinned ones only, whose title
-// holds the search text. Pinned first, then the latest update.
+// holds the search text. They keep the source's order, pinned first, then
+// the latest update: the proxy filters and never sorts.
 class ChatSessionListProxyModel : public QSortFilterProxyModel
 {
     Q_OBJECT
@@ -49,15 +50,16 @@ Q_SIGNALS:
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
-    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
     // The chat of a source row, read straight from the source: ten thousand
-    // chats are filtered and sorted without a QVariant per field.
+    // chats are filtered without a QVariant per field.
     const ChatSessionMetadata *chatAt(int sourceRow) const;
 
 private:
     ChatSessionListFilter m_filter = ChatSessionListFilter::Active;
     bool m_pinnedOnly = false;
     QString m_searchText;
+    // The search text trimmed once, not once per chat.
+    QString m_searchNeedle;
     QString m_agentId;
     QPointer<ChatSessionListModel> m_chats;
 };
