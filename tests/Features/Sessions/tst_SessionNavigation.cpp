@@ -55,6 +55,11 @@ private slots:
         SessionNavigationState *state = viewModel.state();
         QStringList seen;
         connect(&viewModel, &SessionNavigationViewModel::changed, this, [&] { seen.append(state->selectedAgentId()); });
+        // The store's first index read is announced once, whenever it lands: start after its notice.
+        QSignalSpy indexRead(viewModel.chatSessionStore(), &ChatSessionStore::indexChanged);
+        QVERIFY(indexRead.wait());
+        QTRY_COMPARE(seen.size(), 1);
+        seen.clear();
 
         state->setSelectedAgentId(QStringLiteral("writer"));
         state->setSelectedAgentId(QStringLiteral("writer")); // no change, no notice
