@@ -1,7 +1,6 @@
 #include "Features/Chat/Models/ChatMessage.h"
 
 #include "Features/Chat/Models/StoredChatMessage.h"
-
 #include "Platform/IsoDateText.h"
 #include "Platform/JsonFieldReaders.h"
 
@@ -272,8 +271,18 @@ std::expected<ChatMessage, QString> ChatMessage::fromJson(const QJsonValue &valu
     if (auto error = firstError(id, role, content, agentId, agentEmoji, status, entryId, key, attachments, scrollTarget,
                                 timestamp, completedAt, events))
         return Error(*error);
-    return StoredChatMessage{*id,        *role,         *content,   *agentId,     *agentEmoji,
-                             *status,    *entryId,      *key,       *scrollTarget, *timestamp,
-                             *completedAt, *attachments, *events}
-        .toMessage();
+    StoredChatMessage stored{.id = *id,
+                             .role = *role,
+                             .content = *content,
+                             .agentId = *agentId,
+                             .agentEmoji = *agentEmoji,
+                             .taskStatus = *status,
+                             .gatewayEntryId = *entryId,
+                             .idempotencyKey = *key,
+                             .scrollTargetId = *scrollTarget,
+                             .timestamp = *timestamp,
+                             .completedAt = *completedAt,
+                             .attachments = *attachments,
+                             .activityEvents = *events};
+    return std::move(stored).toMessage();
 }
