@@ -66,5 +66,16 @@ Item {
             compare(remove.symbol, "trash.fill")
             row.isDeleteConfirming = false
         }
+
+        // A row made with its delete armed keeps its buttons, and fades
+        // them, when the question closes.
+        function test_buttonsMadeArmedAreKept() {
+            const armed = createTemporaryObject(rowComponent, root, {isDeleteConfirming: true})
+            const remove = findChild(armed, "deleteButton")
+            verify(remove !== null)
+            armed.isDeleteConfirming = false
+            compare(findChild(armed, "deleteButton"), remove)
+            tryCompare(remove.parent.parent, "opacity", 0)
+        }
     }
 }
