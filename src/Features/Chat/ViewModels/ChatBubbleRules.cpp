@@ -32,6 +32,13 @@ bool isUser(int role)
     return role == int(Model::MessageRole::User);
 }
 
+QFontMetricsF fontMetrics(int pixelSize)
+{
+    QFont font;
+    font.setPixelSize(pixelSize);
+    return QFontMetricsF(font);
+}
+
 } // namespace
 
 ChatBubbleRules::ChatBubbleRules(QObject *parent)
@@ -70,17 +77,6 @@ QString ChatBubbleRules::formatTimestamp(const QDateTime &timestamp)
     const bool today = local.date() == QDate::currentDate();
     return local.toString(today ? QStringLiteral("HH:mm") : QStringLiteral("MM-dd HH:mm"));
 }
-
-namespace {
-
-QFontMetricsF fontMetrics(int pixelSize)
-{
-    QFont font;
-    font.setPixelSize(pixelSize);
-    return QFontMetricsF(font);
-}
-
-} // namespace
 
 qreal ChatBubbleRules::textAdvance(const QString &text, int pixelSize)
 {
