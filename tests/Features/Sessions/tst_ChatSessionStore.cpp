@@ -394,10 +394,17 @@ private slots:
         Fixture f;
         f.open();
         ChatSession chat = session("main");
+        const ChatSession otherAgents = session("writer");
         f.store->saveSession(chat);
+        f.store->saveSession(otherAgents);
+        f.drain();
+        // The id is no part of the index: lists have nothing to redo.
+        QSignalSpy indexChanges(f.store.get(), &ChatSessionStore::indexChanged);
         f.store->recordGatewaySessionId(value, chat.id);
         f.drain();
+        QCOMPARE(indexChanges.count(), 0);
         QCOMPARE(ChatSessionStore().loadSession(chat.id)->gatewaySessionId.value_or(QString()), recorded);
+        QCOMPARE(indexFileIds(f.home, ".orvane/workspace/.sessions/index.json"), QList<QUuid>{chat.id});
     }
 
     // A chat opened from its file and changed only around its messages is

@@ -482,18 +482,12 @@ void ChatSessionStore::commitSession(const ChatSession &session, const QString &
         onDisk = copy->session;
     insertCache(session.id, session);
     noteDiskCopy(session.id, path, session);
-    const ChatSessionMetadata entry = ChatSessionMetadata::from(session);
-    const auto existing = std::find_if(m_index.begin(), m_index.end(),
-                                       [&](const ChatSessionMetadata &candidate) { return candidate.id == session.id; });
-    if (existing != m_index.end())
-        *existing = entry;
-    else
-        m_index.append(entry);
+    const bool entryChanged = placeInIndex(ChatSessionMetadata::from(session));
 
     const quint64 ticket = ++m_nextTicket;
     m_queuedFiles.insert(session.id, {ticket, session});
     ChatSessionWriter::IndexFile index{QDir(folder).filePath(ChatSessionDisk::indexFileName), session.agentId,
-                                       agentEntries(session.agentId)};
+                                       m_index};
     m_writer->save(path, session, std::move(index), std::move(onDisk))
         .then(this, [this, id = session.id, ticket](bool written) {
             if (m_queuedFiles.value(id).ticket != ticket)
@@ -502,7 +496,24 @@ void ChatSessionStore::commitSession(const ChatSession &session, const QString &
             if (!written)
                 m_diskCopies.remove(id);
         });
-    announceIndex();
+    if (entryChanged || !m_indexAnnounced)
+        announceIndex();
+}
+
+// Whether the index changed. An entry that stays as it was leaves the list
+// untouched, so the lists sharing it keep sharing it.
+bool ChatSessionStore::placeInIndex(const ChatSessionMetadata &entry)
+{
+    const auto existing = std::find_if(m_index.cbegin(), m_index.cend(),
+                                       [&](const ChatSessionMetadata &candidate) { return candidate.id == entry.id; });
+    if (existing == m_index.cend()) {
+        m_index.append(entry);
+        return true;
+    }
+    if (*existing == entry)
+        return false;
+    m_index[existing - m_index.cbegin()] = entry;
+    return true;
 }
 
 void ChatSessionStore::saveSessionDebounced(const ChatSession &session, double delaySeconds)
@@ -577,7 +588,7 @@ void ChatSessionStore::writeIndexesAfterDeletion(QStringList removedFiles, const
                                {{QStringLiteral("agent"), agentId}, {QStringLiteral("error"), QStringLiteral("unsafe agent id")}});
             continue;
         }
-        indexes.append({QDir(*folder).filePath(ChatSessionDisk::indexFileName), agentId, agentEntries(agentId)});
+        indexes.append({QDir(*folder).filePath(ChatSessionDisk::indexFileName), agentId, m_index});
     }
     indexes.append({m_legacyIndexURL, QString(), m_index});
     QHash<QUuid, quint64> tickets;

@@ -125,11 +125,12 @@ private:
     void startIndexLoad();
     void settleIndexLoad() const;
     void applyIndexScan(const ChatSessionIndexScan &scan) const;
-    QList<ChatSessionMetadata> agentEntries(const QString &agentId) const;
     std::optional<QString> sessionURL(const QUuid &id) const;
     std::optional<ChatSession> unwrittenCopy(const QUuid &id) const;
     void writeSession(ChatSession session);
+    QList<ChatSessionMetadata> agentEntries(const QString &agentId) const;
     void commitSession(const ChatSession &session, const QString &folder);
+    bool placeInIndex(const ChatSessionMetadata &entry);
     bool isOnDiskAlready(const ChatSession &session, const QString &path) const;
     void noteDiskCopy(const QUuid &id, const QString &path, const ChatSession &session);
     void trackQueuedFile(const QUuid &id, std::optional<ChatSession> session, const QFuture<void> &written);

@@ -25,6 +25,7 @@ public:
     {
         QString path;
         QString agentId; // empty for the legacy index, which is not created here
+        // The whole index, shared: an agent's file takes that agent's entries, on the writer's thread.
         QList<ChatSessionMetadata> entries;
     };
 
