@@ -24,7 +24,7 @@ Rectangle {
     // The ChatTimelineSurface, made the first time the chat has messages; null before.
     readonly property Item timeline: timelineHost.item as Item
     // Both composers share one draft; the focus goes to the one on screen.
-    readonly property ChatComposerViewModel visibleComposer: isEmpty ? emptySurface.composer
+    readonly property ChatComposerViewModel visibleComposer: isEmpty ? (emptySurface.item as ChatEmptySurface)?.composer ?? null
                                                                      : (timelineComposer.item as ChatComposerCard)?.composer ?? null
     // Whether the last chat switch asked to keep the scroll where it is.
     property bool switchKeepsScroll: false
@@ -55,15 +55,25 @@ Rectangle {
         anchors.fill: parent
         spacing: 0
 
-        ChatEmptySurface {
+        // The greeting is made from its file the first time the chat is
+        // empty, then kept, so a start on a chat with messages builds none.
+        FileLoader {
             id: emptySurface
             Layout.fillWidth: true
             Layout.fillHeight: true
             visible: root.isEmpty
-            page: root.page
-            pageShowing: root.pageShowing
-            columnMaxWidth: root.columnMaxWidth
-            onSent: root.followChatBottom()
+            file: Qt.resolvedUrl("ChatEmptySurface.qml")
+            isWanted: root.isEmpty
+            keepsItem: true
+            initialProperties: ({
+                page: root.page,
+                pageShowing: Qt.binding(() => root.pageShowing),
+                columnMaxWidth: root.columnMaxWidth
+            })
+        }
+        Connections {
+            target: emptySurface.item as ChatEmptySurface
+            function onSent() { root.followChatBottom() }
         }
 
         // The timeline and its composer are made from their files the first
