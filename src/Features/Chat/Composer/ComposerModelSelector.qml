@@ -12,8 +12,11 @@ Item {
     id: root
 
     required property ChatComposerViewModel composer
+    readonly property real iconSize: Units.fontSmall
+    readonly property real chevronSize: Units.iconXS - 1
     // The icon, the chevron and their spacing: the button never gets narrower.
-    readonly property real chromeWidth: modelIcon.width + chevron.width + 2 * row.spacing + Units.spacingS * 2
+    // Read from the sizes asked for, not the laid-out ones, which follow this button's width.
+    readonly property real chromeWidth: iconSize + chevronSize + 2 * row.spacing + Units.spacingS * 2
 
     implicitWidth: row.implicitWidth + Units.spacingS * 2
     implicitHeight: Units.controlHeightS + Units.spacingXXS
@@ -27,9 +30,8 @@ Item {
         anchors.rightMargin: Units.spacingS
         spacing: Units.spacingXS
         SymbolIcon {
-            id: modelIcon
-            Layout.preferredWidth: Units.fontSmall
-            Layout.preferredHeight: Units.fontSmall
+            Layout.preferredWidth: root.iconSize
+            Layout.preferredHeight: root.iconSize
             name: "cpu"
             color: AppAppearance.secondaryLabelColor
         }
@@ -44,9 +46,8 @@ Item {
             maximumLineCount: 1
         }
         SymbolIcon {
-            id: chevron
-            Layout.preferredWidth: Units.iconXS - 1
-            Layout.preferredHeight: Units.iconXS - 1
+            Layout.preferredWidth: root.chevronSize
+            Layout.preferredHeight: root.chevronSize
             name: "chevron.down"
             rotation: root.composer.showComposerSelector ? 180 : 0
             color: AppAppearance.secondaryLabelColor
