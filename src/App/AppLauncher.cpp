@@ -15,10 +15,22 @@
 #include "Platform/UnixSignalQuitter.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QSettings>
+#include <QThreadPool>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
+
+namespace {
+// The system's font list takes about a tenth of the start on the main thread
+// when the first text is laid out; read on a worker, it is ready by then.
+// The font database guards itself with a lock, so either thread may read it first.
+void startReadingFonts()
+{
+    QThreadPool::globalInstance()->start([] { QFontDatabase::families(); });
+}
+}
 
 void AppLauncher::prepareProcess()
 {
@@ -45,6 +57,7 @@ int AppLauncher::exec(const BeforeWindow &beforeWindow)
 {
     // Logout and shutdown quit through the event loop, so pending saves are written.
     UnixSignalQuitter signalQuitter;
+    startReadingFonts();
     LanguageManager::shared()->applyTranslator();
     OrvaneInstallerApp app;
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, &app,
