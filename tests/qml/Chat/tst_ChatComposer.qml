@@ -79,6 +79,42 @@ Item {
             laterCard.visible = false
         }
 
+        // The model panel, the effort slider and the attach menu are made at
+        // their first showing and then open and close as before.
+        function test_panelsAreMadeWhenFirstShown() {
+            verify(!findChild(card, "modelPanel"))
+            composer.showComposerSelector = true
+            tryVerify(() => findChild(card, "modelPanel")?.visible ?? false)
+            const panel = findChild(card, "modelPanel")
+            const placed = panel.mapToItem(card, 0, 0)
+            compare(placed.x + panel.width, card.width)
+            verify(placed.y + panel.height <= 0, "the model panel covers the card")
+            composer.showComposerSelector = false
+            tryVerify(() => !panel.visible)
+
+            composer.offeredEfforts = ["auto", "low", "high"]
+            const effort = findChild(card, "effortSelector")
+            tryVerify(() => effort.visible && effort.width > 0)
+            const popup = findChild(card, "effortPopup")
+            mouseClick(effort)
+            tryVerify(() => popup.opened)
+            tryVerify(() => popup.contentItem.item !== null && popup.contentItem.item.count === 3)
+            verify(popup.height > popup.padding * 2)
+            popup.close()
+            tryVerify(() => !popup.visible)
+            composer.offeredEfforts = []
+
+            const attach = findChild(card, "attachButton")
+            mouseClick(attach)
+            tryVerify(() => findChild(card, "attachMenu")?.opened ?? false)
+            const menu = findChild(card, "attachMenu")
+            compare(menu.count, 2)
+            compare(menu.parent.mapToItem(attach, 0, 0).y, 0)
+            verify(menu.y + menu.height <= 0, "the attach menu covers its button")
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !menu.visible)
+        }
+
         function test_returnSendsAndShiftReturnBreaksTheLine() {
             focusedEditor()
             composer.inputText = "hello"
@@ -135,14 +171,25 @@ Item {
             compare(composer.historyIndex, -1)
         }
 
+        // The panel is made the first time it shows, above the card and as wide as it.
+        function shownSuggestionPanel() {
+            tryVerify(() => findChild(card, "suggestionPanel")?.visible ?? false)
+            const panel = findChild(card, "suggestionPanel")
+            const placed = panel.mapToItem(card, 0, 0)
+            compare(placed.x, 0)
+            compare(panel.width, card.width)
+            verify(placed.y + panel.height <= 0, "the panel covers the card")
+            verify(panel.height > 0)
+            return panel
+        }
+
         function test_slashPanelFollowsTheKeys() {
             focusedEditor()
-            const panel = findChild(card, "suggestionPanel")
-            verify(!panel.visible)
+            verify(!(findChild(card, "suggestionPanel")?.visible ?? false))
             keyClick("/")
             keyClick("m")
             keyClick("o")
-            tryVerify(() => panel.visible)
+            shownSuggestionPanel()
             compare(composer.suggestions.count, 2)
             compare(composer.selectedIndex, 0)
             keyClick(Qt.Key_Down)
@@ -159,9 +206,8 @@ Item {
 
         function test_escapeClosesThePanelAndClickPicks() {
             focusedEditor()
-            const panel = findChild(card, "suggestionPanel")
             composer.inputText = "/se"
-            tryVerify(() => panel.visible)
+            const panel = shownSuggestionPanel()
             keyClick(Qt.Key_Escape)
             tryCompare(composer, "inputText", "")
             verify(!panel.visible)

@@ -69,13 +69,19 @@ Item {
             color: AppAppearance.windowBackgroundColor
             border.color: AppAppearance.separatorColor
         }
-        contentItem: ThinkingEffortSlider {
-            composer: root.composer
-            current: root.current
-            onPicked: effort => {
-                if (root.composerState)
-                    root.composerState.activeComposerEffort = effort
-            }
+        // The slider is made from its file the first time the popup opens, then kept.
+        contentItem: FileLoader {
+            file: Qt.resolvedUrl("ThinkingEffortSlider.qml")
+            isWanted: popup.visible
+            keepsItem: true
+            initialProperties: ({ composer: root.composer, current: Qt.binding(() => root.current) })
+        }
+    }
+    Connections {
+        target: (popup.contentItem as FileLoader)?.item as ThinkingEffortSlider ?? null
+        function onPicked(effort: string) {
+            if (root.composerState)
+                root.composerState.activeComposerEffort = effort
         }
     }
 }

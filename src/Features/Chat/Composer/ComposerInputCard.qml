@@ -119,23 +119,26 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 symbol: "plus"
                 tooltip: I18n.t("dashboard.tooltip.attachFile", "Attach File")
-                onClicked: attachMenu.opened ? attachMenu.close() : attachMenu.open()
+                onClicked: {
+                    attachMenu.isWanted = true
+                    const menu = attachMenu.item as ComposerAttachMenu
+                    if (menu.opened)
+                        menu.close()
+                    else
+                        menu.open()
+                }
 
-                // Qt's file dialog picks files or a folder, not both at once.
-                Menu {
+                // Made from its file at the first click, then kept.
+                FileLoader {
                     id: attachMenu
-                    objectName: "attachMenu"
-                    y: -implicitHeight - Units.spacingXS
-                    MenuItem {
-                        objectName: "attachFilesItem"
-                        text: qsTr("Attach Files…")
-                        onTriggered: picker.pick("ComposerFilePicker.qml")
-                    }
-                    MenuItem {
-                        objectName: "attachFolderItem"
-                        text: qsTr("Attach a Folder…")
-                        onTriggered: picker.pick("ComposerFolderPicker.qml")
-                    }
+                    anchors.fill: parent
+                    file: Qt.resolvedUrl("ComposerAttachMenu.qml")
+                    keepsItem: true
+                }
+                Connections {
+                    target: attachMenu.item as ComposerAttachMenu
+                    function onFilesRequested() { picker.pick("ComposerFilePicker.qml") }
+                    function onFolderRequested() { picker.pick("ComposerFolderPicker.qml") }
                 }
             }
             ComposerEffortSelector {
@@ -179,21 +182,27 @@ Rectangle {
         }
     }
 
-    ComposerSuggestionPanel {
-        objectName: "suggestionPanel"
+    // The panels over the card are made from their files the first time they
+    // show, then kept, so a composer nobody types a command into builds none.
+    FileLoader {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.top
         anchors.bottomMargin: Units.spacingS
-        composer: root.composer
+        file: Qt.resolvedUrl("ComposerSuggestionPanel.qml")
+        isWanted: root.composer.activePanel !== ChatComposerViewModel.None
+        keepsItem: true
+        initialProperties: ({ objectName: "suggestionPanel", composer: root.composer })
     }
 
-    ComposerModelPanel {
-        objectName: "modelPanel"
+    FileLoader {
         anchors.right: parent.right
         anchors.bottom: parent.top
         anchors.bottomMargin: Units.spacingS
-        composer: root.composer
+        file: Qt.resolvedUrl("ComposerModelPanel.qml")
+        isWanted: root.composer.showComposerSelector
+        keepsItem: true
+        initialProperties: ({ objectName: "modelPanel", composer: root.composer })
     }
 
     // The pickers are made from their files when asked for, so the window
