@@ -47,21 +47,6 @@ JsonByteCursor::JsonByteCursor(QByteArrayView bytes)
 {
 }
 
-void JsonByteCursor::skipSpace()
-{
-    while (m_at < m_end && (*m_at == ' ' || *m_at == '\n' || *m_at == '\r' || *m_at == '\t'))
-        ++m_at;
-}
-
-bool JsonByteCursor::take(char ch)
-{
-    skipSpace();
-    if (m_at == m_end || *m_at != ch)
-        return false;
-    ++m_at;
-    return true;
-}
-
 bool JsonByteCursor::takeWord(QByteArrayView word)
 {
     skipSpace();

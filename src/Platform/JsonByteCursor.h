@@ -15,9 +15,21 @@ class JsonByteCursor
 public:
     explicit JsonByteCursor(QByteArrayView bytes);
 
-    void skipSpace();
+    // Inline, as every token starts with them.
+    void skipSpace()
+    {
+        while (m_at < m_end && (*m_at == ' ' || *m_at == '\n' || *m_at == '\r' || *m_at == '\t'))
+            ++m_at;
+    }
     // True, past `ch`, when `ch` comes next after any space.
-    bool take(char ch);
+    bool take(char ch)
+    {
+        skipSpace();
+        if (m_at == m_end || *m_at != ch)
+            return false;
+        ++m_at;
+        return true;
+    }
     bool takeWord(QByteArrayView word);
     // A key in plain ASCII without escapes, then its colon.
     bool readKey(QByteArrayView &key);
