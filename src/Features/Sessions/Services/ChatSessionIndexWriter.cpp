@@ -109,7 +109,7 @@ void appendDate(QByteArray &bytes, const char (&key)[Size], const QDateTime &dat
         out[IsoDateText::secondsTextSize + 1] = '"';
         return;
     }
-    // Invalid or far off: rare, and plain ASCII whatever it is.
+    // Invalid or far off: rare, so written from its text.
     finish(bytes, start);
     appendString(bytes, key, ChatSessionCoding::dateText(date));
 }
