@@ -1,7 +1,9 @@
 // Switching to and saving a 5,000-message chat, against a bare read and
 // QJsonDocument parse of the same file measured in the same run; recording a
 // gateway session id on a 50,000-message chat, against a bare atomic write of
-// its file. One line per figure: name, median of 9 in ms, baseline, ratio, target.
+// its file; encoding and writing an index of 10,000 chats, as every save does
+// on the writer thread, against a bare atomic write of the same bytes.
+// One line per figure: name, median of 9 in ms, baseline, ratio, target.
 // Run offscreen: QT_QPA_PLATFORM=offscreen build/bin/SessionLoadBench
 
 #include "BenchFigure.h"
@@ -9,6 +11,7 @@
 #include "Features/Chat/ViewModels/ChatTimelineListModel.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Sessions/Models/ChatSessionCoding.h"
+#include "Features/Sessions/Services/ChatSessionDisk.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
 #include "Platform/AtomicJsonFile.h"
 #include "Platform/HomeDirectory.h"
@@ -162,6 +165,33 @@ void reportIndexLoad()
         ChatSessionStore store;
         require(store.index().size() == 1000);
     }, {}, "-");
+}
+
+// Every save of a chat rewrites its agent's index on the writer thread, and a
+// quit waits for pending writes: an index of 10,000 chats encoded and written,
+// against an atomic write of the same bytes.
+void reportIndexWrite()
+{
+    QTemporaryDir folder;
+    QList<ChatSessionMetadata> entries;
+    const QDateTime start = QDateTime::currentDateTimeUtc();
+    for (int i = 0; i < 10000; ++i) {
+        ChatSessionMetadata entry;
+        entry.id = QUuid::createUuid();
+        entry.agentId = QStringLiteral("main");
+        entry.title = QStringLiteral("Chat %1 about the build").arg(i);
+        entry.createdAt = start.addSecs(i * 60);
+        entry.updatedAt = entry.createdAt.addSecs(30);
+        entry.messageCount = 1 + i % 40;
+        entries.append(entry);
+    }
+    const QByteArray bytes = ChatSessionDisk::encodeEntries(entries);
+    const QString copyPath = folder.filePath(QStringLiteral("copy.json"));
+    const QString indexPath = folder.filePath(QStringLiteral("index.json"));
+    compare("index of 10,000 chats encoded and written (writer thread)",
+            [&] { require(AtomicJsonFile::writeBytes(copyPath, bytes, AtomicJsonFile::Mode::OwnerOnly).has_value()); },
+            [&] { require(ChatSessionDisk::writePrivateFile(indexPath, ChatSessionDisk::encodeEntries(entries)).has_value()); },
+            {}, "-");
 }
 
 // The chat page's timeline in a window, drawn by grabbing a frame.
@@ -319,6 +349,7 @@ int main(int argc, char **argv)
         warm.waitForPendingWrites();
     }, nextChange, "-");
     reportIndexLoad();
+    reportIndexWrite();
     reportGatewaySessionIdRecording();
     HomeDirectory::clearOverride();
     return 0;

@@ -3,18 +3,17 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
-#include <algorithm>
-
 namespace IsoDateText {
 
 namespace {
 
 // Digits of `text` from `from`, `count` of them, or -1 when one is no digit.
-int digitsAt(QStringView text, qsizetype from, qsizetype count)
+template <typename Char>
+int digitsAt(const Char *text, qsizetype from, qsizetype count)
 {
     int number = 0;
     for (qsizetype i = from; i < from + count; ++i) {
-        const char16_t c = text[i].unicode();
+        const char16_t c = char16_t(text[i]);
         if (c < u'0' || c > u'9')
             return -1;
         number = number * 10 + (c - u'0');
@@ -22,10 +21,109 @@ int digitsAt(QStringView text, qsizetype from, qsizetype count)
     return number;
 }
 
+void putDigits(char *out, int number, int count)
+{
+    for (int i = count - 1; i >= 0; --i) {
+        out[i] = char('0' + number % 10);
+        number /= 10;
+    }
+}
+
+qint64 floorDivision(qint64 number, qint64 divisor)
+{
+    return number / divisor - (number % divisor < 0 ? 1 : 0);
+}
+
+bool isLeapYear(int year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+// Days since 1970-01-01 of a day of the proleptic Gregorian calendar, which
+// QDate also counts in, and back.
+qint64 daysFromCivil(int year, int month, int day)
+{
+    year -= month <= 2;
+    const qint64 era = (year >= 0 ? year : year - 399) / 400;
+    const qint64 yearOfEra = year - era * 400;
+    const qint64 dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const qint64 dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+void civilFromDays(qint64 days, int &year, int &month, int &day)
+{
+    days += 719468;
+    const qint64 era = (days >= 0 ? days : days - 146096) / 146097;
+    const qint64 dayOfEra = days - era * 146097;
+    const qint64 yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const qint64 dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const qint64 shiftedMonth = (5 * dayOfYear + 2) / 153;
+    day = int(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
+    month = int(shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9);
+    year = int(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
+}
+
+template <typename Char>
+std::optional<QDateTime> fixedUtc(const Char *text, qsizetype size)
+{
+    const bool withMs = size == 24;
+    if ((size != 20 && !withMs) || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':'
+        || text[16] != ':' || text[size - 1] != 'Z' || (withMs && text[19] != '.'))
+        return std::nullopt;
+    const int year = digitsAt(text, 0, 4);
+    const int month = digitsAt(text, 5, 2);
+    const int day = digitsAt(text, 8, 2);
+    const int hour = digitsAt(text, 11, 2);
+    const int minute = digitsAt(text, 14, 2);
+    const int second = digitsAt(text, 17, 2);
+    const int ms = withMs ? digitsAt(text, 20, 3) : 0;
+    // What QDate and QTime take; four digits never make a year past 9999, and QDate has no year 0.
+    static constexpr int monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 1 || month < 1 || month > 12 || day < 1 || hour < 0 || hour > 23 || minute < 0 || minute > 59
+        || second < 0 || second > 59 || ms < 0)
+        return std::nullopt;
+    if (day > monthDays[month - 1] + (month == 2 && isLeapYear(year) ? 1 : 0))
+        return std::nullopt;
+    const qint64 seconds = daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
+    return QDateTime::fromMSecsSinceEpoch(seconds * 1000 + ms, Qt::UTC);
+}
+
 } // namespace
+
+bool writeSeconds(const QDateTime &date, char *out)
+{
+    if (!date.isValid())
+        return false;
+    const qint64 seconds = floorDivision(date.toMSecsSinceEpoch(), 1000);
+    const qint64 days = floorDivision(seconds, 86400);
+    const int secondOfDay = int(seconds - days * 86400);
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    civilFromDays(days, year, month, day);
+    if (year < 1 || year > 9999)
+        return false;
+    putDigits(out, year, 4);
+    out[4] = '-';
+    putDigits(out + 5, month, 2);
+    out[7] = '-';
+    putDigits(out + 8, day, 2);
+    out[10] = 'T';
+    putDigits(out + 11, secondOfDay / 3600, 2);
+    out[13] = ':';
+    putDigits(out + 14, secondOfDay / 60 % 60, 2);
+    out[16] = ':';
+    putDigits(out + 17, secondOfDay % 60, 2);
+    out[19] = 'Z';
+    return true;
+}
 
 QString seconds(const QDateTime &date)
 {
+    char text[secondsTextSize];
+    if (writeSeconds(date, text))
+        return QString::fromLatin1(text, secondsTextSize);
     return date.toUTC().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'"));
 }
 
@@ -46,24 +144,12 @@ std::optional<QDateTime> fromSecondsText(const QString &text)
 
 std::optional<QDateTime> fromFixedUtcText(QStringView text)
 {
-    const bool withMs = text.size() == 24;
-    if ((text.size() != 20 && !withMs) || text[4] != u'-' || text[7] != u'-' || text[10] != u'T' || text[13] != u':'
-        || text[16] != u':' || text.back() != u'Z' || (withMs && text[19] != u'.'))
-        return std::nullopt;
-    const int year = digitsAt(text, 0, 4);
-    const int month = digitsAt(text, 5, 2);
-    const int day = digitsAt(text, 8, 2);
-    const int hour = digitsAt(text, 11, 2);
-    const int minute = digitsAt(text, 14, 2);
-    const int second = digitsAt(text, 17, 2);
-    const int ms = withMs ? digitsAt(text, 20, 3) : 0;
-    if (std::min({year, month, day, hour, minute, second, ms}) < 0)
-        return std::nullopt;
-    const QDate date(year, month, day);
-    const QTime time(hour, minute, second, ms);
-    if (!date.isValid() || !time.isValid())
-        return std::nullopt;
-    return QDateTime(date, time, Qt::UTC);
+    return fixedUtc(text.utf16(), text.size());
+}
+
+std::optional<QDateTime> fromFixedUtcText(QByteArrayView text)
+{
+    return fixedUtc(text.data(), text.size());
 }
 
 } // namespace IsoDateText

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -13,6 +14,12 @@ namespace IsoDateText {
 
 // "2026-03-01T09:30:00Z": whole seconds, any fraction dropped.
 QString seconds(const QDateTime &date);
+// Its length for the years 1 to 9999.
+inline constexpr qsizetype secondsTextSize = 20;
+// The text of seconds() written into `out`, for files of thousands of dates;
+// false, nothing written, for an invalid date or one outside the years 1 to
+// 9999, whose text takes another form.
+bool writeSeconds(const QDateTime &date, char *out);
 // "2026-03-01T09:30:00.250Z".
 QString milliseconds(const QDateTime &date);
 // Reads an internet date-time with whole seconds and a zone ("Z" or "+08:00");
@@ -23,5 +30,7 @@ std::optional<QDateTime> fromSecondsText(const QString &text);
 // Anything else, an impossible date included, reads as nothing; callers
 // leave it to that parser.
 std::optional<QDateTime> fromFixedUtcText(QStringView text);
+// The same from ASCII bytes.
+std::optional<QDateTime> fromFixedUtcText(QByteArrayView text);
 
 } // namespace IsoDateText

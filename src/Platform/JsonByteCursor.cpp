@@ -5,6 +5,13 @@
 
 namespace {
 
+// Sized at compile time, so reading a word never measures it.
+constexpr QByteArrayView trueWord("true");
+constexpr QByteArrayView falseWord("false");
+constexpr QByteArrayView nullWord("null");
+// Where a number or a word ends.
+constexpr QByteArrayView tokenEnds(",}] \n\r\t:");
+
 bool isDigit(char ch)
 {
     return ch >= '0' && ch <= '9';
@@ -40,21 +47,6 @@ JsonByteCursor::JsonByteCursor(QByteArrayView bytes)
 {
 }
 
-void JsonByteCursor::skipSpace()
-{
-    while (m_at < m_end && (*m_at == ' ' || *m_at == '\n' || *m_at == '\r' || *m_at == '\t'))
-        ++m_at;
-}
-
-bool JsonByteCursor::take(char ch)
-{
-    skipSpace();
-    if (m_at == m_end || *m_at != ch)
-        return false;
-    ++m_at;
-    return true;
-}
-
 bool JsonByteCursor::takeWord(QByteArrayView word)
 {
     skipSpace();
@@ -79,6 +71,31 @@ bool JsonByteCursor::readKey(QByteArrayView &key)
     key = QByteArrayView(start, m_at - start);
     ++m_at;
     return take(':');
+}
+
+bool JsonByteCursor::readPlainString(QByteArrayView &raw)
+{
+    if (!take('"'))
+        return false;
+    const char *start = m_at;
+    for (; m_at < m_end && *m_at != '"'; ++m_at) {
+        if (*m_at == '\\' || uchar(*m_at) < 0x20)
+            return false;
+    }
+    if (m_at == m_end)
+        return false;
+    raw = QByteArrayView(start, m_at - start);
+    ++m_at;
+    return true;
+}
+
+bool JsonByteCursor::readStringOfSize(qsizetype size, QByteArrayView &raw)
+{
+    if (!take('"') || m_end - m_at <= size || m_at[size] != '"')
+        return false;
+    raw = QByteArrayView(m_at, size);
+    m_at += size + 1;
+    return true;
 }
 
 bool JsonByteCursor::readString(QString &text)
@@ -188,9 +205,9 @@ bool JsonByteCursor::readInteger(qint64 &number)
 
 bool JsonByteCursor::readBool(bool &value)
 {
-    if (takeWord("true"))
+    if (takeWord(trueWord))
         value = true;
-    else if (takeWord("false"))
+    else if (takeWord(falseWord))
         value = false;
     else
         return false;
@@ -199,7 +216,7 @@ bool JsonByteCursor::readBool(bool &value)
 
 bool JsonByteCursor::readOptionalString(std::optional<QString> &text)
 {
-    if (takeWord("null")) {
+    if (takeWord(nullWord)) {
         text.reset();
         return true;
     }
@@ -256,7 +273,7 @@ bool JsonByteCursor::skipValue()
             break;
         default:
             // A number or a word: taken up to where the next token starts.
-            while (m_at + 1 < m_end && !QByteArrayView(",}] \n\r\t:").contains(m_at[1]))
+            while (m_at + 1 < m_end && !tokenEnds.contains(m_at[1]))
                 ++m_at;
             break;
         }

@@ -15,13 +15,31 @@ class JsonByteCursor
 public:
     explicit JsonByteCursor(QByteArrayView bytes);
 
-    void skipSpace();
+    // Inline, as every token starts with them.
+    void skipSpace()
+    {
+        while (m_at < m_end && (*m_at == ' ' || *m_at == '\n' || *m_at == '\r' || *m_at == '\t'))
+            ++m_at;
+    }
     // True, past `ch`, when `ch` comes next after any space.
-    bool take(char ch);
+    bool take(char ch)
+    {
+        skipSpace();
+        if (m_at == m_end || *m_at != ch)
+            return false;
+        ++m_at;
+        return true;
+    }
     bool takeWord(QByteArrayView word);
     // A key in plain ASCII without escapes, then its colon.
     bool readKey(QByteArrayView &key);
     bool readString(QString &text);
+    // The bytes of a string without escapes or control characters, its UTF-8
+    // unchecked; false for any other string.
+    bool readPlainString(QByteArrayView &raw);
+    // A string whose closing quote is `size` bytes on, its bytes as they
+    // stand, not even looked at: for readers of fixed forms that check each.
+    bool readStringOfSize(qsizetype size, QByteArrayView &raw);
     // A whole number the JSON reader reads exactly the same: no fraction, no
     // exponent, no leading zero, at most fifteen digits.
     bool readInteger(qint64 &number);

@@ -6,6 +6,7 @@
 #include "Features/Sessions/Services/ChatSessionDisk.h"
 #include "Features/Sessions/Services/ChatSessionFileReader.h"
 #include "Features/Sessions/Services/ChatSessionIndexReader.h"
+#include "Platform/IsoDateText.h"
 #include "SessionFixtures.h"
 
 #include <QJsonArray>
@@ -14,6 +15,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
+
+#include <limits>
 
 using namespace SessionFixtures;
 
@@ -217,6 +221,89 @@ private slots:
         QVERIFY(!ChatSessionMetadata::fromJson(object).has_value());
     }
 
+    // The index is written straight to bytes: they must be the bytes the JSON
+    // form of its entries gives, and read back as the JSON way reads those.
+    void indexBytesAreTheJsonBytes_data()
+    {
+        QTest::addColumn<QList<ChatSessionMetadata>>("entries");
+        const ChatSessionMetadata base = fullEntry();
+        auto with = [&](auto change) {
+            ChatSessionMetadata entry = base;
+            change(entry);
+            return QList<ChatSessionMetadata>{entry};
+        };
+        auto titled = [&](const QString &title) { return with([&](ChatSessionMetadata &entry) { entry.title = title; }); };
+        auto dated = [&](const QDateTime &date) {
+            return with([&](ChatSessionMetadata &entry) { entry.createdAt = entry.updatedAt = date; });
+        };
+        QString ascii;
+        for (char16_t unit = 0; unit < 0x80; ++unit)
+            ascii.append(QChar(unit));
+        QString everyUnit;
+        for (char32_t unit = 0x80; unit <= 0xffff; ++unit) {
+            if (!QChar::isSurrogate(unit))
+                everyUnit.append(QChar(char16_t(unit)));
+        }
+        ChatSessionMetadata plain = base;
+        plain.id = QUuid();
+        plain.title = QStringLiteral("Plain");
+        plain.isPinned = false;
+        plain.isArchived = true;
+        plain.projectId.reset();
+        plain.projectRoot.reset();
+        plain.projectDisplayName.reset();
+        QTest::newRow("none") << QList<ChatSessionMetadata>{};
+        QTest::newRow("full and plain") << QList<ChatSessionMetadata>{base, plain, base};
+        QTest::newRow("empty texts") << with([](ChatSessionMetadata &entry) {
+            entry.agentId = entry.title = QString();
+            entry.projectId = entry.projectRoot = entry.projectDisplayName = QString();
+        });
+        QTest::newRow("every ASCII unit") << titled(ascii);
+        QTest::newRow("every other BMP unit") << titled(everyUnit);
+        QTest::newRow("pairs") << titled(QStringLiteral("😀 𝄞 \U0010ffff"));
+        QTest::newRow("lone high surrogate") << titled(QStringLiteral("a") + QChar(0xd83d) + QStringLiteral("b/"));
+        QTest::newRow("lone low surrogate at the end") << titled(QStringLiteral("a/") + QChar(0xde00));
+        QTest::newRow("high surrogate at the end") << titled(QStringLiteral("a") + QChar(0xd83d));
+        QTest::newRow("pair reversed") << with([](ChatSessionMetadata &entry) {
+            entry.projectRoot = QString(QChar(0xde00)) + QChar(0xd83d);
+        });
+        QTest::newRow("lone surrogate between entries")
+            << QList<ChatSessionMetadata>{plain, titled(QString(QChar(0xdfff))).first(), plain};
+        for (const qint64 count : {qint64(0), qint64(-1), (qint64(1) << 53) + 1, std::numeric_limits<qint64>::max(),
+                                   std::numeric_limits<qint64>::min()})
+            QTest::addRow("count %lld", static_cast<long long>(count))
+                << with([&](ChatSessionMetadata &entry) { entry.messageCount = count; });
+        QTest::newRow("milliseconds") << dated(QDateTime(QDate(2025, 6, 1), QTime(8, 0, 0, 999), Qt::UTC));
+        QTest::newRow("milliseconds before 1970") << dated(QDateTime(QDate(1969, 12, 31), QTime(23, 59, 59, 500), Qt::UTC));
+        QTest::newRow("offset") << dated(QDateTime(QDate(2025, 1, 1), QTime(1, 0), QTimeZone(5 * 3600 + 1800)));
+        QTest::newRow("local") << dated(QDateTime(QDate(2025, 7, 1), QTime(12, 30, 15, 100), Qt::LocalTime));
+        QTest::newRow("zone") << dated(QDateTime(QDate(2025, 3, 30), QTime(3, 30), QTimeZone("Europe/Berlin")));
+        QTest::newRow("invalid") << dated(QDateTime());
+        QTest::newRow("year 5") << dated(QDateTime(QDate(5, 1, 1), QTime(0, 0), Qt::UTC));
+        QTest::newRow("year 9999") << dated(QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::UTC));
+        QTest::newRow("into year 10000") << dated(QDateTime(QDate(9999, 12, 31), QTime(23, 0), QTimeZone(-2 * 3600)));
+        QTest::newRow("year before 1") << dated(QDateTime(QDate(-1, 12, 31), QTime(12, 0), Qt::UTC));
+    }
+    void indexBytesAreTheJsonBytes()
+    {
+        QFETCH(QList<ChatSessionMetadata>, entries);
+        QJsonArray array;
+        for (const ChatSessionMetadata &entry : entries)
+            array.append(entry.toJson());
+        const QByteArray expected = ChatSessionCoding::encode(array);
+        const QByteArray bytes = ChatSessionDisk::encodeEntries(entries);
+        QCOMPARE(bytes, expected);
+        const ChatSessionDisk::IndexRead asJson = indexReadAsJson(expected);
+        if (const auto direct = ChatSessionIndexReader::read(bytes))
+            QCOMPARE(*direct, asJson.entries);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("index.json"));
+        QVERIFY(ChatSessionDisk::writePrivateFile(path, bytes).has_value());
+        const ChatSessionDisk::IndexRead read = ChatSessionDisk::readIndex(path);
+        QCOMPARE(read.entries, asJson.entries);
+        QCOMPARE(read.damaged, asJson.damaged);
+    }
+
     // The index is read straight from its bytes when the store wrote it, and
     // whatever that reading does not take goes the JSON way: both ways must
     // give the same entries and the same verdict on damage.
@@ -250,6 +337,12 @@ private slots:
             << withPlain("\"messageCount\"", "\"projectRoot\":null,\"messageCount\"") << true;
         QTest::newRow("lower-case id") << withPlain(ChatSessionCoding::uuidText(plain.id).toUtf8(),
                                                     plain.id.toString(QUuid::WithoutBraces).toUtf8()) << true;
+        const QByteArray idText = ChatSessionCoding::uuidText(plain.id).toUtf8();
+        QTest::newRow("escaped id digit") << withPlain(idText, "\\u00" + QByteArray::number(idText[0], 16) + idText.mid(1))
+                                          << true;
+        QTest::newRow("escaped date digit")
+            << withPlain(ChatSessionCoding::dateText(plain.createdAt).toUtf8(), "\\u0032024-01-01T10:00:00Z") << true;
+        QTest::newRow("id and escaped newline") << withPlain(idText, idText + "\\n") << true;
         QTest::newRow("escaped surrogate pair") << withPlain("\"Plain\"", "\"\\ud83d\\ude00\"") << false;
         QTest::newRow("cut UTF-8") << withPlain("\"Plain\"", "\"Plain\xc3\"") << false;
         QTest::newRow("unknown key") << withPlain("\"title\"", "\"extra\":1,\"title\"") << false;
@@ -347,6 +440,9 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         for (const char *text : {"2024-02-29T23:59:59Z", "2023-02-29T10:00:00Z", "2024-01-01T24:00:00Z",
+                                 "1900-02-29T00:00:00Z", "2000-02-29T12:00:00Z", "2024-04-31T00:00:00Z",
+                                 "2024-12-31T23:60:00Z", "0001-01-01T00:00:00Z", "9999-12-31T23:59:59Z",
+                                 "1969-12-31T23:59:59Z",
                                  "2024-06-30T23:59:60Z", "0000-01-01T00:00:00Z", "2024-13-01T00:00:00Z",
                                  "2024-01-01T10:00:00Z\n", "2024-01-01 10:00:00Z", "2024-1-01T10:00:00Z",
                                  "2024-01-01T10:00:00+01:00"})
@@ -380,6 +476,17 @@ private slots:
         const std::optional<QUuid> id = idPattern.match(text).hasMatch() ? std::optional(QUuid::fromString(text))
                                                                           : std::nullopt;
         QCOMPARE(ChatSessionCoding::uuidFromText(text), id);
+        // The index reader reads its bytes first, then the text where they give nothing.
+        const QByteArray bytes = text.toUtf8();
+        const auto idFromBytes = ChatSessionCoding::uuidFromText(QByteArrayView(bytes));
+        QCOMPARE(idFromBytes.has_value(), id.has_value() && text.size() == 36);
+        if (idFromBytes)
+            QCOMPARE(*idFromBytes, *id);
+        if (const auto fromBytes = IsoDateText::fromFixedUtcText(QByteArrayView(bytes))) {
+            QVERIFY(date.has_value());
+            QCOMPARE(*fromBytes, *date);
+            QCOMPARE(fromBytes->timeSpec(), date->timeSpec());
+        }
     }
 
     void listFilterRawValues_data()

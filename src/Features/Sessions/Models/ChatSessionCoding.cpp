@@ -8,6 +8,9 @@
 #include <QJsonValue>
 #include <QRegularExpression>
 
+#include <array>
+#include <type_traits>
+
 
 namespace ChatSessionCoding {
 
@@ -27,15 +30,43 @@ std::expected<QJsonValue, QString> requiredValue(const QJsonObject &object, cons
     return value;
 }
 
-bool isAsciiDigit(QChar ch)
+// The value of each hex digit, -1 for every other byte.
+constexpr std::array<qint8, 256> hexValues = [] {
+    std::array<qint8, 256> values{};
+    values.fill(-1);
+    for (int digit = 0; digit < 10; ++digit)
+        values['0' + digit] = qint8(digit);
+    for (int letter = 0; letter < 6; ++letter) {
+        values['a' + letter] = qint8(10 + letter);
+        values['A' + letter] = qint8(10 + letter);
+    }
+    return values;
+}();
+
+template <typename Char>
+int hexValue(Char ch)
 {
-    return ch >= QLatin1Char('0') && ch <= QLatin1Char('9');
+    const auto unit = std::make_unsigned_t<Char>(ch);
+    return unit < hexValues.size() ? hexValues[unit] : -1;
 }
 
-bool isHexDigit(QChar ch)
+// 8-4-4-4-12 hex digits in either case, or nothing.
+template <typename Char>
+std::optional<QUuid> canonicalUuid(const Char *text, qsizetype size)
 {
-    return isAsciiDigit(ch) || (ch >= QLatin1Char('a') && ch <= QLatin1Char('f'))
-           || (ch >= QLatin1Char('A') && ch <= QLatin1Char('F'));
+    if (size != 36 || text[8] != '-' || text[13] != '-' || text[18] != '-' || text[23] != '-')
+        return std::nullopt;
+    // Where each byte's two digits start.
+    static constexpr std::array<qsizetype, 16> pairs{0, 2, 4, 6, 9, 11, 14, 16, 19, 21, 24, 26, 28, 30, 32, 34};
+    uchar bytes[16];
+    for (qsizetype at = 0; at < 16; ++at) {
+        const int high = hexValue(text[pairs[at]]);
+        const int low = hexValue(text[pairs[at] + 1]);
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        bytes[at] = uchar(high << 4 | low);
+    }
+    return QUuid::fromRfc4122(QByteArrayView(bytes, 16));
 }
 }
 
@@ -121,17 +152,19 @@ std::expected<QDateTime, QString> requiredDate(const QJsonObject &object, const 
 std::optional<QUuid> uuidFromText(const QString &text)
 {
     // An index of ten thousand chats reads as many ids: the plain canonical
-    // form is checked by hand, anything else goes through the pattern.
-    bool plain = text.size() == 36;
-    for (qsizetype at = 0; plain && at < 36; ++at)
-        plain = at == 8 || at == 13 || at == 18 || at == 23 ? text[at] == QLatin1Char('-') : isHexDigit(text[at]);
-    if (plain)
-        return QUuid::fromString(text);
+    // form is read by hand, anything else goes through the pattern.
+    if (auto uuid = canonicalUuid(text.utf16(), text.size()))
+        return uuid;
     static const QRegularExpression canonical(
         QStringLiteral("^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
     if (!canonical.match(text).hasMatch())
         return std::nullopt;
     return QUuid::fromString(text);
+}
+
+std::optional<QUuid> uuidFromText(QByteArrayView text)
+{
+    return canonicalUuid(text.data(), text.size());
 }
 
 std::optional<QDateTime> dateFromText(const QString &text)

@@ -34,6 +34,8 @@ std::expected<QUuid, QString> requiredUuid(const QJsonObject &object, const char
 std::expected<QDateTime, QString> requiredDate(const QJsonObject &object, const char *key);
 
 std::optional<QUuid> uuidFromText(const QString &text);
+// The same from ASCII bytes, in the canonical form only.
+std::optional<QUuid> uuidFromText(QByteArrayView text);
 std::optional<QDateTime> dateFromText(const QString &text);
 
 // The keys a session file and its index entry both carry (ChatSession and

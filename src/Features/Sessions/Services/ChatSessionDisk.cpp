@@ -3,6 +3,7 @@
 #include "Features/Sessions/Models/ChatSessionCoding.h"
 #include "Features/Sessions/Services/ChatSessionFileReader.h"
 #include "Features/Sessions/Services/ChatSessionIndexReader.h"
+#include "Features/Sessions/Services/ChatSessionIndexWriter.h"
 #include "Platform/AtomicJsonFile.h"
 #include "Platform/PhaseLog.h"
 
@@ -138,10 +139,18 @@ IndexRead readIndex(const QString &path)
 
 QByteArray encodeEntries(const QList<ChatSessionMetadata> &entries)
 {
-    QJsonArray array;
-    for (const ChatSessionMetadata &entry : entries)
-        array.append(entry.toJson());
-    return ChatSessionCoding::encode(array);
+    QByteArray bytes;
+    // Room for a usual entry each: ten thousand of them fill it without regrowing.
+    bytes.reserve(2 + entries.size() * 256);
+    bytes.append('[');
+    for (const ChatSessionMetadata &entry : entries) {
+        if (bytes.size() > 1)
+            bytes.append(',');
+        if (!ChatSessionIndexWriter::appendEntry(bytes, entry))
+            bytes.append(ChatSessionCoding::encode(entry.toJson()));
+    }
+    bytes.append(']');
+    return bytes;
 }
 
 std::expected<void, QString> writePrivateFile(const QString &path, const QByteArray &bytes)

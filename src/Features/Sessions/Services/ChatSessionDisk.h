@@ -43,6 +43,8 @@ struct IndexRead
 // Entry by entry, so one bad entry does not hide the others; a missing file is empty, not damaged.
 IndexRead readIndex(const QString &path);
 
+// The bytes of the entries' JSON form, written directly; an entry the direct
+// writer leaves out goes through that form.
 QByteArray encodeEntries(const QList<ChatSessionMetadata> &entries);
 
 // Atomic replace, 0600, parent folders made private first.

@@ -1,14 +1,63 @@
 #include "Features/Sessions/Services/ChatSessionIndexReader.h"
 
 #include "Features/Sessions/Models/ChatSessionCoding.h"
+#include "Platform/IsoDateText.h"
 #include "Platform/JsonByteCursor.h"
 
 #include <algorithm>
-#include <array>
+#include <cstring>
 
 namespace ChatSessionIndexReader {
 
 namespace {
+
+enum class Key { id, agentId, title, createdAt, updatedAt, messageCount, isPinned, isArchived, projectId, projectRoot,
+                 projectDisplayName, unknown };
+// The first eight are required.
+constexpr unsigned requiredKeys = (1u << 8) - 1;
+
+template <qsizetype Size>
+bool is(QByteArrayView key, const char (&name)[Size])
+{
+    return std::memcmp(key.data(), name, Size - 1) == 0;
+}
+
+// Told apart by length first: an index of ten thousand chats has a hundred
+// thousand keys.
+Key keyOf(QByteArrayView key)
+{
+    switch (key.size()) {
+    case 2: return is(key, "id") ? Key::id : Key::unknown;
+    case 5: return is(key, "title") ? Key::title : Key::unknown;
+    case 7: return is(key, "agentId") ? Key::agentId : Key::unknown;
+    case 8: return is(key, "isPinned") ? Key::isPinned : Key::unknown;
+    case 9:
+        if (is(key, "createdAt"))
+            return Key::createdAt;
+        if (is(key, "updatedAt"))
+            return Key::updatedAt;
+        return is(key, "projectId") ? Key::projectId : Key::unknown;
+    case 10: return is(key, "isArchived") ? Key::isArchived : Key::unknown;
+    case 11: return is(key, "projectRoot") ? Key::projectRoot : Key::unknown;
+    case 12: return is(key, "messageCount") ? Key::messageCount : Key::unknown;
+    case 18: return is(key, "projectDisplayName") ? Key::projectDisplayName : Key::unknown;
+    default: return Key::unknown;
+    }
+}
+
+// One "{" per entry, and a few in titles. memchr skips the bytes between
+// them many at a time, where a plain count looks at each.
+qsizetype countBraces(QByteArrayView bytes)
+{
+    qsizetype count = 0;
+    const char *const end = bytes.data() + bytes.size();
+    for (const char *at = bytes.data(); at < end; ++at, ++count) {
+        at = static_cast<const char *>(std::memchr(at, '{', size_t(end - at)));
+        if (!at)
+            break;
+    }
+    return count;
+}
 
 // Every method answers false at the first byte it does not expect; the
 // caller then gives up on the whole file.
@@ -17,14 +66,14 @@ class Reader
 public:
     explicit Reader(QByteArrayView bytes)
         : m_cursor(bytes)
-        , m_entryCount(std::count(bytes.begin(), bytes.end(), '{'))
+        , m_entryCount(countBraces(bytes))
     {
     }
 
     std::optional<QList<ChatSessionMetadata>> entries()
     {
         QList<ChatSessionMetadata> entries;
-        // One "{" per entry, and a few in titles: room for all without regrowing.
+        // Room for all without regrowing.
         entries.reserve(m_entryCount);
         if (!m_cursor.take('['))
             return std::nullopt;
@@ -44,12 +93,23 @@ public:
     }
 
 private:
+    // Ids and dates in the form the store writes them are read from their
+    // bytes, which the parsers check one by one; any other form is read as
+    // text, as the JSON way reads it.
     bool readUuid(QUuid &id)
     {
-        QString text;
-        if (!m_cursor.readString(text))
-            return false;
-        const auto uuid = ChatSessionCoding::uuidFromText(text);
+        const qsizetype start = m_cursor.offset();
+        QByteArrayView raw;
+        std::optional<QUuid> uuid;
+        if (m_cursor.readStringOfSize(36, raw))
+            uuid = ChatSessionCoding::uuidFromText(raw);
+        if (!uuid) {
+            m_cursor.seek(start);
+            QString text;
+            if (!m_cursor.readString(text))
+                return false;
+            uuid = ChatSessionCoding::uuidFromText(text);
+        }
         if (!uuid)
             return false;
         id = *uuid;
@@ -58,21 +118,39 @@ private:
 
     bool readDate(QDateTime &date)
     {
-        QString text;
-        if (!m_cursor.readString(text))
-            return false;
-        const auto parsed = ChatSessionCoding::dateFromText(text);
+        const qsizetype start = m_cursor.offset();
+        QByteArrayView raw;
+        std::optional<QDateTime> parsed;
+        if (m_cursor.readStringOfSize(IsoDateText::secondsTextSize, raw))
+            parsed = IsoDateText::fromFixedUtcText(raw);
+        if (!parsed) {
+            m_cursor.seek(start);
+            QString text;
+            if (!m_cursor.readString(text))
+                return false;
+            parsed = ChatSessionCoding::dateFromText(text);
+        }
         if (!parsed)
             return false;
         date = *parsed;
         return true;
     }
 
-    // The chats of one agent share one copy of its id.
+    // The chats of one agent share one copy of its id, found by its bytes
+    // before any text is made of them.
     bool readAgentId(QString &agentId)
     {
+        const qsizetype start = m_cursor.offset();
+        QByteArrayView raw;
+        const bool plain = m_cursor.readPlainString(raw);
+        if (plain && m_lastAgentRaw && raw == *m_lastAgentRaw) {
+            agentId = m_lastAgentId;
+            return true;
+        }
+        m_cursor.seek(start);
         if (!m_cursor.readString(agentId))
             return false;
+        m_lastAgentRaw = plain ? std::optional(raw) : std::nullopt;
         if (agentId == m_lastAgentId)
             agentId = m_lastAgentId;
         else
@@ -80,60 +158,46 @@ private:
         return true;
     }
 
-    bool readValue(QByteArrayView key, ChatSessionMetadata &entry)
+    bool readValue(Key key, ChatSessionMetadata &entry)
     {
-        if (key == "id")
-            return readUuid(entry.id);
-        if (key == "agentId")
-            return readAgentId(entry.agentId);
-        if (key == "title")
-            return m_cursor.readString(entry.title);
-        if (key == "createdAt")
-            return readDate(entry.createdAt);
-        if (key == "updatedAt")
-            return readDate(entry.updatedAt);
-        if (key == "messageCount")
-            return m_cursor.readInteger(entry.messageCount);
-        if (key == "isPinned")
-            return m_cursor.readBool(entry.isPinned);
-        if (key == "isArchived")
-            return m_cursor.readBool(entry.isArchived);
-        if (key == "projectId")
-            return m_cursor.readOptionalString(entry.projectId);
-        if (key == "projectRoot")
-            return m_cursor.readOptionalString(entry.projectRoot);
-        if (key == "projectDisplayName")
-            return m_cursor.readOptionalString(entry.projectDisplayName);
+        switch (key) {
+        case Key::id: return readUuid(entry.id);
+        case Key::agentId: return readAgentId(entry.agentId);
+        case Key::title: return m_cursor.readString(entry.title);
+        case Key::createdAt: return readDate(entry.createdAt);
+        case Key::updatedAt: return readDate(entry.updatedAt);
+        case Key::messageCount: return m_cursor.readInteger(entry.messageCount);
+        case Key::isPinned: return m_cursor.readBool(entry.isPinned);
+        case Key::isArchived: return m_cursor.readBool(entry.isArchived);
+        case Key::projectId: return m_cursor.readOptionalString(entry.projectId);
+        case Key::projectRoot: return m_cursor.readOptionalString(entry.projectRoot);
+        case Key::projectDisplayName: return m_cursor.readOptionalString(entry.projectDisplayName);
+        case Key::unknown: return false;
+        }
         return false;
     }
 
     bool readEntry(ChatSessionMetadata &entry)
     {
-        static constexpr std::array<QByteArrayView, 11> keys{
-            "id",       "agentId",    "title",     "createdAt", "updatedAt",          "messageCount",
-            "isPinned", "isArchived", "projectId", "projectRoot", "projectDisplayName"};
-        // The first eight are required.
-        constexpr unsigned required = (1u << 8) - 1;
         unsigned seen = 0;
         if (!m_cursor.take('{'))
             return false;
         do {
-            QByteArrayView key;
-            if (!m_cursor.readKey(key))
+            QByteArrayView name;
+            if (!m_cursor.readKey(name))
                 return false;
-            const auto known = std::find(keys.cbegin(), keys.cend(), key);
-            if (known == keys.cend())
-                return false;
-            const unsigned bit = 1u << (known - keys.cbegin());
-            if ((seen & bit) != 0 || !readValue(key, entry))
+            const Key key = keyOf(name);
+            const unsigned bit = 1u << unsigned(key);
+            if (key == Key::unknown || (seen & bit) != 0 || !readValue(key, entry))
                 return false;
             seen |= bit;
         } while (m_cursor.take(','));
-        return m_cursor.take('}') && (seen & required) == required;
+        return m_cursor.take('}') && (seen & requiredKeys) == requiredKeys;
     }
 
     JsonByteCursor m_cursor;
     qsizetype m_entryCount;
+    std::optional<QByteArrayView> m_lastAgentRaw;
     QString m_lastAgentId;
 };
 
