@@ -1,11 +1,14 @@
 import QtQuick
 import QtTest
+import Zorvath.DesignSystem
 import Zorvath.Features.Dashboard
 
 Item {
     id: root
     width: 300
     height: 60
+
+    UnifiedTooltipLayer {}
 
     Component {
         id: rowComponent
@@ -20,6 +23,7 @@ Item {
             isUnread: false
             isHovering: false
             isDeleteConfirming: false
+            helpText: "2 · 3h"
         }
     }
 
@@ -47,8 +51,8 @@ Item {
             row.isHovering = true
             const pin = findChild(row, "pinButton")
             verify(pin !== null)
-            // The buttons' row, in the loader that fades them.
-            const buttons = pin.parent.parent
+            // The buttons' row, which fades them.
+            const buttons = pin.parent
             tryCompare(buttons, "opacity", 1)
             mouseClick(pin)
             compare(pins.count, 1)
@@ -75,7 +79,29 @@ Item {
             verify(remove !== null)
             armed.isDeleteConfirming = false
             compare(findChild(armed, "deleteButton"), remove)
-            tryCompare(remove.parent.parent, "opacity", 0)
+            tryCompare(remove.parent, "opacity", 0)
+        }
+
+        // The help is made with the buttons the first time the row is
+        // pointed at, and lies under them: on the row it shows the row's
+        // help, on a button the button's own.
+        function test_helpIsMadeOnHoverAndLiesUnderTheButtons() {
+            verify(findChild(row, "sessionHelp") === null)
+            mouseMove(row, 40, row.height / 2)
+            row.isHovering = true
+            const help = findChild(row, "sessionHelp")
+            verify(help !== null)
+            compare(help.title, "2 · 3h")
+            tryCompare(UnifiedTooltipPresenter, "activeId", help.anchorId)
+            tryCompare(UnifiedTooltipPresenter, "isPresented", true)
+
+            const pin = findChild(row, "pinButton")
+            tryCompare(pin.parent, "opacity", 1)
+            mouseMove(pin)
+            tryVerify(() => UnifiedTooltipPresenter.activeId !== help.anchorId)
+            tryCompare(UnifiedTooltipPresenter, "isPresented", true)
+            mouseMove(root, 5, root.height - 2)
+            tryCompare(UnifiedTooltipPresenter, "isPresented", false)
         }
     }
 }

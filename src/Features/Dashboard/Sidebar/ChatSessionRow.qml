@@ -1,12 +1,16 @@
 import QtQuick
-import QtQuick.Layouts
 import Zorvath.DesignSystem
 import Zorvath.Localization
 
-// One chat of a sidebar list: status dot, title and message count, and on the
-// right its age or, under the pointer, the pin and delete buttons. Deleting
-// takes two clicks: the first arms the red trash, the second deletes.
-RowLayout {
+// One chat of a sidebar list, with the list row's padding: status dot, title
+// and message count, and on the right its age or, under the pointer, the pin
+// and delete buttons. Deleting takes two clicks: the first arms the red
+// trash, the second deletes. Pointing at the row shows `helpText`.
+// The parts are placed by hand: a layout would lay each text out at its
+// natural width and then again at the width it gives it, and a list builds
+// many rows. Give the row its width by a binding, not by anchors: anchors
+// apply only after its texts are made, which lays them out once more.
+Item {
     id: row
 
     required property string title
@@ -18,79 +22,94 @@ RowLayout {
     required property bool isUnread
     required property bool isHovering
     required property bool isDeleteConfirming
+    // Read from the first time the row is pointed at; it may stay empty until then.
+    property string helpText
 
     readonly property bool showsButtons: isHovering || isDeleteConfirming
-    // The pin and delete buttons are made the first time the row shows them,
-    // then kept, so a list builds none for the rows nobody points at.
-    property bool buttonsWanted: false
-    onShowsButtonsChanged: if (showsButtons) buttonsWanted = true
+    // The buttons and the help are made the first time the row shows the
+    // buttons, then kept, so a list builds none for the rows nobody points at.
+    property bool hoverPartsWanted: false
+    onShowsButtonsChanged: if (showsButtons) hoverPartsWanted = true
+    // 1 while the buttons show, 0 while the age does; one fade for both.
+    property real buttonsShown: showsButtons ? 1 : 0
+    Behavior on buttonsShown { NumberAnimation { duration: Units.durationFast } }
+
+    // The texts start after the dot and end where the age column begins.
+    readonly property int textX: Units.spacingS + Units.spacingXS + dot.implicitWidth + Units.spacingS
+    readonly property int ageColumnWidth: 42 + Units.spacingS + Units.spacingS
 
     signal pinToggled()
     signal deleteIntent()
     signal deleteConfirmed()
 
-    implicitHeight: Units.controlHeightL
-    spacing: 0
+    implicitHeight: titleText.implicitHeight + 1 + metaText.implicitHeight + 2 * Units.spacingXS
 
-    Item { implicitWidth: Units.spacingXS }
     SessionBulletDot {
+        id: dot
+        x: Units.spacingS + Units.spacingXS
+        y: Math.round((row.height - height) / 2)
         isActive: row.isActive
         isExecuting: row.isExecuting
         isUnread: row.isUnread
     }
-    Item { implicitWidth: Units.spacingS }
-
-    ColumnLayout {
-        Layout.fillWidth: true
-        spacing: 1
-
-        Text {
-            objectName: "sessionTitle"
-            Layout.fillWidth: true
-            text: row.title.length > 0 ? row.title : I18n.t("dashboard.session.newChat")
-            font.pixelSize: Units.fontBody
-            font.weight: row.isActive ? Font.Medium : Font.Normal
-            color: AppAppearance.labelColor
-            elide: Text.ElideRight
-            maximumLineCount: 1
-        }
-        Text {
-            objectName: "sessionMeta"
-            Layout.fillWidth: true
-            text: I18n.formatCount("dashboard.session.row.messageCount", undefined, row.messageCount)
-            font.pixelSize: Units.fontCaption
-            color: AppAppearance.secondaryLabelColor
-            elide: Text.ElideRight
-            maximumLineCount: 1
-        }
+    Text {
+        id: titleText
+        objectName: "sessionTitle"
+        x: row.textX
+        y: Units.spacingXS
+        width: Math.max(0, row.width - row.textX - row.ageColumnWidth)
+        text: row.title.length > 0 ? row.title : I18n.t("dashboard.session.newChat")
+        font.pixelSize: Units.fontBody
+        font.weight: row.isActive ? Font.Medium : Font.Normal
+        color: AppAppearance.labelColor
+        elide: Text.ElideRight
+        maximumLineCount: 1
     }
-
-    Item {
-        Layout.preferredWidth: 42 + Units.spacingS
-        Layout.fillHeight: true
-
-        Text {
-            objectName: "sessionAge"
-            anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
-            text: row.ageText
-            font.pixelSize: Units.fontCaption
-            color: AppAppearance.secondaryLabelColor
-            opacity: row.showsButtons ? 0 : 1
-            Behavior on opacity { NumberAnimation { duration: Units.durationFast } }
-        }
-        // The buttons read this row; the linter of Qt 6.4 flags that unless
-        // the component is bound, and its Loader cannot load bound components.
-        // qmllint disable unqualified
-        Loader {
-            anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
-            active: row.buttonsWanted || row.showsButtons
-            opacity: row.showsButtons ? 1 : 0
-            enabled: row.showsButtons
-            Behavior on opacity { NumberAnimation { duration: Units.durationFast } }
-            sourceComponent: Row {
+    Text {
+        id: metaText
+        objectName: "sessionMeta"
+        x: row.textX
+        y: Units.spacingXS + titleText.implicitHeight + 1
+        width: titleText.width
+        text: I18n.formatCount("dashboard.session.row.messageCount", undefined, row.messageCount)
+        font.pixelSize: Units.fontCaption
+        color: AppAppearance.secondaryLabelColor
+        elide: Text.ElideRight
+        maximumLineCount: 1
+    }
+    Text {
+        objectName: "sessionAge"
+        anchors.right: parent.right
+        anchors.rightMargin: Units.spacingS
+        anchors.verticalCenter: parent.verticalCenter
+        text: row.ageText
+        font.pixelSize: Units.fontCaption
+        color: AppAppearance.secondaryLabelColor
+        opacity: 1 - row.buttonsShown
+    }
+    // The help lies under the buttons: a button takes the pointer from it,
+    // so the button's own help shows instead.
+    // The parts read this row; the linter of Qt 6.4 flags that unless the
+    // component is bound, and its Loader cannot load bound components.
+    // qmllint disable unqualified
+    Loader {
+        anchors.fill: parent
+        // showsButtons first: a row made armed sets hoverPartsWanted while
+        // it is first read, which must not be under way here yet.
+        active: row.showsButtons || row.hoverPartsWanted
+        sourceComponent: Item {
+            UnifiedTooltipAnchor {
+                objectName: "sessionHelp"
+                anchors.fill: parent
+                title: row.helpText
+            }
+            Row {
+                anchors.right: parent.right
+                anchors.rightMargin: Units.spacingS
+                anchors.verticalCenter: parent.verticalCenter
                 spacing: Units.spacingXXS
+                opacity: row.buttonsShown
+                enabled: row.showsButtons
 
                 SidebarIconButton {
                     objectName: "pinButton"
@@ -107,6 +126,6 @@ RowLayout {
                 }
             }
         }
-        // qmllint enable unqualified
     }
+    // qmllint enable unqualified
 }

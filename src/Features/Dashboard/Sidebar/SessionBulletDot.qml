@@ -2,7 +2,7 @@ import QtQuick
 import Zorvath.DesignSystem
 
 // A chat's status dot: pulsing while it runs, filled while unread, else a ring.
-Item {
+Rectangle {
     id: dot
 
     required property bool isActive
@@ -10,26 +10,23 @@ Item {
     required property bool isUnread
     property bool pulseDimmed: false
 
+    objectName: "dotShape"
     implicitWidth: 6
     implicitHeight: 6
+    radius: width / 2
+    color: dot.isExecuting || dot.isUnread ? AppAppearance.accentColor : "transparent"
+    border.width: dot.isExecuting || dot.isUnread ? 0 : 1
+    border.color: Qt.alpha(AppAppearance.secondaryLabelColor, dot.isActive ? 0.9 : 0.55)
+    opacity: dot.isExecuting && dot.pulseDimmed ? 0.3 : 1
 
-    Rectangle {
-        objectName: "dotShape"
-        anchors.fill: parent
-        radius: width / 2
-        color: dot.isExecuting || dot.isUnread ? AppAppearance.accentColor : "transparent"
-        border.width: dot.isExecuting || dot.isUnread ? 0 : 1
-        border.color: Qt.alpha(AppAppearance.secondaryLabelColor, dot.isActive ? 0.9 : 0.55)
-        opacity: dot.isExecuting && dot.pulseDimmed ? 0.3 : 1
-    }
-
-    SequentialAnimation {
+    // Dimmed at once, then every other 700 ms while it runs; one timer costs
+    // a list of dots less than an animation each.
+    Timer {
+        interval: 700
+        repeat: true
+        triggeredOnStart: true
         running: dot.isExecuting && dot.visible
-        loops: Animation.Infinite
-        onStopped: dot.pulseDimmed = false
-        PropertyAction { target: dot; property: "pulseDimmed"; value: true }
-        PauseAnimation { duration: 700 }
-        PropertyAction { target: dot; property: "pulseDimmed"; value: false }
-        PauseAnimation { duration: 700 }
+        onTriggered: dot.pulseDimmed = !dot.pulseDimmed
+        onRunningChanged: if (!running) dot.pulseDimmed = false
     }
 }

@@ -53,11 +53,12 @@ Column {
             readonly property DashboardSidebarActions actions: list.sidebar.actions
             readonly property bool isOpen: sidebarState.selectedTab === DashboardTab.Chat
                                            && sidebarState.isSessionOpen(sessionId, agentId) && sidebarState.revision >= 0
+            readonly property bool isExecuting: sidebarState.isExecuting(sessionId) && sidebarState.revision >= 0
             readonly property bool isHovering: list.sidebar.hoveredSessionId === sessionId
 
             objectName: "sessionRow_" + title
             width: list.width
-            height: content.implicitHeight + 2 * Units.spacingXS
+            height: content.implicitHeight
             radius: Units.radiusM
             color: Qt.alpha(AppAppearance.primaryColor, isOpen ? (list.sidebar.isDark ? 0.16 : 0.11)
                                                 : isHovering ? (list.sidebar.isDark ? 0.11 : 0.07) : 0)
@@ -81,7 +82,9 @@ Column {
             }
             MouseArea {
                 anchors.fill: parent
-                acceptedButtons: Qt.LeftButton | Qt.RightButton
+                // `+`, not `|`: this Qt compiles only the sum ahead of time; run as
+                // script, the first row would have every Qt enum looked up.
+                acceptedButtons: Qt.LeftButton + Qt.RightButton
                 onClicked: (mouse) => {
                     if (mouse.button === Qt.RightButton)
                         list.sidebar.sessionMenuRequested(entry.sessionId, entry.title, entry.isPinned, entry.isArchived)
@@ -93,29 +96,21 @@ Column {
                         entry.rename()
                 }
             }
-            UnifiedTooltipAnchor {
-                anchors.fill: parent
-                title: entry.sidebarState.isExecuting(entry.sessionId) && entry.sidebarState.revision >= 0
-                       ? I18n.t("dashboard.tooltip.taskRunning", "Task running")
-                       : entry.sidebarState.rowHelp(entry.messageCount, entry.updatedAt, entry.sidebarState.now)
-            }
-
             ChatSessionRow {
                 id: content
-                anchors.fill: parent
-                anchors.leftMargin: Units.spacingS
-                anchors.rightMargin: Units.spacingS
-                anchors.topMargin: Units.spacingXS
-                anchors.bottomMargin: Units.spacingXS
+                width: entry.width
                 title: entry.title
                 messageCount: entry.messageCount
                 isPinned: entry.isPinned
                 ageText: entry.sidebarState.shortRelative(entry.updatedAt, entry.sidebarState.now)
                 isActive: entry.isOpen
-                isExecuting: entry.sidebarState.isExecuting(entry.sessionId) && entry.sidebarState.revision >= 0
+                isExecuting: entry.isExecuting
                 isUnread: entry.sidebarState.isUnread(entry.sessionId, entry.agentId) && entry.sidebarState.revision >= 0
                 isHovering: entry.isHovering
                 isDeleteConfirming: list.sidebar.confirmingDeleteSessionId === entry.sessionId
+                helpText: !content.hoverPartsWanted ? ""
+                          : entry.isExecuting ? I18n.t("dashboard.tooltip.taskRunning", "Task running")
+                          : entry.sidebarState.rowHelp(entry.messageCount, entry.updatedAt, entry.sidebarState.now)
                 onPinToggled: {
                     list.sidebar.clearSessionRowState()
                     entry.actions.togglePinSession(entry.sessionId)
