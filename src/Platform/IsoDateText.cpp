@@ -34,35 +34,8 @@ qint64 floorDivision(qint64 number, qint64 divisor)
     return number / divisor - (number % divisor < 0 ? 1 : 0);
 }
 
-bool isLeapYear(int year)
-{
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-// Days since 1970-01-01 of a day of the proleptic Gregorian calendar, which
-// QDate also counts in, and back.
-qint64 daysFromCivil(int year, int month, int day)
-{
-    year -= month <= 2;
-    const qint64 era = (year >= 0 ? year : year - 399) / 400;
-    const qint64 yearOfEra = year - era * 400;
-    const qint64 dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
-    const qint64 dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + dayOfEra - 719468;
-}
-
-void civilFromDays(qint64 days, int &year, int &month, int &day)
-{
-    days += 719468;
-    const qint64 era = (days >= 0 ? days : days - 146096) / 146097;
-    const qint64 dayOfEra = days - era * 146097;
-    const qint64 yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const qint64 dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const qint64 shiftedMonth = (5 * dayOfYear + 2) / 153;
-    day = int(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
-    month = int(shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9);
-    year = int(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
-}
+// The day QDate numbers 1970-01-01.
+constexpr qint64 unixEpochJulianDay = 2440588;
 
 template <typename Char>
 std::optional<QDateTime> fixedUtc(const Char *text, qsizetype size)
@@ -79,13 +52,12 @@ std::optional<QDateTime> fixedUtc(const Char *text, qsizetype size)
     const int second = digitsAt(text, 17, 2);
     const int ms = withMs ? digitsAt(text, 20, 3) : 0;
     // What QDate and QTime take; four digits never make a year past 9999, and QDate has no year 0.
-    static constexpr int monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (year < 1 || month < 1 || month > 12 || day < 1 || hour < 0 || hour > 23 || minute < 0 || minute > 59
-        || second < 0 || second > 59 || ms < 0)
+    const QDate date(year, month, day);
+    if (year < 1 || !date.isValid() || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59
+        || ms < 0)
         return std::nullopt;
-    if (day > monthDays[month - 1] + (month == 2 && isLeapYear(year) ? 1 : 0))
-        return std::nullopt;
-    const qint64 seconds = daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
+    const qint64 days = date.toJulianDay() - unixEpochJulianDay;
+    const qint64 seconds = days * 86400 + hour * 3600 + minute * 60 + second;
     return QDateTime::fromMSecsSinceEpoch(seconds * 1000 + ms, Qt::UTC);
 }
 
@@ -101,7 +73,7 @@ bool writeSeconds(const QDateTime &date, char *out)
     int year = 0;
     int month = 0;
     int day = 0;
-    civilFromDays(days, year, month, day);
+    QDate::fromJulianDay(days + unixEpochJulianDay).getDate(&year, &month, &day);
     if (year < 1 || year > 9999)
         return false;
     putDigits(out, year, 4);
