@@ -153,6 +153,16 @@ QByteArray encodeEntries(const QList<ChatSessionMetadata> &entries)
     return bytes;
 }
 
+QList<ChatSessionMetadata> agentEntries(const QList<ChatSessionMetadata> &index, const QString &agentId)
+{
+    QList<ChatSessionMetadata> entries;
+    for (const ChatSessionMetadata &entry : index) {
+        if (entry.agentId == agentId)
+            entries.append(entry);
+    }
+    return entries;
+}
+
 std::expected<void, QString> writePrivateFile(const QString &path, const QByteArray &bytes)
 {
     return AtomicJsonFile::writeBytes(path, bytes, AtomicJsonFile::Mode::OwnerOnly);

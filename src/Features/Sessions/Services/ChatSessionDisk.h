@@ -46,6 +46,8 @@ IndexRead readIndex(const QString &path);
 // The bytes of the entries' JSON form, written directly; an entry the direct
 // writer leaves out goes through that form.
 QByteArray encodeEntries(const QList<ChatSessionMetadata> &entries);
+// The entries of one agent's index, in the index's order.
+QList<ChatSessionMetadata> agentEntries(const QList<ChatSessionMetadata> &index, const QString &agentId);
 
 // Atomic replace, 0600, parent folders made private first.
 std::expected<void, QString> writePrivateFile(const QString &path, const QByteArray &bytes);

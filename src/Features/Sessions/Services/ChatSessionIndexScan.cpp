@@ -219,12 +219,8 @@ void ChatSessionIndexScan::adoptOrRefresh(const QString &folder, const QString &
 
 void ChatSessionIndexScan::rewriteIndex(const QString &path, const QString &agentId)
 {
-    QList<ChatSessionMetadata> entries;
-    for (const ChatSessionMetadata &entry : std::as_const(m_entries)) {
-        if (entry.agentId == agentId)
-            entries.append(entry);
-    }
-    if (auto written = ChatSessionDisk::writePrivateFile(path, ChatSessionDisk::encodeEntries(entries)); !written)
+    const QByteArray bytes = ChatSessionDisk::encodeEntries(ChatSessionDisk::agentEntries(m_entries, agentId));
+    if (auto written = ChatSessionDisk::writePrivateFile(path, bytes); !written)
         scanLog().warning(QStringLiteral("index_write_failed"), {{QStringLiteral("path"), path},
                                                                  {QStringLiteral("error"), written.error()}});
 }

@@ -227,16 +227,6 @@ QCoro::Task<> ChatSessionStore::waitUntilIndexLoaded()
         settleIndexLoad();
 }
 
-QList<ChatSessionMetadata> ChatSessionStore::agentEntries(const QString &agentId) const
-{
-    QList<ChatSessionMetadata> entries;
-    for (const ChatSessionMetadata &entry : std::as_const(m_index)) {
-        if (entry.agentId == agentId)
-            entries.append(entry);
-    }
-    return entries;
-}
-
 // ---- Loading ----
 
 std::optional<QString> ChatSessionStore::sessionURL(const QUuid &id) const
@@ -641,7 +631,7 @@ QList<QUuid> ChatSessionStore::deleteSessions(const QString &agentId, const QStr
 QList<ChatSessionMetadata> ChatSessionStore::sessions(const QString &agentId, bool includeArchived) const
 {
     settleIndexLoad();
-    return ChatSessionSearch::search(agentEntries(agentId), QString(), includeArchived, ChatSessionListFilter::Active);
+    return ChatSessionSearch::search(ChatSessionDisk::agentEntries(m_index, agentId), QString(), includeArchived, ChatSessionListFilter::Active);
 }
 
 std::optional<QString> ChatSessionStore::gatewaySessionId(const QUuid &id)

@@ -128,7 +128,6 @@ private:
     std::optional<QString> sessionURL(const QUuid &id) const;
     std::optional<ChatSession> unwrittenCopy(const QUuid &id) const;
     void writeSession(ChatSession session);
-    QList<ChatSessionMetadata> agentEntries(const QString &agentId) const;
     void commitSession(const ChatSession &session, const QString &folder);
     bool placeInIndex(const ChatSessionMetadata &entry);
     bool isOnDiskAlready(const ChatSession &session, const QString &path) const;

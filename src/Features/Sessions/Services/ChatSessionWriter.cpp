@@ -17,16 +17,6 @@ const PhaseLog &writerLog()
     static const PhaseLog log("ChatSessionStore");
     return log;
 }
-
-QList<ChatSessionMetadata> entriesOf(const QList<ChatSessionMetadata> &index, const QString &agentId)
-{
-    QList<ChatSessionMetadata> entries;
-    for (const ChatSessionMetadata &entry : index) {
-        if (entry.agentId == agentId)
-            entries.append(entry);
-    }
-    return entries;
-}
 }
 
 ChatSessionWriter::ChatSessionWriter()
@@ -139,7 +129,7 @@ void ChatSessionWriter::writeIndexFile(const IndexFile &index)
                             {{QStringLiteral("error"), QStringLiteral("the legacy folder is missing")}});
         return;
     }
-    writeFile(index.path, ChatSessionDisk::encodeEntries(legacy ? index.entries : entriesOf(index.entries, index.agentId)),
+    writeFile(index.path, ChatSessionDisk::encodeEntries(legacy ? index.entries : ChatSessionDisk::agentEntries(index.entries, index.agentId)),
               legacy ? QStringLiteral("legacy_index_write_failed") : QStringLiteral("index_write_failed"),
               QStringLiteral("agent"), index.agentId);
 }
