@@ -96,44 +96,38 @@ private:
     // Ids and dates in the form the store writes them are read from their
     // bytes, which the parsers check one by one; any other form is read as
     // text, as the JSON way reads it.
-    bool readUuid(QUuid &id)
+    template <typename Value, typename FromBytes, typename FromText>
+    bool readFixedSize(qsizetype size, Value &value, FromBytes fromBytes, FromText fromText)
     {
         const qsizetype start = m_cursor.offset();
         QByteArrayView raw;
-        std::optional<QUuid> uuid;
-        if (m_cursor.readStringOfSize(36, raw))
-            uuid = ChatSessionCoding::uuidFromText(raw);
-        if (!uuid) {
-            m_cursor.seek(start);
-            QString text;
-            if (!m_cursor.readString(text))
-                return false;
-            uuid = ChatSessionCoding::uuidFromText(text);
-        }
-        if (!uuid)
-            return false;
-        id = *uuid;
-        return true;
-    }
-
-    bool readDate(QDateTime &date)
-    {
-        const qsizetype start = m_cursor.offset();
-        QByteArrayView raw;
-        std::optional<QDateTime> parsed;
-        if (m_cursor.readStringOfSize(IsoDateText::secondsTextSize, raw))
-            parsed = IsoDateText::fromFixedUtcText(raw);
+        std::optional<Value> parsed;
+        if (m_cursor.readStringOfSize(size, raw))
+            parsed = fromBytes(raw);
         if (!parsed) {
             m_cursor.seek(start);
             QString text;
             if (!m_cursor.readString(text))
                 return false;
-            parsed = ChatSessionCoding::dateFromText(text);
+            parsed = fromText(text);
         }
         if (!parsed)
             return false;
-        date = *parsed;
+        value = *parsed;
         return true;
+    }
+
+    bool readUuid(QUuid &id)
+    {
+        return readFixedSize(36, id, [](QByteArrayView raw) { return ChatSessionCoding::uuidFromText(raw); },
+                             [](const QString &text) { return ChatSessionCoding::uuidFromText(text); });
+    }
+
+    bool readDate(QDateTime &date)
+    {
+        return readFixedSize(IsoDateText::secondsTextSize, date,
+                             [](QByteArrayView raw) { return IsoDateText::fromFixedUtcText(raw); },
+                             [](const QString &text) { return ChatSessionCoding::dateFromText(text); });
     }
 
     // The chats of one agent share one copy of its id, found by its bytes
