@@ -1,5 +1,7 @@
 #include "Platform/JsonByteCursor.h"
 
+#include "Platform/HexDigit.h"
+
 #include <QByteArray>
 #include <QStringDecoder>
 
@@ -15,17 +17,6 @@ constexpr QByteArrayView tokenEnds(",}] \n\r\t:");
 bool isDigit(char ch)
 {
     return ch >= '0' && ch <= '9';
-}
-
-int hexValue(char ch)
-{
-    if (isDigit(ch))
-        return ch - '0';
-    if (ch >= 'a' && ch <= 'f')
-        return ch - 'a' + 10;
-    if (ch >= 'A' && ch <= 'F')
-        return ch - 'A' + 10;
-    return -1;
 }
 
 // UTF-8 as the JSON reader takes it: malformed, overlong or cut short is refused.
@@ -158,7 +149,7 @@ bool JsonByteCursor::readEscapedString(const char *start, QString &text)
                 return false;
             char16_t unit = 0;
             for (int digit = 0; digit < 4; ++digit) {
-                const int value = hexValue(*m_at++);
+                const int value = HexDigit::value(uchar(*m_at++));
                 if (value < 0)
                     return false;
                 unit = char16_t(unit * 16 + value);

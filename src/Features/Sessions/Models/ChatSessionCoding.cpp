@@ -1,6 +1,7 @@
 #include "Features/Sessions/Models/ChatSessionCoding.h"
 
 #include "Features/Chat/Models/ChatMessage.h"
+#include "Platform/HexDigit.h"
 #include "Platform/IsoDateText.h"
 
 #include <QJsonArray>
@@ -30,24 +31,10 @@ std::expected<QJsonValue, QString> requiredValue(const QJsonObject &object, cons
     return value;
 }
 
-// The value of each hex digit, -1 for every other byte.
-constexpr std::array<qint8, 256> hexValues = [] {
-    std::array<qint8, 256> values{};
-    values.fill(-1);
-    for (int digit = 0; digit < 10; ++digit)
-        values['0' + digit] = qint8(digit);
-    for (int letter = 0; letter < 6; ++letter) {
-        values['a' + letter] = qint8(10 + letter);
-        values['A' + letter] = qint8(10 + letter);
-    }
-    return values;
-}();
-
 template <typename Char>
 int hexValue(Char ch)
 {
-    const auto unit = std::make_unsigned_t<Char>(ch);
-    return unit < hexValues.size() ? hexValues[unit] : -1;
+    return HexDigit::value(std::make_unsigned_t<Char>(ch));
 }
 
 // 8-4-4-4-12 hex digits in either case, or nothing.
