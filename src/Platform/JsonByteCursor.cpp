@@ -20,13 +20,14 @@ bool isDigit(char ch)
 }
 
 // UTF-8 as the JSON reader takes it: malformed, overlong or cut short is refused.
-std::optional<QString> decodeUtf8(QByteArrayView bytes)
+bool decodeUtf8(QByteArrayView bytes, QString &text)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    QString text = decoder.decode(bytes);
+    QString decoded = decoder.decode(bytes);
     if (decoder.hasError())
-        return std::nullopt;
-    return text;
+        return false;
+    text = std::move(decoded);
+    return true;
 }
 
 } // namespace
@@ -110,11 +111,7 @@ bool JsonByteCursor::readString(QString &text)
         text = QString::fromLatin1(raw);
         return true;
     }
-    auto decoded = decodeUtf8(raw);
-    if (!decoded)
-        return false;
-    text = std::move(*decoded);
-    return true;
+    return decodeUtf8(raw, text);
 }
 
 // Called at the first backslash of the string that starts at `start`; the
@@ -164,11 +161,7 @@ bool JsonByteCursor::readEscapedString(const char *start, QString &text)
             return false;
         }
     }
-    auto decoded = decodeUtf8(utf8);
-    if (!decoded)
-        return false;
-    text = std::move(*decoded);
-    return true;
+    return decodeUtf8(utf8, text);
 }
 
 bool JsonByteCursor::readInteger(qint64 &number)
