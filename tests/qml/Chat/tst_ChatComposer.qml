@@ -20,8 +20,16 @@ Item {
 
     // Other text items the focus can be in: which of them the composer's keys act in.
     TextEdit {
-        id: plainTextView
+        id: answerText
         y: 40
+        width: 200
+        height: 20
+        readOnly: true
+        text: "an answer"
+    }
+    TextEdit {
+        id: otherTextEditor
+        y: 100
         width: 200
         height: 20
     }
@@ -169,19 +177,21 @@ Item {
             compare(sent.count, 0)
         }
 
-        // The composer's keys act in any plain multi-line text item, never in
-        // the editors that keep their own keys.
+        // The composer's keys act in its editor and in read-only texts such as
+        // answers, never in the editors that keep their own keys.
         function test_returnActsOnlyInPlainTextViews_data() {
             return [
                 { tag: "the composer", view: "composer", sends: true },
-                { tag: "another plain text view", view: "plain", sends: true },
+                { tag: "an answer's text", view: "answer", sends: true },
+                { tag: "another editor", view: "editor", sends: false },
                 { tag: "a single-line field", view: "field", sends: false },
                 { tag: "the inline message editor", view: "inline", sends: false },
                 { tag: "the code editor", view: "code", sends: false },
             ]
         }
         function test_returnActsOnlyInPlainTextViews(data) {
-            const views = { composer: findChild(card, "composerEditor"), plain: plainTextView, field: otherEditor,
+            const views = { composer: findChild(card, "composerEditor"), answer: answerText, editor: otherTextEditor,
+                            field: otherEditor,
                             inline: inlineEditor, code: codeEditor }
             composer.inputText = "typed in the composer"
             const view = views[data.view]

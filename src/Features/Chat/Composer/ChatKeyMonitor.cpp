@@ -92,11 +92,14 @@ bool ChatKeyMonitor::copySelection()
     return true;
 }
 
+// An editor other than the composer's (the persona files beside the chat,
+// say) keeps Return for its line breaks, as the named ones do.
 bool ChatKeyMonitor::keepsItsOwnKeys(const QQuickItem *focused)
 {
     static constexpr std::array ownKeys{"codeEditorTextView", "commitTextField", "inlineMessageEditorTextView"};
     const QString name = focused->objectName();
     const bool named = std::any_of(ownKeys.begin(), ownKeys.end(),
                                    [&](const char *identifier) { return name == QLatin1String(identifier); });
-    return named || !focused->property("preeditText").toString().isEmpty();
+    const bool otherEditor = !focused->property("readOnly").toBool() && name != QLatin1String("composerEditor");
+    return named || otherEditor || !focused->property("preeditText").toString().isEmpty();
 }

@@ -15,9 +15,9 @@ Q_MOC_INCLUDE("Features/Chat/Markdown/WebViewMarkdownSelectionRegistry.h")
 
 // The chat screen's key handler: while active it sees every key press of its
 // window before the focused item does. Ctrl+C copies a native or a web
-// selection wherever the focus is; the composer's keys act only while a plain
-// multi-line text item has the focus (not the code editor, a single-line
-// field, the inline message editor or an input method composing).
+// selection wherever the focus is; the composer's keys act only while the
+// composer's editor or a read-only multi-line text (an answer) has the focus,
+// never in another editor, a single-line field or while an input method composes.
 class ChatKeyMonitor : public QObject
 {
     Q_OBJECT
