@@ -199,22 +199,17 @@ private Q_SLOTS:
         QCOMPARE(h.composer.pendingMessages()->rowCount(), 0);
     }
 
-    // The queue belongs to a chat: with none active the message goes nowhere,
-    // not into the history, and not out once the run ends.
-    void busyWithoutAnActiveChatClearsTheComposerAndQueuesNothing()
+    // The queue belongs to a chat: with none active there is nothing to hold
+    // the message, so it stays typed rather than being dropped.
+    void busyWithoutAnActiveChatKeepsTheText()
     {
         ComposerHarness h;
         h.dashboard.openSessions.clear();
         h.setBusy(true);
-        h.submit(QStringLiteral("while busy"), {QUrl::fromLocalFile(QStringLiteral("/tmp/a.png"))});
-        QCOMPARE(h.composer.inputText(), QString());
-        QVERIFY(h.composer.attachedFiles().isEmpty());
+        h.submit(QStringLiteral("do not lose me"), {QUrl::fromLocalFile(QStringLiteral("/tmp/a.png"))});
+        QCOMPARE(h.composer.inputText(), QStringLiteral("do not lose me"));
+        QCOMPARE(h.composer.attachedFiles().size(), 1);
         QCOMPARE(h.composer.pendingMessages()->rowCount(), 0);
-        QVERIFY(h.draft().history().entries().isEmpty());
-        h.setBusy(false);
-        h.settle();
-        QVERIFY(h.userTexts().isEmpty());
-        QCOMPARE(h.composer.inputText(), QString());
     }
 
     void textComesBackWhenNoChatCanBeMade()

@@ -453,6 +453,9 @@ void ChatComposerViewModel::sendMessage()
         return;
     const std::optional<QUuid> session = activeSessionId();
     TaskActivityState *tasks = m_chat ? m_chat->taskState() : nullptr;
+    // A busy chat queues the message; without a chat there is no queue, so it stays typed.
+    if (tasks && tasks->isSendingMessage() && !session)
+        return;
     fillComposer({}, {});
     if (tasks && session) {
         if (const std::optional<ChatRunState> stopping = tasks->cancellingRun(*session)) {
@@ -460,7 +463,6 @@ void ChatComposerViewModel::sendMessage()
             return;
         }
     }
-    // Without an active chat there is no queue to take it: the message is dropped.
     if (tasks && tasks->isSendingMessage()) {
         state->pending().enqueue(session, text, attachments);
         state->notifyPendingChanged();
