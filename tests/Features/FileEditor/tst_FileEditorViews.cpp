@@ -66,6 +66,7 @@ private slots:
     void htmlPreviewReadsOnlyItsOwnFolder();
     void codeEditorColoursItsTextAndClosesCleanly();
     void closingUnsavedEditsAsksFirst();
+    void headerToolsTakeTheirPlacesWhenTheNextFileLoads();
 
 private:
     static void show(QQuickView &window, const QString &qml, const QVariantMap &properties);
@@ -233,6 +234,45 @@ FileEditorPanel {}
     QVERIFY(QMetaObject::invokeMethod(dialog->findChild<QObject *>(u"unsavedDiscard"_s), "clicked"));
     QCOMPARE(closes, 1);
     QVERIFY(!panel.showDiscardConfirm());
+}
+
+// The panel's file changes for one that still loads: once its text is in,
+// the mode toggle stands in the row of tools, not over the file's icon.
+void tst_FileEditorViews::headerToolsTakeTheirPlacesWhenTheNextFileLoads()
+{
+    QTemporaryDir folder;
+    writeBytes(folder.filePath(u"report.md"_s), "# Report\n");
+    writeBytes(folder.filePath(u"app.py"_s), "print(1)\n");
+    FileEditorPanelViewModel report(folder.filePath(u"report.md"_s), {});
+    report.load();
+    QTRY_VERIFY(!report.isLoading());
+    FileEditorPanelViewModel code(folder.filePath(u"app.py"_s), {});
+
+    QQuickView window;
+    MarkdownWebContext webContext;
+    show(window, uR"(
+import QtQuick
+import Zorvath.Features.FileEditor
+FileEditorPanel {}
+)"_s, {{u"panel"_s, QVariant::fromValue(&report)}, {u"webContext"_s, QVariant::fromValue(&webContext)}});
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QQuickItem *root = window.rootObject();
+    root->setProperty("panel", QVariant::fromValue(&code));
+    code.load();
+    QTRY_VERIFY(!code.isLoading());
+    QVERIFY(code.offersModeToggle());
+
+    QQuickItem *toggle = findNamed(root, u"modeToggleButton"_s);
+    QQuickItem *name = findNamed(root, u"fileEditorFileName"_s);
+    QQuickItem *find = findNamed(root, u"findButton"_s);
+    QVERIFY(toggle && name && find);
+    QTRY_VERIFY(toggle->isVisible());
+    const auto leftOf = [root](QQuickItem *item) { return item->mapToItem(root, QPointF(0, 0)).x(); };
+    QTRY_VERIFY2(leftOf(toggle) >= leftOf(name) + name->width(),
+                 qPrintable(u"toggle at %1, name ends at %2"_s.arg(leftOf(toggle)).arg(leftOf(name) + name->width())));
+    QVERIFY(leftOf(toggle) + toggle->width() <= leftOf(find));
 }
 
 int main(int argc, char *argv[])
