@@ -1,3 +1,4 @@
+#include "DesignSystem/AppAppearance/AppAppearance.h"
 #include "Features/Chat/Markdown/MarkdownPageScheme.h"
 #include "Features/Chat/Markdown/MarkdownWebContext.h"
 #include "Features/FileEditor/Preview/HtmlPreviewScheme.h"
@@ -66,7 +67,7 @@ private slots:
     void htmlPreviewReadsOnlyItsOwnFolder();
     void codeEditorColoursItsTextAndClosesCleanly();
     void closingUnsavedEditsAsksFirst();
-    void headerToolsTakeTheirPlacesWhenTheNextFileLoads();
+    void markdownPreviewFollowsTheAppearance();
 
 private:
     static void show(QQuickView &window, const QString &qml, const QVariantMap &properties);
@@ -236,43 +237,50 @@ FileEditorPanel {}
     QVERIFY(!panel.showDiscardConfirm());
 }
 
-// The panel's file changes for one that still loads: once its text is in,
-// the mode toggle stands in the row of tools, not over the file's icon.
-void tst_FileEditorViews::headerToolsTakeTheirPlacesWhenTheNextFileLoads()
+// A change of appearance loads the page again in the other palette, and the
+// view says which page it shows until the new one is in.
+void tst_FileEditorViews::markdownPreviewFollowsTheAppearance()
 {
+    AppAppearance *appearance = AppAppearance::shared();
+    appearance->setAppearance(u"light"_s);
     QTemporaryDir folder;
-    writeBytes(folder.filePath(u"report.md"_s), "# Report\n");
-    writeBytes(folder.filePath(u"app.py"_s), "print(1)\n");
-    FileEditorPanelViewModel report(folder.filePath(u"report.md"_s), {});
-    report.load();
-    QTRY_VERIFY(!report.isLoading());
-    FileEditorPanelViewModel code(folder.filePath(u"app.py"_s), {});
+    const QString path = folder.filePath(u"notes.md"_s);
+    writeBytes(path, "# Notes\n\nPack the charger.\n");
+    MarkdownWebContext webContext;
+    FileEditorPanelOperations operations;
+    operations.publishPage = [&webContext](const QString &html) { return webContext.publishPage(html); };
+    FileEditorPanelViewModel panel(path, operations);
+    panel.load();
+    QTRY_VERIFY(!panel.isLoading());
 
     QQuickView window;
-    MarkdownWebContext webContext;
     show(window, uR"(
 import QtQuick
 import Zorvath.Features.FileEditor
 FileEditorPanel {}
-)"_s, {{u"panel"_s, QVariant::fromValue(&report)}, {u"webContext"_s, QVariant::fromValue(&webContext)}});
+)"_s, {{u"panel"_s, QVariant::fromValue(&panel)}, {u"webContext"_s, QVariant::fromValue(&webContext)}});
     if (QTest::currentTestFailed())
         return;
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QQuickItem *root = window.rootObject();
-    root->setProperty("panel", QVariant::fromValue(&code));
-    code.load();
-    QTRY_VERIFY(!code.isLoading());
-    QVERIFY(code.offersModeToggle());
+    QQuickItem *webView = findNamed(window.rootObject(), u"markdownPreviewWebView"_s);
+    QVERIFY(webView);
+    const auto showsItsPage = [webView] {
+        return !webView->property("loading").toBool()
+               && webView->property("shownUrl").toUrl() == webView->property("pageUrl").toUrl();
+    };
+    const auto background = [&] {
+        return runScript(window, webView, u"getComputedStyle(document.body).backgroundColor"_s).toString();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(showsItsPage(), 10000);
+    QCOMPARE(background(), u"rgb(255, 255, 255)"_s);
 
-    QQuickItem *toggle = findNamed(root, u"modeToggleButton"_s);
-    QQuickItem *name = findNamed(root, u"fileEditorFileName"_s);
-    QQuickItem *find = findNamed(root, u"findButton"_s);
-    QVERIFY(toggle && name && find);
-    QTRY_VERIFY(toggle->isVisible());
-    const auto leftOf = [root](QQuickItem *item) { return item->mapToItem(root, QPointF(0, 0)).x(); };
-    QTRY_VERIFY2(leftOf(toggle) >= leftOf(name) + name->width(),
-                 qPrintable(u"toggle at %1, name ends at %2"_s.arg(leftOf(toggle)).arg(leftOf(name) + name->width())));
-    QVERIFY(leftOf(toggle) + toggle->width() <= leftOf(find));
+    const QUrl lightPage = webView->property("pageUrl").toUrl();
+    appearance->setAppearance(u"dark"_s);
+    QVERIFY(webView->property("pageUrl").toUrl() != lightPage);
+    QVERIFY(!showsItsPage());
+    QTRY_VERIFY_WITH_TIMEOUT(showsItsPage(), 10000);
+    QCOMPARE(background(), u"rgb(30, 30, 30)"_s);
+    QVERIFY(runScript(window, webView, u"document.body.innerText"_s).toString().contains(u"Pack the charger."_s));
+    appearance->setAppearance(u"light"_s);
 }
 
 int main(int argc, char *argv[])
