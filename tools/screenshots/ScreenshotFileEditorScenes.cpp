@@ -31,16 +31,8 @@ Rectangle {
     required property FileEditorViewModel editor
     anchors.fill: parent
     color: AppAppearance.controlBackgroundColor
-    Rectangle {
-        id: edge
-        anchors { top: parent.top; bottom: parent.bottom; right: panel.left }
-        width: 1
-        color: AppAppearance.separatorColor
-    }
     FileEditorPanel {
-        id: panel
-        anchors { top: parent.top; bottom: parent.bottom; right: parent.right }
-        width: Math.min(parent.width * 0.6, 620)
+        anchors.fill: parent
         panel: sheet.editor.panel
         webContext: sheet.editor.webContext
     }

@@ -6,6 +6,7 @@
 #include "Features/Dashboard/Window/InspectorColumnState.h"
 #include "Features/Workspace/Inspector/WorkspaceInspectorPaneViewModel.h"
 #include "Features/WorkspaceTree/State/WorkspaceFileTree.h"
+#include "Features/WorkspaceTree/ViewModels/ProjectFilesPanelViewModel.h"
 #include "Features/WorkspaceTree/ViewModels/WorkspaceFilePanelViewModel.h"
 #include "Features/WorkspaceTree/ViewModels/WorkspaceFilePanels.h"
 
@@ -71,6 +72,12 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     AppServices *services = stage.app()->services();
     QPointer<DashboardViewModel> dashboard = services->dashboardViewModel();
     WorkspaceFilePanelViewModel *outputs = services->workspaceFilePanels()->outputs();
+    // The trees outlive a scene: a question or an edit left open by the scene before goes.
+    for (WorkspaceFileTree *tree : {outputs->tree(), services->workspaceFilePanels()->projectFiles()->tree()}) {
+        tree->cancelDelete();
+        tree->cancelRename();
+        tree->cancelNewItem();
+    }
     const QString root = outputs->root().path;
     if (root.isEmpty() || !seed(root))
         co_return std::unexpected(QStringLiteral("could not seed the agent workspace %1").arg(root));

@@ -173,9 +173,13 @@ bool objectMoves(const QObject *object)
         return object->property("moving").toBool();
     if (object->inherits("QQuickLoader") || object->inherits("QQuickImageBase"))
         return object->property("status").toInt() == loadingStatus;
-    // A page in another palette loads again after a change of appearance.
-    if (object->inherits("QQuickWebEngineView"))
-        return object->property("loading").toBool();
+    // A page in another palette loads again after a change of appearance; a
+    // view that names the page it asked for moves until that page is shown.
+    if (object->inherits("QQuickWebEngineView")) {
+        const QVariant asked = object->property("pageUrl");
+        return object->property("loading").toBool()
+               || (asked.isValid() && asked.toUrl() != object->property("shownUrl").toUrl());
+    }
     return false;
 }
 

@@ -53,6 +53,7 @@ Rectangle {
             isExpanded: root.inspector.isExpanded
             onToggleTerminal: root.windowState.terminalOpen = !root.windowState.terminalOpen
             onToggle: root.inspector.toggle()
+            onClose: root.inspector.hide(true)
         }
     }
 }

@@ -170,6 +170,10 @@ public:
     bool isLoadingBudgets() const { return m_isLoadingBudgets; }
     QCoro::Task<> loadBudgets();
     void syncBudgetRules();
+    // The sidebar's settings shortcut: budgets and key billing loaded when
+    // missing, then the billing figure kept for the signed-in account. Run
+    // when the window appears and whenever the shortcut asks for fresh data.
+    QCoro::Task<> preloadSettingsShortcutData();
 
     // Window state.
     DashboardTab selectedTab() const { return m_selectedTab; }
@@ -191,7 +195,8 @@ public:
     Q_INVOKABLE void openSelectedWorkspaceFolder();
     // The window's view came on screen: the chats fill the sidebar when the
     // store has read them, the service is watched until the view is destroyed,
-    // and the recommended extras are offered once the service runs.
+    // the recommended extras are offered once the service runs, and the
+    // settings shortcut's data is loaded before its panel first opens.
     Q_INVOKABLE void windowAppeared(QObject *view);
     // The user closed the error alert.
     Q_INVOKABLE void dismissError();

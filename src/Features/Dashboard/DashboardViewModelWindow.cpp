@@ -67,6 +67,7 @@ void DashboardViewModel::windowAppeared(QObject *view)
         return;
     // The sidebar is built; its chats come in this first frame when the store has read them.
     chatSessionStore()->publishIndexIfRead();
+    preloadSettingsShortcutData();
     if (!m_orvaneService)
         return;
     m_orvaneService->startMonitoring(5.0);

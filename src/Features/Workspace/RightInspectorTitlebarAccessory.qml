@@ -4,6 +4,8 @@ import Zorvath.DesignSystem
 import Zorvath.Localization
 
 // The terminal and inspector buttons at the trailing end of the title bar.
+// Their tooltips say what a click does now; the sidebar button closes the
+// inspector while it counts as open.
 RowLayout {
     id: root
 
@@ -12,21 +14,26 @@ RowLayout {
 
     signal toggleTerminal()
     signal toggle()
+    signal close()
 
     spacing: Units.spacingXS
 
     TitleBarIconButton {
         objectName: "terminalToggle"
         symbol: "terminal"
-        tooltip: I18n.t("workspace.inspector.toggleTerminal")
+        tooltip: root.isTerminalOpen ? I18n.t("dashboard.tooltip.hideTerminal") : I18n.t("dashboard.tooltip.showTerminal")
         isOn: root.isTerminalOpen
         onClicked: root.toggleTerminal()
     }
     TitleBarIconButton {
         objectName: "inspectorToggle"
         symbol: "sidebar.right"
-        tooltip: I18n.t("workspace.inspector.toggle")
-        isOn: root.isExpanded
-        onClicked: root.toggle()
+        tooltip: root.isExpanded ? I18n.t("dashboard.tooltip.hideOutputs") : I18n.t("dashboard.tooltip.showOutputs")
+        onClicked: {
+            if (root.isExpanded)
+                root.close()
+            else
+                root.toggle()
+        }
     }
 }

@@ -15,6 +15,26 @@
 
 using namespace Qt::StringLiterals;
 
+// The account the browser sign-in would have left: tokens and the user id
+// (the kept figure is per user) in the home's secret file, checked at launch.
+struct SignedInAccount
+{
+    SignedInAccount(HostedServiceFixture &service, DashboardHarness &harness)
+    {
+        auto store = std::make_shared<FileSecretStore>(u"com.quorvex.auth"_s, harness.home.filePath(u"secrets.json"_s));
+        const QJsonObject tokens = service.signIn();
+        store->save(u"access_token"_s, tokens.value(u"access_token"_s).toString());
+        store->save(u"refresh_token"_s, tokens.value(u"refresh_token"_s).toString());
+        store->save(u"user_id"_s, u"u-42"_s);
+        auth.setSecretStore(store);
+        membership.setup(&auth);
+        auth.checkOnLaunch();
+    }
+
+    AuthManager auth;
+    MembershipManager membership;
+};
+
 // The sidebar's shortcut menu against the stand-in hosted service, from a fresh home.
 class tst_SettingsShortcutEndToEnd : public QObject
 {
@@ -33,23 +53,12 @@ private Q_SLOTS:
         QVERIFY(service.isRunning());
         DashboardHarness harness;
         DashboardViewModel &dashboard = harness.build();
+        SignedInAccount account(service, harness);
+        QTRY_VERIFY_WITH_TIMEOUT(account.auth.isLoggedIn(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(account.membership.membership().has_value(), 10000);
 
-        auto store = std::make_shared<FileSecretStore>(u"com.quorvex.auth"_s, harness.home.filePath(u"secrets.json"_s));
-        const QJsonObject tokens = service.signIn();
-        store->save(u"access_token"_s, tokens.value(u"access_token"_s).toString());
-        store->save(u"refresh_token"_s, tokens.value(u"refresh_token"_s).toString());
-        // The identity the browser sign-in would have stored; the kept figure is per user.
-        store->save(u"user_id"_s, u"u-42"_s);
-        AuthManager auth;
-        auth.setSecretStore(store);
-        MembershipManager membership;
-        membership.setup(&auth);
-        auth.checkOnLaunch();
-        QTRY_VERIFY_WITH_TIMEOUT(auth.isLoggedIn(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(membership.membership().has_value(), 10000);
-
-        dashboard.setAuthManager(&auth);
-        dashboard.setMembershipManager(&membership);
+        dashboard.setAuthManager(&account.auth);
+        dashboard.setMembershipManager(&account.membership);
         DashboardSidebarState state;
         state.setDashboard(&dashboard);
         DashboardSidebarActions actions;
@@ -71,6 +80,31 @@ private Q_SLOTS:
         dashboard.setMembershipManager(&nextLaunch);
         QCOMPARE(menu->billingSummary(), u"$12.34 / $50.00"_s);
         dashboard.setMembershipManager(nullptr);
+    }
+
+    // The window's appearance loads the figures: the shortcut's panel shows
+    // them when it first opens, without asking for them itself.
+    void windowAppearingLoadsTheShortcutDataBeforeThePanelOpens()
+    {
+        HostedServiceFixture service;
+        QVERIFY(service.isRunning());
+        DashboardHarness harness;
+        DashboardViewModel &dashboard = harness.build();
+        SignedInAccount account(service, harness);
+        QTRY_VERIFY_WITH_TIMEOUT(account.membership.membership().has_value(), 10000);
+        dashboard.setAuthManager(&account.auth);
+        dashboard.setMembershipManager(&account.membership);
+        DashboardSidebarState state;
+        state.setDashboard(&dashboard);
+        const SettingsShortcutMenuViewModel *menu = state.settingsShortcut();
+        QCOMPARE(menu->billingSummary(), u"--"_s);
+        QVERIFY(!account.membership.hasLoadedKeysBilling());
+
+        QObject window;
+        dashboard.windowAppeared(&window);
+        QTRY_COMPARE_WITH_TIMEOUT(menu->billingSummary(), u"$12.34 / $50.00"_s, 10000);
+        QVERIFY(menu->hasBudgetMeter());
+        QVERIFY(SettingsShortcutBillingSnapshotCache::load(u"u-42"_s).has_value());
     }
 };
 

@@ -1,3 +1,4 @@
+#include "DesignSystem/AppAppearance/AppAppearance.h"
 #include "Features/Chat/Markdown/MarkdownPageScheme.h"
 #include "Features/Chat/Markdown/MarkdownWebContext.h"
 #include "Features/FileEditor/Preview/HtmlPreviewScheme.h"
@@ -66,6 +67,7 @@ private slots:
     void htmlPreviewReadsOnlyItsOwnFolder();
     void codeEditorColoursItsTextAndClosesCleanly();
     void closingUnsavedEditsAsksFirst();
+    void markdownPreviewFollowsTheAppearance();
 
 private:
     static void show(QQuickView &window, const QString &qml, const QVariantMap &properties);
@@ -233,6 +235,52 @@ FileEditorPanel {}
     QVERIFY(QMetaObject::invokeMethod(dialog->findChild<QObject *>(u"unsavedDiscard"_s), "clicked"));
     QCOMPARE(closes, 1);
     QVERIFY(!panel.showDiscardConfirm());
+}
+
+// A change of appearance loads the page again in the other palette, and the
+// view says which page it shows until the new one is in.
+void tst_FileEditorViews::markdownPreviewFollowsTheAppearance()
+{
+    AppAppearance *appearance = AppAppearance::shared();
+    appearance->setAppearance(u"light"_s);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"notes.md"_s);
+    writeBytes(path, "# Notes\n\nPack the charger.\n");
+    MarkdownWebContext webContext;
+    FileEditorPanelOperations operations;
+    operations.publishPage = [&webContext](const QString &html) { return webContext.publishPage(html); };
+    FileEditorPanelViewModel panel(path, operations);
+    panel.load();
+    QTRY_VERIFY(!panel.isLoading());
+
+    QQuickView window;
+    show(window, uR"(
+import QtQuick
+import Zorvath.Features.FileEditor
+FileEditorPanel {}
+)"_s, {{u"panel"_s, QVariant::fromValue(&panel)}, {u"webContext"_s, QVariant::fromValue(&webContext)}});
+    if (QTest::currentTestFailed())
+        return;
+    QQuickItem *webView = findNamed(window.rootObject(), u"markdownPreviewWebView"_s);
+    QVERIFY(webView);
+    const auto showsItsPage = [webView] {
+        return !webView->property("loading").toBool()
+               && webView->property("shownUrl").toUrl() == webView->property("pageUrl").toUrl();
+    };
+    const auto background = [&] {
+        return runScript(window, webView, u"getComputedStyle(document.body).backgroundColor"_s).toString();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(showsItsPage(), 10000);
+    QCOMPARE(background(), u"rgb(255, 255, 255)"_s);
+
+    const QUrl lightPage = webView->property("pageUrl").toUrl();
+    appearance->setAppearance(u"dark"_s);
+    QVERIFY(webView->property("pageUrl").toUrl() != lightPage);
+    QVERIFY(!showsItsPage());
+    QTRY_VERIFY_WITH_TIMEOUT(showsItsPage(), 10000);
+    QCOMPARE(background(), u"rgb(30, 30, 30)"_s);
+    QVERIFY(runScript(window, webView, u"document.body.innerText"_s).toString().contains(u"Pack the charger."_s));
+    appearance->setAppearance(u"light"_s);
 }
 
 int main(int argc, char *argv[])

@@ -57,8 +57,9 @@ private Q_SLOTS:
         QQuickWindow window;
         auto *dashboardItem = qobject_cast<QQuickItem *>(view.get());
         dashboardItem->setParentItem(window.contentItem());
-        dashboardItem->setSize(QSizeF(1400, 900));
-        window.resize(1400, 900);
+        // Room for the editor's whole width beside the chat's minimum.
+        dashboardItem->setSize(QSizeF(1600, 900));
+        window.resize(1600, 900);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 

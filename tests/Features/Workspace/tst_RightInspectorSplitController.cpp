@@ -36,9 +36,9 @@ private Q_SLOTS:
         QTest::addColumn<double>("rail");
         QTest::addColumn<bool>("handle");
 
-        QTest::newRow("no room for the minimum beside 360") << 599.0 << 280.0 << 0.0 << false;
-        QTest::newRow("just room for the minimum") << 600.0 << 280.0 << 240.0 << true;
-        QTest::newRow("preference beyond the room") << 1100.0 << 1000.0 << 740.0 << true;
+        QTest::newRow("no room for the minimum beside the chat's 480") << 719.0 << 280.0 << 0.0 << false;
+        QTest::newRow("just room for the minimum") << 720.0 << 280.0 << 240.0 << true;
+        QTest::newRow("preference beyond the room") << 1100.0 << 1000.0 << 620.0 << true;
         QTest::newRow("preference beyond the maximum") << 1400.0 << 1000.0 << 900.0 << true;
         QTest::newRow("below the minimum is raised") << 1400.0 << 100.0 << 240.0 << true;
     }
@@ -58,7 +58,7 @@ private Q_SLOTS:
     void widerWindowBringsBackThePreferredWidth()
     {
         RightInspectorSplitController split;
-        start(split, true, 599, 300);
+        start(split, true, 719, 300);
         QCOMPARE(split.railWidth(), 0.0);
         split.setBoundsWidth(1400);
         QCOMPARE(split.railWidth(), 300.0);

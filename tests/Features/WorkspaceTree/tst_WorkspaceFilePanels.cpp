@@ -5,6 +5,7 @@
 
 #include "Features/WorkspaceTree/ViewModels/ProjectFilesPanelViewModel.h"
 #include "Features/WorkspaceTree/ViewModels/WorkspaceFilePanelViewModel.h"
+#include "Localization/LanguageManager.h"
 #include "TestHome.h"
 
 #include <QAbstractItemModelTester>
@@ -52,23 +53,32 @@ private Q_SLOTS:
         QVERIFY(!panel.tree()->hasEntries());
     }
 
+    // A project shows its own name; the agent's workspace is named in the app's language.
     void projectHeaderNamesTheFolder_data()
     {
+        QTest::addColumn<QString>("language");
         QTest::addColumn<bool>("isProjectBound");
+        QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("subtitle");
-        QTest::newRow("project") << true << u"/work/site"_s;
-        QTest::newRow("agent workspace") << false << u"Agent workspace · /work/site"_s;
+        QTest::newRow("project") << u"en"_s << true << u"site"_s << u"/work/site"_s;
+        QTest::newRow("agent workspace") << u"en"_s << false << u"Agent Workspace"_s << u"Agent workspace · /work/site"_s;
+        QTest::newRow("project in Chinese") << u"zh-Hans"_s << true << u"site"_s << u"/work/site"_s;
+        QTest::newRow("agent workspace in Chinese")
+            << u"zh-Hans"_s << false << u"智能体工作区"_s << u"智能体工作区 · /work/site"_s;
     }
 
     void projectHeaderNamesTheFolder()
     {
+        QFETCH(QString, language);
         QFETCH(bool, isProjectBound);
-        QFETCH(QString, subtitle);
         TestHome home;
+        const QString before = LanguageManager::shared()->selectedLanguage();
+        LanguageManager::shared()->setSelectedLanguage(language);
         ProjectFilesPanelViewModel panel({});
         panel.setRoot({u"site"_s, u"/work/site"_s, isProjectBound});
-        QCOMPARE(panel.rootDisplayName(), u"site"_s);
-        QCOMPARE(panel.rootSubtitle(), subtitle);
+        QTEST(panel.rootDisplayName(), "title");
+        QTEST(panel.rootSubtitle(), "subtitle");
+        LanguageManager::shared()->setSelectedLanguage(before);
     }
 
     void projectFilterReachesFiveLevelsAndSkipsToolFolders()

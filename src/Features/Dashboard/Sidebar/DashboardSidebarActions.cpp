@@ -1,9 +1,6 @@
 #include "Features/Dashboard/Sidebar/DashboardSidebarActions.h"
 
-#include "Core/Auth/AuthManager.h"
-#include "Core/Auth/MembershipManager.h"
 #include "Features/Dashboard/DashboardViewModel.h"
-#include "Features/Settings/Shortcut/SettingsShortcutBillingSnapshot.h"
 #include "Features/Dashboard/Sidebar/SidebarAgentOperations.h"
 #include "Features/Dashboard/Window/DashboardWindowState.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
@@ -238,28 +235,7 @@ void DashboardSidebarActions::selectCreatedAgent(const QString &agentId)
 
 void DashboardSidebarActions::loadSettingsShortcutData()
 {
-    runLoadSettingsShortcutData();
+    if (m_viewModel)
+        m_viewModel->preloadSettingsShortcutData();
 }
 
-QCoro::Task<> DashboardSidebarActions::runLoadSettingsShortcutData()
-{
-    QPointer<DashboardViewModel> viewModel = m_viewModel;
-    if (!viewModel)
-        co_return;
-    if (viewModel->budgetSnapshots().isEmpty()) {
-        auto budgets = viewModel->loadBudgets();
-        co_await std::move(budgets);
-        if (!viewModel)
-            co_return;
-    }
-    QPointer<MembershipManager> membership = viewModel->membershipManager();
-    if (membership && membership->keysBilling().isEmpty()) {
-        auto billing = membership->fetchKeysBilling();
-        co_await std::move(billing);
-        if (!viewModel)
-            co_return;
-    }
-    const AuthManager *auth = viewModel->authManager();
-    SettingsShortcutBillingSnapshot::persistCurrentRemoteValue(membership.data(),
-                                                               auth ? auth->userIdentity() : std::nullopt);
-}

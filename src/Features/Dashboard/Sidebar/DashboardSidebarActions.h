@@ -78,7 +78,6 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> runRemoveAgent(QString agentId);
-    QCoro::Task<> runLoadSettingsShortcutData();
 
     QPointer<DashboardViewModel> m_viewModel;
     SidebarAgentOperations *m_agentOperations = nullptr;

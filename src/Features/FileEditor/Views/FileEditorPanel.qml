@@ -92,102 +92,116 @@ Rectangle {
                 color: AppAppearance.successColor
             }
 
-            RowLayout {
-                visible: root.inEditor
-                spacing: Units.spacingXXS
+            // A positioner, not a layout: the tools that come and go with the
+            // mode and the file's kind take their places at once.
+            Row {
+                objectName: "fileEditorTools"
+                Layout.alignment: Qt.AlignVCenter
+                spacing: Units.spacingS
 
-                EditorIconButton {
-                    objectName: "decreaseFontButton"
-                    symbol: "textformat.size.smaller"
-                    tooltip: I18n.t("workspace.files.decreaseFont")
-                    onClicked: root.panel.decreaseFont()
-                }
-                Text {
-                    Layout.preferredWidth: 18
-                    horizontalAlignment: Text.AlignHCenter
-                    text: String(root.panel.fontSize)
-                    font.family: "monospace"
-                    font.pixelSize: Units.fontCaption
-                    color: AppAppearance.secondaryLabelColor
-                }
-                EditorIconButton {
-                    objectName: "increaseFontButton"
-                    symbol: "textformat.size.larger"
-                    tooltip: I18n.t("workspace.files.increaseFont")
-                    onClicked: root.panel.increaseFont()
-                }
-                EditorIconButton {
-                    objectName: "wordWrapButton"
-                    symbol: "text.word.spacing"
-                    symbolColor: root.panel.wordWrap ? AppAppearance.accentTextColor : AppAppearance.secondaryLabelColor
-                    tooltip: root.panel.wordWrap ? I18n.t("workspace.files.disableWordWrap") : I18n.t("workspace.files.enableWordWrap")
-                    onClicked: root.panel.toggleWordWrap()
-                }
-                Rectangle {
-                    Layout.preferredWidth: 1
-                    Layout.preferredHeight: 16
-                    Layout.leftMargin: Units.spacingXS
-                    Layout.rightMargin: Units.spacingXS
-                    color: AppAppearance.separatorColor
-                }
-            }
+                Row {
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: root.inEditor
+                    spacing: Units.spacingXXS
 
-            EditorIconButton {
-                objectName: "modeToggleButton"
-                visible: root.panel.offersModeToggle
-                symbol: root.inEditor ? "eye" : "chevron.left.forwardslash.chevron.right"
-                tooltip: root.inEditor ? I18n.t("common.action.preview") : I18n.t("workspace.files.viewSource")
-                onClicked: root.panel.toggleMode()
-            }
-            EditorIconButton {
-                objectName: "findButton"
-                symbol: "magnifyingglass"
-                tooltip: I18n.t("workspace.files.findInFile")
-                onClicked: root.panel.find()
-            }
-            EditorIconButton {
-                objectName: "showInFilesButton"
-                visible: root.panel.hasShowInFiles
-                symbol: "sidebar.left"
-                tooltip: I18n.t("workspace.files.showInFiles")
-                onClicked: root.panel.showInFiles()
-            }
-            EditorIconButton {
-                objectName: "revealButton"
-                symbol: "folder"
-                tooltip: I18n.t("workspace.outputs.openInFinder")
-                onClicked: root.panel.revealInFileManager()
-            }
-            EditorIconButton {
-                objectName: "copyContentsButton"
-                symbol: "doc.on.doc"
-                tooltip: I18n.t("workspace.files.copyContents")
-                onClicked: root.panel.copyContents()
-            }
-            ToolButton {
-                id: closeButton
-                objectName: "fileEditorCloseButton"
-                implicitWidth: 24
-                implicitHeight: 24
-                focusPolicy: Qt.NoFocus
-                Accessible.name: I18n.t("catalog.action.close")
-                background: Rectangle {
-                    radius: width / 2
-                    color: closeButton.hovered ? AppAppearance.hoverBackgroundColor : AppAppearance.controlBackgroundColor
-                }
-                contentItem: Item {
-                    SymbolIcon {
-                        anchors.centerIn: parent
-                        width: Units.iconXS
-                        height: Units.iconXS
-                        name: "xmark"
+                    EditorIconButton {
+                        objectName: "decreaseFontButton"
+                        symbol: "textformat.size.smaller"
+                        tooltip: I18n.t("workspace.files.decreaseFont")
+                        onClicked: root.panel.decreaseFont()
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 18
+                        horizontalAlignment: Text.AlignHCenter
+                        text: String(root.panel.fontSize)
+                        font.family: "monospace"
+                        font.pixelSize: Units.fontCaption
                         color: AppAppearance.secondaryLabelColor
                     }
+                    EditorIconButton {
+                        objectName: "increaseFontButton"
+                        symbol: "textformat.size.larger"
+                        tooltip: I18n.t("workspace.files.increaseFont")
+                        onClicked: root.panel.increaseFont()
+                    }
+                    EditorIconButton {
+                        objectName: "wordWrapButton"
+                        symbol: "text.word.spacing"
+                        symbolColor: root.panel.wordWrap ? AppAppearance.accentTextColor : AppAppearance.secondaryLabelColor
+                        tooltip: root.panel.wordWrap ? I18n.t("workspace.files.disableWordWrap") : I18n.t("workspace.files.enableWordWrap")
+                        onClicked: root.panel.toggleWordWrap()
+                    }
+                    Item {
+                        width: 1 + 2 * Units.spacingXS
+                        height: Units.controlHeightS
+                        Rectangle {
+                            anchors.centerIn: parent
+                            width: 1
+                            height: 16
+                            color: AppAppearance.separatorColor
+                        }
+                    }
                 }
-                onClicked: root.panel.requestClose()
-                UnifiedTooltipAnchor {
-                    anchors.fill: parent
-                    title: I18n.t("catalog.action.close")
+
+                EditorIconButton {
+                    objectName: "modeToggleButton"
+                    visible: root.panel.offersModeToggle
+                    symbol: root.inEditor ? "eye" : "chevron.left.forwardslash.chevron.right"
+                    tooltip: root.inEditor ? I18n.t("common.action.preview") : I18n.t("workspace.files.viewSource")
+                    onClicked: root.panel.toggleMode()
+                }
+                EditorIconButton {
+                    objectName: "findButton"
+                    symbol: "magnifyingglass"
+                    tooltip: I18n.t("workspace.files.findInFile")
+                    onClicked: root.panel.find()
+                }
+                EditorIconButton {
+                    objectName: "showInFilesButton"
+                    visible: root.panel.hasShowInFiles
+                    symbol: "sidebar.left"
+                    tooltip: I18n.t("workspace.files.showInFiles")
+                    onClicked: root.panel.showInFiles()
+                }
+                EditorIconButton {
+                    objectName: "revealButton"
+                    symbol: "folder"
+                    tooltip: I18n.t("workspace.outputs.openInFinder")
+                    onClicked: root.panel.revealInFileManager()
+                }
+                EditorIconButton {
+                    objectName: "copyContentsButton"
+                    symbol: "doc.on.doc"
+                    tooltip: I18n.t("workspace.files.copyContents")
+                    onClicked: root.panel.copyContents()
+                }
+                ToolButton {
+                    id: closeButton
+                    objectName: "fileEditorCloseButton"
+                    anchors.verticalCenter: parent.verticalCenter
+                    implicitWidth: 24
+                    implicitHeight: 24
+                    focusPolicy: Qt.NoFocus
+                    Accessible.name: I18n.t("catalog.action.close")
+                    background: Rectangle {
+                        radius: width / 2
+                        color: closeButton.hovered ? AppAppearance.hoverBackgroundColor : AppAppearance.controlBackgroundColor
+                    }
+                    contentItem: Item {
+                        SymbolIcon {
+                            anchors.centerIn: parent
+                            width: Units.iconXS
+                            height: Units.iconXS
+                            name: "xmark"
+                            color: AppAppearance.secondaryLabelColor
+                        }
+                    }
+                    onClicked: root.panel.requestClose()
+                    UnifiedTooltipAnchor {
+                        anchors.fill: parent
+                        title: I18n.t("catalog.action.close")
+                    }
                 }
             }
         }

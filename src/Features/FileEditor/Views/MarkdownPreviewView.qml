@@ -19,8 +19,17 @@ Item {
         anchors.fill: parent
         // The web engine's profile type is not in the linter's type information.
         profile: root.webContext.profile // qmllint disable type
+        // The page asked for and the last one loaded in full: they differ while
+        // a page in the other palette is on its way, after a change of appearance.
+        property url pageUrl: root.panel.markdownPageUrl(root.panel.content, AppAppearance.isDark)
+        property url shownUrl
+
         backgroundColor: AppAppearance.windowBackgroundColor
-        url: root.panel.markdownPageUrl(root.panel.content, AppAppearance.isDark)
+        url: webView.pageUrl
+        onLoadingChanged: info => {
+            if (info.status === WebEngineLoadingInfo.LoadSucceededStatus)
+                webView.shownUrl = info.url
+        }
 
         settings.javascriptCanOpenWindows: false
         settings.localContentCanAccessFileUrls: false

@@ -28,7 +28,9 @@ class RightInspectorSplitController : public QObject
     Q_PROPERTY(bool isSidebarContentFrozen READ isSidebarContentFrozen NOTIFY sidebarContentFrozenChanged)
 
 public:
-    static constexpr double contentMinWidth = 360;
+    // The chat beside the inspector keeps room for its composer and a readable
+    // line; the inspector narrows, then closes, first.
+    static constexpr double contentMinWidth = 480;
     static constexpr double layoutEpsilon = 0.5;
     static constexpr std::chrono::milliseconds animationDuration{300};
 

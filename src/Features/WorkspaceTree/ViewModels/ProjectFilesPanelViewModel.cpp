@@ -34,6 +34,11 @@ void ProjectFilesPanelViewModel::setSelectedFilePath(const QString &path)
     m_tree->setSelectedFilePath(path);
 }
 
+QString ProjectFilesPanelViewModel::rootDisplayName() const
+{
+    return m_root.isProjectBound ? m_root.displayName : I18n::t(QStringLiteral("workspace.files.agentWorkspace"));
+}
+
 QString ProjectFilesPanelViewModel::rootSubtitle() const
 {
     if (m_root.isProjectBound)

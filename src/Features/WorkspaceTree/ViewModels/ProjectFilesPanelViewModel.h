@@ -34,7 +34,8 @@ public:
     WorkspaceSidebarRoot root() const { return m_root; }
     void setSelectedFilePath(const QString &path);
 
-    QString rootDisplayName() const { return m_root.displayName; }
+    // A project's name, or the agent workspace's in the app's language.
+    QString rootDisplayName() const;
     // A project's folder path, or the workspace's path in a sentence.
     QString rootSubtitle() const;
     bool isProjectBound() const { return m_root.isProjectBound; }
