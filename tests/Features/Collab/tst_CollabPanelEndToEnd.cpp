@@ -15,6 +15,8 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickTextDocument>
+#include <QTextDocument>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 
@@ -30,10 +32,12 @@ bool isShown(QQuickItem *root, const QString &name)
     return item && item->isVisible() && item->height() > 0;
 }
 
-QString textOf(QQuickItem *root, const QString &name)
+// A rich text item's text as the user reads it.
+QString shownPlainText(QQuickItem *root, const QString &name)
 {
     QQuickItem *item = findVisibleItem(root, name);
-    return item ? item->property("text").toString() : QString();
+    auto *document = item ? item->property("textDocument").value<QQuickTextDocument *>() : nullptr;
+    return document ? document->textDocument()->toPlainText() : QString();
 }
 
 // Every visible text below the item, joined by line feeds.
@@ -118,7 +122,8 @@ private Q_SLOTS:
         QVERIFY(!isShown(panel, u"approvalCard"_s));
         QVERIFY(isShown(panel, u"cancelAllButton"_s));
         QTRY_VERIFY_WITH_TIMEOUT(isShown(panel, u"resultBlock"_s), 150000);
-        QCOMPARE(textOf(panel, u"resultText"_s), *h.vm().collabEngine()->session()->finalResult);
+        QCOMPARE(shownPlainText(panel, u"resultText"_s).simplified(),
+                 h.vm().collabEngine()->session()->finalResult->simplified());
         QTRY_VERIFY(!isShown(panel, u"cancelAllButton"_s));
         qputenv("TMPDIR", previousTemporary);
     }
