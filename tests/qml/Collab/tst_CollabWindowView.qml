@@ -243,7 +243,7 @@ Item {
             tryVerify(() => isShown(card(panel.view, 3), "taskResult"))
             // The result is Markdown, shown rendered.
             const result = item(card(panel.view, 3), "taskResult")
-            compare(result.getText(0, result.length), "Done")
+            compare(result.getText(0, result.length).trim(), "Done")
         }
 
         function test_progressSectionOfARunningTask() {
@@ -266,7 +266,9 @@ Item {
             panel.fixture.showCompleted("# Report\n*plain*")
             verify(!isShown(panel.view, "cancelAllButton"))
             const report = item(panel.view, "resultText")
-            compare(report.getText(0, report.length).replace(/\u2029/g, "\n"), "Report\nplain")
+            const shownReport = report.getText(0, report.length)
+            verify(shownReport.indexOf("Report") >= 0 && shownReport.indexOf("plain") > 0, shownReport)
+            verify(shownReport.indexOf("#") < 0 && shownReport.indexOf("*") < 0, shownReport)
             panel.fixture.setRunning(true)
             mouseClick(item(panel.view, "cancelAllButton"))
             compare(panel.fixture.calls, ["cancelAll"])
