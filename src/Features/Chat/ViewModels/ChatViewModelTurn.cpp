@@ -4,10 +4,10 @@
 
 #include "Core/Gateway/GatewayChatEventStream.h"
 #include "Core/Gateway/GatewayClient.h"
-#include "Features/Chat/Composer/CollabRoutingSource.h"
 #include "Features/Attachments/Services/AttachmentProcessor.h"
 #include "Features/Attachments/Services/ImageReviewBatchStore.h"
 #include "Features/Chat/ChatLog.h"
+#include "Features/Chat/Composer/CollabRoutingSource.h"
 #include "Features/Chat/Models/ChatSessionKeys.h"
 #include "Features/Chat/Services/ChatGatewayPort.h"
 #include "Features/Chat/Services/LocalImageReviewBatchRunner.h"

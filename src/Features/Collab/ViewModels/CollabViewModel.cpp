@@ -3,9 +3,9 @@
 #include "Core/Command/AgentTurn.h"
 #include "Features/Chat/Models/ChatMessage.h"
 #include "Features/Collab/Commander/CommanderAgent.h"
+#include "Features/Collab/Services/CollabLog.h"
 #include "Features/Collab/Services/ProgressMonitor.h"
 #include "Platform/AtomicJsonFile.h"
-#include "Platform/PhaseLog.h"
 #include "Platform/TextBoundaries.h"
 
 #include <QDir>
@@ -25,12 +25,6 @@ constexpr int runTimeoutMarginSeconds = 30;
 QString folderNamePart(QString text)
 {
     return text.replace(u'/', u'-').replace(u'\\', u'-').replace(u':', u'-').replace(u'\n', u' ');
-}
-
-const PhaseLog &historyLog()
-{
-    static const PhaseLog instance("Collab");
-    return instance;
 }
 
 bool isPlainFolderName(const QString &name)
@@ -148,7 +142,7 @@ void CollabViewModel::loadSessionHistory()
         const auto session = opened ? CollabSession::decode(file.readAll())
                                     : std::expected<CollabSession, QString>(std::unexpected(file.errorString()));
         if (!session) {
-            historyLog().warning(QStringLiteral("session_history_unreadable"),
+            collabPhaseLog().warning(QStringLiteral("session_history_unreadable"),
                                  {{QStringLiteral("file"), fileName}, {QStringLiteral("error"), session.error()}});
             unreadable.append({fileName, session.error()});
             continue;

@@ -16,7 +16,6 @@
 #include "Features/Collab/Services/WavePlanner.h"
 #include "Localization/I18n.h"
 #include "Platform/AtomicJsonFile.h"
-#include "Platform/PhaseLog.h"
 
 #include <QCoro/QCoroTimer>
 #include <QDir>
@@ -28,12 +27,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const PhaseLog &executionLog()
-{
-    static const PhaseLog instance("Collab");
-    return instance;
-}
 
 std::optional<QString> readExecutionTextFile(const QString &path)
 {
@@ -297,9 +290,9 @@ QCoro::Task<SubtaskResult> CollabViewModel::executeOneSubtask(CollabSubTask task
     result.elapsed = double(start.msecsTo(now())) / 1000.0;
 
     for (const TaskFolder::RescueFailure &failure : TaskFolder::rescueStrayFiles(*folder)) {
-        executionLog().warning(u"rescue_stray_file"_s, {{u"task"_s, QString::number(task.id)},
-                                                        {u"name"_s, failure.name},
-                                                        {u"error"_s, failure.reason}});
+        collabPhaseLog().warning(u"rescue_stray_file"_s, {{u"task"_s, QString::number(task.id)},
+                                                          {u"name"_s, failure.name},
+                                                          {u"error"_s, failure.reason}});
         result.strayFilesLeft.append(failure.name + u" ("_s + failure.reason + u')');
     }
     const bool productsChanged = TaskFolder::hasNewOrChangedEntries(before, TaskFolder::artifactSnapshot(*folder));
