@@ -137,6 +137,8 @@ Column {
         }
         Item {
             width: parent.width
+            // No empty line while there is neither progress nor a plan summary.
+            visible: progress.visible || root.viewModel.summary !== ""
             implicitHeight: Math.max(progress.implicitHeight, summary.implicitHeight)
             Text {
                 id: progress
