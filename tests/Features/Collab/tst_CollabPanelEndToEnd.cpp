@@ -114,6 +114,10 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(isShown(panel, u"approvalCard"_s), 60000);
         QTRY_VERIFY(isShown(panel, u"confirmButton"_s));
         QVERIFY(isShown(panel, u"requirementsSummary"_s));
+        // What the user reads is the commander's answer, never the app's own prompt.
+        const QString shown = shownTexts(panel);
+        QVERIFY2(!shown.contains(u"只输出 JSON"_s) && !shown.contains(u"[Your Role]"_s), qPrintable(shown));
+        QCOMPARE(pages.collabPanel()->summary(), u"Plan for: Write a short guide to tea"_s);
 
         QQuickItem *confirm = findVisibleItem(panel, u"confirmButton"_s);
         QTest::mouseClick(&window, Qt::LeftButton, {}, confirm->mapToScene(QPointF(confirm->width() / 2,
