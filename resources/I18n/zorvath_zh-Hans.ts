@@ -41,6 +41,10 @@
     <context>
         <name>ChatViewModel</name>
         <message>
+            <source>No response from AI.</source>
+            <translation>AI 没有回复。</translation>
+        </message>
+        <message>
             <source>Task started over an hour ago and result is no longer recoverable. Please re-send.</source>
             <translation>任务开始已超过一小时，结果已无法恢复。请重新发送。</translation>
         </message>

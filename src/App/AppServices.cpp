@@ -125,17 +125,11 @@ StoppedRunIsolationOutcome isolateStoppedRun(const QString &sessionKey, const QS
     return StoppedRunIsolationOutcome::failure(outcome.message);
 }
 
-// The chat layer sits below the core's transcripts and the session
-// operations: a stopped run is cut off the transcript, and a rewound message
-// is sent again through the chat.
+// The chat layer sits below the core's transcripts: a stopped run is cut off
+// the transcript by the session operations.
 void connectChatToTranscripts(DashboardViewModel *dashboard)
 {
-    ChatViewModel *chat = dashboard->chatViewModel();
-    chat->setStoppedRunIsolator(&isolateStoppedRun);
-    QObject::connect(dashboard, &DashboardViewModel::rewindResendRequested, chat,
-                     [chat](const QString &text, const QList<QUrl> &attachments) {
-                         chat->sendChatMessage(text, attachments);
-                     });
+    dashboard->chatViewModel()->setStoppedRunIsolator(&isolateStoppedRun);
 }
 
 // The batch run drives the chat controller, so it sits above the chat layer

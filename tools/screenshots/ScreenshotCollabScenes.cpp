@@ -6,11 +6,20 @@
 #include "Features/Dashboard/DashboardPages.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Dashboard/Window/DashboardWindowState.h"
+#include "Localization/I18n.h"
+
+using namespace Qt::StringLiterals;
 
 namespace ScreenshotCollabScenes {
 namespace {
 
 using Result = ScreenshotStage::Result;
+
+// What the user and the commander wrote, in the language the scene is shown in.
+QString scene(const char16_t *english, const char16_t *chinese)
+{
+    return QString::fromUtf16(I18n::currentLocaleIdentifier().startsWith(u"zh"_s) ? chinese : english);
+}
 
 CollabSession session(const QString &id, const QString &description, CollabPhase phase, int daysAgo)
 {
@@ -41,29 +50,29 @@ QList<DecomposeStage> stages(const QStringList &labels, DecomposeStage::Status s
 
 QList<CollabSession> history()
 {
-    CollabSession report = session(QStringLiteral("collab-3"), QStringLiteral("Write the release notes for 2.4 and the migration guide"),
+    CollabSession report = session(QStringLiteral("collab-3"), scene(u"Write the release notes for 2.4 and the migration guide", u"编写 2.4 版发布说明和迁移指南"),
                                    CollabPhase::Completed, 1);
-    report.subtasks = {subtask(1, QStringLiteral("Collect changes"), {CollabTaskStatus::Kind::completed, {}}),
-                       subtask(2, QStringLiteral("Draft notes"), {CollabTaskStatus::Kind::completed, {}}),
-                       subtask(3, QStringLiteral("Review"), {CollabTaskStatus::Kind::skipped, {}})};
-    CollabSession running = session(QStringLiteral("collab-2"), QStringLiteral("Port the settings page to the new layout"),
+    report.subtasks = {subtask(1, scene(u"Collect changes", u"收集变更"), {CollabTaskStatus::Kind::completed, {}}),
+                       subtask(2, scene(u"Draft notes", u"起草说明"), {CollabTaskStatus::Kind::completed, {}}),
+                       subtask(3, scene(u"Review", u"审阅"), {CollabTaskStatus::Kind::skipped, {}})};
+    CollabSession running = session(QStringLiteral("collab-2"), scene(u"Port the settings page to the new layout", u"将设置页迁移到新布局"),
                                     CollabPhase::Executing, 2);
-    running.subtasks = {subtask(1, QStringLiteral("Layout"), {CollabTaskStatus::Kind::completed, {}}),
-                        subtask(2, QStringLiteral("Bindings"), {CollabTaskStatus::Kind::pending, {}})};
+    running.subtasks = {subtask(1, scene(u"Layout", u"布局"), {CollabTaskStatus::Kind::completed, {}}),
+                        subtask(2, scene(u"Bindings", u"绑定"), {CollabTaskStatus::Kind::pending, {}})};
     return {report, running,
-            session(QStringLiteral("collab-1"), QStringLiteral("Plan the next sprint"), CollabPhase::AwaitingApproval, 4)};
+            session(QStringLiteral("collab-1"), scene(u"Plan the next sprint", u"规划下一个迭代"), CollabPhase::AwaitingApproval, 4)};
 }
 
 CollabPanelState clarifying()
 {
     CollabPanelState state;
-    state.session = session(QStringLiteral("collab-4"), QStringLiteral("Add a dark mode to the reader app"),
+    state.session = session(QStringLiteral("collab-4"), scene(u"Add a dark mode to the reader app", u"为阅读器应用添加深色模式"),
                             CollabPhase::Clarifying, 0);
     state.phase = CollabPhase::Clarifying;
     state.clarifyHistory = {
-        {0, QStringLiteral("commander"), QStringLiteral("Should the dark mode follow the system setting, or be a switch of its own?")},
-        {1, QStringLiteral("user"), QStringLiteral("Follow the system, with a switch in the settings to override it.")},
-        {2, QStringLiteral("commander"), QStringLiteral("Which screens matter most: the library, the reader, or both?")},
+        {0, QStringLiteral("commander"), scene(u"Should the dark mode follow the system setting, or be a switch of its own?", u"深色模式应跟随系统设置，还是单独提供开关？")},
+        {1, QStringLiteral("user"), scene(u"Follow the system, with a switch in the settings to override it.", u"跟随系统，并在设置中提供开关覆盖。")},
+        {2, QStringLiteral("commander"), scene(u"Which screens matter most: the library, the reader, or both?", u"哪些页面最重要：书库、阅读器，还是两者？")},
     };
     state.sessionHistory = history();
     return state;
@@ -71,15 +80,15 @@ CollabPanelState clarifying()
 
 QList<CollabSubTask> plan()
 {
-    CollabSubTask tokens = subtask(1, QStringLiteral("Define the dark colour tokens"), {});
+    CollabSubTask tokens = subtask(1, scene(u"Define the dark colour tokens", u"定义深色颜色变量"), {});
     tokens.agentId = QStringLiteral("ui-designer");
     tokens.needsRecruit = true;
-    CollabSubTask reader = subtask(2, QStringLiteral("Apply the tokens to the reader"), {});
+    CollabSubTask reader = subtask(2, scene(u"Apply the tokens to the reader", u"将颜色变量应用到阅读器"), {});
     reader.role = QStringLiteral("frontend");
     reader.dependsOn = {1};
-    CollabSubTask toggle = subtask(3, QStringLiteral("Add the settings switch"), {});
+    CollabSubTask toggle = subtask(3, scene(u"Add the settings switch", u"添加设置开关"), {});
     toggle.dependsOn = {1, 2};
-    CollabSubTask check = subtask(4, QStringLiteral("Check contrast on every screen"), {});
+    CollabSubTask check = subtask(4, scene(u"Check contrast on every screen", u"检查每个页面的对比度"), {});
     check.agentId = QStringLiteral("qa-reviewer");
     return {tokens, reader, toggle, check};
 }
@@ -89,13 +98,14 @@ CollabPanelState awaitingApproval()
     CollabPanelState state = clarifying();
     state.phase = CollabPhase::AwaitingApproval;
     state.session->phase = CollabPhase::AwaitingApproval;
-    state.session->summary = QStringLiteral("4 steps, 2 agents");
-    state.session->taskContext = QStringLiteral(
-        "Dark mode follows the system setting; a switch in the settings overrides it. The library and the reader "
-        "both need it, and every text keeps a contrast of at least 4.5:1.");
-    state.clarifyHistory.append({3, QStringLiteral("user"), QStringLiteral("Both, the reader first.")});
-    state.researchStages = stages(CollabViewModel::researchStageLabels, DecomposeStage::Status::completed);
-    state.decomposeStages = stages(CollabViewModel::decomposeStageLabels, DecomposeStage::Status::completed);
+    state.session->summary = scene(u"4 steps, 2 agents", u"4 个步骤，2 个 Agent");
+    state.session->taskContext = scene(
+        u"Dark mode follows the system setting; a switch in the settings overrides it. The library and the reader "
+        u"both need it, and every text keeps a contrast of at least 4.5:1.",
+        u"深色模式跟随系统设置，设置中的开关可以覆盖。书库和阅读器都需要，所有文字的对比度至少为 4.5:1。");
+    state.clarifyHistory.append({3, QStringLiteral("user"), scene(u"Both, the reader first.", u"都需要，先做阅读器。")});
+    state.researchStages = stages(CollabViewModel::researchStageLabels(), DecomposeStage::Status::completed);
+    state.decomposeStages = stages(CollabViewModel::decomposeStageLabels(), DecomposeStage::Status::completed);
     state.session->subtasks = plan();
     return state;
 }
@@ -109,10 +119,10 @@ CollabPanelState running()
     state.clarifyHistory.clear();
     QList<CollabSubTask> tasks = plan();
     tasks[0].status.kind = CollabTaskStatus::Kind::completed;
-    tasks[0].result = QStringLiteral("Tokens written to theme/dark.json.");
+    tasks[0].result = scene(u"Tokens written to theme/dark.json.", u"颜色变量已写入 theme/dark.json。");
     tasks[0].elapsedTime = 184.2;
     tasks[1].status.kind = CollabTaskStatus::Kind::inProgress;
-    tasks[2].status = CollabTaskStatus::failed(QStringLiteral("The agent stopped after the time-out."));
+    tasks[2].status = CollabTaskStatus::failed(scene(u"The agent stopped after the time-out.", u"Agent 在超时后停止。"));
     tasks[2].elapsedTime = 1200;
     state.session->subtasks = tasks;
     state.progressText = QStringLiteral("1/4");
@@ -124,7 +134,7 @@ CollabPanelState running()
     live.startTime = QDateTime::currentDateTime().addSecs(-95);
     live.outputLineCount = 48;
     live.lastOutputTime = QDateTime::currentDateTime();
-    live.agentProgress = QStringLiteral("Reading reader/ReaderView.qml\nReplacing 14 colour literals\nUpdating the page header");
+    live.agentProgress = scene(u"Reading reader/ReaderView.qml\nReplacing 14 colour literals\nUpdating the page header", u"读取 reader/ReaderView.qml\n替换 14 处颜色常量\n更新页眉");
     live.discoveredFiles = {QStringLiteral("reader/ReaderView.qml"), QStringLiteral("reader/PageHeader.qml")};
     state.taskProgress.insert(2, live);
     return state;
@@ -143,12 +153,14 @@ CollabPanelState completed()
     state.taskProgress.clear();
     for (CollabSubTask &task : state.session->subtasks) {
         task.status = {CollabTaskStatus::Kind::completed, {}};
-        task.result = task.result.value_or(QStringLiteral("Done."));
+        task.result = task.result.value_or(scene(u"Done.", u"已完成。"));
     }
     state.progressText = QStringLiteral("4/4");
-    state.session->finalResult = QStringLiteral(
-        "## Dark mode\n\nThe reader and the library follow the system appearance; Settings > Appearance overrides it.\n"
-        "- 2 new colour tokens files\n- 31 literals replaced\n- every text checked at 4.5:1 or more");
+    state.session->finalResult = scene(
+        u"## Dark mode\n\nThe reader and the library follow the system appearance; Settings > Appearance overrides it.\n\n"
+        u"- 2 new colour tokens files\n- 31 literals replaced\n- every text checked at 4.5:1 or more",
+        u"## 深色模式\n\n阅读器和书库跟随系统外观；可在 设置 > 外观 中覆盖。\n\n"
+        u"- 新增 2 个颜色变量文件\n- 替换 31 处常量\n- 所有文字的对比度均不低于 4.5:1");
     return state;
 }
 
@@ -160,6 +172,7 @@ CollabPanelState stateOf(Scene scene)
     case Scene::History: {
         CollabPanelState state;
         state.sessionHistory = history();
+        state.unreadableSessions = {{QStringLiteral("collab-0/session.json"), QStringLiteral("not a JSON object")}};
         return state;
     }
     case Scene::Clarifying:

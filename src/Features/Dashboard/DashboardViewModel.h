@@ -403,8 +403,6 @@ Q_SIGNALS:
     void rewindErrorChanged();
     void composerPrefillChanged();
     void sessionsRestoredChanged();
-    // A rewound message's edited text, to be sent as a new turn of the active chat.
-    void rewindResendRequested(const QString &text, const QList<QUrl> &attachments);
 
 private:
     // The length of a title derived from a chat's first message.

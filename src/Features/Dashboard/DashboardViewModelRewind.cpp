@@ -1,6 +1,7 @@
 #include "Features/Dashboard/DashboardViewModel.h"
 
 #include "Features/Chat/State/ChatRuntimeState.h"
+#include "Features/Chat/ViewModels/ChatViewModel.h"
 #include "Features/Sessions/Transcripts/TranscriptRewind.h"
 #include "Platform/HomeDirectory.h"
 
@@ -136,7 +137,7 @@ QCoro::Task<> DashboardViewModel::performRewind(QString agentId, QUuid sessionId
     if (resend.isEmpty())
         setComposerPrefill(message.content);
     else
-        Q_EMIT rewindResendRequested(resend, message.attachments);
+        m_chatViewModel->sendChatMessage(resend, message.attachments);
 }
 
 QCoro::Task<bool> DashboardViewModel::waitForRunsToEnd(QUuid sessionId)

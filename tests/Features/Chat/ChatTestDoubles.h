@@ -3,6 +3,7 @@
 #include "Core/Gateway/GatewayChatEventHub.h"
 #include "Core/Gateway/GatewayChatEventStream.h"
 #include "Core/Gateway/GatewayClient.h"
+#include "Features/Chat/Composer/CollabRoutingSource.h"
 #include "Features/Chat/Services/ChatGatewayPort.h"
 #include "Features/Chat/ViewModels/ChatControllerLinks.h"
 #include "Features/Chat/ViewModels/ChatNavigationPort.h"
@@ -13,6 +14,8 @@
 #include <QList>
 #include <QSet>
 #include <QStringList>
+
+#include <QCoro/QCoroTimer>
 
 #include <deque>
 #include <functional>
@@ -130,6 +133,25 @@ private:
     }
 };
 
+// A collaboration whose commander answers with the scripted reply after one
+// turn of the event loop.
+class FakeCollaboration : public QObject, public CollabRoutingSource
+{
+public:
+    bool running = true;
+    std::optional<QString> reply;
+    QStringList handed;
+
+    std::optional<ChatSubmissionRules::CollabSnapshot> routingSnapshot() const override { return std::nullopt; }
+    bool isRunning() const override { return running; }
+    QCoro::Task<std::optional<QString>> handleUserMessage(QString text) override
+    {
+        handed << text;
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        co_return reply;
+    }
+};
+
 // The dashboard as the chat core sees it: chats kept in memory.
 class FakeDashboard : public ChatNavigationPort, public ChatSessionFiles, public ChatNotices
 {
@@ -168,7 +190,7 @@ public:
             openSessions.insert(agentId, QUuid::createUuid());
         return selectedSessionId(agentId);
     }
-    QObject *collabViewModel() const override { return nullptr; }
+    QObject *collabViewModel() const override { return collab; }
     std::optional<QString> gatewaySessionId(const QUuid &sessionId) override { return gatewayIds.value(sessionId); }
     void recordGatewaySessionId(const QString &id, const QUuid &sessionId) override { gatewayIds.insert(sessionId, id); }
 
@@ -182,6 +204,7 @@ public:
     QStringList successes;
     // Chats made by ensureActiveSessionId, when the agent had none open.
     bool createsSessions = true;
+    QObject *collab = nullptr;
 
     QCoro::Task<> waitUntilLoaded(QUuid) override { co_return; }
     QCoro::Task<std::optional<QString>> prepareTranscriptForSend(QString, QList<ChatTranscriptTurn> priorTurns,

@@ -290,6 +290,67 @@ private Q_SLOTS:
         }
     }
 
+    void commanderMessageDuringACollaboration_data()
+    {
+        QTest::addColumn<QString>("agent");
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QVariant>("reply"); // invalid: the collaboration answers none
+        QTest::addColumn<bool>("handedOff");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("reply shown") << "commander" << true << "How far along?" << QVariant("Half done.") << true
+                                     << "Half done.";
+        QTest::newRow("no reply") << "commander" << true << "How far along?" << QVariant() << true
+                                  << "No response from AI.";
+        QTest::newRow("empty reply stays empty") << "commander" << true << "skip 2" << QVariant("") << true << "";
+        QTest::newRow("slash command goes to the core") << "commander" << true << "/status" << QVariant("x") << false
+                                                        << "";
+        QTest::newRow("no collaboration running") << "commander" << false << "hi" << QVariant("x") << false << "";
+        QTest::newRow("another agent") << "main" << true << "hi" << QVariant("x") << false << "";
+    }
+    void commanderMessageDuringACollaboration()
+    {
+        QFETCH(QString, agent);
+        QFETCH(bool, running);
+        QFETCH(QString, text);
+        QFETCH(QVariant, reply);
+        QFETCH(bool, handedOff);
+        QFETCH(QString, shown);
+        TurnFixture t;
+        FakeCollaboration collab;
+        collab.running = running;
+        collab.reply = reply.isValid() ? std::optional(reply.toString()) : std::nullopt;
+        t.dashboard.collab = &collab;
+        t.dashboard.agent = agent;
+        t.dashboard.createsSessions = !handedOff;
+        const QList<QUrl> attachments{QUrl::fromLocalFile(t.home.writeFile("note.txt", "x"))};
+
+        if (!handedOff) {
+            t.dashboard.openSessions.insert(agent, t.sessionId);
+            t.chat.sendChatMessage(text, attachments);
+            QTRY_COMPARE(t.gateway->count("chat.send"), 1);
+            QVERIFY(collab.handed.isEmpty());
+            return;
+        }
+        t.chat.sendChatMessage(text, attachments);
+        QVERIFY(t.tasks().isSendingMessage());
+        QTRY_COMPARE(t.runtime().messages(agent).size(), 2);
+        const QList<ChatMessage> messages = t.runtime().messages(agent);
+        QCOMPARE(collab.handed, QStringList{text});
+        QCOMPARE(messages[0].role, ChatMessage::ChatRole::user);
+        QCOMPARE(messages[0].content, text);
+        QVERIFY(messages[0].attachments.isEmpty());
+        QVERIFY(!messages[0].idempotencyKey);
+        QCOMPARE(messages[1].role, ChatMessage::ChatRole::assistant);
+        QCOMPARE(messages[1].content, shown);
+        QCOMPARE(messages[1].agentId, std::optional<QString>(agent));
+        QCOMPARE(messages[1].taskStatus, ChatMessage::TaskStatus::completed);
+        QVERIFY(!t.tasks().isSendingMessage());
+        QVERIFY(t.gateway->calls.isEmpty());
+        QVERIFY(t.tasks().runsByMessageId().isEmpty());
+        QVERIFY(!t.dashboard.openSessions.contains(agent));
+    }
+
     void notConnectedFailsWithTheConnectError()
     {
         TurnFixture t;

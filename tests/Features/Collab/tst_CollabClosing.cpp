@@ -4,6 +4,7 @@
 #include "Features/Collab/Services/ClosingPrompts.h"
 #include "Features/Collab/Services/Deliverables.h"
 #include "Features/Collab/ViewModels/CollabViewModel.h"
+#include "Localization/LanguageManager.h"
 
 #include <QCoro/QCoroTask>
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QScopeGuard>
 
 #include <sys/stat.h>
 
@@ -188,8 +190,16 @@ private Q_SLOTS:
 
         const QString prompt = Deliverables::readmePrompt(session, entries, folders.of());
         QCOMPARE(prompt, QString::fromUtf8(readBytes(QStringLiteral(COLLAB_GOLDEN_DIR "/readme-prompt.txt"))));
+        // In Chinese the message is the design's own text; folders stand a blank line apart.
+        LanguageManager &language = *LanguageManager::shared();
+        const auto restore = qScopeGuard([&language, previous = language.selectedLanguage()] {
+            language.setSelectedLanguage(previous);
+        });
+        language.setSelectedLanguage(u"zh-Hans"_s);
         QCOMPARE(Deliverables::message(u"/d"_s, entries),
-                 u"交付文件已汇总至：\n/d\n\n📁 task-3-a-b-c/\n   - guide.md\n   - img\n📁 task-4-A thirty character l/\n   - notes.md"_s);
+                 u"交付文件已汇总至：\n/d\n\n📁 task-3-a-b-c/\n   - guide.md\n   - img\n\n📁 task-4-A thirty character l/\n   - notes.md"_s);
+        language.setSelectedLanguage(u"en"_s);
+        QVERIFY(Deliverables::message(u"/d"_s, entries).startsWith(u"Deliverables gathered in:\n/d\n\n"_s));
     }
 
     // A link is copied as a link, never as the folder it points at, and a
@@ -259,7 +269,7 @@ private Q_SLOTS:
         QStringList texts;
         for (const ChatMessage &message : posted)
             texts << message.content;
-        QCOMPARE(texts.mid(texts.size() - 2), (QStringList{u"项目未产出交付文件。"_s, u"All done."_s}));
+        QCOMPARE(texts.mid(texts.size() - 2), (QStringList{u"The project produced no deliverables."_s, u"All done."_s}));
         QVERIFY(QFileInfo(CollabViewModel::collabDirPath(session.id) + u"/deliverables"_s).isDir());
     }
 };

@@ -3,6 +3,7 @@
 #include "Features/Chat/Models/ChatMessage.h"
 #include "Features/Collab/Services/StatusReport.h"
 #include "Features/Collab/ViewModels/CollabViewModel.h"
+#include "Localization/LanguageManager.h"
 
 #include <QCoro/QCoroTask>
 #include <QCoro/QCoroTimer>
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <QScopeGuard>
 
 #include <chrono>
 #include <functional>
@@ -321,6 +323,12 @@ private Q_SLOTS:
         QFETCH(QString, agent);
         QFETCH(bool, addSucceeds);
         QFETCH(QStringList, messages);
+        // The design gives these texts in Chinese only: the Chinese tables keep them word for word.
+        LanguageManager &language = *LanguageManager::shared();
+        const auto restore = qScopeGuard([&language, previous = language.selectedLanguage()] {
+            language.setSelectedLanguage(previous);
+        });
+        language.setSelectedLanguage(u"zh-Hans"_s);
         Harness h;
         h.start({controlTask(1, CollabTaskStatus::Kind::failed)});
         const auto subtaskAnswer = h.answer;
@@ -390,7 +398,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!h.vm->isRunning());
         QCOMPARE(h.status(2), Kind::completed);
         QCOMPARE(h.reportTurns(), 1);
-        QCOMPARE(h.postedTexts().filter(u"交付文件"_s).size(), 1); // delivered, or nothing to deliver
+        QCOMPARE(h.postedTexts().filter(u"deliverables"_s, Qt::CaseInsensitive).size(), 1); // delivered, or nothing to deliver
     }
 
     void skippingTheLastOpenSubTaskCloses()

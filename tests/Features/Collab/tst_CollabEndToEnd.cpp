@@ -101,7 +101,7 @@ private Q_SLOTS:
         const CollabSession &session = *collab->session();
         QCOMPARE(session.subtasks.size(), 2);
         QVERIFY(session.taskContext.startsWith(u"Task: Write a short guide to tea. Answers: Green tea, for beginners"_s));
-        QVERIFY(commanderTexts(h).last().startsWith(u"Task decomposed into 2 subtasks\uff1a\n#1 Draft outline [Generic]"_s));
+        QVERIFY(commanderTexts(h).last().startsWith(u"Task decomposed into 2 subtasks:\n#1 Draft outline [Generic]"_s));
 
         // The answer went to the commander with the dialogue before it, in the
         // collaboration's own conversation.
@@ -177,7 +177,7 @@ private Q_SLOTS:
         QVERIFY(deliverables.exists(u"task-1-Draft outline/result.md"_s));
         QVERIFY(!deliverables.exists(u"task-2-Write the document"_s));
         QVERIFY(fileContents(deliverables.filePath(u"README.md"_s)).startsWith("# Deliverables"));
-        const qsizetype deliveredBefore = commanderTextsStartingWith(h, u"交付文件已汇总至："_s).size();
+        const qsizetype deliveredBefore = commanderTextsStartingWith(h, u"Deliverables gathered in:"_s).size();
         QCOMPARE(deliveredBefore, 1);
 
         collab->retryTask(2);
@@ -187,7 +187,7 @@ private Q_SLOTS:
         QVERIFY(closingReports(h).last().contains(u"Overall: 2/2 tasks completed."_s));
         QVERIFY(deliverables.exists(u"task-2-Write the document/result.md"_s));
         QVERIFY(fileContents(deliverables.filePath(u"README.md"_s)).contains("task-2-Write the document"));
-        QCOMPARE(commanderTextsStartingWith(h, u"交付文件已汇总至："_s).size(), deliveredBefore + 1);
+        QCOMPARE(commanderTextsStartingWith(h, u"Deliverables gathered in:"_s).size(), deliveredBefore + 1);
         qputenv("TMPDIR", previousTemporary);
     }
 };

@@ -1,6 +1,7 @@
 #include "TestHome.h"
 
 #include "Features/Chat/Models/ChatMessage.h"
+#include "Features/Collab/Services/WavePlanner.h"
 #include "Features/Collab/ViewModels/CollabViewModel.h"
 
 #include <QCoro/QCoroTask>
@@ -265,44 +266,54 @@ private Q_SLOTS:
         QTest::addColumn<bool>("hasOutputMd");
         QTest::addColumn<QStringList>("artifacts");
         QTest::addColumn<QStringList>("leftBeside");
+        QTest::addColumn<QStringList>("unmoved"); // reported in the run
         using Status = SubtaskResult::Status;
         const QStringList none;
 
         QTest::newRow("summary by the agent") << none << QStringList{u"output.md=Done."_s, u"artifacts/a.md=x"_s}
                                               << std::optional(u"ok"_s) << Status::completed << true
-                                              << QStringList{u"a.md"_s} << none;
+                                              << QStringList{u"a.md"_s} << none << none;
         QTest::newRow("products without summary") << none << QStringList{u"artifacts/a.md=x"_s} << std::optional(u"ok"_s)
-                                                  << Status::completed << false << QStringList{u"a.md"_s} << none;
+                                                  << Status::completed << false << QStringList{u"a.md"_s} << none << none;
         QTest::newRow("summary of only line breaks")
             << none << QStringList{u"output.md=\n\n"_s, u"artifacts/a.md=x"_s} << std::optional(u"ok"_s)
-            << Status::completed << false << QStringList{u"a.md"_s} << none;
+            << Status::completed << false << QStringList{u"a.md"_s} << none << none;
         QTest::newRow("stray product moved in") << none << QStringList{u"result.md=x"_s, u"src/"_s} << std::optional(u"ok"_s)
-                                                << Status::completed << false << QStringList{u"result.md"_s, u"src"_s} << none;
+                                                << Status::completed << false << QStringList{u"result.md"_s, u"src"_s} << none << none;
         QTest::newRow("reserved and hidden names stay")
             << QStringList{u"progress-history.md=old try"_s}
             << QStringList{u"progress.md=plan"_s, u".notes=x"_s} << std::optional(u"I could not finish."_s)
-            << Status::incomplete << false << none << QStringList{u".notes"_s};
+            << Status::incomplete << false << none << QStringList{u".notes"_s} << none;
         QTest::newRow("text only") << none << none << std::optional(u"I could not finish."_s) << Status::incomplete << false
-                                   << none << none;
-        QTest::newRow("no answer") << none << none << std::optional<QString>() << Status::failed << false << none << none;
-        QTest::newRow("blank answer") << none << none << std::optional(u" \n "_s) << Status::failed << false << none << none;
+                                   << none << none << none;
+        QTest::newRow("no answer") << none << none << std::optional<QString>() << Status::failed << false << none << none << none;
+        QTest::newRow("blank answer") << none << none << std::optional(u" \n "_s) << Status::failed << false << none << none << none;
         QTest::newRow("only hidden products") << none << QStringList{u"artifacts/.cache=x"_s} << std::optional<QString>()
-                                              << Status::failed << false << none << none;
+                                              << Status::failed << false << none << none << none;
         QTest::newRow("an earlier attempt's products behind a timed-out turn")
             << QStringList{u"artifacts/old.md=x"_s} << none
             << std::optional(u"partial\nError: agent run timed out after 60s"_s) << Status::incomplete << false
-            << QStringList{u"old.md"_s} << none;
+            << QStringList{u"old.md"_s} << none << none;
         QTest::newRow("an earlier product rewritten") << QStringList{u"artifacts/old.md=x"_s}
                                                       << QStringList{u"artifacts/old.md=longer"_s} << std::optional(u"ok"_s)
-                                                      << Status::completed << false << QStringList{u"old.md"_s} << none;
+                                                      << Status::completed << false << QStringList{u"old.md"_s} << none << none;
         QTest::newRow("a stray replaces an earlier product")
             << QStringList{u"artifacts/result.md=old"_s} << QStringList{u"result.md=new"_s} << std::optional(u"ok"_s)
-            << Status::completed << false << QStringList{u"result.md"_s} << none;
+            << Status::completed << false << QStringList{u"result.md"_s} << none << none;
         QTest::newRow("a stray link moves as a link") << none << QStringList{u"link->$OUT"_s} << std::optional(u"ok"_s)
-                                                      << Status::completed << false << QStringList{u"link"_s} << none;
+                                                      << Status::completed << false << QStringList{u"link"_s} << none << none;
         QTest::newRow("artifacts as a link is not entered")
             << QStringList{u"artifacts->$OUT"_s} << QStringList{u"result.md=x"_s} << std::optional(u"ok"_s)
-            << Status::incomplete << false << none << QStringList{u"result.md"_s};
+            << Status::incomplete << false << none << QStringList{u"result.md"_s} << QStringList{u"result.md"_s};
+        QTest::newRow("a stray folder replaces an earlier folder")
+            << QStringList{u"artifacts/src/old.js=x"_s} << QStringList{u"src/new.js=y"_s} << std::optional(u"ok"_s)
+            << Status::completed << false << QStringList{u"src"_s} << none << none;
+        QTest::newRow("a stray file replaces an earlier folder")
+            << QStringList{u"artifacts/out/a.txt=x"_s} << QStringList{u"out=file"_s} << std::optional(u"ok"_s)
+            << Status::completed << false << QStringList{u"out"_s} << none << none;
+        QTest::newRow("a stray folder replaces an earlier file")
+            << QStringList{u"artifacts/site=file"_s} << QStringList{u"site/index.html=y"_s} << std::optional(u"ok"_s)
+            << Status::completed << false << QStringList{u"site"_s} << none << none;
     }
 
     void evaluation()
@@ -346,6 +357,17 @@ private Q_SLOTS:
         }
         if (QTest::currentDataTag() == u"a stray replaces an earlier product"_s)
             QCOMPARE(readBytes(QDir(folder).filePath(u"artifacts/result.md"_s)), QByteArray("new"));
+        if (QTest::currentDataTag() == u"a stray folder replaces an earlier folder"_s)
+            QCOMPARE(QDir(folder + u"/artifacts/src"_s).entryList(QDir::Files), QStringList{u"new.js"_s});
+        if (QTest::currentDataTag() == u"a stray file replaces an earlier folder"_s)
+            QCOMPARE(readBytes(QDir(folder).filePath(u"artifacts/out"_s)), QByteArray("file"));
+
+        QFETCH(QStringList, unmoved);
+        QCOMPARE(result.strayFilesLeft.size(), unmoved.size());
+        for (qsizetype i = 0; i < unmoved.size(); ++i)
+            QVERIFY2(result.strayFilesLeft.at(i).startsWith(unmoved.at(i) + u" ("_s), qPrintable(result.strayFilesLeft.at(i)));
+        const QString message = WavePlanner::resultMessage(h.vm->session()->subtasks.first(), result);
+        QCOMPARE(message.contains(u"Not moved into artifacts: "_s), !unmoved.isEmpty());
     }
 
     void theTurnCarriesTheProtocolAndRunsInItsFolder()
@@ -443,8 +465,8 @@ private Q_SLOTS:
         for (const CollabSubTask &task : h.vm->session()->subtasks)
             QVERIFY(!task.needsRecruit);
         const QStringList texts = h.postedTexts();
-        QVERIFY(texts.contains(u"Recruiting 1 expert agents from market..."_s));
-        QVERIFY(texts.contains(u"Team ready: 1 existing agents, 1 recruitment failed (using generic agent), starting task execution..."_s));
+        QVERIFY(texts.contains(u"Recruiting 1 expert agent from market..."_s));
+        QVERIFY(texts.contains(u"Team ready: 1 existing agent, 1 recruitment failed (using generic agent), starting task execution..."_s));
         QVERIFY(texts.filter(u"Task assignments:"_s).first().contains(u"#2 Brew → main (Brewer)\n#3 Taste → main ← depends on #2"_s));
         QVERIFY(!QFileInfo::exists(h.home.filePath(u".orvane/workspace-tea-expert/IDENTITY.md"_s)));
         // No persona files and no model for an agent the core did not add.

@@ -267,6 +267,31 @@ private Q_SLOTS:
         QCOMPARE(rows.at(1).value(u"showsProgress"_s).toBool(), false);
     }
 
+    // A collaboration whose file could not be read is listed by its file
+    // name after the readable ones, counted, and cannot be opened.
+    void unreadableCollaborationsAreListed()
+    {
+        PanelHarness harness;
+        int switches = 0;
+        harness.state.sessionHistory = {sessionWith(u"Fix"_s, CollabPhase::Completed)};
+        harness.state.unreadableSessions = {{u"collab-2/session.json"_s, u"not a JSON object"_s}};
+        CollabPanelActions actions;
+        actions.switchToSession = [&switches](const CollabSession &) { ++switches; };
+        harness.panel.present(harness.state, actions);
+
+        QCOMPARE(harness.panel.historyCount(), 2);
+        const QList<QVariantMap> &rows = harness.panel.history()->rows();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.at(0).value(u"isUnreadable"_s).toBool(), false);
+        QCOMPARE(rows.at(1).value(u"isUnreadable"_s).toBool(), true);
+        QCOMPARE(rows.at(1).value(u"taskDescription"_s).toString(), u"Unreadable: collab-2/session.json"_s);
+        QCOMPARE(rows.at(1).value(u"menuLabel"_s).toString(), u"Unreadable: collab-2/session.json"_s);
+        harness.panel.switchToSession(rows.at(1).value(u"sessionId"_s).toString());
+        QCOMPARE(switches, 0);
+        harness.panel.switchToSession(u"collab-1"_s);
+        QCOMPARE(switches, 1);
+    }
+
     void rowsModelRefreshesByKey()
     {
         QObject owner;

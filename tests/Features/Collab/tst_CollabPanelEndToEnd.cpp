@@ -15,6 +15,8 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickTextDocument>
+#include <QTextDocument>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 
@@ -30,10 +32,12 @@ bool isShown(QQuickItem *root, const QString &name)
     return item && item->isVisible() && item->height() > 0;
 }
 
-QString textOf(QQuickItem *root, const QString &name)
+// A rich text item's text as the user reads it.
+QString shownPlainText(QQuickItem *root, const QString &name)
 {
     QQuickItem *item = findVisibleItem(root, name);
-    return item ? item->property("text").toString() : QString();
+    auto *document = item ? item->property("textDocument").value<QQuickTextDocument *>() : nullptr;
+    return document ? document->textDocument()->toPlainText() : QString();
 }
 
 // Every visible text below the item, joined by line feeds.
@@ -110,6 +114,10 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(isShown(panel, u"approvalCard"_s), 60000);
         QTRY_VERIFY(isShown(panel, u"confirmButton"_s));
         QVERIFY(isShown(panel, u"requirementsSummary"_s));
+        // What the user reads is the commander's answer, never the app's own prompt.
+        const QString shown = shownTexts(panel);
+        QVERIFY2(!shown.contains(u"只输出 JSON"_s) && !shown.contains(u"[Your Role]"_s), qPrintable(shown));
+        QCOMPARE(pages.collabPanel()->summary(), u"Plan for: Write a short guide to tea"_s);
 
         QQuickItem *confirm = findVisibleItem(panel, u"confirmButton"_s);
         QTest::mouseClick(&window, Qt::LeftButton, {}, confirm->mapToScene(QPointF(confirm->width() / 2,
@@ -118,7 +126,8 @@ private Q_SLOTS:
         QVERIFY(!isShown(panel, u"approvalCard"_s));
         QVERIFY(isShown(panel, u"cancelAllButton"_s));
         QTRY_VERIFY_WITH_TIMEOUT(isShown(panel, u"resultBlock"_s), 150000);
-        QCOMPARE(textOf(panel, u"resultText"_s), *h.vm().collabEngine()->session()->finalResult);
+        QCOMPARE(shownPlainText(panel, u"resultText"_s).simplified(),
+                 h.vm().collabEngine()->session()->finalResult->simplified());
         QTRY_VERIFY(!isShown(panel, u"cancelAllButton"_s));
         qputenv("TMPDIR", previousTemporary);
     }

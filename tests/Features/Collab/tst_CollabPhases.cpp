@@ -24,7 +24,7 @@ const QString plan = uR"(Here is the plan:
  {"id": 1, "title": "Outline", "agent": null, "role": "writer", "prompt": "Outline it.", "depends_on": []},
  {"id": 2, "title": "Write", "agent": "editor", "prompt": "Write it.", "depends_on": [1], "needs_recruit": true}]}
 ```)"_s;
-const QString fallbackStart = u"\u8bf7\u63cf\u8ff0\u4e00\u4e0b\u4f60\u5bf9\u8fd9\u4e2a\u4efb\u52a1"_s;
+const QString fallbackStart = u"Please describe what you expect of this task"_s;
 
 // A controller over the test home whose commander is scripted.
 struct Harness
@@ -201,7 +201,7 @@ private Q_SLOTS:
         QCOMPARE(session.summary, u"Two steps"_s);
         QCOMPARE(session.subtasks.size(), 2);
         QVERIFY(session.subtasks.at(1).needsRecruit);
-        QCOMPARE(h.postedTexts().last(), u"Task decomposed into 2 subtasks (1 require expert recruitment)\uff1a\n"
+        QCOMPARE(h.postedTexts().last(), u"Task decomposed into 2 subtasks (1 requires expert recruitment):\n"
                                          u"#1 Outline [Generic]\n#2 Write [Recruit]\n\n"
                                          u"Please confirm (type 'ok' or 'go') or continue discussing to adjust."_s);
         QVERIFY(h.postedTexts().contains(u"Starting task decomposition..."_s));
@@ -295,7 +295,7 @@ private Q_SLOTS:
         QTest::newRow("aliases")
             << std::optional(uR"({"plan": "P", "steps": [{"name": "N", "instructions": "I", "dependsOn": [], "id": "7"}]})"_s)
             << 1 << u"P"_s;
-        QTest::newRow("an empty object") << std::optional(uR"({"tasks": [{}]})"_s) << 1 << u"\u4efb\u52a1\u62c6\u89e3"_s;
+        QTest::newRow("an empty object") << std::optional(uR"({"tasks": [{}]})"_s) << 1 << u"Task breakdown"_s;
         QTest::newRow("tolerant, empty list") << std::optional(uR"({"plan": "P", "steps": []})"_s) << -1
                                               << u"Failed to decompose task"_s;
         QTest::newRow("a top-level array") << std::optional(uR"([{"id": 1}])"_s) << -1 << u"Failed to decompose task"_s;
@@ -329,12 +329,12 @@ private Q_SLOTS:
             QCOMPARE(task.prompt, u"I"_s);
             QVERIFY(!task.agentId);
         }
-        if (summary == u"\u4efb\u52a1\u62c6\u89e3"_s) {
-            QCOMPARE(session.subtasks.first().title, u"\u5b50\u4efb\u52a1 1"_s);
+        if (summary == u"Task breakdown"_s) {
+            QCOMPARE(session.subtasks.first().title, u"Sub-task 1"_s);
             QCOMPARE(session.subtasks.first().prompt, u"\u5b50\u4efb\u52a1 1"_s);
         }
         if (subtasks == 0)
-            QVERIFY(h.postedTexts().last().startsWith(u"Task decomposed into 0 subtasks\uff1a\n"_s));
+            QVERIFY(h.postedTexts().last().startsWith(u"Task decomposed into 0 subtasks:\n"_s));
     }
 
     void repeatedIdsAndUnreachableDependencies()
@@ -407,13 +407,13 @@ private Q_SLOTS:
         h.commander.pauseMs = 50;
         h.start(u"Write a tea guide"_s, {questions});
         QTest::qWait(150);
-        QVERIFY(!h.postedTexts().contains(u"\u6b63\u5728\u8bc4\u4f30\u4efb\u52a1\u590d\u6742\u5ea6..."_s));
+        QVERIFY(!h.postedTexts().contains(u"Assessing the task's complexity..."_s));
 
         h.commander.pauseMs = 400;
         h.answer(u"Green tea"_s, {readyReply, plan});
-        QVERIFY(h.postedTexts().contains(u"\u6b63\u5728\u8bc4\u4f30\u4efb\u52a1\u590d\u6742\u5ea6..."_s));
-        QVERIFY(h.postedTexts().contains(u"\u6b63\u5728\u5339\u914d\u5408\u9002\u7684 Agent..."_s));
-        QCOMPARE(h.postedTexts().count(u"\u786e\u8ba4\u662f\u5426\u9700\u8981\u66f4\u591a\u4fe1\u606f..."_s), 1);
+        QVERIFY(h.postedTexts().contains(u"Assessing the task's complexity..."_s));
+        QVERIFY(h.postedTexts().contains(u"Matching suitable agents..."_s));
+        QCOMPARE(h.postedTexts().count(u"Checking whether more information is needed..."_s), 1);
     }
 
     void aRestartedSequencePostsNothingOfTheOldOne()

@@ -238,8 +238,8 @@ private Q_SLOTS:
         // Closing: the verdict, the gathered products with their README, the report last.
         const QStringList texts = h.postedTexts();
         QVERIFY(texts.contains(u"🔍 Starting auto-verification..."_s));
-        QVERIFY(!texts.filter(u"🔍 验证结果：\n✅ 通过：#1 Outline"_s).isEmpty());
-        QVERIFY(texts.at(texts.size() - 2).startsWith(u"交付文件已汇总至：\n"_s + folder.filePath(u"deliverables"_s)));
+        QVERIFY(!texts.filter(u"🔍 Verification result:\n✅ 通过：#1 Outline"_s).isEmpty());
+        QVERIFY(texts.at(texts.size() - 2).startsWith(u"Deliverables gathered in:\n"_s + folder.filePath(u"deliverables"_s)));
         QVERIFY(texts.last().contains(u"Overall: 3/3 tasks completed."_s));
         QCOMPARE(h.vm->session()->finalResult, std::optional(texts.last()));
         QVERIFY(h.home.readFile(u".orvane/workspace-commander/"_s + collabId + u"/deliverables/README.md"_s).startsWith("# Deliverables"));

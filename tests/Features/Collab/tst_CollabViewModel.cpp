@@ -120,6 +120,11 @@ private Q_SLOTS:
         h.store(sessionAt(u"collab-20260302-093000"_s, march.addDays(1)));
         h.store(sessionAt(u"collab-20260228-093000"_s, march.addDays(-1)));
         h.home.writeFile(u".orvane/workspace-commander/collab-broken/session.json"_s, "{\"id\": ");
+        // One sub-task without its dependencies spoils only its own collaboration.
+        CollabSession badTask = sessionAt(u"collab-20260303-093000"_s, march.addDays(2));
+        badTask.subtasks = {subtask(1, u"Outline"_s, std::nullopt, std::nullopt)};
+        h.home.writeFile(u".orvane/workspace-commander/collab-20260303-093000/session.json"_s,
+                         badTask.encoded().replace("\"dependsOn\"", "\"dependsOnX\""));
         h.home.writeFile(u".orvane/workspace-commander/collab-empty/notes.md"_s, "no session here");
         h.home.writeFile(u".orvane/workspace-commander/other-20260303/session.json"_s,
                          sessionAt(u"other-20260303"_s, march.addDays(2)).encoded());
@@ -129,6 +134,12 @@ private Q_SLOTS:
         for (const CollabSession &session : vm.sessionHistory())
             ids << session.id;
         QCOMPARE(ids, (QStringList{u"collab-20260302-093000"_s, u"collab-20260301-093000"_s, u"collab-20260228-093000"_s}));
+        QStringList unreadable;
+        for (const UnreadableSessionFile &file : vm.unreadableSessions()) {
+            unreadable << file.fileName;
+            QVERIFY(!file.reason.isEmpty());
+        }
+        QCOMPARE(unreadable, (QStringList{u"collab-20260303-093000/session.json"_s, u"collab-broken/session.json"_s}));
 
         CollabSession earlier = vm.sessionHistory().at(1);
         earlier.phase = CollabPhase::Executing;
@@ -140,11 +151,40 @@ private Q_SLOTS:
         QCOMPARE(vm.clarifyHistoryNextId(), 6);
         QCOMPARE(vm.clarifyHistory().size(), 3);
         QCOMPARE(vm.sessionHistory().size(), 2); // never the current one
+        QCOMPARE(vm.unreadableSessions().size(), 2);
         QCOMPARE(CollabSession::decode(h.sessionFile(earlier.id)).value(), earlier);
         const auto snapshot = vm.routingSnapshot();
         QVERIFY(snapshot);
         QCOMPARE(snapshot->phase, u"executing"_s);
         QVERIFY(!snapshot->isRunning);
+    }
+
+    // The earlier collaboration starts with empty checklists, and a monitor
+    // pass of the one left behind reads nothing of its folder.
+    void switchingLeavesNothingOfTheCollaborationBefore()
+    {
+        Harness h;
+        CollabViewModel &vm = h.build();
+        CollabSubTask running = subtask(1, u"Outline"_s, std::nullopt, std::nullopt);
+        running.status.kind = CollabTaskStatus::Kind::inProgress;
+        CollabSession current = sessionAt(u"collab-20260301-093000"_s, march);
+        current.subtasks = {running};
+        vm.setSession(current);
+        vm.startStagedMessages({}, true, true);
+        QVERIFY(!vm.researchStages().isEmpty());
+        QVERIFY(!vm.decomposeStages().isEmpty());
+        h.home.writeFile(u".orvane/workspace-commander/collab-20260301-093000/task-1-Outline-main/progress.md"_s,
+                         "step 1 of the old run");
+
+        CollabSession earlier = sessionAt(u"collab-20260228-093000"_s, march.addDays(-1));
+        earlier.subtasks = {running};
+        QSignalSpy stages(&vm, &CollabViewModel::stagesChanged);
+        vm.switchToSession(earlier);
+        QVERIFY(vm.researchStages().isEmpty());
+        QVERIFY(vm.decomposeStages().isEmpty());
+        QCOMPARE(stages.size(), 1);
+        vm.refreshTaskProgress(current.id);
+        QVERIFY(vm.taskProgress().isEmpty());
     }
 
     void anUnlistableWorkspaceGivesAnEmptyHistory()

@@ -1,8 +1,8 @@
 #include "CoreTranscriptFixture.h"
 #include "DashboardHarness.h"
 #include "Features/Chat/Models/ChatRunState.h"
+#include "Features/Collab/ViewModels/CollabViewModel.h"
 
-#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -12,43 +12,53 @@ namespace {
 struct RewindHarness
 {
     DashboardHarness dashboard;
+    QString agent;
     QUuid chatId = QUuid::createUuid();
     ChatMessage first = DashboardHarness::user(QStringLiteral("alpha"));
     ChatMessage firstReply = DashboardHarness::reply(QStringLiteral("ok"));
     ChatMessage second = DashboardHarness::user(QStringLiteral("beta"));
     ChatMessage secondReply = DashboardHarness::reply(QStringLiteral("ok"));
+    QString sessions; // relative to the home
     QString sessionsDir;
     QByteArray transcript = CoreTranscriptFixture::header("s1") + CoreTranscriptFixture::userLine("u0", "alpha")
                             + CoreTranscriptFixture::replyLine("a0", "ok") + CoreTranscriptFixture::userLine("u1", "beta")
                             + CoreTranscriptFixture::replyLine("a1", "ok");
 
-    RewindHarness()
+    explicit RewindHarness(const QString &agentId = QStringLiteral("main"))
+        : agent(agentId)
     {
         DashboardViewModel &vm = dashboard.build();
         vm.setTimings({200, 120, 10, 0.01, 1, 150});
-        vm.setSelectedAgentId(QStringLiteral("main"));
-        dashboard.nav().setSelectedSessionIdByAgent({{QStringLiteral("main"), chatId}});
+        vm.setSelectedAgentId(agent);
+        dashboard.nav().setSelectedSessionIdByAgent({{agent, chatId}});
         second.attachments = {QUrl::fromLocalFile(QStringLiteral("/tmp/a.png"))};
-        dashboard.chat().setMessages(QStringLiteral("main"), live());
-        sessionsDir = dashboard.home.filePath(".orvane/agents/main/sessions");
-        dashboard.home.writeFile(".orvane/agents/main/sessions/s1.jsonl", transcript);
-        const QString key = DashboardViewModel::chatSessionKey(QStringLiteral("main"), std::nullopt, chatId);
-        dashboard.home.writeFile(".orvane/agents/main/sessions/sessions.json",
+        dashboard.chat().setMessages(agent, live());
+        sessions = ".orvane/agents/" + agent + "/sessions";
+        sessionsDir = dashboard.home.filePath(sessions);
+        dashboard.home.writeFile(sessions + "/s1.jsonl", transcript);
+        const QString key = DashboardViewModel::chatSessionKey(agent, std::nullopt, chatId);
+        dashboard.home.writeFile(sessions + "/sessions.json",
                                  QJsonDocument(QJsonObject{{key, QJsonObject{{"sessionId", "s1"}}}}).toJson());
     }
     QList<ChatMessage> live() const { return {first, firstReply, second, secondReply}; }
+    // True once the chat holds the two first messages and a resent turn of `text`.
+    bool resent(const QString &text)
+    {
+        const QList<ChatMessage> messages = dashboard.chat().messages(agent);
+        return messages.size() == 4 && messages[0].id == first.id && messages[2].content == text;
+    }
     QList<QUuid> liveIds()
     {
         QList<QUuid> ids;
-        for (const ChatMessage &message : dashboard.chat().messages(QStringLiteral("main")))
+        for (const ChatMessage &message : dashboard.chat().messages(agent))
             ids.append(message.id);
         return ids;
     }
-    QByteArray currentTranscript() const { return dashboard.home.readFile(".orvane/agents/main/sessions/s1.jsonl"); }
+    QByteArray currentTranscript() const { return dashboard.home.readFile(sessions + "/s1.jsonl"); }
     ChatRunState runningTurn() const
     {
         ChatRunState run;
-        run.identity = {QUuid::createUuid(), QStringLiteral("main"), chatId};
+        run.identity = {QUuid::createUuid(), agent, chatId};
         run.startedAt = QDateTime::currentDateTimeUtc();
         return run;
     }
@@ -88,7 +98,6 @@ private slots:
     void blankReplacementCutsAndHandsTheTextBack()
     {
         RewindHarness h;
-        QSignalSpy resend(&h.dashboard.vm(), &DashboardViewModel::rewindResendRequested);
         h.dashboard.vm().setRewindError(QStringLiteral("earlier failure"));
         h.dashboard.vm().rewindToMessage(h.second.id.toString(), QStringLiteral("  \n"));
         QTRY_COMPARE(h.dashboard.vm().composerPrefill(), QStringLiteral("beta"));
@@ -96,19 +105,35 @@ private slots:
         QCOMPARE(h.liveIds(), (QList<QUuid>{h.first.id, h.firstReply.id}));
         QCOMPARE(h.currentTranscript(), h.transcript.left(h.transcript.indexOf("{\"id\":\"u1\"")));
         QCOMPARE(QDir(h.sessionsDir).entryList({"s1.jsonl.rewind.*"}).size(), 1);
-        QCOMPARE(resend.count(), 0);
     }
 
+    // The edited text is a new turn of the chat, with the message's attachments
+    // (the harness has no gateway, so the turn ends as not connected).
     void editedTextIsResentWithTheAttachments()
     {
         RewindHarness h;
-        QSignalSpy resend(&h.dashboard.vm(), &DashboardViewModel::rewindResendRequested);
         h.dashboard.vm().rewindToMessage(h.second.id.toString(), QStringLiteral("  beta, edited "));
-        QTRY_COMPARE(resend.count(), 1);
-        QCOMPARE(resend.at(0).at(0).toString(), QStringLiteral("beta, edited"));
-        QCOMPARE(resend.at(0).at(1).value<QList<QUrl>>(), h.second.attachments);
-        QCOMPARE(h.liveIds(), (QList<QUuid>{h.first.id, h.firstReply.id}));
+        QTRY_VERIFY(h.resent(QStringLiteral("beta, edited")));
+        const QList<ChatMessage> messages = h.dashboard.chat().messages(h.agent);
+        QCOMPARE(messages[2].attachments, h.second.attachments);
+        QTRY_VERIFY(h.dashboard.chat().messages(h.agent).constLast().content.startsWith("Gateway is not connected"));
         QCOMPARE(h.dashboard.vm().composerPrefill(), QString());
+    }
+
+    // In the commander's chat during a collaboration the resend goes to the
+    // collaboration, as a typed message does.
+    void resendDuringACollaborationGoesToIt()
+    {
+        RewindHarness h(QStringLiteral("commander"));
+        h.dashboard.vm().getOrCreateCollabViewModel()->setIsRunning(true);
+        h.dashboard.vm().rewindToMessage(h.second.id.toString(), QStringLiteral("beta, edited"));
+        QTRY_VERIFY(h.resent(QStringLiteral("beta, edited")));
+        QTRY_VERIFY(!h.dashboard.vm().taskState()->isSendingMessage());
+        const QList<ChatMessage> messages = h.dashboard.chat().messages(h.agent);
+        QVERIFY(messages[2].attachments.isEmpty());
+        QCOMPARE(messages[3].content, QStringLiteral("No response from AI."));
+        QCOMPARE(messages[3].agentId, std::optional<QString>(h.agent));
+        QVERIFY(h.dashboard.vm().taskState()->runsByMessageId().isEmpty());
     }
 
     void failedCutLeavesTheConversation()

@@ -143,6 +143,9 @@ Item {
             panel.fixture.setRunning(true)
             verify(isShown(panel.view, "phaseStatus"))
             verify(item(panel.view, "phaseStatusText").text !== "")
+            // The status reads whole: on its own line when the title row has no room.
+            const status = item(panel.view, "phaseStatusText")
+            tryVerify(() => !status.truncated)
             compare(isShown(panel.view, "progressLabel"), data.progress)
             compare(isShown(panel.view, "cancelAllButton"), true)
         }
@@ -238,7 +241,9 @@ Item {
             const completed = card(panel.view, 3)
             mouseClick(item(completed, "expandButton"))
             tryVerify(() => isShown(card(panel.view, 3), "taskResult"))
-            compare(item(card(panel.view, 3), "taskResult").text, "**Done**")
+            // The result is Markdown, shown rendered.
+            const result = item(card(panel.view, 3), "taskResult")
+            compare(result.getText(0, result.length).trim(), "Done")
         }
 
         function test_progressSectionOfARunningTask() {
@@ -260,7 +265,10 @@ Item {
             const panel = showPanel()
             panel.fixture.showCompleted("# Report\n*plain*")
             verify(!isShown(panel.view, "cancelAllButton"))
-            compare(item(panel.view, "resultText").text, "# Report\n*plain*")
+            const report = item(panel.view, "resultText")
+            const shownReport = report.getText(0, report.length)
+            verify(shownReport.indexOf("Report") >= 0 && shownReport.indexOf("plain") > 0, shownReport)
+            verify(shownReport.indexOf("#") < 0 && shownReport.indexOf("*") < 0, shownReport)
             panel.fixture.setRunning(true)
             mouseClick(item(panel.view, "cancelAllButton"))
             compare(panel.fixture.calls, ["cancelAll"])

@@ -25,7 +25,9 @@ function checkIntent(message) {
 function clarify(message) {
   if (message.includes("[User's Latest Reply]")) {
     const task = section(message, '[Original Task]').split('\n')[0] ?? '';
-    return jsonFence({ ready: true, context: `Task: ${task}. Answers: ${section(message, "[User's Latest Reply]")}` });
+    // The reply ends where the app's own instructions begin, after a blank line.
+    const answers = section(message, "[User's Latest Reply]").split(/\n\s*\n/)[0].trim();
+    return jsonFence({ ready: true, context: `Task: ${task}. Answers: ${answers}` });
   }
   return jsonFence({ ready: false, questions: '1. Which technology stack should be used?\n2. Who will use the result?\n3. What should be delivered?' });
 }
@@ -41,8 +43,18 @@ function research(cwd) {
   return say(`Project outline of the task folder:\n${listing}\n\nNo further research is needed for the stand-in.`);
 }
 
+// What a plan is for: the task as given, else the task its context names
+// ("Task: … . Answers: …" as the clarify reply puts it).
+function planTopic(message) {
+  const given = section(message, '[User Task]') || section(message, '[Task]');
+  if (given) return given;
+  const context = section(message, '[Task Context]');
+  if (context) return (/^Task: (.*?)\. Answers:/.exec(context)?.[1] ?? context.split('\n')[0]).trim();
+  return message.trim();
+}
+
 function plan(message) {
-  const task = (section(message, '[User Task]') || section(message, '[Task]') || message.trim()).slice(0, 40);
+  const task = planTopic(message).slice(0, 40);
   return jsonFence({
     summary: `Plan for: ${task}`,
     tasks: [

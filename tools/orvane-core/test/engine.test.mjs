@@ -60,6 +60,11 @@ test('prompts the app builds get the replies its parsers decode', async (t) => {
   assert.deepEqual(second, { ready: true, context: 'Task: Make a game. Answers: Web, kids' });
   const plan = fencedJson((await reply('你的职责是将任务拆解\n[User Task]\nWrite a report about owls')).text);
   assert.equal(plan.summary, 'Plan for: Write a report about owls');
+  // The prompts as the app writes them: role text first, the task in its context, instructions after the reply.
+  const fromContext = fencedJson((await reply('[Your Role]\n你的职责是将任务拆解\n\n[Task Context]\nTask: Make a game. Answers: Web\n\n[Collab Directory]\n/tmp/c\n\n请将此任务拆解')).text);
+  assert.equal(fromContext.summary, 'Plan for: Make a game');
+  const instructed = fencedJson((await reply("[Clarify Task]\n[Original Task]\nMake a game\n[User's Latest Reply]\nWeb, kids\n\n请判断是否有足够信息来拆分此任务。只输出 JSON。")).text);
+  assert.equal(instructed.context, 'Task: Make a game. Answers: Web, kids');
   assert.deepEqual(plan.tasks.map((task) => [task.id, task.depends_on]), [[1, []], [2, [1]]]);
   const review = JSON.parse((await reply('You are reviewing one local image compliance chunk.\n- /tmp/a.png (person: Ann, original: a.png)\n- /tmp/b.jpg (person: Bo, original: b.jpg)')).text);
   assert.deepEqual(review.results.map((r) => [r.image_path, r.person, r.is_pass]), [['/tmp/a.png', 'Ann', true], ['/tmp/b.jpg', 'Bo', true]]);

@@ -186,6 +186,8 @@ Q_SIGNALS:
 private:
     // Turn stages. The turn is handed back once its event loop has ended.
     QCoro::Task<std::shared_ptr<ChatTurn>> runTurn(QString text, QList<QUrl> attachments);
+    // A commander message while a collaboration runs goes to it, not to the core.
+    QCoro::Task<> handOffToCollaboration(QString text);
     QCoro::Task<> continueTurn(std::shared_ptr<ChatTurn> turn);
     QCoro::Task<bool> applySessionPatches(std::shared_ptr<ChatTurn> turn);
     bool enterSendPreamble(ChatTurn &turn);

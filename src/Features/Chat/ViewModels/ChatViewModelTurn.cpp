@@ -7,6 +7,7 @@
 #include "Features/Attachments/Services/AttachmentProcessor.h"
 #include "Features/Attachments/Services/ImageReviewBatchStore.h"
 #include "Features/Chat/ChatLog.h"
+#include "Features/Chat/Composer/CollabRoutingSource.h"
 #include "Features/Chat/Models/ChatSessionKeys.h"
 #include "Features/Chat/Services/ChatGatewayPort.h"
 #include "Features/Chat/Services/LocalImageReviewBatchRunner.h"
@@ -38,6 +39,29 @@ QString notConnectedText(const std::optional<GatewayConnectError> &error)
     if (error->detailCode)
         text += QStringLiteral(" (") + *error->detailCode + u')';
     return text + QStringLiteral("] ") + error->message;
+}
+
+// The running collaboration a commander message goes to instead of the core.
+CollabRoutingSource *collaborationTakingOver(QObject *collab, const QString &agentId, const QString &text)
+{
+    auto *source = dynamic_cast<CollabRoutingSource *>(collab);
+    if (!source || !source->isRunning() || agentId != QLatin1String(ChatSubmissionRules::commanderAgentId)
+        || text.startsWith(u'/'))
+        return nullptr;
+    return source;
+}
+
+ChatMessage handOffMessage(ChatMessage::ChatRole role, const QString &content, const QDateTime &timestamp)
+{
+    ChatMessage message;
+    message.id = QUuid::createUuid();
+    message.role = role;
+    message.content = content;
+    if (role == ChatMessage::ChatRole::assistant)
+        message.agentId = QString::fromLatin1(ChatSubmissionRules::commanderAgentId);
+    message.taskStatus = ChatMessage::TaskStatus::completed;
+    message.timestamp = timestamp;
+    return message;
 }
 
 } // namespace
@@ -72,10 +96,34 @@ QCoro::Task<bool> ChatViewModel::sendResetCommand(QString command)
     co_return true;
 }
 
+// The collaboration answers; no chat session, run or gateway request.
+QCoro::Task<> ChatViewModel::handOffToCollaboration(QString text)
+{
+    QPointer<ChatViewModel> self(this);
+    auto *source = dynamic_cast<CollabRoutingSource *>(collabViewModel());
+    if (!source)
+        co_return;
+    const QString agentId = QString::fromLatin1(ChatSubmissionRules::commanderAgentId);
+    m_runtimeState->appendMessage(agentId, handOffMessage(ChatMessage::ChatRole::user, text, now()));
+    setIsSendingMessage(true);
+    auto handling = source->handleUserMessage(text);
+    const std::optional<QString> reply = co_await std::move(handling);
+    if (!self)
+        co_return;
+    const QString content = reply.value_or(notice("No response from AI."));
+    m_runtimeState->appendMessage(agentId, handOffMessage(ChatMessage::ChatRole::assistant, content, now()));
+    setIsSendingMessage(false);
+}
+
 QCoro::Task<std::shared_ptr<ChatTurn>> ChatViewModel::runTurn(QString text, QList<QUrl> attachments)
 {
     QPointer<ChatViewModel> self(this);
     auto turn = std::make_shared<ChatTurn>();
+    if (collaborationTakingOver(collabViewModel(), selectedAgentId(), text)) {
+        auto handing = handOffToCollaboration(std::move(text));
+        co_await std::move(handing);
+        co_return turn;
+    }
     turn->text = text;
     turn->attachments = attachments;
     turn->idempotencyKey = ChatMessage::uuidText(QUuid::createUuid());

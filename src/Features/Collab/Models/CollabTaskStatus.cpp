@@ -1,5 +1,6 @@
 #include "Features/Collab/Models/CollabTaskStatus.h"
 
+#include "Localization/I18n.h"
 #include "Platform/JsonFieldReaders.h"
 
 #include <array>
@@ -44,7 +45,7 @@ std::expected<CollabTaskStatus, QString> CollabTaskStatus::fromJson(const QJsonO
         const auto reason = JsonFieldReaders::optionalString(object, "reason");
         if (!reason)
             return std::unexpected(reason.error());
-        return failed(reason->value_or(QStringLiteral("Unknown")));
+        return failed(reason->value_or(I18n::t(QStringLiteral("collab.task.unknownReason"))));
     }
     return CollabTaskStatus{};
 }

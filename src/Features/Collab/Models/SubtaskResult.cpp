@@ -1,18 +1,22 @@
 #include "Features/Collab/Models/SubtaskResult.h"
 
+#include "Localization/I18n.h"
+
 QString SubtaskResult::statusMessage() const
 {
     switch (status) {
     case Status::completed:
         if (artifactFiles.isEmpty())
-            return QStringLiteral("Completed");
-        return QStringLiteral("Completed (files: %1)").arg(artifactFiles.join(QStringLiteral(", ")));
+            return I18n::t(QStringLiteral("collab.result.status.completed"));
+        return I18n::format(QStringLiteral("collab.result.status.completedFiles"), std::nullopt,
+                            {artifactFiles.join(QStringLiteral(", "))});
     case Status::incomplete:
-        return QStringLiteral("Output exists but not confirmed (no output.md)");
+        return I18n::t(QStringLiteral("collab.result.status.unconfirmed"));
     case Status::failed:
         break;
     }
-    return output ? QStringLiteral("Agent returned empty content") : QStringLiteral("Agent not responding");
+    return I18n::t(output ? QStringLiteral("collab.result.status.emptyContent")
+                          : QStringLiteral("collab.result.status.noResponse"));
 }
 
 QString SubtaskResult::rawValue(Status status)

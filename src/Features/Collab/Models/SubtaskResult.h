@@ -16,6 +16,8 @@ struct SubtaskResult
     QStringList artifactFiles;
     double elapsed = 0;
     bool hasOutputMd = false;
+    // Products that could not be moved into "artifacts", as "name (reason)".
+    QStringList strayFilesLeft;
 
     // One line for the sub-task's card and the commander.
     QString statusMessage() const;

@@ -7,6 +7,7 @@ CollabPanelState CollabPanelState::of(const CollabViewModel &engine)
     CollabPanelState state;
     state.session = engine.session();
     state.sessionHistory = engine.sessionHistory();
+    state.unreadableSessions = engine.unreadableSessions();
     state.phase = engine.phase();
     state.isRunning = engine.isRunning();
     state.clarifyHistory = engine.clarifyHistory();

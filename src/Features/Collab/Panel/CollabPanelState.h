@@ -7,6 +7,7 @@
 #include "Features/Collab/Models/DecomposeStage.h"
 #include "Features/Collab/Models/RecruitEntry.h"
 #include "Features/Collab/Models/TaskProgressInfo.h"
+#include "Features/Collab/Models/UnreadableSessionFile.h"
 
 #include <QHash>
 #include <QList>
@@ -21,6 +22,7 @@ struct CollabPanelState
 {
     std::optional<CollabSession> session;
     QList<CollabSession> sessionHistory;
+    QList<UnreadableSessionFile> unreadableSessions;
     CollabPhase phase = CollabPhase::Clarifying;
     bool isRunning = false;
     QList<ClarifyEntry> clarifyHistory;

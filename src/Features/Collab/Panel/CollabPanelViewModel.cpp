@@ -77,7 +77,7 @@ CollabPanelViewModel::CollabPanelViewModel(CollabPanelOperations operations, QOb
     : QObject(parent)
     , m_operations(std::move(operations))
     , m_history(new CollabPanelRowsModel({"sessionId", "taskDescription", "createdText", "subtasksText", "phase",
-                                          "menuLabel"},
+                                          "menuLabel", "isUnreadable"},
                                          this))
     , m_clarifyLines(new CollabPanelRowsModel({"isCommander", "content"}, this))
     , m_researchStages(new CollabPanelRowsModel({"text", "status"}, this))
@@ -388,7 +388,19 @@ QList<QVariantMap> CollabPanelViewModel::historyRows() const
                             {QStringLiteral("createdText"), CollabSessionLabel::createdText(session.createdAt)},
                             {QStringLiteral("subtasksText"), subtasksText},
                             {QStringLiteral("phase"), int(session.phase)},
-                            {QStringLiteral("menuLabel"), CollabSessionLabel::sessionMenuLabel(session, false)}};
+                            {QStringLiteral("menuLabel"), CollabSessionLabel::sessionMenuLabel(session, false)},
+                            {QStringLiteral("isUnreadable"), false}};
+    }
+    for (const UnreadableSessionFile &file : m_state.unreadableSessions) {
+        const QString text = I18n::format(QStringLiteral("collab.history.unreadable"), std::nullopt, {file.fileName});
+        rows << QVariantMap{{CollabPanelRowsModel::keyName, file.fileName},
+                            {QStringLiteral("sessionId"), QString()},
+                            {QStringLiteral("taskDescription"), text},
+                            {QStringLiteral("createdText"), QString()},
+                            {QStringLiteral("subtasksText"), QString()},
+                            {QStringLiteral("phase"), int(CollabPhase::Clarifying)},
+                            {QStringLiteral("menuLabel"), text},
+                            {QStringLiteral("isUnreadable"), true}};
     }
     return rows;
 }

@@ -98,7 +98,8 @@ public:
     bool showsProgressLabel() const;
     QString progressLabel() const;
     QString progressText() const { return m_state.progressText; }
-    int historyCount() const { return int(m_state.sessionHistory.size()); }
+    // Unreadable collaborations count: they are listed too.
+    int historyCount() const { return int(m_state.sessionHistory.size() + m_state.unreadableSessions.size()); }
     QString currentMenuLabel() const;
     bool showsClarifyActivity() const;
     bool showsAnswerHint() const;

@@ -5,7 +5,7 @@
 
 QString CollabSessionLabel::sessionMenuLabel(const CollabSession &session, bool isCurrent)
 {
-    QString label = isCurrent ? QStringLiteral("[current] ") : QString();
+    QString label = isCurrent ? I18n::t(QStringLiteral("collab.menu.current")) + u' ' : QString();
     label += createdText(session.createdAt) + u' ';
     label += session.taskDescription.left(descriptionLength);
     if (session.taskDescription.size() > descriptionLength)
@@ -22,18 +22,18 @@ QString CollabSessionLabel::phaseTag(CollabPhase phase)
 {
     switch (phase) {
     case CollabPhase::Executing:
-        return QStringLiteral("[running]");
+        return I18n::t(QStringLiteral("collab.menu.tag.running"));
     case CollabPhase::Verifying:
-        return QStringLiteral("[verify]");
+        return I18n::t(QStringLiteral("collab.menu.tag.verify"));
     case CollabPhase::Summarizing:
-        return QStringLiteral("[summary]");
+        return I18n::t(QStringLiteral("collab.menu.tag.summary"));
     case CollabPhase::Completed:
-        return QStringLiteral("[done]");
+        return I18n::t(QStringLiteral("collab.menu.tag.done"));
     case CollabPhase::Clarifying:
     case CollabPhase::Researching:
     case CollabPhase::Decomposing:
     case CollabPhase::AwaitingApproval:
         break;
     }
-    return QStringLiteral("[prep]");
+    return I18n::t(QStringLiteral("collab.menu.tag.prep"));
 }

@@ -9,3 +9,10 @@ inline const QLoggingCategory &collabLog()
 {
     return PhaseLog::categoryFor("Collab");
 }
+
+// The engine's "phase=" lines, in the same category.
+inline const PhaseLog &collabPhaseLog()
+{
+    static const PhaseLog instance("Collab");
+    return instance;
+}

@@ -1,6 +1,7 @@
 #include "Features/Collab/Services/Deliverables.h"
 
 #include "Features/Collab/Services/TaskFolder.h"
+#include "Localization/I18n.h"
 #include "Platform/TextBoundaries.h"
 
 #include <QDir>
@@ -96,13 +97,16 @@ QList<Entry> gather(const CollabSession &session, const QString &deliverablesDir
 
 QString message(const QString &deliverablesDir, const QList<Entry> &entries)
 {
-    QStringList lines;
+    // A blank line between folders: the chat renders Markdown, where a folder
+    // line right below a file item would continue that item.
+    QStringList groups;
     for (const Entry &entry : entries) {
-        lines.append(u"📁 "_s + entry.subDir + u'/');
+        QStringList lines{u"📁 "_s + entry.subDir + u'/'};
         for (const QString &name : entry.files)
             lines.append(u"   - "_s + name);
+        groups.append(lines.join(u'\n'));
     }
-    return u"交付文件已汇总至：\n"_s + deliverablesDir + u"\n\n"_s + lines.join(u'\n');
+    return I18n::t(u"collab.deliverables.gathered"_s) + u'\n' + deliverablesDir + u"\n\n"_s + groups.join(u"\n\n"_s);
 }
 
 QStringList tree(const QList<Entry> &entries)

@@ -84,11 +84,13 @@ CommanderTask tolerantTask(const QJsonObject &object, qint64 position)
     CommanderTask task;
     task.id = firstOf(object, {"id"}, [](const QJsonValue &v) { return JsonFieldReaders::integerValue(v); })
                   .value_or(position);
-    task.title = firstOf(object, {"title", "name", "task"}, text)
-                     .value_or(QStringLiteral("\u5b50\u4efb\u52a1 %1").arg(task.id));
+    const std::optional<QString> title = firstOf(object, {"title", "name", "task"}, text);
+    task.title = title.value_or(I18n::format(QStringLiteral("collab.plan.defaultTitle"), std::nullopt, {task.id}));
     task.agent = firstOf(object, {"agent", "assignedTo", "assigned_to", "agentId", "agent_id"}, text);
     task.role = firstOf(object, {"role"}, text);
-    task.prompt = firstOf(object, {"prompt", "description", "detail", "instructions"}, text).value_or(task.title);
+    // The agent is told its task as the design words it, whatever the app's language.
+    task.prompt = firstOf(object, {"prompt", "description", "detail", "instructions"}, text)
+                      .value_or(title.value_or(QStringLiteral("\u5b50\u4efb\u52a1 %1").arg(task.id)));
     task.dependsOn = firstOf(object, {"depends_on", "dependsOn", "dependencies"}, integers).value_or(QList<qint64>());
     task.needsRecruit = firstOf(object, {"needs_recruit", "needsRecruit"}, flag).value_or(false);
     task.affectedFiles = firstOf(object, {"affected_files", "affectedFiles", "target_files"}, texts).value_or(QStringList());
@@ -116,7 +118,7 @@ std::optional<CommanderDecomposeResponse> normalize(const QString &jsonText)
         return std::nullopt;
     CommanderDecomposeResponse plan;
     plan.summary = firstOf(object, {"summary", "task", "plan", "overview", "description"}, text)
-                       .value_or(QStringLiteral("\u4efb\u52a1\u62c6\u89e3"));
+                       .value_or(I18n::t(QStringLiteral("collab.plan.defaultSummary")));
     for (qsizetype i = 0; i < list->size(); ++i)
         plan.tasks.append(tolerantTask(list->at(i), i + 1));
     return plan;
@@ -182,14 +184,14 @@ QList<qint64> blockedTaskIds(const QList<CollabSubTask> &subtasks)
 QString planMessage(const QList<CollabSubTask> &subtasks)
 {
     const qsizetype recruits = std::ranges::count_if(subtasks, [](const CollabSubTask &task) { return task.needsRecruit; });
-    QString message = QStringLiteral("Task decomposed into %1 subtasks").arg(subtasks.size());
+    QString message = I18n::formatCount(QStringLiteral("collab.plan.decomposed"), std::nullopt, subtasks.size());
     if (recruits > 0)
-        message += QStringLiteral(" (%1 require expert recruitment)").arg(recruits);
-    message += QStringLiteral("\uff1a\n");
+        message += I18n::formatCount(QStringLiteral("collab.plan.recruits"), std::nullopt, recruits);
+    message += I18n::t(QStringLiteral("collab.plan.listStart")) + u'\n';
     QStringList lines;
     for (const CollabSubTask &task : subtasks) {
-        const QString tag = task.needsRecruit ? QStringLiteral(" [Recruit]")
-                            : !task.agentId   ? QStringLiteral(" [Generic]")
+        const QString tag = task.needsRecruit ? u' ' + I18n::t(QStringLiteral("collab.plan.tag.recruit"))
+                            : !task.agentId   ? u' ' + I18n::t(QStringLiteral("collab.plan.tag.generic"))
                                               : QString();
         lines.append(QStringLiteral("#%1 %2%3").arg(task.id).arg(task.title, tag));
     }
@@ -200,7 +202,7 @@ QString planMessage(const QList<CollabSubTask> &subtasks)
                                   {id}));
     }
     message += lines.join(u'\n');
-    message += QStringLiteral("\n\nPlease confirm (type 'ok' or 'go') or continue discussing to adjust.");
+    message += QStringLiteral("\n\n") + I18n::t(QStringLiteral("collab.plan.confirmPrompt"));
     return message;
 }
 

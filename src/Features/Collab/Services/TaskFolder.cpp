@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -76,6 +78,41 @@ void stampTree(int folderFd, const QString &prefix, ArtifactSnapshot &snapshot)
     }
 }
 
+// Removes an entry and, for a real folder, everything in it; a link is
+// removed as the link. The error number of the first failure, else 0.
+int removeEntry(int parentFd, const QByteArray &name)
+{
+    struct stat info {};
+    if (::fstatat(parentFd, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno;
+    if (!S_ISDIR(info.st_mode))
+        return ::unlinkat(parentFd, name.constData(), 0) == 0 ? 0 : errno;
+    {
+        const FolderHandle folder(parentFd, name);
+        if (!folder.isOpen())
+            return errno;
+        for (const QByteArray &child : rawEntryNames(folder.fd())) {
+            if (const int error = removeEntry(folder.fd(), child))
+                return error;
+        }
+    }
+    return ::unlinkat(parentFd, name.constData(), AT_REMOVEDIR) == 0 ? 0 : errno;
+}
+
+// A rename replaces a file or an empty folder by one of its kind; anything
+// else of the same name is removed first.
+int moveReplacing(int fromFd, int toFd, const QByteArray &name)
+{
+    if (::renameat(fromFd, name.constData(), toFd, name.constData()) == 0)
+        return 0;
+    const int error = errno;
+    if (error != EEXIST && error != ENOTEMPTY && error != EISDIR && error != ENOTDIR)
+        return error;
+    if (const int removal = removeEntry(toFd, name))
+        return removal;
+    return ::renameat(fromFd, name.constData(), toFd, name.constData()) == 0 ? 0 : errno;
+}
+
 } // namespace
 
 bool isReservedName(const QString &name)
@@ -109,18 +146,22 @@ QStringList strayNames(const QString &taskFolder)
     return names;
 }
 
-void rescueStrayFiles(const QString &taskFolder)
+QList<RescueFailure> rescueStrayFiles(const QString &taskFolder)
 {
+    QList<RescueFailure> failures;
     const FolderHandle folder(AT_FDCWD, QFile::encodeName(taskFolder));
     if (!folder.isOpen())
-        return;
+        return failures;
     const FolderHandle artifacts(folder.fd(), QFile::encodeName(artifactsName));
-    if (!artifacts.isOpen())
-        return;
+    const int artifactsError = artifacts.isOpen() ? 0 : errno;
     for (const QByteArray &raw : rawEntryNames(folder.fd())) {
-        if (!isReservedName(QFile::decodeName(raw)))
-            (void)::renameat(folder.fd(), raw.constData(), artifacts.fd(), raw.constData());
+        const QString name = QFile::decodeName(raw);
+        if (isReservedName(name))
+            continue;
+        if (const int error = artifacts.isOpen() ? moveReplacing(folder.fd(), artifacts.fd(), raw) : artifactsError)
+            failures.append({name, QString::fromLocal8Bit(std::strerror(error))});
     }
+    return failures;
 }
 
 ArtifactSnapshot artifactSnapshot(const QString &taskFolder)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -24,9 +25,18 @@ QStringList entryNames(const QString &folder);
 QStringList artifactNames(const QString &taskFolder);
 // Products the agent left beside "artifacts" instead of inside it.
 QStringList strayNames(const QString &taskFolder);
-// Moves each stray product into "artifacts" by renaming it over any item of
-// the same name there; a move that fails leaves both where they were.
-void rescueStrayFiles(const QString &taskFolder);
+// A stray product that stayed outside "artifacts", and why.
+struct RescueFailure
+{
+    QString name;
+    QString reason;
+
+    friend bool operator==(const RescueFailure &, const RescueFailure &) = default;
+};
+
+// Moves each stray product into "artifacts", replacing any item of the same
+// name there; the products it could not move.
+QList<RescueFailure> rescueStrayFiles(const QString &taskFolder);
 
 // What one entry under "artifacts" looked like: a new, rewritten or replaced
 // entry stamps differently.

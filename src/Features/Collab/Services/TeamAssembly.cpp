@@ -1,5 +1,7 @@
 #include "Features/Collab/Services/TeamAssembly.h"
 
+#include "Localization/I18n.h"
+
 using namespace Qt::StringLiterals;
 
 namespace TeamAssembly {
@@ -62,7 +64,7 @@ QString assignmentLine(const CollabSubTask &task, const QSet<QString> &installed
         QStringList ids;
         for (qint64 dependency : task.dependsOn)
             ids.append(QString::number(dependency));
-        line += u" ← depends on #"_s + ids.join(u", #"_s);
+        line += I18n::format(u"collab.team.dependsOn"_s, std::nullopt, {ids.join(u", #"_s)});
     }
     return line;
 }
@@ -72,17 +74,19 @@ QString assignmentsMessage(const QList<CollabSubTask> &subtasks, const QSet<QStr
     QStringList lines;
     for (const CollabSubTask &task : subtasks)
         lines.append(assignmentLine(task, installedAgents));
-    return u"Task assignments:\n"_s + lines.join(u'\n') + u"\n\nStarting execution..."_s;
+    return I18n::t(u"collab.team.assignments"_s) + u'\n' + lines.join(u'\n') + u"\n\n"_s
+           + I18n::t(u"collab.team.startingExecution"_s);
 }
 
 QString teamReadyMessage(const QList<RecruitEntry> &entries)
 {
-    QString text = u"Team ready: %1 existing agents"_s.arg(countWith(entries, RecruitEntry::Status::ready));
+    QString text =
+        I18n::formatCount(u"collab.team.ready"_s, std::nullopt, countWith(entries, RecruitEntry::Status::ready));
     if (const qsizetype recruited = countWith(entries, RecruitEntry::Status::recruited); recruited > 0)
-        text += u", %1 newly recruited"_s.arg(recruited);
+        text += I18n::formatCount(u"collab.team.recruited"_s, std::nullopt, recruited);
     if (const qsizetype failed = countWith(entries, RecruitEntry::Status::failed); failed > 0)
-        text += u", %1 recruitment failed (using generic agent)"_s.arg(failed);
-    return text + u", starting task execution..."_s;
+        text += I18n::formatCount(u"collab.team.recruitFailed"_s, std::nullopt, failed);
+    return text + I18n::t(u"collab.team.starting"_s);
 }
 
 } // namespace TeamAssembly

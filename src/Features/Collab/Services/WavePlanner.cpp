@@ -1,5 +1,7 @@
 #include "Features/Collab/Services/WavePlanner.h"
 
+#include "Localization/I18n.h"
+
 #include <QHash>
 #include <QSet>
 
@@ -49,7 +51,17 @@ QList<qsizetype> nextWave(const QList<CollabSubTask> &subtasks, const QList<qsiz
     return wave;
 }
 
-QString resultMessage(const CollabSubTask &task, const SubtaskResult &result)
+namespace {
+
+// The products a sub-task left outside "artifacts", as a line of its own.
+QString strayFilesNote(const SubtaskResult &result)
+{
+    if (result.strayFilesLeft.isEmpty())
+        return {};
+    return u'\n' + I18n::format(u"collab.result.strayFilesLeft"_s, std::nullopt, {result.strayFilesLeft.join(u", "_s)});
+}
+
+QString resultHeadline(const CollabSubTask &task, const SubtaskResult &result)
 {
     const QString head = u"#"_s + QString::number(task.id) + u' ' + task.title + u" ("_s + task.runnerName() + u")"_s;
     const QString seconds = QString::number(qint64(result.elapsed)) + u's';
@@ -57,11 +69,19 @@ QString resultMessage(const CollabSubTask &task, const SubtaskResult &result)
     case SubtaskResult::Status::completed:
         return u"✅ "_s + head + u' ' + result.statusMessage() + u", "_s + seconds;
     case SubtaskResult::Status::incomplete:
-        return u"⚠️ "_s + head + u' ' + result.statusMessage() + u", "_s + seconds + u". Click ✓ to mark as completed"_s;
+        return u"⚠️ "_s + head + u' ' + result.statusMessage() + u", "_s + seconds
+               + I18n::t(u"collab.result.clickToComplete"_s);
     case SubtaskResult::Status::failed:
         break;
     }
-    return u"❌ "_s + head + u" failed: "_s + result.statusMessage();
+    return I18n::format(u"collab.result.failedLine"_s, std::nullopt, {head, result.statusMessage()});
+}
+
+} // namespace
+
+QString resultMessage(const CollabSubTask &task, const SubtaskResult &result)
+{
+    return resultHeadline(task, result) + strayFilesNote(result);
 }
 
 } // namespace WavePlanner

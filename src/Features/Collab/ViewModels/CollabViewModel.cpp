@@ -3,6 +3,8 @@
 #include "Core/Command/AgentTurn.h"
 #include "Features/Chat/Models/ChatMessage.h"
 #include "Features/Collab/Commander/CommanderAgent.h"
+#include "Features/Collab/Services/CollabLog.h"
+#include "Features/Collab/Services/ProgressMonitor.h"
 #include "Platform/AtomicJsonFile.h"
 #include "Platform/TextBoundaries.h"
 
@@ -127,21 +129,33 @@ void CollabViewModel::loadSessionHistory()
     waitForSessionWrites();
     const QDir workspace(commanderWorkspacePath());
     QList<CollabSession> history;
+    QList<UnreadableSessionFile> unreadable;
     for (const QString &name : workspace.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-        if (!name.startsWith(collabFolderPrefix))
+        if (!name.startsWith(collabFolderPrefix) || (m_session && name == m_session->id))
             continue;
-        QFile file(workspace.filePath(name + QStringLiteral("/session.json")));
-        if (!file.open(QIODevice::ReadOnly))
+        const QString fileName = name + QStringLiteral("/session.json");
+        QFile file(workspace.filePath(fileName));
+        // A folder whose first write is still to come has no file yet.
+        if (!file.exists())
             continue;
-        auto session = CollabSession::decode(file.readAll());
-        if (!session || (m_session && session->id == m_session->id))
+        const bool opened = file.open(QIODevice::ReadOnly);
+        const auto session = opened ? CollabSession::decode(file.readAll())
+                                    : std::expected<CollabSession, QString>(std::unexpected(file.errorString()));
+        if (!session) {
+            collabPhaseLog().warning(QStringLiteral("session_history_unreadable"),
+                                 {{QStringLiteral("file"), fileName}, {QStringLiteral("error"), session.error()}});
+            unreadable.append({fileName, session.error()});
             continue;
-        history.append(std::move(*session));
+        }
+        if (m_session && session->id == m_session->id)
+            continue;
+        history.append(*session);
     }
     std::ranges::stable_sort(history, [](const CollabSession &a, const CollabSession &b) {
         return a.createdAt > b.createdAt;
     });
     m_sessionHistory = history;
+    m_unreadableSessions = unreadable;
     Q_EMIT sessionHistoryChanged();
 }
 
@@ -159,6 +173,10 @@ void CollabViewModel::switchToSession(const CollabSession &session)
     Q_EMIT clarifyHistoryChanged();
     m_taskProgress.clear();
     Q_EMIT taskProgressChanged();
+    // The old collaboration's turns may still be running: their folders are no
+    // longer watched.
+    delete m_progressMonitor;
+    m_researchStages.clear();
     m_decomposeStages.clear();
     Q_EMIT stagesChanged();
     m_recruitEntries.clear();

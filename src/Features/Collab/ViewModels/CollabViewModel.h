@@ -9,6 +9,7 @@
 #include "Features/Collab/Models/RecruitEntry.h"
 #include "Features/Collab/Models/SubtaskResult.h"
 #include "Features/Collab/Models/TaskProgressInfo.h"
+#include "Features/Collab/Models/UnreadableSessionFile.h"
 #include "Features/Collab/Services/ClosingPrompts.h"
 #include "Features/Collab/Services/Deliverables.h"
 #include "Features/Collab/ViewModels/CollabOperations.h"
@@ -18,6 +19,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -29,6 +31,7 @@
 #include <optional>
 
 class DesignSystemManager;
+class ProgressMonitor;
 struct CommanderActionResponse;
 
 // The commander-led collaboration: the current collaboration, written through
@@ -50,8 +53,9 @@ public:
     static inline const QString collabFolderPrefix = QStringLiteral("collab-");
     static inline const QString commanderId = QStringLiteral("commander");
     static inline const QString promptFilePrefix = QStringLiteral("quorvex_collab_");
-    static const QStringList decomposeStageLabels;
-    static const QStringList researchStageLabels;
+    // The stage checklists, in the app's language.
+    static QStringList decomposeStageLabels();
+    static QStringList researchStageLabels();
 
     // Waits that tests shorten: every staged delay is multiplied by the scale.
     struct Timings
@@ -90,7 +94,7 @@ public:
         sessionDidChange();
     }
 
-    bool isRunning() const { return m_isRunning; }
+    bool isRunning() const override { return m_isRunning; }
     void setIsRunning(bool running);
     CollabPhase phase() const { return m_phase; }
     // Also the current collaboration's phase, written through with it.
@@ -110,6 +114,8 @@ public:
     const QList<DecomposeStage> &decomposeStages() const { return m_decomposeStages; }
     const QList<RecruitEntry> &recruitEntries() const { return m_recruitEntries; }
     const QList<CollabSession> &sessionHistory() const { return m_sessionHistory; }
+    // Collaboration folders whose "session.json" could not be read, by name.
+    const QList<UnreadableSessionFile> &unreadableSessions() const { return m_unreadableSessions; }
 
     const CommanderConfig &config() const { return m_config; }
     // Publishes and saves the settings.
@@ -134,7 +140,7 @@ public:
     QCoro::Task<> confirmAndExecute();
     // The commander's answer to a message typed during a run, or none; an
     // action it names is started, not awaited (cancelling happens at once).
-    QCoro::Task<std::optional<QString>> handleUserMessage(QString text);
+    QCoro::Task<std::optional<QString>> handleUserMessage(QString text) override;
     // The collaboration's state as the commander reads it.
     QString buildStatusContext() const;
     // Installs a catalogue agent by its slug; false when the catalogue lacks
@@ -288,12 +294,15 @@ private:
     QList<DecomposeStage> m_decomposeStages;
     QList<RecruitEntry> m_recruitEntries;
     QList<CollabSession> m_sessionHistory;
+    QList<UnreadableSessionFile> m_unreadableSessions;
     CommanderConfig m_config;
     QString m_commanderPersona;
     DesignSystemManager *m_designLibrary = nullptr;
     // The generation whose scheduler runs now, if any; an action that finds
     // it running wakes it instead of starting a second one.
     std::optional<quint64> m_schedulerGeneration;
+    // The running scheduler's watch over its sub-task folders.
+    QPointer<ProgressMonitor> m_progressMonitor;
     bool m_schedulerWake = false;
     // Writes "session.json" off the main thread, one at a time in the order
     // handed in, so the last state of a collaboration always lands last.

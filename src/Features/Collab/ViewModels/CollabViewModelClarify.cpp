@@ -4,6 +4,7 @@
 
 #include "Features/Collab/Models/CommanderClarifyResponse.h"
 #include "Features/Collab/Services/CommanderReplies.h"
+#include "Localization/I18n.h"
 
 #include <QPointer>
 
@@ -14,11 +15,6 @@ namespace {
 
 const QString user = QStringLiteral("user");
 constexpr qsizetype maxUserAnswers = 3;
-
-const QString fallbackQuestion = QStringLiteral(
-    "\u8bf7\u63cf\u8ff0\u4e00\u4e0b\u4f60\u5bf9\u8fd9\u4e2a\u4efb\u52a1\u7684\u5177\u4f53\u671f\u671b\uff0c\u6bd4\u5982"
-    "\uff1a\n1. \u5e0c\u671b\u4f7f\u7528\u4ec0\u4e48\u6280\u672f\u6808\uff1f\n2. \u6838\u5fc3\u529f\u80fd\u6709\u54ea"
-    "\u4e9b\uff1f\n3. \u6709\u4ec0\u4e48\u7279\u6b8a\u8981\u6c42\uff1f");
 
 } // namespace
 
@@ -45,7 +41,7 @@ void CollabViewModel::waitForUser(const QString &commanderText)
 
 void CollabViewModel::askFallbackQuestion()
 {
-    waitForUser(fallbackQuestion);
+    waitForUser(I18n::t(QStringLiteral("collab.clarify.fallbackQuestion")));
 }
 
 void CollabViewModel::setTaskContext(const QString &context)
@@ -66,8 +62,8 @@ QCoro::Task<> CollabViewModel::handleClarifyResult(std::optional<QString> output
 
     if (userAnswerCount() >= maxUserAnswers) {
         setTaskContextToDescriptionIfEmpty();
-        appendClarifyEntry(commanderId, QStringLiteral("\u2705 Enough info collected, starting decomposition"));
-        postCommanderMessage(QStringLiteral("Enough requirements gathered, starting task decomposition."));
+        appendClarifyEntry(commanderId, I18n::t(QStringLiteral("collab.clarify.enoughEntry")));
+        postCommanderMessage(I18n::t(QStringLiteral("collab.clarify.enoughMessage")));
         co_await runResearchThenDecompose(generation);
         co_return;
     }
@@ -81,7 +77,7 @@ QCoro::Task<> CollabViewModel::handleClarifyResult(std::optional<QString> output
             co_return;
         }
         setTaskContext(*reply->context);
-        appendClarifyEntry(commanderId, QStringLiteral("\u2705 Requirements confirmed"));
+        appendClarifyEntry(commanderId, I18n::t(QStringLiteral("collab.clarify.confirmedEntry")));
         co_await runResearchThenDecompose(generation);
         co_return;
     }

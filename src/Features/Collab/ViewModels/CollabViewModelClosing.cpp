@@ -5,6 +5,7 @@
 #include "Features/Chat/Models/ChatSessionKeys.h"
 #include "Features/Collab/Services/ClosingPrompts.h"
 #include "Features/Collab/Services/Deliverables.h"
+#include "Localization/I18n.h"
 #include "Platform/AtomicJsonFile.h"
 
 #include <QDir>
@@ -36,7 +37,7 @@ QCoro::Task<> CollabViewModel::runVerifyPhase()
         co_return;
     const quint64 generation = m_generation;
     setPhase(CollabPhase::Verifying);
-    postCommanderMessage(u"🔍 Starting auto-verification..."_s);
+    postCommanderMessage(I18n::t(u"collab.verify.starting"_s));
 
     QPointer<CollabViewModel> self(this);
     const std::optional<QString> output =
@@ -46,7 +47,7 @@ QCoro::Task<> CollabViewModel::runVerifyPhase()
     if (!self || !isCurrent(generation))
         co_return;
     if (const std::optional<QString> verdict = ChatSessionKeys::filterAgentOutput(output); isClosingTextPresent(verdict))
-        postCommanderMessage(u"🔍 验证结果：\n"_s + *verdict);
+        postCommanderMessage(I18n::t(u"collab.verify.result"_s) + u'\n' + *verdict);
 }
 
 QCoro::Task<> CollabViewModel::summarizeResults()
@@ -78,7 +79,7 @@ QCoro::Task<> CollabViewModel::finalizeSummaryAndDeliver()
         QDir().mkpath(deliverablesDir);
         const QList<Deliverables::Entry> entries = Deliverables::gather(session, deliverablesDir, taskFolderOf(session.id));
         if (entries.isEmpty()) {
-            postCommanderMessage(u"项目未产出交付文件。"_s);
+            postCommanderMessage(I18n::t(u"collab.deliverables.none"_s));
         } else {
             co_await generateDeliverablesReadme(deliverablesDir, entries);
             if (!self || !isCurrent(generation))

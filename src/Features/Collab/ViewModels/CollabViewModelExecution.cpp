@@ -91,7 +91,7 @@ QCoro::Task<> CollabViewModel::assembleTeam()
         co_return;
     qCInfo(collabLog()).noquote()
         << u"[Collab] Auto-recruiting %1 marketplace agents: %2"_s.arg(recruits.size()).arg(recruits.join(u", "_s));
-    postCommanderMessage(u"Recruiting %1 expert agents from market..."_s.arg(recruits.size()));
+    postCommanderMessage(I18n::formatCount(u"collab.recruit.starting"_s, std::nullopt, recruits.size()));
 
     const QString taskContext = snapshot.taskDescription + u"\n\n"_s + snapshot.taskContext;
     QPointer<CollabViewModel> self(this);
@@ -182,6 +182,7 @@ QCoro::Task<> CollabViewModel::executeSubtasks()
     QPointer<CollabViewModel> self(this);
     QPointer<ProgressMonitor> monitor = new ProgressMonitor(
         m_timings.monitorInterval, [this, collabId] { refreshTaskProgress(collabId); }, this);
+    m_progressMonitor = monitor;
     m_schedulerGeneration = generation;
 
     while (!m_isCancelled && isCurrent(generation) && m_session) {
@@ -288,7 +289,12 @@ QCoro::Task<SubtaskResult> CollabViewModel::executeOneSubtask(CollabSubTask task
     }
     result.elapsed = double(start.msecsTo(now())) / 1000.0;
 
-    TaskFolder::rescueStrayFiles(*folder);
+    for (const TaskFolder::RescueFailure &failure : TaskFolder::rescueStrayFiles(*folder)) {
+        collabPhaseLog().warning(u"rescue_stray_file"_s, {{u"task"_s, QString::number(task.id)},
+                                                          {u"name"_s, failure.name},
+                                                          {u"error"_s, failure.reason}});
+        result.strayFilesLeft.append(failure.name + u" ("_s + failure.reason + u')');
+    }
     const bool productsChanged = TaskFolder::hasNewOrChangedEntries(before, TaskFolder::artifactSnapshot(*folder));
     SubtaskProtocol::Verdict verdict =
         SubtaskProtocol::evaluate(*folder, ChatSessionKeys::filterAgentOutput(output), productsChanged);
@@ -301,7 +307,8 @@ QCoro::Task<SubtaskResult> CollabViewModel::executeOneSubtask(CollabSubTask task
 
 void CollabViewModel::refreshTaskProgress(const QString &collabId)
 {
-    if (!m_session)
+    // Another collaboration became current: its tasks are not in this folder.
+    if (!m_session || m_session->id != collabId)
         return;
     bool changed = false;
     for (const CollabSubTask &task : std::as_const(m_session->subtasks)) {

@@ -2,6 +2,7 @@
 #include "Features/Collab/ViewModels/CollabViewModel.h"
 
 #include "Features/Collab/Services/CommanderReplies.h"
+#include "Localization/I18n.h"
 #include "Platform/TextBoundaries.h"
 
 #include <QFileInfo>
@@ -38,8 +39,8 @@ bool containsAny(const QString &text, const QStringList &needles)
 
 QList<CollabViewModel::StagedMessage> CollabViewModel::clarifyStagedMessages()
 {
-    return {{8.0, QStringLiteral("\u6b63\u5728\u8bc4\u4f30\u4efb\u52a1\u590d\u6742\u5ea6...")},
-            {10.0, QStringLiteral("\u786e\u8ba4\u662f\u5426\u9700\u8981\u66f4\u591a\u4fe1\u606f...")}};
+    return {{8.0, I18n::t(QStringLiteral("collab.clarify.stage.complexity"))},
+            {10.0, I18n::t(QStringLiteral("collab.clarify.stage.moreInfo"))}};
 }
 
 QCoro::Task<std::optional<QString>> CollabViewModel::checkIntent(QString text)
@@ -121,7 +122,7 @@ QCoro::Task<> CollabViewModel::startCollab(QString task)
     CollabSession session;
     session.id = newSessionId(now);
     session.taskDescription = task;
-    session.summary = QStringLiteral("Gathering requirements...");
+    session.summary = I18n::t(QStringLiteral("collab.summary.gathering"));
     session.createdAt = now;
     setSession(session);
     const QString agents = buildAgentDescriptions();

@@ -25,17 +25,19 @@ const QStringList researchKeywords{
     QStringLiteral("migrate"),
 };
 
-const QList<CollabViewModel::StagedMessage> researchMessages{
-    {10.0, QStringLiteral("\u6b63\u5728\u8bc6\u522b\u76f8\u5173\u4ee3\u7801\u6a21\u5757...")},
-    {15.0, QStringLiteral("\u5206\u6790\u67b6\u6784\u6a21\u5f0f\u548c\u4f9d\u8d56\u5173\u7cfb...")},
-    {20.0, QStringLiteral("\u6574\u7406\u8c03\u7814\u7ed3\u679c...")},
-};
+QList<CollabViewModel::StagedMessage> researchMessages()
+{
+    return {{10.0, I18n::t(QStringLiteral("collab.research.message.modules"))},
+            {15.0, I18n::t(QStringLiteral("collab.research.message.architecture"))},
+            {20.0, I18n::t(QStringLiteral("collab.stage.research.collect"))}};
+}
 
-const QList<CollabViewModel::StagedMessage> decomposeMessages{
-    {10.0, QStringLiteral("\u6b63\u5728\u5339\u914d\u5408\u9002\u7684 Agent...")},
-    {10.0, QStringLiteral("\u5206\u6790\u4efb\u52a1\u4f9d\u8d56\u5173\u7cfb...")},
-    {15.0, QStringLiteral("\u5236\u5b9a\u6267\u884c\u8ba1\u5212...")},
-};
+QList<CollabViewModel::StagedMessage> decomposeMessages()
+{
+    return {{10.0, I18n::t(QStringLiteral("collab.stage.decompose.matchAgents"))},
+            {10.0, I18n::t(QStringLiteral("collab.stage.decompose.dependencies"))},
+            {15.0, I18n::t(QStringLiteral("collab.stage.decompose.plan"))}};
+}
 
 const QString researchRequirements = QStringLiteral(
     "\n\n[\u8c03\u7814\u8981\u6c42]\n"
@@ -136,9 +138,8 @@ QCoro::Task<> CollabViewModel::runResearchThenDecompose(quint64 generation)
     setPhase(CollabPhase::Researching);
     m_researchOutput.clear();
     Q_EMIT outputsChanged();
-    postCommanderMessage(QStringLiteral("\U0001F52C \u6b63\u5728\u8c03\u7814\u9879\u76ee\u7ed3\u6784\u548c\u4ee3\u7801"
-                                        "\u5e93\uff0c\u4ee5\u4fbf\u66f4\u51c6\u786e\u5730\u62c6\u5206\u4efb\u52a1..."));
-    startStagedMessages(researchMessages, false, true);
+    postCommanderMessage(I18n::t(QStringLiteral("collab.research.starting")));
+    startStagedMessages(researchMessages(), false, true);
     const QString sessionId = m_session->id;
     const std::optional<QString> output =
         co_await runAgentCommand(commanderId, QStringLiteral("quorvex-collab-") + sessionId + QStringLiteral("-research"),
@@ -153,15 +154,13 @@ QCoro::Task<> CollabViewModel::runResearchThenDecompose(quint64 generation)
     }
     const QString findings = ChatSessionKeys::filterAgentOutput(output).value_or(QString()).trimmed();
     if (findings.isEmpty()) {
-        postCommanderMessage(QStringLiteral("\u8c03\u7814\u9636\u6bb5\u672a\u83b7\u53d6\u5230\u6709\u6548\u4fe1\u606f"
-                                            "\uff0c\u76f4\u63a5\u5f00\u59cb\u62c6\u5206\u4efb\u52a1..."));
+        postCommanderMessage(I18n::t(QStringLiteral("collab.research.empty")));
     } else {
         QString kept = leadingCharacters(findings, researchKeptCharacters);
         if (kept != findings)
             kept += QStringLiteral("\n...");
         setTaskContext(m_session->taskContext + QStringLiteral("\n\n[\u8c03\u7814\u7ed3\u679c]\n") + kept);
-        postCommanderMessage(QStringLiteral("\U0001F52C \u8c03\u7814\u5b8c\u6210\uff0c\u5df2\u83b7\u53d6\u9879\u76ee"
-                                            "\u67b6\u6784\u4fe1\u606f\u3002\u5f00\u59cb\u62c6\u5206\u4efb\u52a1..."));
+        postCommanderMessage(I18n::t(QStringLiteral("collab.research.done")));
     }
     co_await decompose(generation);
 }
@@ -169,7 +168,7 @@ QCoro::Task<> CollabViewModel::runResearchThenDecompose(quint64 generation)
 void CollabViewModel::failDecomposition(const std::optional<QString> &output)
 {
     updateSession([&output](CollabSession &session) {
-        session.summary = QStringLiteral("Failed to decompose task");
+        session.summary = I18n::t(QStringLiteral("collab.summary.decomposeFailed"));
         session.finalResult = output;
     });
     setPhase(CollabPhase::Completed);
@@ -188,10 +187,10 @@ QCoro::Task<> CollabViewModel::decompose(quint64 generation)
     setIsRunning(true);
     m_decomposingOutput.clear();
     Q_EMIT outputsChanged();
-    updateSession([](CollabSession &session) { session.summary = QStringLiteral("Decomposing tasks..."); });
+    updateSession([](CollabSession &session) { session.summary = I18n::t(QStringLiteral("collab.summary.decomposing")); });
     const QString prompt = decomposePrompt();
-    postCommanderMessage(QStringLiteral("Starting task decomposition..."));
-    startStagedMessages(decomposeMessages, true, false);
+    postCommanderMessage(I18n::t(QStringLiteral("collab.stage.decompose.start")));
+    startStagedMessages(decomposeMessages(), true, false);
     const QString sessionId = m_session->id;
     const std::optional<QString> output =
         co_await runAgentCommand(commanderId, QStringLiteral("quorvex-collab-") + sessionId + QStringLiteral("-commander"),

@@ -1,6 +1,8 @@
 // Staged progress lines in the commander chat while a long turn runs.
 #include "Features/Collab/ViewModels/CollabViewModel.h"
 
+#include "Localization/I18n.h"
+
 #include <QCoro/QCoroTimer>
 #include <QPointer>
 
@@ -18,28 +20,30 @@ QList<DecomposeStage> freshStages(const QStringList &labels)
 
 } // namespace
 
-const QStringList CollabViewModel::decomposeStageLabels{
-    QStringLiteral("Starting task decomposition..."),
-    QStringLiteral("\u6b63\u5728\u5339\u914d\u5408\u9002\u7684 Agent..."),
-    QStringLiteral("\u5206\u6790\u4efb\u52a1\u4f9d\u8d56\u5173\u7cfb..."),
-    QStringLiteral("\u5236\u5b9a\u6267\u884c\u8ba1\u5212..."),
-};
+QStringList CollabViewModel::decomposeStageLabels()
+{
+    return {I18n::t(QStringLiteral("collab.stage.decompose.start")),
+            I18n::t(QStringLiteral("collab.stage.decompose.matchAgents")),
+            I18n::t(QStringLiteral("collab.stage.decompose.dependencies")),
+            I18n::t(QStringLiteral("collab.stage.decompose.plan"))};
+}
 
-const QStringList CollabViewModel::researchStageLabels{
-    QStringLiteral("\u626b\u63cf\u9879\u76ee\u6587\u4ef6\u7ed3\u6784..."),
-    QStringLiteral("\u8bc6\u522b\u76f8\u5173\u4ee3\u7801\u6a21\u5757..."),
-    QStringLiteral("\u5206\u6790\u67b6\u6784\u6a21\u5f0f..."),
-    QStringLiteral("\u6574\u7406\u8c03\u7814\u7ed3\u679c..."),
-};
+QStringList CollabViewModel::researchStageLabels()
+{
+    return {I18n::t(QStringLiteral("collab.stage.research.scan")),
+            I18n::t(QStringLiteral("collab.stage.research.modules")),
+            I18n::t(QStringLiteral("collab.stage.research.architecture")),
+            I18n::t(QStringLiteral("collab.stage.research.collect"))};
+}
 
 void CollabViewModel::startStagedMessages(const QList<StagedMessage> &messages, bool updateDecomposeStages,
                                           bool updateResearchStages)
 {
     const quint64 run = ++m_stagedRun;
     if (updateDecomposeStages)
-        m_decomposeStages = freshStages(decomposeStageLabels);
+        m_decomposeStages = freshStages(decomposeStageLabels());
     if (updateResearchStages)
-        m_researchStages = freshStages(researchStageLabels);
+        m_researchStages = freshStages(researchStageLabels());
     if (updateDecomposeStages || updateResearchStages)
         Q_EMIT stagesChanged();
     playStagedMessages(run, messages, updateDecomposeStages, updateResearchStages);

@@ -4,6 +4,7 @@
 
 #include "Features/Collab/Services/ClosingPrompts.h"
 #include "Features/Collab/Services/TaskFolder.h"
+#include "Localization/I18n.h"
 #include "Platform/AtomicJsonFile.h"
 
 #include <QDir>
@@ -86,18 +87,19 @@ QCoro::Task<> CollabViewModel::reassignTask(qint64 taskId, QString agentId)
         co_return;
     const auto installed = installedAgentIds();
     if (!installed.contains(agentId)) {
-        postCommanderMessage(u"🔄 正在从市场招募 "_s + agentId + u"..."_s);
+        postCommanderMessage(I18n::format(u"collab.reassign.recruiting"_s, std::nullopt, {agentId}));
         QPointer<CollabViewModel> self(this);
         const bool recruited = co_await recruitMarketplaceAgent(agentId, std::nullopt);
         if (!self)
             co_return;
         if (!recruited) {
-            postCommanderMessage(u"❌ 招募 "_s + agentId + u" 失败，无法重新分配任务 #"_s + QString::number(taskId));
+            postCommanderMessage(I18n::format(u"collab.reassign.recruitFailed"_s, std::nullopt,
+                                              {agentId, QString::number(taskId)}));
             co_return;
         }
         if (m_operations.loadAvailableAgents)
             m_operations.loadAvailableAgents();
-        postCommanderMessage(u"✅ "_s + agentId + u" 已招募成功"_s);
+        postCommanderMessage(I18n::format(u"collab.reassign.recruited"_s, std::nullopt, {agentId}));
         // The sub-task may have started or gone while the agent was recruited.
         if (!canRestart(taskId))
             co_return;
@@ -107,8 +109,8 @@ QCoro::Task<> CollabViewModel::reassignTask(qint64 taskId, QString agentId)
     std::function<void(CollabSubTask &)> reassign = [agentId, this, taskId, title](CollabSubTask &task) {
         task = resetCopy(task);
         task.agentId = agentId;
-        postCommanderMessage(u"🔄 任务 #"_s + QString::number(taskId) + u' ' + title + u" 已重新分配给 "_s + agentId
-                             + u"，开始执行"_s);
+        postCommanderMessage(
+            I18n::format(u"collab.reassign.done"_s, std::nullopt, {QString::number(taskId), title, agentId}));
     };
     co_await restartWith(taskId, std::move(reassign));
 }

@@ -55,7 +55,9 @@ Column {
             required property string createdText
             required property string subtasksText
             required property int phase
-            objectName: "historyRow_" + row.sessionId
+            required property bool isUnreadable
+            objectName: row.isUnreadable ? "unreadableHistoryRow" : "historyRow_" + row.sessionId
+            enabled: !row.isUnreadable
             width: root.width
             implicitHeight: face.implicitHeight + 2 * Units.spacingS + Units.spacingXXS
             onClicked: root.viewModel.switchToSession(row.sessionId)
@@ -78,22 +80,24 @@ Column {
                     implicitHeight: Math.max(description.implicitHeight, badge.implicitHeight)
                     Text {
                         id: description
-                        width: parent.width - badge.width - Units.spacingS
+                        width: parent.width - (badge.visible ? badge.width + Units.spacingS : 0)
                         text: row.taskDescription
                         textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
+                        wrapMode: row.isUnreadable ? Text.WrapAnywhere : Text.Wrap
                         maximumLineCount: 2
                         elide: Text.ElideRight
                         font.pixelSize: Units.fontSmall
-                        color: AppAppearance.labelColor
+                        color: row.isUnreadable ? AppAppearance.secondaryLabelColor : AppAppearance.labelColor
                     }
                     CollabPhaseBadge {
                         id: badge
+                        visible: !row.isUnreadable
                         anchors.right: parent.right
                         phase: row.phase
                     }
                 }
                 Row {
+                    visible: !row.isUnreadable
                     spacing: Units.spacingS
                     Text {
                         text: row.createdText

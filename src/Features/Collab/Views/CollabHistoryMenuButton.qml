@@ -110,7 +110,9 @@ AbstractButton {
                 objectName: "historyEntry"
                 required property string sessionId
                 required property string menuLabel
-                symbol: "clock"
+                required property bool isUnreadable
+                enabled: !isUnreadable
+                symbol: isUnreadable ? "exclamationmark.triangle" : "clock"
                 text: menuLabel
                 onTriggered: root.viewModel.switchToSession(sessionId)
             }

@@ -15,13 +15,21 @@ Column {
 
     spacing: Units.spacingXS + Units.spacingXXS
 
+    // The live phase stands between the title and the buttons when it fits
+    // there whole; otherwise it takes a line of its own below them.
     Item {
+        id: titleBar
+        readonly property real lineHeight: Math.max(leading.implicitHeight, trailing.implicitHeight)
+        readonly property real statusWidth: phaseSpinner.width + Units.spacingXS + phaseText.implicitWidth
+        readonly property bool statusInline: statusWidth <= trailing.x - Units.spacingXS - leading.implicitWidth
+                                                             - Units.spacingS
         width: root.width
-        implicitHeight: Math.max(leading.implicitHeight, trailing.implicitHeight)
+        implicitHeight: titleBar.lineHeight
+                        + (phaseStatus.visible && !titleBar.statusInline ? Units.spacingXXS + phaseStatus.height : 0)
 
         Row {
             id: leading
-            anchors.verticalCenter: parent.verticalCenter
+            y: (titleBar.lineHeight - height) / 2
             spacing: Units.spacingS
             SymbolIcon {
                 anchors.verticalCenter: parent.verticalCenter
@@ -44,13 +52,11 @@ Column {
             }
         }
 
-        // The live phase takes the room between the title and the buttons;
-        // a narrow panel cuts its text short.
         Row {
+            id: phaseStatus
             objectName: "phaseStatus"
-            anchors.right: trailing.left
-            anchors.rightMargin: Units.spacingXS
-            anchors.verticalCenter: parent.verticalCenter
+            x: titleBar.statusInline ? trailing.x - Units.spacingXS - width : 0
+            y: titleBar.statusInline ? (titleBar.lineHeight - height) / 2 : titleBar.lineHeight + Units.spacingXXS
             visible: root.viewModel.isRunning
             spacing: Units.spacingXS
             CollabSpinner {
@@ -59,10 +65,11 @@ Column {
                 size: Units.fontSmall
             }
             Text {
+                id: phaseText
                 objectName: "phaseStatusText"
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.max(0, Math.min(implicitWidth, trailing.x - Units.spacingXS - leading.implicitWidth
-                                            - Units.spacingS - phaseSpinner.width - Units.spacingXS))
+                // Only a line of its own narrower than the text cuts it.
+                width: Math.min(implicitWidth, titleBar.width - phaseSpinner.width - Units.spacingXS)
                 text: root.viewModel.phaseStatusText
                 elide: Text.ElideRight
                 font.pixelSize: Units.fontCaption
@@ -73,7 +80,7 @@ Column {
         Row {
             id: trailing
             anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
+            y: (titleBar.lineHeight - height) / 2
             spacing: Units.spacingXS
 
             CollabIconButton {
@@ -130,6 +137,8 @@ Column {
         }
         Item {
             width: parent.width
+            // No empty line while there is neither progress nor a plan summary.
+            visible: progress.visible || root.viewModel.summary !== ""
             implicitHeight: Math.max(progress.implicitHeight, summary.implicitHeight)
             Text {
                 id: progress

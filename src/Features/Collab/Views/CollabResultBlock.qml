@@ -1,8 +1,9 @@
 import QtQuick
 import Zorvath.DesignSystem
+import Zorvath.Features.Chat
 import Zorvath.Localization
 
-// The collaboration's final summary, as plain text the user can select.
+// The collaboration's final summary, the commander's Markdown rendered, selectable.
 CollabBlock {
     id: root
 
@@ -32,8 +33,11 @@ CollabBlock {
     TextEdit {
         objectName: "resultText"
         width: parent.width
-        text: root.result
-        textFormat: TextEdit.PlainText
+        // Relative links and images resolve against nothing.
+        baseUrl: "about:blank"
+        textFormat: TextEdit.RichText
+        text: MarkdownDocumentFormat.html(root.result, AppAppearance.controlFillColor, AppAppearance.tertiaryLabelColor,
+                                          AppAppearance.infoColor, AppAppearance.separatorColor)
         readOnly: true
         selectByMouse: true
         wrapMode: TextEdit.Wrap

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import Zorvath.DesignSystem
+import Zorvath.Features.Chat
 import Zorvath.Features.Collab
 import Zorvath.Localization
 
@@ -94,12 +95,15 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: Units.spacingXXS
 
+                // A long title takes a second line before it is cut short.
                 Text {
+                    objectName: "taskTitle"
                     width: parent.width
                     text: root.title
                     textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
                     elide: Text.ElideRight
-                    maximumLineCount: 1
+                    maximumLineCount: 2
                     font.pixelSize: Units.fontSmall
                     font.bold: true
                     color: AppAppearance.labelColor
@@ -242,8 +246,11 @@ Rectangle {
                     objectName: "taskResult"
                     width: parent.width
                     visible: root.hasResult
-                    text: root.result
-                    textFormat: TextEdit.PlainText
+                    baseUrl: "about:blank"
+                    textFormat: TextEdit.RichText
+                    text: MarkdownDocumentFormat.html(root.result, AppAppearance.controlFillColor,
+                                                      AppAppearance.tertiaryLabelColor, AppAppearance.infoColor,
+                                                      AppAppearance.separatorColor)
                     readOnly: true
                     selectByMouse: true
                     wrapMode: TextEdit.Wrap

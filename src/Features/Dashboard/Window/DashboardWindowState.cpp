@@ -8,6 +8,7 @@
 #include "Features/Dashboard/Window/SessionTitleUserMessageListModel.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
 #include "Features/Workspace/Inspector/InspectorBus.h"
+#include "Localization/I18n.h"
 
 #include <QFileInfo>
 #include <QDir>
@@ -147,7 +148,7 @@ void DashboardWindowState::refreshSessionTitle()
 void DashboardWindowState::refreshWorkspaceRoot()
 {
     const SessionNavigationState *navigation = m_dashboard->sessionState();
-    QString name = QStringLiteral("Agent Workspace");
+    QString name = I18n::t(QStringLiteral("dashboard.workspace.agentWorkspace"));
     QString path;
     bool projectBound = false;
     const auto meta = m_dashboard->sessionState()->selectedSessionMetadata();

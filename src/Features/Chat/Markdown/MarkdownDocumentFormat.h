@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+// A Markdown text a view shows whole, as rich text: cmark-gfm in its safe mode
+// (no raw HTML, unsafe link schemes blanked), dressed in the given colours.
+class MarkdownDocumentFormat : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    using QObject::QObject;
+
+    Q_INVOKABLE static QString html(const QString &markdown, const QColor &codeBackground, const QColor &quoteBar,
+                                    const QColor &link, const QColor &tableRule);
+};
