@@ -1,6 +1,7 @@
 #include "App/AppServices.h"
 
 #include "App/InitialViewModel.h"
+#include "App/RecommendedExtrasBootstrap.h"
 #include "Core/Command/CommandExecutor.h"
 #include "Core/Command/ForceRepairReport.h"
 #include "Core/Command/NodeRuntimeHooks.h"
@@ -34,9 +35,7 @@
 #include "Features/Help/ViewModels/HelpAssistantWindowController.h"
 #include "Features/Installation/InstallationState.h"
 #include "Features/Installation/InstallationViewModel.h"
-#include "Features/Plugins/Services/RecommendedPluginBootstrapper.h"
 #include "Features/Plugins/ViewModels/PluginListViewModel.h"
-#include "Features/Skills/Services/RecommendedSkillBootstrapper.h"
 #include "Features/Skills/ViewModels/SkillsPageViewModel.h"
 #include "Features/Skills/ViewModels/SkillsViewModel.h"
 #include "Features/Plugins/ViewModels/PluginsPageViewModel.h"
@@ -585,54 +584,41 @@ SkillsPageViewModel *makeSkillsPage(DashboardViewModel *dashboard, QObject *owne
     return page;
 }
 
-// Installs the catalog's recommended plugins once the user agreed to
-// recommended installs, while the gateway runs: tried again on every change
-// of the gateway's status and when the user answers.
-void startRecommendedPluginBootstrap(DashboardViewModel *dashboard, OrvaneService *service, QObject *owner)
+// Installs the recommended skills and then the recommended plugins once the
+// user agreed to recommended installs, while the gateway runs: tried again on
+// every change of the gateway's status and when the user answers.
+void startRecommendedExtrasBootstrap(DashboardViewModel *dashboard, OrvaneService *service, QObject *owner)
 {
     RecommendedExtrasPrompt *prompt = dashboard->windowState()->recommendedExtras();
-    RecommendedPluginBootstrapOperations operations;
-    operations.runCommand = [service = QPointer<OrvaneService>(service)](QString command, double timeoutSeconds) {
+    const auto runCommand = [service = QPointer<OrvaneService>(service)](QString command, double timeoutSeconds) {
         return runCoreCommand(service, std::move(command), timeoutSeconds);
     };
-    operations.isGatewayRunning = [service = QPointer<OrvaneService>(service)] {
+    const auto isGatewayRunning = [service = QPointer<OrvaneService>(service)] {
         return service && service->status() == ServiceStatus::Running;
     };
-    operations.installApproved = [prompt = QPointer<RecommendedExtrasPrompt>(prompt)] {
+    const auto installApproved = [prompt = QPointer<RecommendedExtrasPrompt>(prompt)] {
         return prompt && prompt->installApproved();
     };
-    auto *bootstrapper = new RecommendedPluginBootstrapper(std::move(operations), owner);
-    QObject::connect(service, &OrvaneService::statusChanged, bootstrapper, &RecommendedPluginBootstrapper::startBootstrap);
-    QObject::connect(prompt, &RecommendedExtrasPrompt::answered, bootstrapper,
-                     &RecommendedPluginBootstrapper::startBootstrap);
-}
-
-// Installs the shipped catalog's recommended skills once the user agreed to
-// recommended installs, while the gateway runs, and says which it installed;
-// tried again on every change of the gateway's status and when the user answers.
-void startRecommendedSkillBootstrap(DashboardViewModel *dashboard, OrvaneService *service, QObject *owner)
-{
-    RecommendedExtrasPrompt *prompt = dashboard->windowState()->recommendedExtras();
-    RecommendedSkillBootstrapOperations operations;
-    operations.runCommand = [service = QPointer<OrvaneService>(service)](QString command, double timeoutSeconds) {
-        return runCoreCommand(service, std::move(command), timeoutSeconds);
+    RecommendedSkillBootstrapOperations skills;
+    skills.runCommand = runCommand;
+    skills.isGatewayRunning = isGatewayRunning;
+    skills.installApproved = installApproved;
+    RecommendedPluginBootstrapOperations plugins;
+    plugins.runCommand = runCommand;
+    plugins.isGatewayRunning = isGatewayRunning;
+    plugins.installApproved = installApproved;
+    RecommendedExtrasBootstrap::Reports reports;
+    reports.notifySuccess = [dashboard = QPointer<DashboardViewModel>(dashboard)](const QString &message) {
+        if (dashboard)
+            dashboard->showSuccessMessage(message);
     };
-    operations.isGatewayRunning = [service = QPointer<OrvaneService>(service)] {
-        return service && service->status() == ServiceStatus::Running;
+    reports.notifyError = [dashboard = QPointer<DashboardViewModel>(dashboard)](const QString &message) {
+        if (dashboard)
+            dashboard->showErrorMessage(message);
     };
-    operations.installApproved = [prompt = QPointer<RecommendedExtrasPrompt>(prompt)] {
-        return prompt && prompt->installApproved();
-    };
-    operations.reportInstalled = [dashboard = QPointer<DashboardViewModel>(dashboard)](const QStringList &names) {
-        if (dashboard) {
-            dashboard->showSuccessMessage(I18n::format(QStringLiteral("skills.toast.recommendedInstalled"), std::nullopt,
-                                                       {names.join(QStringLiteral(", "))}));
-        }
-    };
-    auto *bootstrapper = new RecommendedSkillBootstrapper(std::move(operations), owner);
-    QObject::connect(service, &OrvaneService::statusChanged, bootstrapper, &RecommendedSkillBootstrapper::startBootstrap);
-    QObject::connect(prompt, &RecommendedExtrasPrompt::answered, bootstrapper,
-                     &RecommendedSkillBootstrapper::startBootstrap);
+    auto *bootstrap = new RecommendedExtrasBootstrap(std::move(skills), std::move(plugins), std::move(reports), owner);
+    QObject::connect(service, &OrvaneService::statusChanged, bootstrap, &RecommendedExtrasBootstrap::trigger);
+    QObject::connect(prompt, &RecommendedExtrasPrompt::answered, bootstrap, &RecommendedExtrasBootstrap::trigger);
 }
 
 // The collaboration panel follows the dashboard's engine, which is made on
@@ -763,9 +749,8 @@ AppServices::AppServices(QObject *parent)
 {
     connectServiceToProvisioning(m_orvaneService, m_commandExecutor);
     connectChatToTranscripts(m_dashboardViewModel);
-    startRecommendedSkillBootstrap(m_dashboardViewModel, m_orvaneService, this);
+    startRecommendedExtrasBootstrap(m_dashboardViewModel, m_orvaneService, this);
     connectSkillsToComposer(m_dashboardViewModel, m_orvaneService, this);
-    startRecommendedPluginBootstrap(m_dashboardViewModel, m_orvaneService, this);
     connectChatToImageReview(m_dashboardViewModel->chatViewModel());
     m_initialViewModel->setServices(this);
     connect(m_systemEnvironment, &SystemEnvironment::nodeInfoChanged, this, &AppServices::changed);

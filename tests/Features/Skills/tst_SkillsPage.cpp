@@ -1,4 +1,5 @@
 #include "FakeSkillCore.h"
+#include "SkillFixtures.h"
 #include "TestHome.h"
 
 #include "Core/Install/BundledResources.h"
@@ -104,6 +105,7 @@ private Q_SLOTS:
     void init()
     {
         m_home = std::make_unique<TestHome>();
+        SkillFixtures::installSkillsProgram();
         BundledResources::setDirectoryOverride(QStringLiteral(ZORVATH_SOURCE_DIR "/resources"));
         m_core = FakeSkillCore();
         m_errors.clear();
@@ -412,7 +414,7 @@ private Q_SLOTS:
         QVERIFY(card.isRemoving());
         QVERIFY(card.isPresented());
         QCOMPARE(m_core.heldCount(), 1);
-        QVERIFY(m_core.calls.last().line.contains(u"skills remove 'web-research' -g -y"_s));
+        QVERIFY(m_core.calls.last().line.contains(u"skills' remove 'web-research' -g -y"_s));
         m_core.releaseHeld();
         QTRY_VERIFY(!card.isRemoving());
     }
@@ -461,7 +463,7 @@ private Q_SLOTS:
     void repositoryCardClosesOnlyAfterASuccessfulInstall()
     {
         m_core.answer = [](const QString &line) {
-            return ShellResult{line.contains(u"skills add 'https://github.com/owner/good'"_s)
+            return ShellResult{line.contains(u"skills' add 'https://github.com/owner/good'"_s)
                                    ? u"__ORVANE_MANUAL_SKILL_INSTALL_OK__"_s : QString(), 0};
         };
         SkillsPageViewModel &page = makePage();

@@ -4,7 +4,6 @@
 #include "Features/Skills/Services/SkillTrustStore.h"
 #include "Features/Skills/Services/SkillsParser.h"
 #include "Localization/I18n.h"
-#include "Platform/ShellQuote.h"
 
 #include <QCollator>
 #include <QDir>
@@ -54,10 +53,11 @@ void sortForDisplay(QList<SkillInfo> &skills)
     });
 }
 
-QString catalogInstallLine(const SkillCatalogItem &item, const QString &sentinel)
+// A skills command line that echoes its sentinel only on success, colours stripped.
+QString sentinelLine(const QString &command, const QString &sentinel)
 {
-    return QStringLiteral("(") + SkillCatalogService::installCommand(item, SkillCatalogService::catalogPath())
-           + QStringLiteral(" 2>&1 && echo ") + sentinel + QStringLiteral(")") + SkillsViewModel::colourFilter;
+    return QStringLiteral("(") + command + QStringLiteral(" 2>&1 && echo ") + sentinel + QStringLiteral(")")
+           + SkillsViewModel::colourFilter;
 }
 
 } // namespace
@@ -225,10 +225,16 @@ QCoro::Task<> SkillsViewModel::runCatalogInstall(SkillCatalogItem item, CatalogI
     std::optional<QString> &busyName = upgrade ? m_upgradingCatalogSkillName : m_installingCatalogSkillName;
     if (busyName)
         co_return;
+    const QString sentinel = upgrade ? upgradeSentinel : installSentinel;
+    const SkillCatalogService::CommandResult command =
+        SkillCatalogService::installCommand(item, SkillCatalogService::catalogPath());
+    if (!command) {
+        notifyError(command.error().localizedDescription());
+        co_return;
+    }
     busyName = item.name;
     Q_EMIT busyChanged();
-    const QString sentinel = upgrade ? upgradeSentinel : installSentinel;
-    const ShellResult result = co_await run(catalogInstallLine(item, sentinel), skillInstallTimeout);
+    const ShellResult result = co_await run(sentinelLine(*command, sentinel), skillInstallTimeout);
     if (!self)
         co_return;
     (upgrade ? m_upgradingCatalogSkillName : m_installingCatalogSkillName).reset();
@@ -271,17 +277,15 @@ QCoro::Task<bool> SkillsViewModel::installManualSkill(QString repository)
     if (m_isInstallingManualSkill)
         co_return false;
     const auto address = SkillCatalogService::normalizedRepositoryURL(repository);
-    if (!address) {
-        notifyError(address.error().localizedDescription());
+    const SkillCatalogService::CommandResult command =
+        address ? SkillCatalogService::manualInstallCommand(*address) : std::unexpected(address.error());
+    if (!command) {
+        notifyError(command.error().localizedDescription());
         co_return false;
     }
     m_isInstallingManualSkill = true;
     Q_EMIT busyChanged();
-    const ShellResult result = co_await run(QStringLiteral("(") + SkillCatalogService::skillsToolCommand
-                                                + QStringLiteral(" --yes --prefer-offline skills add ") + shellQuote(*address)
-                                                + QStringLiteral(" -g -y 2>&1 && echo ") + manualInstallSentinel
-                                                + QStringLiteral(")") + colourFilter,
-                                            skillInstallTimeout);
+    const ShellResult result = co_await run(sentinelLine(*command, manualInstallSentinel), skillInstallTimeout);
     if (!self)
         co_return false;
     m_isInstallingManualSkill = false;
@@ -309,16 +313,17 @@ QCoro::Task<> SkillsViewModel::removeSkill(SkillInfo skill)
         notifyError(skillText("skills.error.builtInRemove"));
         co_return;
     }
-    m_removingSkillName = skill.name;
-    Q_EMIT busyChanged();
     // The copy the core listed: a trusted skill shown under the app's source
     // may still live in the workspace.
     const bool global = skill.reportedSource != workspaceSource;
-    const ShellResult result = co_await run(QStringLiteral("(") + SkillCatalogService::skillsToolCommand
-                                                + QStringLiteral(" skills remove ") + shellQuote(skill.name)
-                                                + (global ? QStringLiteral(" -g") : QString()) + QStringLiteral(" -y 2>&1 && echo ")
-                                                + removeSentinel + QStringLiteral(")") + colourFilter,
-                                            skillRemoveTimeout);
+    const SkillCatalogService::CommandResult command = SkillCatalogService::removeCommand(skill.name, global);
+    if (!command) {
+        notifyError(command.error().localizedDescription());
+        co_return;
+    }
+    m_removingSkillName = skill.name;
+    Q_EMIT busyChanged();
+    const ShellResult result = co_await run(sentinelLine(*command, removeSentinel), skillRemoveTimeout);
     if (!self)
         co_return;
     m_removingSkillName.reset();
