@@ -207,7 +207,7 @@ BudgetPageViewModel *makeBudgetPage(DashboardViewModel *dashboard, QObject *owne
     return page;
 }
 
-// The plugin list tells the outcome itself; the sheet only reads the list again.
+// The sheet reads the outcome from the list it loads again.
 QCoro::Task<> installChannelPlugin(QPointer<PluginListViewModel> plugins, QString spec)
 {
     if (plugins)
@@ -535,10 +535,15 @@ PluginListOperations pluginListOperations(DashboardViewModel *dashboard)
     return operations;
 }
 
-// The one plugin list of the window, for the pages that list or install plugins.
+// The one plugin list of the window, for the pages that list or install
+// plugins. It says nothing itself: the page that uses it tells the outcome.
 PluginListViewModel *makePluginList(DashboardViewModel *dashboard, QObject *owner)
 {
-    return new PluginListViewModel(pluginListOperations(dashboard), owner);
+    PluginListOperations operations;
+    operations.runCommand = [dashboard](QString command, double timeoutSeconds) {
+        return runCoreCommand(dashboard->orvaneService(), std::move(command), timeoutSeconds);
+    };
+    return new PluginListViewModel(std::move(operations), owner);
 }
 
 // The plugins page keeps its own plugin list; leaving the tab starts the page

@@ -5,6 +5,7 @@
 #include "Features/Channels/ViewModels/ChannelsPageViewModel.h"
 #include "Features/Channels/ViewModels/WeixinChannelViewModel.h"
 #include "Features/Channels/ViewModels/WeixinQrImageProvider.h"
+#include "Features/Plugins/ViewModels/PluginListViewModel.h"
 #include "Features/Status/ViewModels/StatusPageViewModel.h"
 #include "QuickItemSearch.h"
 #include "StandInCli.h"
@@ -55,7 +56,7 @@ private Q_SLOTS:
         const QString token = u"123456:it's-secret"_s;
         QCoro::waitFor(channelsPage.addChannel(u"telegram"_s, token, u" "_s, u" Support bot "_s));
         QVERIFY2(h.vm().showSuccess(), qPrintable(h.vm().errorMessage()));
-        QVERIFY(h.vm().successMessage().contains(u"default"_s));
+        QCOMPARE(h.vm().successMessage(), u"Added the Telegram account “Support bot”"_s);
         QVERIFY(!h.vm().isPerformingAction());
         QCOMPARE(channels.channelCount(), 1);
         const ChannelInfo added = channels.channels().first();
@@ -103,6 +104,35 @@ private Q_SLOTS:
         QCOMPARE(after.value(u"channels"_s).toObject().value(u"telegram"_s).toObject(),
                  (QJsonObject{{u"enabled"_s, false}}));
         QCOMPARE(after.value(u"gateway"_s).toObject().value(u"port"_s).toInt(), 1);
+    }
+
+    // The plugin list the page shares with the window says nothing; the sheet
+    // tells the outcome of its own install in one line.
+    void thePagesPluginListStaysSilent()
+    {
+        if (!StandInCli::isAvailable())
+            QSKIP("the stand-in core is not installed in this checkout");
+        DashboardHarness h;
+        StandInCli cli(h.home);
+        h.home.writeFile(u".orvane/orvane.json"_s, "{}");
+        h.build();
+        h.vm().setTimings({60000, 60000, 10, 0.01});
+        DashboardPages &pages = h.buildPages();
+        PluginListViewModel &plugins = *pages.plugins();
+
+        QVERIFY(!QCoro::waitFor(plugins.installPluginAndReturnSuccess(h.home.filePath(u"no-such-plugin"_s), false)));
+        QCoro::waitFor(plugins.updateAllPlugins());
+        QVERIFY(!h.vm().showError());
+        QVERIFY(!h.vm().showSuccess());
+
+        AddChannelDraft &draft = *pages.channelsPage()->addChannelDraft();
+        QCoro::waitFor(draft.present());
+        draft.setSelectedChannel(u"dingtalk"_s);
+        QVERIFY(!draft.isPluginInstalled());
+        QCoro::waitFor(draft.installRequiredPlugin());
+        QVERIFY2(draft.isPluginInstalled(), qPrintable(h.vm().errorMessage()));
+        QCOMPARE(h.vm().successMessage(), u"The Dingtalk plugin is installed."_s);
+        QVERIFY(!h.vm().showError());
     }
 
     // A refused add reports the core's words with the token hidden, never a success.
