@@ -582,8 +582,12 @@ SkillsPageViewModel *makeSkillsPage(DashboardViewModel *dashboard, QObject *owne
     auto wasShowing = std::make_shared<bool>(dashboard->selectedTab() == DashboardTab::Skills);
     QObject::connect(dashboard, &DashboardViewModel::selectedTabChanged, page, [dashboard, page, wasShowing] {
         const bool showing = dashboard->selectedTab() == DashboardTab::Skills;
-        if (*wasShowing && !showing)
+        if (*wasShowing && !showing) {
             page->startAfresh();
+            // What the page installed or removed reaches the composer's skill list.
+            if (SkillsViewModel *composerSkills = dashboard->skillsViewModel())
+                composerSkills->startLoadSkillMarket(false);
+        }
         *wasShowing = showing;
     });
     return page;
@@ -592,7 +596,8 @@ SkillsPageViewModel *makeSkillsPage(DashboardViewModel *dashboard, QObject *owne
 // Installs the recommended skills and then the recommended plugins once the
 // user agreed to recommended installs, while the gateway runs: tried again on
 // every change of the gateway's status and when the user answers.
-void startRecommendedExtrasBootstrap(DashboardViewModel *dashboard, OrvaneService *service, QObject *owner)
+RecommendedExtrasBootstrap *startRecommendedExtrasBootstrap(DashboardViewModel *dashboard, OrvaneService *service,
+                                                            QObject *owner)
 {
     RecommendedExtrasPrompt *prompt = dashboard->windowState()->recommendedExtras();
     const auto runCommand = [service = QPointer<OrvaneService>(service)](QString command, double timeoutSeconds) {
@@ -624,6 +629,22 @@ void startRecommendedExtrasBootstrap(DashboardViewModel *dashboard, OrvaneServic
     auto *bootstrap = new RecommendedExtrasBootstrap(std::move(skills), std::move(plugins), std::move(reports), owner);
     QObject::connect(service, &OrvaneService::statusChanged, bootstrap, &RecommendedExtrasBootstrap::trigger);
     QObject::connect(prompt, &RecommendedExtrasPrompt::answered, bootstrap, &RecommendedExtrasBootstrap::trigger);
+    return bootstrap;
+}
+
+// What the bootstrap installed shows in the composer's skill list and on the
+// skills or plugins page in view.
+void showRecommendedExtrasWhenInstalled(RecommendedExtrasBootstrap *bootstrap, DashboardViewModel *dashboard,
+                                        DashboardPages *pages)
+{
+    QObject::connect(bootstrap, &RecommendedExtrasBootstrap::extrasInstalled, dashboard, [dashboard, pages] {
+        if (SkillsViewModel *composerSkills = dashboard->skillsViewModel())
+            composerSkills->startLoadSkillMarket(false);
+        if (dashboard->selectedTab() == DashboardTab::Skills)
+            pages->skillsPage()->pageShown();
+        else if (dashboard->selectedTab() == DashboardTab::Plugins)
+            pages->pluginsPage()->pageShown();
+    });
 }
 
 // The collaboration panel follows the dashboard's engine, which is made on
@@ -754,8 +775,9 @@ AppServices::AppServices(QObject *parent)
 {
     connectServiceToProvisioning(m_orvaneService, m_commandExecutor);
     connectChatToTranscripts(m_dashboardViewModel);
-    startRecommendedExtrasBootstrap(m_dashboardViewModel, m_orvaneService, this);
     connectSkillsToComposer(m_dashboardViewModel, m_orvaneService, this);
+    showRecommendedExtrasWhenInstalled(startRecommendedExtrasBootstrap(m_dashboardViewModel, m_orvaneService, this),
+                                       m_dashboardViewModel, m_dashboardPages);
     connectChatToImageReview(m_dashboardViewModel->chatViewModel());
     m_initialViewModel->setServices(this);
     connect(m_systemEnvironment, &SystemEnvironment::nodeInfoChanged, this, &AppServices::changed);

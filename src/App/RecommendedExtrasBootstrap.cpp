@@ -67,6 +67,8 @@ void RecommendedExtrasBootstrap::reportOutcome()
     const QStringList failed = std::exchange(m_failed, {});
     if (!std::exchange(m_hasAnnounced, false))
         return;
+    if (!installed.isEmpty())
+        Q_EMIT extrasInstalled();
     if (!failed.isEmpty()) {
         if (m_reports.notifyError) {
             m_reports.notifyError(I18n::format(QStringLiteral("dashboard.recommended.toast.failed"), std::nullopt,

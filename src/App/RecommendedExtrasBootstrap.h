@@ -39,6 +39,10 @@ public:
     // The passes that run until no trigger came during the last one.
     QCoro::Task<> runPasses();
 
+Q_SIGNALS:
+    // After the passes, when they installed anything.
+    void extrasInstalled();
+
 private:
     void noteStarted();
     void noteOutcome(const QStringList &installed, const QStringList &failed);

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFuture>
 #include <QPromise>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <QCoro/QCoroFuture>
@@ -89,6 +90,7 @@ private Q_SLOTS:
         reports.notifyError = [&errors](const QString &message) { errors.append(message); };
         RecommendedExtrasBootstrap bootstrap(std::move(skills), std::move(plugins), std::move(reports));
 
+        QSignalSpy installed(&bootstrap, &RecommendedExtrasBootstrap::extrasInstalled);
         bootstrap.trigger();
         QTRY_COMPARE(core.running(), 1);
         QVERIFY(isSkillLine(core.started.first()));
@@ -110,6 +112,7 @@ private Q_SLOTS:
         QCOMPARE(successes.size(), 2);
         QCOMPARE(successes.first(), I18n::t(u"dashboard.recommended.toast.installing"_s));
         QVERIFY(successes.last().contains(u"Web Research"_s));
+        QCOMPARE(installed.count(), 1);
 
         // Both done: a later trigger runs nothing and says nothing.
         const qsizetype lines = core.started.size();

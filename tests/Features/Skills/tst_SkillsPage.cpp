@@ -355,6 +355,7 @@ private Q_SLOTS:
         QCOMPARE(item.detailMarkdown(), shown);
     }
 
+    // Which links open is the shared rule of tst_ExternalLink; the skills sheet asks it.
     void documentationLoadsNoPicturesAndOpensOnlyWebLinks()
     {
         const QString html = SkillDocumentationFormat::html(
@@ -364,11 +365,7 @@ private Q_SLOTS:
         QVERIFY(html.contains(u"the logo"_s));
         QVERIFY(html.contains(u"href=\"https://example.com\""_s));
         QVERIFY(SkillDocumentationFormat::opensExternally(u"https://example.com/a"_s));
-        QVERIFY(SkillDocumentationFormat::opensExternally(u"HTTP://example.com"_s));
         QVERIFY(!SkillDocumentationFormat::opensExternally(u"file:///etc/passwd"_s));
-        QVERIFY(!SkillDocumentationFormat::opensExternally(u"assets/readme.md"_s));
-        QVERIFY(!SkillDocumentationFormat::opensExternally(u"javascript:alert(1)"_s));
-        QVERIFY(!SkillDocumentationFormat::opensExternally(u"mailto:someone@example.com"_s));
     }
 
     void detailCardFollowsTheSkillThroughItsActions()

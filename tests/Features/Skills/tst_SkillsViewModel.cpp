@@ -150,7 +150,7 @@ private Q_SLOTS:
                  u"("_s + m_skillsProgram + u" add '"_s + quotedCatalog()
                      + u"' --skill 'pdf-tools' -g -y 2>&1 && echo __ORVANE_SKILL_INSTALL_OK__)"_s + sed);
         QCOMPARE(m_core.calls.first().timeout, 180.0);
-        QCOMPARE(m_successes, QStringList{u"pdf-tools installed."_s});
+        QCOMPARE(m_successes, QStringList{u"Pdf Tools installed."_s});
         QVERIFY(SkillTrustStore::load().contains(u"pdf-tools"_s));
         const auto entry = m_model->skillInstallStates().value(u"pdf-tools"_s);
         QCOMPARE(entry.catalogRevision, *m_model->skillCatalogRevision());
@@ -160,7 +160,7 @@ private Q_SLOTS:
         m_core.calls.clear();
         QCoro::waitFor(m_model->upgradeCatalogSkill(pdf));
         QVERIFY(m_core.calls.first().line.endsWith(u"&& echo __ORVANE_SKILL_UPGRADE_OK__)"_s + sed));
-        QCOMPARE(m_errors, QStringList{u"Could not update pdf-tools: ok\n__ORVANE_SKILL_INSTALL_OK__"_s});
+        QCOMPARE(m_errors, QStringList{u"Could not update Pdf Tools: ok\n__ORVANE_SKILL_INSTALL_OK__"_s});
         QCOMPARE(m_core.calls.size(), 1);
     }
 

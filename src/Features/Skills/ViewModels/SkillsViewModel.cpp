@@ -53,6 +53,13 @@ void sortForDisplay(QList<SkillInfo> &skills)
     });
 }
 
+// The name the skills page shows for a catalog skill, else its name.
+QString catalogSkillDisplayName(const SkillCatalogItem &item)
+{
+    const QString shown = I18n::skillDisplay(I18n::skillFields(item), I18n::currentLocaleIdentifier()).displayName.trimmed();
+    return shown.isEmpty() ? item.name : shown;
+}
+
 // A skills command line that echoes its sentinel only on success, colours stripped.
 QString sentinelLine(const QString &command, const QString &sentinel)
 {
@@ -241,7 +248,7 @@ QCoro::Task<> SkillsViewModel::runCatalogInstall(SkillCatalogItem item, CatalogI
     Q_EMIT busyChanged();
     if (!skillOutputHolds(result, sentinel)) {
         notifyError(skillFormatted(upgrade ? "skills.toast.upgradeFailed" : "skills.toast.installFailed",
-                                   {item.name, skillFailureDetail(result)}));
+                                   {catalogSkillDisplayName(item), skillFailureDetail(result)}));
         co_return;
     }
     SkillTrustStore::mark(item.name);
@@ -251,7 +258,8 @@ QCoro::Task<> SkillsViewModel::runCatalogInstall(SkillCatalogItem item, CatalogI
     co_await loadSkills();
     if (!self)
         co_return;
-    notifySuccess(skillFormatted(upgrade ? "skills.toast.upgraded" : "skills.toast.installed", {item.name}));
+    notifySuccess(skillFormatted(upgrade ? "skills.toast.upgraded" : "skills.toast.installed",
+                                 {catalogSkillDisplayName(item)}));
 }
 
 QCoro::Task<> SkillsViewModel::recordCatalogInstall(SkillCatalogItem item)
@@ -301,6 +309,16 @@ QCoro::Task<bool> SkillsViewModel::installManualSkill(QString repository)
     co_return true;
 }
 
+QString SkillsViewModel::installedSkillDisplayName(const SkillInfo &skill) const
+{
+    const auto item = std::find_if(m_skillCatalog.cbegin(), m_skillCatalog.cend(),
+                                   [&skill](const SkillCatalogItem &entry) { return entry.name == skill.name; });
+    if (item != m_skillCatalog.cend())
+        return catalogSkillDisplayName(*item);
+    return I18n::installedSkillDisplay({skill.name, skill.description}, std::nullopt, I18n::currentLocaleIdentifier())
+        .displayName;
+}
+
 bool SkillsViewModel::canRemoveSkill(const SkillInfo &skill)
 {
     return skill.source != bundledSource;
@@ -329,7 +347,7 @@ QCoro::Task<> SkillsViewModel::removeSkill(SkillInfo skill)
     m_removingSkillName.reset();
     Q_EMIT busyChanged();
     if (!skillOutputHolds(result, removeSentinel)) {
-        notifyError(skillFormatted("skills.toast.removeFailed", {skill.name, skillFailureDetail(result)}));
+        notifyError(skillFormatted("skills.toast.removeFailed", {installedSkillDisplayName(skill), skillFailureDetail(result)}));
         co_return;
     }
     SkillTrustStore::unmark(skill.name);
@@ -338,5 +356,5 @@ QCoro::Task<> SkillsViewModel::removeSkill(SkillInfo skill)
     co_await loadSkills();
     if (!self)
         co_return;
-    notifySuccess(skillFormatted("skills.toast.removed", {skill.name}));
+    notifySuccess(skillFormatted("skills.toast.removed", {installedSkillDisplayName(skill)}));
 }
