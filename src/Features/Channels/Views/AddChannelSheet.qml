@@ -92,11 +92,52 @@ Popup {
                 Group {
                     label: I18n.t("dashboard.channels.sheet.channelType")
                     ComboBox {
+                        id: typePicker
                         objectName: "channelTypePicker"
                         Layout.fillWidth: true
                         model: sheet.draft.channelTypeNames
                         currentIndex: sheet.draft.selectedIndex
                         onActivated: index => sheet.draft.selectedIndex = index
+                        // Rows in the appearance's colours; the list scrolls with the wheel.
+                        delegate: ItemDelegate {
+                            id: typeRow
+                            required property int index
+                            required property string modelData
+                            width: typePicker.width - 2
+                            highlighted: typePicker.highlightedIndex === index
+                            contentItem: Text {
+                                text: typeRow.modelData
+                                color: AppAppearance.labelColor
+                                font.pixelSize: Units.fontBody
+                                elide: Text.ElideRight
+                                verticalAlignment: Text.AlignVCenter
+                            }
+                            background: Rectangle {
+                                color: typeRow.highlighted || typeRow.hovered ? AppAppearance.hoverBackgroundColor
+                                                                              : AppAppearance.cardBackgroundColor
+                            }
+                        }
+                        popup: Popup {
+                            y: typePicker.height
+                            width: typePicker.width
+                            height: Math.min(typeList.contentHeight + 2, 320)
+                            padding: 1
+                            contentItem: ListView {
+                                id: typeList
+                                objectName: "channelTypeList"
+                                clip: true
+                                model: typePicker.popup.visible ? typePicker.delegateModel : null
+                                currentIndex: typePicker.highlightedIndex
+                                boundsBehavior: Flickable.StopAtBounds
+                                ScrollIndicator.vertical: ScrollIndicator {}
+                            }
+                            background: Rectangle {
+                                radius: Units.radiusM
+                                color: AppAppearance.cardBackgroundColor
+                                border.width: 1
+                                border.color: AppAppearance.separatorColor
+                            }
+                        }
                     }
                 }
 
