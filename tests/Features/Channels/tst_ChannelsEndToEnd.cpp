@@ -211,6 +211,43 @@ private Q_SLOTS:
         qunsetenv("ORVANE_STANDIN_WEIXIN_AUTOSCAN_MS");
     }
 
+    // The channel-type list: the hovered row is not white on white, and the
+    // list is shorter than its rows and scrolls down to the last types.
+    void theChannelTypeListScrollsAndShowsItsHover()
+    {
+        DashboardHarness h;
+        h.build();
+        ChannelsPageViewModel &channelsPage = *h.buildPages().channelsPage();
+        QQmlEngine engine;
+        engine.addImportPath(u"qrc:/qt/qml"_s);
+        QQmlComponent component(&engine);
+        component.setData("import Zorvath.Features.Channels\nChannelsTabView { width: 900; height: 700 }",
+                          QUrl(u"qrc:/tst_ChannelsEndToEnd_types.qml"_s));
+        std::unique_ptr<QObject> view(
+            component.createWithInitialProperties({{u"page"_s, QVariant::fromValue(&channelsPage)}}));
+        QVERIFY2(view, qPrintable(component.errorString()));
+        QQuickWindow window;
+        qobject_cast<QQuickItem *>(view.get())->setParentItem(window.contentItem());
+        window.resize(900, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCoro::waitFor(channelsPage.addChannelDraft()->present());
+
+        QQuickItem *picker = nullptr;
+        QTRY_VERIFY((picker = findItem(window.contentItem(), u"channelTypePicker"_s)) && picker->isVisible());
+        const QObject *palette = picker->property("palette").value<QObject *>();
+        QVERIFY(palette);
+        QVERIFY(palette->property("highlightedText").value<QColor>() != palette->property("light").value<QColor>());
+        QVERIFY(QMetaObject::invokeMethod(picker->property("popup").value<QObject *>(), "open"));
+        QQuickItem *list = nullptr;
+        QTRY_VERIFY((list = findItem(window.contentItem(), u"channelTypeList"_s)) && list->height() > 0);
+        QTRY_VERIFY(list->property("contentHeight").toReal() > list->height());
+        // Shorter than its rows and free to scroll, as the wheel needs; a flick reaches the last type.
+        QVERIFY(list->property("interactive").toBool());
+        QVERIFY(QMetaObject::invokeMethod(list, "flick", Q_ARG(qreal, 0), Q_ARG(qreal, -4000)));
+        QTRY_COMPARE(list->property("contentY").toReal() + list->height(), list->property("contentHeight").toReal());
+    }
+
     void withoutACoreNothingSucceeds()
     {
         DashboardHarness h;

@@ -98,34 +98,20 @@ Popup {
                         model: sheet.draft.channelTypeNames
                         currentIndex: sheet.draft.selectedIndex
                         onActivated: index => sheet.draft.selectedIndex = index
-                        // Rows in the appearance's colours; the list scrolls with the wheel.
-                        delegate: ItemDelegate {
-                            id: typeRow
-                            required property int index
-                            required property string modelData
-                            width: typePicker.width - 2
-                            highlighted: typePicker.highlightedIndex === index
-                            contentItem: Text {
-                                text: typeRow.modelData
-                                color: AppAppearance.labelColor
-                                font.pixelSize: Units.fontBody
-                                elide: Text.ElideRight
-                                verticalAlignment: Text.AlignVCenter
-                            }
-                            background: Rectangle {
-                                color: typeRow.highlighted || typeRow.hovered ? AppAppearance.hoverBackgroundColor
-                                                                              : AppAppearance.cardBackgroundColor
-                            }
-                        }
+                        // The hovered row in the appearance's colours, not white on white.
+                        palette.highlightedText: AppAppearance.labelColor
+                        palette.light: AppAppearance.hoverBackgroundColor
+                        palette.midlight: AppAppearance.hoverBackgroundColor
+                        // A list of its own height that scrolls with the wheel.
                         popup: Popup {
                             y: typePicker.height
                             width: typePicker.width
-                            height: Math.min(typeList.contentHeight + 2, 320)
+                            height: Math.min(implicitHeight, 320)
                             padding: 1
                             contentItem: ListView {
-                                id: typeList
                                 objectName: "channelTypeList"
                                 clip: true
+                                implicitHeight: contentHeight
                                 model: typePicker.popup.visible ? typePicker.delegateModel : null
                                 currentIndex: typePicker.highlightedIndex
                                 boundsBehavior: Flickable.StopAtBounds
