@@ -1,6 +1,7 @@
 #include "App/AppServices.h"
 
 #include "App/InitialViewModel.h"
+#include "App/RecommendedExtrasBootstrap.h"
 #include "Core/Command/CommandExecutor.h"
 #include "Core/Command/ForceRepairReport.h"
 #include "Core/Command/NodeRuntimeHooks.h"
@@ -34,9 +35,7 @@
 #include "Features/Help/ViewModels/HelpAssistantWindowController.h"
 #include "Features/Installation/InstallationState.h"
 #include "Features/Installation/InstallationViewModel.h"
-#include "Features/Plugins/Services/RecommendedPluginBootstrapper.h"
 #include "Features/Plugins/ViewModels/PluginListViewModel.h"
-#include "Features/Skills/Services/RecommendedSkillBootstrapper.h"
 #include "Features/Skills/ViewModels/SkillsPageViewModel.h"
 #include "Features/Skills/ViewModels/SkillsViewModel.h"
 #include "Features/Plugins/ViewModels/PluginsPageViewModel.h"
@@ -202,7 +201,7 @@ BudgetPageViewModel *makeBudgetPage(DashboardViewModel *dashboard, QObject *owne
     return page;
 }
 
-// The plugin list tells the outcome itself; the sheet only reads the list again.
+// The sheet reads the outcome from the list it loads again.
 QCoro::Task<> installChannelPlugin(QPointer<PluginListViewModel> plugins, QString spec)
 {
     if (plugins)
@@ -530,10 +529,15 @@ PluginListOperations pluginListOperations(DashboardViewModel *dashboard)
     return operations;
 }
 
-// The one plugin list of the window, for the pages that list or install plugins.
+// The one plugin list of the window, for the pages that list or install
+// plugins. It says nothing itself: the page that uses it tells the outcome.
 PluginListViewModel *makePluginList(DashboardViewModel *dashboard, QObject *owner)
 {
-    return new PluginListViewModel(pluginListOperations(dashboard), owner);
+    PluginListOperations operations;
+    operations.runCommand = [dashboard](QString command, double timeoutSeconds) {
+        return runCoreCommand(dashboard->orvaneService(), std::move(command), timeoutSeconds);
+    };
+    return new PluginListViewModel(std::move(operations), owner);
 }
 
 // The plugins page keeps its own plugin list; leaving the tab starts the page
@@ -572,61 +576,69 @@ SkillsPageViewModel *makeSkillsPage(DashboardViewModel *dashboard, QObject *owne
     auto wasShowing = std::make_shared<bool>(dashboard->selectedTab() == DashboardTab::Skills);
     QObject::connect(dashboard, &DashboardViewModel::selectedTabChanged, page, [dashboard, page, wasShowing] {
         const bool showing = dashboard->selectedTab() == DashboardTab::Skills;
-        if (*wasShowing && !showing)
+        if (*wasShowing && !showing) {
             page->startAfresh();
+            // What the page installed or removed reaches the composer's skill list.
+            if (SkillsViewModel *composerSkills = dashboard->skillsViewModel())
+                composerSkills->startLoadSkillMarket(false);
+        }
         *wasShowing = showing;
     });
     return page;
 }
 
-// Installs the catalog's recommended plugins once the user agreed to
-// recommended installs, while the gateway runs: tried again on every change
-// of the gateway's status and when the user answers.
-void startRecommendedPluginBootstrap(DashboardViewModel *dashboard, OrvaneService *service, QObject *owner)
+// Installs the recommended skills and then the recommended plugins once the
+// user agreed to recommended installs, while the gateway runs: tried again on
+// every change of the gateway's status and when the user answers.
+RecommendedExtrasBootstrap *startRecommendedExtrasBootstrap(DashboardViewModel *dashboard, OrvaneService *service,
+                                                            QObject *owner)
 {
     RecommendedExtrasPrompt *prompt = dashboard->windowState()->recommendedExtras();
-    RecommendedPluginBootstrapOperations operations;
-    operations.runCommand = [service = QPointer<OrvaneService>(service)](QString command, double timeoutSeconds) {
+    const auto runCommand = [service = QPointer<OrvaneService>(service)](QString command, double timeoutSeconds) {
         return runCoreCommand(service, std::move(command), timeoutSeconds);
     };
-    operations.isGatewayRunning = [service = QPointer<OrvaneService>(service)] {
+    const auto isGatewayRunning = [service = QPointer<OrvaneService>(service)] {
         return service && service->status() == ServiceStatus::Running;
     };
-    operations.installApproved = [prompt = QPointer<RecommendedExtrasPrompt>(prompt)] {
+    const auto installApproved = [prompt = QPointer<RecommendedExtrasPrompt>(prompt)] {
         return prompt && prompt->installApproved();
     };
-    auto *bootstrapper = new RecommendedPluginBootstrapper(std::move(operations), owner);
-    QObject::connect(service, &OrvaneService::statusChanged, bootstrapper, &RecommendedPluginBootstrapper::startBootstrap);
-    QObject::connect(prompt, &RecommendedExtrasPrompt::answered, bootstrapper,
-                     &RecommendedPluginBootstrapper::startBootstrap);
+    RecommendedSkillBootstrapOperations skills;
+    skills.runCommand = runCommand;
+    skills.isGatewayRunning = isGatewayRunning;
+    skills.installApproved = installApproved;
+    RecommendedPluginBootstrapOperations plugins;
+    plugins.runCommand = runCommand;
+    plugins.isGatewayRunning = isGatewayRunning;
+    plugins.installApproved = installApproved;
+    RecommendedExtrasBootstrap::Reports reports;
+    reports.notifySuccess = [dashboard = QPointer<DashboardViewModel>(dashboard)](const QString &message) {
+        if (dashboard)
+            dashboard->showSuccessMessage(message);
+    };
+    reports.notifyError = [dashboard = QPointer<DashboardViewModel>(dashboard)](const QString &message) {
+        if (dashboard)
+            dashboard->showErrorMessage(message);
+    };
+    auto *bootstrap = new RecommendedExtrasBootstrap(std::move(skills), std::move(plugins), std::move(reports), owner);
+    QObject::connect(service, &OrvaneService::statusChanged, bootstrap, &RecommendedExtrasBootstrap::trigger);
+    QObject::connect(prompt, &RecommendedExtrasPrompt::answered, bootstrap, &RecommendedExtrasBootstrap::trigger);
+    return bootstrap;
 }
 
-// Installs the shipped catalog's recommended skills once the user agreed to
-// recommended installs, while the gateway runs, and says which it installed;
-// tried again on every change of the gateway's status and when the user answers.
-void startRecommendedSkillBootstrap(DashboardViewModel *dashboard, OrvaneService *service, QObject *owner)
+// What the bootstrap installed shows in the composer's skill list and on the
+// skills or plugins page in view.
+void showRecommendedExtrasWhenInstalled(RecommendedExtrasBootstrap *bootstrap, DashboardViewModel *dashboard,
+                                        DashboardPages *pages)
 {
-    RecommendedExtrasPrompt *prompt = dashboard->windowState()->recommendedExtras();
-    RecommendedSkillBootstrapOperations operations;
-    operations.runCommand = [service = QPointer<OrvaneService>(service)](QString command, double timeoutSeconds) {
-        return runCoreCommand(service, std::move(command), timeoutSeconds);
-    };
-    operations.isGatewayRunning = [service = QPointer<OrvaneService>(service)] {
-        return service && service->status() == ServiceStatus::Running;
-    };
-    operations.installApproved = [prompt = QPointer<RecommendedExtrasPrompt>(prompt)] {
-        return prompt && prompt->installApproved();
-    };
-    operations.reportInstalled = [dashboard = QPointer<DashboardViewModel>(dashboard)](const QStringList &names) {
-        if (dashboard) {
-            dashboard->showSuccessMessage(I18n::format(QStringLiteral("skills.toast.recommendedInstalled"), std::nullopt,
-                                                       {names.join(QStringLiteral(", "))}));
-        }
-    };
-    auto *bootstrapper = new RecommendedSkillBootstrapper(std::move(operations), owner);
-    QObject::connect(service, &OrvaneService::statusChanged, bootstrapper, &RecommendedSkillBootstrapper::startBootstrap);
-    QObject::connect(prompt, &RecommendedExtrasPrompt::answered, bootstrapper,
-                     &RecommendedSkillBootstrapper::startBootstrap);
+    QObject::connect(bootstrap, &RecommendedExtrasBootstrap::extrasInstalled, dashboard, [dashboard, pages] {
+        if (SkillsViewModel *composerSkills = dashboard->skillsViewModel())
+            composerSkills->startLoadSkillMarket(false);
+        if (dashboard->selectedTab() == DashboardTab::Skills)
+            pages->skillsPage()->pageShown();
+        else if (dashboard->selectedTab() == DashboardTab::Plugins)
+            pages->pluginsPage()->pageShown();
+    });
 }
 
 // The collaboration panel follows the dashboard's engine, which is made on
@@ -757,9 +769,9 @@ AppServices::AppServices(QObject *parent)
 {
     connectServiceToProvisioning(m_orvaneService, m_commandExecutor);
     connectChatToTranscripts(m_dashboardViewModel);
-    startRecommendedSkillBootstrap(m_dashboardViewModel, m_orvaneService, this);
     connectSkillsToComposer(m_dashboardViewModel, m_orvaneService, this);
-    startRecommendedPluginBootstrap(m_dashboardViewModel, m_orvaneService, this);
+    showRecommendedExtrasWhenInstalled(startRecommendedExtrasBootstrap(m_dashboardViewModel, m_orvaneService, this),
+                                       m_dashboardViewModel, m_dashboardPages);
     connectChatToImageReview(m_dashboardViewModel->chatViewModel());
     m_initialViewModel->setServices(this);
     connect(m_systemEnvironment, &SystemEnvironment::nodeInfoChanged, this, &AppServices::changed);

@@ -16,6 +16,7 @@ StandInCli::StandInCli(const TestHome &home)
     QDir().mkpath(home.filePath(QStringLiteral(".npm-global/bin")));
     QFile::link(coreSourceFolder(), home.filePath(QStringLiteral(".npm-global/lib/node_modules/orvane")));
     QFile::link(QStringLiteral("../lib/node_modules/orvane/orvane.mjs"), cliPath());
+    QFile::link(QStringLiteral("../lib/node_modules/orvane/skills.mjs"), home.filePath(QStringLiteral(".npm-global/bin/skills")));
     qputenv("PATH", QFile::encodeName(launchctlFolder()) + ':' + m_previousPath);
 }
 

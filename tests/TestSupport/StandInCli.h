@@ -9,7 +9,8 @@ class TestHome;
 
 // Makes the stand-in core CLI look installed inside a TestHome, the way the
 // app finds a real one: ~/.npm-global/lib/node_modules/orvane links to
-// tools/orvane-core and ~/.npm-global/bin/orvane links to its orvane.mjs.
+// tools/orvane-core, and ~/.npm-global/bin/orvane and bin/skills link to its
+// orvane.mjs and skills.mjs, as the core bundle lays them out.
 // Also puts tools/launchctl at the front of PATH while it lives, and boots out
 // the jobs loaded through it when it goes.
 class StandInCli

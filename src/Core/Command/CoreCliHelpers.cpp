@@ -23,6 +23,12 @@ std::optional<QString> preferredOrvaneInvocationPath(const QString &homeDir)
     return std::nullopt;
 }
 
+std::optional<QString> coreSkillsProgramPath(const QString &homeDir)
+{
+    const QString program = QDir(homeDir).filePath(QStringLiteral(".npm-global/bin/skills"));
+    return isExecutableFile(program) ? std::optional<QString>(program) : std::nullopt;
+}
+
 QString extractVersionString(const QString &text)
 {
     static const QRegularExpression version(QStringLiteral("v?(\\d+(?:\\.\\d+){1,3})"));

@@ -14,6 +14,10 @@ QString globalCliLinkPath(const QString &homeDir);
 // else the global CLI link when it is an executable file, else none.
 std::optional<QString> preferredOrvaneInvocationPath(const QString &homeDir);
 
+// ~/.npm-global/bin/skills, the skill installer the core's package links
+// beside its CLI, when it is an executable file.
+std::optional<QString> coreSkillsProgramPath(const QString &homeDir);
+
 // The first "v?(\d+(?:\.\d+){1,3})" of the trimmed text without its v, or the
 // trimmed text when it holds no version.
 QString extractVersionString(const QString &text);

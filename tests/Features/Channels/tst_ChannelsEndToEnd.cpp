@@ -5,6 +5,7 @@
 #include "Features/Channels/ViewModels/ChannelsPageViewModel.h"
 #include "Features/Channels/ViewModels/WeixinChannelViewModel.h"
 #include "Features/Channels/ViewModels/WeixinQrImageProvider.h"
+#include "Features/Plugins/ViewModels/PluginListViewModel.h"
 #include "Features/Status/ViewModels/StatusPageViewModel.h"
 #include "QuickItemSearch.h"
 #include "StandInCli.h"
@@ -55,7 +56,7 @@ private Q_SLOTS:
         const QString token = u"123456:it's-secret"_s;
         QCoro::waitFor(channelsPage.addChannel(u"telegram"_s, token, u" "_s, u" Support bot "_s));
         QVERIFY2(h.vm().showSuccess(), qPrintable(h.vm().errorMessage()));
-        QVERIFY(h.vm().successMessage().contains(u"default"_s));
+        QCOMPARE(h.vm().successMessage(), u"Added the Telegram account “Support bot”"_s);
         QVERIFY(!h.vm().isPerformingAction());
         QCOMPARE(channels.channelCount(), 1);
         const ChannelInfo added = channels.channels().first();
@@ -103,6 +104,35 @@ private Q_SLOTS:
         QCOMPARE(after.value(u"channels"_s).toObject().value(u"telegram"_s).toObject(),
                  (QJsonObject{{u"enabled"_s, false}}));
         QCOMPARE(after.value(u"gateway"_s).toObject().value(u"port"_s).toInt(), 1);
+    }
+
+    // The plugin list the page shares with the window says nothing; the sheet
+    // tells the outcome of its own install in one line.
+    void thePagesPluginListStaysSilent()
+    {
+        if (!StandInCli::isAvailable())
+            QSKIP("the stand-in core is not installed in this checkout");
+        DashboardHarness h;
+        StandInCli cli(h.home);
+        h.home.writeFile(u".orvane/orvane.json"_s, "{}");
+        h.build();
+        h.vm().setTimings({60000, 60000, 10, 0.01});
+        DashboardPages &pages = h.buildPages();
+        PluginListViewModel &plugins = *pages.plugins();
+
+        QVERIFY(!QCoro::waitFor(plugins.installPluginAndReturnSuccess(h.home.filePath(u"no-such-plugin"_s), false)));
+        QCoro::waitFor(plugins.updateAllPlugins());
+        QVERIFY(!h.vm().showError());
+        QVERIFY(!h.vm().showSuccess());
+
+        AddChannelDraft &draft = *pages.channelsPage()->addChannelDraft();
+        QCoro::waitFor(draft.present());
+        draft.setSelectedChannel(u"dingtalk"_s);
+        QVERIFY(!draft.isPluginInstalled());
+        QCoro::waitFor(draft.installRequiredPlugin());
+        QVERIFY2(draft.isPluginInstalled(), qPrintable(h.vm().errorMessage()));
+        QCOMPARE(h.vm().successMessage(), u"The Dingtalk plugin is installed."_s);
+        QVERIFY(!h.vm().showError());
     }
 
     // A refused add reports the core's words with the token hidden, never a success.
@@ -179,6 +209,43 @@ private Q_SLOTS:
         QVERIFY(channelsPage.channels()->channels().first().linked);
         QVERIFY(findItem(window.contentItem(), u"qrSuccess"_s)->isVisible());
         qunsetenv("ORVANE_STANDIN_WEIXIN_AUTOSCAN_MS");
+    }
+
+    // The channel-type list: the hovered row is not white on white, and the
+    // list is shorter than its rows and scrolls down to the last types.
+    void theChannelTypeListScrollsAndShowsItsHover()
+    {
+        DashboardHarness h;
+        h.build();
+        ChannelsPageViewModel &channelsPage = *h.buildPages().channelsPage();
+        QQmlEngine engine;
+        engine.addImportPath(u"qrc:/qt/qml"_s);
+        QQmlComponent component(&engine);
+        component.setData("import Zorvath.Features.Channels\nChannelsTabView { width: 900; height: 700 }",
+                          QUrl(u"qrc:/tst_ChannelsEndToEnd_types.qml"_s));
+        std::unique_ptr<QObject> view(
+            component.createWithInitialProperties({{u"page"_s, QVariant::fromValue(&channelsPage)}}));
+        QVERIFY2(view, qPrintable(component.errorString()));
+        QQuickWindow window;
+        qobject_cast<QQuickItem *>(view.get())->setParentItem(window.contentItem());
+        window.resize(900, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCoro::waitFor(channelsPage.addChannelDraft()->present());
+
+        QQuickItem *picker = nullptr;
+        QTRY_VERIFY((picker = findItem(window.contentItem(), u"channelTypePicker"_s)) && picker->isVisible());
+        const QObject *palette = picker->property("palette").value<QObject *>();
+        QVERIFY(palette);
+        QVERIFY(palette->property("highlightedText").value<QColor>() != palette->property("light").value<QColor>());
+        QVERIFY(QMetaObject::invokeMethod(picker->property("popup").value<QObject *>(), "open"));
+        QQuickItem *list = nullptr;
+        QTRY_VERIFY((list = findItem(window.contentItem(), u"channelTypeList"_s)) && list->height() > 0);
+        QTRY_VERIFY(list->property("contentHeight").toReal() > list->height());
+        // Shorter than its rows and free to scroll, as the wheel needs; a flick reaches the last type.
+        QVERIFY(list->property("interactive").toBool());
+        QVERIFY(QMetaObject::invokeMethod(list, "flick", Q_ARG(qreal, 0), Q_ARG(qreal, -4000)));
+        QTRY_COMPARE(list->property("contentY").toReal() + list->height(), list->property("contentHeight").toReal());
     }
 
     void withoutACoreNothingSucceeds()

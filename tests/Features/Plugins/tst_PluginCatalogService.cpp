@@ -184,10 +184,12 @@ private Q_SLOTS:
               R"("category": "Tools", "capabilities": [" a "], "keywords": [], "systemIcon": "star", )"
               "\"homepageURL\": \"https://h\", \"repositoryURL\": \" \", \"version\": \"3\"}");
         write(dir.path(), u"plugins/plain/README.md"_s, "ignored");
+        write(dir.path(), u"plugins/sly/orvane.plugin.json"_s, "{\"homepageURL\": \"file:///etc/passwd\"}");
 
         const auto items = PluginCatalogService::readCatalog(dir.path());
         QVERIFY(items.has_value());
-        QCOMPARE(items->size(), 2);
+        QCOMPARE(items->size(), 3);
+        QVERIFY(!items->at(2).homepageURL); // only a web or mail link is kept
         const PluginCatalogItem notes = items->at(0);
         QCOMPARE(notes.displayName, u"Notes"_s);
         QCOMPARE(notes.description, u"From package"_s);

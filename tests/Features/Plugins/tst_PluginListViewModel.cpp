@@ -212,6 +212,33 @@ private Q_SLOTS:
             QVERIFY(m_errors.first().startsWith(u"Could not enable Chan x: "_s));
     }
 
+    // The message comes with the list that shows the change, not a listing earlier.
+    void theMessageWaitsForTheReloadedList()
+    {
+        m_core.hold = [](const QString &line) { return line == listLine; };
+        auto disabling = model().disablePlugin(plugin(u"x"_s));
+        QTRY_COMPARE(m_core.heldCount(), 1);
+        QVERIFY(m_successes.isEmpty());
+        QVERIFY(model().isPerformingAction());
+        m_core.finishHeld(0, FakePluginCore::exited(u"{\"plugins\": [{\"id\": \"x\", \"enabled\": false}]}"_s, 0));
+        QCoro::waitFor(std::move(disabling));
+        QCOMPARE(m_successes.size(), 1);
+        QVERIFY(!model().plugins().first().enabled);
+        QVERIFY(!model().isPerformingAction());
+    }
+
+    void weixinFailureIsOneLine()
+    {
+        m_core.answer = [](const QString &line) {
+            return line == listLine ? FakePluginCore::exited(u"{\"plugins\": []}"_s, 0)
+                                    : FakePluginCore::exited(u"npm error code E404\nnpm error 404 Not Found\nnpm error A complete log"_s, 1);
+        };
+        QCoro::waitFor(model().installWeixinPlugin());
+        QCOMPARE(m_errors.size(), 1);
+        QVERIFY(!m_errors.first().contains(u"npm"_s));
+        QVERIFY(!m_errors.first().contains(u'\n'));
+    }
+
     void sentinelDecidesInstallsAndUninstall()
     {
         m_core.answer = [](const QString &line) {
@@ -321,9 +348,9 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo(extensions + u"/linked"_s).isSymLink());
         QVERIFY(QFileInfo::exists(target + u"/keep.txt"_s));
         QVERIFY(QFileInfo::exists(extensions + u"/plain-file"_s));
-        QCOMPARE(m_successes, (QStringList{u"Chan folder uninstalled."_s, u"Chan other-id uninstalled."_s,
+        QCOMPARE(m_successes, (QStringList{u"Chan folder uninstalled."_s, u"Chan other ID uninstalled."_s,
                                            u"Chan gone uninstalled."_s}));
-        QCOMPARE(m_errors, QStringList{u"Chan plain-file was uninstalled, but its files could not be removed: "
+        QCOMPARE(m_errors, QStringList{u"Chan plain File was uninstalled, but its files could not be removed: "
                                        "The file could not be read."_s});
         QCOMPARE(m_core.lines().last(), listLine);
     }

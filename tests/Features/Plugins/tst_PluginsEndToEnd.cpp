@@ -83,7 +83,7 @@ private Q_SLOTS:
 
         QCoro::waitFor(model.uninstallPlugin(*weather));
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
-        QCOMPARE(successes.last(), u"@orvane-catalog/weather-tools uninstalled."_s);
+        QCOMPARE(successes.last(), u"Weather Tools uninstalled."_s);
         QVERIFY(!installed(model, u"weather-tools"_s));
         QVERIFY(!QFileInfo::exists(home.filePath(u".orvane/extensions/weather-tools"_s)));
 

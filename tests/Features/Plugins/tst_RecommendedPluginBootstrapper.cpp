@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -53,6 +55,8 @@ class tst_RecommendedPluginBootstrapper : public QObject
     FakePluginCore m_core;
     bool m_running = true;
     bool m_approved = true;
+    int m_started = 0;
+    QList<QStringList> m_outcomes; // installed, then failed, per run
     std::unique_ptr<RecommendedPluginBootstrapper> m_bootstrapper;
 
     QString markerPath() const { return RecommendedPluginBootstrapMarker::filePath(); }
@@ -85,6 +89,12 @@ private Q_SLOTS:
         operations.runCommand = m_core.runner();
         operations.isGatewayRunning = [this] { return m_running; };
         operations.installApproved = [this] { return m_approved; };
+        m_started = 0;
+        m_outcomes.clear();
+        operations.reportStarted = [this] { ++m_started; };
+        operations.reportOutcome = [this](const QStringList &installed, const QStringList &failed) {
+            m_outcomes << installed << failed;
+        };
         m_bootstrapper = std::make_unique<RecommendedPluginBootstrapper>(std::move(operations));
     }
 
@@ -176,6 +186,10 @@ private Q_SLOTS:
         QCOMPARE(m_core.calls.at(1).timeout, 180.0);
         QCOMPARE(read(markerPath()), QByteArray(R"({"attemptedPluginNames":["gamma","zeta"],"failedPluginNames":["gamma","zeta"],)"
                                                 R"("installedPluginNames":["alpha","beta"],"version":1})"));
+        struct stat status{};
+        QCOMPARE(::stat(QFile::encodeName(markerPath()).constData(), &status), 0);
+        QCOMPARE(status.st_mode & 0777, 0600u);
+        QCOMPARE(m_outcomes, (QList<QStringList>{{}, {u"Zeta"_s, u"Gamma"_s}}));
 
         m_core.calls.clear();
         m_core.answer = [](const QString &line) {
@@ -188,6 +202,8 @@ private Q_SLOTS:
         const auto marker = RecommendedPluginBootstrapMarker::read(markerPath());
         QVERIFY(marker && marker->isCompleted());
         QCOMPARE(marker->installedPluginNames, (QStringList{u"alpha"_s, u"beta"_s, u"gamma"_s, u"zeta"_s}));
+        QCOMPARE(m_outcomes.mid(2), (QList<QStringList>{{u"Zeta"_s, u"Gamma"_s}, {}}));
+        QCOMPARE(m_started, 2);
         QVERIFY(qAbs(marker->completedAt->secsTo(QDateTime::currentDateTimeUtc())) < 60);
 
         m_core.calls.clear();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/HomeDirectory.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -94,6 +96,17 @@ struct CatalogRepository
         QCOMPARE(git(work, {QStringLiteral("push"), QStringLiteral("-q"), bare, QStringLiteral("main")}), 0);
     }
 };
+
+// An executable ~/.npm-global/bin/skills in the current test home, where the
+// core's package links its skills program; returns it shell-quoted, as the
+// command lines name it.
+inline QString installSkillsProgram()
+{
+    const QString path = HomeDirectory::filePath(QStringLiteral(".npm-global/bin/skills"));
+    write(path, "#!/bin/sh\nexit 0\n");
+    QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return QLatin1Char('\'') + QString(path).replace(QStringLiteral("'"), QStringLiteral("'\\''")) + QLatin1Char('\'');
+}
 
 inline QString shippedCatalog()
 {

@@ -35,9 +35,10 @@ class tst_RecommendedSkillBootstrapper : public QObject
     QTemporaryDir m_dir;
     std::unique_ptr<TestHome> m_home;
     FakeSkillCore m_core;
+    QString m_skillsProgram;
     bool m_running = true;
     bool m_approved = true;
-    QList<QStringList> m_reports;
+    QList<QStringList> m_reports; // display names installed, then failed, per run that installs
     std::unique_ptr<RecommendedSkillBootstrapper> m_bootstrapper;
 
     QString resources() const { return m_dir.filePath(u"it's resources"_s); }
@@ -48,7 +49,7 @@ class tst_RecommendedSkillBootstrapper : public QObject
     QString installLine(const QString &name) const
     {
         const QString quoted = QString(catalog()).replace(u"'"_s, u"'\\''"_s);
-        return u"(npm_config_offline=true npx --yes --prefer-offline skills add '"_s + quoted + u"' --skill '"_s + name
+        return u"("_s + m_skillsProgram + u" add '"_s + quoted + u"' --skill '"_s + name
                + u"' -g -y 2>&1 && echo "_s + sentinel + u")"_s + sed;
     }
 
@@ -70,6 +71,7 @@ private Q_SLOTS:
     void init()
     {
         m_home = std::make_unique<TestHome>();
+        m_skillsProgram = installSkillsProgram();
         QDir(resources()).removeRecursively();
         QDir().mkpath(resources());
         BundledResources::setDirectoryOverride(resources());
@@ -81,7 +83,9 @@ private Q_SLOTS:
         operations.runCommand = m_core.runner();
         operations.isGatewayRunning = [this] { return m_running; };
         operations.installApproved = [this] { return m_approved; };
-        operations.reportInstalled = [this](const QStringList &names) { m_reports.append(names); };
+        operations.reportOutcome = [this](const QStringList &installed, const QStringList &failed) {
+            m_reports << installed << failed;
+        };
         m_bootstrapper = std::make_unique<RecommendedSkillBootstrapper>(std::move(operations));
     }
 
@@ -181,7 +185,8 @@ private Q_SLOTS:
         QCOMPARE(read(markerPath()), QByteArray(R"({"attemptedSkillNames":["beta"],"failedSkillNames":["beta"],)"
                                                 R"("installedSkillNames":["alpha"],"version":1})"));
         QCOMPARE(SkillTrustStore::load(), QSet<QString>{u"alpha"_s});
-        QVERIFY(m_reports.isEmpty());
+        QCOMPARE(m_reports, (QList<QStringList>{{}, {u"Beta"_s}}));
+        m_reports.clear();
 
         m_core.calls.clear();
         m_core.answer = [](const QString &line) {
@@ -193,7 +198,7 @@ private Q_SLOTS:
         QCOMPARE(m_core.lines(), (QStringList{listLine, installLine(u"beta"_s)}));
         QVERIFY(marker() && marker()->isCompleted());
         QCOMPARE(marker()->installedSkillNames, (QStringList{u"alpha"_s, u"beta"_s}));
-        QCOMPARE(m_reports, QList<QStringList>{QStringList{u"beta"_s}});
+        QCOMPARE(m_reports, (QList<QStringList>{{u"Beta"_s}, {}}));
         QCOMPARE(SkillTrustStore::load(), (QSet<QString>{u"alpha"_s, u"beta"_s}));
 
         const auto states = SkillInstallStateStore::load();
@@ -226,7 +231,7 @@ private Q_SLOTS:
         QCOMPARE(m_core.lines(), (QStringList{listLine, installLine(u"beta"_s), installLine(u"alpha"_s)}));
         QVERIFY(!m_bootstrapper->hasStarted());
         QVERIFY(marker() && marker()->isCompleted());
-        QCOMPARE(m_reports, QList<QStringList>{(QStringList{u"beta"_s, u"alpha"_s})});
+        QCOMPARE(m_reports, (QList<QStringList>{{u"Beta"_s, u"Alpha"_s}, {}}));
     }
 };
 

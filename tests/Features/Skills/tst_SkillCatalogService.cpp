@@ -1,4 +1,5 @@
 #include "SkillFixtures.h"
+#include "TestHome.h"
 
 #include "Features/Skills/Models/SkillNameIndex.h"
 #include "Features/Skills/Services/SkillCatalogRepository.h"
@@ -290,17 +291,19 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<QString>>("address");
         QTest::newRow("owner/name with spaces") << u"  someone/tools \n"_s
                                                 << std::optional<QString>(u"https://github.com/someone/tools"_s);
-        QTest::newRow("doubled slashes") << u"/someone//tools/"_s
+        QTest::newRow("doubled slashes") << u"someone//tools/"_s
                                          << std::optional<QString>(u"https://github.com/someone/tools"_s);
         QTest::newRow("address") << u" https://git.example/a/b/c.git "_s
                                  << std::optional<QString>(u"https://git.example/a/b/c.git"_s);
         QTest::newRow("scp-like") << u"git@example.org:team/skills.git"_s
                                   << std::optional<QString>(u"git@example.org:team/skills.git"_s);
+        QTest::newRow("one word") << u" skills "_s << std::optional<QString>(u"skills"_s);
+        QTest::newRow("owner/repo/subdir") << u"a/b/c"_s << std::optional<QString>(u"a/b/c"_s);
+        QTest::newRow("absolute folder") << u"/srv/skills"_s << std::optional<QString>(u"/srv/skills"_s);
+        QTest::newRow("relative folder") << u"./my/skills"_s << std::optional<QString>(u"./my/skills"_s);
+        QTest::newRow("home folder") << u"~/my/skills"_s << std::optional<QString>(HomeDirectory::filePath(u"my/skills"_s));
         QTest::newRow("an option") << u"--upload-pack=touch /tmp/x"_s << std::optional<QString>();
-        QTest::newRow("an option with ://") << u"-u://x"_s << std::optional<QString>();
-        QTest::newRow("one word") << u"skills"_s << std::optional<QString>();
-        QTest::newRow("three parts") << u"a/b/c"_s << std::optional<QString>();
-        QTest::newRow("local path") << u"/srv/skills"_s << std::optional<QString>(u"https://github.com/srv/skills"_s);
+        QTest::newRow("an option with ://") << u" -u://x"_s << std::optional<QString>();
     }
 
     void normalizedRepositoryURL()
@@ -311,7 +314,7 @@ private Q_SLOTS:
         QCOMPARE(result ? std::optional<QString>(*result) : std::nullopt, address);
         if (!result) {
             QCOMPARE(result.error().kind, SkillCatalogServiceError::Kind::UnsupportedRepository);
-            QVERIFY(result.error().localizedDescription().contains(u"owner/name"_s));
+            QCOMPARE(result.error().localizedDescription(), u"A repository cannot start with “-”."_s);
         }
     }
 
@@ -322,20 +325,32 @@ private Q_SLOTS:
         QCOMPARE(result.error().localizedDescription(), u"Repository is required."_s);
     }
 
-    void installCommandQuotesItsSourceAndRunsOffline()
+    void commandsRunTheCoresOwnSkillsProgram()
     {
-        QTemporaryDir dir;
-        const QString copy = dir.filePath(u"it's catalog"_s);
+        TestHome home;
         SkillCatalogItem item;
         item.name = u"it's"_s;
+        for (const auto &command : {SkillCatalogService::installCommand(item, home.filePath(u"copy"_s)),
+                                    SkillCatalogService::manualInstallCommand(u"/srv/skills"_s),
+                                    SkillCatalogService::removeCommand(item.name, true)}) {
+            QVERIFY(!command);
+            QCOMPARE(command.error().localizedDescription(),
+                     u"The core's skills program was not found: update the core."_s);
+        }
+
+        const QString program = installSkillsProgram();
+        const QString copy = home.filePath(u"it's catalog"_s);
         const QString tail = u" --skill 'it'\\''s' -g -y"_s;
-        QCOMPARE(SkillCatalogService::installCommand(item, copy),
-                 u"npm_config_offline=true npx --yes --prefer-offline skills add '"_s
-                     + SkillCatalogRepository::url().replace(u"'"_s, u"'\\''"_s) + u"'"_s + tail);
+        QCOMPARE(SkillCatalogService::installCommand(item, copy).value_or(QString()),
+                 program + u" add '"_s + SkillCatalogRepository::url().replace(u"'"_s, u"'\\''"_s) + u"'"_s + tail);
         QDir().mkpath(copy);
         const QString quotedCopy = QString(copy).replace(u"'"_s, u"'\\''"_s);
-        QCOMPARE(SkillCatalogService::installCommand(item, copy),
-                 u"npm_config_offline=true npx --yes --prefer-offline skills add '"_s + quotedCopy + u"'"_s + tail);
+        QCOMPARE(SkillCatalogService::installCommand(item, copy).value_or(QString()),
+                 program + u" add '"_s + quotedCopy + u"'"_s + tail);
+        QCOMPARE(SkillCatalogService::manualInstallCommand(u"a'b"_s).value_or(QString()),
+                 program + u" add 'a'\\''b' -g -y"_s);
+        QCOMPARE(SkillCatalogService::removeCommand(item.name, false).value_or(QString()),
+                 program + u" remove 'it'\\''s' -y"_s);
     }
 
     void displayName_data()

@@ -5,6 +5,7 @@
 #include "Core/Command/CommandExecutor.h"
 #include "Core/Command/OrvaneService.h"
 #include "Core/Install/BundledResources.h"
+#include "Core/Install/OrvaneInstaller.h"
 #include "Features/Skills/Models/RecommendedSkillBootstrapMarker.h"
 #include "Features/Skills/Services/RecommendedSkillBootstrapper.h"
 #include "Features/Skills/Services/SkillInstallStateStore.h"
@@ -16,12 +17,16 @@
 #include "Features/Skills/ViewModels/SkillsViewModel.h"
 #include "Localization/I18n.h"
 
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
 using namespace Qt::StringLiterals;
 using namespace SkillFixtures;
 
 // The recommended-skill bootstrap and the skills page against the stand-in
 // core in a temporary home: the shipped catalog's skills installed, upgraded
-// and removed through npx, offline.
+// and removed by the core's own skills program, offline.
 class tst_SkillsEndToEnd : public QObject
 {
     Q_OBJECT
@@ -30,13 +35,79 @@ private Q_SLOTS:
     void init() { BundledResources::setDirectoryOverride(QStringLiteral(ZORVATH_SOURCE_DIR "/resources")); }
     void cleanup() { BundledResources::clearDirectoryOverride(); }
 
+    // The core as the wizard leaves it: unpacked from the app's bundle into
+    // ~/.npm-global beside the app's own node, npm's cache empty and no npx
+    // shim, so nothing can come from a registry.
+    void skillsWorkWithTheCoreTheWizardInstalled()
+    {
+        BundledResources::setDirectoryOverride(QStringLiteral(ZORVATH_RUNTIME_DIR "/resources"));
+        const QString node = QStandardPaths::findExecutable(u"node"_s);
+        if (node.isEmpty() || !QFileInfo::exists(BundledResources::filePath(BundledResources::coreBundleName)))
+            QSKIP("node or the core bundle is missing");
+        TestHome home;
+        const QByteArray previousCache = qgetenv("npm_config_cache");
+        qputenv("npm_config_cache", QFile::encodeName(home.filePath(u".npm"_s)));
+        const auto restoreCache = qScopeGuard([&previousCache] { qputenv("npm_config_cache", previousCache); });
+        QVERIFY(QDir().mkpath(home.filePath(u".orvane/node/bin"_s)));
+        QVERIFY(QFile::link(node, home.filePath(u".orvane/node/bin/node"_s)));
+        OrvaneInstaller installer(nullptr);
+        installer.setVerificationPause(std::chrono::milliseconds(0));
+        const auto installed = QCoro::waitFor(installer.installOrvane());
+        QVERIFY2(installed, qPrintable(installer.installationLog()));
+
+        CommandExecutor executor;
+        OrvaneService service(&executor);
+        QStringList successes;
+        QStringList errors;
+        SkillsViewModelOperations operations;
+        operations.runCommand = [&service](QString command, double timeout) {
+            return service.runCommandDetailed(command, timeout);
+        };
+        operations.notifySuccess = [&successes](const QString &message) { successes.append(message); };
+        operations.notifyError = [&errors](const QString &message) { errors.append(message); };
+        SkillsViewModel model(std::move(operations));
+        const auto extras = [&model] {
+            QStringList names;
+            for (const SkillInfo &skill : model.skills()) {
+                if (skill.reportedSource == u"orvane-extra"_s)
+                    names.append(skill.name);
+            }
+            names.sort();
+            return names;
+        };
+
+        QCoro::waitFor(model.loadSkillMarket(false));
+        const auto found = std::find_if(model.skillCatalog().cbegin(), model.skillCatalog().cend(),
+                                        [](const SkillCatalogItem &item) { return item.name == u"web-research"_s; });
+        QVERIFY(found != model.skillCatalog().cend());
+        QCoro::waitFor(model.installCatalogSkill(*found));
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+        QCOMPARE(extras(), QStringList{u"web-research"_s});
+        QCoro::waitFor(model.upgradeCatalogSkill(*found));
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+
+        QTemporaryDir repository;
+        writeSkill(repository.path(), u"field-notes"_s, "---\nname: field-notes\n---\nNotes from the field.\n");
+        QVERIFY(QCoro::waitFor(model.installManualSkill(repository.path())));
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+        QCOMPARE(extras(), (QStringList{u"field-notes"_s, u"web-research"_s}));
+
+        const auto notes = std::find_if(model.skills().cbegin(), model.skills().cend(),
+                                        [](const SkillInfo &skill) { return skill.name == u"field-notes"_s; });
+        QVERIFY(notes != model.skills().cend());
+        QCoro::waitFor(model.removeSkill(*notes));
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+        QCOMPARE(extras(), QStringList{u"web-research"_s});
+        QCOMPARE(successes.size(), 4);
+        QCOMPARE(QDir(home.filePath(u".npm"_s)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{});
+    }
+
     void bootstrapInstallsTheRecommendedSkillsOnce()
     {
         if (!StandInCli::isAvailable())
             QSKIP("the stand-in core is not installed in this checkout");
         TestHome home;
         StandInCli cli(home);
-        QVERIFY(QFile::link(StandInCli::coreSourceFolder() + u"/shims/npx"_s, home.filePath(u".npm-global/bin/npx"_s)));
         CommandExecutor executor;
         OrvaneService service(&executor);
         QStringList lines;
@@ -48,12 +119,14 @@ private Q_SLOTS:
         };
         operations.isGatewayRunning = [] { return true; };
         operations.installApproved = [] { return true; };
-        operations.reportInstalled = [&reports](const QStringList &names) { reports.append(names); };
+        operations.reportOutcome = [&reports](const QStringList &installed, const QStringList &failed) {
+            reports << installed << failed;
+        };
         RecommendedSkillBootstrapper bootstrapper(std::move(operations));
 
         QCoro::waitFor(bootstrapper.bootstrapRecommendedSkillsIfNeeded());
         QCOMPARE(lines.size(), 3);
-        QCOMPARE(reports, QList<QStringList>{(QStringList{u"web-research"_s, u"pdf-tools"_s})});
+        QCOMPARE(reports, (QList<QStringList>{{u"Web Research"_s, u"Pdf Tools"_s}, {}}));
         const auto marker = RecommendedSkillBootstrapMarker::read(RecommendedSkillBootstrapMarker::filePath());
         QVERIFY(marker && marker->isCompleted());
         QCOMPARE(marker->installedSkillNames, (QStringList{u"pdf-tools"_s, u"web-research"_s}));
@@ -79,7 +152,6 @@ private Q_SLOTS:
             QSKIP("the stand-in core is not installed in this checkout");
         TestHome home;
         StandInCli cli(home);
-        QVERIFY(QFile::link(StandInCli::coreSourceFolder() + u"/shims/npx"_s, home.filePath(u".npm-global/bin/npx"_s)));
         const QString catalog = SkillCatalogService::catalogPath();
         QVERIFY(SkillCatalogService::seedBundledCatalogIfNeeded(catalog));
         QCOMPARE(git(catalog, {u"init"_s, u"-q"_s}), 0);

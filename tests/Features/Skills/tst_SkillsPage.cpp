@@ -1,4 +1,5 @@
 #include "FakeSkillCore.h"
+#include "SkillFixtures.h"
 #include "TestHome.h"
 
 #include "Core/Install/BundledResources.h"
@@ -104,6 +105,7 @@ private Q_SLOTS:
     void init()
     {
         m_home = std::make_unique<TestHome>();
+        SkillFixtures::installSkillsProgram();
         BundledResources::setDirectoryOverride(QStringLiteral(ZORVATH_SOURCE_DIR "/resources"));
         m_core = FakeSkillCore();
         m_errors.clear();
@@ -353,6 +355,7 @@ private Q_SLOTS:
         QCOMPARE(item.detailMarkdown(), shown);
     }
 
+    // Which links open is the shared rule of tst_ExternalLink; the skills sheet asks it.
     void documentationLoadsNoPicturesAndOpensOnlyWebLinks()
     {
         const QString html = SkillDocumentationFormat::html(
@@ -362,11 +365,7 @@ private Q_SLOTS:
         QVERIFY(html.contains(u"the logo"_s));
         QVERIFY(html.contains(u"href=\"https://example.com\""_s));
         QVERIFY(SkillDocumentationFormat::opensExternally(u"https://example.com/a"_s));
-        QVERIFY(SkillDocumentationFormat::opensExternally(u"HTTP://example.com"_s));
         QVERIFY(!SkillDocumentationFormat::opensExternally(u"file:///etc/passwd"_s));
-        QVERIFY(!SkillDocumentationFormat::opensExternally(u"assets/readme.md"_s));
-        QVERIFY(!SkillDocumentationFormat::opensExternally(u"javascript:alert(1)"_s));
-        QVERIFY(!SkillDocumentationFormat::opensExternally(u"mailto:someone@example.com"_s));
     }
 
     void detailCardFollowsTheSkillThroughItsActions()
@@ -412,7 +411,7 @@ private Q_SLOTS:
         QVERIFY(card.isRemoving());
         QVERIFY(card.isPresented());
         QCOMPARE(m_core.heldCount(), 1);
-        QVERIFY(m_core.calls.last().line.contains(u"skills remove 'web-research' -g -y"_s));
+        QVERIFY(m_core.calls.last().line.contains(u"skills' remove 'web-research' -g -y"_s));
         m_core.releaseHeld();
         QTRY_VERIFY(!card.isRemoving());
     }
@@ -461,7 +460,7 @@ private Q_SLOTS:
     void repositoryCardClosesOnlyAfterASuccessfulInstall()
     {
         m_core.answer = [](const QString &line) {
-            return ShellResult{line.contains(u"skills add 'https://github.com/owner/good'"_s)
+            return ShellResult{line.contains(u"skills' add 'https://github.com/owner/good'"_s)
                                    ? u"__ORVANE_MANUAL_SKILL_INSTALL_OK__"_s : QString(), 0};
         };
         SkillsPageViewModel &page = makePage();

@@ -41,6 +41,7 @@ class tst_SkillsViewModel : public QObject
     QTemporaryDir m_dir;
     std::unique_ptr<TestHome> m_home;
     FakeSkillCore m_core;
+    QString m_skillsProgram;
     QStringList m_successes;
     QStringList m_errors;
     std::unique_ptr<SkillsViewModel> m_model;
@@ -58,6 +59,7 @@ private Q_SLOTS:
     void init()
     {
         m_home = std::make_unique<TestHome>();
+        m_skillsProgram = installSkillsProgram();
         BundledResources::setDirectoryOverride(QStringLiteral(ZORVATH_SOURCE_DIR "/resources"));
         m_core = FakeSkillCore();
         m_successes.clear();
@@ -102,7 +104,7 @@ private Q_SLOTS:
         // The trusted skill the core keeps in the workspace is removed there, not globally.
         m_core.calls.clear();
         QCoro::waitFor(m_model->removeSkill(m_model->skills().at(1)));
-        QCOMPARE(m_core.calls.first().line, u"(npm_config_offline=true npx skills remove 'mine' -y 2>&1 && echo "
+        QCOMPARE(m_core.calls.first().line, u"("_s + m_skillsProgram + u" remove 'mine' -y 2>&1 && echo "
                                             "__ORVANE_SKILL_REMOVE_OK__)"_s + sed);
         QCOMPARE(m_core.calls.first().timeout, 120.0);
         QCOMPARE(m_errors, QStringList{u"Could not remove mine: Unknown error"_s});
@@ -123,7 +125,7 @@ private Q_SLOTS:
         };
         QCoro::waitFor(m_model->removeSkill({QUuid::createUuid(), u"it's"_s, SkillStatus::Ready, {}, u"quorvex-trusted"_s,
                                              u"orvane-extra"_s}));
-        QCOMPARE(m_core.calls.first().line, u"(npm_config_offline=true npx skills remove 'it'\\''s' -g -y 2>&1 && echo "
+        QCOMPARE(m_core.calls.first().line, u"("_s + m_skillsProgram + u" remove 'it'\\''s' -g -y 2>&1 && echo "
                                             "__ORVANE_SKILL_REMOVE_OK__)"_s + sed);
         QCOMPARE(m_successes, QStringList{u"it's removed."_s});
         QVERIFY(SkillTrustStore::load().isEmpty());
@@ -141,14 +143,14 @@ private Q_SLOTS:
 
         m_core.calls.clear();
         m_core.answer = [](const QString &line) {
-            return ShellResult{line.contains(u"skills add"_s) ? u"ok\n__ORVANE_SKILL_INSTALL_OK__"_s : QString(), 0};
+            return ShellResult{line.contains(u"skills' add"_s) ? u"ok\n__ORVANE_SKILL_INSTALL_OK__"_s : QString(), 0};
         };
         QCoro::waitFor(m_model->installCatalogSkill(pdf));
         QCOMPARE(m_core.calls.first().line,
-                 u"(npm_config_offline=true npx --yes --prefer-offline skills add '"_s + quotedCatalog()
+                 u"("_s + m_skillsProgram + u" add '"_s + quotedCatalog()
                      + u"' --skill 'pdf-tools' -g -y 2>&1 && echo __ORVANE_SKILL_INSTALL_OK__)"_s + sed);
         QCOMPARE(m_core.calls.first().timeout, 180.0);
-        QCOMPARE(m_successes, QStringList{u"pdf-tools installed."_s});
+        QCOMPARE(m_successes, QStringList{u"Pdf Tools installed."_s});
         QVERIFY(SkillTrustStore::load().contains(u"pdf-tools"_s));
         const auto entry = m_model->skillInstallStates().value(u"pdf-tools"_s);
         QCOMPARE(entry.catalogRevision, *m_model->skillCatalogRevision());
@@ -158,7 +160,7 @@ private Q_SLOTS:
         m_core.calls.clear();
         QCoro::waitFor(m_model->upgradeCatalogSkill(pdf));
         QVERIFY(m_core.calls.first().line.endsWith(u"&& echo __ORVANE_SKILL_UPGRADE_OK__)"_s + sed));
-        QCOMPARE(m_errors, QStringList{u"Could not update pdf-tools: ok\n__ORVANE_SKILL_INSTALL_OK__"_s});
+        QCOMPARE(m_errors, QStringList{u"Could not update Pdf Tools: ok\n__ORVANE_SKILL_INSTALL_OK__"_s});
         QCOMPARE(m_core.calls.size(), 1);
     }
 
@@ -197,12 +199,26 @@ private Q_SLOTS:
         };
         QVERIFY(QCoro::waitFor(m_model->installManualSkill(u" someone/tools "_s)));
         QCOMPARE(m_core.calls.first().line,
-                 u"(npm_config_offline=true npx --yes --prefer-offline skills add 'https://github.com/someone/tools' -g -y "
-                 "2>&1 && echo __ORVANE_MANUAL_SKILL_INSTALL_OK__)"_s + sed);
+                 u"("_s + m_skillsProgram
+                     + u" add 'https://github.com/someone/tools' -g -y 2>&1 && echo __ORVANE_MANUAL_SKILL_INSTALL_OK__)"_s + sed);
         QCOMPARE(m_core.calls.first().timeout, 180.0);
         QCOMPARE(m_successes, QStringList{u"Skill installed."_s});
         QVERIFY(SkillTrustStore::load().isEmpty());
         QVERIFY(!m_model->isInstallingManualSkill());
+    }
+
+    void withoutTheCoresSkillsProgramNothingRunsAndTheErrorSaysWhatToDo()
+    {
+        QVERIFY(QFile::remove(m_home->filePath(u".npm-global/bin/skills"_s)));
+        QCoro::waitFor(m_model->installCatalogSkill(catalogItem(u"one"_s)));
+        QVERIFY(!QCoro::waitFor(m_model->installManualSkill(u"someone/tools"_s)));
+        QCoro::waitFor(m_model->removeSkill({QUuid::createUuid(), u"one"_s, SkillStatus::Ready, {}, u"orvane-extra"_s,
+                                             u"orvane-extra"_s}));
+        QVERIFY(m_core.calls.isEmpty());
+        const QString missing = u"The core's skills program was not found: update the core."_s;
+        QCOMPARE(m_errors, (QStringList{missing, missing, missing}));
+        QVERIFY(!m_model->installingCatalogSkillName() && !m_model->isInstallingManualSkill()
+                && !m_model->removingSkillName());
     }
 
     void forcedRefreshThatFailsKeepsTheCatalog()

@@ -1,5 +1,7 @@
 #include "Features/Channels/Models/ChannelRowPresentation.h"
 
+#include "Localization/I18n.h"
+
 #include <QHash>
 
 namespace ChannelRowPresentation {
@@ -48,6 +50,16 @@ bool showsErrorTag(const ChannelInfo &channel)
 {
     return channel.error && *channel.error != QLatin1String("not linked")
            && *channel.error != QLatin1String("not configured");
+}
+
+QString errorTagText(const QString &error)
+{
+    static const QHash<QString, QString> known{
+        {QStringLiteral("plugin not installed"), QStringLiteral("dashboard.channels.tag.pluginNotInstalled")},
+        {QStringLiteral("token rejected"), QStringLiteral("dashboard.channels.tag.tokenRejected")},
+    };
+    const auto key = known.constFind(error.trimmed().toLower());
+    return key == known.cend() ? error : I18n::t(*key);
 }
 
 } // namespace ChannelRowPresentation

@@ -21,6 +21,9 @@ StatusColor statusColor(const ChannelInfo &channel);
 QString iconName(const QString &channelName);
 // An error that is not just "not linked" or "not configured".
 bool showsErrorTag(const ChannelInfo &channel);
+// The error as the tag reads in the app's language: the core's known words
+// from the string tables, any other text as the core wrote it.
+QString errorTagText(const QString &error);
 
 } // namespace ChannelRowPresentation
 

@@ -182,6 +182,8 @@ QCoro::Task<> AddChannelDraft::installRequiredPlugin()
     m_pluginsLoaded = true;
     m_installingRequiredPlugin = false;
     Q_EMIT changed();
+    if (m_operations.reportPluginInstall)
+        m_operations.reportPluginInstall(hasMatchingPlugin(), selectedType().id);
 }
 
 QCoro::Task<> AddChannelDraft::add()

@@ -20,7 +20,7 @@ QVariant ChannelListModel::data(const QModelIndex &index, int role) const
     case EnabledRole: return channel.enabled;
     case ConfiguredRole: return channel.configured;
     case LinkedRole: return channel.linked;
-    case ErrorRole: return channel.error.value_or(QString());
+    case ErrorRole: return ChannelRowPresentation::errorTagText(channel.error.value_or(QString()));
     case StatusTagsRole: return channel.statusTags;
     case HasErrorRole: return channel.error.has_value();
     case ShowsErrorTagRole: return ChannelRowPresentation::showsErrorTag(channel);

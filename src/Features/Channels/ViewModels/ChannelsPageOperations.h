@@ -22,7 +22,7 @@ struct ChannelsPageOperations
     std::function<void(const QString &message)> showSuccess;
     std::function<QCoro::Task<>()> loadPlugins;
     std::function<QList<PluginInfo>()> installedPlugins;
-    // A package the core installs; it tells its own outcome.
+    // A package the core installs; the add-channel sheet reads the outcome from the list.
     std::function<QCoro::Task<>(QString spec)> installPlugin;
     std::function<QCoro::Task<>()> installWeixinPlugin;
 };

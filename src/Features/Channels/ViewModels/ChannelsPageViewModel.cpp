@@ -1,5 +1,6 @@
 #include "Features/Channels/ViewModels/ChannelsPageViewModel.h"
 
+#include "Features/Channels/Models/ChannelType.h"
 #include "Features/Channels/Services/ChannelCommands.h"
 #include "Features/Channels/Services/ChannelConfigEditor.h"
 #include "Features/Channels/ViewModels/AddChannelDraft.h"
@@ -24,6 +25,13 @@ QString message(const QString &key, const QVariantList &arguments)
     return I18n::format(key, std::nullopt, arguments);
 }
 
+// The name a person gave the account, else its id.
+QString accountLabel(const QString &accountId, const QString &displayName)
+{
+    const QString name = displayName.trimmed();
+    return name.isEmpty() ? accountId : name;
+}
+
 } // namespace
 
 ChannelsPageViewModel::ChannelsPageViewModel(ChannelListViewModel *channels, WeixinChannelViewModel *weixin,
@@ -44,6 +52,13 @@ AddChannelOperations ChannelsPageViewModel::addChannelOperations()
     operations.installedPlugins = [this] { return m_operations.installedPlugins(); };
     operations.installPlugin = [this](QString spec) { return m_operations.installPlugin(std::move(spec)); };
     operations.installWeixinPlugin = [this] { return m_operations.installWeixinPlugin(); };
+    operations.reportPluginInstall = [this](bool installed, const QString &channelType) {
+        const QString name = ChannelType::capitalised(channelType);
+        if (installed)
+            m_operations.showSuccess(message(QStringLiteral("dashboard.channels.toast.pluginInstalled"), {name}));
+        else
+            m_operations.showError(message(QStringLiteral("dashboard.channels.toast.pluginInstallFailed"), {name}));
+    };
     operations.addTokenChannel = [this](QString type, QString token, QString account, QString name) {
         return addChannel(std::move(type), std::move(token), std::move(account), std::move(name));
     };
@@ -97,10 +112,12 @@ QCoro::Task<> ChannelsPageViewModel::addChannel(QString channelType, QString tok
     if (!self)
         co_return;
     if (ChannelCommands::changeSucceeded(result))
-        m_operations.showSuccess(message(QStringLiteral("dashboard.channels.toast.added"), {channelType, accountId}));
+        m_operations.showSuccess(message(QStringLiteral("dashboard.channels.toast.added"),
+                                         {ChannelType::capitalised(channelType), accountLabel(accountId, displayName)}));
     else
         m_operations.showError(message(QStringLiteral("dashboard.channels.toast.addFailed"),
-                                       {channelType, accountId, ChannelCommands::failureText(result, token)}));
+                                       {ChannelType::capitalised(channelType), accountLabel(accountId, displayName),
+                                        ChannelCommands::failureText(result, token)}));
     auto reload = loadChannels();
     co_await std::move(reload);
     if (!self)
@@ -122,10 +139,12 @@ QCoro::Task<> ChannelsPageViewModel::addChannel(QString channelType, QString app
         co_return;
     }
     if (added)
-        m_operations.showSuccess(message(QStringLiteral("dashboard.channels.toast.added"), {channelType, accountId}));
+        m_operations.showSuccess(message(QStringLiteral("dashboard.channels.toast.added"),
+                                         {ChannelType::capitalised(channelType), accountLabel(accountId, displayName)}));
     else
         m_operations.showError(message(QStringLiteral("dashboard.channels.toast.addFailed"),
-                                       {channelType, accountId, added.error().description}));
+                                       {ChannelType::capitalised(channelType), accountLabel(accountId, displayName),
+                                        added.error().description}));
     auto reload = loadChannels();
     co_await std::move(reload);
     if (!self)

@@ -92,11 +92,38 @@ Popup {
                 Group {
                     label: I18n.t("dashboard.channels.sheet.channelType")
                     ComboBox {
+                        id: typePicker
                         objectName: "channelTypePicker"
                         Layout.fillWidth: true
                         model: sheet.draft.channelTypeNames
                         currentIndex: sheet.draft.selectedIndex
                         onActivated: index => sheet.draft.selectedIndex = index
+                        // The hovered row in the appearance's colours, not white on white.
+                        palette.highlightedText: AppAppearance.labelColor
+                        palette.light: AppAppearance.hoverBackgroundColor
+                        palette.midlight: AppAppearance.hoverBackgroundColor
+                        // A list of its own height that scrolls with the wheel.
+                        popup: Popup {
+                            y: typePicker.height
+                            width: typePicker.width
+                            height: Math.min(implicitHeight, 320)
+                            padding: 1
+                            contentItem: ListView {
+                                objectName: "channelTypeList"
+                                clip: true
+                                implicitHeight: contentHeight
+                                model: typePicker.popup.visible ? typePicker.delegateModel : null
+                                currentIndex: typePicker.highlightedIndex
+                                boundsBehavior: Flickable.StopAtBounds
+                                ScrollIndicator.vertical: ScrollIndicator {}
+                            }
+                            background: Rectangle {
+                                radius: Units.radiusM
+                                color: AppAppearance.cardBackgroundColor
+                                border.width: 1
+                                border.color: AppAppearance.separatorColor
+                            }
+                        }
                     }
                 }
 

@@ -1,14 +1,12 @@
 #include "Features/Plugins/Models/RecommendedPluginBootstrapMarker.h"
 
 #include "Features/Plugins/Models/ManifestJsonReader.h"
+#include "Platform/AtomicJsonFile.h"
 #include "Platform/HomeDirectory.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace {
 
@@ -64,7 +62,6 @@ std::optional<RecommendedPluginBootstrapMarker> RecommendedPluginBootstrapMarker
 
 void RecommendedPluginBootstrapMarker::write(const QString &path) const
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
     QStringList installed = installedPluginNames;
     installed.removeDuplicates();
     QJsonObject object{{QStringLiteral("version"), version},
@@ -73,9 +70,5 @@ void RecommendedPluginBootstrapMarker::write(const QString &path) const
                        {QStringLiteral("failedPluginNames"), arrayOf(failedPluginNames)}};
     if (completedAt)
         object.insert(QStringLiteral("completedAt"), secondsSinceReferenceDate(*completedAt));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write(QJsonDocument(object).toJson(QJsonDocument::Compact));
-    file.commit();
+    AtomicJsonFile::writeBytes(path, QJsonDocument(object).toJson(QJsonDocument::Compact));
 }

@@ -2,6 +2,7 @@
 
 #include "Features/Plugins/Models/OrvanePluginManifest.h"
 #include "Features/Plugins/Models/PluginPackageManifest.h"
+#include "Platform/ExternalLink.h"
 #include "Platform/StrictUtf8.h"
 #include "Platform/TextBoundaries.h"
 
@@ -196,7 +197,10 @@ PluginCatalogItem parsePlugin(const QString &catalogRoot, const QString &pluginF
     if (const std::optional<QString> icon = preferredIconPath(pluginFolder, manifest ? manifest->icon : std::nullopt))
         item.iconURL = QUrl::fromLocalFile(*icon);
     item.repositoryURL = field(&OrvanePluginManifest::repositoryURL);
+    // A homepage the app may open: never a file or script link a plugin ships.
     item.homepageURL = field(&OrvanePluginManifest::homepageURL);
+    if (item.homepageURL && !ExternalLink::opensExternally(*item.homepageURL))
+        item.homepageURL.reset();
     item.orvanePluginID = item.id;
     item.isOrvaneInstallable = isInstallable(pluginFolder, package);
     return item;

@@ -3,6 +3,7 @@
 #include "Features/Plugins/Models/RecommendedPluginBootstrapMarker.h"
 #include "Features/Plugins/Services/PluginCatalogService.h"
 #include "Features/Plugins/Services/PluginListParser.h"
+#include "Features/Plugins/State/PluginDisplayTexts.h"
 #include "Platform/ShellQuote.h"
 
 #include <QDateTime>
@@ -98,9 +99,12 @@ QCoro::Task<> RecommendedPluginBootstrapper::bootstrapRecommendedPluginsIfNeeded
         else
             missing.append(item);
     }
+    QStringList installedDisplayNames, failedDisplayNames;
     for (const PluginCatalogItem &item : std::as_const(missing)) {
         if (!item.isOrvaneInstallable)
             continue;
+        if (attempted.isEmpty() && m_operations.reportStarted)
+            m_operations.reportStarted();
         attempted.append(item.name);
         const QString folder = QDir(catalog).filePath(item.relativePath);
         const ShellResult result = co_await run(QStringLiteral("(orvane plugins install ") + shellQuote(folder)
@@ -109,7 +113,10 @@ QCoro::Task<> RecommendedPluginBootstrapper::bootstrapRecommendedPluginsIfNeeded
                                                 bootstrapInstallTimeout);
         if (!self)
             co_return;
-        (result.output && result.output->contains(installSentinel) ? installed : failed).append(item.name);
+        const bool succeeded = result.output && result.output->contains(installSentinel);
+        (succeeded ? installed : failed).append(item.name);
+        (succeeded ? installedDisplayNames : failedDisplayNames)
+            .append(PluginDisplayTexts::ofCatalogItem(item, I18n::currentLocaleIdentifier()).displayName);
     }
 
     bool everyRequiredInstalled = true;
@@ -121,6 +128,10 @@ QCoro::Task<> RecommendedPluginBootstrapper::bootstrapRecommendedPluginsIfNeeded
     writeMarker(attempted, installed, failed,
                 completed ? std::optional<QDateTime>(QDateTime::currentDateTimeUtc()) : std::nullopt);
     m_hasStarted = false;
+    installedDisplayNames.removeDuplicates();
+    failedDisplayNames.removeDuplicates();
+    if (!attempted.isEmpty() && m_operations.reportOutcome)
+        m_operations.reportOutcome(installedDisplayNames, failedDisplayNames);
 }
 
 QCoro::Task<QSet<QString>> RecommendedPluginBootstrapper::loadInstalledPluginIDs()

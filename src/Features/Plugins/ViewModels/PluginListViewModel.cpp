@@ -3,9 +3,12 @@
 #include "Core/Install/InstallerFiles.h"
 #include "Features/Plugins/Services/PluginCatalogService.h"
 #include "Features/Plugins/Services/PluginListParser.h"
+#include "Features/Plugins/Models/PluginLookupIndex.h"
 #include "Features/Plugins/Services/PluginUninstallCleanup.h"
+#include "Features/Plugins/State/PluginDisplayTexts.h"
 #include "Localization/I18n.h"
 #include "Platform/HomeDirectory.h"
+#include "Platform/PhaseLog.h"
 #include "Platform/ShellQuote.h"
 
 #include <QDir>
@@ -42,6 +45,12 @@ QString detailOf(const ShellResult &result)
 {
     const QString trimmed = result.output.value_or(QString()).trimmed();
     return trimmed.isEmpty() ? text("common.error.unknown") : trimmed;
+}
+
+const PhaseLog &pluginLog()
+{
+    static const PhaseLog log("Plugins");
+    return log;
 }
 
 bool exists(const QString &path)
@@ -187,13 +196,9 @@ QCoro::Task<bool> PluginListViewModel::installPluginAndReturnSuccess(QString spe
     if (!self)
         co_return false;
     const bool installed = holds(result, installSentinel);
-    if (installed)
-        notifySuccess(text("plugins.toast.customInstalled"));
-    else
-        notifyError(formatted("plugins.toast.customInstallFailed", {detailOf(result)}));
-    co_await loadPlugins();
-    if (self)
-        endAction();
+    const QString message = installed ? text("plugins.toast.customInstalled")
+                                      : formatted("plugins.toast.customInstallFailed", {detailOf(result)});
+    co_await reloadThenReport(installed, message);
     co_return installed;
 }
 
@@ -207,13 +212,14 @@ QCoro::Task<> PluginListViewModel::installWeixinPlugin()
         co_await run(QStringLiteral("npx -y @tencent-weixin/orvane-weixin-cli@latest install 2>&1"), installTimeout);
     if (!self)
         co_return;
-    if (result.succeeded())
-        notifySuccess(text("plugins.toast.weixinInstalled"));
-    else
-        notifyError(formatted("plugins.toast.weixinInstallFailed", {detailOf(result)}));
-    co_await loadPlugins();
-    if (self)
-        endAction();
+    // npm's whole output helps no one in a message; it goes to the log.
+    if (!result.succeeded()) {
+        pluginLog().warning(QStringLiteral("weixin_plugin_install"),
+                            {LogField{QStringLiteral("exit_status"), QString::number(result.exitStatus)},
+                             LogField{QStringLiteral("output"), detailOf(result)}});
+    }
+    const QString message = text(result.succeeded() ? "plugins.toast.weixinInstalled" : "plugins.toast.weixinInstallFailed");
+    co_await reloadThenReport(result.succeeded(), message);
 }
 
 QCoro::Task<> PluginListViewModel::enablePlugin(PluginInfo plugin)
@@ -252,13 +258,10 @@ QCoro::Task<> PluginListViewModel::runSingleAction(SingleAction action, PluginIn
                                             facts.timeout);
     if (!self)
         co_return;
-    if (result.succeeded())
-        notifySuccess(formatted(facts.successKey, {plugin.channel}));
-    else
-        notifyError(formatted(facts.failureKey, {plugin.channel, detailOf(result)}));
-    co_await loadPlugins();
-    if (self)
-        endAction();
+    const QString name = installedDisplayName(plugin);
+    const QString message = result.succeeded() ? formatted(facts.successKey, {name})
+                                               : formatted(facts.failureKey, {name, detailOf(result)});
+    co_await reloadThenReport(result.succeeded(), message);
 }
 
 QCoro::Task<> PluginListViewModel::updateAllPlugins()
@@ -268,13 +271,9 @@ QCoro::Task<> PluginListViewModel::updateAllPlugins()
     const ShellResult result = co_await run(QStringLiteral("orvane plugins update --all 2>&1"), updateTimeout);
     if (!self)
         co_return;
-    if (result.succeeded())
-        notifySuccess(text("plugins.toast.allUpdated"));
-    else
-        notifyError(formatted("plugins.toast.updateAllFailed", {detailOf(result)}));
-    co_await loadPlugins();
-    if (self)
-        endAction();
+    const QString message = result.succeeded() ? text("plugins.toast.allUpdated")
+                                               : formatted("plugins.toast.updateAllFailed", {detailOf(result)});
+    co_await reloadThenReport(result.succeeded(), message);
 }
 
 QCoro::Task<> PluginListViewModel::uninstallPlugin(PluginInfo plugin)
@@ -290,16 +289,38 @@ QCoro::Task<> PluginListViewModel::uninstallPlugin(PluginInfo plugin)
                                             uninstallTimeout);
     if (!self)
         co_return;
+    const QString name = installedDisplayName(plugin);
+    bool uninstalled = false;
+    QString message;
     if (!holds(result, uninstallSentinel)) {
-        notifyError(formatted("plugins.toast.uninstallFailed", {plugin.channel, detailOf(result)}));
+        message = formatted("plugins.toast.uninstallFailed", {name, detailOf(result)});
     } else if (const std::optional<QString> removalError = removeLeftover(plugin)) {
-        notifyError(formatted("plugins.toast.removeFilesFailed", {plugin.channel, *removalError}));
+        message = formatted("plugins.toast.removeFilesFailed", {name, *removalError});
     } else {
-        notifySuccess(formatted("plugins.toast.uninstalled", {plugin.channel}));
+        uninstalled = true;
+        message = formatted("plugins.toast.uninstalled", {name});
     }
+    co_await reloadThenReport(uninstalled, message);
+}
+
+// The message comes when the list shows what it tells of, not a listing earlier.
+QCoro::Task<> PluginListViewModel::reloadThenReport(bool succeeded, QString message)
+{
+    QPointer<PluginListViewModel> self(this);
     co_await loadPlugins();
-    if (self)
-        endAction();
+    if (!self)
+        co_return;
+    endAction();
+    if (succeeded)
+        notifySuccess(message);
+    else
+        notifyError(message);
+}
+
+QString PluginListViewModel::installedDisplayName(const PluginInfo &plugin) const
+{
+    const std::optional<PluginCatalogItem> item = PluginLookupIndex(m_pluginCatalog, {}).catalogItem(plugin);
+    return PluginDisplayTexts::ofInstalledPlugin(plugin, item, I18n::currentLocaleIdentifier()).displayName;
 }
 
 // A link is unlinked, never followed: its target may be the user's own folder.

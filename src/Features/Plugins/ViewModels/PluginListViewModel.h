@@ -81,6 +81,8 @@ private:
     enum class SingleAction { Enable, Disable, Update };
 
     QCoro::Task<> runSingleAction(SingleAction action, PluginInfo plugin);
+    QCoro::Task<> reloadThenReport(bool succeeded, QString message);
+    QString installedDisplayName(const PluginInfo &plugin) const;
     QCoro::Task<ShellResult> run(QString command, double timeoutSeconds);
     // The leftover folder's removal error, none when nothing is left behind.
     std::optional<QString> removeLeftover(const PluginInfo &plugin) const;

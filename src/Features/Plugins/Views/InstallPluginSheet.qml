@@ -34,7 +34,9 @@ DashboardModalOverlay {
             readonly property InstallPluginSheetViewModel form: root.page.installSheet
 
             width: 480
-            height: 320
+            // As tall as its fields, up to the window.
+            height: Math.min(header.height + 1 + fields.contentHeight + 1 + footer.height,
+                             root.height - 2 * Units.spacingXXL)
             radius: Units.radiusL
             color: AppAppearance.cardBackgroundColor
             border.width: 1
@@ -118,7 +120,8 @@ DashboardModalOverlay {
                         SegmentedPicker {
                             objectName: "presetPicker"
                             width: parent.width
-                            titles: [I18n.t("plugins.install.preset.custom"), "DingTalk", "Weixin"]
+                            titles: [I18n.t("plugins.install.preset.custom"), I18n.t("plugins.install.preset.dingtalk"),
+                                     I18n.t("plugins.install.preset.weixin")]
                             currentIndex: sheet.form.selectedPreset
                             segmentNamePrefix: "preset_"
                             onPicked: index => sheet.form.selectedPreset = index

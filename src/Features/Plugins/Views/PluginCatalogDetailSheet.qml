@@ -178,7 +178,10 @@ Item {
                     font.pixelSize: Units.fontBody
                     color: AppAppearance.labelColor
                     selectionColor: AppAppearance.selectionBackgroundColor
-                    onLinkActivated: link => Qt.openUrlExternally(link)
+                    onLinkActivated: link => {
+                        if (PluginDocumentationFormat.opensExternally(link))
+                            Qt.openUrlExternally(link)
+                    }
                 }
             }
         }

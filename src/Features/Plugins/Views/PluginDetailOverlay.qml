@@ -2,7 +2,7 @@ import QtQuick
 import Zorvath.DesignSystem
 import Zorvath.Features.Plugins
 
-// The open plugin's card over the page, which stays undimmed. A click beside
+// The open plugin's card over the dimmed page. A click beside
 // the card closes it only while no install or action runs.
 DashboardModalOverlay {
     id: root
@@ -14,7 +14,6 @@ DashboardModalOverlay {
     objectName: "pluginDetailOverlay"
     isPresented: root.card.isPresented
     isDismissDisabled: !root.card.canDismissByBackdrop
-    scrimOpacity: 0
     // The card springs in, slightly past its size and back.
     insertionDuration: 260
     insertionEasing: Easing.OutBack

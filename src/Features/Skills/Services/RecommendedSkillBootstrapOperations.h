@@ -10,11 +10,15 @@
 
 // What the recommended-skill bootstrap needs from the app: the core's
 // command lines, whether the gateway runs, whether the user agreed to
-// recommended installs, and a way to say which skills it installed.
+// recommended installs, and ways to say that it installs and how that went.
 struct RecommendedSkillBootstrapOperations
 {
     std::function<QCoro::Task<ShellResult>(QString command, double timeoutSeconds)> runCommand;
     std::function<bool()> isGatewayRunning;
     std::function<bool()> installApproved;
-    std::function<void(const QStringList &installedNames)> reportInstalled;
+    // Before the first install command of a run.
+    std::function<void()> reportStarted;
+    // After a run that ran install commands: display names of the skills it
+    // installed and of those that failed.
+    std::function<void(const QStringList &installed, const QStringList &failed)> reportOutcome;
 };

@@ -5,6 +5,7 @@
 #include "Features/Skills/Services/SkillInstallStateStore.h"
 #include "Features/Skills/Services/SkillTrustStore.h"
 #include "Features/Skills/Services/SkillsParser.h"
+#include "Localization/I18n.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -114,7 +115,7 @@ QCoro::Task<> RecommendedSkillBootstrapper::runBootstrap(QString catalog)
     if (!self)
         co_return;
 
-    QStringList attempted, installed, failed, newlyInstalled;
+    QStringList attempted, installed, failed, newlyInstalled, failedDisplayNames;
     QList<SkillCatalogItem> missing;
     for (const SkillCatalogItem &item : std::as_const(recommended)) {
         if (installedNames.contains(item.name)) {
@@ -124,20 +125,29 @@ QCoro::Task<> RecommendedSkillBootstrapper::runBootstrap(QString catalog)
             missing.append(item);
         }
     }
+    if (!missing.isEmpty() && m_operations.reportStarted)
+        m_operations.reportStarted();
     for (const SkillCatalogItem &item : std::as_const(missing)) {
+        const QString displayName = I18n::skillDisplay(I18n::skillFields(item), I18n::currentLocaleIdentifier()).displayName;
         attempted.append(item.name);
-        const ShellResult result = co_await run(QStringLiteral("(") + SkillCatalogService::installCommand(item, catalog)
-                                                    + QStringLiteral(" 2>&1 && echo ") + installSentinel
-                                                    + QStringLiteral(")") + skillColourFilter,
+        const SkillCatalogService::CommandResult command = SkillCatalogService::installCommand(item, catalog);
+        if (!command) {
+            failed.append(item.name);
+            failedDisplayNames.append(displayName);
+            continue;
+        }
+        const ShellResult result = co_await run(QStringLiteral("(") + *command + QStringLiteral(" 2>&1 && echo ")
+                                                    + installSentinel + QStringLiteral(")") + skillColourFilter,
                                                 installTimeoutSeconds);
         if (!self)
             co_return;
         if (!result.output || !result.output->contains(installSentinel)) {
             failed.append(item.name);
+            failedDisplayNames.append(displayName);
             continue;
         }
         installed.append(item.name);
-        newlyInstalled.append(item.name);
+        newlyInstalled.append(displayName);
         SkillTrustStore::mark(item.name);
         const std::optional<QString> skillRevision = co_await SkillCatalogService::skillRevision(item, catalog);
         if (!self)
@@ -150,8 +160,9 @@ QCoro::Task<> RecommendedSkillBootstrapper::runBootstrap(QString catalog)
         everyRecommendedInstalled = everyRecommendedInstalled && installed.contains(item.name);
     writeSkillMarker(attempted, installed, failed, failed.isEmpty() && everyRecommendedInstalled);
     newlyInstalled.removeDuplicates();
-    if (!newlyInstalled.isEmpty() && m_operations.reportInstalled)
-        m_operations.reportInstalled(newlyInstalled);
+    failedDisplayNames.removeDuplicates();
+    if (!attempted.isEmpty() && m_operations.reportOutcome)
+        m_operations.reportOutcome(newlyInstalled, failedDisplayNames);
 }
 
 QCoro::Task<QSet<QString>> RecommendedSkillBootstrapper::loadInstalledSkillNames()

@@ -1,6 +1,7 @@
 #include "Features/Skills/Services/SkillCatalogService.h"
 
 #include "Core/Catalog/GitCatalogWorkingCopy.h"
+#include "Core/Command/CoreCliHelpers.h"
 #include "Core/Install/BundledResources.h"
 #include "Features/Skills/Models/SkillMarketplace.h"
 #include "Features/Skills/Services/SkillCatalogRepository.h"
@@ -102,6 +103,21 @@ QString firstCharacterUpperCased(const QString &part)
     return part.left(firstLength).toUpper() + part.mid(firstLength);
 }
 
+// The core's skills program as the first word of a command line.
+SkillCatalogService::CommandResult skillsProgramCommand()
+{
+    if (const std::optional<QString> program = CoreCliHelpers::coreSkillsProgramPath(HomeDirectory::path()))
+        return shellQuote(*program);
+    return std::unexpected(SkillCatalogServiceError{SkillCatalogServiceError::Kind::SkillsProgramMissing});
+}
+
+// A folder on this machine, which owner/name must not turn into a GitHub address.
+bool isLocalPath(const QString &text)
+{
+    return text.startsWith(QLatin1Char('/')) || text.startsWith(QLatin1String("./"))
+           || text.startsWith(QLatin1String("../"));
+}
+
 } // namespace
 
 namespace SkillCatalogService {
@@ -199,12 +215,32 @@ QCoro::Task<std::optional<QString>> skillRevision(SkillCatalogItem item, QString
     co_return co_await QtConcurrent::run(&readSkillRevision, item, cachePath);
 }
 
-QString installCommand(const SkillCatalogItem &item, const QString &cachePath)
+CommandResult installCommand(const SkillCatalogItem &item, const QString &cachePath)
 {
     const bool hasWorkingCopy = QFileInfo::exists(cachePath) || QFileInfo(cachePath).isSymLink();
     const QString source = shellQuote(hasWorkingCopy ? cachePath : SkillCatalogRepository::url());
-    return skillsToolCommand + QStringLiteral(" --yes --prefer-offline skills add ") + source
-           + QStringLiteral(" --skill ") + shellQuote(item.name) + QStringLiteral(" -g -y");
+    const CommandResult program = skillsProgramCommand();
+    if (!program)
+        return program;
+    return *program + QStringLiteral(" add ") + source + QStringLiteral(" --skill ") + shellQuote(item.name)
+           + QStringLiteral(" -g -y");
+}
+
+CommandResult manualInstallCommand(const QString &address)
+{
+    const CommandResult program = skillsProgramCommand();
+    if (!program)
+        return program;
+    return *program + QStringLiteral(" add ") + shellQuote(address) + QStringLiteral(" -g -y");
+}
+
+CommandResult removeCommand(const QString &name, bool global)
+{
+    const CommandResult program = skillsProgramCommand();
+    if (!program)
+        return program;
+    return *program + QStringLiteral(" remove ") + shellQuote(name) + (global ? QStringLiteral(" -g") : QString())
+           + QStringLiteral(" -y");
 }
 
 std::expected<QString, SkillCatalogServiceError> normalizedRepositoryURL(const QString &text)
@@ -214,12 +250,14 @@ std::expected<QString, SkillCatalogServiceError> normalizedRepositoryURL(const Q
         return std::unexpected(SkillCatalogServiceError{SkillCatalogServiceError::Kind::EmptyRepository});
     if (trimmed.startsWith(QLatin1Char('-')))
         return std::unexpected(SkillCatalogServiceError{SkillCatalogServiceError::Kind::UnsupportedRepository});
-    if (trimmed.contains(QLatin1String("://")) || trimmed.startsWith(QLatin1String("git@")))
+    if (trimmed.startsWith(QLatin1String("~/")))
+        return HomeDirectory::filePath(trimmed.mid(2));
+    if (trimmed.contains(QLatin1String("://")) || trimmed.startsWith(QLatin1String("git@")) || isLocalPath(trimmed))
         return trimmed;
     const QStringList parts = trimmed.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     if (parts.size() == 2)
         return SkillCatalogRepository::addressPrefix() + parts.at(0) + QLatin1Char('/') + parts.at(1);
-    return std::unexpected(SkillCatalogServiceError{SkillCatalogServiceError::Kind::UnsupportedRepository});
+    return trimmed;
 }
 
 } // namespace SkillCatalogService

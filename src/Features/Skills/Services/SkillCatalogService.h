@@ -20,9 +20,7 @@ namespace SkillCatalogService {
 
 using CatalogResult = std::expected<QList<SkillCatalogItem>, SkillCatalogError>;
 
-// npx with npm's offline setting: only the core's own skills program runs;
-// nothing is fetched from a registry.
-inline const QString skillsToolCommand = QStringLiteral("npm_config_offline=true npx");
+using CommandResult = std::expected<QString, SkillCatalogServiceError>;
 
 // ~/.orvane/quorvax-skills-catalog
 QString catalogPath();
@@ -46,11 +44,20 @@ QCoro::Task<std::optional<QString>> skillRevision(SkillCatalogItem item, QString
 std::optional<QString> readCatalogRevision(const QString &cachePath);
 std::optional<QString> readSkillRevision(const SkillCatalogItem &item, const QString &cachePath);
 
+// The skill command lines run the core's own skills program by its path, not
+// through npx, which fetches and runs an installer from the registry when it
+// finds none; without the program they fail with SkillsProgramMissing.
 // Installs one catalog skill for the user from the working copy when it
 // exists, else from the catalog's repository.
-QString installCommand(const SkillCatalogItem &item, const QString &cachePath);
-// owner/name becomes a GitHub address; an address with "://" and the git@
-// form stay as typed (trimmed); anything else is refused.
+CommandResult installCommand(const SkillCatalogItem &item, const QString &cachePath);
+// Installs every skill of a repository address for the user.
+CommandResult manualInstallCommand(const QString &address);
+// Removes an installed skill, from the user's skills when `global`, else from the workspace.
+CommandResult removeCommand(const QString &name, bool global);
+// owner/name becomes a GitHub address; anything else (an address, a local
+// folder, one word, owner/repo/subdir) stays as typed, trimmed, with a
+// leading "~/" read as the home folder. A leading "-" is refused: it would be
+// read as an option.
 std::expected<QString, SkillCatalogServiceError> normalizedRepositoryURL(const QString &text);
 
 // Parts between hyphens, each with its first character upper-cased, joined by spaces.

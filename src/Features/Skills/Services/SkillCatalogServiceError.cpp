@@ -4,8 +4,13 @@
 
 QString SkillCatalogServiceError::localizedDescription() const
 {
-    if (kind == Kind::EmptyRepository)
-        return QStringLiteral("Repository is required.");
-    return I18n::t(QStringLiteral("skills.error.unsupportedRepository"),
-                   QStringLiteral("Enter the repository as owner/name, as an address with ://, or in the git@ form."));
+    switch (kind) {
+    case Kind::EmptyRepository:
+        return I18n::t(QStringLiteral("skills.error.repositoryRequired"), QStringLiteral("Repository is required."));
+    case Kind::UnsupportedRepository:
+        return I18n::t(QStringLiteral("skills.error.unsupportedRepository"));
+    case Kind::SkillsProgramMissing:
+        return I18n::t(QStringLiteral("skills.error.skillsProgramMissing"));
+    }
+    return {};
 }

@@ -2,14 +2,15 @@
 
 #include <QString>
 
-// Why a typed repository address was refused.
+// Why a skills command line could not be built.
 struct SkillCatalogServiceError
 {
     enum class Kind {
         EmptyRepository,
-        // Starts with "-", or is none of owner/repo, an address with "://"
-        // and the git@ form.
+        // Starts with "-": the skills program would read it as an option.
         UnsupportedRepository,
+        // The core has no skills program of its own; nothing may be fetched in its place.
+        SkillsProgramMissing,
     };
 
     Kind kind = Kind::EmptyRepository;

@@ -4,7 +4,6 @@
 #include "Features/Skills/Services/SkillTrustStore.h"
 #include "Features/Skills/Services/SkillsParser.h"
 #include "Localization/I18n.h"
-#include "Platform/ShellQuote.h"
 
 #include <QCollator>
 #include <QDir>
@@ -54,10 +53,18 @@ void sortForDisplay(QList<SkillInfo> &skills)
     });
 }
 
-QString catalogInstallLine(const SkillCatalogItem &item, const QString &sentinel)
+// The name the skills page shows for a catalog skill, else its name.
+QString catalogSkillDisplayName(const SkillCatalogItem &item)
 {
-    return QStringLiteral("(") + SkillCatalogService::installCommand(item, SkillCatalogService::catalogPath())
-           + QStringLiteral(" 2>&1 && echo ") + sentinel + QStringLiteral(")") + SkillsViewModel::colourFilter;
+    const QString shown = I18n::skillDisplay(I18n::skillFields(item), I18n::currentLocaleIdentifier()).displayName.trimmed();
+    return shown.isEmpty() ? item.name : shown;
+}
+
+// A skills command line that echoes its sentinel only on success, colours stripped.
+QString sentinelLine(const QString &command, const QString &sentinel)
+{
+    return QStringLiteral("(") + command + QStringLiteral(" 2>&1 && echo ") + sentinel + QStringLiteral(")")
+           + SkillsViewModel::colourFilter;
 }
 
 } // namespace
@@ -225,17 +232,23 @@ QCoro::Task<> SkillsViewModel::runCatalogInstall(SkillCatalogItem item, CatalogI
     std::optional<QString> &busyName = upgrade ? m_upgradingCatalogSkillName : m_installingCatalogSkillName;
     if (busyName)
         co_return;
+    const QString sentinel = upgrade ? upgradeSentinel : installSentinel;
+    const SkillCatalogService::CommandResult command =
+        SkillCatalogService::installCommand(item, SkillCatalogService::catalogPath());
+    if (!command) {
+        notifyError(command.error().localizedDescription());
+        co_return;
+    }
     busyName = item.name;
     Q_EMIT busyChanged();
-    const QString sentinel = upgrade ? upgradeSentinel : installSentinel;
-    const ShellResult result = co_await run(catalogInstallLine(item, sentinel), skillInstallTimeout);
+    const ShellResult result = co_await run(sentinelLine(*command, sentinel), skillInstallTimeout);
     if (!self)
         co_return;
     (upgrade ? m_upgradingCatalogSkillName : m_installingCatalogSkillName).reset();
     Q_EMIT busyChanged();
     if (!skillOutputHolds(result, sentinel)) {
         notifyError(skillFormatted(upgrade ? "skills.toast.upgradeFailed" : "skills.toast.installFailed",
-                                   {item.name, skillFailureDetail(result)}));
+                                   {catalogSkillDisplayName(item), skillFailureDetail(result)}));
         co_return;
     }
     SkillTrustStore::mark(item.name);
@@ -245,7 +258,8 @@ QCoro::Task<> SkillsViewModel::runCatalogInstall(SkillCatalogItem item, CatalogI
     co_await loadSkills();
     if (!self)
         co_return;
-    notifySuccess(skillFormatted(upgrade ? "skills.toast.upgraded" : "skills.toast.installed", {item.name}));
+    notifySuccess(skillFormatted(upgrade ? "skills.toast.upgraded" : "skills.toast.installed",
+                                 {catalogSkillDisplayName(item)}));
 }
 
 QCoro::Task<> SkillsViewModel::recordCatalogInstall(SkillCatalogItem item)
@@ -271,17 +285,15 @@ QCoro::Task<bool> SkillsViewModel::installManualSkill(QString repository)
     if (m_isInstallingManualSkill)
         co_return false;
     const auto address = SkillCatalogService::normalizedRepositoryURL(repository);
-    if (!address) {
-        notifyError(address.error().localizedDescription());
+    const SkillCatalogService::CommandResult command =
+        address ? SkillCatalogService::manualInstallCommand(*address) : std::unexpected(address.error());
+    if (!command) {
+        notifyError(command.error().localizedDescription());
         co_return false;
     }
     m_isInstallingManualSkill = true;
     Q_EMIT busyChanged();
-    const ShellResult result = co_await run(QStringLiteral("(") + SkillCatalogService::skillsToolCommand
-                                                + QStringLiteral(" --yes --prefer-offline skills add ") + shellQuote(*address)
-                                                + QStringLiteral(" -g -y 2>&1 && echo ") + manualInstallSentinel
-                                                + QStringLiteral(")") + colourFilter,
-                                            skillInstallTimeout);
+    const ShellResult result = co_await run(sentinelLine(*command, manualInstallSentinel), skillInstallTimeout);
     if (!self)
         co_return false;
     m_isInstallingManualSkill = false;
@@ -297,6 +309,16 @@ QCoro::Task<bool> SkillsViewModel::installManualSkill(QString repository)
     co_return true;
 }
 
+QString SkillsViewModel::installedSkillDisplayName(const SkillInfo &skill) const
+{
+    const auto item = std::find_if(m_skillCatalog.cbegin(), m_skillCatalog.cend(),
+                                   [&skill](const SkillCatalogItem &entry) { return entry.name == skill.name; });
+    if (item != m_skillCatalog.cend())
+        return catalogSkillDisplayName(*item);
+    return I18n::installedSkillDisplay({skill.name, skill.description}, std::nullopt, I18n::currentLocaleIdentifier())
+        .displayName;
+}
+
 bool SkillsViewModel::canRemoveSkill(const SkillInfo &skill)
 {
     return skill.source != bundledSource;
@@ -309,22 +331,23 @@ QCoro::Task<> SkillsViewModel::removeSkill(SkillInfo skill)
         notifyError(skillText("skills.error.builtInRemove"));
         co_return;
     }
-    m_removingSkillName = skill.name;
-    Q_EMIT busyChanged();
     // The copy the core listed: a trusted skill shown under the app's source
     // may still live in the workspace.
     const bool global = skill.reportedSource != workspaceSource;
-    const ShellResult result = co_await run(QStringLiteral("(") + SkillCatalogService::skillsToolCommand
-                                                + QStringLiteral(" skills remove ") + shellQuote(skill.name)
-                                                + (global ? QStringLiteral(" -g") : QString()) + QStringLiteral(" -y 2>&1 && echo ")
-                                                + removeSentinel + QStringLiteral(")") + colourFilter,
-                                            skillRemoveTimeout);
+    const SkillCatalogService::CommandResult command = SkillCatalogService::removeCommand(skill.name, global);
+    if (!command) {
+        notifyError(command.error().localizedDescription());
+        co_return;
+    }
+    m_removingSkillName = skill.name;
+    Q_EMIT busyChanged();
+    const ShellResult result = co_await run(sentinelLine(*command, removeSentinel), skillRemoveTimeout);
     if (!self)
         co_return;
     m_removingSkillName.reset();
     Q_EMIT busyChanged();
     if (!skillOutputHolds(result, removeSentinel)) {
-        notifyError(skillFormatted("skills.toast.removeFailed", {skill.name, skillFailureDetail(result)}));
+        notifyError(skillFormatted("skills.toast.removeFailed", {installedSkillDisplayName(skill), skillFailureDetail(result)}));
         co_return;
     }
     SkillTrustStore::unmark(skill.name);
@@ -333,5 +356,5 @@ QCoro::Task<> SkillsViewModel::removeSkill(SkillInfo skill)
     co_await loadSkills();
     if (!self)
         co_return;
-    notifySuccess(skillFormatted("skills.toast.removed", {skill.name}));
+    notifySuccess(skillFormatted("skills.toast.removed", {installedSkillDisplayName(skill)}));
 }

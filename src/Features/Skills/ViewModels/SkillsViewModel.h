@@ -95,6 +95,7 @@ private:
     void publishInstallStates();
     void setLoadingSkillCatalog(bool loading);
     void setSkillCatalogError(const std::optional<QString> &error);
+    QString installedSkillDisplayName(const SkillInfo &skill) const;
     void notifySuccess(const QString &message) const;
     void notifyError(const QString &message) const;
 

@@ -12,7 +12,6 @@ DashboardModalOverlay {
     objectName: "manualSkillInstallOverlay"
     isPresented: root.page.showManualInstallSheet
     isDismissDisabled: root.page.model.isInstallingManualSkill
-    scrimOpacity: 0.001
     insertionDuration: 160
     insertionEasing: Easing.InOutQuad
     onDismiss: root.page.dismissManualInstallSheetByBackdrop()

@@ -2,7 +2,7 @@ import QtQuick
 import Zorvath.DesignSystem
 import Zorvath.Features.Skills
 
-// The open skill's card over the page, which stays undimmed; a click beside
+// The open skill's card over the dimmed page; a click beside
 // the card closes it. It stays open while its actions run.
 DashboardModalOverlay {
     id: root
@@ -13,7 +13,6 @@ DashboardModalOverlay {
 
     objectName: "skillDetailOverlay"
     isPresented: root.card.isPresented
-    scrimOpacity: 0.001
     // Springs in from 0.965 of its size.
     insertionDuration: 240
     insertionEasing: Easing.OutBack

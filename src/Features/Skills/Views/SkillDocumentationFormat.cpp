@@ -1,6 +1,7 @@
 #include "Features/Skills/Views/SkillDocumentationFormat.h"
 
 #include "Features/Chat/Markdown/MarkdownRichText.h"
+#include "Platform/ExternalLink.h"
 
 #include <QRegularExpression>
 #include <QUrl>
@@ -35,7 +36,5 @@ QString SkillDocumentationFormat::html(const QString &markdown, const QColor &co
 
 bool SkillDocumentationFormat::opensExternally(const QString &link)
 {
-    const QUrl url(link, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty() && (scheme == u"http" || scheme == u"https");
+    return ExternalLink::opensExternally(link);
 }
