@@ -37,7 +37,7 @@ Rectangle {
             Layout.preferredHeight: 60
             Layout.leftMargin: Units.spacingM
             Layout.rightMargin: Units.spacingM
-            Layout.topMargin: Units.spacingS - Units.spacingXXS
+            Layout.topMargin: Units.spacingM
             visible: root.hasAttachments
             orientation: ListView.Horizontal
             spacing: Units.spacingS
