@@ -7,11 +7,15 @@
 #include "Features/Channels/ViewModels/WeixinQrImageProvider.h"
 #include "Features/Dashboard/DashboardPages.h"
 #include "Features/Chat/Markdown/MarkdownPageScheme.h"
+#include "Features/Chat/State/ChatActivityAssertion.h"
+#include "Features/Chat/ViewModels/ChatViewModel.h"
 #include "Features/Chat/Views/VideoThumbnailProvider.h"
+#include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/FileEditor/Preview/HtmlPreviewScheme.h"
 #include "Features/Plugins/Views/PluginIconImageProvider.h"
 #include "Features/Skills/Views/SkillIconImageProvider.h"
 #include "Localization/LanguageManager.h"
+#include "Platform/LogindSleepInhibitor.h"
 #include "Platform/PrivateFiles.h"
 #include "Platform/UnixSignalQuitter.h"
 
@@ -67,6 +71,10 @@ int AppLauncher::exec(const BeforeWindow &beforeWindow)
     OrvaneInstallerApp app;
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, &app,
                      [&app] { app.appDelegate()->applicationWillTerminate(); });
+    // The machine stays awake while a reply streams, not after the app quits.
+    LogindSleepInhibitor sleepInhibitor;
+    ChatActivityAssertion keepAwake(app.services()->dashboardViewModel()->chatViewModel()->taskState(), sleepInhibitor);
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &keepAwake, &ChatActivityAssertion::release);
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));

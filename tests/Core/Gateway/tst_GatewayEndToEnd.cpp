@@ -5,6 +5,7 @@
 #include "TestHome.h"
 
 #include <QJsonDocument>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUuid>
 
@@ -181,8 +182,12 @@ private Q_SLOTS:
         const auto epoch = gateway->capturedProcessEpoch();
         QVERIFY(epoch);
         QVERIFY(gateway->allowsChatSendProbe(epoch));
+        // The restart waits for the new gateway, so the link may already be
+        // lost and back when it returns: both are recorded from before it.
+        QSignalSpy linkChanges(gateway.get(), &GatewayClient::isConnectedChanged);
         QVERIFY(m_gateway->restart());
-        QTRY_VERIFY_WITH_TIMEOUT(!gateway->isConnected(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(linkChanges.size() >= 2, 10000);
+        QCOMPARE(linkChanges.first().first().toBool(), false);
         QTRY_VERIFY_WITH_TIMEOUT(gateway->isConnected(), 10000);
         QCOMPARE(gateway->capturedProcessEpoch(), std::optional<quint64>(*epoch + 1));
         QVERIFY(!gateway->allowsChatSendProbe(epoch));

@@ -1,11 +1,20 @@
+#include "Features/Chat/Composer/ChatComposerViewModel.h"
+#include "Features/Chat/Composer/ChatKeyMonitor.h"
+#include "Features/Chat/Markdown/AnswerBlockColumn.h"
 #include "Features/Chat/Markdown/AssistantMessageRenderer.h"
 #include "Features/Chat/Markdown/MarkdownRenderPolicy.h"
 #include "Features/Chat/Markdown/MarkdownRichText.h"
 #include "Features/Chat/Markdown/MarkdownWebContext.h"
+#include "Features/Chat/Markdown/MessageTextItem.h"
+#include "Features/Chat/Markdown/StreamingTextPieces.h"
+#include "Features/Chat/ViewModels/ChatViewModel.h"
 #include "Features/Chat/Markdown/WebViewMarkdownSelectionRegistry.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -65,6 +74,8 @@ private slots:
     void limitsLiveWebViews();
     void copyReportsWhetherItCopied();
     void copyActiveSelectionNeedsAFocusedView();
+    void copyKeyCopiesTheNativeOrTheWebSelection();
+    void piecesWaitForALoadingDelegate();
 };
 
 void tst_AssistantMessageRendering::choosesRenderMode_data()
@@ -445,6 +456,88 @@ void tst_AssistantMessageRendering::copyActiveSelectionNeedsAFocusedView()
     delete view;
     QVERIFY(!registry.activeView());
     QVERIFY(!QCoro::waitFor(registry.copyActiveSelection()));
+}
+
+// Ctrl+C copies the focused text item's selection, else the focused answer
+// page's, and is consumed; with nothing selected it goes on to the focused item.
+void tst_AssistantMessageRendering::copyKeyCopiesTheNativeOrTheWebSelection()
+{
+    QQmlEngine engine;
+    QQmlComponent textComponent(&engine);
+    textComponent.setData("import QtQuick\nTextEdit { width: 200; height: 40; text: 'native words' }", QUrl());
+    QQuickWindow window;
+    auto *text = qobject_cast<QQuickItem *>(textComponent.create());
+    QVERIFY2(text, qPrintable(textComponent.errorString()));
+    text->setParentItem(window.contentItem());
+    WebViewMarkdownSelectionRegistry registry;
+    auto *page = new FakeSelectionView;
+    page->registry = &registry;
+    page->setParentItem(window.contentItem());
+    page->selection = QStringLiteral("web words");
+    registry.setActiveView(page);
+    ChatComposerViewModel composer;
+    ChatKeyMonitor monitor;
+    monitor.setWindow(&window);
+    monitor.setActive(true);
+    monitor.setComposer(&composer);
+    monitor.setSelectionRegistry(&registry);
+    window.show();
+    window.requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier, QStringLiteral("c"));
+    QClipboard *clipboard = QGuiApplication::clipboard();
+
+    text->forceActiveFocus();
+    clipboard->setText(QStringLiteral("before"));
+    QVERIFY(!monitor.handleKeyPress(copy)); // nothing selected: the item's own copy
+    QCOMPARE(clipboard->text(), QStringLiteral("before"));
+    QMetaObject::invokeMethod(text, "selectAll");
+    QVERIFY(monitor.handleKeyPress(copy));
+    QCOMPARE(clipboard->text(), QStringLiteral("native words"));
+
+    page->forceActiveFocus();
+    QVERIFY(monitor.handleKeyPress(copy));
+    QTRY_COMPARE(clipboard->text(), QStringLiteral("web words"));
+
+    // Away from the chat screen the window's keys are not looked at.
+    monitor.setActive(false);
+    clipboard->setText(QStringLiteral("before"));
+    QTest::keyClick(&window, Qt::Key_C, Qt::ControlModifier);
+    QTest::qWait(20);
+    QCOMPARE(clipboard->text(), QStringLiteral("before"));
+    delete text;
+    delete page;
+}
+
+// A delegate that is not ready yet makes no piece and no warning; its pieces
+// are built as soon as it is.
+void tst_AssistantMessageRendering::piecesWaitForALoadingDelegate()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("Component is not ready")));
+    QQmlEngine engine;
+    QQuickWindow window;
+    MessageTextItem message;
+    message.setContent(QStringLiteral("First paragraph.\n\nSecond paragraph, still growing"));
+    StreamingTextPieces pieces;
+    pieces.setMessage(&message);
+    QQmlComponent delegate(&engine);
+    auto *column = new AnswerBlockColumn;
+    QQmlEngine::setContextForObject(column, engine.rootContext());
+    column->setSource(&pieces);
+    column->setDelegate(&delegate);
+    column->setWidth(300);
+    column->setParentItem(window.contentItem());
+    window.resize(320, 400);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(50);
+    QCOMPARE(column->builtCount(), 0);
+
+    delegate.setData("import QtQuick\nText { required property string piece; text: piece }", QUrl());
+    QVERIFY(delegate.isReady());
+    QTRY_COMPARE(column->builtCount(), int(column->pieces().size()));
+    QVERIFY(!column->pieces().isEmpty());
+    delete column;
 }
 
 int main(int argc, char *argv[])

@@ -243,13 +243,17 @@ private Q_SLOTS:
         QCOMPARE(h.composer.pendingMessages()->rowCount(), 0);
     }
 
+    // The queue belongs to a chat: with none active there is nothing to hold
+    // the message, so it stays typed rather than being dropped.
     void busyWithoutAnActiveChatKeepsTheText()
     {
         ComposerHarness h;
         h.dashboard.openSessions.clear();
         h.setBusy(true);
-        h.submit(QStringLiteral("do not lose me"));
+        h.submit(QStringLiteral("do not lose me"), {QUrl::fromLocalFile(QStringLiteral("/tmp/a.png"))});
         QCOMPARE(h.composer.inputText(), QStringLiteral("do not lose me"));
+        QCOMPARE(h.composer.attachedFiles().size(), 1);
+        QCOMPARE(h.composer.pendingMessages()->rowCount(), 0);
     }
 
     void textComesBackWhenNoChatCanBeMade()

@@ -6,6 +6,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QRegularExpression>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
@@ -22,6 +23,7 @@ private slots:
     void typesetsInlineParenthesesAndSpacedDisplayMath();
     void assistantMessageSwitchesModeWhenStreamingEnds();
     void wheelOverThePageScrollsTheChat();
+    void measuresOnlyALoadedPage();
 
 private:
     static void load(QQuickView &window, const QString &qml);
@@ -128,6 +130,33 @@ Item {
     QTRY_VERIFY_WITH_TIMEOUT(view->property("isWebViewReady").toBool(), 30000);
     QTRY_COMPARE(runScript(window, webView, QStringLiteral("document.querySelectorAll('.katex-display').length")).toInt(), 1);
     QCOMPARE(runScript(window, webView, QStringLiteral("document.querySelectorAll('.katex').length")).toInt(), 3);
+}
+
+// Measurements asked for while the page loads (a resize) wait for its load
+// instead of reading a page without a body.
+void tst_MarkdownWebView::measuresOnlyALoadedPage()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("getBoundingClientRect|Uncaught")));
+    QQuickView window;
+    load(window, QStringLiteral(R"(
+import QtQuick
+import Zorvath.Features.Chat
+Item {
+    property alias view: view
+    MarkdownWebContext { id: context }
+    SelectableMarkdownView { id: view; width: 460; content: "Area: $$x^2$$"; webContext: context }
+})"));
+    if (QTest::currentTestFailed())
+        return;
+    auto *view = window.rootObject()->property("view").value<QQuickItem *>();
+    QVERIFY(view);
+    QVERIFY(!view->property("isPageLoaded").toBool());
+    QMetaObject::invokeMethod(view, "measureHeight", Q_ARG(QVariant, 0));
+    QMetaObject::invokeMethod(view, "evaluateHeight");
+    view->setWidth(view->width() - 20);
+    QTRY_VERIFY_WITH_TIMEOUT(view->property("isWebViewReady").toBool(), 30000);
+    QTRY_VERIFY(view->property("measured").toBool());
+    QVERIFY(view->property("pageHeight").toReal() > 22);
 }
 
 void tst_MarkdownWebView::assistantMessageSwitchesModeWhenStreamingEnds()

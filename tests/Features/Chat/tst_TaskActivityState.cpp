@@ -1,5 +1,7 @@
+#include "Features/Chat/State/ChatActivityAssertion.h"
 #include "Features/Chat/State/ChatRuntimeState.h"
 #include "Features/Chat/State/TaskActivityState.h"
+#include "Platform/SleepInhibitor.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -20,6 +22,24 @@ ChatRunState makeRun(const QUuid &sessionId, ChatRunPhase phase = ChatRunPhase::
     return run;
 }
 
+// Counts what the assertion asks of the machine.
+struct CountingInhibitor : SleepInhibitor
+{
+    int holds = 0;
+    int releases = 0;
+    bool held = false;
+    void hold(const QString &) override
+    {
+        ++holds;
+        held = true;
+    }
+    void release() override
+    {
+        ++releases;
+        held = false;
+    }
+};
+
 } // namespace
 
 class tst_TaskActivityState : public QObject
@@ -27,6 +47,61 @@ class tst_TaskActivityState : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // One hold from the first live run to the end of the last, whichever way
+    // each ends; a run given up on (connection lost) holds nothing.
+    void machineStaysAwakeWhileAnyRunIsLive_data()
+    {
+        QTest::addColumn<int>("ending");
+        QTest::newRow("completed") << int(E::completed);
+        QTest::newRow("failed") << int(E::failed);
+        QTest::newRow("cancelled") << int(E::cancelled);
+        QTest::newRow("recovery exhausted") << int(E::recoveryExhausted);
+    }
+    void machineStaysAwakeWhileAnyRunIsLive()
+    {
+        QFETCH(int, ending);
+        TaskActivityState state;
+        CountingInhibitor inhibitor;
+        ChatActivityAssertion assertion(&state, inhibitor);
+        QCOMPARE(inhibitor.holds, 0);
+
+        const ChatRunState first = makeRun(QUuid::createUuid(), ChatRunPhase::of(P::preparing));
+        state.registerRun(first);
+        QVERIFY(inhibitor.held);
+        const ChatRunState second = makeRun(QUuid::createUuid());
+        state.registerRun(second);
+        state.applyRunEvent(first.identity.messageId, ChatRunEvent::of(E::receivedDelta));
+        QCOMPARE(inhibitor.holds, 1);
+
+        state.applyRunEvent(first.identity.messageId, ChatRunEvent::of(E(ending)));
+        QVERIFY(inhibitor.held);
+        state.applyRunEvent(second.identity.messageId, ChatRunEvent::of(E(ending)));
+        QVERIFY(!inhibitor.held);
+        QCOMPARE(inhibitor.releases, 1);
+
+        state.registerRun(makeRun(QUuid::createUuid()));
+        QCOMPARE(inhibitor.holds, 2);
+    }
+
+    void quittingReleasesALiveRunsHold()
+    {
+        TaskActivityState state;
+        CountingInhibitor inhibitor;
+        {
+            ChatActivityAssertion assertion(&state, inhibitor);
+            state.registerRun(makeRun(QUuid::createUuid()));
+            QVERIFY(inhibitor.held);
+            assertion.release();
+            QVERIFY(!inhibitor.held);
+            state.registerRun(makeRun(QUuid::createUuid())); // the app is going: no new hold
+            QCOMPARE(inhibitor.holds, 1);
+        }
+        QCOMPARE(inhibitor.releases, 1);
+
+        ChatActivityAssertion second(&state, inhibitor); // runs live at its start hold at once
+        QVERIFY(inhibitor.held);
+    }
+
     void singleRunEventsPublishOnlyChangesAndReportTheEndOnce()
     {
         TaskActivityState state;

@@ -85,6 +85,11 @@ Item {
         name: "AnswerText"
         when: windowShown
 
+        // A piece made from a delegate that is not ready would be missing from the answer.
+        function init() {
+            failOnWarning(/Component is not ready/)
+        }
+
         function pieceItems(column, name) {
             const found = []
             for (let index = 0; index < column.children.length; ++index) {

@@ -52,6 +52,7 @@ Item {
         when: windowShown
 
         function init() {
+            failOnWarning(/Component is not ready/)
             scriptedViewModel.rewinds = []
             scriptedViewModel.previews = []
             scriptedViewModel.editingChanges = []

@@ -18,6 +18,44 @@ Item {
         width: 200
     }
 
+    // Other text items the focus can be in: which of them the composer's keys act in.
+    TextEdit {
+        id: answerText
+        y: 40
+        width: 200
+        height: 20
+        readOnly: true
+        text: "an answer"
+    }
+    TextEdit {
+        id: otherTextEditor
+        y: 100
+        width: 200
+        height: 20
+    }
+    TextEdit {
+        id: inlineEditor
+        objectName: "inlineMessageEditorTextView"
+        y: 60
+        width: 200
+        height: 20
+    }
+    TextEdit {
+        id: codeEditor
+        objectName: "codeEditorTextView"
+        y: 80
+        width: 200
+        height: 20
+    }
+
+    // The chat screen's key handler, as the chat page has it.
+    ChatKeyMonitor {
+        id: monitor
+        window: root.Window.window
+        active: true
+        composer: composer
+    }
+
     ComposerInputCard {
         id: card
         y: 300
@@ -42,15 +80,21 @@ Item {
         target: composer
         signalName: "followChatBottomRequested"
     }
+    SignalSpy {
+        id: collaboration
+        target: composer
+        signalName: "collaborationRequested"
+    }
 
     TestCase {
         name: "ChatComposer"
         when: windowShown
 
         function init() {
-            card.pageVisible = true
+            monitor.active = true
             composer.inputText = ""
             sent.clear()
+            collaboration.clear()
         }
 
         function focusedEditor() {
@@ -133,6 +177,65 @@ Item {
             compare(sent.count, 0)
         }
 
+        // The composer's keys act in its editor and in read-only texts such as
+        // answers, never in the editors that keep their own keys.
+        function test_returnActsOnlyInPlainTextViews_data() {
+            return [
+                { tag: "the composer", view: "composer", sends: true },
+                { tag: "an answer's text", view: "answer", sends: true },
+                { tag: "another editor", view: "editor", sends: false },
+                { tag: "a single-line field", view: "field", sends: false },
+                { tag: "the inline message editor", view: "inline", sends: false },
+                { tag: "the code editor", view: "code", sends: false },
+            ]
+        }
+        function test_returnActsOnlyInPlainTextViews(data) {
+            const views = { composer: findChild(card, "composerEditor"), answer: answerText, editor: otherTextEditor,
+                            field: otherEditor,
+                            inline: inlineEditor, code: codeEditor }
+            composer.inputText = "typed in the composer"
+            const view = views[data.view]
+            view.forceActiveFocus()
+            tryVerify(() => view.activeFocus)
+            keyClick(Qt.Key_Return)
+            if (data.sends) {
+                tryCompare(sent, "count", 1)
+            } else {
+                wait(20)
+                compare(sent.count, 0)
+                compare(composer.inputText, "typed in the composer")
+            }
+        }
+
+        // A completed command is typed on from its end, with Tab as with Return.
+        function test_completionLeavesTheCaretAtTheEnd_data() {
+            return [
+                { tag: "tab on /collab", typed: "/co", key: Qt.Key_Tab, completed: "/collab ", task: "balcony" },
+                { tag: "return on /skills", typed: "/sk", key: Qt.Key_Return, completed: "/skills ", task: "summarize" },
+            ]
+        }
+        function test_completionLeavesTheCaretAtTheEnd(data) {
+            const editor = focusedEditor()
+            for (const letter of data.typed)
+                keyClick(letter)
+            shownSuggestionPanel()
+            keyClick(data.key)
+            tryCompare(composer, "inputText", data.completed)
+            compare(editor.cursorPosition, data.completed.length)
+            for (const letter of data.task)
+                keyClick(letter)
+            compare(composer.inputText, data.completed + data.task)
+            keyClick(Qt.Key_Return)
+            if (data.completed === "/collab ") {
+                tryCompare(collaboration, "count", 1)
+                compare(collaboration.signalArguments[0][1], data.task)
+            } else {
+                // An ordinary turn: without a chat controller its text comes back whole.
+                tryCompare(sent, "count", 1)
+                tryCompare(composer, "inputText", data.completed + data.task)
+            }
+        }
+
         function test_returnElsewhereNeverSends() {
             composer.inputText = "typed in the composer"
             otherEditor.forceActiveFocus()
@@ -145,7 +248,7 @@ Item {
         function test_hiddenPageIgnoresTheKeys() {
             focusedEditor()
             composer.inputText = "draft"
-            card.pageVisible = false
+            monitor.active = false
             keyClick(Qt.Key_Return)
             wait(20)
             compare(sent.count, 0)

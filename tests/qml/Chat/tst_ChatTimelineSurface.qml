@@ -29,6 +29,7 @@ Item {
         property ChatTimelineSurface surface
 
         function init() {
+            failOnWarning(/Component is not ready/)
             script = createTemporaryObject(scriptComponent, root)
             script.appendConversation(40)
             surface = createTemporaryObject(surfaceComponent, root, { timelineModel: script.model })

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Zorvath.DesignSystem
 import Zorvath.Features.Chat
+import Zorvath.Localization
 
 // Chat rows of every kind on one page, with fixture data: a user message with
 // attachments, finished and running answers, the work status header in its
@@ -16,12 +17,12 @@ Rectangle {
     readonly property date started: new Date(Date.now() - 72 * 1000)
     readonly property date finished: new Date()
     readonly property var events: [
-        { id: "e1", kind: "readFiles", title: qsTr("Read 3 files"), systemImage: "doc.text", count: 3,
+        { id: "e1", kind: "readFiles", title: I18n.formatCount("chat.activity.readFiles", undefined, 3), systemImage: "doc.text", count: 3,
           details: ["src/app/main.cpp", "src/app/Settings.cpp", "docs/overview.md"] },
-        { id: "e2", kind: "ranCommands", title: qsTr("Ran 2 commands"), systemImage: "terminal", count: 2,
+        { id: "e2", kind: "ranCommands", title: I18n.formatCount("chat.activity.ranCommands", undefined, 2), systemImage: "terminal", count: 2,
           details: ["cmake --build build --parallel 3", "ctest --output-on-failure -R Settings"] },
-        { id: "e3", kind: "editedFiles", title: qsTr("Edited a file"), systemImage: "pencil", count: 1, details: [] },
-        { id: "e4", kind: "progressUpdate", title: qsTr("Progress update"), systemImage: "text.alignleft", count: 1,
+        { id: "e3", kind: "editedFiles", title: I18n.formatCount("chat.activity.editedFiles", undefined, 1), systemImage: "pencil", count: 1, details: [] },
+        { id: "e4", kind: "progressUpdate", title: I18n.t("chat.activity.progressUpdate"), systemImage: "text.alignleft", count: 1,
           details: [qsTr("The settings page now saves on every change.")] }
     ]
 

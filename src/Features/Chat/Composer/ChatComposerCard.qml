@@ -2,13 +2,11 @@ import QtQuick
 import Zorvath.Features.Chat
 
 // The composer as the chat screen places it: the queue of waiting messages
-// above the input card. Keys act only while `pageVisible` is true and the
-// card's editor has the focus.
+// above the input card. Its keys come from the chat screen's key monitor.
 Item {
     id: root
 
     required property ChatPageViewModel page
-    property bool pageVisible: true
     readonly property alias composer: composerModel
 
     // A message went out: the chat should show its newest row again.
@@ -37,6 +35,5 @@ Item {
         anchors.fill: parent
         composer: composerModel
         composerState: root.page.composerState
-        pageVisible: root.pageVisible
     }
 }

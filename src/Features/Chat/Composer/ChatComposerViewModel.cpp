@@ -207,7 +207,7 @@ QList<ComposerRow> ChatComposerViewModel::suggestionRows() const
     switch (activePanel()) {
     case Panel::Slash:
         for (const SlashCommand &command : SlashCommand::filtered(text))
-            rows.append({ComposerRowKind::Slash, command.id, command.name, command.description, {}, 0, false});
+            rows.append({ComposerRowKind::Slash, command.id, command.name, command.localizedDescription(), {}, 0, false});
         break;
     case Panel::Skills:
         for (const ComposerSkill &skill :

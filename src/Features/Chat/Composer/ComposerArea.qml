@@ -9,7 +9,6 @@ ColumnLayout {
 
     required property ChatComposerViewModel composer
     required property ChatComposerState composerState
-    property bool pageVisible: true
 
     spacing: Units.spacingS
 
@@ -23,6 +22,5 @@ ColumnLayout {
         Layout.fillWidth: true
         composer: root.composer
         composerState: root.composerState
-        pageVisible: root.pageVisible
     }
 }

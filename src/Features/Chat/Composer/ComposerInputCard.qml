@@ -14,7 +14,6 @@ Rectangle {
 
     required property ChatComposerViewModel composer
     required property ChatComposerState composerState
-    property bool pageVisible: true
     readonly property int editorHeight: 76
     readonly property bool hasAttachments: root.composer.attachedFiles.length > 0
 
@@ -64,7 +63,6 @@ Rectangle {
                 TextArea {
                     id: editor
                     objectName: "composerEditor"
-                    text: root.composer.inputText
                     wrapMode: TextEdit.Wrap
                     font.pixelSize: Units.fontBodyLarge
                     color: AppAppearance.labelColor
@@ -75,9 +73,18 @@ Rectangle {
                     bottomPadding: Units.spacingXXS
                     background: null
                     onTextChanged: if (text !== root.composer.inputText) root.composer.inputText = text
-                    Keys.onPressed: event => {
-                        if (root.pageVisible && root.visible && root.composer.handleKey(event.key, event.modifiers))
-                            event.accepted = true
+                    // A text put in from outside (a completed command, a recalled
+                    // entry) is typed on from its end.
+                    function showComposerText() {
+                        if (editor.text === root.composer.inputText)
+                            return
+                        editor.text = root.composer.inputText
+                        editor.cursorPosition = editor.length
+                    }
+                    Component.onCompleted: editor.showComposerText()
+                    Connections {
+                        target: root.composer
+                        function onInputTextChanged() { editor.showComposerText() }
                     }
                 }
             }

@@ -9,8 +9,12 @@ struct SlashCommand
 {
     QString id;
     QString name;
-    QString description;
+    QString description; // English, as in the table
     bool hasParam = false;
+    QString descriptionKey;
+
+    // The description in the app's language.
+    QString localizedDescription() const;
 
     // Every command, in display order.
     static const QList<SlashCommand> &all();

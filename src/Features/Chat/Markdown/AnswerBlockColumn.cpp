@@ -1,5 +1,7 @@
 #include "Features/Chat/Markdown/AnswerBlockColumn.h"
 
+#include "Features/Chat/Markdown/ChatRenderPerfLog.h"
+
 #include <QFontMetricsF>
 #include <QHash>
 #include <QQuickWindow>
@@ -144,7 +146,13 @@ void AnswerBlockColumn::setDelegate(QQmlComponent *delegate)
 {
     if (m_delegate == delegate)
         return;
+    if (m_delegate)
+        disconnect(m_delegate, &QQmlComponent::statusChanged, this, &AnswerBlockColumn::delegateStatusChanged);
     m_delegate = delegate;
+    m_reportedDelegateError = false;
+    // A delegate still loading builds its pieces once it is ready.
+    if (m_delegate)
+        connect(m_delegate, &QQmlComponent::statusChanged, this, &AnswerBlockColumn::delegateStatusChanged);
     rebuildPieces();
     Q_EMIT delegateChanged();
 }
@@ -390,10 +398,31 @@ void AnswerBlockColumn::buildPiecesInView()
     }
 }
 
+void AnswerBlockColumn::delegateStatusChanged()
+{
+    if (m_delegate && m_delegate->isReady())
+        polish();
+    else
+        reportDelegateError();
+}
+
+// Once per delegate: the answer shows no piece until it is replaced.
+void AnswerBlockColumn::reportDelegateError()
+{
+    if (!m_delegate || !m_delegate->isError() || m_reportedDelegateError)
+        return;
+    m_reportedDelegateError = true;
+    chatRenderPerfLog().warning(QStringLiteral("answer_piece_delegate_failed"),
+                                {{QStringLiteral("error"), m_delegate->errorString().trimmed()}});
+}
+
 void AnswerBlockColumn::build(Piece &piece)
 {
-    if (!m_delegate)
+    // Only a ready delegate can make an item; a loading one calls back when ready.
+    if (!m_delegate || !m_delegate->isReady()) {
+        reportDelegateError();
         return;
+    }
     QQmlContext *context = m_delegate->creationContext() ? m_delegate->creationContext() : qmlContext(this);
     // Born empty at its width, then given its text: a text item given both at
     // once lays its text out unwrapped first, then again at the width.
@@ -402,6 +431,7 @@ void AnswerBlockColumn::build(Piece &piece)
     auto *item = qobject_cast<QQuickItem *>(object);
     if (!item) {
         delete object;
+        reportDelegateError();
         return;
     }
     item->setProperty("piece", piece.text);

@@ -70,6 +70,7 @@ private Q_SLOTS:
     void viewportMoved();
     void buildNextPiece();
     void placePieces();
+    void delegateStatusChanged();
 
 private:
     // Read once per font: asking the font for them costs a table lookup.
@@ -96,6 +97,7 @@ private:
     qreal heightOf(const Piece &piece) const;
     void buildPiecesInView();
     void build(Piece &piece);
+    void reportDelegateError();
     void countBuilt();
     QRectF viewBand() const;
     void watchViewport();
@@ -110,6 +112,7 @@ private:
     std::vector<Piece> m_pieces;
     Format m_format = Format::PlainText;
     QPointer<QQmlComponent> m_delegate;
+    bool m_reportedDelegateError = false;
     QFont m_font;
     mutable std::optional<FontMeasures> m_fontMeasures;
     qreal m_estimatedForWidth = -1;

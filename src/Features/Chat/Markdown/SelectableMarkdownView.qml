@@ -21,7 +21,8 @@ Item {
     signal linkActivated(string link)
     signal ready()
 
-    readonly property string measureScript: "JSON.stringify({h:Math.ceil(Math.max(document.body.getBoundingClientRect().height, 1)),w:document.body.clientWidth})"
+    // Null while the page has no body yet; its load measures it again.
+    readonly property string measureScript: "document.body ? JSON.stringify({h:Math.ceil(Math.max(document.body.getBoundingClientRect().height, 1)),w:document.body.clientWidth}) : null"
     readonly property int lastMeasureAttempt: 11
 
     implicitHeight: Math.max(pageHeight, 22)
@@ -91,8 +92,9 @@ Item {
         webView.runJavaScript(script, function() { root.measureHeight(0) })
     }
 
+    // Only a loaded page is measured: a resize during a load waits for it.
     function measureHeight(attempt) {
-        if (attempt > lastMeasureAttempt)
+        if (attempt > lastMeasureAttempt || !isPageLoaded)
             return
         measuring.attempt = attempt
         measuring.interval = attempt === 0 ? 50 : 200
@@ -100,6 +102,8 @@ Item {
     }
 
     function evaluateHeight() {
+        if (!isPageLoaded)
+            return
         if (webView.width <= 10) {
             webContext.logWebView("measure_deferred", ["attempt", measuring.attempt, "frame_width", webView.width])
             measuring.attempt += 1
@@ -111,6 +115,8 @@ Item {
         const attempt = measuring.attempt
         const scheduled = Date.now()
         webView.runJavaScript(measureScript, function(result) {
+            if (typeof result !== "string")
+                return
             let size = null
             try { size = JSON.parse(result) } catch (error) { return }
             if (!size || typeof size.h !== "number" || typeof size.w !== "number" || size.h <= 0)

@@ -1,5 +1,6 @@
 #include "Features/Chat/Models/ChatActivityEvent.h"
 
+#include "Localization/I18n.h"
 #include "Platform/JsonFieldReaders.h"
 
 #include <QJsonArray>
@@ -99,6 +100,25 @@ QString ChatActivityEvent::title(Kind kind, qint64 count)
     case Kind::progressUpdate: return QStringLiteral("Progress update");
     }
     return {};
+}
+
+QString ChatActivityEvent::localizedTitle(Kind kind, qint64 count)
+{
+    const QString english = title(kind, count);
+    switch (kind) {
+    case Kind::loadedTools: return I18n::formatCount(QStringLiteral("chat.activity.loadedTools"), english, count);
+    case Kind::searchedCode: return I18n::t(QStringLiteral("chat.activity.searchedCode"), english);
+    case Kind::readFiles: return I18n::formatCount(QStringLiteral("chat.activity.readFiles"), english, count);
+    case Kind::ranCommands: return I18n::formatCount(QStringLiteral("chat.activity.ranCommands"), english, count);
+    case Kind::editedFiles: return I18n::formatCount(QStringLiteral("chat.activity.editedFiles"), english, count);
+    case Kind::createdFiles: return I18n::formatCount(QStringLiteral("chat.activity.createdFiles"), english, count);
+    case Kind::selectedModel: return I18n::t(QStringLiteral("chat.activity.selectedModel"), english);
+    case Kind::agentUsed: return I18n::formatCount(QStringLiteral("chat.activity.agentUsed"), english, count);
+    case Kind::agentRecruited: return I18n::formatCount(QStringLiteral("chat.activity.agentRecruited"), english, count);
+    case Kind::toolFailed: return I18n::formatCount(QStringLiteral("chat.activity.toolFailed"), english, count);
+    case Kind::progressUpdate: return I18n::t(QStringLiteral("chat.activity.progressUpdate"), english);
+    }
+    return english;
 }
 
 ChatActivityEvent::ChatActivityEvent(Kind kind, qint64 count, const QStringList &details, qint64 ordinal)

@@ -17,7 +17,9 @@ struct ChatActivityEvent
     static QString rawValue(Kind kind);
     static std::optional<Kind> kindFromRawValue(const QString &raw);
     static QString systemImage(Kind kind);
+    // The English title; `localizedTitle` is the one shown, in the app's language.
     static QString title(Kind kind, qint64 count);
+    static QString localizedTitle(Kind kind, qint64 count);
 
     ChatActivityEvent() = default;
     // Details are trimmed and empty ones dropped; counts below 2 become 1.
@@ -30,6 +32,7 @@ struct ChatActivityEvent
     QStringList details;
 
     QString title() const { return title(kind, count); }
+    QString localizedTitle() const { return localizedTitle(kind, count); }
 
     QJsonObject toJson() const;
     static std::expected<ChatActivityEvent, QString> fromJson(const QJsonValue &value);

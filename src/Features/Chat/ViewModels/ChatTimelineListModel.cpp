@@ -25,7 +25,7 @@ QVariantList eventList(const QList<ChatActivityEvent> &events)
         list.append(QVariantMap{
             {QStringLiteral("id"), event.id},
             {QStringLiteral("kind"), ChatActivityEvent::rawValue(event.kind)},
-            {QStringLiteral("title"), event.title()},
+            {QStringLiteral("title"), event.localizedTitle()},
             {QStringLiteral("systemImage"), ChatActivityEvent::systemImage(event.kind)},
             {QStringLiteral("count"), event.count},
             {QStringLiteral("detail"), optionalText(event.detail)},

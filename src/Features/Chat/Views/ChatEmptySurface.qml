@@ -9,7 +9,6 @@ Item {
     id: root
 
     required property ChatPageViewModel page
-    property bool pageShowing: true
     property int columnMaxWidth: 820
     readonly property ChatComposerViewModel composer: card.composer
 
@@ -34,7 +33,6 @@ Item {
             id: card
             Layout.fillWidth: true
             page: root.page
-            pageVisible: root.pageShowing && root.visible
             onFollowChatBottomRequested: root.sent()
         }
     }

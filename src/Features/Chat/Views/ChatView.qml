@@ -67,7 +67,6 @@ Rectangle {
             keepsItem: true
             initialProperties: ({
                 page: root.page,
-                pageShowing: Qt.binding(() => root.pageShowing),
                 columnMaxWidth: root.columnMaxWidth
             })
         }
@@ -128,8 +127,7 @@ Rectangle {
             keepsItem: true
             initialProperties: ({
                 objectName: "chatComposer",
-                page: root.page,
-                pageVisible: Qt.binding(() => root.pageShowing && !root.isEmpty)
+                page: root.page
             })
         }
         Connections {
@@ -159,6 +157,14 @@ Rectangle {
             function onHeightRequested(height: real) { root.terminalHeightRequested(height) }
             function onCloseRequested() { root.terminalCloseRequested() }
         }
+    }
+
+    // The composer's keys and the copy key, while the chat is the page shown.
+    ChatKeyMonitor {
+        window: root.Window.window
+        active: root.pageShowing
+        composer: root.visibleComposer
+        selectionRegistry: root.webContext ? root.webContext.selectionRegistry : null
     }
 
     // Hands the focus to the composer on screen shortly after an inline edit or a prefill.

@@ -34,6 +34,11 @@ Item {
     signal addFallback()
     signal addImageFallback()
 
+    // The input kinds as the core prints them ("text+image"), each in the app's language.
+    readonly property string inputText: root.input.split("+").map(kind => kind === "text"
+        ? I18n.t("dashboard.models.input.text")
+        : kind === "image" ? I18n.t("dashboard.models.input.image") : kind).join("+")
+
     readonly property color defaultBlue: AppAppearance.infoColor
     readonly property color imageGreen: AppAppearance.successColor
     readonly property color fallbackOrange: AppAppearance.warningColor
@@ -91,7 +96,7 @@ Item {
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 10
-                Fact { icon: root.supportsImage ? "photo.on.rectangle" : "doc.text"; text: root.input }
+                Fact { icon: root.supportsImage ? "photo.on.rectangle" : "doc.text"; text: root.inputText }
                 Fact { icon: "arrow.left.and.right"; text: root.contextLength }
                 Fact { visible: root.isLocal; icon: "desktopcomputer"; text: I18n.t("dashboard.models.local"); tint: root.localPurple }
                 Fact {

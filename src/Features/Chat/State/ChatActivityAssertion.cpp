@@ -1,0 +1,74 @@
+#include "Features/Chat/State/ChatActivityAssertion.h"
+
+#include "Features/Chat/ChatLog.h"
+#include "Features/Chat/State/TaskActivityState.h"
+#include "Platform/SleepInhibitor.h"
+
+#include <algorithm>
+
+namespace {
+
+bool isLive(const ChatRunState &run)
+{
+    switch (run.phase.kind) {
+    case ChatRunPhase::Case::preparing:
+    case ChatRunPhase::Case::sending:
+    case ChatRunPhase::Case::connecting:
+    case ChatRunPhase::Case::waitingForResponse:
+    case ChatRunPhase::Case::streaming:
+    case ChatRunPhase::Case::reconnecting:
+    case ChatRunPhase::Case::reconciling:
+        return true;
+    case ChatRunPhase::Case::recoveryUnavailable:
+    case ChatRunPhase::Case::connectionLost:
+    case ChatRunPhase::Case::completed:
+    case ChatRunPhase::Case::failed:
+    case ChatRunPhase::Case::cancelled:
+        break;
+    }
+    return false;
+}
+
+} // namespace
+
+ChatActivityAssertion::ChatActivityAssertion(TaskActivityState *tasks, SleepInhibitor &inhibitor, QObject *parent)
+    : QObject(parent)
+    , m_tasks(tasks)
+    , m_inhibitor(inhibitor)
+{
+    connect(tasks, &TaskActivityState::runsByMessageIdChanged, this, &ChatActivityAssertion::update);
+    update();
+}
+
+ChatActivityAssertion::~ChatActivityAssertion()
+{
+    setEngaged(false);
+}
+
+void ChatActivityAssertion::release()
+{
+    m_released = true;
+    setEngaged(false);
+}
+
+void ChatActivityAssertion::update()
+{
+    if (m_released || !m_tasks)
+        return;
+    const auto &runs = m_tasks->runsByMessageId();
+    setEngaged(std::any_of(runs.cbegin(), runs.cend(), isLive));
+}
+
+void ChatActivityAssertion::setEngaged(bool engaged)
+{
+    if (m_engaged == engaged)
+        return;
+    m_engaged = engaged;
+    if (engaged) {
+        m_inhibitor.hold(QStringLiteral("Streaming chat response (in-flight task)"));
+        chatLog().info(QStringLiteral("sleep_suppression_engaged"));
+    } else {
+        m_inhibitor.release();
+        chatLog().info(QStringLiteral("sleep_suppression_released"));
+    }
+}
