@@ -4,6 +4,7 @@ import QtQuick
 import QtTest
 import Zorvath.DesignSystem
 import Zorvath.Features.Chat
+import Zorvath.Tests
 
 // Every file and folder dialog of the app opens for real in the window: the
 // composer's through its attach menu, the others from their files as their
@@ -27,6 +28,8 @@ Item {
     FileDialogOpener {
         id: opener
     }
+
+    AttachmentFixture { id: fixture }
 
     TestCase {
         name: "FileDialogs"
@@ -73,6 +76,7 @@ Item {
                 { tag: "add a project", file: "Dashboard/Sidebar/SidebarProjectFolderDialog.qml",
                   properties: { actions: null, agentId: "main" } },
                 { tag: "install a plugin from a file", file: "Plugins/Views/PluginFilePicker.qml", properties: { form: null } },
+                { tag: "export the gateway log", file: "Status/Views/LogsExportDialog.qml", properties: { page: fixture.logsPage() } },
                 { tag: "attach files", file: "Chat/Composer/ComposerFilePicker.qml", properties: { composer: composer } },
                 { tag: "attach a folder", file: "Chat/Composer/ComposerFolderPicker.qml", properties: { composer: composer } }
             ]

@@ -2,6 +2,7 @@
 
 #include "TinyVideo.h"
 
+#include "Features/Status/ViewModels/LogsPageViewModel.h"
 #include "Platform/FileOpener.h"
 
 #include <QClipboard>
@@ -115,6 +116,11 @@ QUrl AttachmentFixture::makeFolder(const QString &name) const
 QUrl AttachmentFixture::missing(const QString &name) const
 {
     return QUrl::fromLocalFile(QDir(m_dir.path()).filePath(name));
+}
+
+QObject *AttachmentFixture::logsPage()
+{
+    return new LogsPageViewModel({}, this);
 }
 
 QString AttachmentFixture::clipboardText() const

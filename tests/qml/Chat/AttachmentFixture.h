@@ -36,6 +36,8 @@ public:
     Q_INVOKABLE QUrl makeFolder(const QString &name) const;
     Q_INVOKABLE QUrl missing(const QString &name) const;
     Q_INVOKABLE QString clipboardText() const;
+    // A logs page with nothing behind it, for the log export dialog.
+    Q_INVOKABLE QObject *logsPage();
     // The path of a local file URL, as the views hand it to the opener.
     Q_INVOKABLE QString pathOf(const QUrl &url) const { return url.toLocalFile(); }
 
