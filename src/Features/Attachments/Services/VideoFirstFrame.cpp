@@ -17,6 +17,8 @@ constexpr qsizetype cacheBytes = 100 * VideoFirstFrame::maximumSize.width() * Vi
 // A decoder that neither shows a frame nor fails (a file without a video
 // track, a stalled backend) gives up its place after this long.
 constexpr int giveUpMs = 15000;
+// The end of a very short video can be told before its frame arrives.
+constexpr int lastFrameGraceMs = 2000;
 
 QImage fitted(const QImage &frame)
 {
@@ -65,15 +67,21 @@ private:
             if (frame.isValid())
                 finish(frame.toImage());
         });
-        connect(player, &QMediaPlayer::errorOccurred, player, [this] { finish({}); });
-        connect(player, &QMediaPlayer::mediaStatusChanged, player, [this](QMediaPlayer::MediaStatus status) {
-            if (status == QMediaPlayer::InvalidMedia || status == QMediaPlayer::EndOfMedia)
-                finish({});
-        });
         auto *giveUp = new QTimer(player);
         giveUp->setSingleShot(true);
         connect(giveUp, &QTimer::timeout, player, [this] { finish({}); });
         giveUp->start(giveUpMs);
+        connect(player, &QMediaPlayer::errorOccurred, player, [this] { finish({}); });
+        connect(player, &QMediaPlayer::mediaStatusChanged, player, [this, sink, giveUp](QMediaPlayer::MediaStatus status) {
+            if (status == QMediaPlayer::InvalidMedia) {
+                finish({});
+            } else if (status == QMediaPlayer::EndOfMedia) {
+                if (const QVideoFrame frame = sink->videoFrame(); frame.isValid())
+                    finish(frame.toImage());
+                else
+                    giveUp->start(lastFrameGraceMs);
+            }
+        });
         // A file that cannot be opened fails inside setSource, which ends the job.
         player->setSource(QUrl::fromLocalFile(m_job.path));
         if (m_player == player)
