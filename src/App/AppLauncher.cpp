@@ -9,6 +9,7 @@
 #include "Features/Chat/Markdown/MarkdownPageScheme.h"
 #include "Features/Chat/State/ChatActivityAssertion.h"
 #include "Features/Chat/ViewModels/ChatViewModel.h"
+#include "Features/Chat/Views/VideoThumbnailProvider.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/FileEditor/Preview/HtmlPreviewScheme.h"
 #include "Features/Plugins/Views/PluginIconImageProvider.h"
@@ -38,6 +39,10 @@ void startReadingFonts()
 
 void AppLauncher::prepareProcess()
 {
+    // Qt Multimedia decodes through FFmpeg, whose libraries come with it;
+    // its GStreamer backend would need plugins the system may lack.
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     MarkdownPageScheme::registerScheme();
     HtmlPreviewScheme::registerScheme();
     QtWebEngineQuick::initialize();
@@ -75,6 +80,7 @@ int AppLauncher::exec(const BeforeWindow &beforeWindow)
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     PluginIconImageProvider::install(engine);
     SkillIconImageProvider::install(engine);
+    VideoThumbnailProvider::install(engine);
     WeixinQrImageProvider::install(engine, app.services()->dashboardPages()->channelsPage()->weixin());
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, qApp,
                      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);

@@ -55,6 +55,7 @@
 #include "Features/Workspace/Inspector/WorkspaceInspector.h"
 #include "Features/Workspace/Inspector/WorkspaceInspectorPaneViewModel.h"
 #include "Localization/I18n.h"
+#include "Platform/FileOpener.h"
 #include "Platform/HomeDirectory.h"
 #include "Shared/Models/AppSettingsManager.h"
 
@@ -466,10 +467,14 @@ FileEditorViewModel *makeFileEditor(MarkdownWebContext *webContext, QObject *own
 {
     FileEditorPanelOperations platform;
     platform.copyText = [](const QString &text) { QGuiApplication::clipboard()->setText(text); };
-    platform.revealInFileManager = [](const QString &path) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    platform.revealInFileManager = [](const QString &path) { FileOpener::shared().reveal(path); };
+    // Files go through the opener, which only shows a file the desktop would run.
+    platform.openUrl = [](const QUrl &url) {
+        if (url.isLocalFile())
+            FileOpener::shared().open(url.toLocalFile());
+        else
+            QDesktopServices::openUrl(url);
     };
-    platform.openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
     platform.publishPage = [context = QPointer<MarkdownWebContext>(webContext)](const QString &page) {
         return context ? context->publishPage(page) : QUrl();
     };

@@ -1,3 +1,4 @@
+#include "AttachmentFixture.h"
 #include "CollabPanelFixture.h"
 #include "ModelOptionsFixture.h"
 #include "PersonaFixture.h"
@@ -6,6 +7,7 @@
 #include "ScriptedModelSettings.h"
 #include "TestHome.h"
 
+#include "Features/Chat/Views/VideoThumbnailProvider.h"
 #include "Features/Plugins/Views/PluginIconImageProvider.h"
 
 #include <QQmlEngine>
@@ -21,6 +23,7 @@ public Q_SLOTS:
     void applicationAvailable()
     {
         QQuickStyle::setStyle(QStringLiteral("Basic"));
+        AttachmentFixture::keepDesktopAway();
         m_home = std::make_unique<TestHome>();
     }
 
@@ -33,7 +36,9 @@ public Q_SLOTS:
         qmlRegisterType<PersonaFixture>("Zorvath.Tests", 1, 0, "PersonaFixture");
         qmlRegisterType<PluginsPageFixture>("Zorvath.Tests", 1, 0, "PluginsPageFixture");
         qmlRegisterType<CollabPanelFixture>("Zorvath.Tests", 1, 0, "CollabPanelFixture");
+        qmlRegisterType<AttachmentFixture>("Zorvath.Tests", 1, 0, "AttachmentFixture");
         PluginIconImageProvider::install(*engine);
+        VideoThumbnailProvider::install(*engine);
     }
 
     void cleanupTestCase() { m_home.reset(); }

@@ -333,6 +333,39 @@ const QString markdownWebSample = QStringLiteral(
     "| n | error |\n|---|---|\n| 10 | 8.3e-4 |\n| 100 | 8.3e-6 |\n\n"
     "Doubling $n$ divides the error by about **4**.\n");
 
+// A file dialog whose Qt implementation lacks a module: the alert shown in
+// place of the dialog.
+QCoro::Task<Result> showFileDialogFailure(ScreenshotStage &stage)
+{
+    const QString broken = HomeDirectory::filePath(QStringLiteral("FileDialog.qml"));
+    QFile file(broken);
+    if (!file.open(QIODevice::WriteOnly) || file.write("import QtQuick\nimport Qt.labs.folderlistmodel 9.0\nItem {}\n") < 0)
+        co_return std::unexpected(QStringLiteral("could not write %1").arg(broken));
+    file.close();
+    const auto sheet = stage.showSheet(QByteArrayLiteral("import QtQuick\n"
+                                                         "import Zorvath.DesignSystem\n"
+                                                         "Rectangle {\n"
+                                                         "    required property url brokenDialog\n"
+                                                         "    anchors.fill: parent\n"
+                                                         "    color: AppAppearance.windowBackgroundColor\n"
+                                                         "    function show() {\n"
+                                                         "        FileDialogSupport.checkedFiles = [brokenDialog]\n"
+                                                         "        opener.open(brokenDialog, {})\n"
+                                                         "    }\n"
+                                                         "    FileDialogOpener { id: opener; objectName: \"opener\" }\n"
+                                                         "}\n"),
+                                       {{QStringLiteral("brokenDialog"), QUrl::fromLocalFile(broken)}});
+    if (!sheet)
+        co_return std::unexpected(sheet.error());
+    QMetaObject::invokeMethod(*sheet, "show");
+    QObject *opener = (*sheet)->findChild<QObject *>(QStringLiteral("opener"));
+    auto shown = stage.waitUntil([opener] {
+        const auto *alert = opener ? opener->property("alert").value<QObject *>() : nullptr;
+        return alert && alert->property("opened").toBool();
+    }, QStringLiteral("the file dialog's failure alert to open"));
+    co_return co_await std::move(shown);
+}
+
 // One Markdown view on a card, as wide as a chat bubble.
 QCoro::Task<Result> showMarkdown(ScreenshotStage &stage, bool web)
 {
@@ -1020,6 +1053,9 @@ QList<ScreenshotScreen> makeScreens()
         {QStringLiteral("chat-bubbles"),
          QStringLiteral("Chat bubbles: user and assistant, attachments, media, work status, activity rows, file chips"),
          [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await stage.showChatBubbleSheet(); }},
+        {QStringLiteral("file-dialog-failed"),
+         QStringLiteral("A file dialog that cannot load: the alert naming what failed, in place of a crash"),
+         [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showFileDialogFailure(stage); }},
         {QStringLiteral("markdown-native"),
          QStringLiteral("Assistant answer as native Markdown: headings, lists, task list, table, code, quote, link"),
          [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showMarkdown(stage, false); }},

@@ -1,5 +1,7 @@
 #include "ScreenshotStage.h"
 
+#include "TinyVideo.h"
+
 #include "App/AppDelegate.h"
 #include "App/AppServices.h"
 #include "App/InitialViewModel.h"
@@ -706,11 +708,11 @@ QCoro::Task<ScreenshotStage::Result> ScreenshotStage::showChatBubbleSheet()
     painter.end();
     if (!picture.save(folder + QStringLiteral("/chart.png")))
         co_return std::unexpected(QStringLiteral("could not write the picture fixture in %1").arg(folder));
-    for (const char *name : {"/standup.mp3", "/demo.mov"}) {
-        QFile file(folder + QLatin1String(name));
-        if (!file.open(QIODevice::WriteOnly) || file.write("fixture") < 0)
-            co_return std::unexpected(QStringLiteral("could not write the media fixtures in %1").arg(folder));
-    }
+    QFile audio(folder + QStringLiteral("/standup.mp3"));
+    // A real video, so its card shows the first frame.
+    if (!audio.open(QIODevice::WriteOnly) || audio.write("fixture") < 0
+        || !TinyVideo::write(folder + QStringLiteral("/demo.mov"), 280, 180, {QColor(0x3a, 0x7b, 0xd5)}))
+        co_return std::unexpected(QStringLiteral("could not write the media fixtures in %1").arg(folder));
     const Result placed = placeSheet(chatBubbleSheetUrl, {{QStringLiteral("mediaFolder"), folder}});
     if (!placed)
         co_return placed;

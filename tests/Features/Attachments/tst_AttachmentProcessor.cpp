@@ -65,6 +65,20 @@ private Q_SLOTS:
         QCOMPARE(result.manifestText, QString());
     }
 
+    // Only local files reach the agent: a web address has no path it could read.
+    void aWebAddressIsLeftOutOfTheManifest()
+    {
+        AttachmentFiles files;
+        files.write(QStringLiteral("notes.txt"), "words");
+        const AttachmentProcessor::Result result = AttachmentProcessor().process(
+            {QUrl(QStringLiteral("https://example.test/x.png")), files.url(QStringLiteral("notes.txt"))});
+        QVERIFY(result.inlineAttachments.isEmpty());
+        QVERIFY2(!result.manifestText.contains(QStringLiteral("x.png")), qPrintable(result.manifestText));
+        QCOMPARE(result.manifestText.count(QStringLiteral("- kind: ")), 1);
+        QVERIFY(result.manifestText.contains(QStringLiteral("  path: ") + files.path(QStringLiteral("notes.txt"))));
+        QCOMPARE(AttachmentProcessor().process({QUrl(QStringLiteral("https://example.test/x.png"))}).manifestText, QString());
+    }
+
     void inlineBudget_data()
     {
         QTest::addColumn<QStringList>("images");

@@ -2,6 +2,8 @@
 
 #include "Features/Attachments/ImageReviewRun/LocalImageReviewBatchRun.h"
 #include "Features/Attachments/Services/ImageReviewBatchStore.h"
+#include "Features/Chat/Markdown/MarkdownRichText.h"
+#include "Localization/LanguageManager.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -36,7 +38,7 @@ struct BatchHarness : ChatHarness
     {
         const int chunk = int(sessionKeys.size());
         sessionKeys << sessionKey;
-        progressSeen << liveMessage(msgId).content.section(QStringLiteral("\nChunks: "), 1).section(u'\n', 0, 0);
+        progressSeen << liveMessage(msgId).content.section(QStringLiteral("\nChunks: "), 1).section(u'\n', 0, 0).trimmed();
         if (duringChunk)
             duringChunk(chunk);
         co_return answers.value(chunk, ImageReviewChunkAnswer::completed(QStringLiteral("chunk %1 ok").arg(chunk + 1)));
@@ -97,6 +99,41 @@ class tst_LocalImageReviewBatchRun : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The reply's texts come from the string tables, and its lines stay lines
+    // once it shows as Markdown.
+    void theFinalReplyKeepsItsLinesInEitherLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("headline");
+        QTest::addColumn<QString>("chunks");
+        QTest::newRow("English") << "en" << "Local image review batch completed." << "Completed chunks: 2/2";
+        QTest::newRow("Chinese") << "zh-Hans" << "本地图片批量审阅已完成。" << "已完成分块：2/2";
+    }
+
+    void theFinalReplyKeepsItsLinesInEitherLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, headline);
+        QFETCH(QString, chunks);
+        ImageReviewBatch batch;
+        batch.id = "b1";
+        batch.imageCount = 12;
+        batch.chunkCount = 2;
+        batch.manifestPath = "/home/me/.orvane/media/image-review/b1/manifest.jsonl";
+        batch.resultsPath = "/home/me/.orvane/media/image-review/b1/results.jsonl";
+        batch.reportPath = "/home/me/.orvane/media/image-review/b1/report.md";
+        LanguageManager::shared()->setSelectedLanguage(language);
+        const QString text = LocalImageReviewBatchRun::localImageReviewFinalMessage(
+            batch, {{0, "completed", "a"}, {1, "completed", "b"}}, false);
+        LanguageManager::shared()->setSelectedLanguage("en");
+        QVERIFY2(text.startsWith(headline + "\n\n"), qPrintable(text));
+        QVERIFY2(text.contains(chunks), qPrintable(text));
+        QVERIFY(language == "en" || !text.contains("Completed"));
+        const QString html = MarkdownRichText::toHtml(text);
+        QCOMPARE(html.count("<br />"), 5);
+        QVERIFY2(html.contains(batch.reportPath), qPrintable(html));
+    }
+
     void twentyImagesComplete()
     {
         BatchHarness h;
@@ -110,10 +147,11 @@ private Q_SLOTS:
         QCOMPARE(h.sessionKeys.last(), "agent:main:image-review-" + id + "-0002");
         const ChatMessage reply = h.liveMessage(h.turn.reply.id);
         QCOMPARE(reply.taskStatus, ChatMessage::TaskStatus::completed);
-        QVERIFY2(reply.content.startsWith("Local image review batch completed.\n\nBatch ID: " + id + "\nImages: 20\n"
-                                          "Completed chunks: 3/3\n"),
+        // Each line ends in a Markdown line break, so the finished reply keeps its lines.
+        QVERIFY2(reply.content.startsWith("Local image review batch completed.\n\nBatch ID: " + id + "  \nImages: 20  \n"
+                                          "Completed chunks: 3/3  \n"),
                  qPrintable(reply.content));
-        QVERIFY(reply.content.endsWith("\nReport: " + h.batchFolder().filePath("report.md")));
+        QVERIFY(reply.content.endsWith("  \nReport: " + h.batchFolder().filePath("report.md")));
         QVERIFY(!h.tasks().run(h.turn.reply.id));
         QCOMPARE(h.status(), QStringLiteral("completed"));
         QCOMPARE(h.resultLines(), 3);
@@ -145,7 +183,7 @@ private Q_SLOTS:
         QCOMPARE(reply.taskStatus, ChatMessage::TaskStatus::completed);
         QVERIFY2(reply.content.startsWith("⚠️ Local image review batch stopped before all chunks completed."),
                  qPrintable(reply.content));
-        QVERIFY(reply.content.contains("\nCompleted chunks: 1/3\n"));
+        QVERIFY(reply.content.contains("\nCompleted chunks: 1/3  \n"));
         QCOMPARE(h.status(), QStringLiteral("failed"));
         QVERIFY(!h.batchFolder().exists("report.md"));
         QCOMPARE(h.resultLines(), 2);
@@ -165,7 +203,7 @@ private Q_SLOTS:
         QCOMPARE(h.sessionKeys.size(), 2);
         const ChatMessage reply = h.liveMessage(h.turn.reply.id);
         QCOMPARE(reply.taskStatus, ChatMessage::TaskStatus::cancelled);
-        QVERIFY2(reply.content.contains("\nChunks: 2/3\n"), qPrintable(reply.content));
+        QVERIFY2(reply.content.contains("\nChunks: 2/3  \n"), qPrintable(reply.content));
         QCOMPARE(h.status(), QStringLiteral("cancelled"));
         QVERIFY(!h.batchFolder().exists("report.md"));
         QCOMPARE(h.resultLines(), 2);

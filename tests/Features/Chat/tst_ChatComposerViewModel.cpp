@@ -3,6 +3,7 @@
 #include "Features/Chat/Composer/ChatComposerDraft.h"
 #include "Features/Chat/Composer/ChatComposerViewModel.h"
 #include "Features/Chat/State/ChatComposerState.h"
+#include "Localization/LanguageManager.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -158,13 +159,56 @@ private Q_SLOTS:
         const QUrl file(QStringLiteral("file:///tmp/a.png"));
         h.setBusy(true);
         h.submit(QString(), {file});
-        QCOMPARE(h.composer.pendingMessages()->rows().first().title, QStringLiteral("1 个附件"));
+        QCOMPARE(h.composer.pendingMessages()->rows().first().title, QStringLiteral("1 attachment"));
         QSignalSpy focus(&h.composer, &ChatComposerViewModel::focusComposerRequested);
         h.composer.editPendingMessage(h.composer.pendingMessages()->rows().first().key);
         QCOMPARE(h.composer.attachedFiles(), QList<QUrl>{file});
         QCOMPARE(h.composer.pendingMessages()->rowCount(), 0);
         QCOMPARE(h.composer.historyIndex(), -1);
         QCOMPARE(focus.size(), 1);
+    }
+
+    // A queued entry without text is titled by its attachments, in the app's language.
+    void aQueuedEntryOfFilesOnlyIsTitledInTheAppsLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("English, one") << QStringLiteral("en") << 1 << QStringLiteral("1 attachment");
+        QTest::newRow("English, two") << QStringLiteral("en") << 2 << QStringLiteral("2 attachments");
+        QTest::newRow("Chinese, two") << QStringLiteral("zh-Hans") << 2 << QStringLiteral("2 个附件");
+    }
+
+    void aQueuedEntryOfFilesOnlyIsTitledInTheAppsLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, count);
+        QFETCH(QString, title);
+        LanguageManager::shared()->setSelectedLanguage(language);
+        ComposerHarness h;
+        h.setBusy(true);
+        QList<QUrl> files;
+        for (int i = 0; i < count; ++i)
+            files << QUrl::fromLocalFile(QStringLiteral("/tmp/shot-%1.png").arg(i));
+        h.submit(QString(), files);
+        const QString shown = h.composer.pendingMessages()->rows().first().title;
+        LanguageManager::shared()->setSelectedLanguage(QStringLiteral("en"));
+        QCOMPARE(shown, title);
+    }
+
+    // Only local files are taken; a web address is refused with a message
+    // that names it, and the local files beside it still attach.
+    void aWebAddressIsRefusedAsAnAttachment()
+    {
+        ComposerHarness h;
+        QSignalSpy refused(&h.composer, &ChatComposerViewModel::attachmentsRefused);
+        const QUrl local = QUrl::fromLocalFile(QStringLiteral("/tmp/chart.png"));
+        h.composer.addAttachments({QUrl(QStringLiteral("https://example.test/x.png")), local});
+        QCOMPARE(h.composer.attachedFiles(), QList<QUrl>{local});
+        QCOMPARE(refused.size(), 1);
+        const QString message = refused.first().first().toString();
+        QVERIFY2(message.contains(QStringLiteral("https://example.test/x.png")), qPrintable(message));
+        QVERIFY2(message.startsWith(QStringLiteral("Only files on this computer")), qPrintable(message));
     }
 
     void queuesArePerSessionAndDrainOnReturn()

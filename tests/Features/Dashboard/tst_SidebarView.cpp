@@ -277,17 +277,17 @@ private Q_SLOTS:
 
     // The export dialog is made from its file only when a chat's menu asks
     // for it, proposes the chat's file name, and writes the chat where the
-    // user accepts it. (Without Qt.labs.folderlistmodel here Qt's own dialog
-    // cannot be shown or accepted, so the test sends its answer itself.)
+    // user accepts it. (The test sends the answer itself rather than driving
+    // Qt's own dialog.)
     void theExportDialogIsMadeWhenAChatAsksForIt()
     {
         Host host;
         const ChatSession chat = DashboardHarness::session(QStringLiteral("main"), QStringLiteral("Plans"), 1);
         DashboardHarness::seed({chat});
         QVERIFY(host.build());
-        QObject *loader = host.view->findChild<QObject *>(QStringLiteral("exportDialog"));
-        QVERIFY(loader);
-        QVERIFY(!loader->property("item").value<QObject *>());
+        QObject *opener = host.view->findChild<QObject *>(QStringLiteral("exportDialog"));
+        QVERIFY(opener);
+        QVERIFY(!opener->property("dialog").value<QObject *>());
 
         QQuickItem *row = nullptr;
         QTRY_VERIFY((row = host.find(QStringLiteral("sessionRow_Plans"))));
@@ -297,7 +297,7 @@ private Q_SLOTS:
         QTRY_VERIFY(menu->property("opened").toBool());
         trigger(menu, 2);
         QObject *dialog = nullptr;
-        QTRY_VERIFY((dialog = loader->property("item").value<QObject *>()));
+        QTRY_VERIFY((dialog = opener->property("dialog").value<QObject *>()));
         QVERIFY(dialog->property("selectedFile").toUrl().fileName().startsWith(QStringLiteral("Plans")));
 
         const QString target = host.harness.home.filePath(QStringLiteral("plans-export.md"));

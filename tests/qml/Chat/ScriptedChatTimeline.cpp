@@ -23,6 +23,15 @@ QString ScriptedChatTimeline::append(bool fromUser, const QString &text)
     return appendMessage(message);
 }
 
+QString ScriptedChatTimeline::appendWithAttachments(const QString &text, const QList<QUrl> &attachments)
+{
+    ChatMessage message;
+    message.role = ChatMessage::ChatRole::user;
+    message.content = text;
+    message.attachments = attachments;
+    return appendMessage(message);
+}
+
 void ScriptedChatTimeline::appendConversation(int count)
 {
     for (int i = 0; i < count; ++i)

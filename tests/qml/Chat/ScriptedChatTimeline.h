@@ -26,6 +26,8 @@ public:
 
     // Appends a message and returns its id.
     Q_INVOKABLE QString append(bool fromUser, const QString &text);
+    // Appends a user message with attached files, as a sent turn leaves it.
+    Q_INVOKABLE QString appendWithAttachments(const QString &text, const QList<QUrl> &attachments);
     // Appends `count` alternating user and assistant messages of a few lines.
     Q_INVOKABLE void appendConversation(int count);
     // Replaces every message with `count` new ones at once, as a chat switch does.

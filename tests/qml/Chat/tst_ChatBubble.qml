@@ -98,15 +98,6 @@ Item {
             fuzzyCompare(column.x + column.width, bubble.width, 1)
         }
 
-        function test_attachmentClickPreviewsInTheApp() {
-            const bubble = createTemporaryObject(bubbleComponent, root)
-            bubble.attachments = ["file:///nowhere/run.sh"]
-            tryCompare(visibleChildren(findChild(bubble, "attachmentRow"), "attachmentFileRow"), "length", 1)
-            const fileRow = visibleChildren(findChild(bubble, "attachmentRow"), "attachmentFileRow")[0]
-            mouseClick(fileRow)
-            compare(scriptedViewModel.previews, ["/nowhere/run.sh"])
-        }
-
         function test_editAndResendSendsTheEditedText() {
             const bubble = createTemporaryObject(bubbleComponent, root)
             const editor = beginEdit(bubble)
@@ -260,8 +251,14 @@ Item {
             verify(!findChild(bubble, "actionRow").visible)
             compare(findChild(bubble, "bubbleColumn").x, 0)
             tryCompare(visibleChildren(bubble, "fileChip"), "length", 1)
+            // The chip's menu previews the file in the app.
             const chip = visibleChildren(bubble, "fileChip")[0]
-            mouseClick(chip)
+            mouseClick(chip, chip.width / 2, chip.height / 2, Qt.RightButton)
+            const menu = findChild(chip, "fileChipMenu")
+            tryVerify(() => menu.opened)
+            const preview = menu.itemAt(3)
+            compare(preview.objectName, "fileChipPreview")
+            mouseClick(preview)
             compare(scriptedViewModel.previews, ["/work/report.tar.gz"])
         }
 

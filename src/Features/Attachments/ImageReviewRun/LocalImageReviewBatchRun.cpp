@@ -7,6 +7,7 @@
 #include "Features/Chat/State/ChatRunLifecycleCoordinator.h"
 #include "Features/Chat/State/TaskActivityState.h"
 #include "Features/Chat/ViewModels/ChatViewModel.h"
+#include "Localization/I18n.h"
 
 #include <QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
@@ -19,6 +20,18 @@ using CreatedBatch = std::expected<std::optional<ImageReviewBatch>, ImageReviewF
 
 const QString completedStatus = QStringLiteral("completed");
 const QString cancelledStatus = QStringLiteral("cancelled");
+
+QString line(const char *key, const char *fallback, const QVariantList &values)
+{
+    return I18n::format(QString::fromLatin1(key), QString::fromUtf8(fallback), values);
+}
+
+// A reply shows as Markdown once complete, where a lone line feed would run
+// the lines together; two blanks before it keep each on its own line.
+QString replyText(const QString &headline, const QStringList &lines)
+{
+    return headline + QStringLiteral("\n\n") + lines.join(QStringLiteral("  \n"));
+}
 
 } // namespace
 
@@ -56,8 +69,9 @@ QCoro::Task<> LocalImageReviewBatchRun::runLocalImageReviewBatch(QString userTex
     if (!m_chat->taskState()->run(msgId))
         co_return;
     if (!*created) {
-        m_chat->finishChatRun(msgId, ChatRunTerminalOutcome::failed(QStringLiteral(
-                                         "No supported image files were found in the uploaded attachments.")));
+        m_chat->finishChatRun(msgId, ChatRunTerminalOutcome::failed(I18n::t(
+                                         QStringLiteral("imageReview.noImages"),
+                                         QStringLiteral("No supported image files were found in the uploaded attachments."))));
         co_return;
     }
 
@@ -169,16 +183,18 @@ QDateTime LocalImageReviewBatchRun::now() const
 
 ChatRunTerminalOutcome LocalImageReviewBatchRun::failure(const ImageReviewFileError &error)
 {
-    return ChatRunTerminalOutcome::failed(QStringLiteral("Local image review batch failed: ")
-                                          + error.localizedDescription());
+    return ChatRunTerminalOutcome::failed(
+        line("imageReview.failed", "Local image review batch failed: %@", {error.localizedDescription()}));
 }
 
 QString LocalImageReviewBatchRun::localImageReviewProgressMessage(const ImageReviewBatch &batch, int completedChunks)
 {
-    return QStringLiteral("Local image review batch is running.\n\nBatch ID: ") + batch.id
-         + QStringLiteral("\nImages: ") + QString::number(batch.imageCount) + QStringLiteral("\nChunks: ")
-         + QString::number(completedChunks) + u'/' + QString::number(batch.chunkCount)
-         + QStringLiteral("\nManifest: ") + batch.manifestPath + QStringLiteral("\nResults: ") + batch.resultsPath;
+    return replyText(I18n::t(QStringLiteral("imageReview.running"), QStringLiteral("Local image review batch is running.")),
+                     {line("imageReview.batchId", "Batch ID: %@", {batch.id}),
+                      line("imageReview.images", "Images: %@", {batch.imageCount}),
+                      line("imageReview.chunks", "Chunks: %@/%@", {completedChunks, batch.chunkCount}),
+                      line("imageReview.manifest", "Manifest: %@", {batch.manifestPath}),
+                      line("imageReview.results", "Results: %@", {batch.resultsPath})});
 }
 
 QString LocalImageReviewBatchRun::localImageReviewFinalMessage(const ImageReviewBatch &batch,
@@ -187,12 +203,17 @@ QString LocalImageReviewBatchRun::localImageReviewFinalMessage(const ImageReview
 {
     const auto completed = std::count_if(chunkResults.cbegin(), chunkResults.cend(),
                                          [](const LocalImageReviewChunkResult &r) { return r.status == completedStatus; });
-    return (failed ? QStringLiteral("Local image review batch stopped before all chunks completed.")
-                   : QStringLiteral("Local image review batch completed."))
-         + QStringLiteral("\n\nBatch ID: ") + batch.id + QStringLiteral("\nImages: ") + QString::number(batch.imageCount)
-         + QStringLiteral("\nCompleted chunks: ") + QString::number(completed) + u'/' + QString::number(batch.chunkCount)
-         + QStringLiteral("\nManifest: ") + batch.manifestPath + QStringLiteral("\nChunk results: ") + batch.resultsPath
-         + QStringLiteral("\nReport: ") + batch.reportPath;
+    const QString headline = failed ? I18n::t(QStringLiteral("imageReview.stopped"),
+                                              QStringLiteral("Local image review batch stopped before all chunks completed."))
+                                    : I18n::t(QStringLiteral("imageReview.completed"),
+                                              QStringLiteral("Local image review batch completed."));
+    return replyText(headline, {line("imageReview.batchId", "Batch ID: %@", {batch.id}),
+                                line("imageReview.images", "Images: %@", {batch.imageCount}),
+                                line("imageReview.completedChunks", "Completed chunks: %@/%@",
+                                     {qint64(completed), batch.chunkCount}),
+                                line("imageReview.manifest", "Manifest: %@", {batch.manifestPath}),
+                                line("imageReview.chunkResults", "Chunk results: %@", {batch.resultsPath}),
+                                line("imageReview.report", "Report: %@", {batch.reportPath})});
 }
 
 QString LocalImageReviewBatchRun::localImageReviewReport(const ImageReviewBatch &batch, const QString &userText,

@@ -7,7 +7,7 @@
 
 AttachmentPathFacts AttachmentPathFacts::of(const QUrl &url)
 {
-    return of(url.isLocalFile() ? url.toLocalFile() : url.path());
+    return of(url.isLocalFile() ? url.toLocalFile() : QString());
 }
 
 AttachmentPathFacts AttachmentPathFacts::of(const QString &path)

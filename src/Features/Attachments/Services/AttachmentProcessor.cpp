@@ -31,6 +31,9 @@ AttachmentProcessor::Result AttachmentProcessor::process(const QList<QUrl> &atta
     QList<ManifestItem> items;
     RunningTotals totals;
     for (const QUrl &url : attachments) {
+        // The composer takes local files only; a web address has no path the agent could read.
+        if (!url.isLocalFile())
+            continue;
         const AttachmentPathFacts facts = AttachmentPathFacts::of(url);
         ManifestItem item;
         item.path = facts.path;

@@ -14,6 +14,7 @@
 #include "Features/Chat/State/TaskActivityState.h"
 #include "Features/Chat/ViewModels/ChatNavigationPort.h"
 #include "Features/Chat/ViewModels/ChatViewModel.h"
+#include "Localization/I18n.h"
 #include "Platform/PhaseLog.h"
 
 #include <QClipboard>
@@ -245,8 +246,10 @@ void ChatComposerViewModel::refreshPending()
     QList<ComposerRow> rows;
     for (const PendingComposerMessage &message : draft()->pending().messages(activeSessionId())) {
         const int attachments = int(message.attachments.size());
-        const QString title = message.text.isEmpty() ? QString::number(attachments) + QStringLiteral(" 个附件")
-                                                     : message.text;
+        const QString title = message.text.isEmpty()
+                                  ? I18n::formatCount(QStringLiteral("composer.pending.attachments"),
+                                                      QStringLiteral("%@ attachments"), attachments)
+                                  : message.text;
         rows.append({ComposerRowKind::Pending, message.id.toString(QUuid::WithoutBraces), title, {}, {}, attachments,
                      false});
     }
@@ -650,8 +653,21 @@ void ChatComposerViewModel::sendOrStop()
 
 void ChatComposerViewModel::addAttachments(const QList<QUrl> &files)
 {
-    for (const QUrl &file : files)
-        draft()->attach(file);
+    QStringList refused;
+    for (const QUrl &file : files) {
+        if (file.isLocalFile() && !file.toLocalFile().isEmpty())
+            draft()->attach(file);
+        else
+            refused << file.toDisplayString();
+    }
+    if (refused.isEmpty())
+        return;
+    const QString message = I18n::format(QStringLiteral("composer.attachment.notLocal"),
+                                         QStringLiteral("Only files on this computer can be attached: %@"),
+                                         {refused.join(QStringLiteral(", "))});
+    if (m_chat)
+        m_chat->showErrorMessage(message);
+    Q_EMIT attachmentsRefused(message);
 }
 
 void ChatComposerViewModel::removeAttachment(const QUrl &file)

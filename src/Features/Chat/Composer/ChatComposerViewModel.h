@@ -97,6 +97,7 @@ public:
     // The send/stop button.
     Q_INVOKABLE void sendOrStop();
     Q_INVOKABLE void pickRow(int index);
+    // Local files and folders only; anything else (a web address) is refused with a message.
     Q_INVOKABLE void addAttachments(const QList<QUrl> &files);
     Q_INVOKABLE void removeAttachment(const QUrl &file);
     // Attaches the clipboard's image; false when it holds text or no image.
@@ -129,6 +130,8 @@ Q_SIGNALS:
     void followChatBottomRequested();
     // An edited queue entry or a prefill is back in the composer, or the screen hands the focus back.
     void focusComposerRequested();
+    // Dropped or picked items that are not local files, with the message shown for them.
+    void attachmentsRefused(const QString &message);
     // "/exit": the app is asked to quit.
     void quitRequested();
     // A message for the collaboration engine, with the route that chose it.

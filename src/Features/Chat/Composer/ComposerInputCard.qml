@@ -32,10 +32,11 @@ Rectangle {
         ListView {
             objectName: "attachmentStrip"
             Layout.fillWidth: true
-            Layout.preferredHeight: Units.controlHeightL + Units.spacingM
+            // The tallest chip, a 60-point picture.
+            Layout.preferredHeight: 60
             Layout.leftMargin: Units.spacingM
             Layout.rightMargin: Units.spacingM
-            Layout.topMargin: Units.spacingS - Units.spacingXXS
+            Layout.topMargin: Units.spacingM
             visible: root.hasAttachments
             orientation: ListView.Horizontal
             spacing: Units.spacingS
@@ -214,11 +215,11 @@ Rectangle {
 
     // The pickers are made from their files when asked for, so the window
     // loads no dialog module before it is drawn.
-    Loader {
+    FileDialogOpener {
         id: picker
+        objectName: "attachPicker"
         function pick(file) {
-            picker.source = ""
-            picker.setSource(Qt.resolvedUrl(file), { composer: root.composer })
+            picker.open(Qt.resolvedUrl(file), { composer: root.composer })
         }
     }
 

@@ -3,6 +3,7 @@
 #include "Features/Chat/Markdown/ChatRenderPerfLog.h"
 #include "Features/Chat/Markdown/MarkdownRenderPolicy.h"
 #include "Features/Chat/Models/MessageFileReferences.h"
+#include "Platform/FileOpener.h"
 
 #include <QCache>
 #include <QCoroFuture>
@@ -241,7 +242,7 @@ bool AssistantMessageRenderer::openLink(const QString &link, const QString &work
             emit fileReferenceRequested(*path);
             return true;
         }
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(*path));
+        return FileOpener::shared().open(*path);
     }
     case LinkAction::Drop:
         break;

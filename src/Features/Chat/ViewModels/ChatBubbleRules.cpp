@@ -5,9 +5,10 @@
 #include "Features/Chat/Models/MessageMediaLinks.h"
 #include "Features/Chat/Models/WorkStatusLabel.h"
 #include "Features/Chat/ViewModels/ChatTimelineListModel.h"
+#include "Features/Chat/Views/VideoThumbnailProvider.h"
+#include "Platform/FileOpener.h"
 
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
@@ -172,9 +173,19 @@ QString ChatBubbleRules::mediaTime(double seconds)
     return MessageFileKinds::mediaTime(seconds);
 }
 
+QString ChatBubbleRules::videoThumbnailSource(const QUrl &url)
+{
+    return VideoThumbnailProvider::imageSource(url);
+}
+
 bool ChatBubbleRules::isExistingFile(const QUrl &url)
 {
     return url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile();
+}
+
+bool ChatBubbleRules::isExistingFolder(const QUrl &url)
+{
+    return url.isLocalFile() && QFileInfo(url.toLocalFile()).isDir();
 }
 
 void ChatBubbleRules::copyText(const QString &text)
@@ -185,10 +196,12 @@ void ChatBubbleRules::copyText(const QString &text)
     }
 }
 
+bool ChatBubbleRules::openWithSystem(const QString &path)
+{
+    return FileOpener::shared().open(path);
+}
+
 bool ChatBubbleRules::revealInFileManager(const QString &path)
 {
-    const QFileInfo folder(QFileInfo(path).absolutePath());
-    if (!folder.isDir())
-        return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(folder.absoluteFilePath()));
+    return FileOpener::shared().reveal(path);
 }

@@ -60,10 +60,14 @@ public:
     // The local path of a file URL; empty for any other URL.
     Q_INVOKABLE static QString localPath(const QUrl &url);
     Q_INVOKABLE static QString mediaTime(double seconds);
+    // The image source of a video's first frame (VideoThumbnailProvider).
+    Q_INVOKABLE static QString videoThumbnailSource(const QUrl &url);
     Q_INVOKABLE static bool isExistingFile(const QUrl &url);
+    Q_INVOKABLE static bool isExistingFolder(const QUrl &url);
 
     Q_INVOKABLE static void copyText(const QString &text);
-    // Shows the file's folder in the file manager; the file itself is never
-    // handed to the system, so nothing named by a reply gets launched.
+    // The file in the application the desktop assigns to it, a folder in the
+    // file manager; a file the desktop would run is only shown (FileOpener).
+    Q_INVOKABLE static bool openWithSystem(const QString &path);
     Q_INVOKABLE static bool revealInFileManager(const QString &path);
 };

@@ -4,14 +4,13 @@ import Zorvath.DesignSystem
 import Zorvath.Features.Chat
 
 // One file of a message in the timeline: a picture, an inline player, or a
-// file row. A click outside a player's own controls asks to preview the file
-// in the app; the file is never handed to the system to open.
+// file row. A click outside a player's own controls opens the file in the
+// application the desktop assigns to it; a file the desktop would run is
+// only shown in the file manager.
 Item {
     id: chip
 
     required property url url
-
-    signal open(url url)
 
     readonly property int kind: rules.thumbnailKind(url)
     readonly property bool showsImage: kind === ChatBubbleRules.Image && picture.status !== Image.Error
@@ -25,12 +24,13 @@ Item {
     MouseArea {
         anchors.fill: parent
         cursorShape: Qt.PointingHandCursor
-        onClicked: chip.open(chip.url)
+        onClicked: rules.openWithSystem(rules.localPath(chip.url))
     }
 
     // Decoded off the UI thread and only at the size it is shown at.
     Image {
         id: picture
+        objectName: "attachmentPicture"
         visible: chip.showsImage
         source: chip.kind === ChatBubbleRules.Image ? chip.url : ""
         asynchronous: true

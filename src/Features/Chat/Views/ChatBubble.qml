@@ -19,7 +19,9 @@ MessageTextItem {
     // workspace) are undefined while absent, so they stay untyped.
     required property string messageId
     required property int role
-    required property list<url> attachments
+    // Untyped: Qt 6.4 drops a list role handed to a list<url> property, so
+    // a sent message would lose its attachments on screen.
+    required property var attachments
     required property int taskStatus
     required property var timestamp
     required property var completedAt
@@ -67,6 +69,7 @@ MessageTextItem {
     // Set once the bubble is made: what it shows from the start does not fade in.
     property bool isComplete: false
 
+    readonly property int attachmentCount: attachments ? attachments.length : 0
     readonly property bool isUser: role === ChatTimelineListModel.MessageRole.User
     readonly property bool isStreamingState: rules.isStreamingState(role, runPhase, isStreamingDraft, taskStatus)
     readonly property bool showsTopWorkStatus: rules.showsTopWorkStatus(role, isStreamingState, bubble.dateOrInvalid(completedAt))
@@ -80,7 +83,7 @@ MessageTextItem {
     readonly property string timeText: isUser || actionRowBuilt ? rules.formatTimestamp(dateOrInvalid(timestamp)) : ""
 
     function logAppear() {
-        renderLog.logBubbleAppear(messageId, isUser, taskStatus, content.length, attachments.length,
+        renderLog.logBubbleAppear(messageId, isUser, taskStatus, content.length, bubble.attachmentCount,
                                   activityEvents ? activityEvents.length : 0, rendersRichMarkdown)
     }
 
@@ -180,7 +183,7 @@ MessageTextItem {
             id: attachmentRow
             objectName: "attachmentRow"
             anchors.right: bubble.isUser ? parent.right : undefined
-            visible: bubble.attachments.length > 0
+            visible: bubble.attachmentCount > 0
             spacing: Units.spacingXS + Units.spacingXXS
             Repeater {
                 model: bubble.attachments
@@ -188,7 +191,6 @@ MessageTextItem {
                     required property url modelData
                     anchors.verticalCenter: parent.verticalCenter
                     url: modelData
-                    onOpen: url => bubble.openFileReference(rules.localPath(url))
                 }
             }
         }
@@ -512,7 +514,6 @@ MessageTextItem {
             delegate: AttachmentThumbnail {
                 required property url modelData
                 url: modelData
-                onOpen: url => bubble.openFileReference(rules.localPath(url))
             }
         }
     }

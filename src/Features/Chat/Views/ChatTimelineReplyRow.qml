@@ -15,7 +15,9 @@ MessageTextItem {
     required property string messageId
     required property int kind
     required property int role
-    required property list<url> attachments
+    // Untyped: Qt 6.4 drops a list role handed to a list<url> property, so
+    // a sent message would lose its attachments on screen.
+    required property var attachments
     required property int taskStatus
     required property var timestamp
     required property var completedAt

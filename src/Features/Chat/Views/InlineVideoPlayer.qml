@@ -4,8 +4,9 @@ import QtMultimedia
 import Zorvath.DesignSystem
 import Zorvath.Features.Chat
 
-// A 280 × 180 video card: a play symbol over a blank frame until pressed,
-// then the video itself, playing at once, with small inline controls.
+// A 280 × 180 video card: a play symbol over the video's first frame (a film
+// symbol while there is none) until pressed, then the video itself, playing
+// at once, with small inline controls.
 Item {
     id: card
 
@@ -27,13 +28,30 @@ Item {
         visible: !card.showPlayer
 
         SymbolIcon {
+            objectName: "videoFilmSymbol"
             anchors.centerIn: parent
+            visible: thumbnail.status !== Image.Ready
             width: 30
             height: 30
             name: "film"
             color: AppAppearance.secondaryLabelColor
             opacity: 0.6
         }
+    }
+
+    // Decoded off the main thread and kept per file; a file that cannot be
+    // decoded fails to load and leaves the film symbol.
+    Image {
+        id: thumbnail
+        objectName: "videoThumbnail"
+        anchors.fill: parent
+        visible: !card.showPlayer && status === Image.Ready
+        source: rules.videoThumbnailSource(card.url)
+        asynchronous: true
+        fillMode: Image.PreserveAspectCrop
+        clip: true
+        sourceSize.width: 560
+        sourceSize.height: 360
     }
 
     Item {

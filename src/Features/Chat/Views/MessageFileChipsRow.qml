@@ -6,13 +6,16 @@ import Zorvath.DesignSystem
 import Zorvath.Localization
 import Zorvath.Features.Chat
 
-// The local files an answer refers to, as capsules under it. A click asks to
-// preview the file in the app's inspector; nothing is opened by the system.
+// The local files an answer refers to, as capsules under it. A click opens
+// the file in the application the desktop assigns to it (a file the desktop
+// would run is only shown in the file manager); the menu also reveals it,
+// copies its path or previews it in the app's inspector.
 Flow {
     id: chipsRow
 
     required property list<string> paths
 
+    // Preview in the app's inspector.
     signal open(string path)
 
     spacing: Units.spacingXS + Units.spacingXXS
@@ -72,7 +75,7 @@ Flow {
                     if (mouse.button === Qt.RightButton)
                         menu.popup()
                     else
-                        chipsRow.open(chip.modelData)
+                        rules.openWithSystem(chip.modelData)
                 }
             }
             UnifiedTooltipAnchor {
@@ -81,17 +84,26 @@ Flow {
             }
             Menu {
                 id: menu
+                objectName: "fileChipMenu"
                 MenuItem {
-                    text: I18n.t("chat.fileChip.preview")
-                    onTriggered: chipsRow.open(chip.modelData)
+                    objectName: "fileChipOpenExternal"
+                    text: I18n.t("chat.fileChip.openExternal")
+                    onTriggered: rules.openWithSystem(chip.modelData)
                 }
                 MenuItem {
+                    objectName: "fileChipReveal"
                     text: I18n.t("chat.fileChip.revealInFinder")
                     onTriggered: rules.revealInFileManager(chip.modelData)
                 }
                 MenuItem {
+                    objectName: "fileChipCopyPath"
                     text: I18n.t("chat.fileChip.copyPath")
                     onTriggered: rules.copyText(chip.modelData)
+                }
+                MenuItem {
+                    objectName: "fileChipPreview"
+                    text: I18n.t("chat.fileChip.preview")
+                    onTriggered: chipsRow.open(chip.modelData)
                 }
             }
         }

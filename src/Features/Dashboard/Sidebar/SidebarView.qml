@@ -356,25 +356,23 @@ Rectangle {
 
     // Each dialog is made from its file when asked for, so the window loads
     // no dialog module before it is drawn.
-    Loader {
+    FileDialogOpener {
         id: exportDialog
         objectName: "exportDialog"
 
         function ask(chatId, proposedFileName) {
-            exportDialog.source = ""
-            exportDialog.setSource(Qt.resolvedUrl("SidebarExportDialog.qml"),
-                                   { actions: sidebarActions, sessionId: chatId, proposedFileName: proposedFileName })
+            exportDialog.open(Qt.resolvedUrl("SidebarExportDialog.qml"),
+                              { actions: sidebarActions, sessionId: chatId, proposedFileName: proposedFileName })
         }
     }
 
-    Loader {
+    FileDialogOpener {
         id: projectFolderDialog
         objectName: "projectFolderDialog"
 
         function ask(forAgentId) {
-            projectFolderDialog.source = ""
-            projectFolderDialog.setSource(Qt.resolvedUrl("SidebarProjectFolderDialog.qml"),
-                                          { actions: sidebarActions, agentId: forAgentId })
+            projectFolderDialog.open(Qt.resolvedUrl("SidebarProjectFolderDialog.qml"),
+                                     { actions: sidebarActions, agentId: forAgentId })
         }
     }
 }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Dialogs
 import Zorvath.DesignSystem
 import Zorvath.Features.Plugins
 import Zorvath.Localization
@@ -178,7 +177,7 @@ DashboardModalOverlay {
                                 objectName: "browseButton"
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: I18n.t("plugins.install.browse")
-                                onClicked: filePanel.open()
+                                onClicked: filePanel.open(Qt.resolvedUrl("PluginFilePicker.qml"), { form: sheet.form })
                             }
                         }
                         Note { text: I18n.t("plugins.install.supportedFileTypes") }
@@ -243,11 +242,9 @@ DashboardModalOverlay {
                 }
             }
 
-            FileDialog {
+            FileDialogOpener {
                 id: filePanel
-                fileMode: FileDialog.OpenFile
-                nameFilters: ["*.ts *.js *.zip *.tgz *.gz"]
-                onAccepted: sheet.form.chooseFile(filePanel.selectedFile)
+                objectName: "pluginFilePicker"
             }
         }
     }

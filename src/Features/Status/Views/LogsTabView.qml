@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Zorvath.DesignSystem
 import Zorvath.Features.Status
@@ -41,12 +40,7 @@ Rectangle {
             isLoading: root.page.isLoadingLogs
             onIsAutoRefreshChanged: root.followAutoRefresh()
             onRefresh: root.page.refreshGatewayLogs()
-            onExportLogs: {
-                const name = root.page.gatewayLogsExportFileName()
-                const folder = exportDialog.currentFolder.toString()
-                exportDialog.selectedFile = folder.length > 0 ? folder + "/" + name : name
-                exportDialog.open()
-            }
+            onExportLogs: exportDialog.open(Qt.resolvedUrl("LogsExportDialog.qml"), { page: root.page })
             onOpenFile: root.page.openGatewayLogFile()
         }
         Rectangle {
@@ -67,10 +61,9 @@ Rectangle {
         }
     }
 
-    FileDialog {
+    // Made from its file at each export, so the page loads no dialog module before then.
+    FileDialogOpener {
         id: exportDialog
-        fileMode: FileDialog.SaveFile
-        nameFilters: [qsTr("Text files (*.txt)")]
-        onAccepted: root.page.exportGatewayLogs(exportDialog.selectedFile)
+        objectName: "logsExportDialog"
     }
 }

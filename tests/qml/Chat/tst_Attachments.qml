@@ -1,0 +1,183 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtTest
+import Zorvath.DesignSystem
+import Zorvath.Features.Chat
+import Zorvath.Tests
+
+// The chips of attached and named files, the video card and the composer's
+// attachment chips, over files the fixture writes; what they ask the desktop
+// to open or show is recorded, not launched.
+Item {
+    id: root
+    width: 720
+    height: 600
+
+    AttachmentFixture { id: files }
+
+    Component {
+        id: scriptComponent
+        ScriptedChatTimeline {}
+    }
+    Component {
+        id: surfaceComponent
+        ChatTimelineSurface {
+            width: root.width
+            height: root.height
+        }
+    }
+    Component {
+        id: thumbnailComponent
+        AttachmentThumbnail {}
+    }
+    Component {
+        id: chipsComponent
+        MessageFileChipsRow {}
+    }
+    Component {
+        id: videoComponent
+        InlineVideoPlayer {}
+    }
+    Component {
+        id: composerChipComponent
+        ComposerAttachmentChip {}
+    }
+
+    TestCase {
+        name: "Attachments"
+        when: windowShown
+
+        function init() {
+            files.clear()
+        }
+
+        function shownItems(item, name) {
+            let found = []
+            for (let i = 0; i < item.children.length; ++i) {
+                const child = item.children[i]
+                if (child.objectName === name && child.visible)
+                    found.push(child)
+                found = found.concat(shownItems(child, name))
+            }
+            return found
+        }
+
+        // A sent message keeps its pictures and files in its bubble, through
+        // the timeline model as the chat screen shows it.
+        function test_aSentMessageShowsItsAttachments() {
+            const script = createTemporaryObject(scriptComponent, root)
+            const picture = files.writeImage("paste_1734567890.png", 400, 300)
+            const report = files.writeFile("report.pdf", "%PDF-1.4")
+            script.appendWithAttachments("", [picture, report])
+            const surface = createTemporaryObject(surfaceComponent, root, { timelineModel: script.model })
+            tryVerify(() => shownItems(surface, "attachmentRow").length === 1)
+            const row = shownItems(surface, "attachmentRow")[0]
+            tryCompare(shownItems(row, "attachmentFileRow"), "length", 1)
+            const thumbnails = shownItems(row, "attachmentPicture")
+            compare(thumbnails.length, 1)
+            tryVerify(() => thumbnails[0].status === Image.Ready)
+            // 400 × 300 fits within 300 × 300, proportions kept.
+            fuzzyCompare(thumbnails[0].width, 300, 1)
+            fuzzyCompare(thumbnails[0].height, 225, 1)
+        }
+
+        function test_aTimelineChipOpensTheFileWithTheSystem_data() {
+            return [
+                { tag: "document", make: () => files.writeFile("notes.md", "# notes"), opened: true },
+                { tag: "picture", make: () => files.writeImage("photo.png", 40, 30), opened: true },
+                { tag: "script with its run bit", make: () => files.writeFile("build.sh", "#!/bin/sh\n", true), opened: false },
+                { tag: "desktop entry", make: () => files.writeFile("app.desktop", "[Desktop Entry]\nExec=sh\n"), opened: false }
+            ]
+        }
+
+        function test_aTimelineChipOpensTheFileWithTheSystem(data) {
+            const url = data.make()
+            const chip = createTemporaryObject(thumbnailComponent, root, { url: url })
+            tryVerify(() => chip.width > 0 && chip.height > 0)
+            mouseClick(chip)
+            const path = files.pathOf(url)
+            tryCompare(files, data.opened ? "opened" : "shown", [path])
+            compare(data.opened ? files.shown : files.opened, [])
+        }
+
+        function test_aFileChipOpensWithTheSystemAndItsMenuDoesTheRest() {
+            const report = files.pathOf(files.writeFile("report.tar.gz", "gz"))
+            const row = createTemporaryObject(chipsComponent, root, { paths: [] })
+            // List values are set once the row exists: Qt 6.4 drops them as initial properties.
+            row.paths = [report]
+            const previews = signalSpy.createObject(row, { target: row, signalName: "open" })
+            tryCompare(shownItems(row, "fileChip"), "length", 1)
+            const chip = shownItems(row, "fileChip")[0]
+            mouseClick(chip)
+            tryCompare(files, "opened", [report])
+            compare(previews.count, 0)
+
+            const menu = findChild(chip, "fileChipMenu")
+            const pick = (index, name) => {
+                mouseClick(chip, chip.width / 2, chip.height / 2, Qt.RightButton)
+                tryVerify(() => menu.opened)
+                compare(menu.itemAt(index).objectName, name)
+                mouseClick(menu.itemAt(index))
+                tryVerify(() => !menu.visible)
+            }
+            files.clear()
+            pick(0, "fileChipOpenExternal")
+            compare(files.opened, [report])
+            pick(1, "fileChipReveal")
+            compare(files.shown, [report])
+            pick(2, "fileChipCopyPath")
+            compare(files.clipboardText(), report)
+            pick(3, "fileChipPreview")
+            compare(previews.count, 1)
+            compare(previews.signalArguments[0][0], report)
+        }
+
+        function test_theVideoCardShowsTheFirstFrame() {
+            const card = createTemporaryObject(videoComponent, root, { url: files.writeVideo("clip.avi") })
+            const thumbnail = findChild(card, "videoThumbnail")
+            tryCompare(thumbnail, "status", Image.Ready, 30000)
+            verify(thumbnail.visible)
+            verify(!findChild(card, "videoFilmSymbol").visible)
+            verify(findChild(card, "videoPlayButton").visible)
+        }
+
+        function test_aVideoThatCannotBeDecodedKeepsTheFilmSymbol() {
+            const card = createTemporaryObject(videoComponent, root, { url: files.writeFile("broken.mp4", "not a video") })
+            const thumbnail = findChild(card, "videoThumbnail")
+            tryCompare(thumbnail, "status", Image.Error, 30000)
+            verify(!thumbnail.visible)
+            verify(findChild(card, "videoFilmSymbol").visible)
+        }
+
+        function test_composerChipTakesItsSize_data() {
+            return [
+                { tag: "picture", make: () => files.writeImage("chart.png", 300, 200), width: 60, height: 60, label: "" },
+                { tag: "document", make: () => files.writeFile("Report.Pdf", "%PDF"), width: 206, height: 56, label: "PDF" },
+                { tag: "folder named like a picture", make: () => files.makeFolder("shots.png"), width: 206, height: 56, label: "FOLDER" },
+                { tag: "deleted picture", make: () => files.missing("photo.jpg"), width: 206, height: 56, label: "JPG" },
+                { tag: "no extension", make: () => files.writeFile("Makefile", "all:"), width: 206, height: 56, label: "FILE" }
+            ]
+        }
+
+        function test_composerChipTakesItsSize(data) {
+            const chip = createTemporaryObject(composerChipComponent, root, { url: data.make() })
+            tryCompare(chip, "implicitWidth", data.width)
+            compare(chip.implicitHeight, data.height)
+            if (data.label !== "")
+                compare(findChild(chip, "attachmentType").text, data.label)
+            // The remove button sits inside the chip's top-trailing corner.
+            const remove = findChild(chip, "removeAttachment")
+            verify(remove.x + remove.width <= chip.width && remove.y >= 0)
+            const removed = signalSpy.createObject(chip, { target: chip, signalName: "remove" })
+            mouseClick(remove)
+            compare(removed.count, 1)
+            compare(files.opened, [])
+        }
+    }
+
+    Component {
+        id: signalSpy
+        SignalSpy {}
+    }
+}
