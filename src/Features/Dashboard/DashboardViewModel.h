@@ -430,6 +430,12 @@ private:
     QCoro::Task<> checkCommanderIntent(QString text);
     QCoro::Task<> followUpCollaboration(QString text);
     void showCollabPanel();
+    // The chat a changed conversation is saved into.
+    QUuid activeSessionIdForSave(const QString &agentId, const QList<ChatMessage> &seedMessages);
+    // Whether the collaboration panel shows is kept across restarts; a panel
+    // that showed at the end comes back with the newest collaboration in it.
+    void rememberCollabPanel();
+    void restoreCollabPanel();
 
     AgentOption agentOption(const QString &agentId, const QJsonObject &entry, const QJsonObject &config) const;
 

@@ -12,10 +12,13 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QSettings>
 
 namespace {
 
 const QString commander = QString::fromLatin1(ChatSubmissionRules::commanderAgentId);
+constexpr auto collabPanelShownKey = "collabPanel.shown";
+constexpr auto collabPanelCollapsedKey = "collabPanel.collapsed";
 
 } // namespace
 
@@ -53,6 +56,30 @@ void DashboardViewModel::showCollabPanel()
 {
     windowState()->setShowCollabPanel(true);
     windowState()->setCollabPanelCollapsed(false);
+}
+
+// Written at once: an app that is killed still finds it at the next start.
+void DashboardViewModel::rememberCollabPanel()
+{
+    connect(windowState(), &DashboardWindowState::collabPanelChanged, this, [this] {
+        QSettings settings;
+        settings.setValue(QLatin1String(collabPanelShownKey), windowState()->showCollabPanel());
+        settings.setValue(QLatin1String(collabPanelCollapsedKey), windowState()->collabPanelCollapsed());
+        settings.sync();
+    });
+}
+
+void DashboardViewModel::restoreCollabPanel()
+{
+    const QSettings settings;
+    if (m_collabViewModel || !settings.value(QLatin1String(collabPanelShownKey)).toBool())
+        return;
+    CollabViewModel *collab = getOrCreateCollabViewModel();
+    if (collab->sessionHistory().isEmpty())
+        return;
+    collab->switchToSession(collab->sessionHistory().first());
+    windowState()->setCollabPanelCollapsed(settings.value(QLatin1String(collabPanelCollapsedKey)).toBool());
+    windowState()->setShowCollabPanel(true);
 }
 
 void DashboardViewModel::handleCollaborationRequest(ChatSubmissionRoute route, const QString &text)
