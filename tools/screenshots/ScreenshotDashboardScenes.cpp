@@ -12,6 +12,7 @@
 #include "Features/Sessions/Models/ChatSession.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
+#include "Localization/I18n.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -183,7 +184,7 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     if (inspectorOpen)
         dashboard->previewFileInInspector(QStringLiteral("~/.orvane/workspace/notes/hangzhou-itinerary.md"));
     if (scene == Scene::ChatWithInspector)
-        dashboard->showSuccessMessage(QStringLiteral("Chat exported to Documents"));
+        dashboard->showSuccessMessage(I18n::t(QStringLiteral("dashboard.config.toast.saved")));
 
     // Every task starts in a statement of its own: g++ 12 mishandles
     // temporaries that live across a co_await, and this std::function holding
