@@ -12,6 +12,8 @@
 #include "Features/Sessions/Models/ChatSession.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
+#include "Features/Skills/ViewModels/SkillsPageViewModel.h"
+#include "Features/Skills/ViewModels/SkillsViewModel.h"
 #include "Localization/I18n.h"
 
 #include <QDateTime>
@@ -149,6 +151,18 @@ QCoro::Task<Result> showSessionDetails(ScreenshotStage &stage, DashboardViewMode
     co_return co_await std::move(laidOut);
 }
 
+// The installed skills a page or panel counts, listed whatever the load's pace.
+QCoro::Task<Result> waitForSkills(ScreenshotStage &stage, QPointer<SkillsViewModel> skills)
+{
+    auto loading = stage.waitUntil(
+        [skills] {
+            return skills && !skills->isLoadingSkillCatalog() && !skills->isLoadingSkills()
+                && !skills->skills().isEmpty();
+        },
+        QStringLiteral("the installed skills"));
+    co_return co_await std::move(loading);
+}
+
 void setInspector(InspectorColumnState &inspector, bool open)
 {
     if (open != inspector.isExpanded())
@@ -177,7 +191,11 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     if (scene == Scene::SessionDetails) {
         setInspector(*window->inspector(), false);
         auto showingDetails = showSessionDetails(stage, dashboard);
-        co_return co_await std::move(showingDetails);
+        const Result detailsShown = co_await std::move(showingDetails);
+        if (!detailsShown || !dashboard)
+            co_return detailsShown;
+        auto loading = waitForSkills(stage, dashboard->skillsViewModel());
+        co_return co_await std::move(loading);
     }
     const bool inspectorOpen = scene == Scene::ChatWithInspector;
     setInspector(*window->inspector(), inspectorOpen);
@@ -200,6 +218,12 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     if (!settled || !dashboard)
         co_return settled;
 
+    if (scene == Scene::PlaceholderPage) {
+        auto loading = waitForSkills(stage, stage.app()->services()->dashboardPages()->skillsPage()->model());
+        const Result loaded = co_await std::move(loading);
+        if (!loaded)
+            co_return loaded;
+    }
     if (scene == Scene::RecommendedExtras) {
         QSettings().remove(RecommendedExtrasPrompt::answerKey);
         dashboard->windowState()->recommendedExtras()->offerIfUnanswered(true);
