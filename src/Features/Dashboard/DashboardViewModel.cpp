@@ -88,7 +88,6 @@ DashboardViewModel::DashboardViewModel(OrvaneService *orvaneService, AppSettings
                                              [this] { loadAvailableAgents(); }, this);
     setUpAgentSettings();
     wireChildren();
-    rememberCollabPanel();
     refreshAvailableModelsForCurrentProvider();
 }
 

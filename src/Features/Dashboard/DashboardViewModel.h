@@ -432,9 +432,8 @@ private:
     void showCollabPanel();
     // The chat a changed conversation is saved into.
     QUuid activeSessionIdForSave(const QString &agentId, const QList<ChatMessage> &seedMessages);
-    // Whether the collaboration panel shows is kept across restarts; a panel
-    // that showed at the end comes back with the newest collaboration in it.
-    void rememberCollabPanel();
+    // A collaboration panel that showed when the app ended comes back with
+    // the newest collaboration in it.
     void restoreCollabPanel();
 
     AgentOption agentOption(const QString &agentId, const QJsonObject &entry, const QJsonObject &config) const;

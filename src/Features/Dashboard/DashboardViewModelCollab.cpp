@@ -17,8 +17,6 @@
 namespace {
 
 const QString commander = QString::fromLatin1(ChatSubmissionRules::commanderAgentId);
-constexpr auto collabPanelShownKey = "collabPanel.shown";
-constexpr auto collabPanelCollapsedKey = "collabPanel.collapsed";
 
 } // namespace
 
@@ -58,27 +56,16 @@ void DashboardViewModel::showCollabPanel()
     windowState()->setCollabPanelCollapsed(false);
 }
 
-// Written at once: an app that is killed still finds it at the next start.
-void DashboardViewModel::rememberCollabPanel()
-{
-    connect(windowState(), &DashboardWindowState::collabPanelChanged, this, [this] {
-        QSettings settings;
-        settings.setValue(QLatin1String(collabPanelShownKey), windowState()->showCollabPanel());
-        settings.setValue(QLatin1String(collabPanelCollapsedKey), windowState()->collabPanelCollapsed());
-        settings.sync();
-    });
-}
-
 void DashboardViewModel::restoreCollabPanel()
 {
     const QSettings settings;
-    if (m_collabViewModel || !settings.value(QLatin1String(collabPanelShownKey)).toBool())
+    if (m_collabViewModel || !settings.value(QLatin1String(DashboardWindowState::collabPanelShownKey)).toBool())
         return;
     CollabViewModel *collab = getOrCreateCollabViewModel();
     if (collab->sessionHistory().isEmpty())
         return;
     collab->switchToSession(collab->sessionHistory().first());
-    windowState()->setCollabPanelCollapsed(settings.value(QLatin1String(collabPanelCollapsedKey)).toBool());
+    windowState()->setCollabPanelCollapsed(settings.value(QLatin1String(DashboardWindowState::collabPanelCollapsedKey)).toBool());
     windowState()->setShowCollabPanel(true);
 }
 
