@@ -1,5 +1,6 @@
 #include "Localization/I18n.h"
 #include "Localization/LanguageManager.h"
+#include "Localization/LocalizedDateFormat.h"
 #include "Localization/RelativeDateFormat.h"
 
 #include "TestHome.h"
@@ -96,6 +97,27 @@ private Q_SLOTS:
         QFETCH(QString, text);
         LanguageManager::shared()->setSelectedLanguage(language);
         QCOMPARE(I18n::formatCount(key, std::nullopt, count), text);
+    }
+
+    // Year, month and day in the order and words of the chosen language.
+    void abbreviatedDates_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("en") << "en" << QDate(2026, 12, 31) << "Dec 31, 2026";
+        QTest::newRow("en single-digit day") << "en" << QDate(2026, 3, 9) << "Mar 9, 2026";
+        QTest::newRow("zh-Hans") << "zh-Hans" << QDate(2026, 12, 31) << "2026年12月31日";
+        QTest::newRow("zh-Hans single digits") << "zh-Hans" << QDate(2026, 3, 9) << "2026年3月9日";
+    }
+
+    void abbreviatedDates()
+    {
+        QFETCH(QString, language);
+        QFETCH(QDate, date);
+        QFETCH(QString, expected);
+        LanguageManager::shared()->setSelectedLanguage(language);
+        QCOMPARE(LocalizedDateFormat::abbreviated(date), expected);
     }
 };
 

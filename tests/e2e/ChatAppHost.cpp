@@ -3,15 +3,22 @@
 // given as the second argument and prints "streaming <chat> <reply>" once the
 // reply's first text is on screen and its run is recorded, then keeps
 // running until the test kills it.
+// A message starting "/collab " starts a collaboration instead and prints
+// "collaborating <collaboration> <commander chat>" once the commander's
+// questions are in its stored chat.
 
 #include "App/AppServices.h"
 #include "Core/Gateway/GatewayClient.h"
 #include "Features/Chat/Services/InFlightRunStore.h"
 #include "Features/Chat/State/ChatRuntimeState.h"
 #include "Features/Chat/ViewModels/ChatViewModel.h"
+#include "Features/Collab/ViewModels/CollabViewModel.h"
 #include "Features/Dashboard/DashboardViewModel.h"
+#include "Features/Sessions/Services/ChatSessionDisk.h"
+#include "Features/Sessions/Services/ChatSessionStore.h"
 #include "Platform/HomeDirectory.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QTimer>
 
@@ -20,6 +27,9 @@
 int main(int argc, char **argv)
 {
     QGuiApplication application(argc, argv);
+    // The app's own settings, as a start of the app would read them again.
+    QGuiApplication::setOrganizationName(QStringLiteral("Quorvex"));
+    QGuiApplication::setApplicationName(QStringLiteral("Zorvath"));
     if (argc < 3)
         return 2;
     HomeDirectory::setOverride(QString::fromLocal8Bit(argv[1]));
@@ -36,6 +46,32 @@ int main(int argc, char **argv)
     bool sent = false;
     bool announced = false;
     QTimer poll;
+    const QString collabPrefix = QStringLiteral("/collab ");
+    if (message.startsWith(collabPrefix)) {
+        const QString commander = QStringLiteral("commander");
+        dashboard->handleCollaborationRequest(ChatSubmissionRoute::CollabStart, message.mid(collabPrefix.size()));
+        QObject::connect(&poll, &QTimer::timeout, &application, [&, commander] {
+            const CollabViewModel *collab = dashboard->collabEngine();
+            const auto chat = dashboard->selectedSessionId(commander);
+            if (announced || !collab || !collab->session() || collab->clarifyHistory().isEmpty() || !chat)
+                return;
+            // On disk, not only in the store's memory: the test kills this process next.
+            const qsizetype shown =
+                DashboardViewModel::stripStaleLoadingEntries(dashboard->chatState()->messages(commander)).size();
+            const auto folder = dashboard->chatSessionStore()->sessionsDirectory(commander);
+            const auto stored =
+                folder ? ChatSessionDisk::readSession(QDir(*folder).filePath(ChatSessionDisk::sessionFileName(*chat))).session
+                       : std::nullopt;
+            if (!stored || stored->messages.size() < shown)
+                return;
+            announced = true;
+            std::printf("collaborating %s %s\n", qPrintable(collab->session()->id),
+                        qPrintable(chat->toString(QUuid::WithoutBraces)));
+            std::fflush(stdout);
+        });
+        poll.start(10);
+        return QGuiApplication::exec();
+    }
     QObject::connect(&poll, &QTimer::timeout, &application, [&] {
         if (!sent && gateway->isConnected()) {
             sent = true;

@@ -206,6 +206,12 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     const Result reached = co_await std::move(reaching);
     if (!reached)
         co_return reached;
+    if (scene == Scene::AgentsCreate) {
+        auto stopping = stage.settleGatewayStopped();
+        const Result stopped = co_await std::move(stopping);
+        if (!stopped)
+            co_return stopped;
+    }
     auto showing = scene == Scene::Persona                ? showPersonaPage(stage)
                    : scene == Scene::AgentSettingsPanel   ? showAgentSettingsPanel(stage)
                    : scene == Scene::PersonaSettingsList  ? showPersonaSettingsList(stage)

@@ -73,6 +73,10 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     const Result shown = co_await std::move(showing);
     if (!shown)
         co_return shown;
+    auto stopping = stage.settleGatewayStopped();
+    const Result stopped = co_await std::move(stopping);
+    if (!stopped)
+        co_return stopped;
     DashboardViewModel *dashboard = stage.app()->services()->dashboardViewModel();
     dashboard->selectTab(DashboardTab::Cron);
     auto listing = stage.waitForItem(QStringLiteral("cronJobRow"));

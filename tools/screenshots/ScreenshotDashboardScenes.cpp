@@ -12,6 +12,9 @@
 #include "Features/Sessions/Models/ChatSession.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
+#include "Features/Skills/ViewModels/SkillsPageViewModel.h"
+#include "Features/Skills/ViewModels/SkillsViewModel.h"
+#include "Localization/I18n.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -148,6 +151,18 @@ QCoro::Task<Result> showSessionDetails(ScreenshotStage &stage, DashboardViewMode
     co_return co_await std::move(laidOut);
 }
 
+// The installed skills a page or panel counts, listed whatever the load's pace.
+QCoro::Task<Result> waitForSkills(ScreenshotStage &stage, QPointer<SkillsViewModel> skills)
+{
+    auto loading = stage.waitUntil(
+        [skills] {
+            return skills && !skills->isLoadingSkillCatalog() && !skills->isLoadingSkills()
+                && !skills->skills().isEmpty();
+        },
+        QStringLiteral("the installed skills"));
+    co_return co_await std::move(loading);
+}
+
 void setInspector(InspectorColumnState &inspector, bool open)
 {
     if (open != inspector.isExpanded())
@@ -176,14 +191,18 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     if (scene == Scene::SessionDetails) {
         setInspector(*window->inspector(), false);
         auto showingDetails = showSessionDetails(stage, dashboard);
-        co_return co_await std::move(showingDetails);
+        const Result detailsShown = co_await std::move(showingDetails);
+        if (!detailsShown || !dashboard)
+            co_return detailsShown;
+        auto loading = waitForSkills(stage, dashboard->skillsViewModel());
+        co_return co_await std::move(loading);
     }
     const bool inspectorOpen = scene == Scene::ChatWithInspector;
     setInspector(*window->inspector(), inspectorOpen);
     if (inspectorOpen)
         dashboard->previewFileInInspector(QStringLiteral("~/.orvane/workspace/notes/hangzhou-itinerary.md"));
     if (scene == Scene::ChatWithInspector)
-        dashboard->showSuccessMessage(QStringLiteral("Chat exported to Documents"));
+        dashboard->showSuccessMessage(I18n::t(QStringLiteral("dashboard.config.toast.saved")));
 
     // Every task starts in a statement of its own: g++ 12 mishandles
     // temporaries that live across a co_await, and this std::function holding
@@ -199,6 +218,12 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     if (!settled || !dashboard)
         co_return settled;
 
+    if (scene == Scene::PlaceholderPage) {
+        auto loading = waitForSkills(stage, stage.app()->services()->dashboardPages()->skillsPage()->model());
+        const Result loaded = co_await std::move(loading);
+        if (!loaded)
+            co_return loaded;
+    }
     if (scene == Scene::RecommendedExtras) {
         QSettings().remove(RecommendedExtrasPrompt::answerKey);
         dashboard->windowState()->recommendedExtras()->offerIfUnanswered(true);

@@ -636,6 +636,19 @@ ScreenshotStage::Result ScreenshotStage::installCore() const
                                  AtomicJsonFile::Mode::OwnerOnly);
 }
 
+QCoro::Task<ScreenshotStage::Result> ScreenshotStage::settleGatewayStopped()
+{
+    QPointer<ScreenshotStage> self(this);
+    QPointer<OrvaneService> service = m_app->services()->dashboardViewModel()->orvaneService();
+    service->setPortProbe([](int) -> QCoro::Task<bool> { co_return false; });
+    co_await service->checkStatus();
+    if (!self || !service)
+        co_return std::unexpected(QStringLiteral("the app went away while its gateway was checked"));
+    auto stopped = waitUntil([service] { return service && service->status() == ServiceStatus::Stopped; },
+                             QStringLiteral("the gateway to show as stopped"));
+    co_return co_await std::move(stopped);
+}
+
 // Removes the links only, never what they point at.
 void ScreenshotStage::removeCore() const
 {

@@ -97,6 +97,11 @@ public:
     // The core fixture: the stand-in core linked in as a global npm package,
     // with a minimal ~/.orvane/orvane.json.
     Result installCore() const;
+    // The fixture's gateway is never started, but another core on this
+    // machine may listen on its port: the service is told the port is free,
+    // and this waits until it reports the gateway stopped. reset() gives it
+    // its real probe back.
+    QCoro::Task<Result> settleGatewayStopped();
     void removeCore() const;
 
     // While held, the route's probes wait, so the start-up check stays on screen.

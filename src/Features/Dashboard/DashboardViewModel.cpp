@@ -402,8 +402,16 @@ std::optional<QUuid> DashboardViewModel::selectedSessionId(const QString &agentI
     return it == selected.cend() ? std::nullopt : std::optional(*it);
 }
 
+// The chat a turn is sent into: the one the chat page shows, a new one when it shows none.
 std::optional<QUuid> DashboardViewModel::ensureActiveSessionId(const QString &agentId,
                                                                const QList<ChatMessage> &seedMessages)
+{
+    return ActiveSession::ensureActiveSessionId(agentId, seedMessages, activeProjectIdForAgent(agentId),
+                                                *sessionState(), *chatSessionStore(),
+                                                ActiveSession::StoredChats::Ignore);
+}
+
+QUuid DashboardViewModel::activeSessionIdForSave(const QString &agentId, const QList<ChatMessage> &seedMessages)
 {
     return ActiveSession::ensureActiveSessionId(agentId, seedMessages, activeProjectIdForAgent(agentId),
                                                 *sessionState(), *chatSessionStore());

@@ -433,6 +433,11 @@ private:
     QCoro::Task<> checkCommanderIntent(QString text);
     QCoro::Task<> followUpCollaboration(QString text);
     void showCollabPanel();
+    // The chat a changed conversation is saved into.
+    QUuid activeSessionIdForSave(const QString &agentId, const QList<ChatMessage> &seedMessages);
+    // A collaboration panel that showed when the app ended comes back with
+    // the newest collaboration in it.
+    void restoreCollabPanel();
 
     AgentOption agentOption(const QString &agentId, const QJsonObject &entry, const QJsonObject &config) const;
 

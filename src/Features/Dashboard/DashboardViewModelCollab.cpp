@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QSettings>
 
 namespace {
 
@@ -53,6 +54,19 @@ void DashboardViewModel::showCollabPanel()
 {
     windowState()->setShowCollabPanel(true);
     windowState()->setCollabPanelCollapsed(false);
+}
+
+void DashboardViewModel::restoreCollabPanel()
+{
+    const QSettings settings;
+    if (m_collabViewModel || !settings.value(QLatin1String(DashboardWindowState::collabPanelShownKey)).toBool())
+        return;
+    CollabViewModel *collab = getOrCreateCollabViewModel();
+    if (collab->sessionHistory().isEmpty())
+        return;
+    collab->switchToSession(collab->sessionHistory().first());
+    windowState()->setCollabPanelCollapsed(settings.value(QLatin1String(DashboardWindowState::collabPanelCollapsedKey)).toBool());
+    windowState()->setShowCollabPanel(true);
 }
 
 void DashboardViewModel::handleCollaborationRequest(ChatSubmissionRoute route, const QString &text)

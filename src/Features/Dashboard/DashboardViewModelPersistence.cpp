@@ -43,13 +43,13 @@ void DashboardViewModel::persistChangedSessions(const QHash<QString, QList<ChatM
         const QString &agentId = it.key();
         if (it->isEmpty())
             continue;
-        const std::optional<QUuid> sessionId = ensureActiveSessionId(agentId, *it);
+        const QUuid sessionId = activeSessionIdForSave(agentId, *it);
         // Its stored conversation is still being read: saving now would write it back without its history.
-        if (!sessionId || isLoading(*sessionId))
+        if (isLoading(sessionId))
             continue;
 
-        const std::optional<ChatSession> stored = chatSessionStore()->loadSession(*sessionId);
-        ChatSession session = stored ? *stored : newSessionRecord(*sessionId, agentId, activeProjectIdForAgent(agentId));
+        const std::optional<ChatSession> stored = chatSessionStore()->loadSession(sessionId);
+        ChatSession session = stored ? *stored : newSessionRecord(sessionId, agentId, activeProjectIdForAgent(agentId));
         const QList<ChatMessage> live = stripStaleLoadingEntries(*it);
         if (stored && !stored->title.isEmpty()
             && SessionConversation::isUnchanged(stripStaleLoadingEntries(stored->messages), live))
@@ -99,7 +99,12 @@ void DashboardViewModel::restoreActiveSessionsFromStore()
     for (auto it = sessions.cbegin(); it != sessions.cend(); ++it) {
         if (it->isEmpty())
             continue;
-        const QUuid first = it->first().id;
+        // A chat without messages (a scheduled job's, made when the job was)
+        // would show as an empty new chat while a message goes into it: the
+        // newest chat with a conversation opens instead, when there is one.
+        const auto withMessages = std::find_if(it->cbegin(), it->cend(),
+                                               [](const ChatSessionMetadata &chat) { return chat.messageCount > 0; });
+        const QUuid first = withMessages != it->cend() ? withMessages->id : it->first().id;
         selection.insert(it.key(), first);
         if (it.key() != selectedAgent)
             continue;

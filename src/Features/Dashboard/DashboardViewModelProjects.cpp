@@ -52,7 +52,8 @@ void DashboardViewModel::attachProject(const QString &folderPath, const QString 
     // Written after the registry, without the user waiting for it.
     m_projectWorkspaceService.repoMapService().bootstrapProject(attachment.project);
     if (saved)
-        showSuccessMessage(agentDisplayName(agentId) + QStringLiteral(" is now working in ") + attachment.project.displayName);
+        showSuccessMessage(I18n::format(QStringLiteral("dashboard.project.attached"), std::nullopt,
+                                        {agentDisplayName(agentId), attachment.project.displayName}));
 }
 
 void DashboardViewModel::revealProjectInFinder(const QString &projectId)

@@ -68,6 +68,9 @@ void DashboardViewModel::windowAppeared(QObject *view)
     // The sidebar is built; its chats come in this first frame when the store has read them.
     chatSessionStore()->publishIndexIfRead();
     preloadSettingsShortcutData();
+    // Its agent groups and the chat's agent picker list the agents of the core's configuration.
+    loadAvailableAgents();
+    restoreCollabPanel();
     if (!m_orvaneService)
         return;
     m_orvaneService->startMonitoring(5.0);

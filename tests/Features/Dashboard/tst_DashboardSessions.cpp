@@ -4,10 +4,12 @@
 #include "Features/Chat/Composer/ChatComposerDraft.h"
 #include "Features/Chat/State/ChatComposerState.h"
 #include "Features/Chat/ViewModels/ChatTimelineListModel.h"
+#include "Features/Chat/ViewModels/ChatViewModel.h"
 #include "Platform/HomeDirectory.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 class tst_DashboardSessions : public QObject
@@ -115,6 +117,47 @@ private slots:
         QCOMPARE(h.vm().selectedSessionId("writer"), writer.id);
         QCOMPARE(h.vm().chatMessages(), newer.messages);
         QVERIFY(!h.chat().chatMessagesByAgent().contains("writer"));
+    }
+
+    // With the list showing only archived chats, an agent without any starts
+    // with no chat open: the page shows an empty new chat, and a message sent
+    // there makes that new chat instead of landing in a stored one the page
+    // does not show.
+    void aSendWithNoChatOpenMakesTheNewChatThePageShows()
+    {
+        DashboardHarness h;
+        const ChatSession trip = DashboardHarness::session("main", "Trip", 1);
+        const ChatSession scheduled = DashboardHarness::session("main", "Scheduled: Morning summary", 5, {});
+        DashboardHarness::seed({trip, scheduled});
+        QSettings().setValue(SessionNavigationState::sessionListFilterKey, QStringLiteral("archived"));
+        const auto restoreFilter = qScopeGuard([] { QSettings().remove(SessionNavigationState::sessionListFilterKey); });
+        h.build();
+        QVERIFY(!h.vm().selectedSessionId("main"));
+        QVERIFY(h.vm().chatMessages().isEmpty());
+
+        const auto sent = h.vm().chatViewModel()->ensureActiveSessionId("main", {DashboardHarness::user("hello")});
+        QVERIFY(sent && *sent != trip.id && *sent != scheduled.id);
+        QCOMPARE(h.vm().selectedSessionId("main"), sent);
+        h.store().waitForPendingWrites();
+        QCOMPARE(ChatSessionStore().loadSession(*sent)->title, QStringLiteral("hello"));
+        QVERIFY(ChatSessionStore().loadSession(scheduled.id)->messages.isEmpty());
+        QCOMPARE(ChatSessionStore().loadSession(trip.id)->messages, trip.messages);
+    }
+
+    // An empty chat, such as one a scheduled job made, would open as if new
+    // while messages went into it: the newest chat with a conversation opens.
+    void startupOpensTheNewestChatWithAConversation()
+    {
+        DashboardHarness h;
+        const ChatSession trip = DashboardHarness::session("main", "Trip", 1);
+        const ChatSession scheduled = DashboardHarness::session("main", "Scheduled: Morning summary", 5, {});
+        const ChatSession onlyScheduled = DashboardHarness::session("writer", "Scheduled: Weekly report", 5, {});
+        DashboardHarness::seed({trip, scheduled, onlyScheduled});
+
+        h.build();
+        QCOMPARE(h.vm().selectedSessionId("main"), trip.id);
+        QCOMPARE(h.vm().chatMessages(), trip.messages);
+        QCOMPARE(h.vm().selectedSessionId("writer"), onlyScheduled.id);
     }
 
     // The dashboard never waits for the store's read: the lists and the

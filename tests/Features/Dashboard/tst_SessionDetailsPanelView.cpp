@@ -2,6 +2,7 @@
 
 #include "Features/Dashboard/SessionDetails/SessionActivityListModel.h"
 #include "Features/Dashboard/SessionDetails/SessionDetailsPanelModel.h"
+#include "Features/Skills/ViewModels/SkillsViewModel.h"
 #include "Localization/I18n.h"
 #include "QuickItemSearch.h"
 
@@ -11,6 +12,11 @@
 #include <QQuickWindow>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
+
+#include <QCoro/QCoroSignal>
+
+#include <functional>
 
 // The session details panel as a host places it: its handle folds it to the
 // rail and back, a rail tab opens that tab, and the clear buttons empty the chat.
@@ -25,10 +31,14 @@ private:
         QQmlEngine engine;
         QQuickWindow window;
         std::unique_ptr<QObject> view;
+        // Runs on the dashboard before the panel is made.
+        std::function<void(DashboardViewModel &)> prepare;
 
         QQuickItem *build()
         {
             DashboardViewModel &vm = harness.build();
+            if (prepare)
+                prepare(vm);
             harness.chat().setMessages(QStringLiteral("main"),
                                        {DashboardHarness::user(QStringLiteral("hello")),
                                         DashboardHarness::reply(QStringLiteral("hi"))});
@@ -107,16 +117,33 @@ private Q_SLOTS:
         QVERIFY(!host.find("sessionDetailsActivityEmpty")->isVisible());
     }
 
-    // Before the core counted any skill the list is empty and its count says it is loading.
-    void skillsWithoutACountShowTheEmptyListAndLoading()
+    // The skills part shows one state at a time: loading while the first list
+    // is read, then "no skills" once the core has listed none.
+    void skillsShowLoadingThenEmptyNeverBoth()
     {
         QSettings().setValue(QLatin1String(SessionDetailsPanelModel::expandedKey), true);
+        QTimer listed;
+        listed.setSingleShot(true);
+        SkillsViewModelOperations operations;
+        operations.runCommand = [&listed](QString command, double) -> QCoro::Task<ShellResult> {
+            if (command.contains(QLatin1String("skills list")))
+                co_await qCoro(&listed, &QTimer::timeout);
+            co_return ShellResult{};
+        };
+        SkillsViewModel skills(std::move(operations));
         Host host;
+        host.prepare = [&skills](DashboardViewModel &vm) { vm.setSkillsViewModel(&skills); };
         QVERIFY(host.build());
-        QTRY_VERIFY(host.find("sessionDetailsSkillsEmpty") && host.find("sessionDetailsSkillsEmpty")->isVisible());
+        QTRY_VERIFY(skills.isLoadingSkills());
         QCOMPARE(host.find("sessionDetailsSkillsCount")->property("text").toString(),
                  I18n::t(QStringLiteral("dashboard.skills.loading")));
+        QVERIFY(!host.find("sessionDetailsSkillsEmpty")->isVisible());
         QCOMPARE(host.find("sessionDetailsSkillsFigure")->property("value").toString(), QStringLiteral("—"));
+
+        listed.start(0);
+        QTRY_VERIFY(!skills.isLoadingSkills());
+        QTRY_VERIFY(host.find("sessionDetailsSkillsEmpty")->isVisible());
+        QCOMPARE(host.find("sessionDetailsSkillsCount")->property("text").toString(), QString());
     }
 
     void clearButtonsEmptyTheChat_data()

@@ -1,6 +1,7 @@
 #include "DashboardHarness.h"
 
 #include "Localization/I18n.h"
+#include "Localization/LanguageManager.h"
 #include "QuickItemSearch.h"
 
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QTest>
 
 // The sidebar as the window builds it, over a real dashboard: what the project
@@ -124,6 +126,40 @@ private:
 private Q_SLOTS:
     // Rows are built for the first eight chats only; the show-more row counts
     // the rest and, pressed, shows them all for good.
+    // The badge names the gateway's state in the chosen language.
+    void theServiceBadgeNamesTheStateInTheChosenLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<ServiceStatus>("status");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("en running") << "en" << ServiceStatus::Running << "Running";
+        QTest::newRow("en starting") << "en" << ServiceStatus::Starting << "Starting";
+        QTest::newRow("zh-Hans running") << "zh-Hans" << ServiceStatus::Running << "运行中";
+        QTest::newRow("zh-Hans stopped") << "zh-Hans" << ServiceStatus::Stopped << "已停止";
+        QTest::newRow("zh-Hans starting") << "zh-Hans" << ServiceStatus::Starting << "正在启动";
+        QTest::newRow("zh-Hans stopping") << "zh-Hans" << ServiceStatus::Stopping << "正在停止";
+        QTest::newRow("zh-Hans error") << "zh-Hans" << ServiceStatus::Error << "错误";
+        QTest::newRow("zh-Hans unknown") << "zh-Hans" << ServiceStatus::Unknown << "未知";
+    }
+    void theServiceBadgeNamesTheStateInTheChosenLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(ServiceStatus, status);
+        QFETCH(QString, name);
+        LanguageManager::shared()->setSelectedLanguage(language);
+        const auto restore = qScopeGuard([] { LanguageManager::shared()->setSelectedLanguage(QStringLiteral("system")); });
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData("import Zorvath.Features.Dashboard\nServiceStatusBadge { version: \"1.0\"; failureReason: \"\" }",
+                          QUrl(QStringLiteral("qrc:/tst_ServiceStatusBadge.qml")));
+        std::unique_ptr<QObject> badge(component.createWithInitialProperties({{QStringLiteral("status"), int(status)}}));
+        QVERIFY2(badge, qPrintable(component.errorString()));
+        QQuickItem *shown = findItem(qobject_cast<QQuickItem *>(badge.get()), QStringLiteral("statusName"));
+        QVERIFY(shown);
+        QCOMPARE(shown->property("text").toString(), name);
+    }
+
     void anAgentListStopsAtEightUntilShowMore()
     {
         Host host;

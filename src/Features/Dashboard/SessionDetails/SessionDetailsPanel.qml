@@ -480,7 +480,7 @@ Rectangle {
                 }
                 Text {
                     objectName: "sessionDetailsSkillsEmpty"
-                    visible: skillRows.count === 0
+                    visible: root.panel.skillsEmpty
                     text: I18n.t("dashboard.skills.empty")
                     font.pixelSize: Units.fontCaption
                     color: AppAppearance.secondaryLabelColor

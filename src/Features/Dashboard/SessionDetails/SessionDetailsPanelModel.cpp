@@ -105,6 +105,7 @@ void SessionDetailsPanelModel::connectSkills()
         m_skillConnections = {
             connect(skills, &SkillsViewModel::skillsChanged, this, &SessionDetailsPanelModel::refreshSkills),
             connect(skills, &SkillsViewModel::skillCatalogChanged, this, &SessionDetailsPanelModel::refreshSkills),
+            connect(skills, &SkillsViewModel::isLoadingSkillsChanged, this, &SessionDetailsPanelModel::skillsChanged),
         };
     }
     refreshSkills();
@@ -128,11 +129,25 @@ QString SessionDetailsPanelModel::skillsFigure() const
     return QStringLiteral("%1/%2").arg(skills->skillsSummary().ready).arg(skills->skillsSummary().total);
 }
 
-QString SessionDetailsPanelModel::skillsCountText() const
+// Only a first load that has found nothing yet counts: a reload keeps the list on screen.
+bool SessionDetailsPanelModel::skillsLoading() const
 {
     const SkillsViewModel *skills = m_viewModel ? m_viewModel->skillsViewModel() : nullptr;
-    if (!skills || skills->skillsSummary().total < 1)
+    return skills && skills->isLoadingSkills() && skills->skills().isEmpty();
+}
+
+bool SessionDetailsPanelModel::skillsEmpty() const
+{
+    return !skillsLoading() && m_skills->rowCount() == 0;
+}
+
+QString SessionDetailsPanelModel::skillsCountText() const
+{
+    if (skillsLoading())
         return I18n::t(QStringLiteral("dashboard.skills.loading"));
+    const SkillsViewModel *skills = m_viewModel ? m_viewModel->skillsViewModel() : nullptr;
+    if (!skills || skills->skillsSummary().total < 1)
+        return QString();
     return I18n::format(QStringLiteral("dashboard.skills.enabledCount"), std::nullopt,
                         {skills->skillsSummary().ready, skills->skillsSummary().total});
 }

@@ -49,6 +49,9 @@ class SessionDetailsPanelModel : public QObject
     Q_PROPERTY(SessionSkillListModel *skills READ skills CONSTANT)
     // "—" before the core counted any skill, else ready/total.
     Q_PROPERTY(QString skillsFigure READ skillsFigure NOTIFY skillsChanged)
+    // One state at a time: loading, no skills, or the count of the listed ones.
+    Q_PROPERTY(bool skillsLoading READ skillsLoading NOTIFY skillsChanged)
+    Q_PROPERTY(bool skillsEmpty READ skillsEmpty NOTIFY skillsChanged)
     Q_PROPERTY(QString skillsCountText READ skillsCountText NOTIFY skillsChanged)
     // The list shows only the first skills; empty when it shows them all.
     Q_PROPERTY(QString viewAllSkillsText READ viewAllSkillsText NOTIFY skillsChanged)
@@ -75,6 +78,8 @@ public:
     ModelPickerOptionListModel *modelOptions() const { return m_modelOptions; }
     SessionSkillListModel *skills() const { return m_skills; }
     QString skillsFigure() const;
+    bool skillsLoading() const;
+    bool skillsEmpty() const;
     QString skillsCountText() const;
     QString viewAllSkillsText() const;
 

@@ -4,8 +4,9 @@
 #include <QString>
 #include <QTimeZone>
 
-// The short age a chat row shows beside its title: "now", "5m", "2h",
-// "昨天", "3 天前" or "MM-dd". These texts are fixed, not translated.
+// The short age a chat row shows beside its title, in the chosen language:
+// "now", "5m", "2h", "Yesterday", "3d" or the month and day ("刚刚", "5分钟前",
+// "2小时前", "昨天", "3 天前" in Chinese).
 class ChatSessionRowDate
 {
 public:

@@ -114,11 +114,13 @@ DashboardModalOverlay {
                 font.pixelSize: Units.fontBodyLarge
                 color: AppAppearance.labelColor
                 selectByMouse: true
+                // In dark the control colour is the card's own: the field sinks to the window's instead.
                 background: Rectangle {
                     radius: 10
-                    color: AppAppearance.controlBackgroundColor
+                    color: overlay.isDark ? AppAppearance.windowBackgroundColor : AppAppearance.controlBackgroundColor
                     border.width: 1
-                    border.color: AppAppearance.fixedBlack(0.1)
+                    border.color: nameField.activeFocus ? Qt.alpha(AppAppearance.accentColor, 0.6)
+                                                        : AppAppearance.separatorColor
                 }
                 onAccepted: overlay.save()
                 Keys.onEscapePressed: overlay.cancel()

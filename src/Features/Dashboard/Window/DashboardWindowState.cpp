@@ -12,6 +12,7 @@
 
 #include <QFileInfo>
 #include <QDir>
+#include <QSettings>
 #include <algorithm>
 
 DashboardWindowState::DashboardWindowState(DashboardViewModel *dashboard)
@@ -100,6 +101,7 @@ void DashboardWindowState::setShowCollabPanel(bool show)
     if (m_showCollabPanel == show)
         return;
     m_showCollabPanel = show;
+    rememberCollabPanel();
     Q_EMIT collabPanelChanged();
 }
 
@@ -108,7 +110,17 @@ void DashboardWindowState::setCollabPanelCollapsed(bool collapsed)
     if (m_collabPanelCollapsed == collapsed)
         return;
     m_collabPanelCollapsed = collapsed;
+    rememberCollabPanel();
     Q_EMIT collabPanelChanged();
+}
+
+// Written at once: an app that is killed still finds it at the next start.
+void DashboardWindowState::rememberCollabPanel() const
+{
+    QSettings settings;
+    settings.setValue(QLatin1String(collabPanelShownKey), m_showCollabPanel);
+    settings.setValue(QLatin1String(collabPanelCollapsedKey), m_collabPanelCollapsed);
+    settings.sync();
 }
 
 void DashboardWindowState::dragCollabPanel(double translation)

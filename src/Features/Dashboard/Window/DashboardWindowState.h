@@ -53,6 +53,9 @@ public:
     static constexpr double collabPanelMinWidth = 220;
     static constexpr double collabPanelMaxWidth = 500;
     static constexpr double collabPanelDefaultWidth = 320;
+    // Whether the collaboration panel shows, and folded, kept for the next start.
+    static constexpr const char *collabPanelShownKey = "collabPanel.shown";
+    static constexpr const char *collabPanelCollapsedKey = "collabPanel.collapsed";
 
     explicit DashboardWindowState(DashboardViewModel *dashboard);
 
@@ -109,6 +112,7 @@ Q_SIGNALS:
     void presentationChanged();
 
 private:
+    void rememberCollabPanel() const;
     void followSelectedTab();
     void refreshSessionTitle();
     void refreshWorkspaceRoot();

@@ -41,16 +41,18 @@ ChatSession newSession(const QString &agentId, const QList<ChatMessage> &seedMes
 
 QUuid ensureActiveSessionId(const QString &agentId, const QList<ChatMessage> &seedMessages,
                             const std::optional<QString> &activeProjectId, SessionNavigationState &state,
-                            ChatSessionStore &store)
+                            ChatSessionStore &store, StoredChats stored)
 {
     const SelectedSessionIdByAgent selected = state.selectedSessionIdByAgent();
     if (const auto active = selected.constFind(agentId); active != selected.cend())
         return *active;
 
-    for (const ChatSessionMetadata &entry : store.sessions(agentId, false)) {
-        if (entry.projectId == activeProjectId) {
-            select(state, agentId, entry.id);
-            return entry.id;
+    if (stored == StoredChats::Adopt) {
+        for (const ChatSessionMetadata &entry : store.sessions(agentId, false)) {
+            if (entry.projectId == activeProjectId) {
+                select(state, agentId, entry.id);
+                return entry.id;
+            }
         }
     }
 

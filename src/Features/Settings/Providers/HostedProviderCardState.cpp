@@ -4,11 +4,9 @@
 #include "Core/Auth/MembershipManager.h"
 #include "Features/Settings/ViewModels/ProviderSettingsForm.h"
 #include "Features/Settings/ProviderConfiguration/HostedProviderRules.h"
-#include "Localization/I18n.h"
+#include "Localization/LocalizedDateFormat.h"
 #include "Shared/Models/AppSettingsManager.h"
 #include "Shared/Models/ProviderPresetManager.h"
-
-#include <QLocale>
 
 HostedProviderCardState::HostedProviderCardState(QObject *parent)
     : QObject(parent)
@@ -151,7 +149,7 @@ QString HostedProviderCardState::expiryText() const
     MembershipManager *manager = membership();
     if (!manager || !manager->membership() || !manager->membership()->expiresAt)
         return QString();
-    return I18n::currentLocale().toString(manager->membership()->expiresAt->toLocalTime().date(), QStringLiteral("MMM d, yyyy"));
+    return LocalizedDateFormat::abbreviated(manager->membership()->expiresAt->toLocalTime().date());
 }
 
 void HostedProviderCardState::syncProfile()
