@@ -57,10 +57,9 @@ BudgetSheet {
             color: AppAppearance.secondaryLabelColor
             font.pixelSize: Units.fontCaption
         }
-        ComboBox {
+        AppComboBox {
             objectName: "agentPicker"
             Layout.fillWidth: true
-            font.pixelSize: Units.fontBody
             model: sheet.form ? sheet.form.agentNames : []
             currentIndex: sheet.form ? sheet.form.agentIndex : -1
             onActivated: index => sheet.form.agentIndex = index
