@@ -161,7 +161,8 @@ private:
         QQuickItem *item = visible(field).first();
         item->forceActiveFocus();
         QTRY_VERIFY(item->hasActiveFocus());
-        QTest::keyClicks(&m_window, text);
+        for (const QChar character : text)
+            QTest::keyClick(&m_window, character.toLatin1());
     }
 };
 
