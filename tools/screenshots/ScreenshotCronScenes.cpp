@@ -58,6 +58,18 @@ QCoro::Task<Result> createJobs(ScreenshotStage &stage)
     co_return Result{};
 }
 
+QCoro::Task<Result> openAgentPicker(ScreenshotStage &stage)
+{
+    QQuickItem *picker = ScreenshotStage::itemNamed(stage.window()->contentItem(), QStringLiteral("agentPicker"));
+    QObject *popup = picker ? picker->property("popup").value<QObject *>() : nullptr;
+    if (!popup)
+        co_return std::unexpected(QStringLiteral("the add-job sheet has no agent picker"));
+    QMetaObject::invokeMethod(popup, "open");
+    auto shown = stage.waitUntil([popup] { return popup->property("opened").toBool(); },
+                                 QStringLiteral("the agent list to open"));
+    co_return co_await std::move(shown);
+}
+
 } // namespace
 
 QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
@@ -89,9 +101,13 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     page->presentAddCronJobSheet();
     AddCronJobDraft *draft = jobs->addJobDraft();
     draft->setName(QStringLiteral("Daily standup notes"));
-    draft->setSchedule(QStringLiteral("30 9 * * 1-5"));
-    auto opening = stage.waitForItem(QStringLiteral("messageArea"));
-    co_return co_await std::move(opening);
+    draft->setSchedule(scene == Scene::AddSheetRefused ? QStringLiteral("61 9 * *") : QStringLiteral("30 9 * * 1-5"));
+    auto opening = stage.waitForItem(scene == Scene::AddSheetRefused ? QStringLiteral("scheduleProblem")
+                                                                      : QStringLiteral("messageArea"));
+    const Result opened = co_await std::move(opening);
+    if (!opened || scene != Scene::AgentPicker)
+        co_return opened;
+    co_return co_await openAgentPicker(stage);
 }
 
 } // namespace ScreenshotCronScenes

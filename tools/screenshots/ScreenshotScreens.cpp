@@ -1113,6 +1113,13 @@ QList<ScreenshotScreen> makeScreens()
          [](ScreenshotStage &stage) { return ScreenshotCronScenes::reach(stage, ScreenshotCronScenes::Scene::Jobs); }},
         {QStringLiteral("cron-add"), QStringLiteral("Scheduled jobs page: the add-job sheet with a name and expression"),
          [](ScreenshotStage &stage) { return ScreenshotCronScenes::reach(stage, ScreenshotCronScenes::Scene::AddSheet); }},
+        {QStringLiteral("cron-add-refused"),
+         QStringLiteral("Scheduled jobs page: the add-job sheet refusing an expression, the reason beside the field"),
+         [](ScreenshotStage &stage) {
+             return ScreenshotCronScenes::reach(stage, ScreenshotCronScenes::Scene::AddSheetRefused);
+         }},
+        {QStringLiteral("cron-add-agents"), QStringLiteral("Scheduled jobs page: the add-job sheet with its agent list open"),
+         [](ScreenshotStage &stage) { return ScreenshotCronScenes::reach(stage, ScreenshotCronScenes::Scene::AgentPicker); }},
         {QStringLiteral("channels"),
          QStringLiteral("Channels page: linked, half-configured and failing accounts with their tags"),
          [](ScreenshotStage &stage) { return ScreenshotChannelScenes::reach(stage, ScreenshotChannelScenes::Scene::Channels); }},
