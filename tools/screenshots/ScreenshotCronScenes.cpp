@@ -25,7 +25,7 @@ QCoro::Task<Result> createJobs(ScreenshotStage &stage)
     const QString conversation = CronConversationBinding::dedicatedTarget(
         QStringLiteral("main"), QUuid::fromString(QStringLiteral("8c1f2a60-7b9e-4c1d-a3f2-0e4b5c6d7e8f")));
     const QList<CronJobCommands::NewJob> jobs{
-        {QStringLiteral("Morning summary"), QStringLiteral("0 9 * * 1-5"), QStringLiteral("Asia/Shanghai"),
+        {QStringLiteral("Morning briefing"), QStringLiteral("0 9 * * 1-5"), QStringLiteral("Asia/Shanghai"),
          QStringLiteral("main"), conversation,
          QStringLiteral("Summarise yesterday's notes and list today's meetings.\nKeep it under ten lines.\n"
                         "Mention anything overdue.")},

@@ -546,7 +546,7 @@ QCoro::Task<Result> showUpdater(ScreenshotStage &stage, UpdateScene scene)
                                                          "    UpdaterView {\n"
                                                          "        anchors.centerIn: parent\n"
                                                          "        width: 520\n"
-                                                         "        height: 400\n"
+                                                         "        height: implicitHeight\n"
                                                          "        border.color: AppAppearance.separatorColor\n"
                                                          "        radius: Units.radiusL\n"
                                                          "        controller: backdrop.controller\n"

@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Zorvath.Core.Command
 import Zorvath.DesignSystem
+import Zorvath.Localization
 
 // The gateway service's state at the top of the sidebar: a dot, its name and
 // one detail line, the failure reason before the version.
@@ -44,16 +45,15 @@ RowLayout {
 
         Label {
             objectName: "statusName"
-            // The state names are fixed English words.
             // qmllint disable unqualified
             text: {
                 switch (badge.status) {
-                case ServiceStatus.Running: return "Running"
-                case ServiceStatus.Stopped: return "Stopped"
-                case ServiceStatus.Starting: return "Starting"
-                case ServiceStatus.Stopping: return "Stopping"
-                case ServiceStatus.Error: return "Error"
-                default: return "Unknown"
+                case ServiceStatus.Running: return I18n.t("dashboard.status.service.running")
+                case ServiceStatus.Stopped: return I18n.t("dashboard.status.service.stopped")
+                case ServiceStatus.Starting: return I18n.t("dashboard.status.service.starting")
+                case ServiceStatus.Stopping: return I18n.t("dashboard.status.service.stopping")
+                case ServiceStatus.Error: return I18n.t("dashboard.status.service.error")
+                default: return I18n.t("dashboard.status.service.unknown")
                 }
             }
             // qmllint enable unqualified
