@@ -164,8 +164,12 @@ CronPageViewModel *makeCronPage(DashboardViewModel *dashboard, QObject *owner)
     operations.runCommand = [dashboard](QString command, double timeoutSeconds) {
         return runCoreCommand(dashboard->orvaneService(), std::move(command), timeoutSeconds);
     };
-    operations.bindConversation = [dashboard](const QString &name, const QString &agentId) {
-        return dashboard->bindCronConversation(name, agentId);
+    operations.saveConversation = [dashboard](const QString &name, const QString &agentId, const QUuid &sessionId) {
+        dashboard->saveCronConversation(name, agentId, sessionId);
+    };
+    operations.agentName = [dashboard](const QString &agentId) { return dashboard->agentDisplayName(agentId); };
+    operations.conversationTitle = [dashboard](const QUuid &sessionId) {
+        return dashboard->cronConversationTitle(sessionId);
     };
     operations.openConversation = [dashboard](const CronJobInfo &job) { dashboard->openCronConversation(job); };
     operations.loadAgents = [dashboard] {

@@ -25,7 +25,7 @@ QCoro::Task<Result> createJobs(ScreenshotStage &stage)
     const QString conversation = CronConversationBinding::dedicatedTarget(
         QStringLiteral("main"), QUuid::fromString(QStringLiteral("8c1f2a60-7b9e-4c1d-a3f2-0e4b5c6d7e8f")));
     const QList<CronJobCommands::NewJob> jobs{
-        {QStringLiteral("Morning summary"), QStringLiteral("0 9 * * 1-5"), QStringLiteral("Asia/Shanghai"),
+        {QStringLiteral("Morning briefing"), QStringLiteral("0 9 * * 1-5"), QStringLiteral("Asia/Shanghai"),
          QStringLiteral("main"), conversation,
          QStringLiteral("Summarise yesterday's notes and list today's meetings.\nKeep it under ten lines.\n"
                         "Mention anything overdue.")},
@@ -56,6 +56,18 @@ QCoro::Task<Result> createJobs(ScreenshotStage &stage)
     if (!disabled.succeeded())
         co_return std::unexpected(QStringLiteral("the stand-in core did not disable the weekly job"));
     co_return Result{};
+}
+
+QCoro::Task<Result> openAgentPicker(ScreenshotStage &stage)
+{
+    QQuickItem *picker = ScreenshotStage::itemNamed(stage.window()->contentItem(), QStringLiteral("agentPicker"));
+    QObject *popup = picker ? picker->property("popup").value<QObject *>() : nullptr;
+    if (!popup)
+        co_return std::unexpected(QStringLiteral("the add-job sheet has no agent picker"));
+    QMetaObject::invokeMethod(popup, "open");
+    auto shown = stage.waitUntil([popup] { return popup->property("opened").toBool(); },
+                                 QStringLiteral("the agent list to open"));
+    co_return co_await std::move(shown);
 }
 
 } // namespace
@@ -93,9 +105,13 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     page->presentAddCronJobSheet();
     AddCronJobDraft *draft = jobs->addJobDraft();
     draft->setName(QStringLiteral("Daily standup notes"));
-    draft->setSchedule(QStringLiteral("30 9 * * 1-5"));
-    auto opening = stage.waitForItem(QStringLiteral("messageArea"));
-    co_return co_await std::move(opening);
+    draft->setSchedule(scene == Scene::AddSheetRefused ? QStringLiteral("61 9 * *") : QStringLiteral("30 9 * * 1-5"));
+    auto opening = stage.waitForItem(scene == Scene::AddSheetRefused ? QStringLiteral("scheduleProblem")
+                                                                      : QStringLiteral("messageArea"));
+    const Result opened = co_await std::move(opening);
+    if (!opened || scene != Scene::AgentPicker)
+        co_return opened;
+    co_return co_await openAgentPicker(stage);
 }
 
 } // namespace ScreenshotCronScenes

@@ -11,6 +11,10 @@ namespace ScreenshotCronScenes {
 enum class Scene {
     Jobs,
     AddSheet,
+    // The sheet with an expression the core refuses: Add off, the reason beside the field.
+    AddSheetRefused,
+    // The sheet with its agent list open.
+    AgentPicker,
 };
 
 QCoro::Task<ScreenshotStage::Result> reach(ScreenshotStage &stage, Scene scene);

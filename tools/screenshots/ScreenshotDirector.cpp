@@ -268,6 +268,8 @@ QImage ScreenshotDirector::grabWithPopups() const
     if (popups.isEmpty())
         return image;
     QPainter painter(&image);
+    // The window behind a popup is dimmed, as a sheet's backdrop would be.
+    painter.fillRect(QRectF(QPointF(0, 0), image.deviceIndependentSize()), AppAppearance::fixedBlack(0.25));
     for (QQuickWindow *popup : popups) {
         const QImage popupImage = popup->grabWindow();
         const QRect frame(QPoint(int(image.deviceIndependentSize().width()) - popup->width() - popupMargin, popupMargin),

@@ -29,8 +29,13 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
         help->assistant()->sendQuestion(I18n::t(QStringLiteral("help.quick.changePort")));
         help->assistant()->sendQuestion(I18n::t(QStringLiteral("help.quick.readLogs")));
     }
-    auto opened = stage.waitUntil([&stage] { return !stage.popupWindows().isEmpty(); },
-                                  QStringLiteral("the help window to open"));
+    const qsizetype shownMessages = scene == Scene::Conversation ? 4 : 0;
+    auto opened = stage.waitUntil(
+        [&stage, help, shownMessages] {
+            return !stage.popupWindows().isEmpty() && help && help->assistant()->messages().size() == shownMessages
+                && !help->assistant()->isLoading();
+        },
+        QStringLiteral("the help window to open with every question answered"));
     co_return co_await std::move(opened);
 }
 

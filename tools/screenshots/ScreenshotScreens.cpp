@@ -9,6 +9,7 @@
 #include "ScreenshotDashboardScenes.h"
 #include "ScreenshotFileEditorScenes.h"
 #include "ScreenshotHelpScenes.h"
+#include "ScreenshotInstallationScenes.h"
 #include "ScreenshotInspectorScenes.h"
 #include "ScreenshotPluginScenes.h"
 #include "ScreenshotSkillScenes.h"
@@ -249,25 +250,30 @@ QCoro::Task<Result> showProviderSettings(ScreenshotStage &stage, ProviderScene s
     if (!co_await std::move(persisting))
         co_return std::unexpected(QStringLiteral("the custom providers could not be written"));
 
-    const auto sheet = stage.showSheet(QByteArrayLiteral("import QtQuick\n"
-                                                         "import Zorvath.Features.Settings.Providers\n"
-                                                         "ProviderSettingsPage { anchors.fill: parent }\n"),
-                                       {{QStringLiteral("form"), QVariant::fromValue(form)},
-                                        {QStringLiteral("authManager"), QVariant::fromValue(stage.app()->authManager())}});
-    if (!sheet)
-        co_return std::unexpected(sheet.error());
-    QObject *hostedCard = (*sheet)->findChild<QObject *>(QStringLiteral("quorvexServiceSection"));
-    QObject *customList = (*sheet)->findChild<QObject *>(QStringLiteral("customProviderListSection"));
+    // The page in the settings window, under its title and beside the page list.
+    stage.app()->services()->dashboardViewModel()->windowState()->openSettingsSection(SettingsPageSection::Provider);
+    QPointer<QQuickWindow> window = stage.window();
+    auto built = stage.waitUntil(
+        [window] {
+            return window && ScreenshotStage::isShown(ScreenshotStage::itemNamed(window->contentItem(), QStringLiteral("configTabView")))
+                   && ScreenshotStage::itemNamed(window->contentItem(), QStringLiteral("customProviderListSection"));
+        },
+        QStringLiteral("the providers page to show"));
+    const Result pageShown = co_await std::move(built);
+    if (!pageShown)
+        co_return pageShown;
+    QQuickItem *pageItem = ScreenshotStage::itemNamed(window->contentItem(), QStringLiteral("configTabView"));
+    QObject *hostedCard = ScreenshotStage::itemNamed(pageItem, QStringLiteral("quorvexServiceSection"));
+    QObject *customList = ScreenshotStage::itemNamed(pageItem, QStringLiteral("customProviderListSection"));
     if (!hostedCard || !customList)
         co_return std::unexpected(QStringLiteral("the providers page has no hosted card or custom list"));
     QMetaObject::invokeMethod(hostedCard, "toggleOfficialProviderExpansion");
     hostedCard->setProperty("areModelsExpanded", true);
     QObject *listState = customList->property("listState").value<QObject *>();
     QMetaObject::invokeMethod(listState, "activateProviderCard", Q_ARG(QString, QStringLiteral("deepseek")));
-    QQuickItem *sheetItem = *sheet;
     auto waiting = stage.waitUntil(
-        [sheetItem, form] {
-            return ScreenshotStage::itemNamed(sheetItem, QStringLiteral("customProviderDetails_deepseek"))
+        [pageItem, form] {
+            return ScreenshotStage::itemNamed(pageItem, QStringLiteral("customProviderDetails_deepseek"))
                    && !form->isPersistingProviderConfiguration();
         },
         QStringLiteral("the provider cards to open"));
@@ -275,8 +281,8 @@ QCoro::Task<Result> showProviderSettings(ScreenshotStage &stage, ProviderScene s
     if (!opened || scene == ProviderScene::Page)
         co_return opened;
     QObject *popup = scene == ProviderScene::AddProviderSheet
-                         ? sheetItem->findChild<QObject *>(QStringLiteral("addCustomProviderSheet"))
-                         : ScreenshotStage::itemNamed(sheetItem, QStringLiteral("customProviderDetails_deepseek"))
+                         ? customList->findChild<QObject *>(QStringLiteral("addCustomProviderSheet"))
+                         : ScreenshotStage::itemNamed(pageItem, QStringLiteral("customProviderDetails_deepseek"))
                                ->findChild<QObject *>(QStringLiteral("addProviderModelSheet"));
     if (!popup)
         co_return std::unexpected(QStringLiteral("the providers page has no such sheet"));
@@ -573,7 +579,7 @@ QCoro::Task<Result> showUpdater(ScreenshotStage &stage, UpdateScene scene)
                                                          "    UpdaterView {\n"
                                                          "        anchors.centerIn: parent\n"
                                                          "        width: 520\n"
-                                                         "        height: 400\n"
+                                                         "        height: implicitHeight\n"
                                                          "        border.color: AppAppearance.separatorColor\n"
                                                          "        radius: Units.radiusL\n"
                                                          "        controller: backdrop.controller\n"
@@ -981,6 +987,58 @@ QList<ScreenshotScreen> makeScreens()
          [](ScreenshotStage &stage) -> QCoro::Task<Result> {
              co_return co_await uninstallFromReadyScreen(stage, UninstallOutcome::KeepCore);
          }},
+        {QStringLiteral("install-welcome"), QStringLiteral("Installation wizard: the welcome step"),
+         [](ScreenshotStage &stage) {
+             return ScreenshotInstallationScenes::reach(stage, ScreenshotInstallationScenes::Scene::Welcome);
+         }},
+        {QStringLiteral("install-environment"), QStringLiteral("Installation wizard: the environment check under way, the machine's facts"),
+         [](ScreenshotStage &stage) {
+             return ScreenshotInstallationScenes::reach(stage, ScreenshotInstallationScenes::Scene::EnvironmentChecking);
+         }},
+        {QStringLiteral("install-environment-failed"), QStringLiteral("Installation wizard: the environment check with a requirement not met, with Retry"),
+         [](ScreenshotStage &stage) {
+             return ScreenshotInstallationScenes::reach(stage, ScreenshotInstallationScenes::Scene::EnvironmentFailed);
+         }},
+        {QStringLiteral("install-node"), QStringLiteral("Installation wizard: Node.js being extracted, its log and progress"),
+         [](ScreenshotStage &stage) {
+             return ScreenshotInstallationScenes::reach(stage, ScreenshotInstallationScenes::Scene::NodeRunning);
+         }},
+        {QStringLiteral("install-node-done"), QStringLiteral("Installation wizard: Node.js installed, its version and place"),
+         [](ScreenshotStage &stage) {
+             return ScreenshotInstallationScenes::reach(stage, ScreenshotInstallationScenes::Scene::NodeDone);
+         }},
+        {QStringLiteral("install-node-failed"), QStringLiteral("Installation wizard: the Node.js installation failed, with what to try"),
+         [](ScreenshotStage &stage) {
+             return ScreenshotInstallationScenes::reach(stage, ScreenshotInstallationScenes::Scene::NodeFailed);
+         }},
+        {QStringLiteral("install-core"), QStringLiteral("Installation wizard: the core being installed, its log and progress"),
+         [](ScreenshotStage &stage) {
+             return ScreenshotInstallationScenes::reach(stage, ScreenshotInstallationScenes::Scene::CoreRunning);
+         }},
+        {QStringLiteral("install-core-done"), QStringLiteral("Installation wizard: the core installed, its version and place"),
+         [](ScreenshotStage &stage) {
+             return ScreenshotInstallationScenes::reach(stage, ScreenshotInstallationScenes::Scene::CoreDone);
+         }},
+        {QStringLiteral("install-core-failed"), QStringLiteral("Installation wizard: the core installation failed, with what to try"),
+         [](ScreenshotStage &stage) {
+             return ScreenshotInstallationScenes::reach(stage, ScreenshotInstallationScenes::Scene::CoreFailed);
+         }},
+        {QStringLiteral("install-config"), QStringLiteral("Installation wizard: the gateway token step with a generated token"),
+         [](ScreenshotStage &stage) {
+             return ScreenshotInstallationScenes::reach(stage, ScreenshotInstallationScenes::Scene::Configuration);
+         }},
+        {QStringLiteral("install-config-short"), QStringLiteral("Installation wizard: a token too short, Continue off and the reason under the field"),
+         [](ScreenshotStage &stage) {
+             return ScreenshotInstallationScenes::reach(stage, ScreenshotInstallationScenes::Scene::ConfigurationShortToken);
+         }},
+        {QStringLiteral("install-complete"), QStringLiteral("Installation wizard: the summary with the gateway running"),
+         [](ScreenshotStage &stage) {
+             return ScreenshotInstallationScenes::reach(stage, ScreenshotInstallationScenes::Scene::Complete);
+         }},
+        {QStringLiteral("install-complete-failed"), QStringLiteral("Installation wizard: the summary with the gateway start failed"),
+         [](ScreenshotStage &stage) {
+             return ScreenshotInstallationScenes::reach(stage, ScreenshotInstallationScenes::Scene::CompleteFailed);
+         }},
         {QStringLiteral("tray-popup"), QStringLiteral("Tray popup over the initial screen"),
          [](ScreenshotStage &stage) -> QCoro::Task<Result> {
              const Result ready = co_await stage.reachInitialScreen(false);
@@ -1091,6 +1149,13 @@ QList<ScreenshotScreen> makeScreens()
          [](ScreenshotStage &stage) { return ScreenshotCronScenes::reach(stage, ScreenshotCronScenes::Scene::Jobs); }},
         {QStringLiteral("cron-add"), QStringLiteral("Scheduled jobs page: the add-job sheet with a name and expression"),
          [](ScreenshotStage &stage) { return ScreenshotCronScenes::reach(stage, ScreenshotCronScenes::Scene::AddSheet); }},
+        {QStringLiteral("cron-add-refused"),
+         QStringLiteral("Scheduled jobs page: the add-job sheet refusing an expression, the reason beside the field"),
+         [](ScreenshotStage &stage) {
+             return ScreenshotCronScenes::reach(stage, ScreenshotCronScenes::Scene::AddSheetRefused);
+         }},
+        {QStringLiteral("cron-add-agents"), QStringLiteral("Scheduled jobs page: the add-job sheet with its agent list open"),
+         [](ScreenshotStage &stage) { return ScreenshotCronScenes::reach(stage, ScreenshotCronScenes::Scene::AgentPicker); }},
         {QStringLiteral("channels"),
          QStringLiteral("Channels page: linked, half-configured and failing accounts with their tags"),
          [](ScreenshotStage &stage) { return ScreenshotChannelScenes::reach(stage, ScreenshotChannelScenes::Scene::Channels); }},

@@ -626,3 +626,15 @@ QCoro::Task<NodeInstaller::Result<bool>> NodeInstaller::verifyInstallation()
     appendLog(QStringLiteral("Node.js ") + versionText + QStringLiteral(" installed at ") + *found);
     co_return true;
 }
+
+void NodeInstaller::showFixture(const QStringList &logLines, double progress, const QString &status, bool installing,
+                                const std::optional<NodeInstallationError> &error)
+{
+    reset();
+    for (const QString &line : logLines)
+        appendLog(line);
+    setProgress(progress);
+    setStatus(status);
+    setInstalling(installing && !error);
+    setError(error);
+}

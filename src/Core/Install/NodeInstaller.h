@@ -69,6 +69,10 @@ public:
     QCoro::Task<Result<bool>> verifyInstallation();
     Q_INVOKABLE void cancelDownload();
     Q_INVOKABLE void reset();
+    // Fixture states for previews and screenshots of the wizard's pages: the
+    // log so far and a step at `progress`, running, done or failed.
+    void showFixture(const QStringList &logLines, double progress, const QString &status, bool installing,
+                     const std::optional<NodeInstallationError> &error = std::nullopt);
 
     // The digest of a SHASUMS256.txt line for the archive, in lower case.
     static std::optional<QString> expectedDigestFromShasums(const QByteArray &shasums, const QString &archiveName);

@@ -334,3 +334,16 @@ QCoro::Task<void> OrvaneInstaller::ensureBinInPath()
     }
     appendLog(QStringLiteral("PATH configured in shell profile."));
 }
+
+void OrvaneInstaller::showFixture(const QStringList &logLines, double progress, const QString &status, bool installing,
+                                  const std::optional<OrvaneInstallationError> &error)
+{
+    reset();
+    for (const QString &line : logLines)
+        appendLog(line);
+    setProgress(progress);
+    setStatus(status);
+    setInstalling(installing && !error);
+    m_error = error;
+    emit errorChanged();
+}

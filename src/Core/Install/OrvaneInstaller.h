@@ -51,6 +51,10 @@ public:
     QCoro::Task<Result> installOrvane();
     QCoro::Task<Result> verifyInstallation();
     Q_INVOKABLE void reset();
+    // Fixture states for previews and screenshots of the wizard's pages: the
+    // log so far and a step at `progress`, running, done or failed.
+    void showFixture(const QStringList &logLines, double progress, const QString &status, bool installing,
+                     const std::optional<OrvaneInstallationError> &error = std::nullopt);
 
     void setVerificationPause(std::chrono::milliseconds pause) { m_verificationPause = pause; }
     void setTickerInterval(std::chrono::milliseconds interval) { m_extractionTicker.setInterval(interval); }

@@ -1,6 +1,7 @@
 #include "SystemEnvironment.h"
 
 #include "Core/Command/CommandExecutor.h"
+#include "Localization/I18n.h"
 #include "Platform/HomeDirectory.h"
 
 #include <QDir>
@@ -186,7 +187,7 @@ SystemEnvironment::Requirements SystemEnvironment::requirementsFor(const QString
     bool ok = false;
     const double gigabytes = words.isEmpty() ? 0 : words.first().toDouble(&ok);
     if (ok && gigabytes < 1)
-        result.issues.append(QStringLiteral("At least 1 GB of free disk space is required"));
+        result.issues.append(I18n::t(QStringLiteral("install.requirement.diskSpace")));
     result.passed = result.issues.isEmpty();
     return result;
 }

@@ -5,7 +5,8 @@ import Zorvath.DesignSystem
 
 // The button of the settings, status and job pages: bordered (a quiet fill,
 // the text in the tint when one is given) or prominent (filled with the
-// tint), with an optional leading symbol.
+// tint), with an optional leading symbol. A prominent button that cannot be
+// pressed loses its fill, so it never reads as the action to take.
 Button {
     id: root
 
@@ -16,8 +17,9 @@ Button {
     property bool tinted: false
     property real minimumContentWidth: 0
 
-    readonly property color foreground: root.prominent ? AppAppearance.onAccentColor
-                                                       : root.tinted ? root.tint : AppAppearance.labelColor
+    readonly property bool filled: root.prominent && root.enabled
+    readonly property color foreground: root.filled ? AppAppearance.onAccentColor
+                                                    : root.tinted ? root.tint : AppAppearance.labelColor
 
     implicitHeight: root.small ? Units.controlHeightS : Units.controlHeightM
     leftPadding: root.small ? Units.spacingS : Units.spacingM
@@ -52,12 +54,12 @@ Button {
 
     background: Rectangle {
         radius: Units.radiusM - 2
-        color: root.prominent ? Qt.darker(root.tint, root.down ? 1.2 : root.hovered ? 1.08 : 1)
+        color: root.filled ? Qt.darker(root.tint, root.down ? 1.2 : root.hovered ? 1.08 : 1)
                               : root.tinted ? Qt.alpha(root.tint, root.down ? 0.24 : root.hovered ? 0.18 : 0.12)
                                             : root.down ? AppAppearance.selectionBackgroundColor
                                                         : root.hovered ? AppAppearance.hoverBackgroundColor
                                                                        : AppAppearance.controlFillColor
-        border.width: root.prominent || root.tinted ? 0 : 1
+        border.width: root.filled || root.tinted ? 0 : 1
         border.color: AppAppearance.separatorColor
     }
 }

@@ -153,9 +153,10 @@ public:
     StatusSummaryViewModel *statusSummaryViewModel() const { return m_statusSummaryViewModel; }
     QCoro::Task<> loadSessionsSummary();
     static std::optional<SessionsSummary> parseSessionsSummary(const std::optional<QString> &output);
-    // Scheduled jobs' chats. Saves a new job's own chat and returns the
-    // session target that names it.
-    QString bindCronConversation(const QString &name, const QString &agentId);
+    // Scheduled jobs' chats. Saves the own chat of a job the core took, and
+    // tells a kept chat's title (empty when there is none).
+    void saveCronConversation(const QString &name, const QString &agentId, const QUuid &sessionId);
+    QString cronConversationTitle(const QUuid &sessionId) const;
     // Shows the job's own chat, made again when it was deleted, and fills it
     // from the gateway's history in the background.
     void openCronConversation(const CronJobInfo &job);

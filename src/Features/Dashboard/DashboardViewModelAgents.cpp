@@ -61,7 +61,10 @@ std::optional<QString> identityPart(const QString &identity)
     if (rule < 0)
         return std::nullopt;
     const QString rest = identity.mid(rule + 4).trimmed();
-    if (rest.isEmpty() || rest.startsWith(QLatin1String("This isn't just metadata")) || rest.startsWith(QLatin1String("_Fill")))
+    // The placeholders of the templates (the core's and the one a new agent
+    // gets) are no description.
+    if (rest.isEmpty() || rest.startsWith(QLatin1String("This isn't just metadata")) || rest.startsWith(QLatin1String("_Fill"))
+        || rest.startsWith(QLatin1String("_Describe this agent")))
         return std::nullopt;
     return rest;
 }

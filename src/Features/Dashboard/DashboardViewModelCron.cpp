@@ -24,13 +24,23 @@ ChatSession cronSessionRecord(const QUuid &id, const QString &agentId, const QSt
 
 } // namespace
 
-QString DashboardViewModel::bindCronConversation(const QString &name, const QString &agentId)
+void DashboardViewModel::saveCronConversation(const QString &name, const QString &agentId, const QUuid &sessionId)
 {
     const QString title = I18n::format(QStringLiteral("dashboard.cron.sessionTitle"), std::nullopt, {name});
-    const ChatSession session = cronSessionRecord(QUuid::createUuid(), agentId, title);
-    chatSessionStore()->saveSession(session);
+    chatSessionStore()->saveSession(cronSessionRecord(sessionId, agentId, title));
     rebuildSessionsMirror();
-    return CronConversationBinding::dedicatedTarget(agentId, session.id);
+}
+
+QString DashboardViewModel::cronConversationTitle(const QUuid &sessionId) const
+{
+    const SessionsByAgent sessions = sessionState()->sessionsByAgent();
+    for (const QList<ChatSessionMetadata> &chats : sessions) {
+        for (const ChatSessionMetadata &chat : chats) {
+            if (chat.id == sessionId)
+                return chat.title;
+        }
+    }
+    return {};
 }
 
 void DashboardViewModel::openCronConversation(const CronJobInfo &job)

@@ -70,7 +70,7 @@ WizardPage {
             Layout.fillWidth: true
             icon: root.gatewayPhase === "starting" ? "arrow.clockwise.circle.fill"
                   : root.gatewayPhase === "running" ? "checkmark.circle.fill" : "exclamationmark.triangle.fill"
-            title: "Gateway"
+            title: I18n.t("Gateway", "Gateway")
             value: root.gatewayPhase === "starting" ? I18n.t("install.status.starting")
                    : root.gatewayPhase === "running" ? I18n.t("dashboard.status.service.running") : root.viewModel.gatewayError
             tint: root.gatewayPhase === "starting" ? AppAppearance.warningColor

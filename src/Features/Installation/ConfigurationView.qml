@@ -55,7 +55,8 @@ WizardPage {
                     radius: Units.radiusS
                     color: AppAppearance.windowBackgroundColor
                     border.width: tokenField.activeFocus ? 2 : 1
-                    border.color: tokenField.activeFocus ? AppAppearance.accentColor : AppAppearance.separatorColor
+                    border.color: root.viewModel.gatewayAuthTokenTooShort ? AppAppearance.dangerColor
+                                  : tokenField.activeFocus ? AppAppearance.accentColor : AppAppearance.separatorColor
                 }
             }
             WizardButton {
@@ -67,6 +68,15 @@ WizardPage {
                 text: I18n.t("install.action.generate")
                 onClicked: root.viewModel.generateRandomToken()
             }
+        }
+        Label {
+            objectName: "tokenTooShort"
+            visible: root.viewModel.gatewayAuthTokenTooShort
+            Layout.fillWidth: true
+            text: I18n.t("install.config.tokenTooShort")
+            font.pixelSize: Units.fontCaption
+            color: AppAppearance.dangerColor
+            wrapMode: Text.Wrap
         }
         Label {
             Layout.fillWidth: true

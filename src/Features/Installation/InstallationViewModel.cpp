@@ -8,6 +8,7 @@
 #include "Features/Installation/GatewayTokenGenerator.h"
 #include "Features/Installation/InstallationState.h"
 #include "Localization/I18n.h"
+#include "Shared/Models/GatewayAuthTokenRule.h"
 #include "Platform/HomeDirectory.h"
 #include "Platform/PhaseLog.h"
 
@@ -130,7 +131,12 @@ void InstallationViewModel::setGatewayAuthToken(const QString &token)
 
 bool InstallationViewModel::canSaveConfiguration() const
 {
-    return !isBlank(m_gatewayAuthToken) && !m_installationState->isInstalling();
+    return GatewayAuthTokenRule::isLongEnough(m_gatewayAuthToken) && !m_installationState->isInstalling();
+}
+
+bool InstallationViewModel::gatewayAuthTokenTooShort() const
+{
+    return GatewayAuthTokenRule::isTooShort(m_gatewayAuthToken);
 }
 
 void InstallationViewModel::setGatewayStarting(bool starting)
@@ -341,6 +347,10 @@ QCoro::Task<void> InstallationViewModel::saveTokenAndContinue()
     // A blank token would leave the gateway open to any local program.
     if (isBlank(m_gatewayAuthToken)) {
         failStep(QStringLiteral("install.progress.configSaveFailed"), text(QStringLiteral("install.config.tokenRequired")));
+        co_return;
+    }
+    if (!GatewayAuthTokenRule::isLongEnough(m_gatewayAuthToken)) {
+        failStep(QStringLiteral("install.progress.configSaveFailed"), text(QStringLiteral("install.config.tokenTooShort")));
         co_return;
     }
     const auto saved = GatewayConfigurationWriter::save(configurationPath(), m_gatewayAuthToken);

@@ -41,6 +41,8 @@ class InstallationViewModel : public QObject
     Q_PROPERTY(QString bundledNodeVersion READ bundledNodeVersion CONSTANT)
     Q_PROPERTY(QString gatewayAuthToken READ gatewayAuthToken WRITE setGatewayAuthToken NOTIFY gatewayAuthTokenChanged)
     Q_PROPERTY(bool canSaveConfiguration READ canSaveConfiguration NOTIFY canSaveConfigurationChanged)
+    // A token typed but shorter than the gateway takes; its message shows beside the field.
+    Q_PROPERTY(bool gatewayAuthTokenTooShort READ gatewayAuthTokenTooShort NOTIFY gatewayAuthTokenChanged)
     Q_PROPERTY(bool gatewayStarting READ gatewayStarting NOTIFY gatewayStateChanged)
     Q_PROPERTY(bool gatewayStarted READ gatewayStarted NOTIFY gatewayStateChanged)
     Q_PROPERTY(QString gatewayError READ gatewayErrorText NOTIFY gatewayStateChanged)
@@ -85,6 +87,7 @@ public:
     void setGatewayAuthToken(const QString &token);
     // A save is allowed with a token that is not blank while no step runs.
     bool canSaveConfiguration() const;
+    bool gatewayAuthTokenTooShort() const;
     bool gatewayStarting() const { return m_gatewayStarting; }
     bool gatewayStarted() const { return m_gatewayStarted; }
     std::optional<QString> gatewayError() const { return m_gatewayError; }

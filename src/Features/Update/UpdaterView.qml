@@ -13,6 +13,9 @@ Rectangle {
     required property UpdaterController controller
 
     readonly property int phase: controller.phase
+    // Only the notes and the install steps need a box of their own; the other
+    // phases take the height of what they say.
+    readonly property bool showsDetails: phase === UpdaterController.UpdateAvailable || phase === UpdaterController.Downloaded
 
     function megabytes(bytes: real): string {
         return (bytes / 1048576).toFixed(1)
@@ -20,9 +23,10 @@ Rectangle {
 
     color: AppAppearance.windowBackgroundColor
     implicitWidth: 480
-    implicitHeight: 360
+    implicitHeight: root.showsDetails ? 360 : content.implicitHeight + 2 * Units.spacingXL
 
     ColumnLayout {
+        id: content
         anchors.fill: parent
         anchors.margins: Units.spacingXL
         spacing: Units.spacingL
@@ -91,7 +95,7 @@ Rectangle {
         Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            visible: root.phase === UpdaterController.UpdateAvailable || root.phase === UpdaterController.Downloaded
+            visible: root.showsDetails
             radius: Units.radiusM
             color: AppAppearance.cardBackgroundColor
             border.color: AppAppearance.separatorColor
@@ -155,7 +159,7 @@ Rectangle {
 
         Item {
             Layout.fillHeight: true
-            visible: root.phase !== UpdaterController.UpdateAvailable && root.phase !== UpdaterController.Downloaded
+            visible: !root.showsDetails
         }
 
         RowLayout {

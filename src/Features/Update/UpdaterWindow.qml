@@ -10,14 +10,16 @@ Window {
 
     title: qsTr("Software Update")
     width: 480
-    height: 360
+    // As high as the phase on screen needs.
+    height: view.implicitHeight
     minimumWidth: 420
-    minimumHeight: 300
+    minimumHeight: Math.min(300, view.implicitHeight)
     color: AppAppearance.windowBackgroundColor
     visible: controller.windowVisible
     onClosing: controller.closeWindow()
 
     UpdaterView {
+        id: view
         anchors.fill: parent
         controller: root.controller
     }

@@ -7,10 +7,13 @@
 #include "Features/Cron/ViewModels/CronJobListModel.h"
 #include "Features/Cron/ViewModels/CronJobsViewModel.h"
 #include "KeyedListModelCheck.h"
+#include "Localization/I18n.h"
 
 #include <QAbstractItemModelTester>
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -360,6 +363,46 @@ private Q_SLOTS:
         QCOMPARE(jobs.jobList()->index(1).data(CronJobListModel::HasConversationRole).toBool(), false);
     }
 
+    // The row's tags name the agent and the chat, never the ids the core keeps.
+    void rowsNameAgentsAndChatsInWords_data()
+    {
+        QTest::addColumn<QString>("agentId");
+        QTest::addColumn<QString>("sessionTarget");
+        QTest::addColumn<QString>("agentText");
+        QTest::addColumn<QString>("targetText");
+        const QString kept = u"session:agent:writer:%1"_s.arg(uuidText);
+        const QString gone = u"session:agent:writer:%1"_s.arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
+        QTest::newRow("kept chat") << u"writer"_s << kept << u"Writer"_s << u"Scheduled: Digest"_s;
+        QTest::newRow("chat not kept") << u"writer"_s << gone << u"Writer"_s
+                                       << I18n::t(u"dashboard.cron.sheet.session.conversation"_s);
+        QTest::newRow("isolated") << u"writer"_s << u"isolated"_s << u"Writer"_s
+                                  << I18n::t(u"dashboard.cron.sheet.session.isolated"_s);
+        QTest::newRow("main session") << u"main"_s << u"main"_s << u"Main"_s
+                                      << I18n::t(u"dashboard.cron.sheet.session.main"_s);
+        QTest::newRow("unknown agent, core word") << u"ops"_s << u"later"_s << u"ops"_s << u"later"_s;
+        QTest::newRow("no agent, no target") << QString() << QString() << QString() << QString();
+    }
+
+    void rowsNameAgentsAndChatsInWords()
+    {
+        QFETCH(QString, agentId);
+        QFETCH(QString, sessionTarget);
+        QFETCH(QString, agentText);
+        QFETCH(QString, targetText);
+        CronJobsViewModel jobs;
+        const QHash<QString, QString> names{{u"writer"_s, u"Writer"_s}, {u"main"_s, u"Main"_s}};
+        jobs.jobList()->setLabels({[names](const QString &id) { return names.value(id); },
+                                   [](const QUuid &id) {
+                                       return id == QUuid::fromString(uuidText) ? u"Scheduled: Digest"_s : QString();
+                                   }});
+        QJsonObject job{{u"id"_s, u"j1"_s}, {u"agentId"_s, agentId}, {u"sessionTarget"_s, sessionTarget}};
+        jobs.beginLoad();
+        jobs.finishLoad(QString::fromUtf8(QJsonDocument(QJsonObject{{u"jobs"_s, QJsonArray{job}}}).toJson()));
+        const QModelIndex row = jobs.jobList()->index(0);
+        QCOMPARE(row.data(CronJobListModel::AgentNameRole).toString(), agentText);
+        QCOMPARE(row.data(CronJobListModel::SessionTargetTextRole).toString(), targetText);
+    }
+
     void draftOpensOnInitialValues()
     {
         AddCronJobDraft draft;
@@ -372,8 +415,12 @@ private Q_SLOTS:
         draft.setName(u"   "_s);
         QVERIFY(!draft.hasRequiredFields());
         draft.setSchedule(u"x"_s);
+        QVERIFY(!draft.hasRequiredFields()); // not an expression the core takes
+        QVERIFY(!draft.scheduleProblem().isEmpty());
+        draft.setSchedule(u"0 9 * * *"_s);
         QVERIFY(draft.hasRequiredFields()); // spaces count as a name
-        QCOMPARE(changes.count(), 2);
+        QVERIFY(draft.scheduleProblem().isEmpty());
+        QCOMPARE(changes.count(), 3);
         draft.setSessionTargetChoice(AddCronJobDraft::SessionTargetChoice::Isolated);
         draft.setTimezone(QString());
         draft.setIsPresented(false);

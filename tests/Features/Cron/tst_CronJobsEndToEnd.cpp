@@ -4,6 +4,7 @@
 #include "Features/Cron/ViewModels/AddCronJobDraft.h"
 #include "Features/Cron/ViewModels/CronJobsViewModel.h"
 #include "Features/Cron/ViewModels/CronPageViewModel.h"
+#include "Features/Sessions/State/SessionNavigationState.h"
 #include "ScriptedGateway.h"
 #include "StandInCli.h"
 
@@ -99,7 +100,9 @@ private Q_SLOTS:
         QVERIFY(DashboardHarness::onDisk(conversation->sessionId));
     }
 
-    void refusedAddShowsTheCoreOutputAndClosesTheSheet()
+    // A job the core refuses keeps the sheet open on what was typed, with the
+    // core's reason, and leaves no chat behind.
+    void refusedAddKeepsTheSheetWithTheCoreOutput()
     {
         DashboardHarness h;
         StandInCli cli(h.home);
@@ -110,14 +113,19 @@ private Q_SLOTS:
         page.presentAddCronJobSheet();
         QVERIFY(draft.isPresented());
         draft.setName(u"Broken"_s);
-        draft.setSchedule(u"0 9 * *"_s);
-        draft.setSessionTargetChoice(AddCronJobDraft::SessionTargetChoice::Main);
+        draft.setSchedule(u"0 9 * * *"_s);
+        draft.setTimezone(u"Mars/Olympus"_s);
+        QVERIFY(draft.hasRequiredFields());
 
         page.startAddCronJobFromDraft();
-        QTRY_VERIFY_WITH_TIMEOUT(!draft.isPresented(), 30000);
-        QVERIFY(h.vm().showError());
-        QVERIFY(h.vm().errorMessage().contains(u"invalid cron expression"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(!draft.submitError().isEmpty(), 30000);
+        QTRY_VERIFY(!h.vm().isPerformingAction());
+        QVERIFY(draft.isPresented());
+        QVERIFY2(draft.submitError().contains(u"unknown time zone"_s), qPrintable(draft.submitError()));
+        QCOMPARE(draft.schedule(), u"0 9 * * *"_s);
+        QVERIFY(!h.vm().showError());
         QCOMPARE(page.jobs()->jobCount(), 0);
+        QVERIFY(h.vm().sessionState()->sessionsByAgent().value(u"main"_s).isEmpty());
     }
 
     // Without any core the command never runs: a failure, not a success notice.

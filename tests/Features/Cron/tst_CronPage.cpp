@@ -1,3 +1,5 @@
+#include "Features/Cron/Models/CronConversationBinding.h"
+#include "Features/Cron/ViewModels/AddCronJobDraft.h"
 #include "Features/Cron/ViewModels/CronJobsViewModel.h"
 #include "Features/Cron/ViewModels/CronPageViewModel.h"
 
@@ -19,22 +21,24 @@ struct FakeHost
     QStringList commands;
     QList<bool> busyMarks;
     QStringList boundNames;
+    QStringList errors;
+    // What an add line answers; the list command always lists the jobs.
+    ShellResult addAnswer{u"{\"id\": \"new\"}"_s, 0, false};
 
     CronPageOperations operations()
     {
         CronPageOperations ops;
         ops.runCommand = [this](QString command, double) -> QCoro::Task<ShellResult> {
             commands.append(command);
-            co_return ShellResult{jobsOutput, 0, false};
+            co_return command.contains(u" cron add "_s) ? addAnswer : ShellResult{jobsOutput, 0, false};
         };
-        ops.bindConversation = [this](const QString &name, const QString &agentId) {
+        ops.saveConversation = [this](const QString &name, const QString &, const QUuid &) {
             boundNames.append(name);
-            return u"session:agent:%1:bound"_s.arg(agentId);
         };
         ops.openConversation = [](const CronJobInfo &) {};
         ops.loadAgents = [] { return QList<AgentOption>{}; };
         ops.setBusy = [this](bool busy) { busyMarks.append(busy); };
-        ops.showError = [](const QString &) {};
+        ops.showError = [this](const QString &error) { errors.append(error); };
         ops.showSuccess = [](const QString &) {};
         return ops;
     }
@@ -107,11 +111,65 @@ private Q_SLOTS:
         QFETCH(bool, bound);
         FakeHost host;
         CronPageViewModel page(host.operations());
-        QCoro::waitFor(page.addJob({u"Digest"_s, u"0 9 * * *"_s, QString(), QString(), target, QString()}));
+        QCOMPARE(QCoro::waitFor(page.addJob({u"Digest"_s, u"0 9 * * *"_s, QString(), QString(), target, QString()})),
+                 std::nullopt);
         QCOMPARE(host.boundNames.size(), bound ? 1 : 0);
-        const QString expectedTarget = bound ? u"session:agent:main:bound"_s : target;
-        QCOMPARE(host.commands.first(),
-                 CronJobCommands::addCommand({u"Digest"_s, u"0 9 * * *"_s, QString(), u"main"_s, expectedTarget, QString()}));
+        const QString sentTarget = host.commands.first().section(u"--session "_s, 1).section(u' ', 0, 0).remove(u'\'');
+        if (bound)
+            QVERIFY2(CronConversationBinding::parse(sentTarget), qPrintable(sentTarget));
+        else
+            QCOMPARE(sentTarget, target);
+    }
+
+    // The sheet's submission: a refused add keeps the sheet open on what was
+    // typed, with the reason, and leaves no chat behind; a taken one closes it.
+    void aFailedAddKeepsTheSheetAndSavesNoChat_data()
+    {
+        QTest::addColumn<QString>("schedule");
+        QTest::addColumn<ShellResult>("answer");
+        QTest::addColumn<bool>("ran");
+        QTest::addColumn<bool>("added");
+        const ShellResult taken{u"{\"id\": \"new\"}"_s, 0, false};
+        const ShellResult refused{u"Error: unknown time zone \"Mars/Base\""_s, 1, false};
+        QTest::newRow("taken") << u"0 9 * * 1-5"_s << taken << true << true;
+        QTest::newRow("core refuses") << u"0 9 * * *"_s << refused << true << false;
+        QTest::newRow("expression refused before running") << u"61 9 * *"_s << taken << false << false;
+    }
+
+    void aFailedAddKeepsTheSheetAndSavesNoChat()
+    {
+        QFETCH(QString, schedule);
+        QFETCH(ShellResult, answer);
+        QFETCH(bool, ran);
+        QFETCH(bool, added);
+        FakeHost host;
+        host.addAnswer = answer;
+        CronPageViewModel page(host.operations());
+        AddCronJobDraft &draft = *page.jobs()->addJobDraft();
+        page.presentAddCronJobSheet();
+        draft.setName(u"Digest"_s);
+        draft.setSchedule(schedule);
+        draft.setMessage(u"Sum up the news"_s);
+
+        page.startAddCronJobFromDraft();
+        if (added) {
+            QTRY_VERIFY(!draft.isPresented());
+            QCOMPARE(host.boundNames, QStringList{u"Digest"_s});
+            QVERIFY(draft.submitError().isEmpty());
+            return;
+        }
+        QTRY_VERIFY(!draft.submitError().isEmpty());
+        QVERIFY(draft.isPresented());
+        QCOMPARE(draft.schedule(), schedule);
+        QCOMPARE(draft.message(), u"Sum up the news"_s);
+        QVERIFY(host.boundNames.isEmpty());
+        QVERIFY(host.errors.isEmpty());
+        QCOMPARE(host.commands.isEmpty(), !ran);
+        if (ran)
+            QTRY_COMPARE(host.busyMarks, (QList<bool>{true, false}));
+        // The next change clears the reason.
+        draft.setName(u"Digest 2"_s);
+        QVERIFY(draft.submitError().isEmpty());
     }
 };
 

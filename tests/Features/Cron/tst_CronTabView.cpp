@@ -1,6 +1,8 @@
 #include "../Dashboard/DashboardHarness.h"
 
+#include "Features/Cron/ViewModels/AddCronJobDraft.h"
 #include "Features/Cron/ViewModels/CronJobsViewModel.h"
+#include "Features/Sessions/State/SessionNavigationState.h"
 #include "Features/Cron/ViewModels/CronPageViewModel.h"
 
 #include <QQmlComponent>
@@ -120,6 +122,47 @@ private Q_SLOTS:
         QCOMPARE(visible(u"nameField"_s).first()->property("text").toString(), QString());
         QVERIFY(!visible(u"addButton"_s).first()->isEnabled());
         QCOMPARE(visible(u"messagePlaceholder"_s).size(), 1);
+    }
+
+    // Typed as a person types: a refused expression keeps Add off with the
+    // reason beside the field; a failed add keeps the sheet, the text and no chat.
+    void addSheetChecksTheExpressionAndKeepsWhatWasTyped()
+    {
+        AddCronJobDraft &draft = *m_harness.pages->cronPage()->jobs()->addJobDraft();
+        QTRY_COMPARE(visible(u"nameField"_s).size(), 1);
+        type(u"nameField"_s, u"Digest"_s);
+        type(u"scheduleField"_s, u"61 9 * *"_s);
+        QCOMPARE(draft.schedule(), u"61 9 * *"_s);
+        QQuickItem *add = visible(u"addButton"_s).first();
+        QVERIFY(!add->isEnabled());
+        QTRY_COMPARE(visible(u"scheduleProblem"_s).size(), 1);
+        QCOMPARE(visible(u"scheduleProblem"_s).first()->property("text").toString(), draft.scheduleProblem());
+
+        QQuickItem *schedule = visible(u"scheduleField"_s).first();
+        schedule->setProperty("text", QString());
+        type(u"scheduleField"_s, u"0 9 * * 1-5"_s);
+        QTRY_VERIFY(visible(u"scheduleProblem"_s).isEmpty());
+        QTRY_VERIFY(add->isEnabled());
+
+        // No core in this home, so the add fails.
+        QMetaObject::invokeMethod(add, "clicked");
+        QTRY_VERIFY_WITH_TIMEOUT(!draft.submitError().isEmpty(), 30000);
+        QTRY_COMPARE(visible(u"submitError"_s).size(), 1);
+        QVERIFY(draft.isPresented());
+        QCOMPARE(visible(u"scheduleField"_s).first()->property("text").toString(), u"0 9 * * 1-5"_s);
+        QCOMPARE(visible(u"nameField"_s).first()->property("text").toString(), u"Digest"_s);
+        QVERIFY(m_harness.vm().sessionState()->sessionsByAgent().value(u"main"_s).isEmpty());
+        draft.setIsPresented(false);
+    }
+
+private:
+    void type(const QString &field, const QString &text)
+    {
+        QQuickItem *item = visible(field).first();
+        item->forceActiveFocus();
+        QTRY_VERIFY(item->hasActiveFocus());
+        for (const QChar character : text)
+            QTest::keyClick(&m_window, character.toLatin1());
     }
 };
 

@@ -206,6 +206,9 @@ private slots:
         home.writeFile("ws/AGENTS.md", "## When to Use\nLong texts\n## Other\n");
         QCOMPARE(DashboardViewModel::extractAgentDescription(workspace, "# Id\n---\n_Fill this in"),
                  QStringLiteral("A careful editor. | When: Long texts"));
+        // The placeholder a new agent's IDENTITY.md starts with.
+        QCOMPARE(DashboardViewModel::extractAgentDescription(workspace, "# Id\n---\n\n_Describe this agent's identity here._"),
+                 QStringLiteral("A careful editor. | When: Long texts"));
         QCOMPARE(DashboardViewModel::extractAgentDescription(workspace, "# Id\n---\nWrites well."),
                  QStringLiteral("Writes well. | A careful editor. | When: Long texts"));
 

@@ -164,6 +164,21 @@ private Q_SLOTS:
         QCOMPARE(token->property("text").toString(), QStringLiteral("secret-token"));
     }
 
+    // A token shorter than the gateway takes is named under the token row.
+    void shortTokenIsNamedUnderItsRow()
+    {
+        Shell shell;
+        shell.build();
+        QVERIFY(shell.enter(SettingsPageSection::Gateway));
+        shell.harness.form().setEditedAuthToken(QStringLiteral("short"));
+        QQuickItem *message = nullptr;
+        QTRY_VERIFY((message = shell.find("tokenTooShort")));
+        QTRY_VERIFY(message->isVisible());
+        QVERIFY(!message->property("text").toString().isEmpty());
+        shell.harness.form().setEditedAuthToken(QStringLiteral("a-token-long-enough"));
+        QTRY_VERIFY(!message->isVisible());
+    }
+
     void backButtonAndRowsReportToTheHost()
     {
         Shell shell;

@@ -75,6 +75,29 @@ private Q_SLOTS:
         QVERIFY(!assistant.isLoading());
     }
 
+    // A running gateway without the dashboard's state to send still answers,
+    // from the table, and the window says where answers come from.
+    void aQuestionIsNeverLeftUnanswered()
+    {
+        bool running = true;
+        HelpAssistantOperations operations;
+        operations.isServiceRunning = [&running] { return running; };
+        operations.appContext = [] { return std::optional<HelpAppContext>(); };
+        operations.runCommand = [](QString, double) -> QCoro::Task<ShellResult> { co_return ShellResult{}; };
+        HelpAssistantViewModel assistant(std::move(operations));
+        QSignalSpy source(&assistant, &HelpAssistantViewModel::answersFromAgentChanged);
+        assistant.sendQuestion(u"How do I change the port?"_s);
+        QVERIFY(assistant.answersFromAgent());
+        QCOMPARE(assistant.messages().size(), 2);
+        QCOMPARE(assistant.messages().at(1).role, HelpMessage::HelpRole::Assistant);
+        QVERIFY(!assistant.isLoading());
+
+        running = false;
+        assistant.refreshAnswerSource();
+        QVERIFY(!assistant.answersFromAgent());
+        QCOMPARE(source.count(), 2);
+    }
+
     void aBlankQuestionChangesNothing()
     {
         HelpAssistantViewModel assistant({.isServiceRunning = [] { return false; }});

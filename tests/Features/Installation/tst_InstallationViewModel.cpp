@@ -243,30 +243,36 @@ private Q_SLOTS:
     {
         Wizard w;
         w.state.goToStep(InstallationStep::Configuration);
-        w.viewModel.setGatewayAuthToken("secret-token");
+        w.viewModel.setGatewayAuthToken("secret-token-of-16");
         QVERIFY(w.viewModel.canSaveConfiguration());
         QCoro::waitFor(w.viewModel.saveTokenAndContinue());
         QCOMPARE(w.state.currentStep(), InstallationStep::Complete);
         QVERIFY(w.state.configurationComplete());
         QVERIFY(!w.state.isInstalling());
-        QVERIFY(w.home.readFile(".orvane/orvane.json").contains("\"token\": \"secret-token\""));
-        QCOMPARE(w.viewModel.gatewayAuthToken(), QString("secret-token"));
+        QVERIFY(w.home.readFile(".orvane/orvane.json").contains("\"token\": \"secret-token-of-16\""));
+        QCOMPARE(w.viewModel.gatewayAuthToken(), QString("secret-token-of-16"));
     }
 
-    void blankTokenIsRefusedByTheSave_data()
+    void blankOrShortTokenIsRefusedByTheSave_data()
     {
         QTest::addColumn<QString>("token");
-        QTest::newRow("empty") << "";
-        QTest::newRow("blanks") << "   \t";
+        QTest::addColumn<bool>("tooShort");
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("blanks") << "   \t" << false;
+        QTest::newRow("five characters") << "short" << true;
+        QTest::newRow("fifteen") << "abcdefghijklmno" << true;
+        QTest::newRow("fourteen padded with blanks") << "  abcdefghijklmn  " << true;
     }
 
-    void blankTokenIsRefusedByTheSave()
+    void blankOrShortTokenIsRefusedByTheSave()
     {
         QFETCH(QString, token);
+        QFETCH(bool, tooShort);
         Wizard w;
         w.state.goToStep(InstallationStep::Configuration);
         w.viewModel.setGatewayAuthToken(token);
         QVERIFY(!w.viewModel.canSaveConfiguration());
+        QCOMPARE(w.viewModel.gatewayAuthTokenTooShort(), tooShort);
         QCoro::waitFor(w.viewModel.saveTokenAndContinue());
         QCOMPARE(w.state.currentStep(), InstallationStep::Configuration);
         QVERIFY(w.state.errorMessage().has_value());
@@ -283,7 +289,7 @@ private Q_SLOTS:
         if (QFileInfo(w.home.filePath(".orvane")).isWritable() && QFile(w.home.filePath(".orvane/probe")).open(QIODevice::WriteOnly))
             QSKIP("this user writes into read-only folders");
         w.state.goToStep(InstallationStep::Configuration);
-        w.viewModel.setGatewayAuthToken("t");
+        w.viewModel.setGatewayAuthToken("sixteen-chars-ok");
         QCoro::waitFor(w.viewModel.saveTokenAndContinue());
         QFile::setPermissions(w.home.filePath(".orvane"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QCOMPARE(w.state.currentStep(), InstallationStep::Configuration);

@@ -6,7 +6,7 @@ import Zorvath.DesignSystem
 import Zorvath.Features.Agents
 
 // One division of the overview: its title row and a grid of cards, as many
-// columns of 180 to 220 points as the width allows.
+// leading-aligned columns of 240 to 280 points as the width allows.
 Column {
     id: root
 
@@ -16,8 +16,10 @@ Column {
     required property string emoji
     required property int agentCount
 
-    readonly property int columnCount: Math.max(1, Math.floor((width + Units.spacingM) / (180 + Units.spacingM)))
-    readonly property real cellWidth: Math.min(220, (width - (columnCount - 1) * Units.spacingM) / columnCount)
+    // Cards wide enough for an agent's whole name, as many to a row as fit.
+    readonly property int minimumCellWidth: 240
+    readonly property int columnCount: Math.max(1, Math.floor((width + Units.spacingM) / (minimumCellWidth + Units.spacingM)))
+    readonly property real cellWidth: Math.min(280, (width - (columnCount - 1) * Units.spacingM) / columnCount)
 
     spacing: 10
 
@@ -44,7 +46,6 @@ Column {
     }
 
     Grid {
-        anchors.horizontalCenter: parent.horizontalCenter
         columns: root.columnCount
         columnSpacing: Units.spacingM
         rowSpacing: Units.spacingM

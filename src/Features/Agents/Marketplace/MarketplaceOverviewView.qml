@@ -19,7 +19,7 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.topMargin: 34
         anchors.bottomMargin: 44
-        width: Math.min(root.width - 2 * Units.spacingXL, 760)
+        width: Math.min(root.width - 2 * Units.spacingXL, 1100)
         spacing: Units.spacingL
 
         UnifiedSearchField {

@@ -20,9 +20,16 @@ Popup {
     signal created(string shownName)
     signal createdWithId(string agentId)
 
-    readonly property var divisions: ["Custom", "Academic", "Design", "Engineering", "Game Development",
+    // The division names IDENTITY.md keeps, each shown in the app's language.
+    readonly property list<string> divisionNames: ["Custom", "Academic", "Design", "Engineering", "Game Development",
         "Marketing", "Paid Media", "Product", "Project Management", "Sales", "Spatial Computing", "Specialized",
         "Support", "Testing"]
+    readonly property var divisions: {
+        const choices = []
+        for (const division of root.divisionNames)
+            choices.push({ value: division, title: I18n.t("subAgents.division." + division) })
+        return choices
+    }
 
     objectName: "createAgentSheet"
     parent: T.Overlay.overlay
@@ -170,6 +177,8 @@ Popup {
                     objectName: "divisionPicker"
                     Layout.fillWidth: true
                     model: root.divisions
+                    textRole: "title"
+                    valueRole: "value"
                     font.pixelSize: Units.fontBody
                 }
             }
@@ -199,7 +208,7 @@ Popup {
                 onClicked: {
                     root.errorText = ""
                     root.page.createAgent(idField.text, nameField.text, modelPicker.currentValue ?? "",
-                                          divisionPicker.currentText)
+                                          divisionPicker.currentValue)
                 }
             }
         }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Zorvath.DesignSystem
 import Zorvath.Localization
@@ -31,22 +30,12 @@ BudgetSheet {
         color: AppAppearance.secondaryLabelColor
         font.pixelSize: Units.fontCaption
     }
-    RowLayout {
-        spacing: Units.spacingL
-        RadioButton {
-            objectName: "scopeGlobal"
-            text: qsTr("Global")
-            font.pixelSize: Units.fontBody
-            checked: sheet.form !== null && !sheet.form.perAgent
-            onToggled: sheet.form.perAgent = false
-        }
-        RadioButton {
-            objectName: "scopeAgent"
-            text: qsTr("Per Agent")
-            font.pixelSize: Units.fontBody
-            checked: sheet.form !== null && sheet.form.perAgent
-            onToggled: sheet.form.perAgent = true
-        }
+    SegmentedPicker {
+        objectName: "scopePicker"
+        segmentNamePrefix: "scope_"
+        titles: [qsTr("Global"), qsTr("Per Agent")]
+        currentIndex: sheet.form !== null && sheet.form.perAgent ? 1 : 0
+        onPicked: index => sheet.form.perAgent = index === 1
     }
     ColumnLayout {
         visible: sheet.form !== null && sheet.form.perAgent
@@ -57,10 +46,9 @@ BudgetSheet {
             color: AppAppearance.secondaryLabelColor
             font.pixelSize: Units.fontCaption
         }
-        ComboBox {
+        AppComboBox {
             objectName: "agentPicker"
             Layout.fillWidth: true
-            font.pixelSize: Units.fontBody
             model: sheet.form ? sheet.form.agentNames : []
             currentIndex: sheet.form ? sheet.form.agentIndex : -1
             onActivated: index => sheet.form.agentIndex = index

@@ -53,7 +53,9 @@ Rectangle {
         }
         Text {
             Layout.fillWidth: true
-            text: row.label
+            // The global rule keeps the label the budget file was made with;
+            // its default reads in the app's language.
+            text: row.isGlobal && row.label === "Global" ? qsTr("Global") : row.label
             color: AppAppearance.labelColor
             font.family: "monospace"
             font.pixelSize: Units.fontBody

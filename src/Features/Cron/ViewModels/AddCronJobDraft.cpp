@@ -1,5 +1,6 @@
 #include "Features/Cron/ViewModels/AddCronJobDraft.h"
 
+#include "Features/Cron/Models/CronExpression.h"
 #include "Features/Cron/ViewModels/CronAgentChoiceListModel.h"
 
 AddCronJobDraft::AddCronJobDraft(QObject *parent)
@@ -14,6 +15,7 @@ void AddCronJobDraft::assign(T &field, const T &value)
     if (field == value)
         return;
     field = value;
+    setSubmitError({});
     Q_EMIT changed();
 }
 
@@ -75,10 +77,27 @@ void AddCronJobDraft::present(const QList<AgentOption> &agents)
     setSelectedAgentId(initial.m_selectedAgentId);
     setMessage(initial.m_message);
     setSessionTargetChoice(initial.m_sessionTargetChoice);
+    setSubmitError({});
     setIsPresented(true);
 }
 
 bool AddCronJobDraft::hasRequiredFields() const
 {
-    return !m_name.isEmpty() && !m_schedule.isEmpty();
+    return !m_name.isEmpty() && !m_schedule.isEmpty() && CronExpression::check(m_schedule).has_value();
+}
+
+QString AddCronJobDraft::scheduleProblem() const
+{
+    if (m_schedule.isEmpty())
+        return {};
+    const auto checked = CronExpression::check(m_schedule);
+    return checked ? QString() : checked.error().localizedDescription();
+}
+
+void AddCronJobDraft::setSubmitError(const QString &error)
+{
+    if (m_submitError == error)
+        return;
+    m_submitError = error;
+    Q_EMIT submitErrorChanged();
 }

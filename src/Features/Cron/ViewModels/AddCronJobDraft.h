@@ -26,6 +26,11 @@ class AddCronJobDraft : public QObject
     Q_PROPERTY(QString selectedAgentId READ selectedAgentId WRITE setSelectedAgentId NOTIFY changed)
     Q_PROPERTY(QString message READ message WRITE setMessage NOTIFY changed)
     Q_PROPERTY(bool hasRequiredFields READ hasRequiredFields NOTIFY changed)
+    // Why the core would refuse the expression as typed; empty while it is
+    // empty or fine.
+    Q_PROPERTY(QString scheduleProblem READ scheduleProblem NOTIFY changed)
+    // Why the last add failed; cleared by the next change of a field.
+    Q_PROPERTY(QString submitError READ submitError NOTIFY submitErrorChanged)
     Q_PROPERTY(SessionTargetChoice sessionTargetChoice READ sessionTargetChoice WRITE setSessionTargetChoice
                    NOTIFY changed)
 
@@ -56,12 +61,17 @@ public:
 
     // Opens the sheet on the initial values, offering these agents.
     void present(const QList<AgentOption> &agents);
-    // Name and expression given; spaces count. Add also waits for no other operation.
+    // A name (spaces count) and an expression the core accepts. Add also
+    // waits for no other operation.
     bool hasRequiredFields() const;
+    QString scheduleProblem() const;
+    QString submitError() const { return m_submitError; }
+    void setSubmitError(const QString &error);
 
 Q_SIGNALS:
     void isPresentedChanged();
     void changed();
+    void submitErrorChanged();
 
 private:
     template <typename T>
@@ -75,4 +85,5 @@ private:
     QString m_selectedAgentId = QStringLiteral("main");
     QString m_message;
     SessionTargetChoice m_sessionTargetChoice = SessionTargetChoice::Conversation;
+    QString m_submitError;
 };

@@ -27,6 +27,8 @@ QVariant CronJobListModel::data(const QModelIndex &index, int role) const
     case LastRunRole: return job.lastRun;
     case StatusColorRole: return static_cast<int>(CronJobStatusColors::of(job));
     case HasConversationRole: return CronConversationBinding::parse(job.sessionTarget).has_value();
+    case AgentNameRole: return m_labels.agentText(job);
+    case SessionTargetTextRole: return m_labels.targetText(job);
     default: return {};
     }
 }
@@ -46,6 +48,8 @@ QHash<int, QByteArray> CronJobListModel::roleNames() const
         {LastRunRole, "lastRun"},
         {StatusColorRole, "statusColor"},
         {HasConversationRole, "hasConversation"},
+        {AgentNameRole, "agentName"},
+        {SessionTargetTextRole, "sessionTargetText"},
     };
 }
 

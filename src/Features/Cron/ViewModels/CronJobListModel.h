@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Features/Cron/Models/CronJobInfo.h"
+#include "Features/Cron/ViewModels/CronJobLabels.h"
 
 #include <QAbstractListModel>
 #include <QList>
@@ -27,6 +28,8 @@ public:
         LastRunRole,
         StatusColorRole,
         HasConversationRole,
+        AgentNameRole,
+        SessionTargetTextRole,
     };
 
     using QAbstractListModel::QAbstractListModel;
@@ -39,9 +42,12 @@ public:
     // Rows follow the core's job id; a load gives every job a new row id, so
     // each kept row reports a change.
     void setJobs(const QList<CronJobInfo> &jobs);
+    // How rows name agents and chats; set once by the page.
+    void setLabels(CronJobLabels labels) { m_labels = std::move(labels); }
 
 private:
     friend class KeyedRowsUpdate;
 
     QList<CronJobInfo> m_jobs;
+    CronJobLabels m_labels;
 };

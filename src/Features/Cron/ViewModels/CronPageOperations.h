@@ -7,6 +7,7 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
+#include <QUuid>
 
 #include <functional>
 
@@ -17,8 +18,12 @@ struct CronPageOperations
 {
     // Runs a core command line; an empty result when no service is there.
     std::function<QCoro::Task<ShellResult>(QString command, double timeoutSeconds)> runCommand;
-    // Saves a chat of the app's own for a new job; the session target that names it.
-    std::function<QString(const QString &name, const QString &agentId)> bindConversation;
+    // Saves the chat of the app's own that a new job sends its runs into.
+    std::function<void(const QString &name, const QString &agentId, const QUuid &sessionId)> saveConversation;
+    // What a person reads for a job's agent and its chat: the agent's name,
+    // the chat's title (empty when no such chat is kept).
+    std::function<QString(const QString &agentId)> agentName;
+    std::function<QString(const QUuid &sessionId)> conversationTitle;
     // Shows the job's own chat.
     std::function<void(const CronJobInfo &job)> openConversation;
     // The agents a job may run as, freshly loaded.

@@ -1,6 +1,9 @@
 #include "Features/Cron/ViewModels/CronPageViewModel.h"
 
+#include "Features/Cron/Models/CronConversationBinding.h"
+#include "Features/Cron/Models/CronExpression.h"
 #include "Features/Cron/ViewModels/AddCronJobDraft.h"
+#include "Features/Cron/ViewModels/CronJobListModel.h"
 #include "Features/Cron/ViewModels/CronJobsViewModel.h"
 #include "Localization/I18n.h"
 
@@ -18,6 +21,7 @@ CronPageViewModel::CronPageViewModel(CronPageOperations operations, QObject *par
     , m_operations(std::move(operations))
     , m_jobs(new CronJobsViewModel(this))
 {
+    m_jobs->jobList()->setLabels({m_operations.agentName, m_operations.conversationTitle});
 }
 
 void CronPageViewModel::setPerformingAction(bool performing)
@@ -40,28 +44,38 @@ QCoro::Task<> CronPageViewModel::loadJobs()
     m_jobs->finishLoad(result.output);
 }
 
-QCoro::Task<> CronPageViewModel::addJob(CronJobCommands::NewJob job)
+QCoro::Task<std::optional<QString>> CronPageViewModel::addJob(CronJobCommands::NewJob job)
 {
     QPointer<CronPageViewModel> self(this);
+    if (const auto checked = CronExpression::check(job.schedule); !checked)
+        co_return checked.error().localizedDescription();
     m_operations.setBusy(true);
     if (job.agentId.isEmpty())
         job.agentId = mainAgentId;
-    if (job.sessionTarget.isEmpty() || job.sessionTarget == conversationTarget)
-        job.sessionTarget = m_operations.bindConversation(job.name, job.agentId);
+    std::optional<QUuid> conversation;
+    if (job.sessionTarget.isEmpty() || job.sessionTarget == conversationTarget) {
+        conversation = QUuid::createUuid();
+        job.sessionTarget = CronConversationBinding::dedicatedTarget(job.agentId, *conversation);
+    }
     auto run = m_operations.runCommand(CronJobCommands::addCommand(job), CronJobCommands::changeTimeoutSeconds);
     const ShellResult result = co_await std::move(run);
     if (!self)
-        co_return;
-    if (CronJobCommands::addFailed(result.output, result.succeeded()))
-        m_operations.showError(I18n::format(QStringLiteral("dashboard.cron.toast.addFailed"), std::nullopt,
-                                            {result.output.value_or(QString())}));
-    else
+        co_return std::nullopt;
+    std::optional<QString> failure;
+    if (CronJobCommands::addFailed(result.output, result.succeeded())) {
+        failure = I18n::format(QStringLiteral("dashboard.cron.toast.addFailed"), std::nullopt,
+                               {result.output.value_or(QString()).trimmed()});
+    } else {
+        if (conversation)
+            m_operations.saveConversation(job.name, job.agentId, *conversation);
         m_operations.showSuccess(I18n::format(QStringLiteral("dashboard.cron.toast.created"), std::nullopt, {job.name}));
+    }
     auto reload = loadJobs();
     co_await std::move(reload);
     if (!self)
-        co_return;
+        co_return failure;
     m_operations.setBusy(false);
+    co_return failure;
 }
 
 QCoro::Task<> CronPageViewModel::changeJob(CronJobCommands::Change change, CronJobInfo job)
@@ -105,9 +119,13 @@ QCoro::Task<> CronPageViewModel::submitDraft()
     QPointer<AddCronJobDraft> draft(m_jobs->addJobDraft());
     auto add = addJob({draft->name(), draft->schedule(), draft->timezone(), draft->selectedAgentId(),
                        draft->sessionTarget(), draft->message()});
-    co_await std::move(add);
-    // The sheet closes whatever the outcome.
-    if (draft)
+    const std::optional<QString> failure = co_await std::move(add);
+    if (!draft)
+        co_return;
+    // A failed add keeps what was typed, with the reason, for another try.
+    if (failure)
+        draft->setSubmitError(*failure);
+    else
         draft->setIsPresented(false);
 }
 

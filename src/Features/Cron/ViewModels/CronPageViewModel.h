@@ -4,6 +4,9 @@
 #include "Features/Cron/ViewModels/CronPageOperations.h"
 
 #include <QObject>
+#include <QString>
+
+#include <optional>
 #include <QtQml/qqmlregistration.h>
 
 class CronJobsViewModel;
@@ -29,8 +32,9 @@ public:
 
     QCoro::Task<> loadJobs();
     // An empty agent runs as the main agent; an empty or "conversation"
-    // target gets the job a chat of its own.
-    QCoro::Task<> addJob(CronJobCommands::NewJob job);
+    // target gets the job a chat of its own, saved only once the core took
+    // the job. Gives the failure told, or nothing on success.
+    QCoro::Task<std::optional<QString>> addJob(CronJobCommands::NewJob job);
     QCoro::Task<> changeJob(CronJobCommands::Change change, CronJobInfo job);
 
     // What the page starts; rows are named by their `jobId`.

@@ -7,8 +7,9 @@ import Zorvath.Features.Cron
 import Zorvath.Localization
 
 // The sheet that creates a scheduled job. Its fields live in the draft, which
-// each opening resets; Add hands them on unchanged and the sheet closes once
-// the add has finished, whatever its outcome.
+// each opening resets. Add waits for an expression the core accepts; the
+// sheet closes once the job was added and stays open, with the reason and
+// everything typed, when the add failed.
 Popup {
     id: sheet
 
@@ -108,9 +109,14 @@ Popup {
                         objectName: "scheduleField"
                         Layout.fillWidth: true
                         font.family: "monospace"
+                        invalid: sheet.draft.scheduleProblem.length > 0
                         placeholderText: I18n.t("dashboard.cron.sheet.expressionPlaceholder")
                         text: sheet.draft.schedule
                         onTextEdited: sheet.draft.schedule = text
+                    }
+                    ErrorLine {
+                        objectName: "scheduleProblem"
+                        text: sheet.draft.scheduleProblem
                     }
                     HelpLine { text: I18n.t("dashboard.cron.sheet.expressionHelp") }
                 }
@@ -126,7 +132,7 @@ Popup {
                 }
                 Group {
                     label: I18n.t("dashboard.cron.sheet.agent")
-                    ComboBox {
+                    AppComboBox {
                         objectName: "agentPicker"
                         Layout.fillWidth: true
                         model: sheet.draft.agentChoices
@@ -203,7 +209,12 @@ Popup {
             id: footer
             Layout.fillWidth: true
             Layout.margins: Units.spacingL
-            Item { Layout.fillWidth: true }
+            spacing: Units.spacingM
+            ErrorLine {
+                objectName: "submitError"
+                text: sheet.draft.submitError
+            }
+            Item { Layout.fillWidth: true; visible: sheet.draft.submitError.length === 0 }
             SettingsButton {
                 objectName: "addButton"
                 prominent: true
@@ -227,6 +238,14 @@ Popup {
         wrapMode: Text.Wrap
     }
 
+    component ErrorLine: Text {
+        Layout.fillWidth: true
+        visible: text.length > 0
+        color: AppAppearance.dangerColor
+        font.pixelSize: Units.fontCaption
+        wrapMode: Text.Wrap
+    }
+
     component Group: ColumnLayout {
         id: group
         required property string label
@@ -242,6 +261,7 @@ Popup {
 
     component SheetTextField: TextField {
         id: field
+        property bool invalid: false
         color: AppAppearance.labelColor
         placeholderTextColor: AppAppearance.tertiaryLabelColor
         font.pixelSize: Units.fontBody
@@ -250,7 +270,8 @@ Popup {
             radius: Units.radiusM - 2
             color: AppAppearance.controlBackgroundColor
             border.width: 1
-            border.color: field.activeFocus ? AppAppearance.accentColor : AppAppearance.separatorColor
+            border.color: field.invalid ? AppAppearance.dangerColor
+                        : field.activeFocus ? AppAppearance.accentColor : AppAppearance.separatorColor
         }
     }
 

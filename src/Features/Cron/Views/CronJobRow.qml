@@ -16,8 +16,9 @@ Item {
     required property string name
     required property string schedule
     required property string timezone
-    required property string agentId
-    required property string sessionTarget
+    // The agent's name and the session target in words, as the list names them.
+    required property string agentName
+    required property string sessionTargetText
     required property string message
     required property bool isEnabled
     required property string nextRun
@@ -95,15 +96,17 @@ Item {
             Flow {
                 Layout.fillWidth: true
                 spacing: Units.spacingS
-                visible: root.agentId.length > 0 || root.sessionTarget.length > 0 || root.timezone.length > 0
+                visible: root.agentName.length > 0 || root.sessionTargetText.length > 0 || root.timezone.length > 0
                 StatusTag {
-                    visible: root.agentId.length > 0
-                    text: I18n.format("dashboard.cron.agentTag", undefined, [root.agentId])
+                    objectName: "agentTag"
+                    visible: root.agentName.length > 0
+                    text: I18n.format("dashboard.cron.agentTag", undefined, [root.agentName])
                     tint: AppAppearance.infoColor
                 }
                 StatusTag {
-                    visible: root.sessionTarget.length > 0
-                    text: root.sessionTarget
+                    objectName: "sessionTargetTag"
+                    visible: root.sessionTargetText.length > 0
+                    text: root.sessionTargetText
                     tint: AppAppearance.purpleColor
                 }
                 StatusTag {

@@ -132,8 +132,8 @@ Rectangle {
                                 required property string name
                                 required property string schedule
                                 required property string timezone
-                                required property string agentId
-                                required property string sessionTarget
+                                required property string agentName
+                                required property string sessionTargetText
                                 required property string message
                                 required property bool isEnabled
                                 required property string nextRun
@@ -148,8 +148,8 @@ Rectangle {
                                     name: entry.name
                                     schedule: entry.schedule
                                     timezone: entry.timezone
-                                    agentId: entry.agentId
-                                    sessionTarget: entry.sessionTarget
+                                    agentName: entry.agentName
+                                    sessionTargetText: entry.sessionTargetText
                                     message: entry.message
                                     isEnabled: entry.isEnabled
                                     nextRun: entry.nextRun

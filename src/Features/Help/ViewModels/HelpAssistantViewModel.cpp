@@ -2,6 +2,7 @@
 
 #include "Core/Command/AgentTurn.h"
 #include "Features/Help/Services/HelpFAQMatcher.h"
+#include "Localization/I18n.h"
 #include "Platform/TerminalEscapes.h"
 #include "Platform/TextBoundaries.h"
 
@@ -68,10 +69,20 @@ void HelpAssistantViewModel::sendQuestion(const QString &text)
         return;
     append(HelpMessage::HelpRole::User, question);
     setInputText({});
-    if (m_operations.isServiceRunning && m_operations.isServiceRunning())
+    refreshAnswerSource();
+    if (m_answersFromAgent)
         sendToAI(question);
     else
         answerFromFAQ(question);
+}
+
+void HelpAssistantViewModel::refreshAnswerSource()
+{
+    const bool fromAgent = m_operations.isServiceRunning && m_operations.isServiceRunning();
+    if (fromAgent == m_answersFromAgent)
+        return;
+    m_answersFromAgent = fromAgent;
+    Q_EMIT answersFromAgentChanged();
 }
 
 void HelpAssistantViewModel::clearMessages()
@@ -97,8 +108,11 @@ QCoro::Task<> HelpAssistantViewModel::sendToAI(QString question)
 {
     QPointer<HelpAssistantViewModel> self(this);
     const std::optional<HelpAppContext> context = m_operations.appContext ? m_operations.appContext() : std::nullopt;
-    if (!context || !m_operations.runCommand)
+    // Without the app's state there is no agent to ask; the table still answers.
+    if (!context || !m_operations.runCommand) {
+        answerFromFAQ(question);
         co_return;
+    }
     setPendingRequests(m_pendingRequests + 1);
     if (m_operations.ensureHelpAgent)
         m_operations.ensureHelpAgent();
@@ -116,7 +130,7 @@ QCoro::Task<> HelpAssistantViewModel::sendToAI(QString question)
     const std::optional<QString> output = co_await std::move(turn);
     if (!self)
         co_return;
-    append(HelpMessage::HelpRole::Assistant, filterOutput(output).value_or(noResponseText));
+    append(HelpMessage::HelpRole::Assistant, filterOutput(output).value_or(I18n::t(u"help.answer.noResponse"_s)));
     setPendingRequests(m_pendingRequests - 1);
 }
 

@@ -20,10 +20,11 @@ class HelpAssistantViewModel : public QObject
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(QString inputText READ inputText WRITE setInputText NOTIFY inputTextChanged)
     Q_PROPERTY(HelpMessageListModel *messageModel READ messageModel CONSTANT)
+    // Whether questions go to the help agent (the gateway ran when last looked at).
+    Q_PROPERTY(bool answersFromAgent READ answersFromAgent NOTIFY answersFromAgentChanged)
 
 public:
     static constexpr double agentTimeoutSeconds = 120;
-    static inline const QString noResponseText = QStringLiteral("Sorry, I could not get a response. Please try again.");
 
     explicit HelpAssistantViewModel(HelpAssistantOperations operations, QObject *parent = nullptr);
 
@@ -32,6 +33,9 @@ public:
     bool isLoading() const { return m_pendingRequests > 0; }
     QString inputText() const { return m_inputText; }
     void setInputText(const QString &text);
+    bool answersFromAgent() const { return m_answersFromAgent; }
+    // Looks again whether the gateway runs.
+    void refreshAnswerSource();
 
     Q_INVOKABLE void sendQuestion(const QString &text);
     Q_INVOKABLE void clearMessages();
@@ -46,6 +50,7 @@ public:
 Q_SIGNALS:
     void isLoadingChanged();
     void inputTextChanged();
+    void answersFromAgentChanged();
 
 private:
     void append(HelpMessage::HelpRole role, const QString &content);
@@ -58,4 +63,5 @@ private:
     QString m_inputText;
     // Overlapping questions each hold the loading state until answered.
     int m_pendingRequests = 0;
+    bool m_answersFromAgent = false;
 };

@@ -15,6 +15,7 @@ void HelpAssistantWindowController::showWindow()
         m_quickQuestionKeys = keys;
         Q_EMIT quickQuestionKeysChanged();
     }
+    m_assistant->refreshAnswerSource();
     if (m_isWindowShown)
         Q_EMIT raiseRequested();
     setWindowShown(true);

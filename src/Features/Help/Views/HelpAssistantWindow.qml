@@ -70,6 +70,13 @@ Window {
                 enabled: messages.count > 0
                 onClicked: root.assistant.clearMessages()
             }
+            // The window can be closed from its own frame, wherever the desktop puts its title bar.
+            TitleBarIconButton {
+                objectName: "helpCloseButton"
+                symbol: "xmark"
+                tooltip: I18n.t("help.window.close")
+                onClicked: root.controller.closeWindow()
+            }
         }
 
         Rectangle {
@@ -83,6 +90,7 @@ Window {
             objectName: "helpMessageList"
             Layout.fillWidth: true
             Layout.fillHeight: true
+            visible: messages.count > 0
             clip: true
             spacing: Units.spacingS
             topMargin: Units.spacingM
@@ -125,19 +133,32 @@ Window {
                 }
             }
 
-            // Before the first question: what can be asked on the page the user came from.
+        }
+
+        // Before the first question: what can be asked on the page the user
+        // came from, scrolling when the window is short.
+        Flickable {
+            id: quickQuestions
+            objectName: "helpQuickQuestions"
+            visible: messages.count === 0
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            contentHeight: Math.max(height, intro.implicitHeight + Units.spacingXL * 2)
+            boundsBehavior: Flickable.StopAtBounds
+
             Column {
-                objectName: "helpQuickQuestions"
-                visible: messages.count === 0
-                anchors.centerIn: parent
-                width: parent.width - 2 * Units.spacingXL
+                id: intro
+                y: Math.max(Units.spacingXL, (quickQuestions.height - implicitHeight) / 2)
+                x: Units.spacingXL
+                width: quickQuestions.width - 2 * Units.spacingXL
                 spacing: Units.spacingS
 
                 Text {
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
-                    text: I18n.t("help.window.intro")
+                    text: root.assistant.answersFromAgent ? I18n.t("help.window.introAgent") : I18n.t("help.window.intro")
                     font.pixelSize: Units.fontBody
                     color: AppAppearance.secondaryLabelColor
                 }
@@ -146,6 +167,7 @@ Window {
                     delegate: SettingsButton {
                         required property string modelData
                         anchors.horizontalCenter: parent.horizontalCenter
+                        width: Math.min(implicitWidth, intro.width)
                         small: true
                         text: I18n.t(modelData)
                         onClicked: root.ask(text)

@@ -6,6 +6,7 @@
 #include "Features/Settings/ProviderConfiguration/GatewayPortText.h"
 #include "Localization/I18n.h"
 #include "Shared/Models/AppSettingsManager.h"
+#include "Shared/Models/GatewayAuthTokenRule.h"
 #include "Shared/Models/ProviderPresetManager.h"
 
 #include <QDebug>
@@ -58,6 +59,11 @@ void ProviderSettingsForm::setEditedAuthToken(const QString &value)
 {
     if (assignChanged(m_editedAuthToken, value))
         Q_EMIT editedFieldsChanged();
+}
+
+bool ProviderSettingsForm::editedAuthTokenTooShort() const
+{
+    return GatewayAuthTokenRule::isTooShort(m_editedAuthToken);
 }
 
 void ProviderSettingsForm::setEditedModelBaseUrl(const QString &value)

@@ -29,6 +29,8 @@ class ProviderSettingsForm : public QObject
     QML_UNCREATABLE("Owned by the app")
     Q_PROPERTY(QString editedPort READ editedPort WRITE setEditedPort NOTIFY editedFieldsChanged)
     Q_PROPERTY(QString editedAuthToken READ editedAuthToken WRITE setEditedAuthToken NOTIFY editedFieldsChanged)
+    // A token shorter than the gateway takes; the gateway form says so.
+    Q_PROPERTY(bool editedAuthTokenTooShort READ editedAuthTokenTooShort NOTIFY editedFieldsChanged)
     Q_PROPERTY(QString editedModelBaseUrl READ editedModelBaseUrl WRITE setEditedModelBaseUrl NOTIFY editedFieldsChanged)
     Q_PROPERTY(QString editedModelApiKey READ editedModelApiKey WRITE setEditedModelApiKey NOTIFY editedFieldsChanged)
     Q_PROPERTY(QString editedSelectedProviderKey READ editedSelectedProviderKey WRITE setEditedSelectedProviderKey
@@ -53,6 +55,7 @@ public:
     void setEditedPort(const QString &port);
     QString editedAuthToken() const { return m_editedAuthToken; }
     void setEditedAuthToken(const QString &token);
+    bool editedAuthTokenTooShort() const;
     QString editedModelBaseUrl() const { return m_editedModelBaseUrl; }
     void setEditedModelBaseUrl(const QString &baseUrl);
     QString editedModelApiKey() const { return m_editedModelApiKey; }

@@ -6,7 +6,8 @@ import Zorvath.Features.Settings
 import Zorvath.Localization
 
 // The gateway's port and token as the settings form holds them. Typing goes
-// straight into the form; nothing is checked before a save.
+// straight into the form; a token shorter than the gateway takes is named
+// under its row.
 Rectangle {
     id: root
 
@@ -88,6 +89,17 @@ Rectangle {
                 Layout.fillWidth: true
                 text: I18n.t("Authentication token for gateway access", "Authentication token for gateway access")
             }
+        }
+
+        Text {
+            objectName: "tokenTooShort"
+            visible: root.form.editedAuthTokenTooShort
+            Layout.fillWidth: true
+            Layout.leftMargin: 120 + Units.spacingS
+            text: I18n.t("install.config.tokenTooShort")
+            font.pixelSize: Units.fontCaption
+            color: AppAppearance.dangerColor
+            wrapMode: Text.Wrap
         }
     }
 

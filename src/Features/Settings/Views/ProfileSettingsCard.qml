@@ -37,14 +37,25 @@ SettingsCard {
             font.weight: Font.Medium
             color: AppAppearance.labelColor
         }
-        Text {
-            objectName: "planBadge"
+        // The plan as a tag in its colour, not a bracketed code.
+        Rectangle {
+            id: planTag
+            readonly property color tint: root.level === "max" ? AppAppearance.purpleColor
+                                        : root.level === "pro" ? AppAppearance.infoColor : AppAppearance.secondaryLabelColor
             visible: root.hasBadge
-            text: "[" + root.level.toUpperCase() + "]"
-            font.pixelSize: Units.fontCaption
-            font.bold: true
-            color: root.level === "max" ? AppAppearance.purpleColor : root.level === "pro" ? AppAppearance.infoColor
-                                                                           : AppAppearance.secondaryLabelColor
+            implicitWidth: planBadge.implicitWidth + 2 * Units.spacingS
+            implicitHeight: planBadge.implicitHeight + Units.spacingXXS * 2
+            radius: height / 2
+            color: Qt.alpha(planTag.tint, 0.15)
+            Text {
+                id: planBadge
+                objectName: "planBadge"
+                anchors.centerIn: parent
+                text: root.level.toUpperCase()
+                font.pixelSize: Units.fontCaption
+                font.bold: true
+                color: planTag.tint
+            }
         }
         Item { Layout.fillWidth: true }
     }
