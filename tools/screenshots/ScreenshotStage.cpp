@@ -292,6 +292,8 @@ void ScreenshotStage::restoreGatewayService()
     service->setShellRunner({});
     service->setGatewayProbe({});
     service->setPortProbe({});
+    service->setTokenCheck({});
+    service->setPortHolderLookup({});
     service->setClock({});
 }
 

@@ -126,6 +126,20 @@ QCoro::Task<> showRunningGateway(QPointer<OrvaneService> service)
     co_await service->fetchVersion();
 }
 
+// Something that answers like a gateway holds the port, refuses the app's
+// token, and runs as another user.
+QCoro::Task<> showForeignGateway(QPointer<OrvaneService> service)
+{
+    service->setPortProbe(portListens);
+    service->setShellRunner(runningGatewayShell);
+    service->setGatewayProbe(gatewayAnswers);
+    service->setTokenCheck([](int, QString) -> QCoro::Task<std::optional<bool>> { co_return false; });
+    service->setPortHolderLookup([](int) -> QCoro::Task<std::optional<PortHolder>> {
+        co_return PortHolder{1001, QStringLiteral("morgan"), std::nullopt};
+    });
+    co_await service->checkStatus();
+}
+
 } // namespace
 
 QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
@@ -157,7 +171,7 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     // page and the sidebar show the one state.
     StatusPageViewModel *page = stage.app()->services()->dashboardPages()->statusPage();
     QPointer<OrvaneService> service = dashboard->orvaneService();
-    auto running = showRunningGateway(service);
+    auto running = scene == Scene::ForeignGateway ? showForeignGateway(service) : showRunningGateway(service);
     co_await std::move(running);
     if (!dashboard || !service)
         co_return std::unexpected(QStringLiteral("the app went away while its gateway was set up"));

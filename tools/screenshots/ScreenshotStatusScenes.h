@@ -9,7 +9,7 @@
 // the logs page over a gateway log with every level.
 namespace ScreenshotStatusScenes {
 
-enum class Scene { Status, Logs };
+enum class Scene { Status, ForeignGateway, Logs };
 
 QCoro::Task<ScreenshotStage::Result> reach(ScreenshotStage &stage, Scene scene);
 

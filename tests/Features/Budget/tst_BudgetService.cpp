@@ -90,10 +90,7 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("content");
         QTest::newRow("malformed") << QByteArray("{not json");
         QTest::newRow("no notifyOnOver") << QByteArray(R"({"notifyOnWarn":true,"rules":[]})");
-        QTest::newRow("scope in other case") << QByteArray(validFile).replace("\"agent\"", "\"Agent\"");
-        QTest::newRow("fractional tokenLimit") << QByteArray(validFile).replace("500", "1.5");
-        QTest::newRow("label not a string") << QByteArray(validFile).replace("\"Writer\"", "7");
-        QTest::newRow("rule not an object") << QByteArray(R"({"notifyOnOver":true,"notifyOnWarn":true,"rules":[1]})");
+        QTest::newRow("rules not a list") << QByteArray(R"({"notifyOnOver":true,"notifyOnWarn":true,"rules":{}})");
     }
 
     // The configuration in memory stays; the file stays until the next save,
@@ -113,6 +110,40 @@ private Q_SLOTS:
                                        .entryList({QStringLiteral("budgets.json.corrupt-*")}, QDir::Files);
         QCOMPARE(asides.size(), 1);
         QCOMPARE(home.readFile(QStringLiteral(".orvane/") + asides.first()), content);
+    }
+
+    void aBadRuleCostsOnlyItself_data()
+    {
+        QTest::addColumn<QByteArray>("badRule");
+        const QByteArray good =
+            R"({"costLimit":0,"enabled":true,"id":"bad","label":"Bad","scope":"agent","tokenLimit":500,"warnRatio":0.5})";
+        QTest::newRow("scope in other case") << QByteArray(good).replace("\"agent\"", "\"Agent\"");
+        QTest::newRow("fractional tokenLimit") << QByteArray(good).replace("500", "1.5");
+        QTest::newRow("label not a string") << QByteArray(good).replace("\"Bad\"", "7");
+        QTest::newRow("rule not an object") << QByteArray("1");
+    }
+
+    // The good rule loads; the file as it was is copied aside once, on the
+    // first save, which then holds the good rule alone.
+    void aBadRuleCostsOnlyItself()
+    {
+        QFETCH(QByteArray, badRule);
+        TestHome home;
+        const QByteArray content = QByteArray(validFile).replace("\"extra\":1}", "\"extra\":1}," + badRule);
+        home.writeFile(QStringLiteral(".orvane/budgets.json"), content);
+        QTest::ignoreMessage(QtWarningMsg, "phase=budget_rule_skipped entry=rules[1] reason=\"does not decode\"");
+        BudgetService service;
+        QCOMPARE(service.config().rules.size(), 1);
+        QCOMPARE(service.config().rules.first().id, QStringLiteral("writer"));
+
+        service.setNotifyOnWarn(false);
+        service.setNotifyOnOver(true);
+        const QStringList copies = QDir(home.filePath(QStringLiteral(".orvane")))
+                                       .entryList({QStringLiteral("budgets.json.partial-*")}, QDir::Files);
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(home.readFile(QStringLiteral(".orvane/") + copies.first()), content);
+        const auto saved = BudgetConfig::decode(home.readFile(QStringLiteral(".orvane/budgets.json")));
+        QCOMPARE(saved->rules, service.config().rules);
     }
 
     void emptyRulesLoad()
