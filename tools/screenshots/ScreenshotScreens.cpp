@@ -1079,6 +1079,9 @@ QList<ScreenshotScreen> makeScreens()
          [](ScreenshotStage &stage) {
              return ScreenshotStatusScenes::reach(stage, ScreenshotStatusScenes::Scene::Status);
          }},
+        {QStringLiteral("wizard-foreign-gateway"),
+         QStringLiteral("Installation wizard, last step: another user's gateway holds the port"),
+         [](ScreenshotStage &stage) { return ScreenshotStatusScenes::reachWizardWithForeignGateway(stage); }},
         {QStringLiteral("status-foreign-gateway"),
          QStringLiteral("Status page: another user's gateway holds the port and refuses the app's token"),
          [](ScreenshotStage &stage) {

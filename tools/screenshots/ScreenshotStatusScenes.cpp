@@ -5,14 +5,19 @@
 #include "Core/Command/ShellResult.h"
 #include "Features/Dashboard/DashboardPages.h"
 #include "Features/Dashboard/DashboardViewModel.h"
+#include "Features/Installation/InstallationState.h"
+#include "Features/Installation/InstallationViewModel.h"
 #include "Features/Status/ViewModels/LogsPageViewModel.h"
 #include "Features/Status/ViewModels/StatusPageViewModel.h"
 #include "Features/Status/ViewModels/StatusSummaryViewModel.h"
+#include "Platform/AtomicJsonFile.h"
+#include "Platform/HomeDirectory.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonObject>
 #include <QPointer>
 #include <QQuickItem>
 
@@ -130,6 +135,14 @@ QCoro::Task<> showRunningGateway(QPointer<OrvaneService> service)
 // token, and runs as another user.
 QCoro::Task<> showForeignGateway(QPointer<OrvaneService> service)
 {
+    // The token the app wrote, which the foreign gateway refuses.
+    const QString configPath = HomeDirectory::orvaneFilePath(QStringLiteral("orvane.json"));
+    QJsonObject config = AtomicJsonFile::read(configPath).object();
+    QJsonObject gateway = config.value(QStringLiteral("gateway")).toObject();
+    gateway.insert(QStringLiteral("auth"), QJsonObject{{QStringLiteral("mode"), QStringLiteral("token")},
+                                                       {QStringLiteral("token"), QStringLiteral("qvx-gateway-7f3a9c2e")}});
+    config.insert(QStringLiteral("gateway"), gateway);
+    (void)AtomicJsonFile::write(configPath, config);
     service->setPortProbe(portListens);
     service->setShellRunner(runningGatewayShell);
     service->setGatewayProbe(gatewayAnswers);
@@ -201,6 +214,28 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
         },
         QStringLiteral("the agent rows"));
     co_return co_await std::move(drawn);
+}
+
+QCoro::Task<Result> reachWizardWithForeignGateway(ScreenshotStage &stage)
+{
+    const Result initial = co_await stage.reachInitialScreen(false);
+    if (!initial)
+        co_return initial;
+    stage.router()->startInstallation();
+    const Result routed = co_await stage.waitForRoute(MainContentRouter::Installation);
+    if (!routed)
+        co_return routed;
+    AppServices *services = stage.app()->services();
+    QPointer<OrvaneService> service = services->dashboardViewModel()->orvaneService();
+    auto held = showForeignGateway(service);
+    co_await std::move(held);
+    QPointer<InstallationViewModel> wizard = services->installationViewModel();
+    services->installationState()->goToStep(InstallationStep::Complete);
+    auto starting = wizard->startGateway();
+    co_await std::move(starting);
+    if (!wizard)
+        co_return std::unexpected(QStringLiteral("the wizard went away while its gateway was started"));
+    co_return co_await stage.waitForItem(QStringLiteral("gatewayErrorText"));
 }
 
 } // namespace ScreenshotStatusScenes

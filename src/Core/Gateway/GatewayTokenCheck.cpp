@@ -35,8 +35,7 @@ struct DeleteLater
     void operator()(QObject *object) const { object->deleteLater(); }
 };
 
-} // namespace
-
+// The verdict of one frame of the check: nothing while no answer came.
 std::optional<bool> verdictOf(const QJsonObject &frame, const QString &requestId)
 {
     if (frame.value(QLatin1String("type")) != QLatin1String("res") || frame.value(QLatin1String("id")) != requestId)
@@ -44,6 +43,8 @@ std::optional<bool> verdictOf(const QJsonObject &frame, const QString &requestId
     const QJsonValue error = frame.value(QLatin1String("error"));
     return !(error.isObject() && isTokenRefusal(error.toObject()));
 }
+
+} // namespace
 
 QCoro::Task<std::optional<bool>> acceptsToken(int port, QString token, std::chrono::milliseconds timeout)
 {

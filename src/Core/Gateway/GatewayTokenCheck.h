@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QJsonObject>
 #include <QString>
 
 #include <QCoro/QCoroTask>
@@ -18,8 +17,5 @@ namespace GatewayTokenCheck {
 // connect carries the token only, no device, and the link is closed at once.
 QCoro::Task<std::optional<bool>> acceptsToken(int port, QString token,
                                               std::chrono::milliseconds timeout = std::chrono::seconds(3));
-
-// The verdict of one frame of the check: nothing while no answer came.
-std::optional<bool> verdictOf(const QJsonObject &frame, const QString &requestId);
 
 } // namespace GatewayTokenCheck

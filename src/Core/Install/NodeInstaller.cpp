@@ -482,8 +482,7 @@ QCoro::Task<NodeInstaller::Result<void>> NodeInstaller::installNodeFromTarGz(QSt
     if (!self)
         co_return std::unexpected(NodeInstallationError::installationFailed({}));
     // ~/.orvane will hold keys and the gateway token: a folder made here is owner-only.
-    if (!QFileInfo(HomeDirectory::orvaneDirectory()).isDir() && QDir().mkpath(HomeDirectory::orvaneDirectory()))
-        QFile::setPermissions(HomeDirectory::orvaneDirectory(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    (void)PrivateFiles::ensureFolder(HomeDirectory::orvaneDirectory());
     QDir().mkpath(staging);
 
     m_extractionTicker.start();

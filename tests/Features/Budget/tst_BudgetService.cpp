@@ -65,7 +65,7 @@ private Q_SLOTS:
         BudgetService service;
         QCOMPARE(service.config(), BudgetConfig());
         const QByteArray written = home.readFile(QStringLiteral(".orvane/budgets.json"));
-        QCOMPARE(BudgetConfig::decode(written), std::optional(BudgetConfig()));
+        QCOMPARE(BudgetConfig::read(written)->config, BudgetConfig());
         // Sorted keys, pretty-printed.
         QVERIFY(written.indexOf("\"notifyOnOver\"") < written.indexOf("\"notifyOnWarn\""));
         QVERIFY(written.indexOf("\"costLimit\"") < written.indexOf("\"warnRatio\""));
@@ -105,7 +105,7 @@ private Q_SLOTS:
         QCOMPARE(home.readFile(QStringLiteral(".orvane/budgets.json")), content);
 
         service.setNotifyOnWarn(false);
-        QVERIFY(!BudgetConfig::decode(home.readFile(QStringLiteral(".orvane/budgets.json")))->notifyOnWarn);
+        QVERIFY(!BudgetConfig::read(home.readFile(QStringLiteral(".orvane/budgets.json")))->config.notifyOnWarn);
         const QStringList asides = QDir(home.filePath(QStringLiteral(".orvane")))
                                        .entryList({QStringLiteral("budgets.json.corrupt-*")}, QDir::Files);
         QCOMPARE(asides.size(), 1);
@@ -142,8 +142,9 @@ private Q_SLOTS:
                                        .entryList({QStringLiteral("budgets.json.partial-*")}, QDir::Files);
         QCOMPARE(copies.size(), 1);
         QCOMPARE(home.readFile(QStringLiteral(".orvane/") + copies.first()), content);
-        const auto saved = BudgetConfig::decode(home.readFile(QStringLiteral(".orvane/budgets.json")));
-        QCOMPARE(saved->rules, service.config().rules);
+        const auto saved = BudgetConfig::read(home.readFile(QStringLiteral(".orvane/budgets.json")));
+        QCOMPARE(saved->config.rules, service.config().rules);
+        QVERIFY(saved->skippedRules.isEmpty());
     }
 
     void emptyRulesLoad()
@@ -170,7 +171,7 @@ private Q_SLOTS:
 
         service.addRule(rule(QStringLiteral("writer"), BudgetScope::Agent, 100));
         QCOMPARE(service.config().rules.size(), 2);
-        QCOMPARE(BudgetConfig::decode(home.readFile(file))->rules.last().id, QStringLiteral("writer"));
+        QCOMPARE(BudgetConfig::read(home.readFile(file))->config.rules.last().id, QStringLiteral("writer"));
 
         BudgetRule changed = rule(QStringLiteral("writer"), BudgetScope::Global, 7);
         changed.enabled = false;
@@ -183,7 +184,7 @@ private Q_SLOTS:
         service.toggleRule(QStringLiteral("global"));
         QVERIFY(service.config().rules.first().enabled);
         service.removeRules(QStringLiteral("global"));
-        QCOMPARE(BudgetConfig::decode(home.readFile(file))->rules.size(), 1);
+        QCOMPARE(BudgetConfig::read(home.readFile(file))->config.rules.size(), 1);
     }
 
     void grades_data()

@@ -33,12 +33,6 @@ std::optional<BudgetConfig::Read> BudgetConfig::read(const QByteArray &json)
     return read;
 }
 
-std::optional<BudgetConfig> BudgetConfig::decode(const QByteArray &json)
-{
-    const std::optional<Read> decoded = read(json);
-    return decoded ? std::optional(decoded->config) : std::nullopt;
-}
-
 QByteArray BudgetConfig::encode() const
 {
     QJsonArray ruleArray;

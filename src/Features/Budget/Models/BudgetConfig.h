@@ -18,8 +18,6 @@ struct BudgetConfig
     // None when the file is no JSON object or lacks a key; a rule that does
     // not decode is left out and its place noted.
     static std::optional<Read> read(const QByteArray &json);
-    // The content of read(), without the places of left-out rules.
-    static std::optional<BudgetConfig> decode(const QByteArray &json);
     QByteArray encode() const;
 
     friend bool operator==(const BudgetConfig &, const BudgetConfig &) = default;
