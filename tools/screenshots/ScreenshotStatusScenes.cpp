@@ -195,6 +195,9 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     QObject::connect(summary, &StatusSummaryViewModel::isLoadingSessionsSummaryChanged, summary,
                      [summary, sessionsLoaded] { *sessionsLoaded = *sessionsLoaded || !summary->isLoadingSessionsSummary(); });
     dashboard->selectTab(DashboardTab::Status);
+    // Without a gateway of its own the page shows no cards to load.
+    if (scene == Scene::ForeignGateway)
+        co_return co_await stage.waitForItem(QStringLiteral("foreignGatewayText"));
     auto loading = stage.waitUntil(
         [dashboard, window, sessionsLoaded] {
             return dashboard && ScreenshotStage::isShown(ScreenshotStage::itemNamed(window->contentItem(), QStringLiteral("statusTabView")))
