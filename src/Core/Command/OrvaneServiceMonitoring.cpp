@@ -172,8 +172,8 @@ QString OrvaneService::foreignGatewayMessage() const
 {
     const QString holder = m_foreignGateway ? m_foreignGateway->description() : QString();
     if (holder.isEmpty())
-        return I18n::t(QStringLiteral("gateway.foreign.held")).arg(m_port);
-    return I18n::t(QStringLiteral("gateway.foreign.heldBy")).arg(m_port).arg(holder);
+        return I18n::t(QStringLiteral("dashboard.status.foreignGateway")).arg(m_port);
+    return I18n::t(QStringLiteral("dashboard.status.foreignGatewayNamed")).arg(m_port).arg(holder);
 }
 
 std::optional<QString> OrvaneService::configuredGatewayToken()
