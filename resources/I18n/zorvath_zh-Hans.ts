@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN" sourcelanguage="en">
     <context>
+        <name>GatewayConnectError</name>
+        <message>
+            <source>The gateway sent a challenge larger than the protocol allows.</source>
+            <translation>网关发来的质询超出了协议允许的大小。</translation>
+        </message>
+        <message>
+            <source>The gateway kept sending challenges without accepting an answer.</source>
+            <translation>网关不断发送质询，却不接受任何应答。</translation>
+        </message>
+        <message>
+            <source>The gateway refused the connection with a reply larger than the protocol allows.</source>
+            <translation>网关拒绝了连接，且其答复超出了协议允许的大小。</translation>
+        </message>
+    </context>
+    <context>
         <name>AuthGateView</name>
         <message>
             <source>Zorvath</source>
@@ -82,6 +97,10 @@
         <message>
             <source>The configuration file %1 could not be read (%2). It was left unchanged; fix or remove it and try again.</source>
             <translation>无法读取配置文件 %1（%2）。文件未作改动；请修复或删除后重试。</translation>
+        </message>
+        <message>
+            <source>In the configuration file %1, &quot;%2&quot; is not an object. The file was left unchanged; fix or remove that value and try again.</source>
+            <translation>配置文件 %1 中的“%2”不是对象。文件未作改动；请修复或删除该值后重试。</translation>
         </message>
         <message>
             <source>The folder of %1 does not exist.</source>

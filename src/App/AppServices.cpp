@@ -6,6 +6,7 @@
 #include "Core/Command/ForceRepairReport.h"
 #include "Core/Command/NodeRuntimeHooks.h"
 #include "Core/Command/OrvaneService.h"
+#include "Core/Gateway/GatewayTokenCheck.h"
 #include "Core/Install/NodeInstaller.h"
 #include "Core/Install/OrvaneCoreManifest.h"
 #include "Core/Install/SystemEnvironment.h"
@@ -777,6 +778,9 @@ AppServices::AppServices(QObject *parent)
     , m_uninstaller(&UninstallManager::uninstall)
 {
     connectServiceToProvisioning(m_orvaneService, m_commandExecutor);
+    // A gateway that answers on the port is ours only when it takes our token.
+    m_orvaneService->setTokenCheck(
+        [](int port, QString token) { return GatewayTokenCheck::acceptsToken(port, std::move(token)); });
     connectChatToTranscripts(m_dashboardViewModel);
     connectSkillsToComposer(m_dashboardViewModel, m_orvaneService, this);
     showRecommendedExtrasWhenInstalled(startRecommendedExtrasBootstrap(m_dashboardViewModel, m_orvaneService, this),

@@ -13,13 +13,16 @@ namespace {
 constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 }
 
-std::expected<void, QString> writeThrough(const QString &path, Mode mode, const ContentWriter &writeContent)
+std::expected<void, QString> writeThrough(const QString &path, Mode mode, const ContentWriter &writeContent,
+                                          Folder folder)
 {
     // QSaveFile writes to a link's target, even a dangling one.
     if (mode == Mode::OwnerOnly && PrivateFiles::isSymbolicLink(path))
         return std::unexpected(QStringLiteral("Refusing to write %1: it is a symbolic link").arg(path));
-    if (auto folder = PrivateFiles::ensureFolder(QFileInfo(path).absolutePath()); !folder)
-        return folder;
+    if (folder == Folder::Create) {
+        if (auto made = PrivateFiles::ensureFolder(QFileInfo(path).absolutePath()); !made)
+            return made;
+    }
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -38,13 +41,16 @@ std::expected<void, QString> writeThrough(const QString &path, Mode mode, const 
     return {};
 }
 
-std::expected<void, QString> writeBytes(const QString &path, const QByteArray &bytes, Mode mode)
+std::expected<void, QString> writeBytes(const QString &path, const QByteArray &bytes, Mode mode, Folder folder)
 {
-    return writeThrough(path, mode, [&bytes](QSaveFile &file) -> std::expected<void, QString> {
-        if (file.write(bytes) != bytes.size())
-            return std::unexpected(file.errorString());
-        return {};
-    });
+    return writeThrough(
+        path, mode,
+        [&bytes](QSaveFile &file) -> std::expected<void, QString> {
+            if (file.write(bytes) != bytes.size())
+                return std::unexpected(file.errorString());
+            return {};
+        },
+        folder);
 }
 
 std::expected<void, QString> write(const QString &path, const QJsonDocument &document, Mode mode)
@@ -80,14 +86,35 @@ ReadResult read(const QString &path)
     return result;
 }
 
-std::expected<QString, QString> moveAside(const QString &path, const QString &suffixStem)
+namespace {
+
+QString freeAsideName(const QString &path, const QString &suffixStem)
 {
     const qint64 epoch = QDateTime::currentSecsSinceEpoch();
     QString target = QStringLiteral("%1.%2-%3").arg(path, suffixStem).arg(epoch);
     for (int attempt = 1; QFile::exists(target); ++attempt)
         target = QStringLiteral("%1.%2-%3-%4").arg(path, suffixStem).arg(epoch).arg(attempt);
+    return target;
+}
+
+} // namespace
+
+std::expected<QString, QString> moveAside(const QString &path, const QString &suffixStem)
+{
+    const QString target = freeAsideName(path, suffixStem);
     if (!QFile::rename(path, target))
         return std::unexpected(QStringLiteral("Could not move %1 aside").arg(path));
+    return target;
+}
+
+std::expected<QString, QString> copyAside(const QString &path, const QString &suffixStem)
+{
+    QFile source(path);
+    if (!source.open(QIODevice::ReadOnly))
+        return std::unexpected(QStringLiteral("Could not read %1 to keep a copy").arg(path));
+    const QString target = freeAsideName(path, suffixStem);
+    if (auto written = writeBytes(target, source.readAll()); !written)
+        return std::unexpected(written.error());
     return target;
 }
 

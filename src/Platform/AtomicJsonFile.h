@@ -20,6 +20,9 @@ enum class Mode {
     FollowLinks, // the core's files, which a user may keep elsewhere behind a link
 };
 
+// Whether a write makes the file's missing folders (0700) or fails without them.
+enum class Folder { Create, MustExist };
+
 enum class ReadStatus { Ok, Missing, Corrupt };
 
 struct ReadResult
@@ -38,8 +41,10 @@ using ContentWriter = std::function<std::expected<void, QString>(QSaveFile &file
 
 // The steps every write shares (link refusal, folder, 0600 before any byte,
 // atomic commit) around content written by `writeContent`.
-std::expected<void, QString> writeThrough(const QString &path, Mode mode, const ContentWriter &writeContent);
-std::expected<void, QString> writeBytes(const QString &path, const QByteArray &bytes, Mode mode = Mode::OwnerOnly);
+std::expected<void, QString> writeThrough(const QString &path, Mode mode, const ContentWriter &writeContent,
+                                          Folder folder = Folder::Create);
+std::expected<void, QString> writeBytes(const QString &path, const QByteArray &bytes, Mode mode = Mode::OwnerOnly,
+                                        Folder folder = Folder::Create);
 std::expected<void, QString> write(const QString &path, const QJsonDocument &document, Mode mode = Mode::OwnerOnly);
 std::expected<void, QString> write(const QString &path, const QJsonObject &object, Mode mode = Mode::OwnerOnly);
 
@@ -48,5 +53,10 @@ ReadResult read(const QString &path);
 // Moves a corrupt file out of the way ("<path>.corrupt-<epoch s>") so the next
 // write cannot destroy what was in it. Returns the new path, or an error.
 std::expected<QString, QString> moveAside(const QString &path, const QString &suffixStem = QStringLiteral("corrupt"));
+
+// Keeps a private copy of a file whose entries were only partly read
+// ("<path>.<stem>-<epoch s>") before the entries that were read replace it.
+// Returns the copy's path, or an error.
+std::expected<QString, QString> copyAside(const QString &path, const QString &suffixStem = QStringLiteral("partial"));
 
 } // namespace AtomicJsonFile

@@ -114,6 +114,20 @@ std::optional<QDateTime> fromSecondsText(const QString &text)
     return date.isValid() ? std::optional(date) : std::nullopt;
 }
 
+std::optional<QDateTime> fromIsoText(const QString &text)
+{
+    static const QRegularExpression form(
+        QStringLiteral(R"(^(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2})(?:\.(\d+))?(Z|[+-]\d{2}:\d{2})$)"));
+    const QRegularExpressionMatch match = form.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QDateTime whole = QDateTime::fromString(match.captured(1) + match.captured(3), Qt::ISODate);
+    if (!whole.isValid())
+        return std::nullopt;
+    const int milliseconds = (match.captured(2) + QStringLiteral("00")).left(3).toInt();
+    return whole.addMSecs(milliseconds).toUTC();
+}
+
 std::optional<QDateTime> fromFixedUtcText(QStringView text)
 {
     return fixedUtc(text.utf16(), text.size());

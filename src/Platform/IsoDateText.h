@@ -25,6 +25,10 @@ QString milliseconds(const QDateTime &date);
 // Reads an internet date-time with whole seconds and a zone ("Z" or "+08:00");
 // a fraction or any other form reads as nothing.
 std::optional<QDateTime> fromSecondsText(const QString &text);
+// Any ISO 8601 internet date-time: whole seconds or a fraction of any length
+// (kept to the millisecond), then "Z" or an offset such as "+08:00"; the
+// result is in UTC. Anything else reads as nothing.
+std::optional<QDateTime> fromIsoText(const QString &text);
 // The forms our files are written in, "yyyy-MM-ddTHH:mm:ssZ" with or without
 // ".zzz", read without the general ISO parser: files hold many of them.
 // Anything else, an impossible date included, reads as nothing; callers

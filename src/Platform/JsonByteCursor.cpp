@@ -19,10 +19,17 @@ bool isDigit(char ch)
     return ch >= '0' && ch <= '9';
 }
 
+// How the JSON reader takes a leading U+FEFF: a string without escapes loses
+// it, one with an escape anywhere keeps it.
+enum class LeadingMark { Dropped, Kept };
+
 // UTF-8 as the JSON reader takes it: malformed, overlong or cut short is refused.
-bool decodeUtf8(QByteArrayView bytes, QString &text)
+bool decodeUtf8(QByteArrayView bytes, QString &text, LeadingMark mark)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder::Flags flags = QStringDecoder::Flag::Stateless;
+    if (mark == LeadingMark::Kept)
+        flags |= QStringDecoder::Flag::ConvertInitialBom;
+    QStringDecoder decoder(QStringDecoder::Utf8, flags);
     QString decoded = decoder.decode(bytes);
     if (decoder.hasError())
         return false;
@@ -111,7 +118,7 @@ bool JsonByteCursor::readString(QString &text)
         text = QString::fromLatin1(raw);
         return true;
     }
-    return decodeUtf8(raw, text);
+    return decodeUtf8(raw, text, LeadingMark::Dropped);
 }
 
 // Called at the first backslash of the string that starts at `start`; the
@@ -161,7 +168,7 @@ bool JsonByteCursor::readEscapedString(const char *start, QString &text)
             return false;
         }
     }
-    return decodeUtf8(utf8, text);
+    return decodeUtf8(utf8, text, LeadingMark::Kept);
 }
 
 bool JsonByteCursor::readInteger(qint64 &number)

@@ -61,6 +61,25 @@ std::expected<void, QString> restrictToOwner(const QString &path)
     return {};
 }
 
+std::expected<void, QString> openOwnerOnly(QFile &file, QIODevice::OpenMode mode)
+{
+    const QString path = file.fileName();
+    int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC;
+    if (mode.testFlag(QIODevice::Append))
+        flags |= O_APPEND;
+    else if (mode.testFlag(QIODevice::Truncate))
+        flags |= O_TRUNC;
+    const int descriptor = ::open(QFile::encodeName(path).constData(), flags, 0600);
+    if (descriptor < 0)
+        return std::unexpected(QStringLiteral("Could not open %1 for writing: %2").arg(path, systemError()));
+    // A file left by an earlier version may have been readable by others.
+    if (::fchmod(descriptor, 0600) != 0 || !file.open(descriptor, mode | QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return std::unexpected(QStringLiteral("Could not open %1 for writing").arg(path));
+    }
+    return {};
+}
+
 std::expected<std::optional<QString>, QString> prepareSettingsFile(const QString &path)
 {
     const QString folder = QFileInfo(path).absolutePath();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFile>
 #include <QString>
 #include <expected>
 #include <optional>
@@ -18,6 +19,11 @@ bool isSymbolicLink(const QString &path);
 // Sets 0600 on a file or 0700 on a folder, refusing a symbolic link so the
 // change never lands on whatever the link points at.
 std::expected<void, QString> restrictToOwner(const QString &path);
+
+// Opens a file the app streams into (a download, a trace, lines appended)
+// for writing as `mode` says, 0600 from its first byte also when it was
+// there before, never through a symbolic link. The folder must exist.
+std::expected<void, QString> openOwnerOnly(QFile &file, QIODevice::OpenMode mode);
 
 // Makes the file the app's QSettings live in (the billing snapshot among
 // them) private before anything is stored: its folder 0700 and the file

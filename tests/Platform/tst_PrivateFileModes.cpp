@@ -7,6 +7,7 @@
 #include "Core/Update/OrvaneCoreUpgradeCoordinator.h"
 #include "Features/Collab/Commander/CommanderAgent.h"
 #include "Features/Agents/Core/WorkspaceTextFile.h"
+#include "Features/Attachments/Services/ImageReviewBatchStore.h"
 #include "Features/Budget/Services/BudgetService.h"
 #include "Features/Chat/Composer/PastedImageStore.h"
 #include "Features/Chat/Services/InFlightRunStore.h"
@@ -22,12 +23,14 @@
 #include "TestHome.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <functional>
 #include <sys/stat.h>
@@ -98,6 +101,32 @@ void saveChat()
     ChatSessionStore store;
     store.saveSession(chat);
     store.waitForPendingWrites();
+}
+
+// A batch of one image with two results, the second appended.
+void reviewImages(const TestHome &home)
+{
+    QImage image(2, 2, QImage::Format_ARGB32);
+    image.fill(Qt::blue);
+    const QString source = home.filePath(QStringLiteral("Pictures/a.png"));
+    QDir().mkpath(QFileInfo(source).path());
+    image.save(source);
+    const ImageReviewBatchStore store({ImageReviewBatchStore::defaultRootDirectory()});
+    const auto batch = store.createBatch({QUrl::fromLocalFile(source)}, QDateTime::currentDateTimeUtc());
+    if (!batch || !*batch)
+        return;
+    (void)store.appendChunkResult(**batch, 0, QStringLiteral("ok"), QStringLiteral("first"));
+    (void)store.appendChunkResult(**batch, 1, QStringLiteral("ok"), QStringLiteral("second"));
+}
+
+// Each file below `folder`, at any depth.
+QStringList filesBelow(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(it.next());
+    return files;
 }
 
 // Each file the app keeps for itself below the home, what writes it, and
@@ -260,6 +289,18 @@ private Q_SLOTS:
             const int actual = unixMode(home.filePath(QString::fromLatin1(path)));
             QVERIFY2(actual == mode, qPrintable(QStringLiteral("%1 is %2, not %3").arg(QLatin1String(path)).arg(actual, 0, 8).arg(mode, 0, 8)));
         }
+    }
+
+    void everyFileOfAnImageReviewBatchIsPrivate()
+    {
+        TestHome home;
+        const mode_t previous = ::umask(022);
+        reviewImages(home);
+        ::umask(previous);
+        const QStringList files = filesBelow(ImageReviewBatchStore::defaultRootDirectory());
+        QVERIFY(files.size() >= 4); // batch.json, the manifest, the results, the image's copy
+        for (const QString &file : files)
+            QVERIFY2(unixMode(file) == 0600, qPrintable(QStringLiteral("%1 is %2").arg(file).arg(unixMode(file), 0, 8)));
     }
 
     void privateStoresAreNeverWrittenThroughALink_data()

@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 QJsonObject json(const char *text)
 {
@@ -359,6 +361,62 @@ private slots:
         QVERIFY(!AppSettingsManager::writeQuorvexProvider("k", {model("m1")}, "https://q", true));
         QCOMPARE(home->readFile(".orvane/orvane.json"), broken);
         QVERIFY(!appStateExists());
+    }
+
+    // A value of another type where a write edits in place is refused, with
+    // its key, and neither file changes.
+    void wrongTypedValuesAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("hostedWrite");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("models a list, saved") << QByteArray(R"({"models": [1, 2]})") << false << u"models"_s;
+        QTest::newRow("models a list, hosted") << QByteArray(R"({"models": [1, 2]})") << true << u"models"_s;
+        QTest::newRow("providers a number") << QByteArray(R"({"models": {"providers": 5}})") << true
+                                            << u"models.providers"_s;
+        QTest::newRow("agents text") << QByteArray(R"({"agents": "main"})") << false << u"agents"_s;
+        QTest::newRow("agent defaults a list") << QByteArray(R"({"agents": {"defaults": []}})") << true
+                                               << u"agents.defaults"_s;
+        QTest::newRow("gateway a number") << QByteArray(R"({"gateway": 18789})") << false << u"gateway"_s;
+        QTest::newRow("gateway auth text") << QByteArray(R"({"gateway": {"auth": "t"}})") << false << u"gateway.auth"_s;
+    }
+
+    void wrongTypedValuesAreRefused()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, hostedWrite);
+        QFETCH(QString, key);
+        home->writeFile(".orvane/orvane.json", content);
+        AppSettingsManager manager;
+        QString error;
+        if (hostedWrite) {
+            const auto written = AppSettingsManager::writeQuorvexProvider("k", {model("m1")}, "https://q", true);
+            QVERIFY(!written);
+            QCOMPARE(written.error().kind, ConfigFileError::Kind::WrongType);
+            error = written.error().localizedDescription();
+        } else {
+            QVERIFY(!manager.saveToFile());
+            error = manager.lastSaveError();
+        }
+        QVERIFY2(error.contains(u'"' + key + u'"'), qPrintable(error));
+        QCOMPARE(home->readFile(".orvane/orvane.json"), content);
+        QVERIFY(!appStateExists());
+    }
+
+    // The app's own file: a value of a key it writes that is no text is kept
+    // in a copy before it is replaced.
+    void aWrongTypedAppStateValueIsKeptBeforeItIsReplaced()
+    {
+        const QByteArray content = R"({"activeServiceSource": [1, 2], "other": true})";
+        home->writeFile(".orvane/quorvex-app-state.json", content);
+        AppSettingsManager::updateAppState(QStringLiteral("custom"), std::nullopt);
+        QCOMPARE(appState(), json(R"({"activeServiceSource": "custom", "other": true})"));
+        const QStringList copies =
+            QDir(home->filePath(".orvane")).entryList({QStringLiteral("quorvex-app-state.json.replaced-*")});
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(home->readFile(".orvane/" + copies.first()), content);
+        AppSettingsManager::updateAppState(QStringLiteral("quorvex"), std::nullopt);
+        QCOMPARE(QDir(home->filePath(".orvane")).entryList({QStringLiteral("quorvex-app-state.json.replaced-*")}).size(), 1);
     }
 
     void saveFailsWithoutFolderAndRecordsNoAppState()

@@ -1180,6 +1180,14 @@ QList<ScreenshotScreen> makeScreens()
          [](ScreenshotStage &stage) {
              return ScreenshotStatusScenes::reach(stage, ScreenshotStatusScenes::Scene::Status);
          }},
+        {QStringLiteral("wizard-foreign-gateway"),
+         QStringLiteral("Installation wizard, last step: another user's gateway holds the port"),
+         [](ScreenshotStage &stage) { return ScreenshotStatusScenes::reachWizardWithForeignGateway(stage); }},
+        {QStringLiteral("status-foreign-gateway"),
+         QStringLiteral("Status page: another user's gateway holds the port and refuses the app's token"),
+         [](ScreenshotStage &stage) {
+             return ScreenshotStatusScenes::reach(stage, ScreenshotStatusScenes::Scene::ForeignGateway);
+         }},
         {QStringLiteral("logs"), QStringLiteral("Logs page: the gateway log's lines coloured by level, Auto on"),
          [](ScreenshotStage &stage) { return ScreenshotStatusScenes::reach(stage, ScreenshotStatusScenes::Scene::Logs); }},
         {QStringLiteral("plugins"),

@@ -298,6 +298,8 @@ void ScreenshotStage::restoreGatewayService()
     service->setShellRunner({});
     service->setGatewayProbe({});
     service->setPortProbe({});
+    service->setTokenCheck({});
+    service->setPortHolderLookup({});
     service->setClock({});
 }
 

@@ -5,14 +5,19 @@
 #include "Core/Command/ShellResult.h"
 #include "Features/Dashboard/DashboardPages.h"
 #include "Features/Dashboard/DashboardViewModel.h"
+#include "Features/Installation/InstallationState.h"
+#include "Features/Installation/InstallationViewModel.h"
 #include "Features/Status/ViewModels/LogsPageViewModel.h"
 #include "Features/Status/ViewModels/StatusPageViewModel.h"
 #include "Features/Status/ViewModels/StatusSummaryViewModel.h"
+#include "Platform/AtomicJsonFile.h"
+#include "Platform/HomeDirectory.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonObject>
 #include <QPointer>
 #include <QQuickItem>
 
@@ -126,6 +131,28 @@ QCoro::Task<> showRunningGateway(QPointer<OrvaneService> service)
     co_await service->fetchVersion();
 }
 
+// Something that answers like a gateway holds the port, refuses the app's
+// token, and runs as another user.
+QCoro::Task<> showForeignGateway(QPointer<OrvaneService> service)
+{
+    // The token the app wrote, which the foreign gateway refuses.
+    const QString configPath = HomeDirectory::orvaneFilePath(QStringLiteral("orvane.json"));
+    QJsonObject config = AtomicJsonFile::read(configPath).object();
+    QJsonObject gateway = config.value(QStringLiteral("gateway")).toObject();
+    gateway.insert(QStringLiteral("auth"), QJsonObject{{QStringLiteral("mode"), QStringLiteral("token")},
+                                                       {QStringLiteral("token"), QStringLiteral("qvx-gateway-7f3a9c2e")}});
+    config.insert(QStringLiteral("gateway"), gateway);
+    (void)AtomicJsonFile::write(configPath, config);
+    service->setPortProbe(portListens);
+    service->setShellRunner(runningGatewayShell);
+    service->setGatewayProbe(gatewayAnswers);
+    service->setTokenCheck([](int, QString) -> QCoro::Task<std::optional<bool>> { co_return false; });
+    service->setPortHolderLookup([](int) -> QCoro::Task<std::optional<PortHolder>> {
+        co_return PortHolder{1001, QStringLiteral("morgan"), std::nullopt};
+    });
+    co_await service->checkStatus();
+}
+
 } // namespace
 
 QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
@@ -157,7 +184,7 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     // page and the sidebar show the one state.
     StatusPageViewModel *page = stage.app()->services()->dashboardPages()->statusPage();
     QPointer<OrvaneService> service = dashboard->orvaneService();
-    auto running = showRunningGateway(service);
+    auto running = scene == Scene::ForeignGateway ? showForeignGateway(service) : showRunningGateway(service);
     co_await std::move(running);
     if (!dashboard || !service)
         co_return std::unexpected(QStringLiteral("the app went away while its gateway was set up"));
@@ -168,6 +195,9 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     QObject::connect(summary, &StatusSummaryViewModel::isLoadingSessionsSummaryChanged, summary,
                      [summary, sessionsLoaded] { *sessionsLoaded = *sessionsLoaded || !summary->isLoadingSessionsSummary(); });
     dashboard->selectTab(DashboardTab::Status);
+    // Without a gateway of its own the page shows no cards to load.
+    if (scene == Scene::ForeignGateway)
+        co_return co_await stage.waitForItem(QStringLiteral("foreignGatewayText"));
     auto loading = stage.waitUntil(
         [dashboard, window, sessionsLoaded] {
             return dashboard && ScreenshotStage::isShown(ScreenshotStage::itemNamed(window->contentItem(), QStringLiteral("statusTabView")))
@@ -187,6 +217,28 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
         },
         QStringLiteral("the agent rows"));
     co_return co_await std::move(drawn);
+}
+
+QCoro::Task<Result> reachWizardWithForeignGateway(ScreenshotStage &stage)
+{
+    const Result initial = co_await stage.reachInitialScreen(false);
+    if (!initial)
+        co_return initial;
+    stage.router()->startInstallation();
+    const Result routed = co_await stage.waitForRoute(MainContentRouter::Installation);
+    if (!routed)
+        co_return routed;
+    AppServices *services = stage.app()->services();
+    QPointer<OrvaneService> service = services->dashboardViewModel()->orvaneService();
+    auto held = showForeignGateway(service);
+    co_await std::move(held);
+    QPointer<InstallationViewModel> wizard = services->installationViewModel();
+    services->installationState()->goToStep(InstallationStep::Complete);
+    auto starting = wizard->startGateway();
+    co_await std::move(starting);
+    if (!wizard)
+        co_return std::unexpected(QStringLiteral("the wizard went away while its gateway was started"));
+    co_return co_await stage.waitForItem(QStringLiteral("gatewayErrorText"));
 }
 
 } // namespace ScreenshotStatusScenes

@@ -9,8 +9,10 @@
 // the logs page over a gateway log with every level.
 namespace ScreenshotStatusScenes {
 
-enum class Scene { Status, Logs };
+enum class Scene { Status, ForeignGateway, Logs };
 
 QCoro::Task<ScreenshotStage::Result> reach(ScreenshotStage &stage, Scene scene);
+// The wizard's last step after a gateway not the app's refused its token.
+QCoro::Task<ScreenshotStage::Result> reachWizardWithForeignGateway(ScreenshotStage &stage);
 
 } // namespace ScreenshotStatusScenes

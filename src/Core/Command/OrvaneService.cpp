@@ -8,12 +8,12 @@
 
 #include "Platform/HomeDirectory.h"
 #include "Platform/ShellQuote.h"
+#include "Platform/StrictUtf8.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QSet>
-#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -21,11 +21,8 @@ namespace {
 
 std::optional<QString> trimmedUtf8(const QByteArray &bytes)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text.trimmed();
+    const std::optional<QString> text = strictUtf8(bytes);
+    return text ? std::optional(text->trimmed()) : std::nullopt;
 }
 
 bool isWordCharacter(QChar c)
@@ -100,6 +97,14 @@ void OrvaneService::setLastError(const std::optional<QString> &error)
         return;
     m_lastError = error;
     Q_EMIT lastErrorChanged();
+}
+
+void OrvaneService::setForeignGateway(const std::optional<PortHolder> &holder)
+{
+    if (m_foreignGateway == holder)
+        return;
+    m_foreignGateway = holder;
+    Q_EMIT foreignGatewayChanged();
 }
 
 void OrvaneService::setTerminationGraces(std::chrono::milliseconds terminateGrace, std::chrono::milliseconds killGrace)

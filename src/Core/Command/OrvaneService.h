@@ -2,6 +2,7 @@
 
 #include "ForceRepairReport.h"
 #include "NodeRuntimeHooks.h"
+#include "PortHolder.h"
 #include "SafeGatewayRepairOutcome.h"
 #include "ServiceError.h"
 #include "ServiceStatus.h"
@@ -48,12 +49,18 @@ public:
     using Clock = std::function<QDateTime()>;
     using Sleeper = std::function<QCoro::Task<void>(double seconds)>;
     using GatewayProbe = std::function<QCoro::Task<bool>(int port)>;
+    // Whether the gateway on the port takes the token: true, false when it
+    // refuses it, nothing when it does not say.
+    using TokenCheck = std::function<QCoro::Task<std::optional<bool>>(int port, QString token)>;
+    // Who holds a port; nothing when that cannot be told.
+    using PortHolderLookup = std::function<QCoro::Task<std::optional<PortHolder>>(int port)>;
     // Whether anything listens on the port.
     using PortProbe = std::function<QCoro::Task<bool>(int port)>;
     using Outcome = std::expected<void, ServiceError>;
 
-    // What listens on the gateway port.
-    enum class PortState { Free, Gateway, OtherProgram };
+    // What listens on the gateway port. A foreign gateway answers like ours
+    // but refuses this app's token: another user's, or an older one.
+    enum class PortState { Free, Gateway, ForeignGateway, OtherProgram };
 
     static constexpr const char *launchAgentLabel = "ai.orvane.gateway";
 
@@ -71,6 +78,9 @@ public:
     void setPort(int port);
     QString dashboardURL() const { return m_dashboardURL; }
     std::optional<QString> lastError() const { return m_lastError; }
+    // Who holds the gateway port while a foreign gateway does (its
+    // description may be empty when nobody can be named).
+    std::optional<PortHolder> foreignGateway() const { return m_foreignGateway; }
     QString lastErrorText() const { return m_lastError.value_or(QString()); }
     QStringList logs() const { return m_logs; }
     CommandExecutor *commandExecutor() const { return m_commandExecutor; }
@@ -126,6 +136,7 @@ public:
     static QCoro::Task<std::optional<QString>> lastGatewayFailureReason();
     void parseGatewayDetails(const QString &output);
     QString portInUseMessage() const;
+    QString foreignGatewayMessage() const;
     int monitorStableTicks() const { return m_monitorStableTicks; }
     QDateTime nextStatusCheckAt() const { return m_nextStatusCheckAt; }
     std::optional<QDateTime> startTime() const { return m_startTime; }
@@ -146,6 +157,9 @@ public:
     void setClock(Clock clock) { m_clock = std::move(clock); }
     void setSleeper(Sleeper sleeper) { m_sleeper = std::move(sleeper); }
     void setGatewayProbe(GatewayProbe probe) { m_gatewayProbe = std::move(probe); }
+    // No check: a gateway that answers is taken for ours.
+    void setTokenCheck(TokenCheck check) { m_tokenCheck = std::move(check); }
+    void setPortHolderLookup(PortHolderLookup lookup) { m_portHolderLookup = std::move(lookup); }
     // No probe: connect to the port again.
     void setPortProbe(PortProbe probe);
     void setShellRunner(ShellFunction runner) { m_shellRunner = std::move(runner); }
@@ -168,6 +182,7 @@ Q_SIGNALS:
     void portChanged();
     void dashboardURLChanged();
     void lastErrorChanged();
+    void foreignGatewayChanged();
     void logsChanged();
     void startAttemptFinished();
 
@@ -204,6 +219,10 @@ private:
     void setVersion(const QString &version);
     void setDashboardURL(const QString &url);
     void setLastError(const std::optional<QString> &error);
+    void setForeignGateway(const std::optional<PortHolder> &holder);
+    // The foreign gateway's holder looked up, the error set and logged.
+    QCoro::Task<void> reportForeignGateway();
+    static std::optional<QString> configuredGatewayToken();
 
     ServiceStatus m_status = ServiceStatus::Unknown;
     bool m_isMonitoring = false;
@@ -238,6 +257,11 @@ private:
     Clock m_clock;
     Sleeper m_sleeper;
     GatewayProbe m_gatewayProbe;
+    TokenCheck m_tokenCheck;
+    PortHolderLookup m_portHolderLookup;
+    std::optional<PortHolder> m_foreignGateway;
+    // The port and token a listener last took, while it has been listening since.
+    std::optional<std::pair<int, QString>> m_tokenAcceptedBy;
     PortProbe m_portProbe;
     QNetworkAccessManager *m_network = nullptr;
     std::chrono::milliseconds m_gatewayKillGrace{3'000};

@@ -84,6 +84,7 @@ QString OrvaneService::gatewayCommandLine(const QString &args, const QString &cl
 void OrvaneService::markControlAction()
 {
     ++m_statusEpoch;
+    m_tokenAcceptedBy.reset();
 }
 
 void OrvaneService::resetStatusSchedule()
@@ -121,11 +122,21 @@ QCoro::Task<OrvaneService::Outcome> OrvaneService::performStart()
     if (!self)
         co_return Outcome{};
     if (portState == PortState::Gateway) {
+        setForeignGateway(std::nullopt);
         setStatus(ServiceStatus::Running);
         markStarted(true);
         addLog(QStringLiteral("Gateway already serving; skip reinstall"));
         co_return Outcome{};
     }
+    if (portState == PortState::ForeignGateway) {
+        // Ours could not bind, and the app would never get in with its token.
+        co_await reportForeignGateway();
+        if (!self)
+            co_return Outcome{};
+        setStatus(ServiceStatus::Error);
+        co_return std::unexpected(ServiceError::commandFailed(foreignGatewayMessage()));
+    }
+    setForeignGateway(std::nullopt);
     if (portState == PortState::OtherProgram) {
         // Installing would only fail to bind; say what holds the port instead.
         const QString message = portInUseMessage();

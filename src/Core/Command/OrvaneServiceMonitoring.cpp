@@ -5,8 +5,11 @@
 #include "LaunchAgentPlist.h"
 #include "ProcessRunner.h"
 
+#include "Localization/I18n.h"
 #include "Platform/HomeDirectory.h"
+#include "Platform/PhaseLog.h"
 #include "Platform/ShellQuote.h"
+#include "Platform/StrictUtf8.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -17,7 +20,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
-#include <QStringDecoder>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -78,11 +80,7 @@ QCoro::Task<std::optional<QString>> runCapturing(const QString &line)
     const ProcessOutcome outcome = co_await ProcessRunner::run(std::move(request));
     if (!outcome.launched)
         co_return std::nullopt;
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder.decode(outcome.standardOutput + outcome.standardError);
-    if (decoder.hasError())
-        co_return std::nullopt;
-    co_return text;
+    co_return strictUtf8(outcome.standardOutput + outcome.standardError);
 }
 
 QCoro::Task<std::optional<QString>> unsupportedRuntimeComplaint()
@@ -170,6 +168,55 @@ QString OrvaneService::portInUseMessage() const
     return QStringLiteral("Gateway port %1 is in use by another program").arg(m_port);
 }
 
+QString OrvaneService::foreignGatewayMessage() const
+{
+    const QString holder = m_foreignGateway ? m_foreignGateway->description() : QString();
+    if (holder.isEmpty())
+        return I18n::t(QStringLiteral("dashboard.status.foreignGateway")).arg(m_port);
+    return I18n::t(QStringLiteral("dashboard.status.foreignGatewayNamed")).arg(m_port).arg(holder);
+}
+
+std::optional<QString> OrvaneService::configuredGatewayToken()
+{
+    QFile file(HomeDirectory::orvaneFilePath(QStringLiteral("orvane.json")));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QJsonValue token = QJsonDocument::fromJson(file.readAll())
+                                 .object()
+                                 .value(QStringLiteral("gateway"))
+                                 .toObject()
+                                 .value(QStringLiteral("auth"))
+                                 .toObject()
+                                 .value(QStringLiteral("token"));
+    return token.isString() && !token.toString().isEmpty() ? std::optional(token.toString()) : std::nullopt;
+}
+
+QCoro::Task<void> OrvaneService::reportForeignGateway()
+{
+    QPointer<OrvaneService> self(this);
+    const int port = m_port;
+    // Each await a statement of its own: this compiler mishandles one inside ?:.
+    std::optional<PortHolder> holder;
+    if (m_portHolderLookup) {
+        holder = co_await m_portHolderLookup(port);
+    } else {
+        QFuture<std::optional<PortHolder>> lookup = QtConcurrent::run(&PortHolder::ofListeningPort, port);
+        holder = co_await lookup;
+    }
+    if (!self)
+        co_return;
+    const bool changed = !m_foreignGateway;
+    setForeignGateway(holder.value_or(PortHolder{}));
+    const QString message = foreignGatewayMessage();
+    setLastError(message);
+    if (changed) {
+        addLog(QStringLiteral("Failed: ") + message);
+        PhaseLog("Service").warning(QStringLiteral("gateway_port_foreign"),
+                                    {{QStringLiteral("port"), QString::number(port)},
+                                     {QStringLiteral("holder"), holder ? holder->description() : QStringLiteral("unknown")}});
+    }
+}
+
 // Until the gateway's own report names its address, the port written in the
 // core's configuration is the one to probe, not the default.
 void OrvaneService::adoptConfiguredPort()
@@ -246,8 +293,10 @@ QCoro::Task<OrvaneService::PortState> OrvaneService::probeGatewayPort()
     QPointer<OrvaneService> self(this);
     adoptConfiguredPort();
     const bool listening = co_await m_portProbe(m_port);
-    if (!self || !listening)
+    if (!self || !listening) {
+        m_tokenAcceptedBy.reset();
         co_return PortState::Free;
+    }
     const int port = m_port;
     // Something listens; only the gateway answers its health address.
     bool isGateway = false;
@@ -255,9 +304,25 @@ QCoro::Task<OrvaneService::PortState> OrvaneService::probeGatewayPort()
         isGateway = co_await m_gatewayProbe(port);
     else
         isGateway = co_await gatewayAnswersHealth(port);
-    if (isGateway)
+    if (!isGateway) {
+        m_tokenAcceptedBy.reset();
+        co_return PortState::OtherProgram;
+    }
+    // Ours takes the token the app wrote; a foreign one answers /health alike.
+    // A listener that took the token once is not asked again while it stays.
+    const std::optional<QString> token = configuredGatewayToken();
+    if (!m_tokenCheck || !token || m_tokenAcceptedBy == std::pair(port, *token))
         co_return PortState::Gateway;
-    co_return PortState::OtherProgram;
+    const std::optional<bool> accepted = co_await m_tokenCheck(port, *token);
+    if (!self)
+        co_return PortState::Free;
+    if (accepted == false) {
+        m_tokenAcceptedBy.reset();
+        co_return PortState::ForeignGateway;
+    }
+    if (accepted)
+        m_tokenAcceptedBy = std::pair(port, *token);
+    co_return PortState::Gateway;
 }
 
 QCoro::Task<bool> OrvaneService::gatewayAnswersHealth(int port)
@@ -376,11 +441,22 @@ QCoro::Task<void> OrvaneService::checkStatus()
     if (epoch != m_statusEpoch)
         co_return; // a start, stop or restart began meanwhile; this result is stale
 
+    if (portState == PortState::ForeignGateway) {
+        co_await reportForeignGateway();
+        if (!self)
+            co_return;
+    } else {
+        setForeignGateway(std::nullopt);
+    }
     if (portState == PortState::Gateway) {
         setStatus(ServiceStatus::Running);
         markStarted(true);
         if (processRuns)
             setUptime(double(m_startTime->msecsTo(now())) / 1000.0);
+    } else if (portState == PortState::ForeignGateway) {
+        setStatus(ServiceStatus::Error);
+        setUptime(0);
+        clearStartTime();
     } else if (portState == PortState::OtherProgram) {
         setStatus(ServiceStatus::Error);
         setLastError(portInUseMessage());

@@ -186,6 +186,7 @@ void GatewayClient::teardownSession()
     m_pendingConnectRequestId.reset();
     m_pendingHandshakeGeneration.reset();
     m_isHelloHandled = false;
+    m_challengesOnLink = 0;
     ++m_connectionGeneration;
     if (QWebSocket *socket = m_socket.data()) {
         m_socket.clear();
@@ -356,7 +357,15 @@ void GatewayClient::handleChallenge(const QJsonValue &payload)
         qCInfo(gwLog) << "Ignoring connect.challenge after the hello of this link";
         return;
     }
+    if (++m_challengesOnLink > maxChallengesPerLink) {
+        refuseHandshake(GatewayConnectError::Refusal::tooManyChallenges);
+        return;
+    }
     const QJsonValue nonce = payload.toObject().value(QLatin1String("nonce"));
+    if (nonce.isString() && nonce.toString().size() > maxChallengeNonceLength) {
+        refuseHandshake(GatewayConnectError::Refusal::challengeTooLarge);
+        return;
+    }
     m_pendingChallengeNonce = nonce.isString() ? std::optional(nonce.toString()) : std::nullopt;
     if (!GatewayHandshake::isUsableNonce(m_pendingChallengeNonce))
         m_pendingChallengeNonce.reset();
@@ -364,6 +373,32 @@ void GatewayClient::handleChallenge(const QJsonValue &payload)
 }
 
 // Handshake ---------------------------------------------------------------------
+
+void GatewayClient::refuseHandshake(GatewayConnectError::Refusal refusal)
+{
+    const GatewayConnectError error = GatewayConnectError::refused(refusal);
+    qCCritical(gwLog).noquote() << QStringLiteral("Gateway handshake refused: code=%1 detail=%2. Will reconnect.")
+                                       .arg(error.code, error.detailCode.value_or(QString()));
+    teardownSession();
+    publishConnectionState(GatewayConnectionState::disconnected());
+    publishLastConnectError(error);
+    scheduleReconnect();
+}
+
+namespace {
+
+// Whether a rejection's texts stay within what the protocol needs.
+bool isBoundedRejection(const QJsonValue &error)
+{
+    const QJsonObject object = error.toObject();
+    const auto fits = [](const QJsonValue &value) {
+        return !value.isString() || value.toString().size() <= GatewayClient::maxRejectionTextLength;
+    };
+    return fits(object.value(QLatin1String("code"))) && fits(object.value(QLatin1String("message")))
+           && fits(object.value(QLatin1String("details")).toObject().value(QLatin1String("code")));
+}
+
+} // namespace
 
 void GatewayClient::sendConnectRequest()
 {
@@ -412,6 +447,10 @@ void GatewayClient::handleConnectAnswer(const QJsonObject &frame)
 {
     m_pendingConnectRequestId.reset();
     m_pendingHandshakeGeneration.reset();
+    if (frame.contains(QLatin1String("error")) && !isBoundedRejection(frame.value(QLatin1String("error")))) {
+        refuseHandshake(GatewayConnectError::Refusal::rejectionTooLarge);
+        return;
+    }
     if (frame.contains(QLatin1String("error"))) {
         GatewayConnectError error = GatewayConnectError::parseConnectError(frame.value(QLatin1String("error")));
         if (GatewayConnectError::isDeviceTokenAuthFailure(error)) {

@@ -68,6 +68,12 @@ public:
     static constexpr int defaultPort = 18789;
     // The largest message accepted from the gateway; a larger one closes the link with 1009.
     static constexpr qint64 maxIncomingMessageBytes = 64 * 1024 * 1024;
+    // Bounds of a handshake: what is past them ends the link with a
+    // "HANDSHAKE_REFUSED" connect error. A nonce is a few dozen characters,
+    // a rejection's code and message a line each.
+    static constexpr qsizetype maxChallengeNonceLength = 1024;
+    static constexpr qsizetype maxRejectionTextLength = 16 * 1024;
+    static constexpr int maxChallengesPerLink = 3;
 
     GatewayClient(int port, const QString &authToken, CredentialsProvider credentialsProvider = {},
                   QObject *parent = nullptr);
@@ -75,6 +81,11 @@ public:
 
     // `gateway.port` and `gateway.auth.token` of ~/.orvane/orvane.json, read afresh.
     static Credentials configuredCredentials();
+
+    // Fresh id for a request frame (also the connect instance id): an upper-case UUID.
+    static QString newRequestId();
+    // A compact {"type":"req","id","method","params"} frame.
+    static QByteArray requestFrame(const QString &id, const QString &method, const QJsonObject &params);
 
     // Both return at once; state changes are published afterwards, in order.
     Q_INVOKABLE void connect();
@@ -132,10 +143,6 @@ private:
         GatewayPendingRequests<GatewayReply<std::optional<GatewayChatRecoverySnapshot>>> pendingChatHistoryResponses;
     };
 
-    // Fresh id for a request frame (also the connect instance id): an upper-case UUID.
-    static QString newRequestId();
-    // A compact {"type":"req","id","method","params"} frame.
-    static QByteArray requestFrame(const QString &id, const QString &method, const QJsonObject &params);
     QVariant lastConnectErrorValue() const;
     QCoro::Task<bool> sendSessionsPatch(QJsonObject params);
     // The device's identity, loaded (or made and stored) at its first use.
@@ -159,6 +166,8 @@ private:
     void handleConnectAnswer(const QJsonObject &frame);
     void persistDeviceTokenFromHello(const std::optional<QJsonObject> &payload);
     void handleChallenge(const QJsonValue &payload);
+    // Ends the link over a handshake past its bounds, with the error published.
+    void refuseHandshake(GatewayConnectError::Refusal refusal);
     // False for a delta older (lower `seq`) than one already applied for its run.
     void handleChatDelta(const GatewayDeltaFrameReader::Delta &delta);
     void handleInboxFrame(const GatewayInbox::ReadFrame &frame, quint64 generation);
@@ -209,6 +218,7 @@ private:
     // What this client last wrote to the token store; an equal hello writes nothing.
     std::optional<QStringList> m_persistedDeviceToken;
     std::optional<QString> m_pendingChallengeNonce;
+    int m_challengesOnLink = 0;
     QString m_connectRole;
     QString m_hostedSiteAddress;
     double m_clockScale = 1.0;

@@ -1,5 +1,7 @@
 #include "GatewayConnectError.h"
 
+#include <QCoreApplication>
+
 #include <QJsonObject>
 
 GatewayConnectError GatewayConnectError::parseConnectError(const QJsonValue &error)
@@ -14,6 +16,30 @@ GatewayConnectError GatewayConnectError::parseConnectError(const QJsonValue &err
         parsed.detailCode = detailCode.toString();
     parsed.message = message.isString() ? message.toString() : QStringLiteral("Gateway rejected the connection");
     return parsed;
+}
+
+GatewayConnectError GatewayConnectError::refused(Refusal refusal)
+{
+    GatewayConnectError error;
+    error.code = QStringLiteral("HANDSHAKE_REFUSED");
+    switch (refusal) {
+    case Refusal::challengeTooLarge:
+        error.detailCode = QStringLiteral("CHALLENGE_TOO_LARGE");
+        error.message = QCoreApplication::translate("GatewayConnectError",
+                                                    "The gateway sent a challenge larger than the protocol allows.");
+        break;
+    case Refusal::tooManyChallenges:
+        error.detailCode = QStringLiteral("TOO_MANY_CHALLENGES");
+        error.message = QCoreApplication::translate("GatewayConnectError",
+                                                    "The gateway kept sending challenges without accepting an answer.");
+        break;
+    case Refusal::rejectionTooLarge:
+        error.detailCode = QStringLiteral("REJECTION_TOO_LARGE");
+        error.message = QCoreApplication::translate("GatewayConnectError",
+                                                    "The gateway refused the connection with a reply larger than the protocol allows.");
+        break;
+    }
+    return error;
 }
 
 bool GatewayConnectError::isDeviceTokenAuthFailure(const GatewayConnectError &error)

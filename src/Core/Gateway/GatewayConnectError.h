@@ -22,6 +22,10 @@ public:
 
     // The `error` value of the rejection; anything but an object reads as {}.
     static GatewayConnectError parseConnectError(const QJsonValue &error);
+    // What the client refused of the handshake itself: code
+    // "HANDSHAKE_REFUSED" with one of the details below.
+    enum class Refusal { challengeTooLarge, tooManyChallenges, rejectionTooLarge };
+    static GatewayConnectError refused(Refusal refusal);
     // Whether the rejection concerns the stored device token (its code is not examined).
     static bool isDeviceTokenAuthFailure(const GatewayConnectError &error);
 };

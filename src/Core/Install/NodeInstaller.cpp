@@ -10,6 +10,8 @@
 #include "Core/Install/TarArchive.h"
 #include "Localization/I18n.h"
 #include "Platform/HomeDirectory.h"
+#include "Platform/PrivateFiles.h"
+#include "Platform/StrictUtf8.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -346,8 +348,8 @@ QCoro::Task<NodeInstaller::Result<QString>> NodeInstaller::downloadNodePkg(QStri
     QFile::remove(downloadFile);
     const QString partialFile = downloadFile + QStringLiteral(".part");
     auto received = std::make_shared<QFile>(partialFile);
-    if (!received->open(QIODevice::WriteOnly | QIODevice::Truncate))
-        co_return std::unexpected(NodeInstallationError::downloadFailed(received->errorString()));
+    if (auto opened = PrivateFiles::openOwnerOnly(*received, QIODevice::WriteOnly | QIODevice::Truncate); !opened)
+        co_return std::unexpected(NodeInstallationError::downloadFailed(opened.error()));
 
     if (!m_network)
         m_network = new QNetworkAccessManager(this);
@@ -407,11 +409,10 @@ std::optional<QString> NodeInstaller::sha256Hex(const QString &path)
 
 std::optional<QString> NodeInstaller::expectedDigestFromShasums(const QByteArray &shasums, const QString &archiveName)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder.decode(shasums);
-    if (decoder.hasError())
+    const std::optional<QString> text = strictUtf8(shasums);
+    if (!text)
         return std::nullopt;
-    for (const QString &line : text.split(QLatin1Char('\n'))) {
+    for (const QString &line : text->split(QLatin1Char('\n'))) {
         if (!line.endsWith(archiveName))
             continue;
         const QString digest = line.split(QLatin1Char(' ')).first();
@@ -481,15 +482,17 @@ QCoro::Task<NodeInstaller::Result<void>> NodeInstaller::installNodeFromTarGz(QSt
     if (!self)
         co_return std::unexpected(NodeInstallationError::installationFailed({}));
     // ~/.orvane will hold keys and the gateway token: a folder made here is owner-only.
-    if (!QFileInfo(HomeDirectory::orvaneDirectory()).isDir() && QDir().mkpath(HomeDirectory::orvaneDirectory()))
-        QFile::setPermissions(HomeDirectory::orvaneDirectory(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    (void)PrivateFiles::ensureFolder(HomeDirectory::orvaneDirectory());
     QDir().mkpath(staging);
 
     m_extractionTicker.start();
     // Named, not a temporary: temporaries inside co_await are not safe with this compiler.
-    const std::function<void(const QByteArray &)> logOutput = [self](const QByteArray &chunk) {
-        if (self)
-            self->appendLog(QString::fromUtf8(chunk));
+    // One decoder for the stream keeps a character cut between chunks whole.
+    auto decoder = std::make_shared<QStringDecoder>(QStringDecoder::Utf8);
+    const std::function<void(const QByteArray &)> logOutput = [self, decoder](const QByteArray &chunk) {
+        const QString text = decoder->decode(chunk);
+        if (self && !text.isEmpty())
+            self->appendLog(text);
     };
     const auto extracted = co_await TarArchive::extract(archivePath, staging, 1, logOutput);
     if (!self)

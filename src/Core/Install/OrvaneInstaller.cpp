@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
+#include <QStringDecoder>
 #include <QTimer>
 #include <functional>
 
@@ -142,9 +143,12 @@ QCoro::Task<OrvaneInstaller::Result> OrvaneInstaller::installOrvane()
     QDir().mkpath(staging);
     m_extractionTicker.start();
     appendLog(QStringLiteral("Executing: tar -xzf ... -C ") + folder);
-    const std::function<void(const QByteArray &)> logOutput = [self](const QByteArray &chunk) {
-        if (self)
-            self->appendLog(QString::fromUtf8(chunk));
+    // One decoder for the stream keeps a character cut between chunks whole.
+    auto decoder = std::make_shared<QStringDecoder>(QStringDecoder::Utf8);
+    const std::function<void(const QByteArray &)> logOutput = [self, decoder](const QByteArray &chunk) {
+        const QString text = decoder->decode(chunk);
+        if (self && !text.isEmpty())
+            self->appendLog(text);
     };
     const auto extracted = co_await TarArchive::extract(archive, staging, 0, logOutput);
     if (!self)

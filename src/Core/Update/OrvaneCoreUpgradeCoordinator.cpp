@@ -391,13 +391,11 @@ void OrvaneCoreUpgradeCoordinator::appendLog(const QString &message)
 
     // The trace is the app's own: owner-only, and never written through a link.
     const QString logPath = HomeDirectory::orvaneFilePath(QStringLiteral("core-upgrade.log"));
-    if (!PrivateFiles::ensureFolder(HomeDirectory::orvaneDirectory()) || PrivateFiles::isSymbolicLink(logPath))
+    if (!PrivateFiles::ensureFolder(HomeDirectory::orvaneDirectory()))
         return;
     QFile file(logPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return;
-    (void)PrivateFiles::restrictToOwner(logPath);
-    file.write(line.toUtf8());
+    if (PrivateFiles::openOwnerOnly(file, QIODevice::WriteOnly | QIODevice::Append))
+        file.write(line.toUtf8());
 }
 
 void OrvaneCoreUpgradeCoordinator::setState(const OrvaneCoreUpgradePhase &state)

@@ -2,10 +2,11 @@
 
 #include "UpgradeFiles.h"
 
+#include "Platform/StrictUtf8.h"
+
 #include <QDir>
 #include <QJsonDocument>
 #include <QProcess>
-#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -45,11 +46,7 @@ std::optional<QString> sqliteOutput(const QString &database, const QString &sql)
     }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return std::nullopt;
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString output = decoder.decode(process.readAllStandardOutput());
-    if (decoder.hasError())
-        return std::nullopt;
-    return output;
+    return strictUtf8(process.readAllStandardOutput());
 }
 
 std::optional<QString> sqliteText(const QString &database, const QString &sql)

@@ -6,6 +6,7 @@
 #include "Core/Update/VersionComparison.h"
 #include "Platform/HomeDirectory.h"
 #include "Platform/PhaseLog.h"
+#include "Platform/PrivateFiles.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -267,8 +268,10 @@ QCoro::Task<std::expected<QString, AppUpdateError>> UpdaterController::downloadA
     const QString partPath = QDir(folder).filePath(QLatin1Char('.') + *fileName + QStringLiteral(".part"));
     auto removePart = qScopeGuard([partPath] { QFile::remove(partPath); });
     QFile part(partPath);
-    if (!QDir().mkpath(folder) || !part.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        co_return std::unexpected(AppUpdateError{Kind::SaveFailed, part.errorString()});
+    if (auto folderMade = PrivateFiles::ensureFolder(folder); !folderMade)
+        co_return std::unexpected(AppUpdateError{Kind::SaveFailed, folderMade.error()});
+    if (auto opened = PrivateFiles::openOwnerOnly(part, QIODevice::WriteOnly | QIODevice::Truncate); !opened)
+        co_return std::unexpected(AppUpdateError{Kind::SaveFailed, opened.error()});
 
     QNetworkRequest request = uncachedRequest(item.enclosureUrl);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);

@@ -93,7 +93,10 @@ QCoro::Task<InstallationViewModel::Outcome> InstallationViewModel::startGatewayS
     // The CLI this run installed and verified is the one to start.
     if (const auto verified = m_orvaneInstaller->verifiedOrvanePath())
         m_orvaneService->setResolvedOrvanePath(verified);
-    const auto result = co_await m_orvaneService->start();
+    QPointer<OrvaneService> service = m_orvaneService;
+    const auto result = co_await service->start();
+    if (!result && service && service->foreignGateway())
+        co_return std::unexpected(service->lastErrorText()); // what holds the port and what to do
     if (!result)
         co_return std::unexpected(result.error().localizedDescription());
     co_return Outcome{};

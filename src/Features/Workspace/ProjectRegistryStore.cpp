@@ -9,7 +9,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLoggingCategory>
-#include <QRegularExpression>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -41,17 +41,9 @@ QJsonObject encode(const AgentProjectBinding &binding)
             {QStringLiteral("lastOpenedAt"), IsoDateText::seconds(binding.lastOpenedAt)}};
 }
 
-// Whole seconds in UTC with a "Z" only: Qt's own parser would also take a
-// fraction, which makes the document unreadable.
 std::optional<QDateTime> date(const QJsonValue &value)
 {
-    static const QRegularExpression wholeSeconds(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}Z$"));
-    if (!value.isString() || !wholeSeconds.match(value.toString()).hasMatch())
-        return std::nullopt;
-    const QDateTime parsed = QDateTime::fromString(value.toString(), Qt::ISODate);
-    if (!parsed.isValid())
-        return std::nullopt;
-    return parsed.toUTC();
+    return value.isString() ? IsoDateText::fromIsoText(value.toString()) : std::nullopt;
 }
 
 std::optional<qint64> integer(const QJsonValue &value)
@@ -105,27 +97,43 @@ std::optional<AgentProjectBinding> decodeBinding(const QJsonObject &object)
     return AgentProjectBinding{*agentId, *projectId, isCollapsed.toBool(), *sortOrder, *lastOpenedAt};
 }
 
-std::optional<ProjectRegistryStore::Snapshot> decode(const QJsonDocument &document)
+struct Decoded
+{
+    ProjectRegistryStore::Snapshot snapshot;
+    // Where each entry that did not decode was, e.g. "projects[2]".
+    QStringList skipped;
+};
+
+template <typename Entry, typename DecodeEntry>
+QList<Entry> decodedEntries(const QJsonArray &array, const QString &name, DecodeEntry decodeEntry, QStringList &skipped)
+{
+    QList<Entry> entries;
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        const QJsonValue entry = array.at(i);
+        const std::optional<Entry> decoded = entry.isObject() ? decodeEntry(entry.toObject()) : std::nullopt;
+        if (decoded)
+            entries.append(*decoded);
+        else
+            skipped.append(QStringLiteral("%1[%2]").arg(name).arg(i));
+    }
+    return entries;
+}
+
+// None when the file has not the registry's shape; otherwise every entry that
+// decodes, so one bad entry never costs the others.
+std::optional<Decoded> decode(const QJsonDocument &document)
 {
     const QJsonObject root = document.object();
     const QJsonValue projects = root.value(QLatin1String("projects"));
     const QJsonValue bindings = root.value(QLatin1String("bindings"));
     if (!document.isObject() || !projects.isArray() || !bindings.isArray())
         return std::nullopt;
-    ProjectRegistryStore::Snapshot snapshot;
-    for (const QJsonValue &entry : projects.toArray()) {
-        const auto project = entry.isObject() ? decodeProject(entry.toObject()) : std::nullopt;
-        if (!project)
-            return std::nullopt;
-        snapshot.projects.append(*project);
-    }
-    for (const QJsonValue &entry : bindings.toArray()) {
-        const auto binding = entry.isObject() ? decodeBinding(entry.toObject()) : std::nullopt;
-        if (!binding)
-            return std::nullopt;
-        snapshot.bindings.append(*binding);
-    }
-    return snapshot;
+    Decoded decoded;
+    decoded.snapshot.projects =
+        decodedEntries<ProjectRecord>(projects.toArray(), QStringLiteral("projects"), decodeProject, decoded.skipped);
+    decoded.snapshot.bindings =
+        decodedEntries<AgentProjectBinding>(bindings.toArray(), QStringLiteral("bindings"), decodeBinding, decoded.skipped);
+    return decoded;
 }
 
 // Names lower-cased in the app's language, then compared by code point in
@@ -158,12 +166,15 @@ std::optional<ProjectRegistryStore::Snapshot> ProjectRegistryStore::load() const
     const AtomicJsonFile::ReadResult read = AtomicJsonFile::read(m_registryURL);
     if (read.status == AtomicJsonFile::ReadStatus::Missing)
         return std::nullopt;
-    if (read.ok()) {
-        if (auto snapshot = decode(read.document))
-            return snapshot;
+    const std::optional<Decoded> decoded = read.ok() ? decode(read.document) : std::nullopt;
+    if (!decoded) {
+        setAside(read.ok() ? QStringLiteral("not a project registry") : read.error);
+        return std::nullopt;
     }
-    setAside(read.ok() ? QStringLiteral("an entry does not decode") : read.error);
-    return std::nullopt;
+    for (const QString &entry : decoded->skipped)
+        qCWarning(registryLog).noquote() << QStringLiteral("phase=registry_entry_skipped entry=%1 reason=\"does not decode\"")
+                                                .arg(entry);
+    return decoded->snapshot;
 }
 
 // What cannot be read goes aside before the next save writes the registry
@@ -179,8 +190,28 @@ void ProjectRegistryStore::setAside(const QString &reason) const
                                                 .arg(reason, moved.error());
 }
 
+// A file some of whose entries were skipped is copied aside once, before the
+// first save drops them for good.
+std::expected<void, QString> ProjectRegistryStore::keepSkippedEntries() const
+{
+    const AtomicJsonFile::ReadResult read = AtomicJsonFile::read(m_registryURL);
+    const std::optional<Decoded> decoded = read.ok() ? decode(read.document) : std::nullopt;
+    if (!decoded || decoded->skipped.isEmpty())
+        return {};
+    const auto copied = AtomicJsonFile::copyAside(m_registryURL);
+    if (!copied) {
+        qCWarning(registryLog).noquote() << QStringLiteral("phase=registry_copy_aside_failed error=\"%1\"").arg(copied.error());
+        return std::unexpected(copied.error());
+    }
+    qCWarning(registryLog).noquote() << QStringLiteral("phase=registry_copy_aside skipped=%1 kept_as=%2")
+                                            .arg(decoded->skipped.join(QLatin1Char(',')), *copied);
+    return {};
+}
+
 std::expected<void, QString> ProjectRegistryStore::save(const Snapshot &snapshot) const
 {
+    if (auto kept = keepSkippedEntries(); !kept)
+        return kept;
     QJsonArray projects;
     for (const ProjectRecord &project : sortedByName(snapshot.projects))
         projects.append(encode(project));

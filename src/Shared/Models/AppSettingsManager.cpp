@@ -1,5 +1,7 @@
 #include "AppSettingsManager.h"
 
+#include "Shared/Models/ConfigObjectPaths.h"
+
 #include <QCollator>
 #include <QDesktopServices>
 #include <QFile>
@@ -9,6 +11,13 @@
 
 namespace {
 const QString customSource = QStringLiteral("custom");
+
+// What a settings save edits in place.
+const QList<QStringList> settingsSaveObjects{
+    {QStringLiteral("gateway"), QStringLiteral("auth")},
+    {QStringLiteral("models"), QStringLiteral("providers")},
+    {QStringLiteral("agents"), QStringLiteral("defaults")},
+};
 
 bool isBlank(const QString &text)
 {
@@ -199,6 +208,8 @@ std::expected<void, ConfigFileError> AppSettingsManager::save()
     if (!existing)
         return std::unexpected(existing.error());
     QJsonObject config = sanitizedProviderMetadata(existing->value_or(QJsonObject{})).dict;
+    if (auto typed = ConfigObjectPaths::requireObjects(m_configPath, config, settingsSaveObjects); !typed)
+        return typed;
     config.remove(legacyAppStateKey);
     const AppSettings &s = m_settings;
 

@@ -56,6 +56,9 @@ public:
     static std::optional<QJsonObject> readConfigDict(const QString &path);
     // For writers: none when the file is missing, an error when it exists but
     // is not a JSON object, so that its content is never replaced by ours.
+    // A save and the hosted write also refuse a file whose `gateway`,
+    // `gateway.auth`, `models`, `models.providers`, `agents` or
+    // `agents.defaults` is there but no object (ConfigFileError::WrongType).
     static std::expected<std::optional<QJsonObject>, ConfigFileError> readConfigForWrite(const QString &path);
     // Writes pretty-printed with sorted keys, atomically, owner-only (the file
     // holds keys and the gateway token). Does not create the folder.
@@ -107,6 +110,8 @@ public:
     static QString appStatePath();
     static std::optional<QJsonObject> readAppStateDict(const std::optional<QJsonObject> &legacyConfig);
     static QJsonObject mergeAppState(const QJsonObject &fileState, const QJsonObject &legacyState);
+    // A value of `activeServiceSource` or `selectedCustomProviderKey` that
+    // is no text is kept in "<file>.replaced-<epoch s>" before it is replaced.
     static void writeAppStateDict(const QJsonObject &record);
     static void updateAppState(const std::optional<QString> &activeServiceSource,
                                const std::optional<QString> &selectedCustomProviderKey);

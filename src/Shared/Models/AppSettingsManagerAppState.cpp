@@ -5,13 +5,23 @@
 #include "Platform/HomeDirectory.h"
 #include "Platform/PhaseLog.h"
 #include "Platform/PrivateFiles.h"
+#include "Shared/Models/ConfigObjectPaths.h"
 
 #include <QFile>
+
+#include <algorithm>
 
 namespace {
 const QString sourceKey = QStringLiteral("activeServiceSource");
 const QString selectedKey = QStringLiteral("selectedCustomProviderKey");
 const QString staleProvidersKey = QStringLiteral("customProviders");
+const QStringList writtenKeys{sourceKey, selectedKey};
+
+// What writing the hosted provider edits in place.
+const QList<QStringList> hostedWriteObjects{
+    {QStringLiteral("models"), QStringLiteral("providers")},
+    {QStringLiteral("agents"), QStringLiteral("defaults")},
+};
 
 // ~/.orvane holds keys and tokens: a folder we create is owner-only.
 void ensureOrvaneDirectory()
@@ -42,6 +52,30 @@ bool setAsideUnreadableAppState()
     if (!moved)
         PhaseLog("Settings").warning(QStringLiteral("app_state_move_aside_failed"), {{QStringLiteral("error"), moved.error()}});
     return moved.has_value();
+}
+
+// A value of a key the app writes that is no text is kept in a copy of the
+// file before the write replaces it. False when the copy failed.
+bool keepReplacedValues(const QJsonObject &record)
+{
+    const QString path = AppSettingsManager::appStatePath();
+    const AtomicJsonFile::ReadResult result = AtomicJsonFile::read(path);
+    if (!isUsable(result))
+        return true;
+    const QJsonObject current = result.object();
+    const bool replacesOther = std::any_of(writtenKeys.begin(), writtenKeys.end(), [&](const QString &key) {
+        const QJsonValue value = current.value(key);
+        return !value.isUndefined() && !value.isString() && record.value(key) != value;
+    });
+    if (!replacesOther)
+        return true;
+    const auto copied = AtomicJsonFile::copyAside(path, QStringLiteral("replaced"));
+    if (!copied) {
+        PhaseLog("Settings").warning(QStringLiteral("app_state_copy_aside_failed"), {{QStringLiteral("error"), copied.error()}});
+        return false;
+    }
+    PhaseLog("Settings").warning(QStringLiteral("app_state_copy_aside"), {{QStringLiteral("kept_as"), *copied}});
+    return true;
 }
 
 std::optional<QJsonObject> nonEmpty(const QJsonObject &record)
@@ -94,7 +128,7 @@ std::optional<QJsonObject> AppSettingsManager::readAppStateDict(const std::optio
 void AppSettingsManager::writeAppStateDict(const QJsonObject &record)
 {
     ensureOrvaneDirectory();
-    if (setAsideUnreadableAppState())
+    if (setAsideUnreadableAppState() && keepReplacedValues(record))
         (void)AtomicJsonFile::write(appStatePath(), record);
 }
 
@@ -112,7 +146,7 @@ void AppSettingsManager::updateAppState(const std::optional<QString> &activeServ
 
     if (!record.isEmpty())
         writeAppStateDict(record);
-    else if (QFile::exists(appStatePath()) && setAsideUnreadableAppState())
+    else if (QFile::exists(appStatePath()) && setAsideUnreadableAppState() && keepReplacedValues(record))
         QFile::remove(appStatePath());
 }
 
@@ -126,6 +160,8 @@ std::expected<void, ConfigFileError> AppSettingsManager::writeQuorvexProvider(co
     if (!existing)
         return std::unexpected(existing.error());
     QJsonObject config = sanitizedProviderMetadata(existing->value_or(QJsonObject{})).dict;
+    if (auto typed = ConfigObjectPaths::requireObjects(path, config, hostedWriteObjects); !typed)
+        return typed;
 
     const QJsonObject appState = readAppStateDict(config).value_or(QJsonObject{});
     config.remove(legacyAppStateKey);

@@ -11,6 +11,10 @@ QString ConfigFileError::localizedDescription() const
             .arg(path, detail);
     case Kind::FolderMissing:
         return QCoreApplication::translate("ConfigFileError", "The folder of %1 does not exist.").arg(path);
+    case Kind::WrongType:
+        return QCoreApplication::translate("ConfigFileError",
+                                           "In the configuration file %1, \"%2\" is not an object. The file was left unchanged; fix or remove that value and try again.")
+            .arg(path, detail);
     case Kind::WriteFailed:
         break;
     }

@@ -8,6 +8,8 @@
 
 #include <QCoro/QCoroTimer>
 
+Q_DECLARE_METATYPE(std::optional<PortHolder>)
+
 namespace {
 
 const QString runningListing = QStringLiteral("{\n\t\"LimitLoadToSessionType\" = \"Aqua\";\n\t\"PID\" = 41235;\n\t\"LastExitStatus\" = 0;\n}");
@@ -89,6 +91,9 @@ private Q_SLOTS:
     void startThatNeverComesUpReportsTheOutput();
     void startWaitsForAnInstalledLaunchAgent();
     void startRefusesAPortHeldByAnotherProgram();
+    void aGatewayThatRefusesOurTokenIsForeign_data();
+    void aGatewayThatRefusesOurTokenIsForeign();
+    void aListenerThatTookTheTokenIsNotAskedAgain();
     void secondStartWaitsForTheFirst();
     void nodeRepairBeforeStart_data();
     void nodeRepairBeforeStart();
@@ -465,6 +470,79 @@ void tst_OrvaneServiceStatus::startRefusesAPortHeldByAnotherProgram()
     QCOMPARE(h.service.status(), ServiceStatus::Error);
     QCOMPARE(h.service.lastError(), std::optional<QString>("Gateway port 18789 is in use by another program"));
     QCOMPARE(h.shell.count("gateway install"), 0);
+}
+
+void tst_OrvaneServiceStatus::aGatewayThatRefusesOurTokenIsForeign_data()
+{
+    QTest::addColumn<bool>("starting");
+    QTest::addColumn<std::optional<PortHolder>>("holder");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("start, another user's") << true << std::optional(PortHolder{4242, QStringLiteral("bob"), std::nullopt})
+                                            << QStringLiteral("run by bob");
+    QTest::newRow("status, an older one of ours")
+        << false << std::optional(PortHolder{1000, QStringLiteral("alice"), qint64(777)}) << QStringLiteral("alice, pid 777");
+    QTest::newRow("status, nobody to name") << false << std::optional<PortHolder>() << QStringLiteral("another gateway:");
+}
+
+// Something answers /health on the port like our gateway but refuses the
+// token the app wrote: not ours, whatever it says, and the user is told who
+// holds the port and what to do.
+void tst_OrvaneServiceStatus::aGatewayThatRefusesOurTokenIsForeign()
+{
+    QFETCH(bool, starting);
+    QFETCH(std::optional<PortHolder>, holder);
+    QFETCH(QString, named);
+    Harness h;
+    h.installCli();
+    h.home.writeFile(".orvane/orvane.json", R"({"gateway": {"port": 18789, "auth": {"token": "ours"}}})");
+    h.setListing(runningListing);
+    h.setListening(true);
+    QStringList offered;
+    h.service.setTokenCheck([&offered](int, QString token) -> QCoro::Task<std::optional<bool>> {
+        offered.append(token);
+        co_return false;
+    });
+    h.service.setPortHolderLookup([holder](int) -> QCoro::Task<std::optional<PortHolder>> { co_return holder; });
+    if (starting) {
+        QVERIFY(!QCoro::waitFor(h.service.start()));
+        QCOMPARE(h.shell.count("gateway install"), 0);
+    } else {
+        h.check();
+    }
+    QCOMPARE(offered, QStringList{QStringLiteral("ours")});
+    QCOMPARE(h.service.status(), ServiceStatus::Error);
+    QVERIFY(h.service.foreignGateway());
+    QVERIFY2(h.service.lastErrorText().contains(QStringLiteral("18789")), qPrintable(h.service.lastErrorText()));
+    QVERIFY2(h.service.lastErrorText().contains(named), qPrintable(h.service.lastErrorText()));
+    QVERIFY(h.service.logs().join('\n').contains(h.service.lastErrorText()));
+
+    // Once our own gateway holds the port again, the notice goes.
+    h.service.setTokenCheck([](int, QString) -> QCoro::Task<std::optional<bool>> { co_return true; });
+    h.check();
+    QCOMPARE(h.service.status(), ServiceStatus::Running);
+    QVERIFY(!h.service.foreignGateway());
+    QVERIFY(!h.service.lastError());
+}
+
+void tst_OrvaneServiceStatus::aListenerThatTookTheTokenIsNotAskedAgain()
+{
+    Harness h;
+    h.home.writeFile(".orvane/orvane.json", R"({"gateway": {"auth": {"token": "ours"}}})");
+    h.setListening(true);
+    int checks = 0;
+    h.service.setTokenCheck([&checks](int, QString) -> QCoro::Task<std::optional<bool>> {
+        ++checks;
+        co_return true;
+    });
+    h.check();
+    h.check();
+    QCOMPARE(checks, 1);
+    QCOMPARE(h.service.status(), ServiceStatus::Running);
+    h.setListening(false);
+    h.check();
+    h.setListening(true);
+    h.check();
+    QCOMPARE(checks, 2);
 }
 
 void tst_OrvaneServiceStatus::secondStartWaitsForTheFirst()

@@ -1,5 +1,6 @@
 #include "Core/Gateway/GatewayChatEventStream.h"
 #include "Core/Gateway/GatewayClient.h"
+#include "Core/Gateway/GatewayTokenCheck.h"
 #include "GatewayTestSupport.h"
 #include "ScriptedGateway.h"
 #include "TestHome.h"
@@ -11,6 +12,8 @@
 #include <QTimer>
 
 #include <QCoro/QCoroTask>
+
+Q_DECLARE_METATYPE(std::optional<bool>)
 
 namespace {
 
@@ -107,6 +110,43 @@ private Q_SLOTS:
         m_home.reset();
     }
 
+    // The check that tells our gateway from a foreign one on the port.
+    void theTokenCheckTellsWhoseGatewayItIs_data()
+    {
+        QTest::addColumn<QJsonValue>("error"); // null: a hello
+        QTest::addColumn<std::optional<bool>>("verdict");
+        QTest::newRow("a hello") << QJsonValue() << std::optional(true);
+        QTest::newRow("the token refused")
+            << QJsonValue(QJsonObject{{"code", "UNAUTHORIZED"}, {"details", QJsonObject{{"code", "GATEWAY_TOKEN_INVALID"}}}})
+            << std::optional(false);
+        QTest::newRow("the token took, the device not")
+            << QJsonValue(QJsonObject{{"code", "UNAUTHORIZED"}, {"details", QJsonObject{{"code", "DEVICE_REQUIRED"}}}})
+            << std::optional(true);
+    }
+
+    void theTokenCheckTellsWhoseGatewayItIs()
+    {
+        QFETCH(QJsonValue, error);
+        QFETCH(std::optional<bool>, verdict);
+        m_gateway->responder = [error](const QJsonObject &request) -> std::optional<QJsonObject> {
+            return error.isNull() ? ScriptedGateway::hello(request) : ScriptedGateway::failure(request, error);
+        };
+        QCOMPARE(QCoro::waitFor(GatewayTokenCheck::acceptsToken(m_gateway->port(), QStringLiteral("ours"))), verdict);
+        const QList<QJsonObject> connects = m_gateway->requests("connect");
+        QCOMPARE(connects.size(), 1);
+        const QJsonObject params = connects.first().value("params").toObject();
+        QCOMPARE(params.value("auth").toObject().value("token").toString(), QStringLiteral("ours"));
+        QVERIFY(!params.contains("device"));
+    }
+
+    void aSilentGatewayLeavesTheTokenCheckUndecided()
+    {
+        m_gateway->responder = [](const QJsonObject &) -> std::optional<QJsonObject> { return std::nullopt; };
+        QCOMPARE(QCoro::waitFor(GatewayTokenCheck::acceptsToken(m_gateway->port(), QStringLiteral("ours"),
+                                                                std::chrono::milliseconds(200))),
+                 std::optional<bool>());
+    }
+
     void challengeAfterHelloIsIgnored()
     {
         m_gateway->responder = helloWithToken(QStringLiteral("dt-1"));
@@ -184,12 +224,12 @@ private Q_SLOTS:
         QTRY_VERIFY(connected->isConnected());
     }
 
-    void aHugeRejectionIsClipped()
+    void aLongRejectionIsClipped()
     {
-        const QString huge(1024 * 1024, QLatin1Char('m'));
-        m_gateway->responder = [huge](const QJsonObject &request) -> std::optional<QJsonObject> {
-            return ScriptedGateway::failure(request, QJsonObject{{"code", huge}, {"message", huge},
-                                                                 {"details", QJsonObject{{"code", huge}}}});
+        const QString longText(GatewayClient::maxRejectionTextLength, QLatin1Char('m'));
+        m_gateway->responder = [longText](const QJsonObject &request) -> std::optional<QJsonObject> {
+            return ScriptedGateway::failure(request, QJsonObject{{"code", longText}, {"message", longText},
+                                                                 {"details", QJsonObject{{"code", longText}}}});
         };
         LogCapture logs;
         auto rejected = client(10);
@@ -203,6 +243,63 @@ private Q_SLOTS:
         QVERIFY(logs.contains(QStringLiteral("Gateway connect failed")));
         for (const QString &line : logs.lines())
             QVERIFY2(line.size() < 2000, qPrintable(line.left(200)));
+    }
+
+    // A handshake is bounded: what is larger than the protocol needs, or
+    // more challenges than a link needs, ends the link with the connect
+    // error set, however large or many.
+    void anOversizedHandshakeIsRefused_data()
+    {
+        QTest::addColumn<QString>("nonce");
+        QTest::addColumn<QString>("rejectionText");
+        QTest::addColumn<QString>("detail");
+        const QString tenMegabytes(10 * 1024 * 1024, QLatin1Char('x'));
+        QTest::newRow("a 10 MB nonce") << tenMegabytes << QString() << "CHALLENGE_TOO_LARGE";
+        QTest::newRow("a nonce one past the limit")
+            << QString(GatewayClient::maxChallengeNonceLength + 1, QLatin1Char('n')) << QString() << "CHALLENGE_TOO_LARGE";
+        QTest::newRow("a 10 MB rejection") << QStringLiteral("n0nce") << tenMegabytes << "REJECTION_TOO_LARGE";
+        QTest::newRow("a rejection one past the limit")
+            << QStringLiteral("n0nce") << QString(GatewayClient::maxRejectionTextLength + 1, QLatin1Char('m'))
+            << "REJECTION_TOO_LARGE";
+    }
+
+    void anOversizedHandshakeIsRefused()
+    {
+        QFETCH(QString, nonce);
+        QFETCH(QString, rejectionText);
+        QFETCH(QString, detail);
+        m_gateway->challenge = ScriptedGateway::event(QStringLiteral("connect.challenge"), {{"nonce", nonce}});
+        m_gateway->responder = [rejectionText](const QJsonObject &request) -> std::optional<QJsonObject> {
+            if (rejectionText.isEmpty())
+                return ScriptedGateway::hello(request);
+            return ScriptedGateway::failure(request, QJsonObject{{"code", "UNAUTHORIZED"}, {"message", rejectionText}});
+        };
+        LogCapture logs;
+        auto refused = client(10);
+        refused->connect();
+        QTRY_VERIFY_WITH_TIMEOUT(refused->lastConnectError().has_value(), 20000);
+        QCOMPARE(refused->lastConnectError()->code, QStringLiteral("HANDSHAKE_REFUSED"));
+        QCOMPARE(refused->lastConnectError()->detailCode, std::optional(detail));
+        QVERIFY(!refused->lastConnectError()->message.isEmpty());
+        QVERIFY(!refused->isConnected());
+        QCOMPARE(m_gateway->requests("connect").size(), rejectionText.isEmpty() ? 0 : 1);
+        for (const QString &line : logs.lines())
+            QVERIFY2(line.size() < 2000, qPrintable(line.left(200)));
+    }
+
+    void aFloodOfChallengesIsAnsweredAFewTimesOnly()
+    {
+        m_gateway->challenge.reset();
+        m_gateway->responder = [](const QJsonObject &) -> std::optional<QJsonObject> { return std::nullopt; };
+        auto flooded = client(10);
+        flooded->connect();
+        QTRY_COMPARE(m_gateway->connectionCount(), 1);
+        for (int i = 0; i < 10000; ++i)
+            m_gateway->send(ScriptedGateway::event(QStringLiteral("connect.challenge"), {{"nonce", QStringLiteral("n%1").arg(i)}}));
+        QTRY_VERIFY(flooded->lastConnectError().has_value());
+        QCOMPARE(flooded->lastConnectError()->detailCode, std::optional(QStringLiteral("TOO_MANY_CHALLENGES")));
+        QTRY_COMPARE(m_gateway->requests("connect").size(), GatewayClient::maxChallengesPerLink);
+        QVERIFY(!flooded->isConnected());
     }
 
     void hugeServerTextsAreClippedInLogs_data()

@@ -65,7 +65,7 @@ private Q_SLOTS:
         BudgetService service;
         QCOMPARE(service.config(), BudgetConfig());
         const QByteArray written = home.readFile(QStringLiteral(".orvane/budgets.json"));
-        QCOMPARE(BudgetConfig::decode(written), std::optional(BudgetConfig()));
+        QCOMPARE(BudgetConfig::read(written)->config, BudgetConfig());
         // Sorted keys, pretty-printed.
         QVERIFY(written.indexOf("\"notifyOnOver\"") < written.indexOf("\"notifyOnWarn\""));
         QVERIFY(written.indexOf("\"costLimit\"") < written.indexOf("\"warnRatio\""));
@@ -90,10 +90,7 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("content");
         QTest::newRow("malformed") << QByteArray("{not json");
         QTest::newRow("no notifyOnOver") << QByteArray(R"({"notifyOnWarn":true,"rules":[]})");
-        QTest::newRow("scope in other case") << QByteArray(validFile).replace("\"agent\"", "\"Agent\"");
-        QTest::newRow("fractional tokenLimit") << QByteArray(validFile).replace("500", "1.5");
-        QTest::newRow("label not a string") << QByteArray(validFile).replace("\"Writer\"", "7");
-        QTest::newRow("rule not an object") << QByteArray(R"({"notifyOnOver":true,"notifyOnWarn":true,"rules":[1]})");
+        QTest::newRow("rules not a list") << QByteArray(R"({"notifyOnOver":true,"notifyOnWarn":true,"rules":{}})");
     }
 
     // The configuration in memory stays; the file stays until the next save,
@@ -108,11 +105,46 @@ private Q_SLOTS:
         QCOMPARE(home.readFile(QStringLiteral(".orvane/budgets.json")), content);
 
         service.setNotifyOnWarn(false);
-        QVERIFY(!BudgetConfig::decode(home.readFile(QStringLiteral(".orvane/budgets.json")))->notifyOnWarn);
+        QVERIFY(!BudgetConfig::read(home.readFile(QStringLiteral(".orvane/budgets.json")))->config.notifyOnWarn);
         const QStringList asides = QDir(home.filePath(QStringLiteral(".orvane")))
                                        .entryList({QStringLiteral("budgets.json.corrupt-*")}, QDir::Files);
         QCOMPARE(asides.size(), 1);
         QCOMPARE(home.readFile(QStringLiteral(".orvane/") + asides.first()), content);
+    }
+
+    void aBadRuleCostsOnlyItself_data()
+    {
+        QTest::addColumn<QByteArray>("badRule");
+        const QByteArray good =
+            R"({"costLimit":0,"enabled":true,"id":"bad","label":"Bad","scope":"agent","tokenLimit":500,"warnRatio":0.5})";
+        QTest::newRow("scope in other case") << QByteArray(good).replace("\"agent\"", "\"Agent\"");
+        QTest::newRow("fractional tokenLimit") << QByteArray(good).replace("500", "1.5");
+        QTest::newRow("label not a string") << QByteArray(good).replace("\"Bad\"", "7");
+        QTest::newRow("rule not an object") << QByteArray("1");
+    }
+
+    // The good rule loads; the file as it was is copied aside once, on the
+    // first save, which then holds the good rule alone.
+    void aBadRuleCostsOnlyItself()
+    {
+        QFETCH(QByteArray, badRule);
+        TestHome home;
+        const QByteArray content = QByteArray(validFile).replace("\"extra\":1}", "\"extra\":1}," + badRule);
+        home.writeFile(QStringLiteral(".orvane/budgets.json"), content);
+        QTest::ignoreMessage(QtWarningMsg, "phase=budget_rule_skipped entry=rules[1] reason=\"does not decode\"");
+        BudgetService service;
+        QCOMPARE(service.config().rules.size(), 1);
+        QCOMPARE(service.config().rules.first().id, QStringLiteral("writer"));
+
+        service.setNotifyOnWarn(false);
+        service.setNotifyOnOver(true);
+        const QStringList copies = QDir(home.filePath(QStringLiteral(".orvane")))
+                                       .entryList({QStringLiteral("budgets.json.partial-*")}, QDir::Files);
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(home.readFile(QStringLiteral(".orvane/") + copies.first()), content);
+        const auto saved = BudgetConfig::read(home.readFile(QStringLiteral(".orvane/budgets.json")));
+        QCOMPARE(saved->config.rules, service.config().rules);
+        QVERIFY(saved->skippedRules.isEmpty());
     }
 
     void emptyRulesLoad()
@@ -139,7 +171,7 @@ private Q_SLOTS:
 
         service.addRule(rule(QStringLiteral("writer"), BudgetScope::Agent, 100));
         QCOMPARE(service.config().rules.size(), 2);
-        QCOMPARE(BudgetConfig::decode(home.readFile(file))->rules.last().id, QStringLiteral("writer"));
+        QCOMPARE(BudgetConfig::read(home.readFile(file))->config.rules.last().id, QStringLiteral("writer"));
 
         BudgetRule changed = rule(QStringLiteral("writer"), BudgetScope::Global, 7);
         changed.enabled = false;
@@ -152,7 +184,7 @@ private Q_SLOTS:
         service.toggleRule(QStringLiteral("global"));
         QVERIFY(service.config().rules.first().enabled);
         service.removeRules(QStringLiteral("global"));
-        QCOMPARE(BudgetConfig::decode(home.readFile(file))->rules.size(), 1);
+        QCOMPARE(BudgetConfig::read(home.readFile(file))->config.rules.size(), 1);
     }
 
     void grades_data()

@@ -74,7 +74,7 @@ private Q_SLOTS:
             << json(R"({"feishu": {"accounts": {"b": {"appId": "x"}}, "connectionMode": "websocket", "appId": "k",
                     "appSecret": "s", "dmPolicy": "open", "enabled": true, "groupPolicy": "open",
                     "requireMention": false, "name": "Ops"}})");
-        QTest::newRow("no channels yet") << QByteArray(R"({"channels": "odd"})") << u"dingtalk"_s << u"team"_s
+        QTest::newRow("no channels yet") << QByteArray(R"({"channels": null})") << u"dingtalk"_s << u"team"_s
                                          << json(R"({"dingtalk": {"enabled": true, "accounts": {"team":
                                                  {"allowFrom": ["*"], "clientId": "k", "clientSecret": "s",
                                                   "dmPolicy": "open", "enabled": true, "groupPolicy": "open",
@@ -124,6 +124,43 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(file.readAll(), content);
         }
+    }
+
+    // A value of another type where an edit goes is refused with the key it
+    // is at, and the file is left as it was.
+    void wrongTypedValuesAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("accountId");
+        QTest::addColumn<bool>("disable");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("channels a number") << QByteArray(R"({"channels": 5})") << u"work"_s << false << u"channels"_s;
+        QTest::newRow("channels a list") << QByteArray(R"({"channels": [1, 2]})") << u"default"_s << true << u"channels"_s;
+        QTest::newRow("the channel a list")
+            << QByteArray(R"({"channels": {"feishu": [1]}})") << u"default"_s << false << u"channels.feishu"_s;
+        QTest::newRow("accounts text") << QByteArray(R"({"channels": {"feishu": {"accounts": "x"}}})") << u"work"_s
+                                       << false << u"channels.feishu.accounts"_s;
+        QTest::newRow("the account a number, disabled")
+            << QByteArray(R"({"channels": {"feishu": {"accounts": {"work": 3}}}})") << u"work"_s << true
+            << u"channels.feishu.accounts.work"_s;
+    }
+
+    void wrongTypedValuesAreRefused()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, accountId);
+        QFETCH(bool, disable);
+        QFETCH(QString, key);
+        seed(content);
+        const auto result = disable ? ChannelConfigEditor::disableAccount(configPath(), u"feishu"_s, accountId)
+                                    : ChannelConfigEditor::addAppKeyAccount(configPath(), u"feishu"_s, u"k"_s, u"s"_s,
+                                                                            accountId, QString());
+        QVERIFY(!result);
+        QCOMPARE(result.error().kind, ChannelConfigEditor::Failure::Kind::Failed);
+        QVERIFY2(result.error().description.contains(u'"' + key + u'"'), qPrintable(result.error().description));
+        QFile file(configPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), content);
     }
 
     void disableAccount_data()

@@ -99,7 +99,7 @@ private Q_SLOTS:
         QTest::newRow("bare array, bracket alone") << u"[\n%1\n]"_s.arg(jobJson) << true << QStringList{u"j1"_s};
         QTest::newRow("bare array on one line") << u"[%1]"_s.arg(jobJson) << true << QStringList{u"j1"_s};
         QTest::newRow("empty jobs") << u"{\"jobs\": []}"_s << true << QStringList{};
-        QTest::newRow("jobs not all objects") << u"{\"jobs\": [%1, 3]}"_s.arg(jobJson) << true << QStringList{};
+        QTest::newRow("an element that is no object costs only itself") << u"{\"jobs\": [%1, 3]}"_s.arg(jobJson) << true << QStringList{u"j1"_s};
         QTest::newRow("object without jobs") << u"{\"count\": 0}"_s << true << QStringList{};
         QTest::newRow("job without text id dropped")
             << u"{\"jobs\": [{\"id\": 7}, %1, {\"name\": \"x\"}]}"_s.arg(jobJson) << true << QStringList{u"j1"_s};

@@ -91,7 +91,7 @@ private Q_SLOTS:
         QVERIFY(h.vm().budgetRules().isEmpty());
         QVERIFY(!page.contents()->hasRules());
         QTRY_VERIFY_WITH_TIMEOUT(!h.vm().isLoadingBudgets(), 30000);
-        QVERIFY(BudgetConfig::decode(h.home.readFile(u".orvane/budgets.json"_s))->rules.isEmpty());
+        QVERIFY(BudgetConfig::read(h.home.readFile(u".orvane/budgets.json"_s))->config.rules.isEmpty());
     }
 };
 

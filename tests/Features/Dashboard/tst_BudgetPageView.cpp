@@ -56,7 +56,7 @@ private Q_SLOTS:
         QTRY_VERIFY(findItem(root, u"noRulesText"_s)->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(!vm.isLoadingBudgets(), 30000);
         QTRY_VERIFY(findItem(root, u"noGlobalRuleText"_s)->isVisible());
-        QVERIFY(BudgetConfig::decode(harness.home.readFile(u".orvane/budgets.json"_s))->rules.isEmpty());
+        QVERIFY(BudgetConfig::read(harness.home.readFile(u".orvane/budgets.json"_s))->config.rules.isEmpty());
     }
 };
 

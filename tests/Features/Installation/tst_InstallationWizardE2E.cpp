@@ -1,6 +1,7 @@
 #include "Core/Command/CommandExecutor.h"
 #include "Core/Command/OrvaneService.h"
 #include "Core/Gateway/GatewayClient.h"
+#include "Core/Gateway/GatewayTokenCheck.h"
 #include "Core/Install/BundledResources.h"
 #include "Core/Install/NodeInstaller.h"
 #include "Core/Install/OrvaneInstaller.h"
@@ -8,6 +9,7 @@
 #include "Features/Installation/InstallationViewModel.h"
 
 #include "StandInCli.h"
+#include "StandInGateway.h"
 #include "TestHome.h"
 
 #include <QFile>
@@ -36,14 +38,15 @@ struct WizardHome
 {
     TestHome home;
     QByteArray previousPath = qgetenv("PATH");
-    int port = freeLoopbackPort();
+    int port;
     CommandExecutor executor;
     SystemEnvironment environment{&executor};
     OrvaneService service{&executor};
     InstallationState state;
     InstallationViewModel viewModel{&state, &environment, &executor, &service};
 
-    WizardHome()
+    explicit WizardHome(int gatewayPort = freeLoopbackPort())
+        : port(gatewayPort)
     {
         qputenv("PATH", StandInCli::launchctlFolder().toUtf8() + ':' + previousPath);
         // A setting of the user's own that the wizard must keep: the gateway's port.
@@ -127,6 +130,38 @@ private Q_SLOTS:
         client.connect();
         QTRY_VERIFY_WITH_TIMEOUT(client.isConnected(), 20000);
         client.disconnect();
+    }
+
+    // Another gateway (another home's, with its own token) holds the port
+    // the user configured: the wizard must not call it running, and says
+    // what holds the port; the status the Status page shows says so too.
+    void aForeignGatewayOnThePortIsNotOurs()
+    {
+        TestHome otherHome;
+        StandInGateway foreign(otherHome);
+        foreign.setToken(QStringLiteral("theirs"));
+        QVERIFY2(foreign.start(), foreign.output().constData());
+
+        WizardHome w(foreign.port());
+        w.service.setTokenCheck([](int port, QString token) { return GatewayTokenCheck::acceptsToken(port, std::move(token)); });
+        w.viewModel.generateRandomToken();
+        QCoro::waitFor(w.viewModel.saveTokenAndContinue());
+        QCOMPARE(QJsonDocument::fromJson(w.home.readFile(".orvane/orvane.json")).object().value("gateway").toObject().value("port").toInt(),
+                 foreign.port());
+
+        QCoro::waitFor(w.viewModel.startGateway());
+        QVERIFY(!w.viewModel.gatewayStarted());
+        const QString error = w.viewModel.gatewayErrorText();
+        QVERIFY2(error.contains(QString::number(foreign.port())) && error.contains(QStringLiteral("another gateway")),
+                 qPrintable(error + "\n" + w.diagnostics()));
+        QVERIFY2(error.contains(QStringLiteral("pid %1").arg(foreign.pid())), qPrintable(error));
+        QCOMPARE(w.service.status(), ServiceStatus::Error);
+        QVERIFY(w.service.foreignGateway());
+
+        QCoro::waitFor(w.service.checkStatus());
+        QCOMPARE(w.service.status(), ServiceStatus::Error);
+        QCOMPARE(w.service.lastErrorText(), error);
+        QVERIFY(w.service.logs().join('\n').contains(error));
     }
 };
 

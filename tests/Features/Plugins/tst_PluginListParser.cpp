@@ -56,9 +56,10 @@ private Q_SLOTS:
                                       "\"global:dingtalk-connector/index.js\", \"origin\": \"global\", \"enabled\": true, "
                                       "\"channelIds\": [\"dingtalk\"]}]}\ndone."_s)
             << QStringList{u"dingtalk-connector|@orvane-china/dingtalk|on|global|global:dingtalk-connector/index.js|1.4.0|dingtalk"_s};
-        QTest::newRow("an entry without id voids the JSON form")
-            << std::optional<QString>(u"{\"plugins\": [{\"id\": \"a\"}, {\"name\": \"b\"}]}"_s) << QStringList();
-        QTest::newRow("a wrongly typed value voids the JSON form and the table is read")
+        QTest::newRow("an entry without id costs only itself")
+            << std::optional<QString>(u"{\"plugins\": [{\"id\": \"a\"}, {\"name\": \"b\"}, {\"id\": \"c\", \"enabled\": 1}]}"_s)
+            << QStringList{u"a|a|off|unknown|||"_s};
+        QTest::newRow("no entry read voids the JSON form and the table is read")
             << std::optional<QString>(header + u"\n│ t │ t │ loaded │ stock:t/index.js │ 2 │\n"
                                                 "{\"plugins\": [{\"id\": \"a\", \"enabled\": \"yes\"}]}"_s)
             << QStringList{u"t|t|on|bundled|stock:t/index.js|2|"_s};

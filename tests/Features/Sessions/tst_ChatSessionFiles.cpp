@@ -343,6 +343,8 @@ private slots:
         QTest::newRow("escaped date digit")
             << withPlain(ChatSessionCoding::dateText(plain.createdAt).toUtf8(), "\\u0032024-01-01T10:00:00Z") << true;
         QTest::newRow("id and escaped newline") << withPlain(idText, idText + "\\n") << true;
+        QTest::newRow("raw mark leading the title") << withPlain("\"Plain\"", "\"\xEF\xBB\xBFPlain\"") << true;
+        QTest::newRow("escaped mark leading the title") << withPlain("\"Plain\"", "\"\\ufeffPlain\"") << true;
         QTest::newRow("escaped surrogate pair") << withPlain("\"Plain\"", "\"\\ud83d\\ude00\"") << false;
         QTest::newRow("cut UTF-8") << withPlain("\"Plain\"", "\"Plain\xc3\"") << false;
         QTest::newRow("unknown key") << withPlain("\"title\"", "\"extra\":1,\"title\"") << false;
@@ -406,6 +408,18 @@ private slots:
         QTest::newRow("escaped surrogate pair in a message")
             << with("\"content\":\"", "\"content\":\"\\ud83d\\ude00") << true;
         QTest::newRow("unknown top key") << with("\"id\":", "\"zzz\":[{\"]\":\"}\"}],\"id\":") << true;
+        // What the JSON reader does with a leading mark written raw: gone
+        // from a string without escapes, kept in one with an escape.
+        QTest::newRow("raw mark leading a message without escapes")
+            << with("\"content\":\"\"", "\"content\":\"\xEF\xBB\xBFplain\"") << true;
+        QTest::newRow("raw mark leading a message with escapes")
+            << with("\"content\":\"Caf", "\"content\":\"\xEF\xBB\xBF" "Caf") << true;
+        QTest::newRow("raw mark leading the title") << with("\"title\":\"", "\"title\":\"\xEF\xBB\xBF") << true;
+        // 1,024 levels is the JSON reader's limit for the whole file: a
+        // message nests three levels into it.
+        const auto nested = [](int depth) { return "\"extra\":" + QByteArray(depth, '[') + QByteArray(depth, ']') + ","; };
+        QTest::newRow("a message at the depth limit") << with("\"content\":", nested(1021) + "\"content\":") << true;
+        QTest::newRow("a message past the depth limit") << with("\"content\":", nested(1022) + "\"content\":") << false;
         QTest::newRow("bad message id") << with(firstId, "not-a-uuid") << false;
         QTest::newRow("unknown role") << with("\"role\":\"user\"", "\"role\":\"robot\"") << false;
         QTest::newRow("cut UTF-8") << with("日本", "\xe6\x97") << false;
@@ -432,6 +446,34 @@ private slots:
             QVERIFY(*read.session == *expected);
         else
             QCOMPARE(read.failure, ChatSessionDisk::ReadFailure::Undecodable);
+    }
+
+    // A title or a message the user starts with U+FEFF keeps it through the
+    // store: in the index and the chat file, read straight or the JSON way.
+    void aLeadingMarkIsKeptOnEveryPath()
+    {
+        const QString marked = QString(QChar(0xfeff)) + QStringLiteral("Notes");
+        ChatSession chat = session(QStringLiteral("main"), marked, 1);
+        chat.messages.first().content = marked;
+        ChatSessionMetadata entry = fullEntry();
+        entry.title = marked;
+
+        const QByteArray file = ChatSessionCoding::encode(chat.toJson());
+        QVERIFY(!file.contains("\xEF\xBB\xBF"));
+        const auto direct = ChatSessionFileReader::read(file);
+        const auto asJson = sessionReadAsJson(file);
+        QVERIFY(direct && asJson);
+        QCOMPARE(direct->title, marked);
+        QCOMPARE(asJson->title, marked);
+        QCOMPARE(direct->messages.first().content, marked);
+        QCOMPARE(asJson->messages.first().content, marked);
+
+        const QByteArray index = ChatSessionDisk::encodeEntries({entry});
+        QVERIFY(!index.contains("\xEF\xBB\xBF"));
+        const auto directIndex = ChatSessionIndexReader::read(index);
+        QVERIFY(directIndex);
+        QCOMPARE(directIndex->first().title, marked);
+        QCOMPARE(indexReadAsJson(index).entries.first().title, marked);
     }
 
     // Ids and dates are read by hand in their usual form; every text must

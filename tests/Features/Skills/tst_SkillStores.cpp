@@ -8,6 +8,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 using namespace SkillFixtures;
@@ -100,13 +101,23 @@ private Q_SLOTS:
                                + entryJson(u"fraction"_s, u"2026-03-01T09:30:00.5Z"_s) + ", {\"skillName\": \"partial\"}, "
                                + entryJson(u"twice"_s, u"2026-01-01T00:00:00Z"_s) + ", "
                                + entryJson(u"twice"_s, u"2026-02-01T00:00:00+08:00"_s) + ", 7]}");
+        const QByteArray original = read(statePath());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"phase=skill_install_entry_skipped entry=entries\\[2\\]"_s));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"phase=skill_install_entry_skipped entry=entries\\[5\\]"_s));
         const auto states = SkillInstallStateStore::load();
-        QCOMPARE(states.keys().size(), 2);
+        QCOMPARE(states.keys().size(), 3);
         QCOMPARE(states.value(u"good"_s).relativePath, u"skills/good"_s);
+        QCOMPARE(states.value(u"fraction"_s).installedAt, IsoDateText::fromIsoText(u"2026-03-01T09:30:00.500Z"_s));
         QCOMPARE(states.value(u"twice"_s).installedAt, IsoDateText::fromSecondsText(u"2026-01-31T16:00:00Z"_s));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"phase=skill_install_entry_skipped"_s));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"phase=skill_install_entry_skipped"_s));
         SkillInstallStateStore::record(u"new"_s, u"r"_s, u"c"_s, u"skills/new"_s);
-        QCOMPARE(SkillInstallStateStore::load().keys().size(), 3);
+        QCOMPARE(SkillInstallStateStore::load().keys().size(), 4);
         QVERIFY(asideFiles(m_home->path()).isEmpty());
+        // The entries left out are kept in a copy of the file as it was.
+        const QStringList copies = QDir(m_home->path() + u"/.orvane"_s).entryList({u"*.partial-*"_s}, QDir::Files);
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(read(m_home->filePath(u".orvane/"_s + copies.first())), original);
     }
 
     void unreadableFilesAreMovedAsideBeforeTheFirstWrite_data()
@@ -189,11 +200,24 @@ private Q_SLOTS:
 
     void unreadableTrustFileReadsEmptyAndIsKeptAside()
     {
-        write(SkillTrustStore::filePath(), R"(["a", 1])");
+        write(SkillTrustStore::filePath(), R"({"a": 1})");
         QVERIFY(SkillTrustStore::load().isEmpty());
         SkillTrustStore::mark(u"b"_s);
         QCOMPARE(read(SkillTrustStore::filePath()), QByteArray(R"(["b"])"));
         QCOMPARE(asideFiles(m_home->path()).size(), 1);
+    }
+
+    void aTrustedNameThatIsNoTextCostsOnlyItself()
+    {
+        write(SkillTrustStore::filePath(), R"(["a", 1])");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"phase=trusted_skill_entry_skipped entry=\\[1\\]"_s));
+        QCOMPARE(SkillTrustStore::load(), QSet<QString>{u"a"_s});
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"phase=trusted_skill_entry_skipped"_s));
+        SkillTrustStore::mark(u"b"_s);
+        QCOMPARE(read(SkillTrustStore::filePath()), QByteArray(R"(["a","b"])"));
+        const QStringList copies = QDir(m_home->path() + u"/.orvane"_s).entryList({u"*.partial-*"_s}, QDir::Files);
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(read(m_home->filePath(u".orvane/"_s + copies.first())), QByteArray(R"(["a", 1])"));
     }
 };
 

@@ -1,5 +1,6 @@
-// The project registry file: what reads, what does not, and that a file
-// which does not read is kept aside instead of being written over.
+// The project registry file: what reads, what does not, that a file which
+// is no registry is kept aside instead of being written over, and that a bad
+// entry costs only itself.
 #include "Features/Workspace/ProjectRegistryStore.h"
 
 #include "TestHome.h"
@@ -9,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -79,32 +81,16 @@ private Q_SLOTS:
         QVERIFY(setAside().isEmpty());
     }
 
-    void anUnreadableRegistryIsKeptAside_data()
+    void aRegistryThatIsNoRegistryIsKeptAside_data()
     {
         QTest::addColumn<QByteArray>("content");
-        const auto document = [](const QJsonObject &project, bool withBindings = true) {
-            QJsonObject root{{u"projects"_s, QJsonArray{projectObject(firstId, u"alpha"_s), project}}};
-            if (withBindings)
-                root.insert(u"bindings"_s, QJsonArray{bindingObject(u"main"_s, firstId)});
-            return QJsonDocument(root).toJson();
-        };
-        QJsonObject unknownStatus = projectObject(secondId, u"beta"_s);
-        unknownStatus.insert(u"indexStatus"_s, u"indexing"_s);
-        QJsonObject textVersion = projectObject(secondId, u"beta"_s);
-        textVersion.insert(u"indexVersion"_s, u"1"_s);
-        QJsonObject fractionDate = projectObject(secondId, u"beta"_s);
-        fractionDate.insert(u"createdAt"_s, u"2025-01-31T09:15:00.250Z"_s);
-        QJsonObject noName = projectObject(secondId, u"beta"_s);
-        noName.remove(u"displayName"_s);
-        QTest::newRow("unknown index status") << document(unknownStatus);
-        QTest::newRow("index version as text") << document(textVersion);
-        QTest::newRow("a fraction of a second") << document(fractionDate);
-        QTest::newRow("a missing member") << document(noName);
-        QTest::newRow("no bindings") << document(projectObject(secondId, u"beta"_s), false);
+        const QJsonObject noBindings{{u"projects"_s, QJsonArray{projectObject(firstId, u"alpha"_s)}}};
+        QTest::newRow("no bindings") << QJsonDocument(noBindings).toJson();
+        QTest::newRow("an array") << QByteArray("[]");
         QTest::newRow("not JSON") << QByteArray("{\"projects\": [");
     }
 
-    void anUnreadableRegistryIsKeptAside()
+    void aRegistryThatIsNoRegistryIsKeptAside()
     {
         QFETCH(QByteArray, content);
         m_home->writeFile(u"registry/projects.json"_s, content);
@@ -112,12 +98,90 @@ private Q_SLOTS:
         QVERIFY(!store.load());
         const QStringList kept = setAside();
         QCOMPARE(kept.size(), 1);
-        QFile aside(m_home->filePath(u"registry/"_s + kept.first()));
-        QVERIFY(aside.open(QIODevice::ReadOnly));
-        QCOMPARE(aside.readAll(), content);
+        QCOMPARE(m_home->readFile(u"registry/"_s + kept.first()), content);
 
         QVERIFY(store.save({}).has_value());
         QCOMPARE(setAside().size(), 1);
+    }
+
+    // One bad entry is left out and logged; the others load, and the file as
+    // it was is copied aside once before a save drops the bad entry.
+    void aBadEntryCostsOnlyItself_data()
+    {
+        QTest::addColumn<QJsonObject>("badProject");
+        QTest::addColumn<QJsonObject>("badBinding");
+        QJsonObject unknownStatus = projectObject(secondId, u"beta"_s);
+        unknownStatus.insert(u"indexStatus"_s, u"indexing"_s);
+        QJsonObject textVersion = projectObject(secondId, u"beta"_s);
+        textVersion.insert(u"indexVersion"_s, u"1"_s);
+        QJsonObject noName = projectObject(secondId, u"beta"_s);
+        noName.remove(u"displayName"_s);
+        QJsonObject badDate = projectObject(secondId, u"beta"_s);
+        badDate.insert(u"createdAt"_s, u"yesterday"_s);
+        QJsonObject textOrder = bindingObject(u"writer"_s, firstId);
+        textOrder.insert(u"sortOrder"_s, u"0"_s);
+        QTest::newRow("unknown index status") << unknownStatus << QJsonObject();
+        QTest::newRow("index version as text") << textVersion << QJsonObject();
+        QTest::newRow("a missing member") << noName << QJsonObject();
+        QTest::newRow("a date that is none") << badDate << QJsonObject();
+        QTest::newRow("a binding's order as text") << QJsonObject() << textOrder;
+    }
+
+    void aBadEntryCostsOnlyItself()
+    {
+        QFETCH(QJsonObject, badProject);
+        QFETCH(QJsonObject, badBinding);
+        QJsonArray projects{projectObject(firstId, u"alpha"_s)};
+        QJsonArray bindings{bindingObject(u"main"_s, firstId)};
+        if (!badProject.isEmpty())
+            projects.append(badProject);
+        if (!badBinding.isEmpty())
+            bindings.append(badBinding);
+        writeRegistry({{u"projects"_s, projects}, {u"bindings"_s, bindings}});
+        const QByteArray original = m_home->readFile(u"registry/projects.json"_s);
+        const ProjectRegistryStore store(registryPath());
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"phase=registry_entry_skipped entry=(projects|bindings)\\[1\\]"_s));
+        const auto snapshot = store.load();
+        QVERIFY(snapshot);
+        QCOMPARE(snapshot->projects.size(), 1);
+        QCOMPARE(snapshot->projects.first().id, firstId);
+        QCOMPARE(snapshot->bindings.size(), 1);
+        QVERIFY(setAside().isEmpty());
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"phase=registry_copy_aside "_s));
+        QVERIFY(store.save(*snapshot).has_value());
+        QVERIFY(store.save(*snapshot).has_value());
+        const QStringList copies =
+            QDir(m_home->filePath(u"registry"_s)).entryList({u"projects.json.partial-*"_s}, QDir::Files);
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(m_home->readFile(u"registry/"_s + copies.first()), original);
+        QCOMPARE(store.load(), snapshot);
+    }
+
+    void datesReadInEveryFormWritten_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDateTime>("expected");
+        const QDateTime base(QDate(2025, 1, 31), QTime(9, 15), Qt::UTC);
+        QTest::newRow("whole seconds") << u"2025-01-31T09:15:00Z"_s << base;
+        QTest::newRow("milliseconds") << u"2025-01-31T09:15:00.250Z"_s << base.addMSecs(250);
+        QTest::newRow("a tenth") << u"2025-01-31T09:15:00.5Z"_s << base.addMSecs(500);
+        QTest::newRow("microseconds") << u"2025-01-31T09:15:00.123456Z"_s << base.addMSecs(123);
+        QTest::newRow("an offset") << u"2025-01-31T17:15:00.5+08:00"_s << base.addMSecs(500);
+    }
+
+    void datesReadInEveryFormWritten()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDateTime, expected);
+        QJsonObject project = projectObject(firstId, u"alpha"_s);
+        project.insert(u"createdAt"_s, text);
+        writeRegistry({{u"projects"_s, QJsonArray{project}}, {u"bindings"_s, QJsonArray{}}});
+        const auto snapshot = ProjectRegistryStore(registryPath()).load();
+        QVERIFY(snapshot);
+        QCOMPARE(snapshot->projects.size(), 1);
+        QCOMPARE(snapshot->projects.first().createdAt, expected);
     }
 
     void projectsAreWrittenByNameKeepingTheCallersOrderForEqualNames_data()

@@ -1,6 +1,7 @@
 #include "Features/Agents/Marketplace/DesignSystemManager.h"
 
 #include "Core/Install/BundledResources.h"
+#include "Platform/AtomicJsonFile.h"
 #include "Platform/PhaseLog.h"
 
 #include <QDir>
@@ -8,7 +9,6 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMap>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
 
@@ -61,10 +61,11 @@ QString joined(const QString &path, const QString &name)
     return path.endsWith(QLatin1Char('/')) ? path + name : path + QLatin1Char('/') + name;
 }
 
+// Files the agents read in their workspace, which the user may keep behind a link.
 void writeAtomically(const QString &path, const QString &text)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
+    if (!AtomicJsonFile::writeBytes(path, text.toUtf8(), AtomicJsonFile::Mode::FollowLinks,
+                                    AtomicJsonFile::Folder::MustExist))
         qCWarning(libraryLog()).noquote() << "[DesignSystemManager] Could not write " + path;
 }
 

@@ -4,6 +4,7 @@
 #include "Features/Attachments/Services/AttachmentPathFacts.h"
 #include "Features/Attachments/Services/ImageReviewJsonText.h"
 
+#include "Platform/AtomicJsonFile.h"
 #include "Platform/HomeDirectory.h"
 #include "Platform/IsoDateText.h"
 #include "Platform/PrivateFiles.h"
@@ -15,7 +16,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QSaveFile>
 
 namespace {
 
@@ -31,11 +31,9 @@ std::expected<void, ImageReviewFileError> ensureFolder(const QString &folder)
 // Into an existing folder only: a batch folder removed meanwhile makes the write fail.
 std::expected<void, ImageReviewFileError> writeAtomically(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-        || file.write(bytes) != bytes.size() || !file.commit())
-        return std::unexpected(ImageReviewFileError{Kind::write, path, file.errorString()});
+    if (auto written = AtomicJsonFile::writeBytes(path, bytes, AtomicJsonFile::Mode::OwnerOnly, AtomicJsonFile::Folder::MustExist);
+        !written)
+        return std::unexpected(ImageReviewFileError{Kind::write, path, written.error()});
     return {};
 }
 
@@ -197,7 +195,9 @@ auto ImageReviewBatchStore::appendChunkResult(const Batch &batch, int chunkIndex
     if (!QFileInfo::exists(batch.resultsPath))
         return writeAtomically(batch.resultsPath, line);
     QFile file(batch.resultsPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(line) != line.size() || !file.flush())
+    if (auto opened = PrivateFiles::openOwnerOnly(file, QIODevice::WriteOnly | QIODevice::Append); !opened)
+        return std::unexpected(ImageReviewFileError{Kind::write, batch.resultsPath, opened.error()});
+    if (file.write(line) != line.size() || !file.flush())
         return std::unexpected(ImageReviewFileError{Kind::write, batch.resultsPath, file.errorString()});
     return {};
 }

@@ -1,12 +1,10 @@
 #include "Features/Budget/Models/BudgetConfig.h"
 
-#include "Platform/JsonFieldReaders.h"
-
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
-std::optional<BudgetConfig> BudgetConfig::decode(const QByteArray &json)
+std::optional<BudgetConfig::Read> BudgetConfig::read(const QByteArray &json)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
@@ -15,21 +13,24 @@ std::optional<BudgetConfig> BudgetConfig::decode(const QByteArray &json)
     const QJsonObject object = document.object();
     const QJsonValue notifyOnWarn = object.value(QLatin1String("notifyOnWarn"));
     const QJsonValue notifyOnOver = object.value(QLatin1String("notifyOnOver"));
-    const auto rules = JsonFieldReaders::objectList(object.value(QLatin1String("rules")));
-    if (!notifyOnWarn.isBool() || !notifyOnOver.isBool() || !rules)
+    const QJsonValue rules = object.value(QLatin1String("rules"));
+    if (!notifyOnWarn.isBool() || !notifyOnOver.isBool() || !rules.isArray())
         return std::nullopt;
 
-    BudgetConfig config;
-    config.rules.clear();
-    config.notifyOnWarn = notifyOnWarn.toBool();
-    config.notifyOnOver = notifyOnOver.toBool();
-    for (const QJsonObject &entry : *rules) {
-        std::optional<BudgetRule> rule = BudgetRule::fromJson(entry);
-        if (!rule)
-            return std::nullopt;
-        config.rules.append(*rule);
+    Read read;
+    read.config.rules.clear();
+    read.config.notifyOnWarn = notifyOnWarn.toBool();
+    read.config.notifyOnOver = notifyOnOver.toBool();
+    const QJsonArray entries = rules.toArray();
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const QJsonValue entry = entries.at(i);
+        const std::optional<BudgetRule> rule = entry.isObject() ? BudgetRule::fromJson(entry.toObject()) : std::nullopt;
+        if (rule)
+            read.config.rules.append(*rule);
+        else
+            read.skippedRules.append(i);
     }
-    return config;
+    return read;
 }
 
 QByteArray BudgetConfig::encode() const

@@ -14,9 +14,18 @@ struct BudgetConfig
     bool notifyOnWarn = true;
     bool notifyOnOver = true;
 
-    // One bad rule or a missing key discards the whole file.
-    static std::optional<BudgetConfig> decode(const QByteArray &json);
+    struct Read;
+    // None when the file is no JSON object or lacks a key; a rule that does
+    // not decode is left out and its place noted.
+    static std::optional<Read> read(const QByteArray &json);
     QByteArray encode() const;
 
     friend bool operator==(const BudgetConfig &, const BudgetConfig &) = default;
+};
+
+struct BudgetConfig::Read
+{
+    BudgetConfig config;
+    // Where in "rules" each rule that did not decode was.
+    QList<qsizetype> skippedRules;
 };

@@ -34,30 +34,41 @@ void BudgetService::loadConfig()
     }
     if (!file.open(QIODevice::ReadOnly))
         return;
-    if (const std::optional<BudgetConfig> decoded = BudgetConfig::decode(file.readAll()))
-        setConfig(*decoded);
+    const std::optional<BudgetConfig::Read> read = BudgetConfig::read(file.readAll());
+    if (!read)
+        return;
+    for (const qsizetype index : read->skippedRules)
+        qCWarning(budgetServiceLog()).noquote() << QStringLiteral("phase=budget_rule_skipped entry=rules[%1] reason=\"does not decode\"").arg(index);
+    setConfig(read->config);
 }
 
 void BudgetService::saveConfig()
 {
-    moveUndecodableFileAside();
+    if (!keepUnreadRulesAside())
+        return;
     if (const auto written = AtomicJsonFile::writeBytes(m_configPath, m_config.encode()); !written)
         qCWarning(budgetServiceLog()).noquote() << "phase=save_config error=" << written.error();
 }
 
-// A hand-edited file that no longer decodes is kept beside the new one, so
-// saving the rules in memory never destroys what the user wrote.
-void BudgetService::moveUndecodableFileAside()
+// A hand-edited file that no longer decodes is moved beside the new one, and
+// one with rules that were left out is copied there, so saving the rules in
+// memory never destroys what the user wrote. False when that failed.
+bool BudgetService::keepUnreadRulesAside()
 {
     QFile file(m_configPath);
     if (!file.exists() || !file.open(QIODevice::ReadOnly))
-        return;
-    const bool decodable = BudgetConfig::decode(file.readAll()).has_value();
+        return true;
+    const std::optional<BudgetConfig::Read> read = BudgetConfig::read(file.readAll());
     file.close();
-    if (decodable)
-        return;
-    if (const auto moved = AtomicJsonFile::moveAside(m_configPath); moved)
-        qCInfo(budgetServiceLog()).noquote() << "phase=move_corrupt_budget_file path=" << *moved;
+    if (read && read->skippedRules.isEmpty())
+        return true;
+    const auto kept = read ? AtomicJsonFile::copyAside(m_configPath) : AtomicJsonFile::moveAside(m_configPath);
+    if (!kept) {
+        qCWarning(budgetServiceLog()).noquote() << "phase=keep_budget_file_aside_failed error=" << kept.error();
+        return false;
+    }
+    qCInfo(budgetServiceLog()).noquote() << "phase=keep_budget_file_aside path=" << *kept;
+    return true;
 }
 
 void BudgetService::addRule(const BudgetRule &rule)

@@ -58,7 +58,7 @@ Q_SIGNALS:
 private:
     void checkAndNotify(const QList<BudgetSnapshot> &previous, const QList<BudgetSnapshot> &current);
     void sendNotification(const QString &title, const QString &body);
-    void moveUndecodableFileAside();
+    bool keepUnreadRulesAside();
 
     QString m_configPath;
     BudgetConfig m_config;

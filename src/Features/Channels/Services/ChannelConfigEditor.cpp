@@ -1,6 +1,7 @@
 #include "Features/Channels/Services/ChannelConfigEditor.h"
 
 #include "Shared/Models/AppSettingsManager.h"
+#include "Shared/Models/ConfigObjectPaths.h"
 #include "Shared/Models/DingTalkChannelConfig.h"
 
 #include <QCoreApplication>
@@ -58,6 +59,20 @@ std::expected<QJsonObject, ChannelConfigEditor::Failure> currentConfig(const QSt
             ChannelConfigEditor::Failure::Kind::NoConfig,
             QCoreApplication::translate("ChannelConfigEditor", "The configuration file %1 does not exist.").arg(path)});
     return **read;
+}
+
+// The objects an edit of one account goes into: a value of another type at
+// one of them is refused, never replaced.
+std::expected<void, ChannelConfigEditor::Failure> requireObjects(const QString &path, const QJsonObject &root,
+                                                                 const QString &channelType, const QString &accountId)
+{
+    const QString key = entryKey(objectAt(root, channelsKey), channelType);
+    QStringList accountPath{channelsKey, key};
+    if (accountId != defaultAccount)
+        accountPath << accountsKey << accountId;
+    if (auto typed = ConfigObjectPaths::requireObjects(path, root, {accountPath}); !typed)
+        return std::unexpected(failureOf(typed.error()));
+    return {};
 }
 
 std::expected<void, ChannelConfigEditor::Failure> write(const QString &path, const QJsonObject &root)
@@ -139,8 +154,11 @@ ChannelConfigEditor::addAppKeyAccount(const QString &path, const QString &channe
     const auto root = currentConfig(path);
     if (!root)
         return std::unexpected(root.error());
+    const QString account = normalizedAccountId(accountId);
+    if (auto typed = requireObjects(path, *root, channelType, account); !typed)
+        return typed;
     const QJsonObject record = accountRecord(channelType, appKey, appSecret, displayName);
-    return write(path, withAccount(*root, channelType, normalizedAccountId(accountId), record));
+    return write(path, withAccount(*root, channelType, account, record));
 }
 
 std::expected<void, ChannelConfigEditor::Failure>
@@ -149,6 +167,8 @@ ChannelConfigEditor::disableAccount(const QString &path, const QString &channelK
     const auto root = currentConfig(path);
     if (!root)
         return std::unexpected(root.error());
+    if (auto typed = requireObjects(path, *root, channelKey, accountId); !typed)
+        return typed;
     return write(path, withAccountDisabled(*root, channelKey, accountId));
 }
 

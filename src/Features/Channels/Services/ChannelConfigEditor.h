@@ -9,15 +9,17 @@
 // itself: app-key accounts (Feishu, DingTalk), the disabled flag after a
 // removal, and the DingTalk clean-up. Every edit reads the file again just
 // before it writes, keeps every key it does not touch, and replaces the file
-// atomically with owner-only access; a file that is not a JSON object is
-// never written over.
+// atomically with owner-only access; a file that is not a JSON object, or
+// that holds a value of another type where the edit goes (`channels`, the
+// channel, its `accounts`, the account), is never written over.
 class ChannelConfigEditor
 {
 public:
     struct Failure
     {
         // NoConfig: there is no configuration file to add to. Failed: it is
-        // not a JSON object (and was left as it is) or could not be replaced.
+        // not a JSON object or holds a wrong-typed value (and was left as it
+        // is), or could not be replaced.
         enum class Kind { NoConfig, Failed };
         Kind kind = Kind::Failed;
         QString description;

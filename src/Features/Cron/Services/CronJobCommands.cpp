@@ -1,6 +1,5 @@
 #include "Features/Cron/Services/CronJobCommands.h"
 
-#include "Platform/JsonFieldReaders.h"
 #include "Platform/ShellQuote.h"
 
 #include <QDateTime>
@@ -43,12 +42,13 @@ bool startsJsonBlock(const QString &line)
 
 QList<CronJobInfo> jobsOf(const QJsonDocument &document)
 {
-    const auto jobs = document.isObject()
-        ? JsonFieldReaders::objectList(document.object().value(QStringLiteral("jobs")))
-        : JsonFieldReaders::objectList(document.array());
+    // A job that does not read, an element that is no object among them,
+    // costs only itself.
+    const QJsonArray jobs =
+        document.isObject() ? document.object().value(QStringLiteral("jobs")).toArray() : document.array();
     QList<CronJobInfo> result;
-    for (const QJsonObject &job : jobs.value_or(QList<QJsonObject>())) {
-        if (auto info = CronJobCommands::parseCronJobDict(job))
+    for (const QJsonValue &job : jobs) {
+        if (auto info = job.isObject() ? CronJobCommands::parseCronJobDict(job.toObject()) : std::nullopt)
             result.append(std::move(*info));
     }
     return result;

@@ -1,23 +1,12 @@
 #include "Features/FileEditor/Models/TextFileFormat.h"
 
-#include <QStringDecoder>
+#include "Platform/StrictUtf8.h"
 
 #include <array>
 
 namespace {
 
 const QByteArray byteOrderMark("\xEF\xBB\xBF");
-
-// Strict (a sequence cut off at the end is an error too), and a second mark
-// after the first stays part of the text.
-std::optional<QString> strictUtf8KeepingMarks(const QByteArray &bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
-}
 
 QByteArray bytesOf(TextFileFormat::LineEnd end)
 {
@@ -48,7 +37,8 @@ std::optional<TextFileFormat::Decoded> TextFileFormat::decode(const QByteArray &
 {
     Decoded result;
     result.format.hasByteOrderMark = bytes.startsWith(byteOrderMark);
-    const std::optional<QString> text = strictUtf8KeepingMarks(result.format.hasByteOrderMark ? bytes.mid(byteOrderMark.size()) : bytes);
+    const std::optional<QString> text = strictUtf8(result.format.hasByteOrderMark ? bytes.mid(byteOrderMark.size()) : bytes,
+                                                         InitialByteOrderMark::Keep);
     if (!text)
         return std::nullopt;
     result.text.reserve(text->size());

@@ -1,6 +1,7 @@
 #include "Features/Plugins/Services/PluginListParser.h"
 
 #include "Localization/I18n.h"
+#include "Platform/PhaseLog.h"
 #include "Platform/TextBoundaries.h"
 
 #include <QCollator>
@@ -131,13 +132,19 @@ std::optional<QList<PluginInfo>> parseJSON(const QString &output)
     const QJsonValue entries = document.object().value(QLatin1String("plugins"));
     if (!entries.isArray())
         return std::nullopt;
+    // One entry this version cannot read costs only itself; a listing none
+    // of whose entries reads is no listing, and the table is tried.
     QList<PluginInfo> plugins;
-    for (const QJsonValue &entry : entries.toArray()) {
-        std::optional<PluginInfo> plugin = jsonPlugin(entry);
-        if (!plugin)
-            return std::nullopt;
-        plugins.append(*plugin);
+    const QJsonArray list = entries.toArray();
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (std::optional<PluginInfo> plugin = jsonPlugin(list.at(i)))
+            plugins.append(*plugin);
+        else
+            PhaseLog("Plugins").warning(QStringLiteral("plugin_list_entry_skipped"),
+                                        {{QStringLiteral("entry"), QStringLiteral("plugins[%1]").arg(i)}});
     }
+    if (plugins.isEmpty() && !list.isEmpty())
+        return std::nullopt;
     return plugins;
 }
 

@@ -18,6 +18,9 @@ namespace ChatSessionCoding {
 namespace {
 using Error = std::unexpected<QString>;
 
+// U+FEFF in UTF-8.
+constexpr QByteArrayView byteOrderMark("\xEF\xBB\xBF");
+
 Error keyError(const char *key, const char *what)
 {
     return Error(QStringLiteral("key \"%1\" %2").arg(QLatin1String(key), QLatin1String(what)));
@@ -70,9 +73,13 @@ QString dateText(const QDateTime &date)
 
 QByteArray encode(const QJsonValue &value)
 {
-    const QByteArray compact = value.isArray() ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
-                                               : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
-    // Outside strings compact JSON never contains "/", so this only touches string contents.
+    QByteArray compact = value.isArray() ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
+                                         : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+    // A text that starts with U+FEFF loses it to the JSON reader when written
+    // as raw bytes, so the mark is written escaped. Outside strings compact
+    // JSON holds neither its bytes nor "/", so only string contents change.
+    if (compact.contains(byteOrderMark))
+        compact.replace(byteOrderMark, "\\ufeff");
     const qsizetype slashes = compact.count('/');
     if (slashes == 0)
         return compact;

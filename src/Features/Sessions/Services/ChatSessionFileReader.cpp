@@ -3,6 +3,7 @@
 #include "Features/Chat/Models/StoredChatMessage.h"
 #include "Platform/JsonByteCursor.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -38,6 +39,22 @@ std::optional<QJsonObject> objectOf(QByteArrayView bytes)
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
     return document.object();
+}
+
+// A message read at the depth it has in the file, inside the file's object
+// and its list of messages, so that what nests too deep for the JSON reader
+// there is refused here too.
+std::optional<QJsonObject> messageObjectOf(QByteArrayView bytes)
+{
+    QByteArray nested;
+    nested.reserve(bytes.size() + 4);
+    nested.append("[[").append(bytes).append("]]");
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(nested, &error);
+    if (error.error != QJsonParseError::NoError)
+        return std::nullopt;
+    const QJsonValue message = document.array().at(0).toArray().at(0);
+    return message.isObject() ? std::optional(message.toObject()) : std::nullopt;
 }
 
 class Reader
@@ -115,7 +132,7 @@ private:
         m_cursor.seek(from);
         if (!m_cursor.skipValue())
             return std::nullopt;
-        const auto object = objectOf(QByteArrayView(m_bytes).sliced(from, m_cursor.offset() - from));
+        const auto object = messageObjectOf(QByteArrayView(m_bytes).sliced(from, m_cursor.offset() - from));
         if (!object)
             return std::nullopt;
         auto message = ChatMessage::fromJson(*object);

@@ -38,8 +38,8 @@ char *putKey(char *out, const char (&key)[Size])
     return out + Size - 1;
 }
 
-// A JSON string as the JSON writer escapes it, then "/" as the chat files
-// escape it; nullptr at a lone surrogate.
+// A JSON string as the JSON writer escapes it, then "/" and U+FEFF as the
+// chat files escape them; nullptr at a lone surrogate.
 char *putString(char *out, QStringView text)
 {
     *out++ = '"';
@@ -70,6 +70,8 @@ char *putString(char *out, QStringView text)
         } else if (unit < 0x800) {
             *out++ = char(0xc0 | (unit >> 6));
             *out++ = char(0x80 | (unit & 0x3f));
+        } else if (unit == 0xfeff) {
+            out = std::copy_n("\\ufeff", 6, out);
         } else if (!QChar::isSurrogate(unit)) {
             *out++ = char(0xe0 | (unit >> 12));
             *out++ = char(0x80 | ((unit >> 6) & 0x3f));

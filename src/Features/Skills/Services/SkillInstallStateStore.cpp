@@ -6,6 +6,7 @@
 #include "Platform/HomeDirectory.h"
 #include "Platform/IsoDateText.h"
 #include "Platform/JsonFieldReaders.h"
+#include "Platform/PhaseLog.h"
 
 #include <QCollator>
 #include <QJsonArray>
@@ -38,7 +39,7 @@ std::optional<SkillInstallStateStore::Entry> decodeInstallEntry(const QJsonValue
     const QJsonValue repository = object.value(QLatin1String("repositoryIdentifier"));
     const QJsonValue installedAt = object.value(QLatin1String("installedAt"));
     const std::optional<QDateTime> date =
-        installedAt.isString() ? IsoDateText::fromSecondsText(installedAt.toString()) : std::nullopt;
+        installedAt.isString() ? IsoDateText::fromIsoText(installedAt.toString()) : std::nullopt;
     if (!name || !skillRevision || !catalogRevision || !relativePath || !repository.isString() || !date)
         return std::nullopt;
     return SkillInstallStateStore::Entry{*name, *skillRevision, *catalogRevision, *relativePath,
@@ -55,6 +56,12 @@ std::optional<QJsonArray> readableEntries(const AtomicJsonFile::ReadResult &read
         || !root.value(entriesKey).isArray())
         return std::nullopt;
     return root.value(entriesKey).toArray();
+}
+
+bool hasUnreadEntry(const QJsonArray &entries)
+{
+    return std::any_of(entries.begin(), entries.end(),
+                       [](const QJsonValue &value) { return !decodeInstallEntry(value).has_value(); });
 }
 
 QJsonObject encodeInstallEntry(const SkillInstallStateStore::Entry &entry)
@@ -82,9 +89,12 @@ QHash<QString, Entry> load()
     QHash<QString, Entry> states;
     if (!entries)
         return states;
-    for (const QJsonValue &value : *entries) {
-        if (const std::optional<Entry> entry = decodeInstallEntry(value))
+    for (qsizetype i = 0; i < entries->size(); ++i) {
+        if (const std::optional<Entry> entry = decodeInstallEntry(entries->at(i)))
             states.insert(entry->skillName, *entry);
+        else
+            PhaseLog("Skills").warning(QStringLiteral("skill_install_entry_skipped"),
+                                       {{QStringLiteral("entry"), QStringLiteral("entries[%1]").arg(i)}});
     }
     return states;
 }
@@ -93,8 +103,11 @@ void write(const QHash<QString, Entry> &entries)
 {
     const QString path = filePath();
     const AtomicJsonFile::ReadResult existing = AtomicJsonFile::read(path);
-    if (existing.status != AtomicJsonFile::ReadStatus::Missing && !readableEntries(existing)
+    const std::optional<QJsonArray> existingEntries = readableEntries(existing);
+    if (existing.status != AtomicJsonFile::ReadStatus::Missing && !existingEntries
         && !AtomicJsonFile::moveAside(path, QStringLiteral("unreadable")))
+        return;
+    if (existingEntries && hasUnreadEntry(*existingEntries) && !AtomicJsonFile::copyAside(path))
         return;
     QList<Entry> sorted = entries.values();
     QCollator collator(I18n::currentLocale());

@@ -3,6 +3,7 @@
 #include "Localization/I18n.h"
 #include "Platform/AtomicJsonFile.h"
 #include "Platform/HomeDirectory.h"
+#include "Platform/PhaseLog.h"
 
 #include <QCollator>
 #include <QFile>
@@ -13,8 +14,16 @@
 
 namespace {
 
-// None when the file is missing, unreadable or not an array of strings.
-std::optional<QSet<QString>> readTrustedNames(const QString &path)
+struct TrustedNames
+{
+    QSet<QString> names;
+    // Places in the list that hold no name.
+    QStringList skipped;
+};
+
+// None when the file is missing, unreadable or not an array; an element that
+// is no string is left out and its place noted.
+std::optional<TrustedNames> readTrustedNames(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -22,19 +31,33 @@ std::optional<QSet<QString>> readTrustedNames(const QString &path)
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
     if (!document.isArray())
         return std::nullopt;
-    QSet<QString> names;
-    for (const QJsonValue &value : document.array()) {
-        if (!value.isString())
-            return std::nullopt;
-        names.insert(value.toString());
+    TrustedNames read;
+    const QJsonArray array = document.array();
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        if (array.at(i).isString())
+            read.names.insert(array.at(i).toString());
+        else
+            read.skipped.append(QStringLiteral("[%1]").arg(i));
     }
-    return names;
+    return read;
+}
+
+// An unreadable file is moved aside, one with left-out elements copied
+// aside, before the names in memory replace it. False when that failed.
+bool keepUnreadNamesAside(const QString &path)
+{
+    if (!QFile::exists(path))
+        return true;
+    const std::optional<TrustedNames> read = readTrustedNames(path);
+    if (!read)
+        return AtomicJsonFile::moveAside(path, QStringLiteral("unreadable")).has_value();
+    return read->skipped.isEmpty() || AtomicJsonFile::copyAside(path).has_value();
 }
 
 void writeTrustedNames(const QSet<QString> &names)
 {
     const QString path = SkillTrustStore::filePath();
-    if (QFile::exists(path) && !readTrustedNames(path) && !AtomicJsonFile::moveAside(path, QStringLiteral("unreadable")))
+    if (!keepUnreadNamesAside(path))
         return;
     QStringList sorted(names.cbegin(), names.cend());
     QCollator collator(I18n::currentLocale());
@@ -70,7 +93,12 @@ QString filePath()
 
 QSet<QString> load()
 {
-    return readTrustedNames(filePath()).value_or(QSet<QString>());
+    const std::optional<TrustedNames> read = readTrustedNames(filePath());
+    if (!read)
+        return {};
+    for (const QString &entry : read->skipped)
+        PhaseLog("Skills").warning(QStringLiteral("trusted_skill_entry_skipped"), {{QStringLiteral("entry"), entry}});
+    return read->names;
 }
 
 void mark(const QString &name)

@@ -52,6 +52,14 @@ void StatusPageViewModel::setServiceState(ServiceStatus status, int port, double
         Q_EMIT controlsChanged();
 }
 
+void StatusPageViewModel::setForeignGatewayText(const QString &text)
+{
+    if (m_foreignGatewayText == text)
+        return;
+    m_foreignGatewayText = text;
+    Q_EMIT serviceChanged();
+}
+
 void StatusPageViewModel::follow(OrvaneService *service)
 {
     if (m_service)
@@ -60,10 +68,14 @@ void StatusPageViewModel::follow(OrvaneService *service)
     if (!service)
         return;
     const auto update = [this] {
-        if (m_service)
-            setServiceState(m_service->status(), m_service->port(), m_service->uptime(), m_service->version());
+        if (!m_service)
+            return;
+        setServiceState(m_service->status(), m_service->port(), m_service->uptime(), m_service->version());
+        setForeignGatewayText(m_service->foreignGateway() ? m_service->lastErrorText() : QString());
     };
     connect(service, &OrvaneService::statusChanged, this, update);
+    connect(service, &OrvaneService::foreignGatewayChanged, this, update);
+    connect(service, &OrvaneService::lastErrorChanged, this, update);
     connect(service, &OrvaneService::portChanged, this, update);
     connect(service, &OrvaneService::uptimeChanged, this, update);
     connect(service, &OrvaneService::versionChanged, this, update);

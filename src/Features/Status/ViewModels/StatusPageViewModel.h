@@ -38,6 +38,8 @@ class StatusPageViewModel : public QObject
     Q_PROPERTY(QString portText READ portText NOTIFY serviceChanged)
     Q_PROPERTY(QString uptimeText READ uptimeText NOTIFY serviceChanged)
     Q_PROPERTY(QString versionText READ versionText NOTIFY serviceChanged)
+    // What holds the port and what to do, while a gateway not this app's does.
+    Q_PROPERTY(QString foreignGatewayText READ foreignGatewayText NOTIFY serviceChanged)
     Q_PROPERTY(bool isPerformingAction READ isPerformingAction NOTIFY controlsChanged)
     Q_PROPERTY(bool canStart READ canStart NOTIFY controlsChanged)
     Q_PROPERTY(bool canStop READ canStop NOTIFY controlsChanged)
@@ -80,6 +82,8 @@ public:
     QString portText() const;
     QString uptimeText() const;
     QString versionText() const;
+    QString foreignGatewayText() const { return m_foreignGatewayText; }
+    void setForeignGatewayText(const QString &text);
 
     bool isPerformingAction() const { return m_isPerformingAction; }
     bool canStart() const;
@@ -141,6 +145,7 @@ private:
     int m_port = 0;
     double m_uptime = 0;
     QString m_version;
+    QString m_foreignGatewayText;
     bool m_isPerformingAction = false;
     bool m_showSafeRepairConfirm = false;
     bool m_showEmergencyRepairConfirm = false;

@@ -4,8 +4,8 @@ import Zorvath.Core.Command
 import Zorvath.DesignSystem
 import Zorvath.Features.Status
 
-// The gateway service's state with its port and uptime while it runs, and
-// the core's version.
+// The gateway service's state with its port and uptime while it runs, the
+// core's version, and what holds the port while a gateway not this app's does.
 Rectangle {
     id: root
 
@@ -22,47 +22,63 @@ Rectangle {
     }
 
     objectName: "serviceStatusCard"
-    implicitHeight: row.implicitHeight + 2 * Units.spacingL
+    implicitHeight: column.implicitHeight + 2 * Units.spacingL
     radius: Units.radiusL
     color: AppAppearance.controlBackgroundColor
 
-    RowLayout {
-        id: row
+    ColumnLayout {
+        id: column
         anchors.fill: parent
         anchors.margins: Units.spacingL
-        spacing: Units.spacingM
+        spacing: Units.spacingS
 
-        StatusDot {
-            diameter: 12
-            color: root.statusColor
+        RowLayout {
+            id: row
+            Layout.fillWidth: true
+            spacing: Units.spacingM
+
+            StatusDot {
+                diameter: 12
+                color: root.statusColor
+            }
+            Text {
+                objectName: "serviceStatusText"
+                text: root.page.statusText
+                font.pixelSize: Units.fontHeadline
+                font.weight: Font.Bold
+                color: AppAppearance.labelColor
+            }
+            Text {
+                visible: text.length > 0
+                text: root.page.portText
+                font.pixelSize: Units.fontBody
+                color: AppAppearance.secondaryLabelColor
+            }
+            Text {
+                visible: text.length > 0
+                text: root.page.uptimeText
+                font.pixelSize: Units.fontBody
+                color: AppAppearance.secondaryLabelColor
+            }
+            Item { Layout.fillWidth: true }
+            Text {
+                Layout.maximumWidth: root.width / 3
+                visible: text.length > 0
+                text: root.page.versionText
+                elide: Text.ElideRight
+                font.pixelSize: Units.fontCaption
+                color: AppAppearance.secondaryLabelColor
+            }
         }
+
         Text {
-            objectName: "serviceStatusText"
-            text: root.page.statusText
-            font.pixelSize: Units.fontHeadline
-            font.weight: Font.Bold
-            color: AppAppearance.labelColor
-        }
-        Text {
+            objectName: "foreignGatewayText"
+            Layout.fillWidth: true
             visible: text.length > 0
-            text: root.page.portText
+            text: root.page.foreignGatewayText
+            wrapMode: Text.Wrap
             font.pixelSize: Units.fontBody
-            color: AppAppearance.secondaryLabelColor
-        }
-        Text {
-            visible: text.length > 0
-            text: root.page.uptimeText
-            font.pixelSize: Units.fontBody
-            color: AppAppearance.secondaryLabelColor
-        }
-        Item { Layout.fillWidth: true }
-        Text {
-            Layout.maximumWidth: root.width / 3
-            visible: text.length > 0
-            text: root.page.versionText
-            elide: Text.ElideRight
-            font.pixelSize: Units.fontCaption
-            color: AppAppearance.secondaryLabelColor
+            color: AppAppearance.dangerColor
         }
     }
 }
