@@ -1,14 +1,16 @@
 #include "ServiceError.h"
 
+#include "Localization/I18n.h"
+
 QString ServiceError::localizedDescription() const
 {
     switch (m_kind) {
     case Kind::CommandFailed:
-        return QStringLiteral("Service command failed: ") + m_message;
+        return I18n::t(QStringLiteral("service.error.commandFailed")) + m_message;
     case Kind::NotInstalled:
-        return QStringLiteral("Orvane is not installed");
+        return I18n::t(QStringLiteral("service.error.notInstalled"));
     case Kind::Timeout:
-        return QStringLiteral("Operation timed out");
+        return I18n::t(QStringLiteral("service.error.timeout"));
     }
     return {};
 }

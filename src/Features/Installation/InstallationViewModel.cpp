@@ -89,7 +89,7 @@ QCoro::Task<InstallationViewModel::Outcome> InstallationViewModel::runOrvaneInst
 QCoro::Task<InstallationViewModel::Outcome> InstallationViewModel::startGatewayService()
 {
     if (!m_orvaneService)
-        co_return std::unexpected(QStringLiteral("Orvane is not installed"));
+        co_return std::unexpected(ServiceError::notInstalled().localizedDescription());
     // The CLI this run installed and verified is the one to start.
     if (const auto verified = m_orvaneInstaller->verifiedOrvanePath())
         m_orvaneService->setResolvedOrvanePath(verified);

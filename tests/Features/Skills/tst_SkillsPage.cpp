@@ -14,7 +14,7 @@
 #include "Features/Skills/ViewModels/SkillDetailCardViewModel.h"
 #include "Features/Skills/ViewModels/SkillsPageViewModel.h"
 #include "Features/Skills/ViewModels/SkillsViewModel.h"
-#include "Features/Skills/Views/SkillDocumentationFormat.h"
+#include "Features/Chat/Markdown/MarkdownDocumentFormat.h"
 #include "Localization/I18n.h"
 #include "Localization/I18nResourceCache.h"
 #include "Localization/LanguageManager.h"
@@ -358,14 +358,14 @@ private Q_SLOTS:
     // Which links open is the shared rule of tst_ExternalLink; the skills sheet asks it.
     void documentationLoadsNoPicturesAndOpensOnlyWebLinks()
     {
-        const QString html = SkillDocumentationFormat::html(
+        const QString html = MarkdownDocumentFormat::html(
             u"Look ![the logo](https://example.com/logo.png) and ![local](assets/x.png) [site](https://example.com)"_s,
             Qt::gray, Qt::gray, Qt::blue, Qt::gray);
         QVERIFY(!html.contains(u"<img"_s));
         QVERIFY(html.contains(u"the logo"_s));
         QVERIFY(html.contains(u"href=\"https://example.com\""_s));
-        QVERIFY(SkillDocumentationFormat::opensExternally(u"https://example.com/a"_s));
-        QVERIFY(!SkillDocumentationFormat::opensExternally(u"file:///etc/passwd"_s));
+        QVERIFY(MarkdownDocumentFormat::opensExternally(u"https://example.com/a"_s));
+        QVERIFY(!MarkdownDocumentFormat::opensExternally(u"file:///etc/passwd"_s));
     }
 
     void detailCardFollowsTheSkillThroughItsActions()

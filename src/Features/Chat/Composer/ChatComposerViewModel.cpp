@@ -27,23 +27,15 @@
 
 namespace {
 
+ChatMessage commanderMessage(ChatMessage::ChatRole role, const QString &content)
+{
+    return ChatSubmissionRules::commanderMessage(role, content, QDateTime::currentDateTime());
+}
+
 bool clipboardHoldsImageOnly()
 {
     const QMimeData *data = QGuiApplication::clipboard()->mimeData();
     return data && data->hasImage() && !data->hasText();
-}
-
-ChatMessage commanderMessage(ChatMessage::ChatRole role, const QString &content)
-{
-    ChatMessage message;
-    message.id = QUuid::createUuid();
-    message.role = role;
-    message.content = content;
-    if (role == ChatMessage::ChatRole::assistant)
-        message.agentId = QString::fromLatin1(ChatSubmissionRules::commanderAgentId);
-    message.taskStatus = ChatMessage::TaskStatus::completed;
-    message.timestamp = QDateTime::currentDateTime();
-    return message;
 }
 
 } // namespace

@@ -88,4 +88,17 @@ bool clearsChatAfterTurn(const QString &text)
     return command == QLatin1String("/new") || command == QLatin1String("/reset");
 }
 
+ChatMessage commanderMessage(ChatMessage::ChatRole role, const QString &content, const QDateTime &timestamp)
+{
+    ChatMessage message;
+    message.id = QUuid::createUuid();
+    message.role = role;
+    message.content = content;
+    if (role == ChatMessage::ChatRole::assistant)
+        message.agentId = QString::fromLatin1(commanderAgentId);
+    message.taskStatus = ChatMessage::TaskStatus::completed;
+    message.timestamp = timestamp;
+    return message;
+}
+
 } // namespace ChatSubmissionRules

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Features/Chat/Composer/ChatSubmissionRoute.h"
+#include "Features/Chat/Models/ChatMessage.h"
 #include "Shared/Models/AgentOption.h"
 
 #include <QList>
@@ -33,5 +34,7 @@ bool isApprovalWord(const QString &text);
 QString collabTask(const QString &text);
 // "/new" and "/reset" empty the chat once the turn is over.
 bool clearsChatAfterTurn(const QString &text);
+// A finished message of the commander's chat; replies carry the commander's id.
+ChatMessage commanderMessage(ChatMessage::ChatRole role, const QString &content, const QDateTime &timestamp);
 
 } // namespace ChatSubmissionRules

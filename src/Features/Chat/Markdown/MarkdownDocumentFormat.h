@@ -18,4 +18,6 @@ public:
 
     Q_INVOKABLE static QString html(const QString &markdown, const QColor &codeBackground, const QColor &quoteBar,
                                     const QColor &link, const QColor &tableRule);
+    // Only web and mail links leave the app, and only when clicked.
+    Q_INVOKABLE static bool opensExternally(const QString &link);
 };

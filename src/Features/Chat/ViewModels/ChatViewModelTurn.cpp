@@ -51,19 +51,6 @@ CollabRoutingSource *collaborationTakingOver(QObject *collab, const QString &age
     return source;
 }
 
-ChatMessage handOffMessage(ChatMessage::ChatRole role, const QString &content, const QDateTime &timestamp)
-{
-    ChatMessage message;
-    message.id = QUuid::createUuid();
-    message.role = role;
-    message.content = content;
-    if (role == ChatMessage::ChatRole::assistant)
-        message.agentId = QString::fromLatin1(ChatSubmissionRules::commanderAgentId);
-    message.taskStatus = ChatMessage::TaskStatus::completed;
-    message.timestamp = timestamp;
-    return message;
-}
-
 } // namespace
 
 void ChatViewModel::sendChatMessage(const QString &text)
@@ -104,14 +91,14 @@ QCoro::Task<> ChatViewModel::handOffToCollaboration(QString text)
     if (!source)
         co_return;
     const QString agentId = QString::fromLatin1(ChatSubmissionRules::commanderAgentId);
-    m_runtimeState->appendMessage(agentId, handOffMessage(ChatMessage::ChatRole::user, text, now()));
+    m_runtimeState->appendMessage(agentId, ChatSubmissionRules::commanderMessage(ChatMessage::ChatRole::user, text, now()));
     setIsSendingMessage(true);
     auto handling = source->handleUserMessage(text);
     const std::optional<QString> reply = co_await std::move(handling);
     if (!self)
         co_return;
     const QString content = reply.value_or(notice("No response from AI."));
-    m_runtimeState->appendMessage(agentId, handOffMessage(ChatMessage::ChatRole::assistant, content, now()));
+    m_runtimeState->appendMessage(agentId, ChatSubmissionRules::commanderMessage(ChatMessage::ChatRole::assistant, content, now()));
     setIsSendingMessage(false);
 }
 

@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import Zorvath.DesignSystem
+import Zorvath.Features.Chat
 import Zorvath.Features.Plugins
 import Zorvath.Localization
 
@@ -169,7 +170,7 @@ Item {
                     // Relative links and images resolve against nothing.
                     baseUrl: "about:blank"
                     textFormat: TextEdit.RichText
-                    text: PluginDocumentationFormat.html(root.card.documentation, AppAppearance.controlFillColor,
+                    text: MarkdownDocumentFormat.html(root.card.documentation, AppAppearance.controlFillColor,
                                                          AppAppearance.tertiaryLabelColor, AppAppearance.infoColor,
                                                          AppAppearance.separatorColor)
                     readOnly: true
@@ -179,7 +180,7 @@ Item {
                     color: AppAppearance.labelColor
                     selectionColor: AppAppearance.selectionBackgroundColor
                     onLinkActivated: link => {
-                        if (PluginDocumentationFormat.opensExternally(link))
+                        if (MarkdownDocumentFormat.opensExternally(link))
                             Qt.openUrlExternally(link)
                     }
                 }

@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import Zorvath.DesignSystem
+import Zorvath.Features.Chat
 import Zorvath.Features.Skills
 import Zorvath.Localization
 
@@ -174,7 +175,7 @@ Item {
                     // Relative links resolve against nothing.
                     baseUrl: "about:blank"
                     textFormat: TextEdit.RichText
-                    text: SkillDocumentationFormat.html(root.card.documentation, AppAppearance.controlFillColor,
+                    text: MarkdownDocumentFormat.html(root.card.documentation, AppAppearance.controlFillColor,
                                                         AppAppearance.tertiaryLabelColor, AppAppearance.infoColor,
                                                         AppAppearance.separatorColor)
                     readOnly: true
@@ -184,7 +185,7 @@ Item {
                     color: AppAppearance.labelColor
                     selectionColor: AppAppearance.selectionBackgroundColor
                     onLinkActivated: link => {
-                        if (SkillDocumentationFormat.opensExternally(link))
+                        if (MarkdownDocumentFormat.opensExternally(link))
                             Qt.openUrlExternally(link)
                     }
                 }
