@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <QUrl>
 #include <QWebSocket>
 
@@ -78,8 +79,14 @@ QCoro::Task<std::optional<bool>> acceptsToken(int port, QString token, std::chro
         const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (remaining.count() <= 0)
             co_return std::nullopt;
-        const auto woken = co_await qCoro(socket.get(), &QWebSocket::textMessageReceived, remaining);
-        if (!woken && frames->empty())
+        // A signal that fires twice before its queued delivery would resume an
+        // awaiter that is gone; a per-wait timer as context drops such leftovers with it.
+        QTimer wake;
+        wake.setSingleShot(true);
+        QObject::connect(socket.get(), &QWebSocket::textMessageReceived, &wake, [&wake] { wake.start(0); });
+        wake.start(remaining);
+        co_await qCoro(&wake, &QTimer::timeout);
+        if (frames->empty())
             co_return std::nullopt;
     }
 }

@@ -358,7 +358,7 @@ private Q_SLOTS:
     // Which links open is the shared rule of tst_ExternalLink; the skills sheet asks it.
     void documentationLoadsNoPicturesAndOpensOnlyWebLinks()
     {
-        const QString html = MarkdownDocumentFormat::html(
+        const QString html = MarkdownDocumentFormat::htmlWithoutPictures(
             u"Look ![the logo](https://example.com/logo.png) and ![local](assets/x.png) [site](https://example.com)"_s,
             Qt::gray, Qt::gray, Qt::blue, Qt::gray);
         QVERIFY(!html.contains(u"<img"_s));

@@ -18,6 +18,9 @@ public:
 
     Q_INVOKABLE static QString html(const QString &markdown, const QColor &codeBackground, const QColor &quoteBar,
                                     const QColor &link, const QColor &tableRule);
+    // The same with each picture replaced by its alternative text, for documents whose pictures are not ours to load.
+    Q_INVOKABLE static QString htmlWithoutPictures(const QString &markdown, const QColor &codeBackground,
+                                                   const QColor &quoteBar, const QColor &link, const QColor &tableRule);
     // Only web and mail links leave the app, and only when clicked.
     Q_INVOKABLE static bool opensExternally(const QString &link);
 };

@@ -175,9 +175,11 @@ Item {
                     // Relative links resolve against nothing.
                     baseUrl: "about:blank"
                     textFormat: TextEdit.RichText
-                    text: MarkdownDocumentFormat.html(root.card.documentation, AppAppearance.controlFillColor,
-                                                        AppAppearance.tertiaryLabelColor, AppAppearance.infoColor,
-                                                        AppAppearance.separatorColor)
+                    text: MarkdownDocumentFormat.htmlWithoutPictures(root.card.documentation,
+                                                                     AppAppearance.controlFillColor,
+                                                                     AppAppearance.tertiaryLabelColor,
+                                                                     AppAppearance.infoColor,
+                                                                     AppAppearance.separatorColor)
                     readOnly: true
                     selectByMouse: true
                     wrapMode: TextEdit.Wrap
