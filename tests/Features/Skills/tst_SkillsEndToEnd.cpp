@@ -24,6 +24,22 @@
 using namespace Qt::StringLiterals;
 using namespace SkillFixtures;
 
+namespace {
+
+// Commands run by the real service; what the page tells the user is kept.
+SkillsViewModelOperations operationsOver(OrvaneService &service, QStringList &successes, QStringList &errors)
+{
+    SkillsViewModelOperations operations;
+    operations.runCommand = [&service](QString command, double timeout) {
+        return service.runCommandDetailed(command, timeout);
+    };
+    operations.notifySuccess = [&successes](const QString &message) { successes.append(message); };
+    operations.notifyError = [&errors](const QString &message) { errors.append(message); };
+    return operations;
+}
+
+} // namespace
+
 // The recommended-skill bootstrap and the skills page against the stand-in
 // core in a temporary home: the shipped catalog's skills installed, upgraded
 // and removed by the core's own skills program, offline.
@@ -59,12 +75,7 @@ private Q_SLOTS:
         OrvaneService service(&executor);
         QStringList successes;
         QStringList errors;
-        SkillsViewModelOperations operations;
-        operations.runCommand = [&service](QString command, double timeout) {
-            return service.runCommandDetailed(command, timeout);
-        };
-        operations.notifySuccess = [&successes](const QString &message) { successes.append(message); };
-        operations.notifyError = [&errors](const QString &message) { errors.append(message); };
+        SkillsViewModelOperations operations = operationsOver(service, successes, errors);
         SkillsViewModel model(std::move(operations));
         const auto extras = [&model] {
             QStringList names;
@@ -162,12 +173,7 @@ private Q_SLOTS:
         OrvaneService service(&executor);
         QStringList successes;
         QStringList errors;
-        SkillsViewModelOperations operations;
-        operations.runCommand = [&service](QString command, double timeout) {
-            return service.runCommandDetailed(command, timeout);
-        };
-        operations.notifySuccess = [&successes](const QString &message) { successes.append(message); };
-        operations.notifyError = [&errors](const QString &message) { errors.append(message); };
+        SkillsViewModelOperations operations = operationsOver(service, successes, errors);
         SkillsPageViewModel page(std::move(operations));
         const auto isListed = [&page] {
             const QList<SkillInfo> &skills = page.model()->skills();
