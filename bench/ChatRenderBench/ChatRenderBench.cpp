@@ -5,8 +5,9 @@
 // items and waits while the scene is handed over; the figures are its CPU
 // time and those waits:
 // - one streamed delta into a reply of 36,000 characters against the same
-//   delta into a reply of 1,000: a draft whose cost follows its length would
-//   show here;
+//   delta into a reply of 1,000, for replies of paragraphs, of one paragraph
+//   with no blank line, of one long list and of one code block: a draft whose
+//   cost follows its length would show here;
 // - a finished 20 KB Markdown answer replacing its streamed draft, against
 //   the 16.7 ms of one frame at 60 Hz: what the main thread pays for it (the
 //   reply's end, then the frame that swaps the answer in, laid out and
@@ -61,15 +62,34 @@ const QStringList kWords = QStringLiteral(
     "folder which the file system does not promise so sorting the names before comparing them makes it pass")
                                .split(QLatin1Char(' '));
 
-// About 40 characters of prose; every fifteenth delta ends a paragraph.
-QString delta(int index)
+// What a streamed reply is made of.
+enum class Shape { Paragraphs, OneParagraph, OneList, OneCodeBlock };
+
+QString words(int index)
 {
     QString text;
     for (int i = 0; i < 7; ++i)
         text += kWords[(index * 7 + i) % kWords.size()] + QLatin1Char(' ');
-    if (index % 15 == 14)
-        text += QStringLiteral("\n\n");
     return text;
+}
+
+// About 40 characters: prose where every fifteenth delta ends a paragraph,
+// prose that never does, a list item each, or a code line each (the block
+// opened by the first delta, never closed while it streams).
+QString delta(Shape shape, int index)
+{
+    switch (shape) {
+    case Shape::Paragraphs:
+        return words(index) + (index % 15 == 14 ? QStringLiteral("\n\n") : QString());
+    case Shape::OneParagraph:
+        return words(index);
+    case Shape::OneList:
+        return QStringLiteral("- ") + words(index) + QLatin1Char('\n');
+    case Shape::OneCodeBlock:
+        return (index == 0 ? QStringLiteral("```cpp\n") : QString())
+            + QStringLiteral("    step(%1, \"%2\");\n").arg(index).arg(kWords[index % kWords.size()]);
+    }
+    return {};
 }
 
 // A finished answer of about `bytes`: headings, prose, lists, a table and
@@ -318,19 +338,19 @@ double median(std::vector<double> times)
 }
 
 // One delta into a reply already `length` characters long, until it is drawn.
-double drawnDeltaMs(QQmlEngine &engine, Window &window, qsizetype length)
+double drawnDeltaMs(QQmlEngine &engine, Window &window, Shape shape, qsizetype length)
 {
     Screen screen(engine, window);
     screen.startReply();
     QString draft;
     int index = 0;
     while (draft.size() < length)
-        draft += delta(index++);
+        draft += delta(shape, index++);
     screen.stream(draft);
     screen.draw();
     std::vector<double> times;
     for (int i = 0; i < kDeltas; ++i) {
-        draft += delta(index++);
+        draft += delta(shape, index++);
         const double start = screen.paidAtLastSync();
         screen.stream(draft);
         screen.draw();
@@ -388,9 +408,16 @@ int main(int argc, char **argv)
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     Window window;
 
-    const double shortReply = drawnDeltaMs(engine, window, 1000);
-    BenchFigure::print("stream delta drawn, 36K-character reply (vs 1K)", drawnDeltaMs(engine, window, 36000), shortReply,
-                       "<= 2 ms and <= 1.5x");
+    const std::pair<Shape, const char *> shapes[] = {
+        {Shape::Paragraphs, "stream delta drawn, 36K-character reply (vs 1K)"},
+        {Shape::OneParagraph, "stream delta drawn, 36K-character reply with no blank line (vs 1K)"},
+        {Shape::OneList, "stream delta drawn, 36K-character reply of one list (vs 1K)"},
+        {Shape::OneCodeBlock, "stream delta drawn, 36K-character reply of one code block (vs 1K)"},
+    };
+    for (const auto &[shape, name] : shapes) {
+        const double shortReply = drawnDeltaMs(engine, window, shape, 1000);
+        BenchFigure::print(name, drawnDeltaMs(engine, window, shape, 36000), shortReply, "<= 2 ms and <= 1.5x");
+    }
     const FinishedAnswerTimes finished = finishedAnswerMs(engine, window);
     BenchFigure::print("finished 20 KB answer laid out and drawn, main thread (vs 16.7 ms frame)", finished.mainThreadMs,
                        kFrameMs, "<= 8 ms");

@@ -18,6 +18,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QTextBoundaryFinder>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -65,7 +66,8 @@ private slots:
     void taskListsShowTheirBoxesOnce();
     void tablesHaveRuledCells();
     void longAnswersAreCutBetweenBlocks();
-    void streamedTextIsCutAfterFinishedParagraphs();
+    void streamedTextIsCutIntoBoundedPieces_data();
+    void streamedTextIsCutIntoBoundedPieces();
     void stripsCodeFenceLines();
     void estimatesInitialHeight_data();
     void estimatesInitialHeight();
@@ -284,23 +286,68 @@ void tst_AssistantMessageRendering::longAnswersAreCutBetweenBlocks()
     QCOMPARE(styled.join(QString()).count(QLatin1String("bgcolor=")), steps);
 }
 
-// While a reply streams, pieces before its last stay as they were, so their
-// items keep their layout; joined with a line break they are the text.
-void tst_AssistantMessageRendering::streamedTextIsCutAfterFinishedParagraphs()
+void tst_AssistantMessageRendering::streamedTextIsCutIntoBoundedPieces_data()
 {
-    QString reply;
-    for (int paragraph = 0; paragraph < 40; ++paragraph)
-        reply += QStringLiteral("Paragraph %1 says a little more about the build.%2").arg(paragraph).arg(paragraph % 3 ? "\n\n" : "\n\n\n");
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<bool>("cutAtLineEnds");
+    const auto repeated = [](const QString &part, int times) {
+        QString text;
+        for (int index = 0; index < times; ++index)
+            text += part.contains(QLatin1String("%1")) ? part.arg(index) : part;
+        return text;
+    };
+    QTest::newRow("paragraphs") << repeated(QStringLiteral("Paragraph %1 says a little more about the build.\n\n\n"), 60) << true;
+    QTest::newRow("long paragraph") << repeated(QStringLiteral("sentence %1 of one paragraph that never ends. "), 80) << false;
+    QTest::newRow("long list") << repeated(QStringLiteral("- item %1 of a list with no blank line\n"), 100) << true;
+    QTest::newRow("long code block")
+        << QStringLiteral("```cpp\n") + repeated(QStringLiteral("    step(%1, \"value\");\n"), 150) << true;
+    QTest::newRow("CRLF") << repeated(QStringLiteral("line %1 ends the Windows way\r\n"), 120) << true;
+    QTest::newRow("long line with no break") << QString(2500, QLatin1Char('x')) << false;
+    QTest::newRow("surrogate pairs") << repeated(QStringLiteral("\U0001F600"), 1200) << false;
+    QTest::newRow("combining marks") << repeated(QStringLiteral("e\u0301"), 1200) << false;
+    QTest::newRow("CRLF with no space") << repeated(QStringLiteral("\r\r\n"), 900) << true;
+    QTest::newRow("line end just past the bound") << repeated(QString(449, QLatin1Char('x')) + QStringLiteral("%1\r\n"), 6) << true;
+    QTest::newRow("mixed")
+        << repeated(QStringLiteral("Intro %1.\n\n- a\n- b\n\n```\ncode\n```\n"), 30) + QString(900, QChar(0x6587))
+               + repeated(QStringLiteral("word%1 "), 200)
+        << false;
+}
+
+// While a reply streams, pieces before its last stay as they were, so their
+// items keep their layout, and none grows past a bound whatever the reply's
+// shape; joined, they are the text, cut where no line, character or CR LF
+// pair is split.
+void tst_AssistantMessageRendering::streamedTextIsCutIntoBoundedPieces()
+{
+    QFETCH(QString, reply);
+    QFETCH(bool, cutAtLineEnds);
+    constexpr qsizetype minimum = 300;
     QStringList earlier;
-    for (qsizetype length = 1; length <= reply.size(); length += 7) {
+    for (qsizetype length = 1; length <= reply.size(); ++length) {
         const QString draft = reply.left(length);
-        const QStringList pieces = AssistantMessageRenderer::plainTextPieces(draft, 300);
-        QCOMPARE(pieces.join(QLatin1Char('\n')), draft);
+        const QStringList pieces = AssistantMessageRenderer::plainTextPieces(draft, minimum);
+        QCOMPARE(pieces.join(QString()), draft);
         for (qsizetype index = 0; index + 1 < earlier.size(); ++index)
             QCOMPARE(pieces.at(index), earlier.at(index));
+        QVERIFY(pieces.constLast().size() <= minimum * 3 / 2 + 1);
         earlier = pieces;
     }
-    QVERIFY(earlier.size() > 5);
+    QVERIFY(earlier.size() > 4);
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, reply);
+    qsizetype cut = 0;
+    for (qsizetype index = 0; index + 1 < earlier.size(); ++index) {
+        const QString &piece = earlier.at(index);
+        QVERIFY2(piece.size() >= minimum && piece.size() <= minimum * 3 / 2 + 2, qPrintable(QString::number(piece.size())));
+        if (cutAtLineEnds)
+            QVERIFY(piece.endsWith(QLatin1Char('\n')));
+        cut += piece.size();
+        graphemes.setPosition(cut);
+        QVERIFY2(graphemes.isAtBoundary(), qPrintable(QString::number(cut)));
+        if (!piece.endsWith(QLatin1Char('\n')))
+            QVERIFY(!earlier.at(index + 1).startsWith(QLatin1Char('\n')) && !earlier.at(index + 1).startsWith(QLatin1String("\r\n")));
+        if (!piece.endsWith(QLatin1Char('\n')) && reply.mid(cut - minimum / 2, minimum / 2).contains(QLatin1Char(' ')))
+            QVERIFY(piece.endsWith(QLatin1Char(' ')));
+    }
     QCOMPARE(AssistantMessageRenderer::plainTextPieces(QStringLiteral("one\n\ntwo"), 300), QStringList{"one\n\ntwo"});
 }
 

@@ -105,9 +105,15 @@ Item {
             return piece ? piece.parent : null
         }
 
+        // Each piece starts a new line; a line end that closes a piece is
+        // not shown, or it would be an empty line.
         function shownStream(view) {
             const column = streamingColumn(view)
-            return column ? pieceItems(column, "plainText").map(piece => piece.getText(0, piece.length)).join("\n") : null
+            if (!column)
+                return null
+            const items = pieceItems(column, "plainText")
+            return items.map((piece, index) => piece.getText(0, piece.length)
+                             + (column.pieces[index].endsWith("\n") ? "\n" : "")).join("")
         }
 
         function longAnswer(sections) {
@@ -143,16 +149,32 @@ Item {
             }
         }
 
-        // Finished paragraphs keep their item while the reply grows: only
-        // the last piece is laid out again.
-        function test_finishedParagraphsKeepTheirItems() {
+        // Finished pieces keep their item while the reply grows, whatever
+        // its shape: only the last piece is laid out again. The pieces stack
+        // with no gap and show no line the reply does not have.
+        function test_finishedPiecesKeepTheirItems_data() {
+            const sentence = "A sentence of the reply that goes on for a while. "
+            return [
+                { tag: "paragraphs", reply: (sentence.repeat(12) + "\n\n").repeat(12), lines: 0 },
+                { tag: "one paragraph", reply: sentence.repeat(150), lines: 0 },
+                { tag: "one list", reply: "- a list item with no blank line\n".repeat(200), lines: 201 },
+                { tag: "one code block", reply: "```\n" + "    step(value);\n".repeat(300), lines: 302 }
+            ]
+        }
+
+        function test_finishedPiecesKeepTheirItems(data) {
             const message = createTemporaryObject(streamingComponent, root)
             const view = message.view
-            const paragraph = "A finished paragraph of the reply that goes on for a while. ".repeat(12) + "\n\n"
-            message.content = paragraph.repeat(6) + "Tail"
+            message.content = data.reply + "Tail"
             tryVerify(() => shownStream(view) === message.content)
             const column = streamingColumn(view)
-            const first = pieceItems(column, "plainText")[0]
+            const items = pieceItems(column, "plainText")
+            verify(items.length > 2, "pieces: " + items.length)
+            for (let index = 1; index < items.length; ++index)
+                fuzzyCompare(items[index].y, items[index - 1].y + items[index - 1].height, 0.5)
+            if (data.lines > 0)
+                compare(items.reduce((count, piece) => count + piece.lineCount, 0), data.lines)
+            const first = items[0]
             const firstText = first.getText(0, first.length)
             message.content += " grows"
             tryVerify(() => shownStream(view) === message.content)

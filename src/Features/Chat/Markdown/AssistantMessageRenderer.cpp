@@ -10,6 +10,7 @@
 #include <QDesktopServices>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QTextBoundaryFinder>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -200,15 +201,45 @@ QCoro::Task<> AssistantMessageRenderer::buildRichTextPieces(QString key, QString
 
 QStringList AssistantMessageRenderer::plainTextPieces(const QString &content, qsizetype minimumLength)
 {
+    const qsizetype longest = minimumLength * 3 / 2;
     QStringList pieces;
     qsizetype start = 0;
-    for (qsizetype cut = content.indexOf(QLatin1String("\n\n"), start + minimumLength); cut >= 0;
-         cut = content.indexOf(QLatin1String("\n\n"), start + minimumLength)) {
-        pieces.append(content.sliced(start, cut + 1 - start));
-        start = cut + 2;
+    while (content.size() >= start + minimumLength) {
+        const qsizetype limit = start + longest;
+        const qsizetype from = start + minimumLength - 1;
+        // A line end just past the limit still closes the piece: cut before
+        // it, the next piece would start with an empty line.
+        const qsizetype lineEnd = QStringView(content).sliced(from, std::min(limit + 2, content.size()) - from).indexOf(u'\n');
+        qsizetype cut = lineEnd >= 0 ? from + lineEnd + 1 : -1;
+        // A boundary inside a line is known once the character after it is.
+        if (cut < 0 && content.size() >= limit + 2)
+            cut = cutInsideLine(content, start + minimumLength, limit);
+        if (cut < 0)
+            break;
+        pieces.append(content.sliced(start, cut - start));
+        start = cut;
     }
     pieces.append(content.sliced(start));
     return pieces;
+}
+
+qsizetype AssistantMessageRenderer::cutInsideLine(const QString &content, qsizetype earliest, qsizetype limit)
+{
+    const qsizetype space = QStringView(content).sliced(earliest, limit - earliest).lastIndexOf(u' ');
+    qsizetype cut = space >= 0 ? earliest + space + 1 : limit;
+    // Graphemes are told apart from a few characters around the cut, not
+    // from the whole reply.
+    const qsizetype windowStart = std::max(earliest, cut - 32);
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, content.sliced(windowStart, cut + 2 - windowStart));
+    graphemes.setPosition(cut - windowStart);
+    if (!graphemes.isAtBoundary()) {
+        const qsizetype previous = graphemes.toPreviousBoundary();
+        if (previous > 0)
+            cut = windowStart + previous;
+    }
+    if (content.at(cut).isLowSurrogate() && content.at(cut - 1).isHighSurrogate())
+        --cut;
+    return cut;
 }
 
 QString AssistantMessageRenderer::linkified(const QString &content, const QString &workspaceRootPath) const

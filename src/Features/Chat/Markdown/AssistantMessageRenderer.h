@@ -57,11 +57,13 @@ public:
     Q_INVOKABLE bool prepareRichTextPieces(const MessageTextItem *message, const QString &workspaceRootPath,
                                            const QColor &codeBackground, const QColor &quoteBar, const QColor &link,
                                            const QColor &tableRule);
-    // A streaming reply cut after paragraphs, into pieces of at least
-    // `plainPieceLength` characters and a last one that is still growing.
-    // Cuts depend on the text before them only, so a piece once finished
-    // stays the same while the reply grows; joined with a line break between
-    // them, the pieces are the text.
+    // A streaming reply cut at line ends into pieces of at least
+    // `minimumLength` characters, and a last one that is still growing. A
+    // line that runs on to half as much again is cut inside, after its last
+    // space there or else between two characters, so no piece grows much
+    // past that. Cuts depend on the text before them only, so a piece once
+    // finished stays the same while the reply grows; joined, the pieces are
+    // the text (a piece cut at a line end keeps it).
     static QStringList plainTextPieces(const QString &content, qsizetype minimumLength);
     Q_INVOKABLE QString linkified(const QString &content, const QString &workspaceRootPath) const;
     Q_INVOKABLE QString strippingCodeFences(const QString &text) const;
@@ -76,6 +78,7 @@ Q_SIGNALS:
     void richTextPiecesReady();
 
 private:
+    static qsizetype cutInsideLine(const QString &content, qsizetype earliest, qsizetype limit);
     QCoro::Task<> buildRichTextPieces(QString key, QString content, QString workspaceRootPath,
                                       MarkdownRichText::Palette palette);
 

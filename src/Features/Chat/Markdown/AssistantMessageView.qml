@@ -81,8 +81,9 @@ Item {
     // qmllint disable unqualified
     Component {
         id: plainText
-        // The streaming text is cut after finished paragraphs: those keep
-        // their layout and only the last piece grows, at its end only.
+        // The streaming text is cut at line ends (inside a line, at a bounded
+        // length): finished pieces keep their layout and only the last piece
+        // grows, at its end only.
         AnswerBlockColumn {
             format: AnswerBlockColumn.PlainText
             font.pixelSize: Units.fontBody

@@ -5,6 +5,20 @@
 
 #include <utility>
 
+namespace {
+
+QStringView shown(const QString &text)
+{
+    QStringView view(text);
+    if (view.endsWith(u"\r\n"))
+        view.chop(2);
+    else if (view.endsWith(u'\n') || view.endsWith(u'\r'))
+        view.chop(1);
+    return view;
+}
+
+} // namespace
+
 StreamingTextFeed::StreamingTextFeed(QObject *parent)
     : QObject(parent)
 {
@@ -46,13 +60,17 @@ void StreamingTextFeed::write(const QString &previous)
     QTextDocument *document = m_document ? m_document->textDocument() : nullptr;
     if (!document)
         return;
+    const QStringView before = shown(previous);
+    const QStringView now = shown(m_text);
     // The document may have been changed by someone else since the last write.
-    const bool grew = !previous.isEmpty() && m_text.startsWith(previous) && document->characterCount() - 1 == previous.size();
+    const bool grew = !before.isEmpty() && now.startsWith(before) && document->characterCount() - 1 == before.size();
     if (!grew) {
-        document->setPlainText(m_text);
+        document->setPlainText(now.toString());
         return;
     }
+    if (now.size() == before.size())
+        return;
     QTextCursor end(document);
     end.movePosition(QTextCursor::End);
-    end.insertText(m_text.sliced(previous.size()));
+    end.insertText(now.sliced(before.size()).toString());
 }

@@ -8,6 +8,8 @@
 // Feeds a growing reply into a text item's document. Text that only grew is
 // appended at the end, so the document lays out its last paragraph alone and
 // every finished one keeps its layout; any other change replaces the text.
+// A line end that closes the text is not shown: it is where the reply was
+// cut into pieces, and shown it would be an empty line before the next one.
 class StreamingTextFeed : public QObject
 {
     Q_OBJECT

@@ -2,7 +2,7 @@
 
 #include "Features/Chat/Markdown/AnswerPieceSource.h"
 
-// A streaming reply's text cut after finished paragraphs, for an
+// A streaming reply's text cut at line ends (or inside a long line), for an
 // AnswerBlockColumn.
 class StreamingTextPieces : public AnswerPieceSource
 {
