@@ -1,7 +1,9 @@
-// One pass of the sub-task progress monitor over eight running sub-tasks,
-// each with 2,000 products in "artifacts" and a 200 KB "progress.md", as
-// main-thread time against the 16.7 ms of one frame: the first pass, which
-// fills every entry, and a pass over folders that did not change.
+// One pass of the sub-task progress monitor over a plan of 100 running
+// sub-tasks (no concurrency limit), each with 2,000 products in "artifacts"
+// and a 200 KB "progress.md", as main-thread CPU time against the 16.7 ms of
+// one frame: the first pass, which fills every entry, and a pass over folders
+// that did not change. The folders are read on a worker; its wall time is
+// shown beside the figures.
 // Run: build/bin/CollabMonitorBench
 
 #include "BenchFigure.h"
@@ -10,14 +12,18 @@
 #include "Platform/HomeDirectory.h"
 
 #include <QCoreApplication>
+#include <QCoro/QCoroTask>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
-constexpr int runningCount = 8;
+constexpr int runningCount = 100;
 constexpr int artifactCount = 2000;
 constexpr qsizetype progressBytes = 200 * 1024;
 constexpr double frameMs = 16.7;
@@ -86,16 +92,29 @@ int main(int argc, char **argv)
     for (const CollabSubTask &task : session.subtasks)
         fillTaskFolder(*vm.taskDirPath(task.id), progress);
 
-    QElapsedTimer firstPass;
-    firstPass.start();
-    vm.refreshTaskProgress(session.id);
-    const double firstMs = double(firstPass.nsecsElapsed()) / 1e6;
-    const double steadyMs = BenchFigure::medianMs([&] { vm.refreshTaskProgress(session.id); });
+    // Main-thread CPU of one awaited pass, and its wall time in `wallMs`.
+    double wallMs = 0;
+    const auto pass = [&] {
+        QElapsedTimer wall;
+        wall.start();
+        const double cpuStart = BenchFigure::threadCpuMs();
+        QCoro::waitFor(vm.refreshTaskProgress(session.id));
+        wallMs = double(wall.nsecsElapsed()) / 1e6;
+        return BenchFigure::threadCpuMs() - cpuStart;
+    };
+    const double firstMs = pass();
+    const double firstWallMs = wallMs;
+    std::vector<double> steady;
+    for (int round = 0; round < BenchFigure::rounds; ++round)
+        steady.push_back(pass());
+    std::ranges::sort(steady);
+    const double steadyMs = steady[steady.size() / 2];
 
-    std::printf("entries: %lld, files per entry: %lld\n", static_cast<long long>(vm.taskProgress().size()),
-                static_cast<long long>(vm.taskProgress().value(1).discoveredFiles.size()));
-    BenchFigure::print("collab monitor first pass (vs frame)", firstMs, frameMs, "< 1.00x of a 16.7 ms frame");
-    BenchFigure::print("collab monitor unchanged pass (vs frame)", steadyMs, frameMs, "< 1.00x of a 16.7 ms frame");
+    std::printf("entries: %lld, files per entry: %lld, first pass wall time: %.1f ms\n",
+                static_cast<long long>(vm.taskProgress().size()),
+                static_cast<long long>(vm.taskProgress().value(1).discoveredFiles.size()), firstWallMs);
+    BenchFigure::print("collab monitor first pass (vs frame)", firstMs, frameMs, "<= 1.00x");
+    BenchFigure::print("collab monitor unchanged pass (vs frame)", steadyMs, frameMs, "<= 1.00x");
     HomeDirectory::clearOverride();
     return 0;
 }

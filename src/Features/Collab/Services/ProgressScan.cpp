@@ -82,6 +82,19 @@ QStringList discoveredFiles(const QString &taskFolder)
     return files;
 }
 
+QList<Look> lookAll(const QList<std::pair<qint64, QString>> &folders, const QHash<qint64, TaskProgressInfo> &progress)
+{
+    QList<Look> looks;
+    looks.reserve(folders.size());
+    for (const auto &[taskId, folder] : folders) {
+        Look look{taskId, readProgressTail(folder), discoveredFiles(folder)};
+        if (const auto known = progress.constFind(taskId); known != progress.cend() && known->discoveredFiles == look.files)
+            look.files = known->discoveredFiles;
+        looks.append(std::move(look));
+    }
+    return looks;
+}
+
 Change apply(QHash<qint64, TaskProgressInfo> &progress, qint64 taskId, const std::optional<QString> &tail,
              const QStringList &files, const QDateTime &now)
 {

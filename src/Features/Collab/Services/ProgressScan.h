@@ -4,10 +4,12 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 // One look of the progress monitor into a running sub-task's folder, and
 // how it changes that sub-task's live progress entry.
@@ -24,6 +26,19 @@ std::optional<QString> progressTail(const QString &text);
 std::optional<QString> readProgressTail(const QString &taskFolder);
 // "artifacts/<name>" for each product, then the products beside "artifacts".
 QStringList discoveredFiles(const QString &taskFolder);
+
+// What one look found in a sub-task's folder.
+struct Look
+{
+    qint64 taskId = 0;
+    std::optional<QString> tail;
+    QStringList files;
+};
+
+// Looks into each (task id, folder) pair; file work, so run off the main
+// thread. A file list equal to the one in `progress` comes back as that list,
+// so comparing and dropping it on the main thread costs nothing.
+QList<Look> lookAll(const QList<std::pair<qint64, QString>> &folders, const QHash<qint64, TaskProgressInfo> &progress);
 
 enum class Change { none, updated, redraw };
 

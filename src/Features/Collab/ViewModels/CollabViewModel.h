@@ -151,8 +151,10 @@ public:
     void prepareCollabFolder(const CollabSession &session);
     // One sub-task as one agent turn in its folder, judged by the files it left.
     QCoro::Task<SubtaskResult> executeOneSubtask(CollabSubTask task);
-    // One look of the progress monitor at the running sub-tasks of a collaboration.
-    void refreshTaskProgress(const QString &collabId);
+    // One look of the progress monitor at the running sub-tasks of a
+    // collaboration; the folders are read on a worker. A call while a look is
+    // still out does nothing.
+    QCoro::Task<> refreshTaskProgress(QString collabId);
     // The control actions on one sub-task of the current collaboration. Each
     // persists the change and lets the scheduler run what became pending, or
     // closes the collaboration when every sub-task has finished. Retry,
@@ -303,6 +305,7 @@ private:
     std::optional<quint64> m_schedulerGeneration;
     // The running scheduler's watch over its sub-task folders.
     QPointer<ProgressMonitor> m_progressMonitor;
+    bool m_progressLookRunning = false;
     bool m_schedulerWake = false;
     // Writes "session.json" off the main thread, one at a time in the order
     // handed in, so the last state of a collaboration always lands last.

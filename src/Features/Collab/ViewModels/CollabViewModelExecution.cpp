@@ -17,10 +17,12 @@
 #include "Localization/I18n.h"
 #include "Platform/AtomicJsonFile.h"
 
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTimer>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <vector>
 
@@ -305,21 +307,36 @@ QCoro::Task<SubtaskResult> CollabViewModel::executeOneSubtask(CollabSubTask task
     co_return result;
 }
 
-void CollabViewModel::refreshTaskProgress(const QString &collabId)
+QCoro::Task<> CollabViewModel::refreshTaskProgress(QString collabId)
 {
     // Another collaboration became current: its tasks are not in this folder.
-    if (!m_session || m_session->id != collabId)
-        return;
-    bool changed = false;
+    if (!m_session || m_session->id != collabId || m_progressLookRunning)
+        co_return;
+    QList<std::pair<qint64, QString>> folders;
     for (const CollabSubTask &task : std::as_const(m_session->subtasks)) {
         if (task.status.kind != CollabTaskStatus::Kind::inProgress)
             continue;
-        const std::optional<QString> folder = taskFolderPath(collabId, task);
-        if (!folder)
+        if (const std::optional<QString> folder = taskFolderPath(collabId, task))
+            folders.append({task.id, *folder});
+    }
+    if (folders.isEmpty())
+        co_return;
+    const quint64 generation = m_generation;
+    QPointer<CollabViewModel> self(this);
+    m_progressLookRunning = true;
+    const QList<ProgressScan::Look> looks = co_await QtConcurrent::run(&ProgressScan::lookAll, folders, m_taskProgress);
+    if (!self)
+        co_return;
+    m_progressLookRunning = false;
+    if (!isCurrent(generation) || !m_session || m_session->id != collabId)
+        co_return;
+    bool changed = false;
+    for (const ProgressScan::Look &look : looks) {
+        // A sub-task that ended during the look keeps the entry its end left.
+        const CollabSubTask *task = m_session->subtask(look.taskId);
+        if (!task || task->status.kind != CollabTaskStatus::Kind::inProgress)
             continue;
-        const ProgressScan::Change change =
-            ProgressScan::apply(m_taskProgress, task.id, ProgressScan::readProgressTail(*folder),
-                                ProgressScan::discoveredFiles(*folder), now());
+        const ProgressScan::Change change = ProgressScan::apply(m_taskProgress, look.taskId, look.tail, look.files, now());
         changed = changed || change != ProgressScan::Change::none;
     }
     if (changed)
