@@ -22,7 +22,6 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QStringDecoder>
 #include <QTimer>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
@@ -487,11 +486,8 @@ QCoro::Task<NodeInstaller::Result<void>> NodeInstaller::installNodeFromTarGz(QSt
 
     m_extractionTicker.start();
     // Named, not a temporary: temporaries inside co_await are not safe with this compiler.
-    // One decoder for the stream keeps a character cut between chunks whole.
-    auto decoder = std::make_shared<QStringDecoder>(QStringDecoder::Utf8);
-    const std::function<void(const QByteArray &)> logOutput = [self, decoder](const QByteArray &chunk) {
-        const QString text = decoder->decode(chunk);
-        if (self && !text.isEmpty())
+    const std::function<void(const QString &)> logOutput = [self](const QString &text) {
+        if (self)
             self->appendLog(text);
     };
     const auto extracted = co_await TarArchive::extract(archivePath, staging, 1, logOutput);

@@ -15,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
-#include <QStringDecoder>
 #include <QTimer>
 #include <functional>
 
@@ -143,11 +142,8 @@ QCoro::Task<OrvaneInstaller::Result> OrvaneInstaller::installOrvane()
     QDir().mkpath(staging);
     m_extractionTicker.start();
     appendLog(QStringLiteral("Executing: tar -xzf ... -C ") + folder);
-    // One decoder for the stream keeps a character cut between chunks whole.
-    auto decoder = std::make_shared<QStringDecoder>(QStringDecoder::Utf8);
-    const std::function<void(const QByteArray &)> logOutput = [self, decoder](const QByteArray &chunk) {
-        const QString text = decoder->decode(chunk);
-        if (self && !text.isEmpty())
+    const std::function<void(const QString &)> logOutput = [self](const QString &text) {
+        if (self)
             self->appendLog(text);
     };
     const auto extracted = co_await TarArchive::extract(archive, staging, 0, logOutput);

@@ -2,6 +2,10 @@
 
 #include "Core/Command/ProcessRunner.h"
 
+#include <QStringDecoder>
+
+#include <memory>
+
 namespace {
 const QString tarProgram = QStringLiteral("tar");
 
@@ -39,7 +43,7 @@ QCoro::Task<std::expected<QStringList, QString>> listMembers(QString archive)
 }
 
 QCoro::Task<std::expected<void, QString>> extract(QString archive, QString folder, int stripComponents,
-                                                  std::function<void(const QByteArray &)> onOutput)
+                                                  std::function<void(const QString &)> onOutput)
 {
     const auto members = co_await listMembers(archive);
     if (!members)
@@ -53,8 +57,14 @@ QCoro::Task<std::expected<void, QString>> extract(QString archive, QString folde
     if (stripComponents > 0)
         request.arguments.append(QStringLiteral("--strip-components=%1").arg(stripComponents));
     request.timeout = extractionTimeout;
-    if (onOutput)
-        request.onChunk = [onOutput](const QByteArray &chunk, bool) { onOutput(chunk); };
+    if (onOutput) {
+        // One decoder for the stream keeps a character cut between chunks whole.
+        auto decoder = std::make_shared<QStringDecoder>(QStringDecoder::Utf8);
+        request.onChunk = [onOutput, decoder](const QByteArray &chunk, bool) {
+            if (const QString text = decoder->decode(chunk); !text.isEmpty())
+                onOutput(text);
+        };
+    }
     const ProcessOutcome outcome = co_await ProcessRunner::run(std::move(request));
     if (!outcome.succeeded())
         co_return std::unexpected(failureText(outcome));

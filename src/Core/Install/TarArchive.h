@@ -24,6 +24,6 @@ QCoro::Task<std::expected<QStringList, QString>> listMembers(QString archive);
 // Checks the members, then unpacks into `folder`. The error text is
 // "Command execution failed: " and tar's error output, or why a member was refused.
 QCoro::Task<std::expected<void, QString>> extract(QString archive, QString folder, int stripComponents,
-                                                  std::function<void(const QByteArray &)> onOutput = {});
+                                                  std::function<void(const QString &)> onOutput = {});
 
 }

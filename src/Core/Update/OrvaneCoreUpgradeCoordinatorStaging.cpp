@@ -125,15 +125,15 @@ QCoro::Task<OrvaneCoreUpgradeResult<QString>> OrvaneCoreUpgradeCoordinator::extr
     if (const auto made = makeFolderOrFail(prefix); !made)
         co_return std::unexpected(made.error());
 
-    auto output = std::make_shared<QByteArray>();
-    auto extractTask = TarArchive::extract(bundlePath, prefix, 0, [output](const QByteArray &chunk) { output->append(chunk); });
+    auto output = std::make_shared<QString>();
+    auto extractTask = TarArchive::extract(bundlePath, prefix, 0, [output](const QString &text) { output->append(text); });
     const std::expected<void, QString> extracted = co_await extractTask;
     if (!self)
         co_return std::unexpected(OrvaneCoreUpgradeError::external(QStringLiteral("upgrade ended")));
     if (!extracted)
         co_return std::unexpected(OrvaneCoreUpgradeError::external(extracted.error()));
-    if (!QString::fromUtf8(*output).trimmed().isEmpty())
-        appendLog(QString::fromUtf8(*output));
+    if (!output->trimmed().isEmpty())
+        appendLog(*output);
 
     const QString entryScript = prefix + QStringLiteral("/lib/node_modules/orvane/orvane.mjs");
     if (QFileInfo::exists(entryScript)) {
