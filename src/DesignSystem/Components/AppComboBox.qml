@@ -4,9 +4,12 @@ import Zorvath.DesignSystem
 
 // A pop-up picker in the app's look: its field, its list and the hovered
 // entry drawn from the appearance tokens, so every entry stays readable in
-// light and dark. Entries show the model's text role.
+// light and dark. Entries show the model's text role, or what entryText
+// makes of a row.
 ComboBox {
     id: combo
+
+    property var entryText: row => combo.textAt(row)
 
     font.pixelSize: Units.fontBody
     implicitHeight: Units.controlHeightM
@@ -43,7 +46,7 @@ ComboBox {
         width: ListView.view ? ListView.view.width : implicitWidth
         highlighted: combo.highlightedIndex === entry.index
         contentItem: Text {
-            text: combo.textAt(entry.index)
+            text: combo.entryText(entry.index)
             font.pixelSize: combo.font.pixelSize
             font.weight: combo.currentIndex === entry.index ? Font.DemiBold : Font.Normal
             color: AppAppearance.labelColor

@@ -31,6 +31,12 @@ Popup {
         return choices
     }
 
+    // A model tagged "default" says so in the picker and its list.
+    function modelEntryText(row: int): string {
+        const name = modelPicker.textAt(row)
+        return root.page.createModels.isDefaultAt(row) ? name + " " + I18n.t("subAgents.model.defaultTag") : name
+    }
+
     objectName: "createAgentSheet"
     parent: T.Overlay.overlay
     anchors.centerIn: parent
@@ -99,7 +105,7 @@ Popup {
             FieldGroup {
                 label: I18n.t("subAgents.create.agentId")
                 help: I18n.t("subAgents.create.agentIdHelp")
-                TextField {
+                AppTextField {
                     id: idField
                     objectName: "agentIdField"
                     Layout.fillWidth: true
@@ -115,7 +121,7 @@ Popup {
             FieldGroup {
                 label: I18n.t("subAgents.create.displayName")
                 help: I18n.t("subAgents.create.displayNameHelp")
-                TextField {
+                AppTextField {
                     id: nameField
                     objectName: "displayNameField"
                     Layout.fillWidth: true
@@ -140,7 +146,7 @@ Popup {
                         color: AppAppearance.secondaryLabelColor
                     }
                 }
-                ComboBox {
+                AppComboBox {
                     id: modelPicker
                     objectName: "createModelPicker"
                     visible: root.page.createModels.modelCount > 0
@@ -148,20 +154,8 @@ Popup {
                     model: root.page.createModels
                     textRole: "name"
                     valueRole: "value"
-                    font.pixelSize: Units.fontBody
-                    displayText: currentIndex > 0 && root.page.createModels.isDefaultAt(currentIndex)
-                                 ? currentText + " " + I18n.t("subAgents.model.defaultTag") : currentText
-                    delegate: ItemDelegate {
-                        id: modelEntry
-                        required property int index
-                        required property string name
-                        required property bool isDefault
-                        width: modelPicker.width
-                        text: modelEntry.isDefault ? modelEntry.name + " " + I18n.t("subAgents.model.defaultTag")
-                                                   : modelEntry.name
-                        highlighted: modelPicker.highlightedIndex === modelEntry.index
-                        font.pixelSize: Units.fontBody
-                    }
+                    displayText: currentIndex > 0 ? root.modelEntryText(currentIndex) : currentText
+                    entryText: row => root.modelEntryText(row)
                 }
                 Binding {
                     target: root.page.createModels
@@ -172,14 +166,13 @@ Popup {
             FieldGroup {
                 label: I18n.t("subAgents.create.division")
                 help: I18n.t("subAgents.create.divisionHelp")
-                ComboBox {
+                AppComboBox {
                     id: divisionPicker
                     objectName: "divisionPicker"
                     Layout.fillWidth: true
                     model: root.divisions
                     textRole: "title"
                     valueRole: "value"
-                    font.pixelSize: Units.fontBody
                 }
             }
             Text {

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Zorvath.DesignSystem
 import Zorvath.Features.Agents
@@ -38,7 +37,7 @@ ColumnLayout {
             font.pixelSize: Units.fontCaption
             color: AppAppearance.secondaryLabelColor
         }
-        ComboBox {
+        AppComboBox {
             id: picker
             objectName: "modelPicker"
             Layout.maximumWidth: 260

@@ -188,7 +188,7 @@ Popup {
                 Group {
                     visible: !sheet.draft.isWeixin
                     label: I18n.t("dashboard.channels.sheet.accountId")
-                    SheetTextField {
+                    AppTextField {
                         objectName: "accountIdField"
                         Layout.fillWidth: true
                         placeholderText: "default"
@@ -200,7 +200,7 @@ Popup {
                 Group {
                     visible: !sheet.draft.isWeixin
                     label: I18n.t("dashboard.channels.sheet.displayName")
-                    SheetTextField {
+                    AppTextField {
                         objectName: "displayNameField"
                         Layout.fillWidth: true
                         placeholderText: I18n.t("dashboard.channels.sheet.optional")
@@ -212,7 +212,7 @@ Popup {
                 Group {
                     visible: sheet.draft.usesAppKeyAuth
                     label: I18n.t("dashboard.channels.sheet.appKey")
-                    SheetTextField {
+                    AppTextField {
                         objectName: "appKeyField"
                         Layout.fillWidth: true
                         echoMode: TextInput.Password
@@ -224,7 +224,7 @@ Popup {
                 Group {
                     visible: sheet.draft.usesAppKeyAuth
                     label: I18n.t("dashboard.channels.sheet.appSecret")
-                    SheetTextField {
+                    AppTextField {
                         objectName: "appSecretField"
                         Layout.fillWidth: true
                         echoMode: TextInput.Password
@@ -242,7 +242,7 @@ Popup {
                 Group {
                     visible: !sheet.draft.usesAppKeyAuth && !sheet.draft.isWeixin
                     label: I18n.t("dashboard.channels.sheet.token")
-                    SheetTextField {
+                    AppTextField {
                         objectName: "tokenField"
                         Layout.fillWidth: true
                         echoMode: TextInput.Password
@@ -314,20 +314,6 @@ Popup {
             color: AppAppearance.labelColor
             font.pixelSize: Units.fontSmall
             font.weight: Font.Medium
-        }
-    }
-
-    component SheetTextField: TextField {
-        id: field
-        color: AppAppearance.labelColor
-        placeholderTextColor: AppAppearance.tertiaryLabelColor
-        font.pixelSize: Units.fontBody
-        implicitHeight: Units.controlHeightM
-        background: Rectangle {
-            radius: Units.radiusM - 2
-            color: AppAppearance.controlBackgroundColor
-            border.width: 1
-            border.color: field.activeFocus ? AppAppearance.accentColor : AppAppearance.separatorColor
         }
     }
 }

@@ -95,7 +95,7 @@ Popup {
 
                 Group {
                     label: I18n.t("dashboard.cron.sheet.name")
-                    SheetTextField {
+                    AppTextField {
                         objectName: "nameField"
                         Layout.fillWidth: true
                         placeholderText: I18n.t("dashboard.cron.sheet.namePlaceholder")
@@ -105,7 +105,7 @@ Popup {
                 }
                 Group {
                     label: I18n.t("dashboard.cron.sheet.expression")
-                    SheetTextField {
+                    AppTextField {
                         objectName: "scheduleField"
                         Layout.fillWidth: true
                         font.family: "monospace"
@@ -122,7 +122,7 @@ Popup {
                 }
                 Group {
                     label: I18n.t("dashboard.cron.sheet.timezone")
-                    SheetTextField {
+                    AppTextField {
                         objectName: "timezoneField"
                         Layout.fillWidth: true
                         placeholderText: I18n.t("dashboard.cron.sheet.timezonePlaceholder")
@@ -259,21 +259,6 @@ Popup {
         }
     }
 
-    component SheetTextField: TextField {
-        id: field
-        property bool invalid: false
-        color: AppAppearance.labelColor
-        placeholderTextColor: AppAppearance.tertiaryLabelColor
-        font.pixelSize: Units.fontBody
-        implicitHeight: Units.controlHeightM
-        background: Rectangle {
-            radius: Units.radiusM - 2
-            color: AppAppearance.controlBackgroundColor
-            border.width: 1
-            border.color: field.invalid ? AppAppearance.dangerColor
-                        : field.activeFocus ? AppAppearance.accentColor : AppAppearance.separatorColor
-        }
-    }
 
     component Segment: Button {
         id: segment

@@ -38,7 +38,7 @@ SettingsCard {
         PreferenceRow {
             title: I18n.t("Language", "Language")
             subtitle: I18n.t("Use your preferred app language.", "Use your preferred app language.")
-            ComboBox {
+            AppComboBox {
                 id: languagePicker
                 objectName: "languagePicker"
                 Layout.preferredWidth: 220
