@@ -88,6 +88,24 @@ double bareReaderMs(bool emulate)
     return elapsed;
 }
 
+// The flood's bytes as the pty hands them over, fed from memory: the
+// emulator's own ceiling, with no pty or shell in the way.
+double screenFromMemoryMs()
+{
+    static const QByteArray flood = QByteArray("y\r\n").repeated(2000000);
+    VTerm *vterm = vterm_new(kRows, kCols);
+    vterm_set_utf8(vterm, 1);
+    TerminalScreen screen(vterm, TerminalSession::scrollbackLimit);
+    QElapsedTimer timer;
+    timer.start();
+    constexpr qsizetype kSlice = 64 * 1024;
+    for (qsizetype offset = 0; offset < flood.size(); offset += kSlice)
+        vterm_input_write(vterm, flood.constData() + offset, size_t(std::min(kSlice, flood.size() - offset)));
+    const double elapsed = double(timer.nsecsElapsed()) / 1e6;
+    vterm_free(vterm);
+    return elapsed;
+}
+
 struct PanelRun
 {
     double floodMs = 0;
@@ -159,7 +177,9 @@ int main(int argc, char *argv[])
     std::vector<double> panel;
     std::vector<double> frameMs;
     std::vector<double> gaps;
+    std::vector<double> fromMemory;
     for (int i = 0; i < kRuns; ++i) {
+        fromMemory.push_back(screenFromMemoryMs());
         bare.push_back(bareReaderMs(true));
         ptyOnly.push_back(bareReaderMs(false));
         const PanelRun run = panelRun(workspace.path());
@@ -170,6 +190,8 @@ int main(int argc, char *argv[])
     printFigure("terminal panel taking a `yes` flood (vs bare pty reader without an emulator)", panel, ptyOnly,
                 "<= 2x (>= 0.5x its throughput)");
     printFigure("terminal panel taking a `yes` flood (vs bare pty reader feeding the same screen)", panel, bare, "-");
+    printFigure("the panel's screen taking the same bytes from memory (vs bare pty reader without an emulator)",
+                fromMemory, ptyOnly, "-");
     printFigure("mean frame interval during the flood", frameMs, {}, "<= 33.3 ms (>= 30 frames/s)");
     printFigure("longest event loop gap during the flood", gaps, {}, "<= 100 ms");
     return 0;

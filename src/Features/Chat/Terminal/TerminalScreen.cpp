@@ -17,9 +17,9 @@ bool isPlainBlank(const VTermScreenCell &cell)
 
 // Scrollback keeps a line without its plain blank end: a flood of short lines
 // then costs a cell or two per line, not a screen width.
-size_t usedCols(const TerminalScreen::Line &cells)
+size_t usedCols(const TerminalScreen::Line &cells, int usedEnd)
 {
-    size_t cols = cells.size();
+    size_t cols = std::min(cells.size(), size_t(std::max(usedEnd, 0)));
     while (cols > 0 && isPlainBlank(cells[cols - 1]))
         --cols;
     return cols;
@@ -74,16 +74,23 @@ void TerminalScreen::resize(int rows, int cols)
     vterm_set_size(m_vterm, std::max(rows, 1), std::max(cols, 1));
 }
 
+// No division: this runs for every character of a flood.
+size_t TerminalScreen::Buffer::index(int row) const
+{
+    const int at = top + row;
+    return size_t(at >= int(rows.size()) ? at - int(rows.size()) : at);
+}
+
 TerminalScreen::Row &TerminalScreen::row(int row)
 {
     Buffer &active = buffer();
-    return active.rows[size_t((active.top + row) % m_rows)];
+    return active.rows[active.index(row)];
 }
 
 const TerminalScreen::Line &TerminalScreen::rowCells(int row) const
 {
     const Buffer &active = buffer();
-    return active.rows[size_t((active.top + row) % m_rows)].cells;
+    return active.rows[active.index(row)].cells;
 }
 
 TerminalScreen::Damage TerminalScreen::takeDamage()
@@ -123,21 +130,36 @@ VTermScreenCell TerminalScreen::defaultBlank() const
 
 TerminalScreen::Row TerminalScreen::blankRow(int cols) const
 {
-    return Row{Line(size_t(cols), defaultBlank()), std::vector<bool>(size_t(cols), false)};
+    return Row{Line(size_t(cols), defaultBlank()), std::vector<unsigned char>(size_t(cols), 0), 0};
 }
 
 void TerminalScreen::eraseCells(Row &target, int fromCol, int toCol, bool selective)
 {
+    fromCol = std::max(fromCol, 0);
+    toCol = std::min(toCol, m_cols);
     const VTermScreenCell blank = blankCell();
-    for (int col = std::max(fromCol, 0); col < std::min(toCol, m_cols); ++col) {
-        if (selective && target.protectedCells[size_t(col)])
-            continue;
-        target.cells[size_t(col)] = blank;
-        target.protectedCells[size_t(col)] = false;
+    const bool plain = isPlainBlank(blank);
+    // Past the used end the row is plain blanks already.
+    if (plain && !selective)
+        toCol = std::min(toCol, std::max(target.usedEnd, fromCol));
+    if (fromCol >= toCol)
+        return;
+    if (selective) {
+        for (int col = fromCol; col < toCol; ++col) {
+            if (!target.protectedCells[size_t(col)])
+                target.cells[size_t(col)] = blank;
+        }
+    } else {
+        std::fill(target.cells.begin() + fromCol, target.cells.begin() + toCol, blank);
+        std::fill(target.protectedCells.begin() + fromCol, target.protectedCells.begin() + toCol, 0);
     }
+    if (!plain)
+        target.usedEnd = std::max(target.usedEnd, toCol);
+    else if (!selective && toCol >= target.usedEnd)
+        target.usedEnd = std::min(target.usedEnd, fromCol);
 }
 
-void TerminalScreen::pushToScrollback(const Line &cells)
+void TerminalScreen::pushToScrollback(const Row &row)
 {
     Line line;
     if (m_scrollback.size() >= size_t(m_scrollbackLimit)) {
@@ -145,7 +167,7 @@ void TerminalScreen::pushToScrollback(const Line &cells)
         line = std::move(m_scrollback.front());
         m_scrollback.pop_front();
     }
-    line.assign(cells.begin(), cells.begin() + std::ptrdiff_t(usedCols(cells)));
+    line.assign(row.cells.begin(), row.cells.begin() + std::ptrdiff_t(usedCols(row.cells, row.usedEnd)));
     m_scrollback.push_back(std::move(line));
 }
 
@@ -158,7 +180,7 @@ void TerminalScreen::scrollWhole(int downward)
     if (downward > 0) {
         if (!m_altActive) {
             for (int r = 0; r < count; ++r)
-                pushToScrollback(row(r).cells);
+                pushToScrollback(row(r));
         }
         active.top = (active.top + count) % m_rows;
         for (int r = m_rows - count; r < m_rows; ++r)
@@ -179,7 +201,7 @@ void TerminalScreen::moveRows(int startRow, int endRow, int downward)
     if (downward > 0) {
         if (startRow == 0 && !m_altActive) {
             for (int r = 0; r < count; ++r)
-                pushToScrollback(row(r).cells);
+                pushToScrollback(row(r));
         }
         for (int r = startRow; r + count < endRow; ++r)
             std::swap(row(r), row(r + count));
@@ -224,6 +246,7 @@ int TerminalScreen::onMoveRect(VTermRect dest, VTermRect src, void *user)
             to.cells[size_t(dest.start_col + c)] = from.cells[size_t(src.start_col + c)];
             to.protectedCells[size_t(dest.start_col + c)] = from.protectedCells[size_t(src.start_col + c)];
         }
+        to.usedEnd = self->m_cols;
     }
     self->damageRows(dest.start_row, dest.end_row - 1);
     return 1;
@@ -257,6 +280,7 @@ int TerminalScreen::onPutGlyph(VTermGlyphInfo *info, VTermPos pos, void *user)
     cell.fg = self->m_penForeground;
     cell.bg = self->m_penBackground;
     target.protectedCells[size_t(pos.col)] = info->protected_cell;
+    target.usedEnd = std::max(target.usedEnd, std::min(pos.col + std::max(info->width, 1), self->m_cols));
     for (int col = 1; col < info->width && pos.col + col < self->m_cols; ++col)
         target.cells[size_t(pos.col + col)].chars[0] = continuationCell;
     self->damageRows(pos.row, pos.row);
@@ -338,7 +362,7 @@ void TerminalScreen::resizeBuffer(Buffer &target, int newRows, int newCols, VTer
         rows.pop_back();
     while (int(rows.size()) > newRows) {
         if (takesScrollback)
-            pushToScrollback(rows.front().cells);
+            pushToScrollback(rows.front());
         rows.erase(rows.begin());
         if (delta)
             --delta->row;
@@ -346,10 +370,11 @@ void TerminalScreen::resizeBuffer(Buffer &target, int newRows, int newCols, VTer
     const VTermScreenCell blank = defaultBlank();
     while (int(rows.size()) < newRows) {
         if (takesScrollback && !m_scrollback.empty()) {
-            Row popped{std::move(m_scrollback.back()), {}};
+            Row popped{std::move(m_scrollback.back()), {}, 0};
             m_scrollback.pop_back();
+            popped.usedEnd = int(popped.cells.size());
             popped.cells.resize(size_t(newCols), blank);
-            popped.protectedCells.assign(size_t(newCols), false);
+            popped.protectedCells.assign(size_t(newCols), 0);
             rows.insert(rows.begin(), std::move(popped));
             if (delta)
                 ++delta->row;
@@ -359,6 +384,7 @@ void TerminalScreen::resizeBuffer(Buffer &target, int newRows, int newCols, VTer
     }
     for (Row &row : rows) {
         row.cells.resize(size_t(newCols), blank);
-        row.protectedCells.resize(size_t(newCols), false);
+        row.protectedCells.resize(size_t(newCols), 0);
+        row.usedEnd = std::min(row.usedEnd, newCols);
     }
 }

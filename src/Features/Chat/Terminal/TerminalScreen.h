@@ -47,7 +47,10 @@ private:
     struct Row
     {
         Line cells;
-        std::vector<bool> protectedCells;
+        std::vector<unsigned char> protectedCells;
+        // Cells from here on are plain blanks, so a flood of short lines
+        // never looks at the rest of the row.
+        int usedEnd = 0;
     };
 
     static int onPutGlyph(VTermGlyphInfo *info, VTermPos pos, void *user);
@@ -65,6 +68,7 @@ private:
     {
         std::vector<Row> rows;
         int top = 0;
+        size_t index(int row) const;
         void unwrap();
     };
 
@@ -75,7 +79,7 @@ private:
     VTermScreenCell blankCell() const;
     VTermScreenCell defaultBlank() const;
     void eraseCells(Row &target, int fromCol, int toCol, bool selective);
-    void pushToScrollback(const Line &cells);
+    void pushToScrollback(const Row &row);
     void scrollWhole(int downward);
     void moveRows(int startRow, int endRow, int downward);
     void damageRows(int first, int last);
