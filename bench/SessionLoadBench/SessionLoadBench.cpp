@@ -234,8 +234,18 @@ private:
     QQuickItem *m_surface = nullptr;
 };
 
-double residentMegabytes()
+// Heap in use, every thread's arena and the large blocks (with their unused
+// capacity) included.
+double heapMegabytes()
 {
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
+// Resident memory once the allocator has given back what it keeps free.
+double trimmedResidentMegabytes()
+{
+    malloc_trim(0);
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
@@ -246,9 +256,18 @@ double residentMegabytes()
     return 0;
 }
 
+void printHeld(const char *name, std::vector<double> held, double fileMegabytes)
+{
+    std::sort(held.begin(), held.end());
+    const double median = held[held.size() / 2];
+    std::printf("figure\t%s\t%.1f MB\t%.1f MB\t%.2fx\t<= 2x\n", name, median, fileMegabytes, median / fileMegabytes);
+    std::fprintf(stderr, "  spread %.1f-%.1f MB\n", held.front(), held.back());
+    std::fflush(stdout);
+}
+
 // Switching to a 50,000-message chat from a short one on screen: until its
 // newest messages are drawn, against a bare read and parse of its file, and
-// the memory it holds once shown (the store's copy, the chat's rows), against
+// the heap it holds once shown (the store's copy, the chat's rows), against
 // the file's size.
 void reportLongChatSwitch(QQmlEngine &engine)
 {
@@ -279,20 +298,18 @@ void reportLongChatSwitch(QQmlEngine &engine)
     compare("switch: load + chat surface drawn, newest shown (cold, 50,000)", bareParse(path, false), switchToLongChat,
             openCold, "<= 2.00x");
 
-    std::vector<double> held;
+    std::vector<double> heldHeap;
+    std::vector<double> heldResident;
     for (int i = 0; i < 5; ++i) {
         openCold();
-        malloc_trim(0);
-        const double before = residentMegabytes();
+        const double heapBefore = heapMegabytes();
+        const double residentBefore = trimmedResidentMegabytes();
         switchToLongChat();
-        malloc_trim(0);
-        held.push_back(residentMegabytes() - before);
+        heldHeap.push_back(heapMegabytes() - heapBefore);
+        heldResident.push_back(trimmedResidentMegabytes() - residentBefore);
     }
-    std::sort(held.begin(), held.end());
-    std::printf("figure\tmemory held once a 50,000-message chat is shown (vs its file)\t%.1f MB\t%.1f MB\t%.2fx\t<= 2x\n",
-                held[held.size() / 2], fileMegabytes, held[held.size() / 2] / fileMegabytes);
-    std::fprintf(stderr, "  spread %.1f-%.1f MB\n", held.front(), held.back());
-    std::fflush(stdout);
+    printHeld("heap held once a 50,000-message chat is shown (vs its file)", heldHeap, fileMegabytes);
+    printHeld("resident memory the same adds, allocator trimmed (vs its file)", heldResident, fileMegabytes);
     cold.reset();
     HomeDirectory::clearOverride();
 }
