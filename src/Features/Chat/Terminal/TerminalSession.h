@@ -32,8 +32,8 @@ struct TerminalCell
     bool reverse = false;
 };
 
-// A shell on a pseudo-terminal with libvterm keeping its screen and a
-// scrollback. Lines are numbered from the top of the screen: 0..rows-1 are on
+// A shell on a pseudo-terminal, libvterm's state machine writing into our
+// screen and scrollback (TerminalScreen). Lines are numbered from the top of the screen: 0..rows-1 are on
 // screen, -1 is the newest scrollback line, -scrollbackCount() the oldest.
 // Destroying the session hangs up the shell and reaps it.
 class TerminalSession : public QObject
