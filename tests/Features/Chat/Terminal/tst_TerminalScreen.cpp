@@ -103,6 +103,8 @@ void TerminalScreenTest::writesAndMoves_data()
                                        << QStringList{};
     QTest::newRow("erase in line") << QByteArray("abcdef\033[1;3H\033[K") << QStringList{"ab", "", "", ""}
                                    << QStringList{};
+    QTest::newRow("selective erase keeps protected characters")
+        << QByteArray("\033[1\"qab\033[0\"qcd\033[?2K") << QStringList{"ab", "", "", ""} << QStringList{};
     QTest::newRow("wide and combining characters")
         << QByteArray("\xe4\xb8\xad" "e\xcc\x81x") << QStringList{QString::fromUtf8("\xe4\xb8\xad" "e\xcc\x81x"), "", "", ""}
         << QStringList{};
