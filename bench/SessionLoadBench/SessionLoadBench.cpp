@@ -32,6 +32,7 @@
 #include <QCoro/QCoroTask>
 
 #include <algorithm>
+#include <malloc.h>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -233,6 +234,86 @@ private:
     QQuickItem *m_surface = nullptr;
 };
 
+// Heap in use, every thread's arena and the large blocks (with their unused
+// capacity) included.
+double heapMegabytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
+// Resident memory once the allocator has given back what it keeps free.
+double trimmedResidentMegabytes()
+{
+    malloc_trim(0);
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+void printHeld(const char *name, std::vector<double> held, double fileMegabytes)
+{
+    std::sort(held.begin(), held.end());
+    const double median = held[held.size() / 2];
+    std::printf("figure\t%s\t%.1f MB\t%.1f MB\t%.2fx\t<= 2x\n", name, median, fileMegabytes, median / fileMegabytes);
+    std::fprintf(stderr, "  spread %.1f-%.1f MB\n", held.front(), held.back());
+    std::fflush(stdout);
+}
+
+// Switching to a 50,000-message chat from a short one on screen: until its
+// newest messages are drawn, against a bare read and parse of its file, and
+// the heap it holds once shown (the store's copy, the chat's rows), against
+// the file's size.
+void reportLongChatSwitch(QQmlEngine &engine)
+{
+    QTemporaryDir home;
+    HomeDirectory::setOverride(home.path());
+    const ChatSession longChat = bigSession(longChatMessageCount);
+    QString path;
+    {
+        ChatSessionStore store;
+        store.saveSession(longChat);
+        path = QDir(*store.sessionsDirectory(longChat.agentId)).filePath(ChatSessionCoding::uuidText(longChat.id) + ".json");
+    }
+    const double fileMegabytes = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
+    DrawnTimeline drawn(engine);
+    const QList<ChatMessage> shortChat = bigSession(4).messages;
+    std::unique_ptr<ChatSessionStore> cold;
+    auto openCold = [&] {
+        cold.reset();
+        drawn.show(shortChat);
+        cold = std::make_unique<ChatSessionStore>();
+        QCoro::waitFor(cold->waitUntilIndexLoaded());
+    };
+    auto switchToLongChat = [&] {
+        const auto loaded = QCoro::waitFor(cold->loadSessionAsync(longChat.id));
+        require(loaded.has_value() && loaded->messages.size() == longChatMessageCount);
+        drawn.show(loaded->messages);
+    };
+    compare("switch: load + chat surface drawn, newest shown (cold, 50,000)", bareParse(path, false), switchToLongChat,
+            openCold, "<= 2.00x");
+
+    std::vector<double> heldHeap;
+    std::vector<double> heldResident;
+    for (int i = 0; i < 5; ++i) {
+        openCold();
+        const double heapBefore = heapMegabytes();
+        const double residentBefore = trimmedResidentMegabytes();
+        switchToLongChat();
+        heldHeap.push_back(heapMegabytes() - heapBefore);
+        heldResident.push_back(trimmedResidentMegabytes() - residentBefore);
+    }
+    printHeld("heap held once a 50,000-message chat is shown (vs its file)", heldHeap, fileMegabytes);
+    printHeld("resident memory the same adds, allocator trimmed (vs its file)", heldResident, fileMegabytes);
+    cold.reset();
+    HomeDirectory::clearOverride();
+}
+
 // A chat read from its file gets its gateway session id recorded, as opening a
 // chat without one does: until on disk, against an atomic write of the same
 // number of bytes.
@@ -351,6 +432,7 @@ int main(int argc, char **argv)
     reportIndexLoad();
     reportIndexWrite();
     reportGatewaySessionIdRecording();
+    reportLongChatSwitch(engine);
     HomeDirectory::clearOverride();
     return 0;
 }

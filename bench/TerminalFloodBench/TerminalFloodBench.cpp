@@ -1,11 +1,14 @@
 // A shell flooding the terminal panel with `yes | head -c 4000000`: the time
-// the panel takes for it against a bare reader of the same pty feeding the
-// same emulator in a tight loop, the frames the window shows meanwhile and
-// the longest time the event loop went without a turn. Medians of three runs.
+// the panel takes for it against a bare reader of the same pty that only
+// reads (the target) and one that feeds the panel's emulator in a tight loop,
+// the frames the window shows meanwhile and the longest time the event loop
+// went without a turn. Rounds interleave the three; medians of five, with
+// their spread (lowest-highest).
 // Run offscreen: QT_QPA_PLATFORM=offscreen build/bin/TerminalFloodBench
 #include "BenchFigure.h"
 
 #include "Features/Chat/Terminal/ShellTerminalView.h"
+#include "Features/Chat/Terminal/TerminalScreen.h"
 
 #include <QElapsedTimer>
 #include <QFontMetricsF>
@@ -27,7 +30,7 @@
 
 namespace {
 
-constexpr int kRuns = 3;
+constexpr int kRuns = 5;
 constexpr int kRows = 24;
 constexpr int kCols = 80;
 const char *const kFlood = "yes | head -c 4000000";
@@ -38,15 +41,27 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// The same output read as fast as the pty gives it, fed to a bare screen or,
-// without `vterm`, to nothing: what the pty alone allows.
+// The figure line, then its rounds' spread on stderr.
+void printFigure(const char *name, const std::vector<double> &values, const std::vector<double> &baselines,
+                 const char *target)
+{
+    BenchFigure::print(name, median(values), baselines.empty() ? 0 : median(baselines), target);
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    std::fprintf(stderr, "  spread %.1f-%.1f ms", *low, *high);
+    if (!baselines.empty()) {
+        const auto [baseLow, baseHigh] = std::minmax_element(baselines.begin(), baselines.end());
+        std::fprintf(stderr, ", baseline %.1f-%.1f ms", *baseLow, *baseHigh);
+    }
+    std::fprintf(stderr, "\n");
+}
+
+// The same output read as fast as the pty gives it, fed to the panel's
+// screen or, without `emulate`, to nothing: what the pty alone allows.
 double bareReaderMs(bool emulate)
 {
     VTerm *vterm = vterm_new(kRows, kCols);
     vterm_set_utf8(vterm, 1);
-    VTermScreen *screen = vterm_obtain_screen(vterm);
-    vterm_screen_set_damage_merge(screen, VTERM_DAMAGE_SCROLL);
-    vterm_screen_reset(screen, 1);
+    TerminalScreen screen(vterm, TerminalSession::scrollbackLimit);
     winsize size{};
     size.ws_row = kRows;
     size.ws_col = kCols;
@@ -66,10 +81,27 @@ double bareReaderMs(bool emulate)
         if (emulate)
             vterm_input_write(vterm, buffer, size_t(count));
     }
-    vterm_screen_flush_damage(screen);
     const double elapsed = double(timer.nsecsElapsed()) / 1e6;
     ::close(master);
     waitpid(pid, nullptr, 0);
+    vterm_free(vterm);
+    return elapsed;
+}
+
+// The flood's bytes as the pty hands them over, fed from memory: the
+// emulator's own ceiling, with no pty or shell in the way.
+double screenFromMemoryMs()
+{
+    static const QByteArray flood = QByteArray("y\r\n").repeated(2000000);
+    VTerm *vterm = vterm_new(kRows, kCols);
+    vterm_set_utf8(vterm, 1);
+    TerminalScreen screen(vterm, TerminalSession::scrollbackLimit);
+    QElapsedTimer timer;
+    timer.start();
+    constexpr qsizetype kSlice = 64 * 1024;
+    for (qsizetype offset = 0; offset < flood.size(); offset += kSlice)
+        vterm_input_write(vterm, flood.constData() + offset, size_t(std::min(kSlice, flood.size() - offset)));
+    const double elapsed = double(timer.nsecsElapsed()) / 1e6;
     vterm_free(vterm);
     return elapsed;
 }
@@ -145,7 +177,9 @@ int main(int argc, char *argv[])
     std::vector<double> panel;
     std::vector<double> frameMs;
     std::vector<double> gaps;
+    std::vector<double> fromMemory;
     for (int i = 0; i < kRuns; ++i) {
+        fromMemory.push_back(screenFromMemoryMs());
         bare.push_back(bareReaderMs(true));
         ptyOnly.push_back(bareReaderMs(false));
         const PanelRun run = panelRun(workspace.path());
@@ -153,12 +187,12 @@ int main(int argc, char *argv[])
         frameMs.push_back(run.frames > 0 ? run.floodMs / run.frames : run.floodMs);
         gaps.push_back(double(run.longestGapMs));
     }
-    BenchFigure::print("terminal panel taking a `yes` flood (vs bare pty reader with the same emulator)", median(panel),
-                       median(bare), "<= 2x");
-    // The emulator's own scrolling bounds every panel built on it: this line shows how far below the pty it sits.
-    BenchFigure::print("terminal panel taking a `yes` flood (vs bare pty reader without an emulator)", median(panel),
-                       median(ptyOnly), "-");
-    BenchFigure::print("mean frame interval during the flood", median(frameMs), 0, "<= 33.3 ms (>= 30 frames/s)");
-    BenchFigure::print("longest event loop gap during the flood", median(gaps), 0, "<= 100 ms");
+    printFigure("terminal panel taking a `yes` flood (vs bare pty reader without an emulator)", panel, ptyOnly,
+                "<= 2x (>= 0.5x its throughput)");
+    printFigure("terminal panel taking a `yes` flood (vs bare pty reader feeding the same screen)", panel, bare, "-");
+    printFigure("the panel's screen taking the same bytes from memory (vs bare pty reader without an emulator)",
+                fromMemory, ptyOnly, "-");
+    printFigure("mean frame interval during the flood", frameMs, {}, "<= 33.3 ms (>= 30 frames/s)");
+    printFigure("longest event loop gap during the flood", gaps, {}, "<= 100 ms");
     return 0;
 }

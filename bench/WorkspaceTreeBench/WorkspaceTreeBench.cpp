@@ -1,7 +1,8 @@
-// Listing the outputs panel of a generated workspace of 20,000 entries, as
-// the tree's worker does it (filters, the folder probe, the order), against a
-// bare QDirIterator walk of the same tree measured in the same run: the
-// panel as first shown (folders closed) and with every folder open.
+// Listing the outputs panel of generated workspaces of about 2,000, 20,000
+// and 100,000 entries, as the tree's worker does it (filters, the folder
+// probe, the order), against a bare QDirIterator walk of the same tree: the
+// panel as first shown (folders closed) and with every folder open. Rounds
+// interleave the walk and the listing; medians of five, spread on stderr.
 // Run: build/bin/WorkspaceTreeBench
 
 #include "BenchFigure.h"
@@ -15,15 +16,20 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <QElapsedTimer>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <vector>
 
 namespace {
 
-constexpr int topFolders = 40;
 constexpr int subFolders = 10;
 constexpr int filesPerSubFolder = 48;
 constexpr int rootFiles = 360;
+constexpr int rounds = 5;
 
 void require(bool ok)
 {
@@ -47,7 +53,7 @@ QString fileName(int i)
     return i % 3 ? QStringLiteral("module_%1.cpp").arg(i) : QStringLiteral("notes_%1.md").arg(i);
 }
 
-int generate(const QString &root)
+int generate(const QString &root, int topFolders)
 {
     int entries = 0;
     for (int top = 0; top < topFolders; ++top) {
@@ -87,16 +93,38 @@ QSet<QString> everyFolder(const QString &root)
     return folders;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+double elapsedMs(const std::function<void()> &work)
 {
-    QCoreApplication app(argc, argv);
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// Interleaved rounds of the walk and the listing, so both see the same load.
+void compare(const QString &name, const std::function<void()> &baseline, const std::function<void()> &subject,
+             const char *target)
+{
+    std::vector<double> baselineTimes;
+    std::vector<double> subjectTimes;
+    for (int round = 0; round < rounds; ++round) {
+        baselineTimes.push_back(elapsedMs(baseline));
+        subjectTimes.push_back(elapsedMs(subject));
+    }
+    std::sort(baselineTimes.begin(), baselineTimes.end());
+    std::sort(subjectTimes.begin(), subjectTimes.end());
+    BenchFigure::print(qPrintable(name), subjectTimes[rounds / 2], baselineTimes[rounds / 2], target);
+    std::fprintf(stderr, "  spread %.2f-%.2f ms, baseline %.2f-%.2f ms\n", subjectTimes.front(), subjectTimes.back(),
+                 baselineTimes.front(), baselineTimes.back());
+}
+
+void measure(int topFolders, const QString &sizeName)
+{
     QTemporaryDir dir;
     require(dir.isValid());
-    const int entries = generate(dir.path());
+    const int entries = generate(dir.path(), topFolders);
     require(walk(dir.path()) == entries);
-    std::printf("workspace of %d entries\n", entries);
+    std::fprintf(stderr, "workspace of %d entries\n", entries);
 
     WorkspaceTreeSnapshot closed;
     closed.rootPath = dir.path();
@@ -105,13 +133,20 @@ int main(int argc, char **argv)
     WorkspaceTreeSnapshot open = closed;
     open.expandedFolders = everyFolder(dir.path());
 
-    int shownRows = 0;
-    const double baseline = BenchFigure::medianMs([&] { require(walk(dir.path()) == entries); });
-    const double closedMs = BenchFigure::medianMs([&] { shownRows = int(WorkspaceDirectoryListing(closed).rows().size()); });
-    std::printf("outputs rows, folders closed: %d\n", shownRows);
-    BenchFigure::print("outputs panel, folders closed", closedMs, baseline, "below 3x the bare walk");
-    const double openMs = BenchFigure::medianMs([&] { shownRows = int(WorkspaceDirectoryListing(open).rows().size()); });
-    std::printf("outputs rows, every folder open: %d\n", shownRows);
-    BenchFigure::print("outputs panel, every folder open", openMs, baseline, "below 5x the bare walk");
+    const auto bareWalk = [&] { require(walk(dir.path()) == entries); };
+    compare(QStringLiteral("outputs panel, folders closed (%1)").arg(sizeName), bareWalk,
+            [&] { require(!WorkspaceDirectoryListing(closed).rows().isEmpty()); }, "<= 3x");
+    compare(QStringLiteral("outputs panel, every folder open (%1)").arg(sizeName), bareWalk,
+            [&] { require(!WorkspaceDirectoryListing(open).rows().isEmpty()); }, "<= 3x");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    measure(4, QStringLiteral("2k"));
+    measure(40, QStringLiteral("20k"));
+    measure(200, QStringLiteral("100k"));
     return 0;
 }

@@ -180,6 +180,12 @@ private Q_SLOTS:
         QVERIFY(!nested.isInsideOutputContainer(u"/ws/src/ws/notes.txt"_s));
         QVERIFY(nested.isInsideOutputContainer(u"/ws/logs/ws/notes.txt"_s));
         QVERIFY(!OutputFileFilter(u"/ws/logs"_s).isInsideOutputContainer(u"/ws/logs/notes.txt"_s));
+        // Folders in turn, and one folder under two roots: each answer stands on its own.
+        QVERIFY(nested.isInsideOutputContainer(u"/ws/logs/a.txt"_s));
+        QVERIFY(!nested.isInsideOutputContainer(u"/ws/src/a.txt"_s));
+        QVERIFY(nested.isInsideOutputContainer(u"/ws/logs/b.txt"_s));
+        QVERIFY(!OutputFileFilter(u"/ws/logs"_s).isInsideOutputContainer(u"/ws/logs/b.txt"_s));
+        QVERIFY(!nested.isInsideOutputContainer(u"/ws/logs/"_s));
     }
 
     void projectPanelHiddenNames_data()

@@ -215,6 +215,7 @@ void ShellTerminalView::fitSessionToSize()
 
 void ShellTerminalView::onContentChanged()
 {
+    const TerminalScreen::Damage damage = m_session->takeDamage();
     const int scrollback = m_session->scrollbackCount();
     if (scrollback != m_knownScrollback) {
         // Keep a scrolled-back view on the same lines while output arrives.
@@ -223,8 +224,18 @@ void ShellTerminalView::onContentChanged()
         m_selectionAnchor.reset();
         m_selectionEnd.reset();
         m_knownScrollback = scrollback;
+        update();
+        return;
     }
-    update();
+    if (damage.scrolled || m_scrollOffset > 0) {
+        update();
+    } else if (!damage.isEmpty()) {
+        // Only the rows that changed are drawn again.
+        const QSizeF cell = cellSize();
+        const qreal top = m_padding + damage.firstRow * cell.height();
+        const qreal bottom = m_padding + (damage.lastRow + 1) * cell.height();
+        update(QRectF(0, top, width(), bottom - top).toAlignedRect());
+    }
 }
 
 void ShellTerminalView::scrollBy(int lines)
@@ -476,17 +487,20 @@ QList<ShellTerminalView::CellRun> ShellTerminalView::rowRuns(int line, bool fixe
 // character, so it stays on the grid; other text is drawn cell by cell.
 void ShellTerminalView::paint(QPainter *painter)
 {
-    painter->fillRect(QRectF(0, 0, width(), height()), m_background);
+    const QRectF dirty = painter->hasClipping() ? painter->clipBoundingRect() : QRectF(0, 0, width(), height());
+    painter->fillRect(dirty, m_background);
     if (!m_session)
         return;
     const QSizeF cell = cellSize();
+    const int firstRow = std::max(int((dirty.top() - m_padding) / cell.height()), 0);
+    const int lastRow = std::min(int(std::ceil((dirty.bottom() - m_padding) / cell.height())), m_session->rows());
     const qreal ascent = QFontMetricsF(m_font).ascent();
     QFont cellFont = m_font;
     cellFont.setKerning(false);
     cellFont.setStyleStrategy(QFont::StyleStrategy(cellFont.styleStrategy() | QFont::PreferNoShaping));
     const bool fixedPitch = textStaysOnGrid(cellFont, cell.width());
     painter->setFont(cellFont);
-    for (int row = 0; row < m_session->rows(); ++row) {
+    for (int row = firstRow; row < lastRow; ++row) {
         const int line = row - m_scrollOffset;
         const qreal y = m_padding + row * cell.height();
         const QList<CellRun> runs = rowRuns(line, fixedPitch);

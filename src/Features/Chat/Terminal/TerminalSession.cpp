@@ -17,33 +17,14 @@
 
 namespace {
 
-constexpr uint32_t kContinuationCell = 0xFFFFFFFFu;
-
 // A flood of output (`yes`, a large file) is taken in bounded turns so the
 // window keeps taking input and painting between them: at most one slice is
 // read from the terminal per turn, and it goes to the emulator in pieces until
-// the turn's time is spent. Scrolling costs the emulator a move of the whole
-// screen per line, so a piece of `yes` on a large screen takes milliseconds.
-constexpr qsizetype kReadSliceBytes = 64 * 1024;
-constexpr qsizetype kFeedPieceBytes = 1024;
+// the turn's time is spent. A scroll costs the screen one row, so pieces can
+// be large.
+constexpr qsizetype kReadSliceBytes = 256 * 1024;
+constexpr qsizetype kFeedPieceBytes = 32 * 1024;
 constexpr std::chrono::milliseconds kFeedTurn{10};
-
-// A blank that reads and draws like a cell past the end of a line.
-bool isPlainBlank(const VTermScreenCell &cell)
-{
-    return cell.chars[0] == 0 && cell.width == 1 && VTERM_COLOR_IS_DEFAULT_FG(&cell.fg)
-        && VTERM_COLOR_IS_DEFAULT_BG(&cell.bg) && !cell.attrs.bold && !cell.attrs.italic
-        && cell.attrs.underline == VTERM_UNDERLINE_OFF && !cell.attrs.reverse;
-}
-
-// Scrollback keeps a line without its plain blank end: a flood of short lines
-// then costs a cell or two per line, not a screen width.
-int usedCols(int cols, const VTermScreenCell *cells)
-{
-    while (cols > 0 && isPlainBlank(cells[cols - 1]))
-        --cols;
-    return cols;
-}
 
 // The shell gets a moment to leave cleanly after its hang-up; one that
 // ignores it is killed. Runs off the main thread so closing never waits.
@@ -102,25 +83,10 @@ std::vector<char *> toPointers(std::vector<QByteArray> &bytes)
 TerminalSession::TerminalSession(int rows, int cols, QObject *parent)
     : QObject(parent)
     , m_vterm(vterm_new(std::max(rows, 1), std::max(cols, 1)), vterm_free)
-    , m_rows(std::max(rows, 1))
-    , m_cols(std::max(cols, 1))
 {
     vterm_set_utf8(m_vterm.get(), 1);
     vterm_output_set_callback(m_vterm.get(), &TerminalSession::onOutput, this);
-    m_screen = vterm_obtain_screen(m_vterm.get());
-    static const VTermScreenCallbacks callbacks = [] {
-        VTermScreenCallbacks c{};
-        c.damage = &TerminalSession::onDamage;
-        c.movecursor = &TerminalSession::onMoveCursor;
-        c.settermprop = &TerminalSession::onTermProp;
-        c.sb_pushline = &TerminalSession::onPushLine;
-        c.sb_popline = &TerminalSession::onPopLine;
-        return c;
-    }();
-    vterm_screen_set_callbacks(m_screen, &callbacks, this);
-    vterm_screen_set_damage_merge(m_screen, VTERM_DAMAGE_SCROLL);
-    vterm_screen_enable_altscreen(m_screen, 1);
-    vterm_screen_reset(m_screen, 1);
+    m_screen = std::make_unique<TerminalScreen>(m_vterm.get(), scrollbackLimit);
 }
 
 TerminalSession::~TerminalSession()
@@ -148,8 +114,8 @@ std::expected<void, QString> TerminalSession::start(const ShellLaunchPlan &plan)
     const QByteArray failureMessage = "Cannot start " + QFile::encodeName(plan.executable) + "\r\n";
 
     winsize size{};
-    size.ws_row = static_cast<unsigned short>(m_rows);
-    size.ws_col = static_cast<unsigned short>(m_cols);
+    size.ws_row = static_cast<unsigned short>(rows());
+    size.ws_col = static_cast<unsigned short>(cols());
     int masterFd = -1;
     const pid_t pid = forkpty(&masterFd, nullptr, nullptr, &size);
     if (pid < 0)
@@ -179,12 +145,9 @@ void TerminalSession::resize(int rows, int cols)
 {
     rows = std::max(rows, 1);
     cols = std::max(cols, 1);
-    if (rows == m_rows && cols == m_cols)
+    if (rows == this->rows() && cols == this->cols())
         return;
-    m_rows = rows;
-    m_cols = cols;
-    vterm_set_size(m_vterm.get(), rows, cols);
-    vterm_screen_flush_damage(m_screen);
+    m_screen->resize(rows, cols);
     applyWindowSize();
     emit contentChanged();
 }
@@ -195,27 +158,25 @@ void TerminalSession::applyWindowSize()
     if (m_masterFd < 0)
         return;
     winsize size{};
-    size.ws_row = static_cast<unsigned short>(m_rows);
-    size.ws_col = static_cast<unsigned short>(m_cols);
+    size.ws_row = static_cast<unsigned short>(rows());
+    size.ws_col = static_cast<unsigned short>(cols());
     ioctl(m_masterFd, TIOCSWINSZ, &size);
 }
 
 std::optional<VTermScreenCell> TerminalSession::rawCellAt(int line, int col) const
 {
-    if (col < 0 || col >= m_cols)
+    if (col < 0 || col >= cols())
         return std::nullopt;
     if (line >= 0) {
-        if (line >= m_rows)
+        if (line >= rows())
             return std::nullopt;
-        VTermScreenCell cell{};
-        if (!vterm_screen_get_cell(m_screen, VTermPos{line, col}, &cell))
-            return std::nullopt;
-        return cell;
+        return m_screen->cell(line, col);
     }
     const int index = scrollbackCount() + line;
-    if (index < 0 || col >= int(m_scrollback[size_t(index)].size()))
+    const auto &scrollback = m_screen->scrollback();
+    if (index < 0 || col >= int(scrollback[size_t(index)].size()))
         return std::nullopt;
-    return m_scrollback[size_t(index)][size_t(col)];
+    return scrollback[size_t(index)][size_t(col)];
 }
 
 TerminalCell TerminalSession::cellAt(int line, int col) const
@@ -227,7 +188,7 @@ TerminalCell TerminalSession::cellAt(int line, int col) const
 TerminalCell TerminalSession::toCell(VTermScreenCell cell) const
 {
     TerminalCell result;
-    if (cell.chars[0] == kContinuationCell) {
+    if (cell.chars[0] == TerminalScreen::continuationCell) {
         result.width = 0;
         return result;
     }
@@ -237,24 +198,25 @@ TerminalCell TerminalSession::toCell(VTermScreenCell cell) const
             result.text += QString::fromUcs4(&codePoint, 1);
     }
     result.width = std::max<int>(cell.width, 1);
+    const VTermState *state = vterm_obtain_state(m_vterm.get());
     if (!VTERM_COLOR_IS_DEFAULT_FG(&cell.fg)) {
-        vterm_screen_convert_color_to_rgb(m_screen, &cell.fg);
+        vterm_state_convert_color_to_rgb(state, &cell.fg);
         result.foreground = QColor(cell.fg.rgb.red, cell.fg.rgb.green, cell.fg.rgb.blue);
     }
     if (!VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)) {
-        vterm_screen_convert_color_to_rgb(m_screen, &cell.bg);
+        vterm_state_convert_color_to_rgb(state, &cell.bg);
         result.background = QColor(cell.bg.rgb.red, cell.bg.rgb.green, cell.bg.rgb.blue);
     }
     result.bold = cell.attrs.bold;
     result.italic = cell.attrs.italic;
     result.underline = cell.attrs.underline != VTERM_UNDERLINE_OFF;
-    result.reverse = cell.attrs.reverse;
+    result.reverse = bool(cell.attrs.reverse) != m_screen->reverseVideo();
     return result;
 }
 
 QString TerminalSession::lineText(int line) const
 {
-    return textBetween(line, 0, line, m_cols);
+    return textBetween(line, 0, line, cols());
 }
 
 QString TerminalSession::textBetween(int startLine, int startCol, int endLine, int endCol) const
@@ -262,7 +224,7 @@ QString TerminalSession::textBetween(int startLine, int startCol, int endLine, i
     QStringList lines;
     for (int line = startLine; line <= endLine; ++line) {
         const int from = line == startLine ? startCol : 0;
-        const int to = line == endLine ? std::min(endCol, m_cols) : m_cols;
+        const int to = line == endLine ? std::min(endCol, cols()) : cols();
         QString text;
         for (int col = from; col < to; ++col) {
             const TerminalCell cell = cellAt(line, col);
@@ -303,13 +265,14 @@ void TerminalSession::showNotice(const QString &text)
 {
     const QByteArray bytes = text.toUtf8() + "\r\n";
     vterm_input_write(m_vterm.get(), bytes.constData(), size_t(bytes.size()));
-    vterm_screen_flush_damage(m_screen);
     emit contentChanged();
 }
 
 void TerminalSession::readAvailable()
 {
-    char buffer[kReadSliceBytes];
+    const qsizetype start = m_unfedOutput.size();
+    m_unfedOutput.resize(start + kReadSliceBytes);
+    char *buffer = m_unfedOutput.data() + start;
     qsizetype taken = 0;
     while (taken < kReadSliceBytes) {
         const ssize_t count = ::read(m_masterFd, buffer + taken, size_t(kReadSliceBytes - taken));
@@ -323,7 +286,7 @@ void TerminalSession::readAvailable()
             m_hungUp = true;
         break;
     }
-    m_unfedOutput.append(buffer, taken);
+    m_unfedOutput.resize(start + taken);
     feedEmulator();
 }
 
@@ -339,10 +302,8 @@ void TerminalSession::feedEmulator()
         fed += piece;
     }
     m_unfedOutput.remove(0, fed);
-    if (fed > 0) {
-        vterm_screen_flush_damage(m_screen);
+    if (fed > 0)
         emit contentChanged();
-    }
     if (!m_unfedOutput.isEmpty()) {
         m_readNotifier->setEnabled(false);
         QMetaObject::invokeMethod(this, &TerminalSession::feedEmulator, Qt::QueuedConnection);
@@ -383,56 +344,6 @@ void TerminalSession::handleHangUp()
     if (waitpid(m_pid, nullptr, WNOHANG) == m_pid)
         m_reaped = true;
     emit finished();
-}
-
-int TerminalSession::onDamage(VTermRect, void *)
-{
-    return 1;
-}
-
-int TerminalSession::onMoveCursor(VTermPos pos, VTermPos, int visible, void *user)
-{
-    auto *self = static_cast<TerminalSession *>(user);
-    self->m_cursorRow = pos.row;
-    self->m_cursorCol = pos.col;
-    self->m_cursorVisible = visible;
-    return 1;
-}
-
-int TerminalSession::onTermProp(VTermProp prop, VTermValue *value, void *user)
-{
-    if (prop == VTERM_PROP_CURSORVISIBLE)
-        static_cast<TerminalSession *>(user)->m_cursorVisible = value->boolean;
-    return 1;
-}
-
-int TerminalSession::onPushLine(int cols, const VTermScreenCell *cells, void *user)
-{
-    auto *self = static_cast<TerminalSession *>(user);
-    Line line;
-    if (self->m_scrollback.size() >= size_t(scrollbackLimit)) {
-        // The oldest line lends its storage, so a flood allocates nothing per line.
-        line = std::move(self->m_scrollback.front());
-        self->m_scrollback.pop_front();
-    }
-    line.assign(cells, cells + usedCols(cols, cells));
-    self->m_scrollback.push_back(std::move(line));
-    return 1;
-}
-
-int TerminalSession::onPopLine(int cols, VTermScreenCell *cells, void *user)
-{
-    auto *self = static_cast<TerminalSession *>(user);
-    if (self->m_scrollback.empty())
-        return 0;
-    const Line line = std::move(self->m_scrollback.back());
-    self->m_scrollback.pop_back();
-    VTermScreenCell blank{};
-    blank.width = 1;
-    vterm_state_get_default_colors(vterm_obtain_state(self->m_vterm.get()), &blank.fg, &blank.bg);
-    for (int col = 0; col < cols; ++col)
-        cells[col] = col < int(line.size()) ? line[size_t(col)] : blank;
-    return 1;
 }
 
 void TerminalSession::onOutput(const char *bytes, size_t length, void *user)

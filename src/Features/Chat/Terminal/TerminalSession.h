@@ -1,13 +1,13 @@
 #pragma once
 
 #include "ShellLaunchPlan.h"
+#include "TerminalScreen.h"
 
 #include <QByteArray>
 #include <QColor>
 #include <QObject>
 #include <QString>
 
-#include <deque>
 #include <expected>
 #include <memory>
 #include <optional>
@@ -32,8 +32,8 @@ struct TerminalCell
     bool reverse = false;
 };
 
-// A shell on a pseudo-terminal with libvterm keeping its screen and a
-// scrollback. Lines are numbered from the top of the screen: 0..rows-1 are on
+// A shell on a pseudo-terminal, libvterm's state machine writing into our
+// screen and scrollback (TerminalScreen). Lines are numbered from the top of the screen: 0..rows-1 are on
 // screen, -1 is the newest scrollback line, -scrollbackCount() the oldest.
 // Destroying the session hangs up the shell and reaps it.
 class TerminalSession : public QObject
@@ -50,17 +50,19 @@ public:
     bool isRunning() const { return m_masterFd >= 0 && !m_childExited; }
     pid_t processId() const { return m_pid; }
 
-    int rows() const { return m_rows; }
-    int cols() const { return m_cols; }
+    int rows() const { return m_screen->rows(); }
+    int cols() const { return m_screen->cols(); }
     void resize(int rows, int cols);
 
-    int scrollbackCount() const { return int(m_scrollback.size()); }
+    int scrollbackCount() const { return int(m_screen->scrollback().size()); }
     TerminalCell cellAt(int line, int col) const;
     QString lineText(int line) const;
     QString textBetween(int startLine, int startCol, int endLine, int endCol) const;
-    int cursorRow() const { return m_cursorRow; }
-    int cursorCol() const { return m_cursorCol; }
-    bool cursorVisible() const { return m_cursorVisible; }
+    int cursorRow() const { return m_screen->cursorRow(); }
+    int cursorCol() const { return m_screen->cursorCol(); }
+    bool cursorVisible() const { return m_screen->cursorVisible(); }
+    // Screen rows changed since the last call, for drawing only those.
+    TerminalScreen::Damage takeDamage() { return m_screen->takeDamage(); }
 
     void sendText(const QString &text, VTermModifier modifiers = VTERM_MOD_NONE);
     void sendKey(VTermKey key, VTermModifier modifiers = VTERM_MOD_NONE);
@@ -73,13 +75,6 @@ signals:
     void finished();
 
 private:
-    using Line = std::vector<VTermScreenCell>;
-
-    static int onDamage(VTermRect rect, void *user);
-    static int onMoveCursor(VTermPos pos, VTermPos oldPos, int visible, void *user);
-    static int onTermProp(VTermProp prop, VTermValue *value, void *user);
-    static int onPushLine(int cols, const VTermScreenCell *cells, void *user);
-    static int onPopLine(int cols, VTermScreenCell *cells, void *user);
     static void onOutput(const char *bytes, size_t length, void *user);
 
     void readAvailable();
@@ -91,13 +86,7 @@ private:
     std::optional<VTermScreenCell> rawCellAt(int line, int col) const;
 
     std::unique_ptr<VTerm, void (*)(VTerm *)> m_vterm;
-    VTermScreen *m_screen = nullptr;
-    int m_rows;
-    int m_cols;
-    std::deque<Line> m_scrollback;
-    int m_cursorRow = 0;
-    int m_cursorCol = 0;
-    bool m_cursorVisible = true;
+    std::unique_ptr<TerminalScreen> m_screen;
 
     int m_masterFd = -1;
     pid_t m_pid = -1;

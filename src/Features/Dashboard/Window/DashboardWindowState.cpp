@@ -140,17 +140,13 @@ void DashboardWindowState::endCollabPanelDrag()
 void DashboardWindowState::refreshSessionTitle()
 {
     QString title;
-    QList<ChatMessage> userMessages;
+    QList<ChatMessage> messages;
     if (chatPageShowing()) {
-        const QList<ChatMessage> messages = m_dashboard->chatState()->messages(m_dashboard->sessionState()->selectedAgentId());
-        for (const ChatMessage &message : messages) {
-            if (message.role == ChatMessage::ChatRole::user)
-                userMessages.append(message);
-        }
+        messages = m_dashboard->chatState()->messages(m_dashboard->sessionState()->selectedAgentId());
         if (const auto meta = m_dashboard->sessionState()->selectedSessionMetadata(); meta && !messages.isEmpty())
             title = meta->title.trimmed();
     }
-    m_userMessages->setMessages(userMessages);
+    m_userMessages->setMessages(messages);
     if (m_sessionTitle == title)
         return;
     m_sessionTitle = title;

@@ -6,23 +6,23 @@ SessionTitleUserMessageListModel::SessionTitleUserMessageListModel(QObject *pare
 
 int SessionTitleUserMessageListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_messages.size());
+    return parent.isValid() ? 0 : int(m_rows.size());
 }
 
 QVariant SessionTitleUserMessageListModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const ChatMessage &message = m_messages.at(index.row());
+    const Row &row = m_rows.at(index.row());
     switch (role) {
     case MessageIdRole:
-        return message.id.toString(QUuid::WithoutBraces);
+        return row.id.toString(QUuid::WithoutBraces);
     case TextRole:
-        return displayText(message.content);
+        return displayText(row.content);
     case TimestampTextRole:
-        return timestampText(message);
+        return timestampText(row.timestamp);
     case IsLastRole:
-        return index.row() == m_messages.size() - 1;
+        return index.row() == m_rows.size() - 1;
     default:
         return {};
     }
@@ -36,22 +36,27 @@ QHash<int, QByteArray> SessionTitleUserMessageListModel::roleNames() const
 
 void SessionTitleUserMessageListModel::setMessages(const QList<ChatMessage> &messages)
 {
-    const qsizetype before = m_messages.size();
+    QList<Row> next;
+    for (const ChatMessage &message : messages) {
+        if (message.role == ChatMessage::ChatRole::user)
+            next.append({message.id, message.content, message.timestamp});
+    }
+    const qsizetype before = m_rows.size();
     const QUuid lastBefore = lastId();
-    KeyedRowsUpdate::apply(*this, m_messages, messages, [](const ChatMessage &message) { return message.id; });
+    KeyedRowsUpdate::apply(*this, m_rows, next, [](const Row &row) { return row.id; });
     if (const QUuid lastAfter = lastId(); lastAfter != lastBefore) {
-        for (qsizetype row = 0; row < m_messages.size(); ++row) {
-            if (m_messages.at(row).id == lastBefore || m_messages.at(row).id == lastAfter)
+        for (qsizetype row = 0; row < m_rows.size(); ++row) {
+            if (m_rows.at(row).id == lastBefore || m_rows.at(row).id == lastAfter)
                 Q_EMIT dataChanged(index(int(row)), index(int(row)), {IsLastRole});
         }
     }
-    if (m_messages.size() != before)
+    if (m_rows.size() != before)
         Q_EMIT countChanged();
 }
 
 QUuid SessionTitleUserMessageListModel::lastId() const
 {
-    return m_messages.isEmpty() ? QUuid() : m_messages.constLast().id;
+    return m_rows.isEmpty() ? QUuid() : m_rows.constLast().id;
 }
 
 QString SessionTitleUserMessageListModel::displayText(const QString &content)
@@ -62,9 +67,9 @@ QString SessionTitleUserMessageListModel::displayText(const QString &content)
     return text.isEmpty() ? QStringLiteral("Empty message") : text;
 }
 
-QString SessionTitleUserMessageListModel::timestampText(const ChatMessage &message)
+QString SessionTitleUserMessageListModel::timestampText(const std::optional<QDateTime> &timestamp)
 {
-    if (!message.timestamp)
+    if (!timestamp)
         return {};
-    return message.timestamp->toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    return timestamp->toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
 }

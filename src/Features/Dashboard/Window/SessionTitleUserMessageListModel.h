@@ -3,11 +3,16 @@
 #include "Features/Chat/Models/ChatMessage.h"
 
 #include <QAbstractListModel>
+#include <QDateTime>
 #include <QList>
+#include <QUuid>
+
+#include <optional>
 #include <QtQml/qqmlregistration.h>
 
 // The user's messages of the open chat, for the list under the title chip:
-// each row's text as shown, its time, and whether a divider follows it.
+// each row's text as shown, its time, and whether a divider follows it. A row
+// keeps only those, so a long chat costs a few words per question.
 class SessionTitleUserMessageListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -25,21 +30,28 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    // Rows follow the message id.
+    // Rows are the user's messages among `messages`, following the message id.
     void setMessages(const QList<ChatMessage> &messages);
-    const QList<ChatMessage> &messages() const { return m_messages; }
 
     // Windows line endings folded, outer blank space trimmed, "Empty message"
     // for nothing left.
     static QString displayText(const QString &content);
-    static QString timestampText(const ChatMessage &message);
+    static QString timestampText(const std::optional<QDateTime> &timestamp);
 
 Q_SIGNALS:
     void countChanged();
 
 private:
+    struct Row
+    {
+        QUuid id;
+        QString content;
+        std::optional<QDateTime> timestamp;
+        bool operator==(const Row &) const = default;
+    };
+
     friend class KeyedRowsUpdate;
     QUuid lastId() const;
 
-    QList<ChatMessage> m_messages;
+    QList<Row> m_rows;
 };

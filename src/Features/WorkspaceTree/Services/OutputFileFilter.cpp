@@ -1,10 +1,8 @@
 #include "Features/WorkspaceTree/Services/OutputFileFilter.h"
 
 #include "Features/WorkspaceTree/Models/WorkspacePathRules.h"
+#include "Features/WorkspaceTree/Services/WorkspaceDirectoryReads.h"
 
-#include <QDir>
-#include <QDirIterator>
-#include <QFileInfo>
 #include <QSet>
 #include <QStringList>
 
@@ -83,10 +81,26 @@ bool OutputFileFilter::isOutputContainerName(const QString &name)
 
 bool OutputFileFilter::isInsideOutputContainer(const QString &path) const
 {
+    // Entries of one folder come one after another and share the answer,
+    // which depends only on the folders above them.
+    struct LastFolder
+    {
+        QString root;
+        QString folder;
+        bool inside = false;
+    };
+    thread_local LastFolder last;
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    // With a name after the last slash, the text before it decides.
+    const bool memoizable = slash >= 0 && slash < path.size() - 1;
+    const QStringView folder = memoizable ? QStringView(path).left(slash) : QStringView();
+    if (memoizable && last.folder == folder && last.root == m_rootPath)
+        return last.inside;
     const QStringList parts = WorkspacePathRules::relativePath(path, m_rootPath).split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    if (parts.size() < 2)
-        return false;
-    return std::any_of(parts.cbegin(), parts.cend() - 1, &OutputFileFilter::isOutputContainerName);
+    const bool inside = parts.size() >= 2 && std::any_of(parts.cbegin(), parts.cend() - 1, &OutputFileFilter::isOutputContainerName);
+    if (memoizable)
+        last = {m_rootPath, folder.toString(), inside};
+    return inside;
 }
 
 bool OutputFileFilter::isOutputFile(const QString &name, const QString &path) const
@@ -106,15 +120,13 @@ bool OutputFileFilter::directoryContainsOutputArtifact(const QString &folderPath
         return false;
     // This folder's own entries first: an output here ends the walk before any
     // subfolder is read.
-    QDirIterator entries(folderPath, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     QStringList subfolders;
-    while (entries.hasNext()) {
-        const QFileInfo info = entries.nextFileInfo();
-        const QString name = info.fileName();
+    for (const WorkspaceDirectoryReads::Entry &entry : WorkspaceDirectoryReads::read(folderPath)) {
+        const QString &name = entry.name;
         if (isHiddenItemName(name))
             continue;
         const QString path = WorkspacePathRules::joined(folderPath, name);
-        if (info.isDir()) {
+        if (entry.isDirectory) {
             if (isOutputContainerName(name))
                 return true;
             subfolders.append(path);

@@ -1,17 +1,20 @@
 #include "Features/WorkspaceTree/Services/WorkspaceDirectoryListing.h"
 
 #include "Features/WorkspaceTree/Models/WorkspacePathRules.h"
+#include "Features/WorkspaceTree/Services/WorkspaceDirectoryReads.h"
 
 #include <QCollator>
-#include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <vector>
 
 WorkspaceDirectoryListing::WorkspaceDirectoryListing(const WorkspaceTreeSnapshot &snapshot)
     : m_snapshot(snapshot)
+    , m_collator(snapshot.locale)
 {
+    m_collator.setNumericMode(true);
+    m_collator.setCaseSensitivity(Qt::CaseInsensitive);
 }
 
 QString WorkspaceDirectoryListing::normalizedSearchText(const QString &searchText)
@@ -21,6 +24,7 @@ QString WorkspaceDirectoryListing::normalizedSearchText(const QString &searchTex
 
 QList<DepthItem> WorkspaceDirectoryListing::rows() const
 {
+    const WorkspaceDirectoryReads::Scope readsOnce;
     if (!m_snapshot.query.isEmpty()) {
         QList<DepthItem> results;
         for (const FileItem &item : searchFiles())
@@ -35,19 +39,14 @@ QList<DepthItem> WorkspaceDirectoryListing::rows() const
 
 QList<FileItem> WorkspaceDirectoryListing::listDirectory(const QString &folder) const
 {
-    // The iterator's entries carry the type the directory read gave, so only
-    // links cost a stat of their own.
-    QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     QList<FileItem> items;
-    while (entries.hasNext()) {
-        const QFileInfo info = entries.nextFileInfo();
-        const QString name = info.fileName();
-        if (m_snapshot.filter.isHiddenItemName(name))
+    for (const WorkspaceDirectoryReads::Entry &entry : WorkspaceDirectoryReads::read(folder)) {
+        if (m_snapshot.filter.isHiddenItemName(entry.name))
             continue;
         // A broken link, or an entry gone since the listing.
-        if (!info.exists())
+        if (!entry.exists)
             continue;
-        FileItem item{name, WorkspacePathRules::joined(folder, name), info.isDir()};
+        FileItem item{entry.name, WorkspacePathRules::joined(folder, entry.name), entry.isDirectory};
         if (m_snapshot.filter.shouldShowItem(item))
             items.append(std::move(item));
     }
@@ -55,30 +54,50 @@ QList<FileItem> WorkspaceDirectoryListing::listDirectory(const QString &folder) 
     return items;
 }
 
+// Each name's collation key is made once, not once per comparison.
 void WorkspaceDirectoryListing::sortItems(QList<FileItem> &items) const
 {
-    QCollator collator(m_snapshot.locale);
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(items.begin(), items.end(), [&collator](const FileItem &a, const FileItem &b) {
-        if (a.isDirectory != b.isDirectory)
-            return a.isDirectory;
-        return collator.compare(a.name, b.name) < 0;
+    struct Keyed
+    {
+        QCollatorSortKey key;
+        qsizetype index;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(size_t(items.size()));
+    for (qsizetype i = 0; i < items.size(); ++i)
+        keyed.push_back({m_collator.sortKey(items[i].name), i});
+    std::stable_sort(keyed.begin(), keyed.end(), [&items](const Keyed &a, const Keyed &b) {
+        const bool aIsDirectory = items[a.index].isDirectory;
+        if (aIsDirectory != items[b.index].isDirectory)
+            return aIsDirectory;
+        return a.key.compare(b.key) < 0;
     });
+    QList<FileItem> sorted;
+    sorted.reserve(items.size());
+    for (const Keyed &entry : keyed)
+        sorted.append(std::move(items[entry.index]));
+    items = std::move(sorted);
 }
 
 QList<DepthItem> WorkspaceDirectoryListing::buildVisibleItems(const QString &folder, int depth) const
 {
     QList<DepthItem> visible;
-    for (const FileItem &item : listDirectory(folder)) {
-        visible.append({item, depth});
-        if (!item.isDirectory || !m_snapshot.expandedFolders.contains(item.path))
-            continue;
-        visible.append(buildVisibleItems(item.path, depth + 1));
-        if (m_snapshot.newItemParent == item.path)
-            visible.append(DepthItem::newItemMarker(item.path, depth + 1));
-    }
+    appendVisibleItems(folder, depth, visible);
     return visible;
+}
+
+void WorkspaceDirectoryListing::appendVisibleItems(const QString &folder, int depth, QList<DepthItem> &visible) const
+{
+    for (FileItem &item : listDirectory(folder)) {
+        const bool opens = item.isDirectory && m_snapshot.expandedFolders.contains(item.path);
+        const QString path = item.path;
+        visible.append({std::move(item), depth});
+        if (!opens)
+            continue;
+        appendVisibleItems(path, depth + 1, visible);
+        if (m_snapshot.newItemParent == path)
+            visible.append(DepthItem::newItemMarker(path, depth + 1));
+    }
 }
 
 QList<FileItem> WorkspaceDirectoryListing::searchFiles() const

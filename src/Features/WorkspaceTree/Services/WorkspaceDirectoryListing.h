@@ -4,6 +4,7 @@
 #include "Features/WorkspaceTree/Models/FileItem.h"
 #include "Features/WorkspaceTree/Services/WorkspaceTreeSnapshot.h"
 
+#include <QCollator>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -28,7 +29,9 @@ public:
     QList<FileItem> searchFiles() const;
 
 private:
+    void appendVisibleItems(const QString &folder, int depth, QList<DepthItem> &visible) const;
     void searchFilesRecursive(const QString &folder, int depth, QList<FileItem> &results, QSet<QString> &walked) const;
 
     const WorkspaceTreeSnapshot &m_snapshot;
+    QCollator m_collator;
 };

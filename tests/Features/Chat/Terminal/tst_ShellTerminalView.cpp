@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QImage>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -43,6 +44,7 @@ private slots:
 
     void startsWhenActiveAndTakesTheKeyboard();
     void pasteAndCopyGoThroughTheClipboard();
+    void rowsDrawnAsTheyChangeMatchAWholeDraw();
     void turningInactiveOrDestroyingEndsTheShell();
 
 private:
@@ -117,6 +119,23 @@ void ShellTerminalViewTest::pasteAndCopyGoThroughTheClipboard()
     QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, QPoint(int(view->contentPadding() + 6 * cell.width()), int(y)));
     QTest::keyClick(m_window.get(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("pasted"));
+}
+
+// Output that does not scroll redraws only the rows it touched: what builds
+// up that way must be what drawing the whole view again gives.
+void ShellTerminalViewTest::rowsDrawnAsTheyChangeMatchAWholeDraw()
+{
+    ShellTerminalView *view = openView();
+    QTRY_VERIFY_WITH_TIMEOUT(view->isRunning(), kWaitMs);
+    view->typeText(QStringLiteral("clear; PS1='ready> '\r"));
+    QTRY_VERIFY_WITH_TIMEOUT(view->session()->lineText(view->session()->cursorRow()) == QStringLiteral("ready>"), kWaitMs);
+    view->typeText(QStringLiteral("printf 'xxxxxxxx\\rab\\033[K\\n\\033[7mshown\\033[0m\\n'\r"));
+    QTRY_VERIFY_WITH_TIMEOUT(screenHasLine(view->session(), QStringLiteral("shown")), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(view->session()->lineText(view->session()->cursorRow()) == QStringLiteral("ready>"), kWaitMs);
+    QVERIFY(screenHasLine(view->session(), QStringLiteral("ab")));
+    const QImage built = m_window->grabWindow();
+    view->update();
+    QCOMPARE(m_window->grabWindow(), built);
 }
 
 void ShellTerminalViewTest::turningInactiveOrDestroyingEndsTheShell()

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <deque>
+#include <vector>
+
+#include <vterm.h>
+
+// The screen and scrollback a terminal's state machine writes into. Rows are
+// kept in a ring, so a scroll of the whole screen (every line of a flood)
+// turns the ring and blanks one row instead of moving every cell; a scrolled
+// off line goes to the scrollback without its plain blank end.
+class TerminalScreen
+{
+public:
+    using Line = std::vector<VTermScreenCell>;
+    // The first character of the cell a wide character covers on its right.
+    static constexpr uint32_t continuationCell = 0xFFFFFFFFu;
+
+    // Rows changed since the last `takeDamage`; `scrolled` means every row moved.
+    struct Damage
+    {
+        int firstRow = -1;
+        int lastRow = -1;
+        bool scrolled = false;
+        bool isEmpty() const { return firstRow < 0 && !scrolled; }
+    };
+
+    TerminalScreen(VTerm *vterm, int scrollbackLimit);
+    TerminalScreen(const TerminalScreen &) = delete;
+    TerminalScreen &operator=(const TerminalScreen &) = delete;
+
+    int rows() const { return m_rows; }
+    int cols() const { return m_cols; }
+    // Grows by popping scrollback into the top, shrinks by pushing the top into it.
+    void resize(int rows, int cols);
+    void reset();
+
+    const VTermScreenCell &cell(int row, int col) const { return rowCells(row)[size_t(col)]; }
+    const std::deque<Line> &scrollback() const { return m_scrollback; }
+    bool reverseVideo() const { return m_reverseVideo; }
+    int cursorRow() const { return m_cursorRow; }
+    int cursorCol() const { return m_cursorCol; }
+    bool cursorVisible() const { return m_cursorVisible; }
+    Damage takeDamage();
+
+private:
+    struct Row
+    {
+        Line cells;
+        std::vector<unsigned char> protectedCells;
+        // Cells from here on are plain blanks, so a flood of short lines
+        // never looks at the rest of the row.
+        int usedEnd = 0;
+    };
+
+    static int onPutGlyph(VTermGlyphInfo *info, VTermPos pos, void *user);
+    static int onMoveCursor(VTermPos pos, VTermPos oldPos, int visible, void *user);
+    static int onScrollRect(VTermRect rect, int downward, int rightward, void *user);
+    static int onMoveRect(VTermRect dest, VTermRect src, void *user);
+    static int onErase(VTermRect rect, int selective, void *user);
+    static int onInitPen(void *user);
+    static int onSetPenAttr(VTermAttr attr, VTermValue *value, void *user);
+    static int onTermProp(VTermProp prop, VTermValue *value, void *user);
+    static int onResize(int rows, int cols, VTermPos *delta, void *user);
+
+    // Rows in a ring: screen row r is rows[(top + r) % rows.size()].
+    struct Buffer
+    {
+        std::vector<Row> rows;
+        int top = 0;
+        size_t index(int row) const;
+        void unwrap();
+    };
+
+    Buffer &buffer() { return m_altActive ? m_alt : m_primary; }
+    const Buffer &buffer() const { return m_altActive ? m_alt : m_primary; }
+    Row &row(int row);
+    const Line &rowCells(int row) const;
+    VTermScreenCell blankCell() const;
+    VTermScreenCell defaultBlank() const;
+    void eraseCells(Row &target, int fromCol, int toCol, bool selective);
+    void pushToScrollback(const Row &row);
+    void scrollWhole(int downward);
+    void moveRows(int startRow, int endRow, int downward);
+    void damageRows(int first, int last);
+    void resizeBuffer(Buffer &target, int newRows, int newCols, VTermPos *delta, bool takesScrollback);
+    Row blankRow(int cols) const;
+
+    VTerm *m_vterm;
+    VTermState *m_state;
+    int m_scrollbackLimit;
+    int m_rows;
+    int m_cols;
+    Buffer m_primary;
+    Buffer m_alt;
+    bool m_altActive = false;
+    std::deque<Line> m_scrollback;
+    VTermScreenCellAttrs m_penAttrs{};
+    VTermColor m_penForeground{};
+    VTermColor m_penBackground{};
+    bool m_reverseVideo = false;
+    int m_cursorRow = 0;
+    int m_cursorCol = 0;
+    bool m_cursorVisible = true;
+    Damage m_damage;
+};
