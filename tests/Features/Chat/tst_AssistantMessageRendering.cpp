@@ -2,13 +2,13 @@
 #include "Features/Chat/Composer/ChatKeyMonitor.h"
 #include "Features/Chat/Markdown/AnswerBlockColumn.h"
 #include "Features/Chat/Markdown/AssistantMessageRenderer.h"
-#include "Features/Chat/Markdown/MarkdownRenderPolicy.h"
-#include "Features/Chat/Markdown/MarkdownRichText.h"
-#include "Features/Chat/Markdown/MarkdownWebContext.h"
 #include "Features/Chat/Markdown/MessageTextItem.h"
 #include "Features/Chat/Markdown/StreamingTextPieces.h"
 #include "Features/Chat/ViewModels/ChatViewModel.h"
-#include "Features/Chat/Markdown/WebViewMarkdownSelectionRegistry.h"
+#include "Features/Markdown/MarkdownRichText.h"
+#include "Features/Markdown/MarkdownSyntax.h"
+#include "Features/Markdown/MarkdownWebContext.h"
+#include "Features/Markdown/WebViewMarkdownSelectionRegistry.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -133,7 +133,7 @@ void tst_AssistantMessageRendering::detectsMathSyntax()
 {
     QFETCH(QString, text);
     QFETCH(bool, math);
-    QCOMPARE(MarkdownRenderPolicy::containsMathSyntax(text), math);
+    QCOMPARE(MarkdownSyntax::containsMathSyntax(text), math);
 }
 
 void tst_AssistantMessageRendering::detectsHtmlBlockTags_data()
@@ -154,7 +154,7 @@ void tst_AssistantMessageRendering::detectsHtmlBlockTags()
 {
     QFETCH(QString, text);
     QFETCH(bool, match);
-    QCOMPARE(MarkdownRenderPolicy::containsHtmlBlockTag(text), match);
+    QCOMPARE(MarkdownSyntax::containsHtmlBlockTag(text), match);
 }
 
 void tst_AssistantMessageRendering::routesLinksBySchemeOnly_data()

@@ -1,4 +1,4 @@
-#include "Features/Chat/Markdown/MarkdownPageScheme.h"
+#include "Features/Markdown/MarkdownPageScheme.h"
 
 #include <QGuiApplication>
 #include <QJSEngine>
@@ -67,6 +67,7 @@ void tst_MarkdownWebView::rendersDisplayMathWithKatexAndReportsItsHeight()
     load(window, QStringLiteral(R"(
 import QtQuick
 import Zorvath.Features.Chat
+import Zorvath.Features.Markdown
 Item {
     property alias view: view
     MarkdownWebContext { id: context }
@@ -106,6 +107,7 @@ void tst_MarkdownWebView::typesetsInlineParenthesesAndSpacedDisplayMath()
     load(window, QStringLiteral(R"(
 import QtQuick
 import Zorvath.Features.Chat
+import Zorvath.Features.Markdown
 Item {
     property alias view: view
     MarkdownWebContext { id: context }
@@ -141,6 +143,7 @@ void tst_MarkdownWebView::measuresOnlyALoadedPage()
     load(window, QStringLiteral(R"(
 import QtQuick
 import Zorvath.Features.Chat
+import Zorvath.Features.Markdown
 Item {
     property alias view: view
     MarkdownWebContext { id: context }
@@ -165,6 +168,7 @@ void tst_MarkdownWebView::assistantMessageSwitchesModeWhenStreamingEnds()
     load(window, QStringLiteral(R"(
 import QtQuick
 import Zorvath.Features.Chat
+import Zorvath.Features.Markdown
 Item {
     property alias message: message
     MarkdownWebContext { id: context }
@@ -192,6 +196,7 @@ void tst_MarkdownWebView::wheelOverThePageScrollsTheChat()
     load(window, QStringLiteral(R"(
 import QtQuick
 import Zorvath.Features.Chat
+import Zorvath.Features.Markdown
 Flickable {
     property alias view: view
     contentHeight: 3000

@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic
 import Qt.labs.qmlmodels
 import Zorvath.DesignSystem
 import Zorvath.Features.Chat
+import Zorvath.Features.Markdown
 import Zorvath.Localization
 
 // The scrolling timeline of the chat page. It follows the newest row while the
