@@ -17,6 +17,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBoundaryFinder>
 #include <QTextBlock>
@@ -577,7 +578,13 @@ void tst_AssistantMessageRendering::piecesWaitForALoadingDelegate()
     window.resize(320, 400);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTest::qWait(50);
+    // Pieces in view are built as a frame is polished, the rest one a frame
+    // later: after two frames any would have been.
+    QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
+    for (int frame = 1; frame <= 2; ++frame) {
+        window.update();
+        QTRY_VERIFY(swapped.size() >= frame);
+    }
     QCOMPARE(column->builtCount(), 0);
 
     delegate.setData("import QtQuick\nText { required property string piece; text: piece }", QUrl());

@@ -94,8 +94,10 @@ Item {
     QTRY_VERIFY_WITH_TIMEOUT(view->property("isWebViewReady").toBool(), 30000);
     QTRY_COMPARE(runScript(window, webView, QStringLiteral("document.querySelectorAll('.katex-display').length")).toInt(), 3);
     // A blank update leaves the shown text.
+    const int generation = view->property("buildGeneration").toInt();
     view->setProperty("content", QStringLiteral("  "));
-    QTest::qWait(300);
+    // No new page build is asked for, so nothing is on its way to the page.
+    QCOMPARE(view->property("buildGeneration").toInt(), generation);
     QCOMPARE(runScript(window, webView, QStringLiteral("document.querySelectorAll('.katex-display').length")).toInt(), 3);
 }
 

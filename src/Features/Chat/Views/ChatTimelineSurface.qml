@@ -391,12 +391,14 @@ Item {
 
     Timer {
         id: countFollow
+        objectName: "countFollowTimer"
         interval: 150
         onTriggered: root.scrollToBottomIfAllowed()
     }
 
     Timer {
         id: highlightStart
+        objectName: "highlightStartTimer"
         property string messageId: ""
         interval: 180
         onTriggered: root.triggerHighlight(messageId)
