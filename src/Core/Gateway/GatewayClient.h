@@ -135,6 +135,8 @@ public:
     quint64 heartbeatsSent() const { return m_pingCount; }
     // The reconnect attempts counted since a link last stayed up for the stable period.
     int reconnectAttempt() const { return m_reconnectAttempt; }
+    // Whether a reconnect is scheduled; once the back-off gives up, none is.
+    bool isReconnectPending() const { return m_reconnectPending; }
 
 Q_SIGNALS:
     void connectionStateChanged(const GatewayConnectionState &state);

@@ -278,7 +278,9 @@ private Q_SLOTS:
         ChatHarness h;
         QSignalSpy finished(&h.chat, &ChatViewModel::inFlightRecoveryFinished);
         h.chat.recoverInFlightRunsOnLaunch();
-        QVERIFY(!finished.wait(50));
+        // A recovery starts on the next pass of the event loop: none has.
+        PendingEvents::runChains();
+        QCOMPARE(finished.size(), 0);
         QVERIFY(!QFile::exists(h.store->filePath()));
     }
 };
