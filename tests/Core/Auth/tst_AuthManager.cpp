@@ -79,6 +79,7 @@ public:
     explicit DeferredStore(std::shared_ptr<SecretStore> inner) : m_inner(std::move(inner)) {}
 
     int blockingReads = 0;
+    int readsUnderWay = 0;
 
     std::optional<QString> read(const QString &account) override
     {
@@ -87,7 +88,9 @@ public:
     }
     QCoro::Task<std::optional<QString>> readAsync(QString account) override
     {
+        ++readsUnderWay;
         co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+        --readsUnderWay;
         co_return m_inner->read(account);
     }
     void remove(const QString &account) override { m_inner->remove(account); }
@@ -626,7 +629,8 @@ private Q_SLOTS:
         if (signOutMeanwhile)
             manager->logout();
         QTRY_COMPARE(manager->state(), expected);
-        QTest::qWait(50);
+        // Every read answered: none is left to change the outcome.
+        QTRY_COMPARE(deferred->readsUnderWay, 0);
         QCOMPARE(manager->state(), expected);
         QCOMPARE(announced.size(), expected.kind() == AuthState::Kind::LoggedIn ? 1 : 0);
         QCOMPARE(deferred->blockingReads, 0);
