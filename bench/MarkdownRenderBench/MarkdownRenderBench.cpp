@@ -3,8 +3,8 @@
 // cmark-gfm's plain HTML rendering of the same text.
 #include "BenchFigure.h"
 
-#include "Features/Chat/Markdown/MarkdownHTML.h"
-#include "Features/Chat/Markdown/MarkdownRichText.h"
+#include "Features/Markdown/MarkdownHTML.h"
+#include "Features/Markdown/MarkdownRichText.h"
 
 #include <QByteArray>
 #include <QString>

@@ -19,7 +19,7 @@
 #include "Features/Chat/ViewModels/ChatPageViewModel.h"
 #include "Features/Collab/Panel/CollabPanelViewModel.h"
 #include "Features/Chat/ViewModels/ChatViewModel.h"
-#include "Features/Chat/Markdown/MarkdownWebContext.h"
+#include "Features/Markdown/MarkdownWebContext.h"
 #include "Features/Chat/Composer/ChatComposerDraft.h"
 #include "Features/Chat/State/ChatComposerState.h"
 #include "Features/Channels/ViewModels/ChannelListViewModel.h"

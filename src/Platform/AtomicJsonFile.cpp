@@ -86,6 +86,14 @@ ReadResult read(const QString &path)
     return result;
 }
 
+std::optional<QJsonObject> readObject(const QString &path)
+{
+    const ReadResult result = read(path);
+    if (!result.ok() || !result.document.isObject())
+        return std::nullopt;
+    return result.object();
+}
+
 namespace {
 
 QString freeAsideName(const QString &path, const QString &suffixStem)

@@ -6,6 +6,7 @@
 
 #include <expected>
 #include <functional>
+#include <optional>
 
 class QSaveFile;
 
@@ -49,6 +50,9 @@ std::expected<void, QString> write(const QString &path, const QJsonDocument &doc
 std::expected<void, QString> write(const QString &path, const QJsonObject &object, Mode mode = Mode::OwnerOnly);
 
 ReadResult read(const QString &path);
+// The object a JSON file holds; none when the file is missing, unreadable, no
+// JSON or no object.
+std::optional<QJsonObject> readObject(const QString &path);
 
 // Moves a corrupt file out of the way ("<path>.corrupt-<epoch s>") so the next
 // write cannot destroy what was in it. Returns the new path, or an error.

@@ -8,10 +8,62 @@
 namespace JsonFieldReaders {
 
 namespace {
+
 std::unexpected<QString> keyError(const char *key, const char *what)
 {
     return std::unexpected(QStringLiteral("key \"%1\" %2").arg(QLatin1String(key), QLatin1String(what)));
 }
+
+// The value of an optional read, or missing for a required one.
+template <typename T>
+std::expected<T, QString> required(std::expected<std::optional<T>, QString> read, const char *key)
+{
+    if (!read)
+        return std::unexpected(read.error());
+    if (!*read)
+        return keyError(key, "is missing");
+    return std::move(**read);
+}
+
+// Reads a present value with `convert`, which answers nothing for a value of another type.
+template <typename Convert>
+auto optionalValue(const QJsonObject &object, const char *key, const char *wrongType, Convert convert)
+    -> std::expected<decltype(convert(QJsonValue())), QString>
+{
+    const QJsonValue value = object.value(QLatin1String(key));
+    if (isAbsent(value))
+        return decltype(convert(QJsonValue()))();
+    auto converted = convert(value);
+    if (!converted)
+        return keyError(key, wrongType);
+    return converted;
+}
+
+// Reads an array whose elements `convert` all takes.
+template <typename List, typename Convert>
+std::expected<std::optional<List>, QString> optionalList(const QJsonObject &object, const char *key,
+                                                         const char *wrongElement, Convert convert)
+{
+    const QJsonValue value = object.value(QLatin1String(key));
+    if (isAbsent(value))
+        return std::optional<List>();
+    if (!value.isArray())
+        return keyError(key, "is not an array");
+    List list;
+    for (const QJsonValue &element : value.toArray()) {
+        const auto converted = convert(element);
+        if (!converted)
+            return keyError(key, wrongElement);
+        list.append(*converted);
+    }
+    return std::optional(list);
+}
+
+std::optional<QString> stringValue(const QJsonValue &value)
+{
+    return value.isString() ? std::optional(value.toString()) : std::nullopt;
+}
+
 } // namespace
 
 bool isAbsent(const QJsonValue &value)
@@ -51,29 +103,58 @@ std::optional<QUuid> uuidFromText(const QString &text)
 
 std::expected<std::optional<QString>, QString> optionalString(const QJsonObject &object, const char *key)
 {
-    const QJsonValue value = object.value(QLatin1String(key));
-    if (isAbsent(value))
-        return std::optional<QString>();
-    if (!value.isString())
-        return keyError(key, "is not a string");
-    return std::optional<QString>(value.toString());
-}
-
-std::expected<qint64, QString> requiredWholeNumber(const QJsonObject &object, const char *key)
-{
-    if (const std::optional<qint64> value = integerValue(object.value(QLatin1String(key))))
-        return *value;
-    return keyError(key, "is not a whole number");
+    return optionalValue(object, key, "is not a string", stringValue);
 }
 
 std::expected<QString, QString> requiredString(const QJsonObject &object, const char *key)
 {
-    auto text = optionalString(object, key);
-    if (!text)
-        return std::unexpected(text.error());
-    if (!*text)
-        return keyError(key, "is missing");
-    return **text;
+    return required(optionalString(object, key), key);
+}
+
+std::expected<std::optional<qint64>, QString> optionalInteger(const QJsonObject &object, const char *key)
+{
+    return optionalValue(object, key, "is not an integer", integerValue);
+}
+
+std::expected<qint64, QString> requiredInteger(const QJsonObject &object, const char *key)
+{
+    return required(optionalInteger(object, key), key);
+}
+
+std::expected<std::optional<bool>, QString> optionalBool(const QJsonObject &object, const char *key)
+{
+    return optionalValue(object, key, "is not a boolean", [](const QJsonValue &value) {
+        return value.isBool() ? std::optional(value.toBool()) : std::nullopt;
+    });
+}
+
+std::expected<bool, QString> requiredBool(const QJsonObject &object, const char *key)
+{
+    return required(optionalBool(object, key), key);
+}
+
+std::expected<std::optional<double>, QString> optionalNumber(const QJsonObject &object, const char *key)
+{
+    return optionalValue(object, key, "is not a number", [](const QJsonValue &value) {
+        return value.isDouble() ? std::optional(value.toDouble()) : std::nullopt;
+    });
+}
+
+std::expected<std::optional<QJsonObject>, QString> optionalObject(const QJsonObject &object, const char *key)
+{
+    return optionalValue(object, key, "is not an object", [](const QJsonValue &value) {
+        return value.isObject() ? std::optional(value.toObject()) : std::nullopt;
+    });
+}
+
+std::expected<std::optional<QList<qint64>>, QString> optionalIntegerList(const QJsonObject &object, const char *key)
+{
+    return optionalList<QList<qint64>>(object, key, "holds a value that is not an integer", integerValue);
+}
+
+std::expected<std::optional<QStringList>, QString> optionalStringList(const QJsonObject &object, const char *key)
+{
+    return optionalList<QStringList>(object, key, "holds a value that is not a string", stringValue);
 }
 
 std::expected<QUuid, QString> requiredUuid(const QJsonObject &object, const char *key)

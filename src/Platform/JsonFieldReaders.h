@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 #include <expected>
@@ -10,8 +11,10 @@
 
 class QJsonValue;
 
-// Typed reads of one key of a decoded JSON object. A failure names the key and
-// what is wrong with it, e.g. `key "id" is missing`.
+// Typed reads of one key of a decoded JSON object. A key that is not there or
+// holds null reads as nothing from an optional reader and as missing from a
+// required one; a present value of another type is an error. A failure names
+// the key and what is wrong with it, e.g. `key "id" is missing`.
 namespace JsonFieldReaders {
 
 // A key that is not there or holds null.
@@ -26,11 +29,19 @@ std::optional<qint64> safeIntegerValue(const QJsonValue &value);
 // The 36-character 8-4-4-4-12 form in either case; the nil UUID is refused.
 std::optional<QUuid> uuidFromText(const QString &text);
 
-std::expected<QString, QString> requiredString(const QJsonObject &object, const char *key);
-// Absent or null reads as nothing; a present value of another type is an error.
 std::expected<std::optional<QString>, QString> optionalString(const QJsonObject &object, const char *key);
-// A whole number as integerValue reads it; an error when it is missing or not one.
-std::expected<qint64, QString> requiredWholeNumber(const QJsonObject &object, const char *key);
+std::expected<QString, QString> requiredString(const QJsonObject &object, const char *key);
+// Whole numbers as integerValue reads them.
+std::expected<std::optional<qint64>, QString> optionalInteger(const QJsonObject &object, const char *key);
+std::expected<qint64, QString> requiredInteger(const QJsonObject &object, const char *key);
+std::expected<std::optional<bool>, QString> optionalBool(const QJsonObject &object, const char *key);
+std::expected<bool, QString> requiredBool(const QJsonObject &object, const char *key);
+// Any number, fractions too.
+std::expected<std::optional<double>, QString> optionalNumber(const QJsonObject &object, const char *key);
+std::expected<std::optional<QJsonObject>, QString> optionalObject(const QJsonObject &object, const char *key);
+// Arrays whose every element has the type; one element of another type fails the read.
+std::expected<std::optional<QList<qint64>>, QString> optionalIntegerList(const QJsonObject &object, const char *key);
+std::expected<std::optional<QStringList>, QString> optionalStringList(const QJsonObject &object, const char *key);
 // Text as uuidFromText reads it.
 std::expected<QUuid, QString> requiredUuid(const QJsonObject &object, const char *key);
 

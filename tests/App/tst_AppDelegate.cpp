@@ -2,6 +2,7 @@
 #include "Core/Command/CommandExecutor.h"
 #include "Core/Command/OrvaneService.h"
 
+#include "PendingEvents.h"
 #include "TestHome.h"
 
 #include <QApplication>
@@ -85,7 +86,8 @@ private Q_SLOTS:
         AppDelegate second;
         QSignalSpy zoom(&second, &AppDelegate::zoomMainWindowRequested);
         second.applicationDidFinishLaunching();
-        QTest::qWait(20);
+        // The first launch's zoom is a queued call: one queued after it runs later.
+        QVERIFY(PendingEvents::waitForQueuedCalls(&second));
         QCOMPARE(zoom.count(), 0);
         QVERIFY(QSettings().value(QStringLiteral("hasLaunchedBefore")).toBool());
     }

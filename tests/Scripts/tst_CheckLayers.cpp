@@ -76,6 +76,34 @@ private slots:
                           "import Zorvath.Elsewhere\nimport Zorvath.Mid\n")
             << QStringList{violation(u"src/Mid/Use.qml:3"_s, u"mid"_s, u"top_sub"_s),
                            violation(u"src/Mid/Use.qml:4"_s, u"mid"_s, u"top"_s)};
+        QTest::newRow("relative includes, resolved beside the file first")
+            << u"src/Top/Sub/Use.cpp"_s
+            << QByteArray("#include \"../T.h\"\n#include \"S.h\"\n#include \"../../Base/B.h\"\n"
+                          "#include \"./../../Mid/M.h\"\n#include <../T.h>\n")
+            << QStringList{violation(u"src/Top/Sub/Use.cpp:1"_s, u"top_sub"_s, u"top"_s),
+                           violation(u"src/Top/Sub/Use.cpp:4"_s, u"top_sub"_s, u"mid"_s)};
+        QTest::newRow("a quoted include beside the file wins over one from src")
+            << u"src/Top/Use.cpp"_s << QByteArray("#include \"Sub/S.h\"\n")
+            << QStringList{violation(u"src/Top/Use.cpp:1"_s, u"top"_s, u"top_sub"_s)};
+        QTest::newRow("QML files named by URL")
+            << u"src/Mid/Use.qml"_s
+            << QByteArray("import QtQuick\nLoader {\n"
+                          "    source: \"qrc:/qt/qml/Zorvath/Top/View.qml\"\n"
+                          "    property url a: \"qrc:///qt/qml/Zorvath/Top/Sub/View.qml\"\n"
+                          "    property url b: ok ? \"Zorvath/Base/View.qml\" : \"Zorvath/Top/Sub/Other.qml\"\n"
+                          "    property url c: \"Zorvath/Elsewhere/View.qml\"\n"
+                          "    property url d: Qt.resolvedUrl(\"../Top/View.qml\")\n"
+                          "    property url e: Qt.resolvedUrl(\"Views/Own.qml\")\n"
+                          "    property url f: \"qrc:/qt/qml/Zorvath/Mid/Views/Own.qml\"\n}\n")
+            << QStringList{violation(u"src/Mid/Use.qml:3"_s, u"mid"_s, u"top"_s),
+                           violation(u"src/Mid/Use.qml:4"_s, u"mid"_s, u"top_sub"_s),
+                           violation(u"src/Mid/Use.qml:5"_s, u"mid"_s, u"top_sub"_s),
+                           violation(u"src/Mid/Use.qml:7"_s, u"mid"_s, u"top"_s)};
+        QTest::newRow("C++ loading QML by URL")
+            << u"src/Base/Use.cpp"_s
+            << QByteArray("void load(QQmlEngine &engine)\n{\n"
+                          "    engine.load(QUrl(QStringLiteral(\"qrc:/qt/qml/Zorvath/Mid/Main.qml\")));\n}\n")
+            << QStringList{violation(u"src/Base/Use.cpp:3"_s, u"base"_s, u"mid"_s)};
     }
 
     void reportsEveryUseOutsideDepends()

@@ -13,11 +13,11 @@
 #include "Core/Install/BundledResources.h"
 #include "Core/Install/NodeInstaller.h"
 #include "Core/Install/OrvaneInstaller.h"
-#include "Features/Chat/Markdown/MarkdownPageScheme.h"
 #include "Features/Chat/State/TaskActivityState.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Installation/InstallationState.h"
 #include "Features/Installation/InstallationViewModel.h"
+#include "Features/Markdown/MarkdownPageScheme.h"
 
 #include <QApplication>
 #include <QFile>

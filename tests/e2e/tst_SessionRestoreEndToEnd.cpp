@@ -8,10 +8,10 @@
 #include "Core/Gateway/GatewayClient.h"
 #include "Features/Chat/State/TaskActivityState.h"
 #include "Features/Chat/ViewModels/ChatViewModel.h"
-#include "Features/Chat/Markdown/MarkdownPageScheme.h"
 #include "Features/Collab/ViewModels/CollabViewModel.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Dashboard/Window/DashboardWindowState.h"
+#include "Features/Markdown/MarkdownPageScheme.h"
 #include "Features/Sessions/Models/ChatSession.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
 

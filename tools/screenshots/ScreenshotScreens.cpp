@@ -382,6 +382,7 @@ QCoro::Task<Result> showMarkdown(ScreenshotStage &stage, bool web)
     const auto sheet = stage.showSheet(QByteArrayLiteral("import QtQuick\n"
                                                          "import Zorvath.DesignSystem\n"
                                                          "import Zorvath.Features.Chat\n"
+                                                         "import Zorvath.Features.Markdown\n"
                                                          "Rectangle {\n"
                                                          "    id: root\n"
                                                          "    required property string sample\n"

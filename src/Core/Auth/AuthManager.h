@@ -74,6 +74,9 @@ public:
     // Counts sign-ins and sign-outs; work started for one sign-in checks it
     // before publishing so nothing of another account comes in.
     quint64 signInGeneration() const { return m_signInGeneration; }
+    // Whether the device code is being polled: once it is not, no poll's
+    // answer is taken in either.
+    bool isPolling() const { return m_pollingTimer != nullptr; }
 
     void setTiming(const Timing &timing) { m_timing = timing; }
     void setSecretStore(std::shared_ptr<SecretStore> store);

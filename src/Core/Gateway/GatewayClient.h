@@ -130,6 +130,13 @@ public:
     void setHostedSiteAddress(const QString &address) { m_hostedSiteAddress = address; }
     // Multiplies every delay (handshake, back-off, heartbeat, stable link, request time-outs); for tests.
     void setClockScale(double scale) { m_clockScale = scale; }
+    // Heartbeat pings sent so far: one goes out only once the one before was
+    // answered, so N sent means N - 1 answered.
+    quint64 heartbeatsSent() const { return m_pingCount; }
+    // The reconnect attempts counted since a link last stayed up for the stable period.
+    int reconnectAttempt() const { return m_reconnectAttempt; }
+    // Whether a reconnect is scheduled; once the back-off gives up, none is.
+    bool isReconnectPending() const { return m_reconnectPending; }
 
 Q_SIGNALS:
     void connectionStateChanged(const GatewayConnectionState &state);

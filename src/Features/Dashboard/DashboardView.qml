@@ -5,6 +5,7 @@ import Zorvath.Core.Update
 import Zorvath.DesignSystem
 import Zorvath.Features.Chat
 import Zorvath.Features.Dashboard
+import Zorvath.Features.Markdown
 import Zorvath.Features.Workspace
 
 // The main window's root view: the sidebar, and beside it the title bar over

@@ -4,6 +4,7 @@ import Zorvath.Core.Auth
 import Zorvath.DesignSystem
 import Zorvath.Features.Chat
 import Zorvath.Features.Dashboard
+import Zorvath.Features.Markdown
 import Zorvath.Features.Settings
 
 // The page area: one page at a time, the collaboration region at its leading

@@ -79,6 +79,7 @@ public:
     explicit DeferredStore(std::shared_ptr<SecretStore> inner) : m_inner(std::move(inner)) {}
 
     int blockingReads = 0;
+    int readsUnderWay = 0;
 
     std::optional<QString> read(const QString &account) override
     {
@@ -87,7 +88,9 @@ public:
     }
     QCoro::Task<std::optional<QString>> readAsync(QString account) override
     {
+        ++readsUnderWay;
         co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+        --readsUnderWay;
         co_return m_inner->read(account);
     }
     void remove(const QString &account) override { m_inner->remove(account); }
@@ -196,9 +199,7 @@ private Q_SLOTS:
         QVERIFY(qAbs(expiry - (QDateTime::currentMSecsSinceEpoch() / 1000.0 + 3600)) < 60);
 
         // No further polls once completed.
-        const int polls = m_service->requestCount(u"/api/auth/device-poll"_s);
-        QTest::qWait(100);
-        QCOMPARE(m_service->requestCount(u"/api/auth/device-poll"_s), polls);
+        QVERIFY(!manager->isPolling());
     }
 
     void signInPageWithoutBrowserIsOfferedByHand()
@@ -297,10 +298,8 @@ private Q_SLOTS:
         manager->login();
         QTRY_COMPARE(manager->state().kind(), AuthState::Kind::Polling);
         QTRY_COMPARE(manager->state(), AuthState::timeout());
-        const int polls = m_service->requestCount(u"/api/auth/device-poll"_s);
-        QVERIFY(polls > 0);
-        QTest::qWait(100);
-        QCOMPARE(m_service->requestCount(u"/api/auth/device-poll"_s), polls);
+        QVERIFY(m_service->requestCount(u"/api/auth/device-poll"_s) > 0);
+        QVERIFY(!manager->isPolling());
     }
 
     void completedAnswerWithoutTokensIsAnError()
@@ -312,9 +311,7 @@ private Q_SLOTS:
         manager->login();
         QTRY_COMPARE(manager->state(), AuthState::error(u"Login service returned invalid data"_s));
         QVERIFY(!manager->accessToken());
-        const int polls = m_service->requestCount(u"/api/auth/device-poll"_s);
-        QTest::qWait(100);
-        QCOMPARE(m_service->requestCount(u"/api/auth/device-poll"_s), polls);
+        QVERIFY(!manager->isPolling());
     }
 
     void newSignInReplacesThePreviousAccountsDetails()
@@ -362,8 +359,9 @@ private Q_SLOTS:
         m_service->configure({{u"failNext"_s, QJsonArray{QJsonObject{{u"path"_s, u"/api/auth/device-register"_s}, {u"status"_s, 503}}}}});
         manager->login();
         QTRY_COMPARE(manager->state(), AuthState::error(message));
+        // The poll of the earlier code stopped with the error, so its approval signs nobody in.
+        QVERIFY(!manager->isPolling());
         m_service->approve(lastCode);
-        QTest::qWait(150);
         QCOMPARE(manager->state().kind(), AuthState::Kind::Error);
         QVERIFY(!manager->accessToken());
     }
@@ -377,8 +375,12 @@ private Q_SLOTS:
         const QString firstCode = manager->state().deviceCode();
         manager->login();
         QTRY_VERIFY(manager->state().kind() == AuthState::Kind::Polling && manager->state().deviceCode() != firstCode);
+        const int polls = m_service->requestCount(u"/api/auth/device-poll"_s);
         m_service->approve(firstCode);
-        QTest::qWait(150);
+        // Polls go one at a time: once three more have come in, the two before
+        // them were answered, and a poll of the earlier code would have been
+        // among them.
+        QTRY_VERIFY(m_service->requestCount(u"/api/auth/device-poll"_s) >= polls + 3);
         QCOMPARE(manager->state().kind(), AuthState::Kind::Polling);
     }
 
@@ -627,7 +629,8 @@ private Q_SLOTS:
         if (signOutMeanwhile)
             manager->logout();
         QTRY_COMPARE(manager->state(), expected);
-        QTest::qWait(50);
+        // Every read answered: none is left to change the outcome.
+        QTRY_COMPARE(deferred->readsUnderWay, 0);
         QCOMPARE(manager->state(), expected);
         QCOMPARE(announced.size(), expected.kind() == AuthState::Kind::LoggedIn ? 1 : 0);
         QCOMPARE(deferred->blockingReads, 0);

@@ -206,7 +206,7 @@ private Q_SLOTS:
         QVERIFY(logs.contains(QStringLiteral("Gateway recovery exhausted after 5 attempts")));
 
         // Nothing reconnects by itself any more; connect starts over.
-        QTest::qWait(100);
+        QVERIFY(!client.isReconnectPending());
         QCOMPARE(recorder.states.size(), 7);
         client.connect();
         QTRY_VERIFY(recorder.states.size() >= 9);

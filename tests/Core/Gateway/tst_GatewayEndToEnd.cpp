@@ -170,17 +170,24 @@ private Q_SLOTS:
     {
         const auto gateway = connectedClient();
         StateRecorder recorder(*gateway);
-        QTest::qWait(6000); // four heartbeats at this scale
+        const quint64 before = gateway->heartbeatsSent();
+        // Four heartbeats answered, each within the pong time-out.
+        QTRY_VERIFY_WITH_TIMEOUT(gateway->heartbeatsSent() >= before + 5, 30000);
         QVERIFY(recorder.states.isEmpty());
     }
 
     void restartedGatewayBumpsTheEpoch()
     {
-        // A start estimate within 5 s counts as the same process, so let the first one age.
-        QTest::qWait(5500);
         const auto gateway = connectedClient();
         const auto epoch = gateway->capturedProcessEpoch();
         QVERIFY(epoch);
+        // A start estimate within 5 s counts as the same process, so the first
+        // one must be older than that when the next one starts.
+        const std::optional<QDateTime> started = gateway->currentProcessFingerprint().startedAtEstimate;
+        QVERIFY(started);
+        QTRY_VERIFY_WITH_TIMEOUT(started->msecsTo(QDateTime::currentDateTimeUtc())
+                                     > qint64(GatewayProcessIdentity::sameProcessTolerance * 1000) + 500,
+                                 15000);
         QVERIFY(gateway->allowsChatSendProbe(epoch));
         // The restart waits for the new gateway, so the link may already be
         // lost and back when it returns: both are recorded from before it.

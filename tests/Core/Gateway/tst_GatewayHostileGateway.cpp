@@ -207,8 +207,9 @@ private Q_SLOTS:
         m_gateway->dropLink();
         QTRY_VERIFY(recorder.contains(State::reconnecting(1, 5)));
         QTRY_VERIFY(connected->isConnected());
-        // Up for longer than the stable period (30 s scaled to 0.3 s).
-        QTest::qWait(600);
+        // Up for longer than the stable period (30 s scaled to 0.3 s), which
+        // starts the count over.
+        QTRY_COMPARE(connected->reconnectAttempt(), 0);
         recorder.states.clear();
         m_gateway->dropLink();
         QTRY_VERIFY(!recorder.states.isEmpty());

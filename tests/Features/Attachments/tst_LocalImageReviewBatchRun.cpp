@@ -2,7 +2,7 @@
 
 #include "Features/Attachments/ImageReviewRun/LocalImageReviewBatchRun.h"
 #include "Features/Attachments/Services/ImageReviewBatchStore.h"
-#include "Features/Chat/Markdown/MarkdownRichText.h"
+#include "Features/Markdown/MarkdownRichText.h"
 #include "Localization/LanguageManager.h"
 
 #include <QJsonDocument>

@@ -2,13 +2,13 @@
 #include "Features/Chat/Composer/ChatKeyMonitor.h"
 #include "Features/Chat/Markdown/AnswerBlockColumn.h"
 #include "Features/Chat/Markdown/AssistantMessageRenderer.h"
-#include "Features/Chat/Markdown/MarkdownRenderPolicy.h"
-#include "Features/Chat/Markdown/MarkdownRichText.h"
-#include "Features/Chat/Markdown/MarkdownWebContext.h"
 #include "Features/Chat/Markdown/MessageTextItem.h"
 #include "Features/Chat/Markdown/StreamingTextPieces.h"
 #include "Features/Chat/ViewModels/ChatViewModel.h"
-#include "Features/Chat/Markdown/WebViewMarkdownSelectionRegistry.h"
+#include "Features/Markdown/MarkdownRichText.h"
+#include "Features/Markdown/MarkdownSyntax.h"
+#include "Features/Markdown/MarkdownWebContext.h"
+#include "Features/Markdown/WebViewMarkdownSelectionRegistry.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -17,6 +17,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBoundaryFinder>
 #include <QTextBlock>
@@ -133,7 +134,7 @@ void tst_AssistantMessageRendering::detectsMathSyntax()
 {
     QFETCH(QString, text);
     QFETCH(bool, math);
-    QCOMPARE(MarkdownRenderPolicy::containsMathSyntax(text), math);
+    QCOMPARE(MarkdownSyntax::containsMathSyntax(text), math);
 }
 
 void tst_AssistantMessageRendering::detectsHtmlBlockTags_data()
@@ -154,7 +155,7 @@ void tst_AssistantMessageRendering::detectsHtmlBlockTags()
 {
     QFETCH(QString, text);
     QFETCH(bool, match);
-    QCOMPARE(MarkdownRenderPolicy::containsHtmlBlockTag(text), match);
+    QCOMPARE(MarkdownSyntax::containsHtmlBlockTag(text), match);
 }
 
 void tst_AssistantMessageRendering::routesLinksBySchemeOnly_data()
@@ -577,7 +578,13 @@ void tst_AssistantMessageRendering::piecesWaitForALoadingDelegate()
     window.resize(320, 400);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTest::qWait(50);
+    // Pieces in view are built as a frame is polished, the rest one a frame
+    // later: after two frames any would have been.
+    QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
+    for (int frame = 1; frame <= 2; ++frame) {
+        window.update();
+        QTRY_VERIFY(swapped.size() >= frame);
+    }
     QCOMPARE(column->builtCount(), 0);
 
     delegate.setData("import QtQuick\nText { required property string piece; text: piece }", QUrl());

@@ -1,5 +1,4 @@
 #include "ChatTestDoubles.h"
-#include "Features/Chat/Markdown/MarkdownRenderPolicy.h"
 #include "Features/Chat/Models/ChatTimelineScrollTarget.h"
 #include "Features/Chat/Models/ChatTimelineSnapshotCache.h"
 #include "Features/Chat/State/ChatRuntimeState.h"
@@ -9,6 +8,7 @@
 #include "Features/Chat/ViewModels/ChatViewModel.h"
 #include "Features/Chat/Views/ChatRenderObservation.h"
 #include "Features/Chat/Views/ReversedRowsModel.h"
+#include "Features/Markdown/MarkdownSyntax.h"
 
 #include "TestHome.h"
 
@@ -259,7 +259,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(bool, rich);
-        QCOMPARE(MarkdownRenderPolicy::containsMathSyntax(text) || MarkdownRenderPolicy::containsHtmlBlockTag(text), rich);
+        QCOMPARE(MarkdownSyntax::containsMathSyntax(text) || MarkdownSyntax::containsHtmlBlockTag(text), rich);
     }
 
     void listModelUpdatesRowsInPlace()

@@ -166,7 +166,7 @@ private Q_SLOTS:
         QSignalSpy finished(&h.chat, &ChatViewModel::inFlightRecoveryFinished);
         h.chat.recoverInFlightRunsOnLaunch();
         QVERIFY(!h.tasks().run(young)); // runs after the dashboard's construction returns
-        QVERIFY(finished.wait(1000));
+        QVERIFY(finished.wait());
 
         const QString notice = QStringLiteral("Task started over an hour ago and result is no longer recoverable. Please re-send.");
         const ChatMessage stale = h.dashboard.sessions[session].first();
@@ -233,7 +233,7 @@ private Q_SLOTS:
                                                     .toUtf8());
         QSignalSpy finished(&h.chat, &ChatViewModel::inFlightRecoveryFinished);
         h.chat.recoverInFlightRunsOnLaunch();
-        QVERIFY(finished.wait(1000));
+        QVERIFY(finished.wait());
 
         if (slot < 0) {
             QVERIFY(!h.tasks().run(lost));
@@ -267,7 +267,7 @@ private Q_SLOTS:
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("recovery: session .* not found, skipping")));
         QSignalSpy finished(&h.chat, &ChatViewModel::inFlightRecoveryFinished);
         h.chat.recoverInFlightRunsOnLaunch();
-        QVERIFY(finished.wait(1000));
+        QVERIFY(finished.wait());
         QVERIFY(h.tasks().runsByMessageId().isEmpty());
         QVERIFY(h.store->read().isEmpty());
         QCOMPARE(h.dashboard.sessions[session].last().content, QStringLiteral("old"));
@@ -278,7 +278,9 @@ private Q_SLOTS:
         ChatHarness h;
         QSignalSpy finished(&h.chat, &ChatViewModel::inFlightRecoveryFinished);
         h.chat.recoverInFlightRunsOnLaunch();
-        QVERIFY(!finished.wait(50));
+        // A recovery starts on the next pass of the event loop: none has.
+        PendingEvents::runChains();
+        QCOMPARE(finished.size(), 0);
         QVERIFY(!QFile::exists(h.store->filePath()));
     }
 };

@@ -1,4 +1,4 @@
-#include "Features/Chat/Markdown/MarkdownPageScheme.h"
+#include "Features/Markdown/MarkdownPageScheme.h"
 
 #include <QGuiApplication>
 #include <QJSEngine>
@@ -67,6 +67,7 @@ void tst_MarkdownWebView::rendersDisplayMathWithKatexAndReportsItsHeight()
     load(window, QStringLiteral(R"(
 import QtQuick
 import Zorvath.Features.Chat
+import Zorvath.Features.Markdown
 Item {
     property alias view: view
     MarkdownWebContext { id: context }
@@ -93,8 +94,10 @@ Item {
     QTRY_VERIFY_WITH_TIMEOUT(view->property("isWebViewReady").toBool(), 30000);
     QTRY_COMPARE(runScript(window, webView, QStringLiteral("document.querySelectorAll('.katex-display').length")).toInt(), 3);
     // A blank update leaves the shown text.
+    const int generation = view->property("buildGeneration").toInt();
     view->setProperty("content", QStringLiteral("  "));
-    QTest::qWait(300);
+    // No new page build is asked for, so nothing is on its way to the page.
+    QCOMPARE(view->property("buildGeneration").toInt(), generation);
     QCOMPARE(runScript(window, webView, QStringLiteral("document.querySelectorAll('.katex-display').length")).toInt(), 3);
 }
 
@@ -106,6 +109,7 @@ void tst_MarkdownWebView::typesetsInlineParenthesesAndSpacedDisplayMath()
     load(window, QStringLiteral(R"(
 import QtQuick
 import Zorvath.Features.Chat
+import Zorvath.Features.Markdown
 Item {
     property alias view: view
     MarkdownWebContext { id: context }
@@ -141,6 +145,7 @@ void tst_MarkdownWebView::measuresOnlyALoadedPage()
     load(window, QStringLiteral(R"(
 import QtQuick
 import Zorvath.Features.Chat
+import Zorvath.Features.Markdown
 Item {
     property alias view: view
     MarkdownWebContext { id: context }
@@ -165,6 +170,7 @@ void tst_MarkdownWebView::assistantMessageSwitchesModeWhenStreamingEnds()
     load(window, QStringLiteral(R"(
 import QtQuick
 import Zorvath.Features.Chat
+import Zorvath.Features.Markdown
 Item {
     property alias message: message
     MarkdownWebContext { id: context }
@@ -192,6 +198,7 @@ void tst_MarkdownWebView::wheelOverThePageScrollsTheChat()
     load(window, QStringLiteral(R"(
 import QtQuick
 import Zorvath.Features.Chat
+import Zorvath.Features.Markdown
 Flickable {
     property alias view: view
     contentHeight: 3000

@@ -9,7 +9,9 @@
 #include <QCoro/QCoroTask>
 #include <QDir>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -406,7 +408,15 @@ private Q_SLOTS:
         h.vm->setTimings({0.01}); // 8 s is 80 ms
         h.commander.pauseMs = 50;
         h.start(u"Write a tea guide"_s, {questions});
-        QTest::qWait(150);
+        // The turn ended before its first staged line was due (8 s, 80 ms). A
+        // timer of that delay started now runs out after the line would have
+        // been posted, had the ended turn kept it.
+        QTimer lineWasDue;
+        lineWasDue.setSingleShot(true);
+        lineWasDue.setTimerType(Qt::PreciseTimer);
+        QSignalSpy due(&lineWasDue, &QTimer::timeout);
+        lineWasDue.start(80);
+        QVERIFY(due.wait());
         QVERIFY(!h.postedTexts().contains(u"Assessing the task's complexity..."_s));
 
         h.commander.pauseMs = 400;
@@ -422,9 +432,9 @@ private Q_SLOTS:
         h.vm->setTimings({0.01});
         h.vm->startStagedMessages({{5.0, u"old"_s}}, true, false);
         h.vm->startStagedMessages({{10.0, u"new one"_s}, {1.0, u"new two"_s}}, true, false);
+        // "old" was due long before "new one": had it outlived the restart, it
+        // would stand first here.
         QTRY_COMPARE(h.postedTexts(), (QStringList{u"new one"_s, u"new two"_s}));
-        QTest::qWait(100);
-        QCOMPARE(h.postedTexts(), (QStringList{u"new one"_s, u"new two"_s}));
         const QList<DecomposeStage> stages = h.vm->decomposeStages();
         QCOMPARE(stages.size(), 4);
         QCOMPARE(stages.at(1).status, DecomposeStage::Status::completed);

@@ -1,9 +1,9 @@
 #include "DesignSystem/AppAppearance/AppAppearance.h"
-#include "Features/Chat/Markdown/MarkdownPageScheme.h"
-#include "Features/Chat/Markdown/MarkdownWebContext.h"
 #include "Features/FileEditor/Preview/HtmlPreviewScheme.h"
 #include "Features/FileEditor/ViewModels/FileEditorPanelOperations.h"
 #include "Features/FileEditor/ViewModels/FileEditorPanelViewModel.h"
+#include "Features/Markdown/MarkdownPageScheme.h"
+#include "Features/Markdown/MarkdownWebContext.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,6 +3,7 @@
 #include "Features/Sessions/Models/ChatSessionCoding.h"
 #include "Features/Sessions/ViewModels/ChatSessionListModel.h"
 #include "Features/Sessions/ViewModels/SessionNavigationViewModel.h"
+#include "PendingEvents.h"
 #include "SessionFixtures.h"
 #include "TestHome.h"
 
@@ -68,7 +69,7 @@ private slots:
 
         viewModel.chatSessionStore()->saveSession(SessionFixtures::session("main"));
         QTRY_COMPARE(seen.size(), 2);
-        QTest::qWait(10);
+        QVERIFY(PendingEvents::waitForQueuedCalls(state));
         QCOMPARE(seen.size(), 2);
     }
 
@@ -115,7 +116,7 @@ private slots:
         state->setSelectedAgentId(QStringLiteral("writer")); // its notice is still queued
         viewModel.reset();
         QVERIFY(watched.isNull()); // the state went with its owner
-        QTest::qWait(10);          // the queued notice finds no receiver and does nothing
+        PendingEvents::runChains(); // the queued notice finds no receiver and does nothing
     }
 };
 

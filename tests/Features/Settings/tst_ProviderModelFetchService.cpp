@@ -1,4 +1,5 @@
 #include "Features/Settings/ProviderModels/Services/ProviderModelFetchService.h"
+#include "PendingEvents.h"
 
 #include <QCoro/QCoroTask>
 #include <QNetworkAccessManager>
@@ -161,7 +162,9 @@ private Q_SLOTS:
         server.response = CannedServer::answer(302, "", "Location: " + elsewhere.base(u"/v1/models"_s).toUtf8() + "\r\n");
         const auto result = QCoro::waitFor(ProviderModelFetchService(&m_network).fetchModels(server.base(), u"sk-1"_s));
         QVERIFY(!result.has_value());
-        QTest::qWait(50);
+        // A followed redirect would have been sent before the reply ended; let
+        // any connection it made come in.
+        PendingEvents::runChains();
         QVERIFY(elsewhere.requests.isEmpty());
     }
 };

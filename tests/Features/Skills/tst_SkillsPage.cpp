@@ -3,6 +3,7 @@
 #include "TestHome.h"
 
 #include "Core/Install/BundledResources.h"
+#include "Features/Markdown/MarkdownDocumentFormat.h"
 #include "Features/Skills/Models/SkillDetailPresentationItem.h"
 #include "Features/Skills/Services/SkillCatalogRepository.h"
 #include "Features/Skills/Services/SkillCatalogService.h"
@@ -14,7 +15,6 @@
 #include "Features/Skills/ViewModels/SkillDetailCardViewModel.h"
 #include "Features/Skills/ViewModels/SkillsPageViewModel.h"
 #include "Features/Skills/ViewModels/SkillsViewModel.h"
-#include "Features/Chat/Markdown/MarkdownDocumentFormat.h"
 #include "Localization/I18n.h"
 #include "Localization/I18nResourceCache.h"
 #include "Localization/LanguageManager.h"

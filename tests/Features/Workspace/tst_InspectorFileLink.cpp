@@ -2,11 +2,11 @@
 #include "TestHome.h"
 
 #include "App/AppServices.h"
-#include "Features/Chat/Markdown/MarkdownPageScheme.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Dashboard/Window/DashboardWindowState.h"
 #include "Features/Dashboard/Window/InspectorColumnState.h"
 #include "Features/FileEditor/ViewModels/FileEditorViewModel.h"
+#include "Features/Markdown/MarkdownPageScheme.h"
 #include "Features/Workspace/Inspector/WorkspaceInspector.h"
 #include "Features/WorkspaceTree/ViewModels/WorkspaceFilePanelViewModel.h"
 #include "Features/WorkspaceTree/ViewModels/WorkspaceFilePanels.h"

@@ -1,7 +1,10 @@
 #include "Features/Workspace/Inspector/RightInspectorSplitController.h"
 
+#include <QAbstractAnimation>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 
 using Update = RightInspectorSplitController::Update;
 
@@ -26,6 +29,15 @@ class tst_RightInspectorSplitController : public QObject
     static bool waitForRest(RightInspectorSplitController &split)
     {
         return QTest::qWaitFor([&split] { return !split.isAnimating(); }, 2000);
+    }
+
+    // A transition reports only when its animation ends: with none running,
+    // no report is on its way.
+    static bool hasRunningAnimation(const RightInspectorSplitController &split)
+    {
+        const QList<QAbstractAnimation *> animations = split.findChildren<QAbstractAnimation *>();
+        return std::any_of(animations.cbegin(), animations.cend(),
+                           [](const QAbstractAnimation *animation) { return animation->state() == QAbstractAnimation::Running; });
     }
 
 private Q_SLOTS:
@@ -168,7 +180,8 @@ private Q_SLOTS:
         split.apply(state(false));
         QVERIFY(!split.isAnimating());
         QCOMPARE(split.railWidth(), 0.0);
-        QVERIFY(!collapsed.wait(500));
+        QVERIFY(!hasRunningAnimation(split));
+        QCOMPARE(collapsed.size(), 0);
     }
 
     void supersededCompletionNeverReports()
@@ -181,7 +194,8 @@ private Q_SLOTS:
         split.endDrag();
 
         QVERIFY(waitForRest(split));
-        QVERIFY(!expanded.wait(500));
+        QVERIFY(!hasRunningAnimation(split));
+        QCOMPARE(expanded.size(), 0);
     }
 
     // The mended case: a detail column that settles while the requested

@@ -90,6 +90,14 @@ Item {
         name: "ChatComposer"
         when: windowShown
 
+        // Keys act through calls posted to the event loop; one posted after
+        // them runs after them.
+        function afterPostedCalls() {
+            let ran = false
+            Qt.callLater(() => { ran = true })
+            tryVerify(() => ran)
+        }
+
         function init() {
             monitor.active = true
             composer.inputText = ""
@@ -112,12 +120,12 @@ Item {
             const effort = findChild(laterCard, "effortSelector")
             const model = findChild(laterCard, "modelSelector")
             const name = findChild(model, "modelLabel")
+            // Once laid out: each chip at its own width, side by side.
             tryVerify(() => effort.visible && effort.width > 0)
-            wait(20)
-            compare(effort.width, effort.implicitWidth)
-            verify(effort.x + effort.width <= model.x, "the effort chip runs into the model chip")
+            tryCompare(effort, "width", effort.implicitWidth)
+            tryVerify(() => effort.x + effort.width <= model.x, 5000, "the effort chip runs into the model chip")
             verify(name.text.length > 0)
-            verify(name.width >= name.implicitWidth - 0.5, "the model name is squeezed")
+            tryVerify(() => name.width >= name.implicitWidth - 0.5, 5000, "the model name is squeezed")
             const send = findChild(laterCard, "sendButton")
             verify(model.x + model.width <= send.x)
             laterCard.visible = false
@@ -173,7 +181,7 @@ Item {
             focusedEditor()
             composer.inputText = "hello"
             keyClick(Qt.Key_Enter)
-            wait(20)
+            afterPostedCalls()
             compare(sent.count, 0)
         }
 
@@ -201,7 +209,7 @@ Item {
             if (data.sends) {
                 tryCompare(sent, "count", 1)
             } else {
-                wait(20)
+                afterPostedCalls()
                 compare(sent.count, 0)
                 compare(composer.inputText, "typed in the composer")
             }
@@ -240,7 +248,7 @@ Item {
             composer.inputText = "typed in the composer"
             otherEditor.forceActiveFocus()
             keyClick(Qt.Key_Return)
-            wait(20)
+            afterPostedCalls()
             compare(sent.count, 0)
             compare(composer.inputText, "typed in the composer")
         }
@@ -250,7 +258,7 @@ Item {
             composer.inputText = "draft"
             monitor.active = false
             keyClick(Qt.Key_Return)
-            wait(20)
+            afterPostedCalls()
             compare(sent.count, 0)
         }
 
@@ -298,7 +306,7 @@ Item {
             keyClick(Qt.Key_Down)
             tryCompare(composer, "selectedIndex", 1)
             keyClick(Qt.Key_Down)
-            wait(20)
+            afterPostedCalls()
             compare(composer.selectedIndex, 1)
             keyClick(Qt.Key_Up)
             tryCompare(composer, "selectedIndex", 0)

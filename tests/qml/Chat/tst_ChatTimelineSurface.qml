@@ -140,7 +140,9 @@ Item {
             const row = list.indexAt(list.width / 2, list.contentY + list.height / 2)
             const offset = list.itemAtIndex(row).y - list.contentY
             script.append(false, "Arrives while the user reads above")
-            wait(300)
+            // Laid out, and no follow pending: nothing moves the rows later.
+            waitForItemPolished(list)
+            verify(!findChild(surface, "countFollowTimer").running)
             verify(!atBottom())
             fuzzyCompare(list.itemAtIndex(row).y - list.contentY, offset, 1)
         }
@@ -206,7 +208,8 @@ Item {
             const id = data.row >= 0 ? script.idAt(data.row) : "00000000-0000-0000-0000-000000000001"
             verify(!surface.jumpToUserMessage(id))
             compare(surface.autoScrollMode, ChatTimelineSurface.FollowingBottom)
-            wait(250)
+            // No highlight is on its way.
+            verify(!findChild(surface, "highlightStartTimer").running)
             compare(surface.highlightedMessageId, "")
         }
 
@@ -231,7 +234,13 @@ Item {
             verify(atBottom())
             compare(surface.autoScrollMode, ChatTimelineSurface.FollowingBottom)
             wheel(true)
-            wait(300)
+            // Once the wheel's scroll has ended and the rows are laid out, with
+            // no follow pending, nothing brings the bottom back.
+            const list = surface.list
+            tryVerify(() => !surface.isAtBottom)
+            tryVerify(() => !list.moving)
+            waitForItemPolished(list)
+            verify(!findChild(surface, "countFollowTimer").running)
             compare(surface.autoScrollMode, ChatTimelineSurface.UserDetached)
         }
 

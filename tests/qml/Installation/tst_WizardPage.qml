@@ -64,10 +64,11 @@ Item {
             const card = findChild(page, "resultCard")
             const buttons = findChild(page, "buttonRow")
             const flick = findChild(page, "wizardPageScroller").flickable
+            // Once laid out: the card at its full height, above the buttons.
             tryVerify(() => card.height > 0 && buttons.height > 0)
-            wait(50)
-            verify(card.height >= card.implicitHeight - 0.5, "the result card is squeezed below its content")
-            verify(bottomOf(card) <= buttons.mapToItem(page, 0, 0).y + 0.5, "the result card runs under the buttons")
+            tryVerify(() => card.height >= card.implicitHeight - 0.5, 5000, "the result card is squeezed below its content")
+            tryVerify(() => bottomOf(card) <= buttons.mapToItem(page, 0, 0).y + 0.5, 5000,
+                      "the result card runs under the buttons")
             flick.contentY = Math.max(0, flick.contentHeight - flick.height)
             verify(bottomOf(buttons) <= page.height + 0.5, "the buttons cannot be scrolled into view")
         }

@@ -35,6 +35,14 @@ Item {
         name: "SettingsShortcutPanel"
         when: windowShown
 
+        // A press acts through calls posted to the event loop; one posted
+        // after them runs after them.
+        function afterPostedCalls() {
+            let ran = false
+            Qt.callLater(() => { ran = true })
+            tryVerify(() => ran)
+        }
+
         function panel() {
             return findChild(gearRow.Window.contentItem, "settingsShortcutPanel")
         }
@@ -67,7 +75,7 @@ Item {
         function test_pressInsideKeepsItOpen() {
             openPanel()
             mouseClick(panel(), 20, 20)
-            wait(0)
+            afterPostedCalls()
             verify(panel().visible)
         }
 

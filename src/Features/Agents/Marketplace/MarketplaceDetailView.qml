@@ -3,7 +3,7 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Zorvath.DesignSystem
 import Zorvath.Features.Agents
-import Zorvath.Features.Chat
+import Zorvath.Features.Markdown
 import Zorvath.Localization
 
 // One catalogue entry in full, with its recruit action: shown in the main

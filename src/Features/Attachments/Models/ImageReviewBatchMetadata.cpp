@@ -106,10 +106,10 @@ std::expected<ImageReviewBatchMetadata, QString> ImageReviewBatchMetadata::fromJ
     const auto createdAt = requiredDate(object, "createdAt");
     const auto completedAt = optionalDate(object, "completedAt");
     const auto sourcePaths = requiredStrings(object, "sourcePaths");
-    const auto imageCount = JsonFieldReaders::requiredWholeNumber(object, "imageCount");
-    const auto chunkCount = JsonFieldReaders::requiredWholeNumber(object, "chunkCount");
-    const auto chunkSize = JsonFieldReaders::requiredWholeNumber(object, "chunkSize");
-    const auto totalBytes = JsonFieldReaders::requiredWholeNumber(object, "totalBytes");
+    const auto imageCount = JsonFieldReaders::requiredInteger(object, "imageCount");
+    const auto chunkCount = JsonFieldReaders::requiredInteger(object, "chunkCount");
+    const auto chunkSize = JsonFieldReaders::requiredInteger(object, "chunkSize");
+    const auto totalBytes = JsonFieldReaders::requiredInteger(object, "totalBytes");
     const auto inputDirectory = requiredString(object, "inputDirectory");
     const auto manifestPath = requiredString(object, "manifestPath");
     const auto resultsPath = requiredString(object, "resultsPath");

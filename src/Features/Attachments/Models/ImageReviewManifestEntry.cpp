@@ -28,8 +28,8 @@ std::expected<ImageReviewManifestEntry, QString> ImageReviewManifestEntry::fromJ
     const auto fileName = requiredString(object, "fileName");
     const auto person = requiredString(object, "person");
     const auto sha256 = requiredString(object, "sha256");
-    const auto byteSize = JsonFieldReaders::requiredWholeNumber(object, "byteSize");
-    const auto chunkIndex = JsonFieldReaders::requiredWholeNumber(object, "chunkIndex");
+    const auto byteSize = JsonFieldReaders::requiredInteger(object, "byteSize");
+    const auto chunkIndex = JsonFieldReaders::requiredInteger(object, "chunkIndex");
     const auto status = requiredString(object, "status");
     if (const auto error = firstError(batchId, originalPath, cachedPath, relativePath, fileName, person, sha256,
                                       byteSize, chunkIndex, status))

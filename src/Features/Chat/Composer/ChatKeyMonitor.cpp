@@ -2,7 +2,6 @@
 
 #include "Features/Chat/Composer/ChatComposerViewModel.h"
 #include "Features/Chat/Markdown/NativeSelectableTextSelectionRegistry.h"
-#include "Features/Chat/Markdown/WebViewMarkdownSelectionRegistry.h"
 
 #include <QKeyEvent>
 #include <QQuickItem>

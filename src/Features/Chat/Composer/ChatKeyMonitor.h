@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Features/Markdown/WebViewMarkdownSelectionRegistry.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QQuickWindow>
@@ -8,10 +10,8 @@
 class ChatComposerViewModel;
 class QKeyEvent;
 class QQuickItem;
-class WebViewMarkdownSelectionRegistry;
 
 Q_MOC_INCLUDE("Features/Chat/Composer/ChatComposerViewModel.h")
-Q_MOC_INCLUDE("Features/Chat/Markdown/WebViewMarkdownSelectionRegistry.h")
 
 // The chat screen's key handler: while active it sees every key press of its
 // window before the focused item does. Ctrl+C copies a native or a web

@@ -1,6 +1,6 @@
 #include "Features/Chat/Markdown/AnswerBlockColumn.h"
 
-#include "Features/Chat/Markdown/ChatRenderPerfLog.h"
+#include "Features/Markdown/ChatRenderPerfLog.h"
 
 #include <QFontMetricsF>
 #include <QHash>

@@ -1,8 +1,9 @@
 #include "Features/Chat/Markdown/AssistantMessageRenderer.h"
 
-#include "Features/Chat/Markdown/ChatRenderPerfLog.h"
-#include "Features/Chat/Markdown/MarkdownRenderPolicy.h"
 #include "Features/Chat/Models/MessageFileReferences.h"
+#include "Features/Markdown/ChatRenderPerfLog.h"
+#include "Features/Markdown/MarkdownLinkRule.h"
+#include "Features/Markdown/MarkdownSyntax.h"
 #include "Platform/FileOpener.h"
 
 #include <QCache>
@@ -85,7 +86,7 @@ AssistantMessageRenderer::RenderMode AssistantMessageRenderer::renderMode(const 
     if (isStreaming)
         return RenderMode::PlainText;
     const bool rich = allowsRichMarkdown
-        && (MarkdownRenderPolicy::containsMathSyntax(content) || MarkdownRenderPolicy::containsHtmlBlockTag(content));
+        && (MarkdownSyntax::containsMathSyntax(content) || MarkdownSyntax::containsHtmlBlockTag(content));
     if (prefersFullMessageSelection)
         return RenderMode::CrossBlockSelection;
     return rich ? RenderMode::WebView : RenderMode::MarkdownView;
@@ -108,10 +109,9 @@ QString AssistantMessageRenderer::logValue(RenderMode mode)
 
 AssistantMessageRenderer::LinkAction AssistantMessageRenderer::linkAction(const QUrl &url)
 {
-    const QString scheme = url.scheme().toLower();
-    if (scheme == u"http" || scheme == u"https" || scheme == u"mailto")
-        return url.host().isEmpty() && scheme != u"mailto" ? LinkAction::Drop : LinkAction::OpenExternally;
-    if (scheme == QLatin1String(MessageFileReferences::linkScheme))
+    if (MarkdownLinkRule::opensExternally(url))
+        return LinkAction::OpenExternally;
+    if (url.scheme().toLower() == QLatin1String(MessageFileReferences::linkScheme))
         return LinkAction::OpenFileReference;
     return LinkAction::Drop;
 }

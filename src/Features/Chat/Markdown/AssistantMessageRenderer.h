@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Features/Chat/Markdown/MarkdownRichText.h"
 #include "Features/Chat/Markdown/MessageTextItem.h"
+#include "Features/Markdown/MarkdownRichText.h"
 
 #include <QColor>
 #include <QObject>

@@ -1,5 +1,6 @@
 import QtQuick
 import Zorvath.Features.Chat
+import Zorvath.Features.Markdown
 import Zorvath.DesignSystem
 
 // One assistant answer inside its bubble: plain text while it streams, then

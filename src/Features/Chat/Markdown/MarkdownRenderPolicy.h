@@ -10,8 +10,6 @@ namespace MarkdownRenderPolicy {
 
 inline constexpr qsizetype maxRichMessages = 6;
 
-bool containsMathSyntax(const QString &text);
-bool containsHtmlBlockTag(const QString &text);
 // A completed assistant reply whose text needs the rich renderer; only the
 // newest maxRichMessages of these get it.
 bool isRichCandidate(const ChatMessage &message);

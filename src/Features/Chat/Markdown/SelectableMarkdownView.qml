@@ -1,5 +1,6 @@
 import QtQuick
 import Zorvath.Features.Chat
+import Zorvath.Features.Markdown
 import QtWebEngine
 import Zorvath.DesignSystem
 

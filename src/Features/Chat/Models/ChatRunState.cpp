@@ -33,14 +33,6 @@ std::expected<QDateTime, QString> requiredDate(const QJsonObject &object, const 
     return date;
 }
 
-std::expected<qint64, QString> requiredInteger(const QJsonObject &object, const char *key)
-{
-    const auto value = integerValue(object.value(QLatin1String(key)));
-    if (!value)
-        return missing(key);
-    return *value;
-}
-
 } // namespace
 
 QString rawValue(ChatRunExecutionKind kind)

@@ -1,11 +1,11 @@
 #include "Features/Chat/ViewModels/ChatBubbleRules.h"
 
-#include "Features/Chat/Markdown/MarkdownRenderPolicy.h"
 #include "Features/Chat/Models/MessageFileKinds.h"
 #include "Features/Chat/Models/MessageMediaLinks.h"
 #include "Features/Chat/Models/WorkStatusLabel.h"
 #include "Features/Chat/ViewModels/ChatTimelineListModel.h"
 #include "Features/Chat/Views/VideoThumbnailProvider.h"
+#include "Features/Markdown/MarkdownSyntax.h"
 #include "Platform/FileOpener.h"
 
 #include <QClipboard>
@@ -67,7 +67,7 @@ bool ChatBubbleRules::canActivateRichMarkdown(int role, bool isStreaming, bool a
 {
     if (isUser(role) || isStreaming || allowsRichMarkdown || activated)
         return false;
-    return MarkdownRenderPolicy::containsMathSyntax(content) || MarkdownRenderPolicy::containsHtmlBlockTag(content);
+    return MarkdownSyntax::containsMathSyntax(content) || MarkdownSyntax::containsHtmlBlockTag(content);
 }
 
 QString ChatBubbleRules::formatTimestamp(const QDateTime &timestamp)

@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic
 import Zorvath.DesignSystem
 import Zorvath.Localization
 import Zorvath.Features.Chat
+import Zorvath.Features.Markdown
 
 // One message row of the chat timeline, a delegate of ChatTimelineListModel:
 // a user message at the right edge with its attachments above it, or an answer

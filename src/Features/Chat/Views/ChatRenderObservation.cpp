@@ -1,7 +1,7 @@
 #include "Features/Chat/Views/ChatRenderObservation.h"
 
-#include "Features/Chat/Markdown/ChatRenderPerfLog.h"
 #include "Features/Chat/ViewModels/ChatTimelineListModel.h"
+#include "Features/Markdown/ChatRenderPerfLog.h"
 
 #include <QLoggingCategory>
 #include <QUuid>

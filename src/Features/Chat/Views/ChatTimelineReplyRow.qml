@@ -1,5 +1,6 @@
 import QtQuick
 import Zorvath.Features.Chat
+import Zorvath.Features.Markdown
 
 // A reply's row of the timeline: the waiting row until text comes, then the
 // bubble, or the notice a background task left. The row keeps its place when

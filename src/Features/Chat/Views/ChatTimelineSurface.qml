@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic
 import Qt.labs.qmlmodels
 import Zorvath.DesignSystem
 import Zorvath.Features.Chat
+import Zorvath.Features.Markdown
 import Zorvath.Localization
 
 // The scrolling timeline of the chat page. It follows the newest row while the
@@ -390,12 +391,14 @@ Item {
 
     Timer {
         id: countFollow
+        objectName: "countFollowTimer"
         interval: 150
         onTriggered: root.scrollToBottomIfAllowed()
     }
 
     Timer {
         id: highlightStart
+        objectName: "highlightStartTimer"
         property string messageId: ""
         interval: 180
         onTriggered: root.triggerHighlight(messageId)

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Zorvath.DesignSystem
 import Zorvath.Features.Chat
+import Zorvath.Features.Markdown
 
 // The chat page: the timeline of the selected chat with the composer under
 // it, or the greeting while the chat is empty, and the terminal panel below.

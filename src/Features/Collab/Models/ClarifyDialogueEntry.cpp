@@ -1,8 +1,8 @@
 #include "Features/Collab/Models/ClarifyDialogueEntry.h"
 
-#include "Features/Collab/Models/CollabJsonReaders.h"
+#include "Platform/JsonFieldReaders.h"
 
-using namespace CollabJsonReaders;
+using namespace JsonFieldReaders;
 
 QJsonObject ClarifyDialogueEntry::toJson() const
 {

@@ -1,13 +1,13 @@
 #include "Features/Collab/Models/CollabSession.h"
 
 #include "Platform/IsoDateText.h"
-#include "Features/Collab/Models/CollabJsonReaders.h"
+#include "Platform/JsonFieldReaders.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
 
-using namespace CollabJsonReaders;
+using namespace JsonFieldReaders;
 
 namespace {
 

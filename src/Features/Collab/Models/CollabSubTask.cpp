@@ -1,10 +1,10 @@
 #include "Features/Collab/Models/CollabSubTask.h"
 
-#include "Features/Collab/Models/CollabJsonReaders.h"
+#include "Platform/JsonFieldReaders.h"
 
 #include <QJsonArray>
 
-using namespace CollabJsonReaders;
+using namespace JsonFieldReaders;
 
 QString CollabSubTask::runnerName() const
 {

@@ -1,9 +1,9 @@
 #include "Features/Collab/Models/CommanderActionResponse.h"
 
 #include "Features/Collab/Models/CommanderReplyJson.h"
-#include "Features/Collab/Models/CollabJsonReaders.h"
+#include "Platform/JsonFieldReaders.h"
 
-using namespace CollabJsonReaders;
+using namespace JsonFieldReaders;
 
 std::expected<CommanderActionResponse, QString> CommanderActionResponse::decode(const QString &jsonText)
 {

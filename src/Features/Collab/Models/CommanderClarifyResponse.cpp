@@ -1,9 +1,9 @@
 #include "Features/Collab/Models/CommanderClarifyResponse.h"
 
 #include "Features/Collab/Models/CommanderReplyJson.h"
-#include "Features/Collab/Models/CollabJsonReaders.h"
+#include "Platform/JsonFieldReaders.h"
 
-using namespace CollabJsonReaders;
+using namespace JsonFieldReaders;
 
 std::expected<CommanderClarifyResponse, QString> CommanderClarifyResponse::decode(const QString &jsonText)
 {

@@ -1,11 +1,11 @@
 #include "Features/Collab/Models/CommanderDecomposeResponse.h"
 
 #include "Features/Collab/Models/CommanderReplyJson.h"
-#include "Features/Collab/Models/CollabJsonReaders.h"
+#include "Platform/JsonFieldReaders.h"
 
 #include <QJsonArray>
 
-using namespace CollabJsonReaders;
+using namespace JsonFieldReaders;
 
 std::expected<CommanderDecomposeResponse, QString> CommanderDecomposeResponse::decode(const QString &jsonText)
 {

@@ -1,8 +1,8 @@
 #include "Features/Collab/Models/CommanderTask.h"
 
-#include "Features/Collab/Models/CollabJsonReaders.h"
+#include "Platform/JsonFieldReaders.h"
 
-using namespace CollabJsonReaders;
+using namespace JsonFieldReaders;
 
 std::expected<CommanderTask, QString> CommanderTask::fromJson(const QJsonObject &object)
 {

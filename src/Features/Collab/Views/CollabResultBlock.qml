@@ -1,6 +1,6 @@
 import QtQuick
 import Zorvath.DesignSystem
-import Zorvath.Features.Chat
+import Zorvath.Features.Markdown
 import Zorvath.Localization
 
 // The collaboration's final summary, the commander's Markdown rendered, selectable.

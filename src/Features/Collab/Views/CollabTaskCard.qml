@@ -2,8 +2,8 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import Zorvath.DesignSystem
-import Zorvath.Features.Chat
 import Zorvath.Features.Collab
+import Zorvath.Features.Markdown
 import Zorvath.Localization
 
 // One sub-task: its state, who works on it, the live progress of its agent

@@ -1,8 +1,8 @@
 #include "Features/FileEditor/Preview/MarkdownPreviewPage.h"
 
-#include "Features/Chat/Markdown/MarkdownHTML.h"
-#include "Features/Chat/Markdown/MarkdownPageScheme.h"
-#include "Features/Chat/Markdown/MathRenderAssets.h"
+#include "Features/Markdown/MarkdownHTML.h"
+#include "Features/Markdown/MarkdownPageScheme.h"
+#include "Features/Markdown/MathRenderAssets.h"
 
 namespace MarkdownPreviewPage {
 namespace {

@@ -1,8 +1,8 @@
 #include "Features/FileEditor/ViewModels/FileEditorPanelViewModel.h"
 
-#include "Features/Chat/Markdown/AssistantMessageRenderer.h"
 #include "Features/FileEditor/Models/FileEditorFormat.h"
 #include "Features/FileEditor/Preview/MarkdownPreviewPage.h"
+#include "Features/Markdown/MarkdownLinkRule.h"
 #include "Localization/I18n.h"
 
 #include <QCoro/QCoroFuture>
@@ -283,7 +283,7 @@ void FileEditorPanelViewModel::setCursor(int line, int column)
 
 void FileEditorPanelViewModel::openLink(const QUrl &url)
 {
-    if (AssistantMessageRenderer::linkAction(url) == AssistantMessageRenderer::LinkAction::OpenExternally && m_operations.openUrl)
+    if (MarkdownLinkRule::opensExternally(url) && m_operations.openUrl)
         m_operations.openUrl(url);
 }
 

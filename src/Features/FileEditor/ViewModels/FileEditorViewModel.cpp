@@ -1,7 +1,7 @@
 #include "Features/FileEditor/ViewModels/FileEditorViewModel.h"
 
-#include "Features/Chat/Markdown/MarkdownWebContext.h"
 #include "Features/FileEditor/ViewModels/FileEditorPanelViewModel.h"
+#include "Features/Markdown/MarkdownWebContext.h"
 
 FileEditorViewModel::FileEditorViewModel(MarkdownWebContext *webContext, FileEditorPanelOperations platform,
                                          QObject *parent)

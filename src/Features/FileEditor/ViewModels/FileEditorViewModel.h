@@ -8,7 +8,7 @@
 #include <QtQml/qqmlregistration.h>
 
 class MarkdownWebContext;
-Q_MOC_INCLUDE("Features/Chat/Markdown/MarkdownWebContext.h")
+Q_MOC_INCLUDE("Features/Markdown/MarkdownWebContext.h")
 
 // The file editor as the app owns it: the panel of the file open now (a new
 // panel for every file, so nothing of one file carries over to the next) and

@@ -3,8 +3,8 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Zorvath.DesignSystem
 import Zorvath.Localization
-import Zorvath.Features.Chat
 import Zorvath.Features.FileEditor
+import Zorvath.Features.Markdown
 
 // One file in the inspector: a header with its name and tools, then its
 // preview or its editor, and in the editor a status line with the caret's

@@ -1,8 +1,8 @@
 import QtQuick
 import QtWebEngine
 import Zorvath.DesignSystem
-import Zorvath.Features.Chat
 import Zorvath.Features.FileEditor
+import Zorvath.Features.Markdown
 
 // The working copy rendered as Markdown, math typeset, in the palette of the
 // appearance. The page reloads only when the text or the appearance changes;

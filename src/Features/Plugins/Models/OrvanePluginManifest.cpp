@@ -1,33 +1,50 @@
 #include "Features/Plugins/Models/OrvanePluginManifest.h"
 
-#include "Features/Plugins/Models/ManifestJsonReader.h"
+#include "Platform/AtomicJsonFile.h"
+#include "Platform/JsonFieldReaders.h"
 
 #include <QDir>
 
+#include <utility>
+
 std::optional<OrvanePluginManifest> OrvanePluginManifest::read(const QString &pluginFolder)
 {
-    const std::optional<QJsonObject> object = ManifestJsonReader::readObjectFile(QDir(pluginFolder).filePath(fileName()));
+    const std::optional<QJsonObject> object = AtomicJsonFile::readObject(QDir(pluginFolder).filePath(fileName()));
     if (!object)
         return std::nullopt;
-    ManifestJsonReader reader(*object);
-    OrvanePluginManifest manifest;
-    manifest.id = reader.string("id");
-    manifest.name = reader.string("name");
-    manifest.displayName = reader.string("displayName");
-    manifest.description = reader.string("description");
-    manifest.longDescription = reader.string("longDescription");
-    manifest.version = reader.string("version");
-    manifest.developerName = reader.string("developerName");
-    manifest.category = reader.string("category");
-    manifest.capabilities = reader.stringList("capabilities").value_or(QStringList());
-    manifest.keywords = reader.stringList("keywords").value_or(QStringList());
-    manifest.systemIcon = reader.string("systemIcon");
-    manifest.icon = reader.string("icon");
-    manifest.homepageURL = reader.string("homepageURL");
-    manifest.repositoryURL = reader.string("repositoryURL");
-    manifest.kind = reader.string("kind");
-    manifest.channels = reader.stringList("channels").value_or(QStringList());
-    if (!reader.isUsable())
-        return std::nullopt;
+    using Manifest = OrvanePluginManifest;
+    const std::pair<const char *, std::optional<QString> Manifest::*> texts[] = {
+        {"id", &Manifest::id},
+        {"name", &Manifest::name},
+        {"displayName", &Manifest::displayName},
+        {"description", &Manifest::description},
+        {"longDescription", &Manifest::longDescription},
+        {"version", &Manifest::version},
+        {"developerName", &Manifest::developerName},
+        {"category", &Manifest::category},
+        {"systemIcon", &Manifest::systemIcon},
+        {"icon", &Manifest::icon},
+        {"homepageURL", &Manifest::homepageURL},
+        {"repositoryURL", &Manifest::repositoryURL},
+        {"kind", &Manifest::kind},
+    };
+    const std::pair<const char *, QStringList Manifest::*> lists[] = {
+        {"capabilities", &Manifest::capabilities},
+        {"keywords", &Manifest::keywords},
+        {"channels", &Manifest::channels},
+    };
+    Manifest manifest;
+    for (const auto &[key, member] : texts) {
+        auto text = JsonFieldReaders::optionalString(*object, key);
+        if (!text)
+            return std::nullopt;
+        manifest.*member = std::move(*text);
+    }
+    for (const auto &[key, member] : lists) {
+        auto list = JsonFieldReaders::optionalStringList(*object, key);
+        if (!list)
+            return std::nullopt;
+        manifest.*member = list->value_or(QStringList());
+    }
     return manifest;
 }

@@ -1,26 +1,31 @@
 #include "Features/Plugins/Models/PluginMarketplaceEntry.h"
 
-#include "Features/Plugins/Models/ManifestJsonReader.h"
+#include "Platform/JsonFieldReaders.h"
 
 std::optional<PluginMarketplaceEntry> PluginMarketplaceEntry::fromJson(const QJsonObject &object)
 {
-    ManifestJsonReader reader(object);
-    PluginMarketplaceEntry entry;
-    entry.id = reader.string("id");
-    entry.name = reader.string("name");
-    entry.path = reader.string("path");
-    if (const std::optional<QJsonObject> source = reader.object("source")) {
-        ManifestJsonReader sourceReader(*source);
-        entry.hasSource = true;
-        entry.sourcePath = sourceReader.string("path");
-        if (!sourceReader.isUsable())
-            reader.markUnusable();
-    }
-    entry.tags = reader.stringList("tags");
-    entry.recommended = reader.boolean("recommended");
-    entry.order = reader.integer("order");
-    if (!reader.isUsable())
+    using namespace JsonFieldReaders;
+    const auto id = optionalString(object, "id");
+    const auto name = optionalString(object, "name");
+    const auto path = optionalString(object, "path");
+    const auto source = optionalObject(object, "source");
+    std::expected<std::optional<QString>, QString> sourcePath;
+    if (source && *source)
+        sourcePath = optionalString(**source, "path");
+    const auto tags = optionalStringList(object, "tags");
+    const auto recommended = optionalBool(object, "recommended");
+    const auto order = optionalInteger(object, "order");
+    if (firstError(id, name, path, source, sourcePath, tags, recommended, order))
         return std::nullopt;
+    PluginMarketplaceEntry entry;
+    entry.id = *id;
+    entry.name = *name;
+    entry.path = *path;
+    entry.hasSource = source->has_value();
+    entry.sourcePath = *sourcePath;
+    entry.tags = *tags;
+    entry.recommended = *recommended;
+    entry.order = *order;
     return entry;
 }
 

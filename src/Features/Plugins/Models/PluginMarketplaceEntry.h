@@ -7,8 +7,6 @@
 
 #include <optional>
 
-class ManifestJsonReader;
-
 // One entry of a catalog's marketplace manifest; every key is optional.
 struct PluginMarketplaceEntry
 {

@@ -1,14 +1,13 @@
 #include "Features/Plugins/Models/PluginMarketplaceManifest.h"
 
-#include "Features/Plugins/Models/ManifestJsonReader.h"
+#include "Platform/AtomicJsonFile.h"
 
 #include <QDir>
 #include <QJsonArray>
 
 std::optional<PluginMarketplaceManifest> PluginMarketplaceManifest::read(const QString &catalogRoot)
 {
-    const std::optional<QJsonObject> object =
-        ManifestJsonReader::readObjectFile(QDir(catalogRoot).filePath(relativeFilePath()));
+    const std::optional<QJsonObject> object = AtomicJsonFile::readObject(QDir(catalogRoot).filePath(relativeFilePath()));
     if (!object)
         return std::nullopt;
     const QJsonValue entries = object->value(QLatin1String("plugins"));

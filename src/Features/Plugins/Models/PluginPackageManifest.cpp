@@ -1,31 +1,36 @@
 #include "Features/Plugins/Models/PluginPackageManifest.h"
 
-#include "Features/Plugins/Models/ManifestJsonReader.h"
+#include "Platform/AtomicJsonFile.h"
+#include "Platform/JsonFieldReaders.h"
 
 #include <QDir>
 
 std::optional<PluginPackageManifest> PluginPackageManifest::read(const QString &pluginFolder)
 {
     const std::optional<QJsonObject> object =
-        ManifestJsonReader::readObjectFile(QDir(pluginFolder).filePath(QStringLiteral("package.json")));
+        AtomicJsonFile::readObject(QDir(pluginFolder).filePath(QStringLiteral("package.json")));
     if (!object)
         return std::nullopt;
-    ManifestJsonReader reader(*object);
+    using namespace JsonFieldReaders;
+    const auto name = optionalString(*object, "name");
+    const auto version = optionalString(*object, "version");
+    const auto description = optionalString(*object, "description");
+    const auto keywords = optionalStringList(*object, "keywords");
+    const auto block = optionalObject(*object, "orvane");
+    if (firstError(name, version, description, keywords, block))
+        return std::nullopt;
     PluginPackageManifest manifest;
-    manifest.name = reader.string("name");
-    manifest.version = reader.string("version");
-    manifest.description = reader.string("description");
-    manifest.keywords = reader.stringList("keywords");
-    if (const std::optional<QJsonObject> block = reader.object("orvane")) {
-        ManifestJsonReader blockReader(*block);
-        const std::optional<QStringList> extensions = blockReader.stringList("extensions");
-        if (!extensions || !blockReader.isUsable())
+    manifest.name = *name;
+    manifest.version = *version;
+    manifest.description = *description;
+    manifest.keywords = *keywords;
+    if (const std::optional<QJsonObject> &orvane = *block) {
+        const auto extensions = optionalStringList(*orvane, "extensions");
+        if (!extensions || !*extensions)
             return std::nullopt;
         manifest.hasOrvaneBlock = true;
-        manifest.extensionCount = extensions->size();
-        manifest.hasChannel = blockReader.has("channel");
+        manifest.extensionCount = (*extensions)->size();
+        manifest.hasChannel = !isAbsent(orvane->value(QLatin1String("channel")));
     }
-    if (!reader.isUsable())
-        return std::nullopt;
     return manifest;
 }

@@ -1,8 +1,8 @@
 #include "Features/Plugins/Models/RecommendedPluginBootstrapMarker.h"
 
-#include "Features/Plugins/Models/ManifestJsonReader.h"
 #include "Platform/AtomicJsonFile.h"
 #include "Platform/HomeDirectory.h"
+#include "Platform/JsonFieldReaders.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -38,25 +38,24 @@ QDateTime RecommendedPluginBootstrapMarker::dateFromReferenceSeconds(double seco
 
 std::optional<RecommendedPluginBootstrapMarker> RecommendedPluginBootstrapMarker::read(const QString &path)
 {
-    const std::optional<QJsonObject> object = ManifestJsonReader::readObjectFile(path);
+    const std::optional<QJsonObject> object = AtomicJsonFile::readObject(path);
     if (!object)
         return std::nullopt;
-    ManifestJsonReader reader(*object);
-    const std::optional<qint64> version = reader.integer("version");
-    const std::optional<QStringList> attempted = reader.stringList("attemptedPluginNames");
-    const std::optional<QStringList> installed = reader.stringList("installedPluginNames");
-    const std::optional<QStringList> failed = reader.stringList("failedPluginNames");
-    const QJsonValue completedAt = object->value(QLatin1String("completedAt"));
-    const bool completedAtReadable = completedAt.isUndefined() || completedAt.isNull() || completedAt.isDouble();
-    if (!reader.isUsable() || !version || !attempted || !installed || !failed || !completedAtReadable)
+    using namespace JsonFieldReaders;
+    const auto version = requiredInteger(*object, "version");
+    const auto attempted = optionalStringList(*object, "attemptedPluginNames");
+    const auto installed = optionalStringList(*object, "installedPluginNames");
+    const auto failed = optionalStringList(*object, "failedPluginNames");
+    const auto completedAt = optionalNumber(*object, "completedAt");
+    if (firstError(version, attempted, installed, failed, completedAt) || !*attempted || !*installed || !*failed)
         return std::nullopt;
     RecommendedPluginBootstrapMarker marker;
     marker.version = int(*version);
-    marker.attemptedPluginNames = *attempted;
-    marker.installedPluginNames = *installed;
-    marker.failedPluginNames = *failed;
-    if (completedAt.isDouble())
-        marker.completedAt = dateFromReferenceSeconds(completedAt.toDouble());
+    marker.attemptedPluginNames = **attempted;
+    marker.installedPluginNames = **installed;
+    marker.failedPluginNames = **failed;
+    if (*completedAt)
+        marker.completedAt = dateFromReferenceSeconds(**completedAt);
     return marker;
 }
 

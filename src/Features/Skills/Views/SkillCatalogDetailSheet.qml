@@ -3,7 +3,7 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import Zorvath.DesignSystem
-import Zorvath.Features.Chat
+import Zorvath.Features.Markdown
 import Zorvath.Features.Skills
 import Zorvath.Localization
 

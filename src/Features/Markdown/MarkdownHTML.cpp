@@ -1,8 +1,8 @@
-#include "Features/Chat/Markdown/MarkdownHTML.h"
+#include "Features/Markdown/MarkdownHTML.h"
 
-#include "Features/Chat/Markdown/MarkdownRenderPolicy.h"
-#include "Features/Chat/Markdown/MarkdownPageScheme.h"
-#include "Features/Chat/Markdown/MathRenderAssets.h"
+#include "Features/Markdown/MarkdownPageScheme.h"
+#include "Features/Markdown/MarkdownSyntax.h"
+#include "Features/Markdown/MathRenderAssets.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -425,7 +425,7 @@ QString convertMarkdown(const QString &text)
 bool containsMath(const QString &text)
 {
     // Single-dollar math counts too: the chat sends such answers here, and they must not show raw.
-    return MarkdownRenderPolicy::containsMathSyntax(text);
+    return MarkdownSyntax::containsMathSyntax(text);
 }
 
 QString buildHTML(const QString &text, bool dark, const QString &scriptNonce)

@@ -1,10 +1,10 @@
-#include "Features/Chat/Markdown/MarkdownWebContext.h"
+#include "Features/Markdown/MarkdownWebContext.h"
 
-#include "Features/Chat/Markdown/ChatRenderPerfLog.h"
-#include "Features/Chat/Markdown/MarkdownHTML.h"
-#include "Features/Chat/Markdown/MarkdownPageScheme.h"
-#include "Features/Chat/Markdown/MarkdownPageSchemeHandler.h"
-#include "Features/Chat/Markdown/WebViewMarkdownSelectionRegistry.h"
+#include "Features/Markdown/ChatRenderPerfLog.h"
+#include "Features/Markdown/MarkdownHTML.h"
+#include "Features/Markdown/MarkdownPageScheme.h"
+#include "Features/Markdown/MarkdownPageSchemeHandler.h"
+#include "Features/Markdown/WebViewMarkdownSelectionRegistry.h"
 
 #include <QLoggingCategory>
 #include <QQuickWebEngineProfile>

@@ -1,6 +1,6 @@
-#include "Features/Chat/Markdown/MarkdownPageSchemeHandler.h"
+#include "Features/Markdown/MarkdownPageSchemeHandler.h"
 
-#include "Features/Chat/Markdown/MarkdownPageScheme.h"
+#include "Features/Markdown/MarkdownPageScheme.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "Features/Chat/Markdown/WebViewMarkdownSelectionRegistry.h"
+#include "Features/Markdown/WebViewMarkdownSelectionRegistry.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

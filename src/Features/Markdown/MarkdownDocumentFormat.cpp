@@ -1,6 +1,6 @@
-#include "Features/Chat/Markdown/MarkdownDocumentFormat.h"
+#include "Features/Markdown/MarkdownDocumentFormat.h"
 
-#include "Features/Chat/Markdown/MarkdownRichText.h"
+#include "Features/Markdown/MarkdownRichText.h"
 #include "Platform/ExternalLink.h"
 
 #include <QRegularExpression>

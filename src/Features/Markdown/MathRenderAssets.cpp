@@ -1,6 +1,6 @@
-#include "Features/Chat/Markdown/MathRenderAssets.h"
+#include "Features/Markdown/MathRenderAssets.h"
 
-#include "Features/Chat/Markdown/MarkdownHTML.h"
+#include "Features/Markdown/MarkdownHTML.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
-#include "Features/Chat/Markdown/MarkdownHTML.h"
-#include "Features/Chat/Markdown/MarkdownPageBuilder.h"
-#include "Features/Chat/Markdown/MathRenderAssets.h"
+#include "Features/Markdown/MarkdownHTML.h"
+#include "Features/Markdown/MarkdownPageBuilder.h"
+#include "Features/Markdown/MathRenderAssets.h"
 
 #include <QSemaphore>
 #include <QTest>
@@ -32,9 +32,13 @@ private slots:
         delete gone;
         release.release();
 
+        // Requests are built in turn: one made now is answered after any
+        // answer still to come for those above.
         QTRY_COMPARE(answers.size(), 2);
-        QTest::qWait(50);
-        QCOMPARE(answers.size(), 2);
+        QObject last;
+        builder.request(&last, {1, QStringLiteral("end"), false, false, false, {}});
+        QTRY_COMPARE(answers.size(), 3);
+        QCOMPARE(answers[2].first, &last);
         QCOMPARE(answers[0].first, &first);
         QCOMPARE(answers[0].second.generation, 3);
         QCOMPARE(answers[0].second.body, QStringLiteral("<h1>Step 3</h1>"));

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Features/Chat/Markdown/MarkdownPageBuilder.h"
-#include "Features/Chat/Markdown/WebViewMarkdownSelectionRegistry.h"
+#include "Features/Markdown/MarkdownPageBuilder.h"
+#include "Features/Markdown/WebViewMarkdownSelectionRegistry.h"
 
 #include <QCache>
 #include <QList>

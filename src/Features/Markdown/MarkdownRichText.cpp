@@ -1,4 +1,4 @@
-#include "Features/Chat/Markdown/MarkdownRichText.h"
+#include "Features/Markdown/MarkdownRichText.h"
 
 #include <cmark-gfm-core-extensions.h>
 #include <cmark-gfm.h>

@@ -1,4 +1,4 @@
-#include "Features/Chat/Markdown/MarkdownPageScheme.h"
+#include "Features/Markdown/MarkdownPageScheme.h"
 
 #include <QWebEngineUrlScheme>
 

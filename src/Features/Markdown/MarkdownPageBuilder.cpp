@@ -1,6 +1,6 @@
-#include "Features/Chat/Markdown/MarkdownPageBuilder.h"
+#include "Features/Markdown/MarkdownPageBuilder.h"
 
-#include "Features/Chat/Markdown/MarkdownHTML.h"
+#include "Features/Markdown/MarkdownHTML.h"
 
 #include <QMutexLocker>
 

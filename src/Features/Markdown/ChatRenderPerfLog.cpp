@@ -1,4 +1,4 @@
-#include "Features/Chat/Markdown/ChatRenderPerfLog.h"
+#include "Features/Markdown/ChatRenderPerfLog.h"
 
 const PhaseLog &chatRenderPerfLog()
 {
