@@ -3,6 +3,7 @@
 #include "App/AppDelegate.h"
 #include "App/AppServices.h"
 #include "App/OrvaneInstallerApp.h"
+#include "App/StartupFrameLog.h"
 #include "Features/Channels/ViewModels/ChannelsPageViewModel.h"
 #include "Features/Channels/ViewModels/WeixinQrImageProvider.h"
 #include "Features/Dashboard/DashboardPages.h"
@@ -23,6 +24,7 @@
 #include <QFontDatabase>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QQuickWindow>
 #include <QSettings>
 #include <QThreadPool>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
@@ -88,6 +90,7 @@ int AppLauncher::exec(const BeforeWindow &beforeWindow)
         beforeWindow(app, engine);
     engine.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(&app)}});
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvath/App/Main.qml")));
+    StartupFrameLog::watch(qobject_cast<QQuickWindow *>(engine.rootObjects().value(0)));
     // The first load gave the engine its file selector, which would look in
     // the resources for a "+name" variant of every file loaded later (the
     // routes, pages and dialogs); the app ships none, and each look walks
