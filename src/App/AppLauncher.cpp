@@ -19,6 +19,7 @@
 #include "Platform/LogindSleepInhibitor.h"
 #include "Platform/PrivateFiles.h"
 #include "Platform/UnixSignalQuitter.h"
+#include "Platform/WebProfiles.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -27,7 +28,6 @@
 #include <QQuickWindow>
 #include <QSettings>
 #include <QThreadPool>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 namespace {
 // The system's font list takes about a tenth of the start on the main thread
@@ -47,7 +47,9 @@ void AppLauncher::prepareProcess()
         qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     MarkdownPageScheme::registerScheme();
     HtmlPreviewScheme::registerScheme();
-    QtWebEngineQuick::initialize();
+    // The web engine itself loads with the first web view.
+    WebProfiles::prepareProcess();
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGLRhi);
 }
 
 void AppLauncher::describe(QApplication &application)

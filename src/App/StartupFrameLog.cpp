@@ -1,6 +1,7 @@
 #include "App/StartupFrameLog.h"
 
 #include "App/MainContentRouter.h"
+#include "Core/Auth/AuthManager.h"
 #include "Platform/PhaseLog.h"
 
 #include <QFile>
@@ -68,8 +69,12 @@ QString shownScreen(const QQuickWindow *window)
     const auto *router = window->findChild<MainContentRouter *>();
     if (!router)
         return {};
-    if (!router->isSignedIn())
-        return QStringLiteral("sign_in");
+    if (!router->isSignedIn()) {
+        // While the sign-in is still being read the gate shows that it checks.
+        const AuthManager *auth = router->authManager();
+        const bool knownSignedOut = auth && auth->state().kind() == AuthState::Kind::NotLoggedIn;
+        return knownSignedOut ? QStringLiteral("sign_in") : QString();
+    }
     if (router->viewMode() != MainContentRouter::Dashboard)
         return {};
     const auto *sidebar = window->findChild<QQuickItem *>(QStringLiteral("sidebar"));
@@ -94,13 +99,17 @@ StartupFrameLog::StartupFrameLog(QQuickWindow *window)
 void StartupFrameLog::frameSwapped()
 {
     const QString screen = shownScreen(m_window);
-    if (screen.isEmpty()) {
-        // The chats may land after a frame; draw again until they show.
-        m_window->update();
+    if (!screen.isEmpty() && screen != m_lastScreen) {
+        QList<LogField> fields{{QStringLiteral("screen"), screen}};
+        fields.append(memoryFields());
+        qCDebug(startupTrace()).noquote() << PhaseLog::formatLine(QStringLiteral("first_frame"), fields, processAgeMs());
+        m_lastScreen = screen;
+    }
+    if (screen == u"dashboard") {
+        deleteLater();
         return;
     }
-    QList<LogField> fields{{QStringLiteral("screen"), screen}};
-    fields.append(memoryFields());
-    qCDebug(startupTrace()).noquote() << PhaseLog::formatLine(QStringLiteral("first_frame"), fields, processAgeMs());
-    deleteLater();
+    // The sign-in may be read, and the chats may land, after a frame: draw
+    // again until the dashboard shows.
+    m_window->update();
 }

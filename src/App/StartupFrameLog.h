@@ -1,13 +1,15 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 class QQuickWindow;
 
 // With the "com.orvane.installer.Startup.trace" debug lines turned on, writes
-// one line when the window first shows the sign-in gate or the dashboard
+// a line each time the window first shows the sign-in gate or the dashboard
 // with its chat list: the time since the process started and its resident
-// memory then. The start-up benches time the real program by it.
+// memory then. It stops at the dashboard. The start-up benches time the real
+// program by it.
 class StartupFrameLog : public QObject
 {
     Q_OBJECT
@@ -21,4 +23,5 @@ private:
     void frameSwapped();
 
     QQuickWindow *m_window;
+    QString m_lastScreen;
 };

@@ -9,6 +9,7 @@
 #include "Features/Chat/Markdown/StreamingTextPieces.h"
 #include "Features/Chat/ViewModels/ChatViewModel.h"
 #include "Features/Chat/Markdown/WebViewMarkdownSelectionRegistry.h"
+#include "Platform/WebProfiles.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -26,7 +27,6 @@
 #include <QTextList>
 #include <QTextTable>
 #include <QTimer>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 #include <QCoro/QCoroTask>
 
@@ -589,7 +589,7 @@ void tst_AssistantMessageRendering::piecesWaitForALoadingDelegate()
 
 int main(int argc, char *argv[])
 {
-    QtWebEngineQuick::initialize();
+    WebProfiles::prepareProcess();
     QGuiApplication application(argc, argv);
     tst_AssistantMessageRendering test;
     return QTest::qExec(&test, argc, argv);
