@@ -139,6 +139,8 @@ inline FirstFrame firstFrame(const QString &program, const QStringList &argument
     frame.ms = double(clock.nsecsElapsed()) / 1e6;
     if (line.isEmpty()) {
         std::fprintf(stderr, "%s", output.constData());
+        child.kill();
+        child.waitForFinished();
         BenchAppSetup::require(false, "a program showed no first frame");
     }
     frame.libraries = mappedLibraries(child.processId());
