@@ -1,8 +1,7 @@
 #pragma once
 
 // What the benches that start the app share: a setup check, the process's
-// resident memory, the minimal Qt Quick window they compare against, and a
-// private home with the stand-in core installed.
+// resident memory, and a private home with the stand-in core installed.
 
 #include "Core/Auth/AuthSecretStore.h"
 #include "Core/Auth/FileSecretStore.h"
@@ -13,15 +12,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QJsonObject>
-#include <QQmlApplicationEngine>
-#include <QQuickWindow>
 #include <QTcpServer>
 
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 
 namespace BenchAppSetup {
 
@@ -43,23 +38,6 @@ inline double residentKilobytes()
             return line.mid(6).trimmed().split(' ').value(0).toDouble();
     }
     return 0;
-}
-
-// A plain window with one text, built with the same Qt; `onFirstFrame` runs
-// once it is drawn, then the program ends.
-inline int minimalWindow(int argc, char **argv, const std::function<void()> &onFirstFrame)
-{
-    QGuiApplication application(argc, argv);
-    QQmlApplicationEngine engine;
-    engine.loadData("import QtQuick\nWindow { visible: true; width: 1200; height: 800\n"
-                    "Rectangle { anchors.fill: parent; color: \"white\"; Text { anchors.centerIn: parent; text: \"Hello\" } } }");
-    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
-    require(window, "the minimal window did not load");
-    QObject::connect(window, &QQuickWindow::frameSwapped, &application, [onFirstFrame] {
-        onFirstFrame();
-        QCoreApplication::exit(0);
-    });
-    return QGuiApplication::exec();
 }
 
 inline int freeLoopbackPort()

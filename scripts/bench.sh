@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs every bench program already built in build/bin (it builds nothing) and
-# prints one line per figure: name, value, baseline, ratio, target. Programs
-# that print no figure lines have their output shown as it is, line by line.
+# prints one line per figure: name, median value, median baseline, median
+# ratio, target, and the spread of the rounds (lowest-highest ratio, or value
+# where there is no baseline). Programs that print no figure lines have their
+# output shown as it is, line by line.
 set -uo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -21,7 +23,8 @@ fi
 
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 status=0
-printf '%-70s %14s %14s %8s  %s\n' "name" "value" "baseline" "ratio" "target"
+row='%-70s %14s %14s %8s  %-18s %s\n'
+printf "$row" "name" "value" "baseline" "ratio" "spread" "target"
 for program in "${programs[@]}"; do
     [ -x "$program" ] || continue
     name="$(basename "$program")"
@@ -34,8 +37,8 @@ for program in "${programs[@]}"; do
     fi
     rm -f "$errors"
     if grep -q $'^figure\t' <<<"$output"; then
-        grep $'^figure\t' <<<"$output" | while IFS=$'\t' read -r _ figure value baseline ratio target; do
-            printf '%-70s %14s %14s %8s  %s\n' "$name: $figure" "$value" "$baseline" "$ratio" "$target"
+        grep $'^figure\t' <<<"$output" | while IFS=$'\t' read -r _ figure value baseline ratio target spread; do
+            printf "$row" "$name: $figure" "$value" "$baseline" "$ratio" "${spread:--}" "$target"
         done
     else
         sed "s/^/$name: /" <<<"$output"

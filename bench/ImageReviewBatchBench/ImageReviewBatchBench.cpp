@@ -48,13 +48,14 @@ int main(int argc, char *argv[])
     const QString images = makeImages(dir);
     int round = 0;
 
-    const double copyMs = BenchFigure::medianMs([&] { copyAll(images, dir.filePath(QStringLiteral("copy-%1").arg(++round))); });
     const ImageReviewBatchStore store({dir.filePath(QStringLiteral("batches"))});
-    const double batchMs = BenchFigure::medianMs([&] {
-        const auto batch = store.createBatch({QUrl::fromLocalFile(images)}, QDateTime::currentDateTimeUtc());
-        if (!batch || !*batch)
-            qFatal("batch creation failed");
-    });
-    BenchFigure::print("image review batch of 200 images vs plain copy", batchMs, copyMs, "< 3x");
+    const BenchFigure::Series batches = BenchFigure::interleavedMs(
+        [&] {
+            const auto batch = store.createBatch({QUrl::fromLocalFile(images)}, QDateTime::currentDateTimeUtc());
+            if (!batch || !*batch)
+                qFatal("batch creation failed");
+        },
+        [&] { copyAll(images, dir.filePath(QStringLiteral("copy-%1").arg(++round))); });
+    BenchFigure::print("image review batch of 200 images vs plain copy", batches, "< 3x");
     return 0;
 }

@@ -40,13 +40,13 @@ int main()
     const QByteArray utf8 = answer.toUtf8();
     std::printf("answer: %lld bytes\n", static_cast<long long>(utf8.size()));
 
-    const double baseline = BenchFigure::medianMs(
-        [&] { std::free(cmark_markdown_to_html(utf8.constData(), size_t(utf8.size()), CMARK_OPT_DEFAULT)); }, 20);
-    BenchFigure::print("convertMarkdown (20 KB answer)", BenchFigure::medianMs([&] { MarkdownHTML::convertMarkdown(answer); }, 20),
-                       baseline, "-");
+    const auto baseline = [&] { std::free(cmark_markdown_to_html(utf8.constData(), size_t(utf8.size()), CMARK_OPT_DEFAULT)); };
+    BenchFigure::print("convertMarkdown (20 KB answer)",
+                       BenchFigure::interleavedMs([&] { MarkdownHTML::convertMarkdown(answer); }, baseline, 20), "-");
     BenchFigure::print("buildHTML (20 KB answer, with KaTeX)",
-                       BenchFigure::medianMs([&] { MarkdownHTML::buildHTML(answer, false, QStringLiteral("n")); }, 20), baseline, "-");
+                       BenchFigure::interleavedMs([&] { MarkdownHTML::buildHTML(answer, false, QStringLiteral("n")); }, baseline, 20),
+                       "-");
     BenchFigure::print("cmark-gfm rich text with extensions (20 KB answer)",
-                       BenchFigure::medianMs([&] { MarkdownRichText::toHtml(answer); }, 20), baseline, "-");
+                       BenchFigure::interleavedMs([&] { MarkdownRichText::toHtml(answer); }, baseline, 20), "-");
     return 0;
 }

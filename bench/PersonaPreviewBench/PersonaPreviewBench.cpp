@@ -34,9 +34,10 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QString memory = memoryFile();
     const QByteArray utf8 = memory.toUtf8();
-    const double baseline = BenchFigure::medianMs(
-        [&] { std::free(cmark_markdown_to_html(utf8.constData(), size_t(utf8.size()), CMARK_OPT_DEFAULT)); }, 5);
     BenchFigure::print("persona preview classify and style (100 KB MEMORY.md)",
-                       BenchFigure::medianMs([&] { MarkdownPreviewClassifier::parseLines(memory); }, 5), baseline, "-");
+                       BenchFigure::interleavedMs(
+                           [&] { MarkdownPreviewClassifier::parseLines(memory); },
+                           [&] { std::free(cmark_markdown_to_html(utf8.constData(), size_t(utf8.size()), CMARK_OPT_DEFAULT)); }, 5),
+                       "-");
     return 0;
 }

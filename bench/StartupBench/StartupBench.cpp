@@ -1,116 +1,45 @@
-// The app started as a person starts it, in child processes of this program,
-// each over a private home folder, against a minimal Qt Quick window built
-// with the same Qt. The starts run interleaved, one of each kind per round,
-// and each ratio is the median of the rounds' own ratios, so a machine that
-// gets busier slows both sides of a pair alike:
-// - spawn to the first dashboard frame (signed in, core installed, gateway
-//   not running), and spawn to the first sign-in frame (signed out);
-//   a dashboard frame counts once its sidebar shows the chats, a row or the
-//   line that there are none: the chats are read beside the window's loading
-//   and may land after its first frame, which the user would see as loading;
-// - spawn to the first dashboard frame with 10,000 chats, against no chats,
-//   and the resident memory each chat adds.
+// The app's own executable started as a person starts it, each start over a
+// private home folder, against the bare Qt Quick program (BareQuickWindow,
+// which links Qt Quick only). Both are timed from exec to their first drawn
+// frame by this program's clock. The starts run interleaved, one of each kind
+// per round, and each ratio is the median of the rounds' own ratios, so a
+// machine that gets busier slows both sides of a pair alike:
+// - the first dashboard frame (signed in, core installed, gateway not
+//   running) and the first sign-in frame (signed out); a dashboard frame
+//   counts once its sidebar shows the chats, a row or the line that there
+//   are none, as the app's start-up trace reports it;
+// - the peak resident memory of the whole process at that frame, and the
+//   shared libraries it has mapped then;
+// - the first dashboard frame with 10,000 chats, against no chats, and the
+//   resident memory each chat adds.
 // Run offscreen: QT_QPA_PLATFORM=offscreen build/bin/StartupBench
+// (BareQuickWindow and zorvath must be built beside it).
 
 #include "BenchAppSetup.h"
+#include "BenchFigure.h"
+#include "BenchProcess.h"
 
-#include "App/AppLauncher.h"
-#include "App/MainContentRouter.h"
-#include "App/OrvaneInstallerApp.h"
-#include "Core/Auth/AuthManager.h"
-#include "Core/Auth/AuthSecretStore.h"
-#include "Core/Auth/FileSecretStore.h"
 #include "Features/Sessions/Models/ChatSession.h"
 #include "Features/Sessions/Models/ChatSessionMetadata.h"
 #include "Features/Sessions/Services/ChatSessionDisk.h"
 #include "Platform/HomeDirectory.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QJsonDocument>
-#include <QProcess>
-#include <QQmlApplicationEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <vector>
 
 namespace {
 
 using namespace BenchAppSetup;
+using BenchProcess::FirstFrame;
 
 constexpr int kRounds = 7;
 constexpr int kChats = 10'000;
-
-void reportFrame()
-{
-    std::printf("frame %.0f\n", residentKilobytes());
-    std::fflush(stdout);
-}
-
-// ---- children ----
-
-// A chat row or the no-chats line on screen below `item`.
-bool showsChatList(const QQuickItem *item)
-{
-    if (!item->isVisible())
-        return false;
-    const QString name = item->objectName();
-    if (name.startsWith(QLatin1String("sessionRow_")) || name == QLatin1String("emptyListText"))
-        return true;
-    const QList<QQuickItem *> children = item->childItems();
-    return std::any_of(children.cbegin(), children.cend(), showsChatList);
-}
-
-// The first frame that shows the route asked for: the sign-in gate or the
-// dashboard with its chats in the sidebar.
-bool showsAwaitedScreen(QQuickWindow *window, bool signedIn)
-{
-    const auto *router = window->findChild<MainContentRouter *>();
-    if (!router)
-        return false;
-    if (!signedIn)
-        return !router->isSignedIn();
-    if (router->viewMode() != MainContentRouter::Dashboard)
-        return false;
-    const auto *sidebar = window->findChild<QQuickItem *>(QStringLiteral("sidebar"));
-    return sidebar && showsChatList(sidebar);
-}
-
-// The app's own start-up, the sign-in kept in the home's file store.
-int appWindow(int argc, char **argv, bool signedIn)
-{
-    AppLauncher::prepareProcess();
-    QApplication application(argc, argv);
-    AppLauncher::describe(application);
-    QTimer::singleShot(120'000, &application, [] { QCoreApplication::exit(3); });
-    return AppLauncher::exec([signedIn](OrvaneInstallerApp &app, QQmlApplicationEngine &engine) {
-        app.authManager()->setSecretStore(
-            std::make_shared<FileSecretStore>(QString::fromLatin1(AuthSecretStore::service), FileSecretStore::defaultPath()));
-        QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &engine, [signedIn](QObject *root) {
-            auto *window = qobject_cast<QQuickWindow *>(root);
-            require(window, "the main window did not load");
-            QObject::connect(window, &QQuickWindow::frameSwapped, window, [window, signedIn] {
-                if (showsAwaitedScreen(window, signedIn)) {
-                    reportFrame();
-                    QCoreApplication::exit(0);
-                    return;
-                }
-                window->update();
-            });
-        });
-    });
-}
-
-// ---- parent ----
 
 void prepareHome(const QString &home, bool signedIn)
 {
@@ -149,85 +78,30 @@ void writeChats(int count)
             "index file");
 }
 
-struct Start
+FirstFrame appFrame(const QString &home, const QByteArray &screen)
 {
-    double ms = 0;
-    double residentKilobytes = 0;
+    return BenchProcess::firstFrame(BenchProcess::programPath("zorvath"), {}, home, screen);
+}
+
+// Libraries of the modules the app loads only when a view first needs them.
+qsizetype lazyModuleLibraries(const QStringList &libraries)
+{
+    return std::count_if(libraries.cbegin(), libraries.cend(), [](const QString &path) {
+        return path.contains(QLatin1String("WebEngine")) || path.contains(QLatin1String("Multimedia"))
+            || path.contains(QLatin1String("Pdf")) || path.contains(QLatin1String("libav"));
+    });
+}
+
+struct Rounds
+{
+    BenchFigure::Series dashboard, signIn, crowded, peakMemory, libraries;
+    std::vector<double> dashboardKilobytes, crowdedKilobytes;
+    qsizetype lazyLibraries = 0;
 };
 
-QProcessEnvironment environmentFor(const QString &home)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), home);
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
-    environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
-    environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--no-sandbox --disable-gpu"));
-    return environment;
-}
+} // namespace
 
-Start runChild(const QString &home, const QString &kind)
-{
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.setProcessEnvironment(environmentFor(home));
-    QElapsedTimer clock;
-    clock.start();
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), kind});
-    Start start;
-    QByteArray output;
-    while (start.ms == 0 && (child.waitForReadyRead(120'000) || child.state() == QProcess::Running)) {
-        output += child.readAllStandardOutput();
-        if (output.contains("frame "))
-            start.ms = double(clock.nsecsElapsed()) / 1e6;
-        if (child.state() != QProcess::Running)
-            break;
-    }
-    child.waitForFinished(120'000);
-    output += child.readAllStandardOutput();
-    require(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, "a child start failed");
-    for (const QByteArray &line : output.split('\n')) {
-        if (line.startsWith("frame "))
-            start.residentKilobytes = line.mid(6).toDouble();
-    }
-    require(start.residentKilobytes > 0, "a child showed no frame");
-    return start;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-struct Series
-{
-    std::vector<double> ms;
-    std::vector<double> kilobytes;
-    void add(const Start &start)
-    {
-        ms.push_back(start.ms);
-        kilobytes.push_back(start.residentKilobytes);
-    }
-};
-
-std::vector<double> ratios(const std::vector<double> &values, const std::vector<double> &baselines)
-{
-    std::vector<double> result;
-    for (size_t i = 0; i < values.size(); ++i)
-        result.push_back(values[i] / baselines[i]);
-    return result;
-}
-
-void printPaired(const char *name, const Series &value, const Series &baseline, const char *target)
-{
-    std::printf("figure\t%s\t%.1f ms\t%.1f ms\t%.2fx\t%s\n", name, median(value.ms), median(baseline.ms),
-                median(ratios(value.ms, baseline.ms)), target);
-    std::fflush(stdout);
-}
-
-int parent(int argc, char **argv)
+int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
     QTemporaryDir signedInHome, signedOutHome, crowdedHome;
@@ -238,39 +112,38 @@ int parent(int argc, char **argv)
     prepareHome(signedInHome.path(), true);
     HomeDirectory::clearOverride();
 
-    const QString minimal = QStringLiteral("minimal");
-    const QString signedIn = QStringLiteral("signed-in");
-    const QString signedOut = QStringLiteral("signed-out");
     // One untimed start of each first: the first launch of a home zooms the
     // window and writes settings, and every timed start finds the files cached.
-    runChild(signedInHome.path(), minimal);
-    runChild(signedInHome.path(), signedIn);
-    runChild(signedOutHome.path(), signedOut);
-    runChild(crowdedHome.path(), signedIn);
+    BenchProcess::bareFrame(signedInHome.path());
+    appFrame(signedInHome.path(), "dashboard");
+    appFrame(signedOutHome.path(), "sign_in");
+    appFrame(crowdedHome.path(), "dashboard");
 
-    Series bare, dashboard, signIn, crowded;
+    Rounds rounds;
     for (int round = 0; round < kRounds; ++round) {
-        bare.add(runChild(signedInHome.path(), minimal));
-        dashboard.add(runChild(signedInHome.path(), signedIn));
-        signIn.add(runChild(signedOutHome.path(), signedOut));
-        crowded.add(runChild(crowdedHome.path(), signedIn));
+        const FirstFrame bare = BenchProcess::bareFrame(signedInHome.path());
+        const FirstFrame dashboard = appFrame(signedInHome.path(), "dashboard");
+        const FirstFrame signIn = appFrame(signedOutHome.path(), "sign_in");
+        const FirstFrame crowded = appFrame(crowdedHome.path(), "dashboard");
+        rounds.dashboard.add(dashboard.ms, bare.ms);
+        rounds.signIn.add(signIn.ms, bare.ms);
+        rounds.crowded.add(crowded.ms, dashboard.ms);
+        rounds.peakMemory.add(dashboard.peakKilobytes / 1024, bare.peakKilobytes / 1024);
+        rounds.libraries.add(double(dashboard.libraries.size()), double(bare.libraries.size()));
+        rounds.dashboardKilobytes.push_back(dashboard.residentKilobytes);
+        rounds.crowdedKilobytes.push_back(crowded.residentKilobytes);
+        rounds.lazyLibraries = std::max(rounds.lazyLibraries, lazyModuleLibraries(dashboard.libraries));
     }
-    printPaired("start to first dashboard frame (vs minimal Qt Quick window)", dashboard, bare, "<= 2x");
-    printPaired("start to first sign-in frame (vs minimal Qt Quick window)", signIn, bare, "<= 1.5x");
-    printPaired("first dashboard frame with 10,000 chats (vs no chats)", crowded, dashboard, "<= 1.2x");
-    const double growth = (median(crowded.kilobytes) - median(dashboard.kilobytes)) / kChats;
-    std::printf("figure\tresident memory per chat in the sidebar (10,000 chats vs none)\t%.2f KB\t-\t-\t<= 20 KB\n", growth);
+    BenchFigure::print("start to first dashboard frame (vs bare Qt Quick program)", rounds.dashboard, "<= 2x");
+    BenchFigure::print("start to first sign-in frame (vs bare Qt Quick program)", rounds.signIn, "<= 1.6x");
+    BenchFigure::print("first dashboard frame with 10,000 chats (vs no chats)", rounds.crowded, "<= 1.2x");
+    BenchFigure::print("peak resident memory at the first dashboard frame (vs bare Qt Quick program)", rounds.peakMemory,
+                       "MB", "-");
+    BenchFigure::print("shared libraries mapped at the first dashboard frame (vs bare Qt Quick program)",
+                       rounds.libraries, "", "-");
+    std::printf("figure\tweb engine, multimedia and PDF libraries mapped at the first dashboard frame\t%lld\t-\t-\t0\t-\n",
+                static_cast<long long>(rounds.lazyLibraries));
+    const double growth = (BenchFigure::median(rounds.crowdedKilobytes) - BenchFigure::median(rounds.dashboardKilobytes)) / kChats;
+    std::printf("figure\tresident memory per chat in the sidebar (10,000 chats vs none)\t%.2f KB\t-\t-\t<= 20 KB\t-\n", growth);
     return 0;
-}
-
-} // namespace
-
-int main(int argc, char **argv)
-{
-    if (argc >= 3 && qstrcmp(argv[1], "--child") == 0) {
-        if (qstrcmp(argv[2], "minimal") == 0)
-            return minimalWindow(argc, argv, reportFrame);
-        return appWindow(argc, argv, qstrcmp(argv[2], "signed-in") == 0);
-    }
-    return parent(argc, argv);
 }

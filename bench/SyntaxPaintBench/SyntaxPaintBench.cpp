@@ -46,11 +46,11 @@ int main(int argc, char *argv[])
     const QList<SyntaxRule> &rules = SyntaxRules::rules(SyntaxRules::Family::JavaScript);
     SyntaxPaintMap::build(text.left(4096), rules); // compiles the patterns once
 
-    const double baseline = BenchFigure::medianMs([&] {
+    const auto baseline = [&] {
         QTextDocument document;
         document.setPlainText(text);
-    });
-    BenchFigure::print("paint map (1 MiB JavaScript)", BenchFigure::medianMs([&] { SyntaxPaintMap::build(text, rules); }),
-                       baseline, "-");
+    };
+    BenchFigure::print("paint map (1 MiB JavaScript)",
+                       BenchFigure::interleavedMs([&] { SyntaxPaintMap::build(text, rules); }, baseline), "-");
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "App/AppDelegate.h"
 #include "App/AppServices.h"
 #include "App/OrvaneInstallerApp.h"
+#include "App/StartupFrameLog.h"
 #include "Features/Channels/ViewModels/ChannelsPageViewModel.h"
 #include "Features/Channels/ViewModels/WeixinQrImageProvider.h"
 #include "Features/Chat/State/ChatActivityAssertion.h"
@@ -18,14 +19,15 @@
 #include "Platform/LogindSleepInhibitor.h"
 #include "Platform/PrivateFiles.h"
 #include "Platform/UnixSignalQuitter.h"
+#include "Platform/WebProfiles.h"
 
 #include <QApplication>
 #include <QFontDatabase>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QQuickWindow>
 #include <QSettings>
 #include <QThreadPool>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 namespace {
 // The system's font list takes about a tenth of the start on the main thread
@@ -45,7 +47,9 @@ void AppLauncher::prepareProcess()
         qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     MarkdownPageScheme::registerScheme();
     HtmlPreviewScheme::registerScheme();
-    QtWebEngineQuick::initialize();
+    // The web engine itself loads with the first web view.
+    WebProfiles::prepareProcess();
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGLRhi);
 }
 
 void AppLauncher::describe(QApplication &application)
@@ -88,6 +92,7 @@ int AppLauncher::exec(const BeforeWindow &beforeWindow)
         beforeWindow(app, engine);
     engine.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(&app)}});
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvath/App/Main.qml")));
+    StartupFrameLog::watch(qobject_cast<QQuickWindow *>(engine.rootObjects().value(0)));
     // The first load gave the engine its file selector, which would look in
     // the resources for a "+name" variant of every file loaded later (the
     // routes, pages and dialogs); the app ships none, and each look walks

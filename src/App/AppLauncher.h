@@ -14,7 +14,8 @@ class AppLauncher
 public:
     using BeforeWindow = std::function<void(OrvaneInstallerApp &, QQmlApplicationEngine &)>;
 
-    // Before the QApplication exists: the page scheme and the web engine.
+    // Before the QApplication exists: the page schemes and what the web
+    // engine needs of the process (it loads with the first web view).
     static void prepareProcess();
     // The application's names and version, its private settings file and the
     // controls style.

@@ -18,6 +18,7 @@
 #include "Features/Installation/InstallationState.h"
 #include "Features/Installation/InstallationViewModel.h"
 #include "Features/Markdown/MarkdownPageScheme.h"
+#include "Platform/WebProfiles.h"
 
 #include <QApplication>
 #include <QFile>
@@ -29,7 +30,6 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 #include <functional>
 #include <memory>
@@ -342,7 +342,7 @@ int main(int argc, char *argv[])
     if (qgetenv("QT_QPA_PLATFORM") == "offscreen")
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screenFile.toLocal8Bit());
     MarkdownPageScheme::registerScheme();
-    QtWebEngineQuick::initialize();
+    WebProfiles::prepareProcess();
     QApplication application(argc, argv);
     tst_MainRoadEndToEnd test;
     return QTest::qExec(&test, argc, argv);

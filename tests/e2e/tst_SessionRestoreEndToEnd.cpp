@@ -14,6 +14,7 @@
 #include "Features/Markdown/MarkdownPageScheme.h"
 #include "Features/Sessions/Models/ChatSession.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
+#include "Platform/WebProfiles.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -25,7 +26,6 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 #include <csignal>
 #include <functional>
@@ -239,7 +239,7 @@ int main(int argc, char *argv[])
     for (const char *variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
         qputenv(variable, userFolder.filePath(QString::fromLatin1(variable)).toLocal8Bit());
     MarkdownPageScheme::registerScheme();
-    QtWebEngineQuick::initialize();
+    WebProfiles::prepareProcess();
     QGuiApplication application(argc, argv);
     // The settings the first run wrote (tests/e2e/ChatAppHost.cpp names the same).
     QGuiApplication::setOrganizationName(QStringLiteral("Quorvex"));

@@ -1,6 +1,6 @@
 #include "Features/Markdown/MarkdownPageScheme.h"
 
-#include <QWebEngineUrlScheme>
+#include "Platform/WebProfiles.h"
 
 namespace MarkdownPageScheme {
 
@@ -11,13 +11,9 @@ QString name()
 
 void registerScheme()
 {
-    QWebEngineUrlScheme scheme(name().toLatin1());
-    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
     // Pages (host "page") load KaTeX's fonts from host "katex": web fonts are
-    // fetched with CORS, which Chromium refuses for a scheme not marked for it.
-    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalAccessAllowed
-                    | QWebEngineUrlScheme::CorsEnabled);
-    QWebEngineUrlScheme::registerScheme(scheme);
+    // fetched with CORS, which every declared scheme allows.
+    WebProfiles::declareScheme({name().toLatin1(), true});
 }
 
 } // namespace MarkdownPageScheme

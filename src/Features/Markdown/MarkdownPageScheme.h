@@ -7,7 +7,7 @@
 namespace MarkdownPageScheme {
 
 QString name();
-// Must run before the web engine starts (before the application object).
+// Must run before the first web view is made.
 void registerScheme();
 
 } // namespace MarkdownPageScheme

@@ -5,10 +5,9 @@
 #include <QBuffer>
 #include <QFile>
 #include <QRegularExpression>
-#include <QWebEngineUrlRequestJob>
 
 MarkdownPageSchemeHandler::MarkdownPageSchemeHandler(QObject *parent)
-    : QWebEngineUrlSchemeHandler(parent)
+    : QObject(parent)
 {
 }
 
@@ -22,19 +21,18 @@ QUrl MarkdownPageSchemeHandler::publish(const QString &html)
     return QUrl(MarkdownPageScheme::name() + QStringLiteral("://page/") + id);
 }
 
-void MarkdownPageSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
+WebProfiles::Answer MarkdownPageSchemeHandler::answer(const QUrl &url, QObject *owner) const
 {
-    const QUrl url = job->requestUrl();
     const QString path = url.path();
-    auto reply = [job](const QByteArray &mime, const QByteArray &data) {
-        auto *buffer = new QBuffer(job);
+    auto reply = [owner](const QByteArray &mime, const QByteArray &data) {
+        auto *buffer = new QBuffer(owner);
         buffer->setData(data);
-        job->reply(mime, buffer);
+        return WebProfiles::Answer{mime, buffer};
     };
     if (url.host() == u"page") {
         const auto page = m_pages.constFind(path.mid(1));
         if (page == m_pages.constEnd())
-            return job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+            return {};
         return reply(QByteArrayLiteral("text/html"), *page);
     }
     static const QRegularExpression fontPath(QStringLiteral(R"(^/fonts/(KaTeX_[A-Za-z0-9_-]+\.woff2)$)"));
@@ -44,5 +42,5 @@ void MarkdownPageSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
         if (file.open(QIODevice::ReadOnly))
             return reply(QByteArrayLiteral("font/woff2"), file.readAll());
     }
-    job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+    return {};
 }

@@ -2,21 +2,23 @@
 
 #include <QHash>
 #include <QList>
+#include <QObject>
 #include <QUrl>
-#include <QWebEngineUrlSchemeHandler>
+
+#include "Platform/WebProfiles.h"
 
 // Answers requests of the page scheme: "page/<n>" with a page published a
 // moment before, "katex/fonts/<file>" with a KaTeX font from the resources.
 // Everything else fails, so a page can reach nothing else through it.
-class MarkdownPageSchemeHandler : public QWebEngineUrlSchemeHandler
+class MarkdownPageSchemeHandler : public QObject
 {
-    Q_OBJECT
 
 public:
     explicit MarkdownPageSchemeHandler(QObject *parent = nullptr);
 
     QUrl publish(const QString &html);
-    void requestStarted(QWebEngineUrlRequestJob *job) override;
+    // The answer to a request of the scheme; its body is parented to `owner`.
+    WebProfiles::Answer answer(const QUrl &url, QObject *owner) const;
 
     // Pages stay published until this many newer ones came after them.
     static constexpr qsizetype maxPublishedPages = 32;

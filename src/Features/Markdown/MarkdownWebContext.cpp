@@ -5,9 +5,9 @@
 #include "Features/Markdown/MarkdownPageScheme.h"
 #include "Features/Markdown/MarkdownPageSchemeHandler.h"
 #include "Features/Markdown/WebViewMarkdownSelectionRegistry.h"
+#include "Platform/WebProfiles.h"
 
 #include <QLoggingCategory>
-#include <QQuickWebEngineProfile>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -35,16 +35,15 @@ MarkdownWebContext::MarkdownWebContext(QObject *parent)
 
 MarkdownWebContext::~MarkdownWebContext() = default;
 
-QQuickWebEngineProfile *MarkdownWebContext::profile() const
+QObject *MarkdownWebContext::profile() const
 {
     if (m_profile)
         return m_profile;
-    auto *self = const_cast<MarkdownWebContext *>(this);
-    m_profile = new QQuickWebEngineProfile(self);
-    // A profile without a storage name keeps nothing on disk.
-    m_profile->setOffTheRecord(true);
-    m_profile->setHttpCacheType(QQuickWebEngineProfile::MemoryHttpCache);
-    m_profile->installUrlSchemeHandler(MarkdownPageScheme::name().toLatin1(), m_schemeHandler);
+    const MarkdownPageSchemeHandler *pages = m_schemeHandler;
+    m_profile = WebProfiles::create({MarkdownPageScheme::name().toLatin1(),
+                                     [pages](const QUrl &url, QObject *owner) { return pages->answer(url, owner); },
+                                     {}},
+                                    const_cast<MarkdownWebContext *>(this));
     return m_profile;
 }
 

@@ -8,7 +8,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
-#include <QQuickWebEngineProfile>
 #include <QUrl>
 
 class MarkdownPageSchemeHandler;
@@ -20,7 +19,8 @@ class MarkdownWebContext : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QQuickWebEngineProfile *profile READ profile CONSTANT)
+    // A QQuickWebEngineProfile, typed as an object: the web engine is a module loaded on first use.
+    Q_PROPERTY(QObject *profile READ profile CONSTANT)
     Q_PROPERTY(WebViewMarkdownSelectionRegistry *selectionRegistry READ selectionRegistry CONSTANT)
 
 public:
@@ -28,7 +28,7 @@ public:
     ~MarkdownWebContext() override;
 
     // Made when the first web view asks for it: the profile starts the web engine.
-    QQuickWebEngineProfile *profile() const;
+    QObject *profile() const;
     WebViewMarkdownSelectionRegistry *selectionRegistry() const { return m_selectionRegistry; }
 
     static QString cacheKey(const QString &content);
@@ -76,7 +76,7 @@ private:
     static QString pageKey(const QString &content, bool dark);
     void deliver(QObject *view, const MarkdownPageBuilder::Result &result);
 
-    mutable QQuickWebEngineProfile *m_profile = nullptr;
+    mutable QObject *m_profile = nullptr;
     MarkdownPageSchemeHandler *m_schemeHandler;
     WebViewMarkdownSelectionRegistry *m_selectionRegistry;
     MarkdownPageBuilder *m_pageBuilder;

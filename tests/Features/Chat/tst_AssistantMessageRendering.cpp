@@ -9,6 +9,7 @@
 #include "Features/Markdown/MarkdownSyntax.h"
 #include "Features/Markdown/MarkdownWebContext.h"
 #include "Features/Markdown/WebViewMarkdownSelectionRegistry.h"
+#include "Platform/WebProfiles.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -27,7 +28,6 @@
 #include <QTextList>
 #include <QTextTable>
 #include <QTimer>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 #include <QCoro/QCoroTask>
 
@@ -596,7 +596,7 @@ void tst_AssistantMessageRendering::piecesWaitForALoadingDelegate()
 
 int main(int argc, char *argv[])
 {
-    QtWebEngineQuick::initialize();
+    WebProfiles::prepareProcess();
     QGuiApplication application(argc, argv);
     tst_AssistantMessageRendering test;
     return QTest::qExec(&test, argc, argv);

@@ -1,4 +1,5 @@
 #include "Features/Markdown/MarkdownPageScheme.h"
+#include "Platform/WebProfiles.h"
 
 #include <QGuiApplication>
 #include <QJSEngine>
@@ -9,7 +10,6 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 Q_IMPORT_QML_PLUGIN(ZorvathFeaturesChatPlugin)
 Q_IMPORT_QML_PLUGIN(ZorvathDesignSystemPlugin)
@@ -222,7 +222,7 @@ Flickable {
 int main(int argc, char *argv[])
 {
     MarkdownPageScheme::registerScheme();
-    QtWebEngineQuick::initialize();
+    WebProfiles::prepareProcess();
     QGuiApplication application(argc, argv);
     tst_MarkdownWebView test;
     return QTest::qExec(&test, argc, argv);

@@ -4,6 +4,7 @@
 #include "Features/FileEditor/ViewModels/FileEditorPanelViewModel.h"
 #include "Features/Markdown/MarkdownPageScheme.h"
 #include "Features/Markdown/MarkdownWebContext.h"
+#include "Platform/WebProfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,7 +22,6 @@
 #include <QTextLayout>
 #include <QQuickTextDocument>
 #include <QTest>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 using namespace Qt::StringLiterals;
 
@@ -287,7 +287,7 @@ int main(int argc, char *argv[])
 {
     MarkdownPageScheme::registerScheme();
     HtmlPreviewScheme::registerScheme();
-    QtWebEngineQuick::initialize();
+    WebProfiles::prepareProcess();
     QGuiApplication application(argc, argv);
     tst_FileEditorViews test;
     return QTest::qExec(&test, argc, argv);

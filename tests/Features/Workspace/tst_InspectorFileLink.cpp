@@ -10,6 +10,7 @@
 #include "Features/Workspace/Inspector/WorkspaceInspector.h"
 #include "Features/WorkspaceTree/ViewModels/WorkspaceFilePanelViewModel.h"
 #include "Features/WorkspaceTree/ViewModels/WorkspaceFilePanels.h"
+#include "Platform/WebProfiles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,7 +20,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 #include <memory>
 
@@ -91,7 +91,7 @@ private Q_SLOTS:
 int main(int argc, char *argv[])
 {
     MarkdownPageScheme::registerScheme();
-    QtWebEngineQuick::initialize();
+    WebProfiles::prepareProcess();
     QApplication application(argc, argv);
     tst_InspectorFileLink test;
     return QTest::qExec(&test, argc, argv);

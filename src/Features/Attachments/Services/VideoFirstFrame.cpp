@@ -1,14 +1,12 @@
 #include "Features/Attachments/Services/VideoFirstFrame.h"
 
+#include "Platform/VideoFrameGrab.h"
+
 #include <QDateTime>
 #include <QFileInfo>
-#include <QMediaPlayer>
 #include <QPointer>
 #include <QQueue>
 #include <QSet>
-#include <QTimer>
-#include <QVideoFrame>
-#include <QVideoSink>
 
 namespace {
 
@@ -17,8 +15,6 @@ constexpr qsizetype cacheBytes = 100 * VideoFirstFrame::maximumSize.width() * Vi
 // A decoder that neither shows a frame nor fails (a file without a video
 // track, a stalled backend) gives up its place after this long.
 constexpr int giveUpMs = 15000;
-// The end of a very short video can be told before its frame arrives.
-constexpr int lastFrameGraceMs = 2000;
 
 QImage fitted(const QImage &frame)
 {
@@ -56,48 +52,21 @@ private:
 
     void startNext()
     {
-        if (m_player || m_queue.isEmpty())
-            return;
-        m_job = m_queue.dequeue();
-        auto *player = new QMediaPlayer(this);
-        m_player = player;
-        auto *sink = new QVideoSink(player);
-        player->setVideoSink(sink);
-        connect(sink, &QVideoSink::videoFrameChanged, player, [this](const QVideoFrame &frame) {
-            if (frame.isValid())
-                finish(frame.toImage());
-        });
-        auto *giveUp = new QTimer(player);
-        giveUp->setSingleShot(true);
-        connect(giveUp, &QTimer::timeout, player, [this] { finish({}); });
-        giveUp->start(giveUpMs);
-        connect(player, &QMediaPlayer::errorOccurred, player, [this] { finish({}); });
-        connect(player, &QMediaPlayer::mediaStatusChanged, player, [this, sink, giveUp](QMediaPlayer::MediaStatus status) {
-            if (status == QMediaPlayer::InvalidMedia) {
+        while (!m_grab && !m_queue.isEmpty()) {
+            m_job = m_queue.dequeue();
+            m_grab = VideoFrameGrab::start(m_job.path, giveUpMs, [this](const QImage &frame) { finish(frame); }, this);
+            // Without the multimedia module no file can be decoded.
+            if (!m_grab)
                 finish({});
-            } else if (status == QMediaPlayer::EndOfMedia) {
-                if (const QVideoFrame frame = sink->videoFrame(); frame.isValid())
-                    finish(frame.toImage());
-                else
-                    giveUp->start(lastFrameGraceMs);
-            }
-        });
-        // A file that cannot be opened fails inside setSource, which ends the job.
-        player->setSource(QUrl::fromLocalFile(m_job.path));
-        if (m_player == player)
-            player->play();
+        }
     }
 
     void finish(const QImage &frame)
     {
-        if (!m_player)
-            return;
-        QMediaPlayer *player = m_player;
-        m_player = nullptr;
         // Its own signals may be under way: it goes once they are done.
-        player->disconnect();
-        player->videoSink()->disconnect();
-        player->deleteLater();
+        if (m_grab)
+            m_grab->deleteLater();
+        m_grab = nullptr;
         m_waiting.remove(m_job.key);
         m_owner->store(m_job.path, m_job.key, frame.isNull() ? QImage() : fitted(frame));
         startNext();
@@ -107,7 +76,7 @@ private:
     QQueue<Job> m_queue;
     QSet<QString> m_waiting;
     Job m_job;
-    QPointer<QMediaPlayer> m_player;
+    QPointer<QObject> m_grab;
 };
 
 VideoFirstFrame::VideoFirstFrame(QObject *parent)

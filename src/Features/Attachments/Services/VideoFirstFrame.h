@@ -11,7 +11,7 @@
 #include <optional>
 
 // The first frame of local videos, decoded by Qt Multimedia (a QMediaPlayer
-// into a QVideoSink) on a thread of its own, one video at a time, and kept
+// into a QVideoSink, in a module loaded with the first video) on a thread of its own, one video at a time, and kept
 // per file: a file that is replaced is decoded again. A file that cannot be
 // decoded is kept as a null image, so it is not tried again either.
 class VideoFirstFrame : public QObject

@@ -3,6 +3,7 @@ import Zorvath.Features.Chat
 import Zorvath.Features.Markdown
 import QtWebEngine
 import Zorvath.DesignSystem
+import Zorvath.Platform
 
 // An answer with math or HTML as a small web page that looks like part of
 // the bubble: transparent, as tall as its text, faded in once measured. The
@@ -195,6 +196,9 @@ Item {
         opacity: !root.isWebViewReady && root.content.trim() !== "" ? 0.94 : 0
         Behavior on opacity { NumberAnimation { duration: Units.durationFast; easing.type: Easing.InOutQuad } }
     }
+
+    // Made before the view below: loads the web engine and the app's schemes.
+    WebEngineLoader {}
 
     WebEngineView {
         id: webView

@@ -1,15 +1,14 @@
 #include "Features/FileEditor/Preview/HtmlPreviewContext.h"
 
 #include "Features/FileEditor/Preview/HtmlPreviewAccess.h"
-#include "Features/FileEditor/Preview/HtmlPreviewInterceptor.h"
 #include "Features/FileEditor/Preview/HtmlPreviewScheme.h"
 #include "Features/FileEditor/Preview/HtmlPreviewSchemeHandler.h"
+#include "Platform/WebProfiles.h"
 
 #include <QDesktopServices>
 
 HtmlPreviewContext::HtmlPreviewContext(QObject *parent)
     : QObject(parent)
-    , m_interceptor(new HtmlPreviewInterceptor(this))
     , m_schemeHandler(new HtmlPreviewSchemeHandler(this))
 {
 }
@@ -28,17 +27,16 @@ QUrl HtmlPreviewContext::pageUrl() const
     return m_filePath.isEmpty() ? QUrl() : HtmlPreviewAccess::pageUrl(m_filePath);
 }
 
-QQuickWebEngineProfile *HtmlPreviewContext::profile() const
+QObject *HtmlPreviewContext::profile() const
 {
     if (m_profile)
         return m_profile;
     // Made on first use: the profile starts the web engine.
-    auto *self = const_cast<HtmlPreviewContext *>(this);
-    m_profile = new QQuickWebEngineProfile(self);
-    m_profile->setOffTheRecord(true);
-    m_profile->setHttpCacheType(QQuickWebEngineProfile::MemoryHttpCache);
-    m_profile->setUrlRequestInterceptor(m_interceptor);
-    m_profile->installUrlSchemeHandler(HtmlPreviewScheme::name().toLatin1(), m_schemeHandler);
+    const HtmlPreviewSchemeHandler *files = m_schemeHandler;
+    m_profile = WebProfiles::create({HtmlPreviewScheme::name().toLatin1(),
+                                     [files](const QUrl &url, QObject *owner) { return files->answer(url, owner); },
+                                     &HtmlPreviewAccess::allowsRequest},
+                                    const_cast<HtmlPreviewContext *>(this));
     return m_profile;
 }
 

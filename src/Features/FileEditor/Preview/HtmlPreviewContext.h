@@ -2,11 +2,9 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QQuickWebEngineProfile>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
-class HtmlPreviewInterceptor;
 class HtmlPreviewSchemeHandler;
 
 // The HTML preview's own web profile: off the record, the page and what it
@@ -19,7 +17,8 @@ class HtmlPreviewContext : public QObject
     QML_ELEMENT
     Q_PROPERTY(QString filePath READ filePath WRITE setFilePath NOTIFY filePathChanged)
     Q_PROPERTY(QUrl pageUrl READ pageUrl NOTIFY filePathChanged)
-    Q_PROPERTY(QQuickWebEngineProfile *profile READ profile CONSTANT)
+    // A QQuickWebEngineProfile, typed as an object: the web engine is a module loaded on first use.
+    Q_PROPERTY(QObject *profile READ profile CONSTANT)
 
 public:
     explicit HtmlPreviewContext(QObject *parent = nullptr);
@@ -27,7 +26,7 @@ public:
     QString filePath() const { return m_filePath; }
     void setFilePath(const QString &path);
     QUrl pageUrl() const;
-    QQuickWebEngineProfile *profile() const;
+    QObject *profile() const;
 
     // Whether the page may go to `url`: only the file itself (any fragment).
     Q_INVOKABLE bool acceptsNavigation(const QUrl &url) const;
@@ -39,7 +38,6 @@ Q_SIGNALS:
 
 private:
     QString m_filePath;
-    HtmlPreviewInterceptor *m_interceptor;
     HtmlPreviewSchemeHandler *m_schemeHandler;
-    mutable QPointer<QQuickWebEngineProfile> m_profile;
+    mutable QPointer<QObject> m_profile;
 };

@@ -1,6 +1,6 @@
 #include "Features/FileEditor/Preview/HtmlPreviewScheme.h"
 
-#include <QWebEngineUrlScheme>
+#include "Platform/WebProfiles.h"
 
 namespace HtmlPreviewScheme {
 
@@ -11,10 +11,7 @@ QString name()
 
 void registerScheme()
 {
-    QWebEngineUrlScheme scheme(name().toLatin1());
-    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
-    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
-    QWebEngineUrlScheme::registerScheme(scheme);
+    WebProfiles::declareScheme({name().toLatin1(), false});
 }
 
 } // namespace HtmlPreviewScheme

@@ -4,15 +4,16 @@
 
 #include <QFile>
 #include <QMimeDatabase>
-#include <QWebEngineUrlRequestJob>
 
-void HtmlPreviewSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
+WebProfiles::Answer HtmlPreviewSchemeHandler::answer(const QUrl &url, QObject *owner) const
 {
-    const std::optional<QString> path = HtmlPreviewAccess::servedFile(m_folder, job->requestUrl());
+    const std::optional<QString> path = HtmlPreviewAccess::servedFile(m_folder, url);
     if (!path)
-        return job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-    auto *file = new QFile(*path, job);
-    if (!file->open(QIODevice::ReadOnly))
-        return job->fail(QWebEngineUrlRequestJob::RequestFailed);
-    job->reply(QMimeDatabase().mimeTypeForFile(*path).name().toUtf8(), file);
+        return {};
+    auto *file = new QFile(*path, owner);
+    if (!file->open(QIODevice::ReadOnly)) {
+        delete file;
+        return {.failed = true};
+    }
+    return {QMimeDatabase().mimeTypeForFile(*path).name().toUtf8(), file};
 }

@@ -1,18 +1,20 @@
 #pragma once
 
-#include <QWebEngineUrlSchemeHandler>
+#include "Platform/WebProfiles.h"
+
+#include <QObject>
+#include <QString>
 
 // Answers the HTML preview's page with the files of one folder; a request
 // for anything outside it fails as not found.
-class HtmlPreviewSchemeHandler : public QWebEngineUrlSchemeHandler
+class HtmlPreviewSchemeHandler : public QObject
 {
-    Q_OBJECT
-
 public:
-    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+    using QObject::QObject;
 
     void setFolder(const QString &canonicalFolder) { m_folder = canonicalFolder; }
-    void requestStarted(QWebEngineUrlRequestJob *job) override;
+    // The answer to a request of the scheme; its body is parented to `owner`.
+    WebProfiles::Answer answer(const QUrl &url, QObject *owner) const;
 
 private:
     QString m_folder;

@@ -1,6 +1,7 @@
 import QtQuick
 import QtWebEngine
 import Zorvath.DesignSystem
+import Zorvath.Platform
 import Zorvath.Features.FileEditor
 
 // The HTML file as stored on disk. Its page reads only files of its own
@@ -15,6 +16,9 @@ Item {
         id: context
         filePath: root.filePath
     }
+
+    // Made before the view below: loads the web engine and the app's schemes.
+    WebEngineLoader {}
 
     WebEngineView {
         id: webView

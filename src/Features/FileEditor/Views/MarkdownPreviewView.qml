@@ -1,6 +1,7 @@
 import QtQuick
 import QtWebEngine
 import Zorvath.DesignSystem
+import Zorvath.Platform
 import Zorvath.Features.FileEditor
 import Zorvath.Features.Markdown
 
@@ -12,6 +13,9 @@ Item {
 
     required property FileEditorPanelViewModel panel
     required property MarkdownWebContext webContext
+
+    // Made before the view below: loads the web engine and the app's schemes.
+    WebEngineLoader {}
 
     WebEngineView {
         id: webView

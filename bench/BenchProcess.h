@@ -1,0 +1,163 @@
+#pragma once
+
+// Whole programs started from exec to their first drawn frame: the app's own
+// executable and the bare Qt Quick program beside it in build/bin, each timed
+// by this process's clock from spawn until the program says it drew.
+
+#include "BenchAppSetup.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace BenchProcess {
+
+struct FirstFrame
+{
+    double ms = 0;
+    double residentKilobytes = 0;
+    double peakKilobytes = 0;
+    // Shared objects mapped when the frame was drawn.
+    QStringList libraries;
+    // Proportional set size of the program and its child processes then.
+    double familyPssMegabytes = 0;
+};
+
+inline QString programPath(const char *name)
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(name));
+}
+
+// A private home, no session bus (so the app keeps its sign-in in the home's
+// file store) and the app's start-up trace lines on.
+inline QProcessEnvironment environmentFor(const QString &home)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("com.orvane.installer.Startup.trace.debug=true"));
+    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    return environment;
+}
+
+inline QStringList mappedLibraries(qint64 pid)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    if (!maps.open(QIODevice::ReadOnly))
+        return {};
+    QSet<QString> libraries;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const qsizetype slash = line.indexOf('/');
+        if (slash >= 0 && line.contains(".so"))
+            libraries.insert(QString::fromLocal8Bit(line.mid(slash)));
+    }
+    QStringList sorted(libraries.cbegin(), libraries.cend());
+    sorted.sort();
+    return sorted;
+}
+
+// Proportional set size of one process (shared pages split among their users).
+inline double pssMegabytes(const QString &pid)
+{
+    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    if (!rollup.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : rollup.readAll().split('\n')) {
+        if (line.startsWith("Pss:"))
+            return line.mid(4).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// The process `root` and every process below it (the web engine's helpers).
+inline double familyPssMegabytes(qint64 root)
+{
+    QHash<QString, QString> parents;
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        // The parent's pid is the second field after the parenthesised command name.
+        parents.insert(pid, QString::fromLatin1(text.mid(text.lastIndexOf(')') + 2).split(' ').value(1)));
+    }
+    QStringList family{QString::number(root)};
+    for (qsizetype i = 0; i < family.size(); ++i) {
+        for (auto it = parents.cbegin(); it != parents.cend(); ++it) {
+            if (it.value() == family.at(i))
+                family.append(it.key());
+        }
+    }
+    double total = 0;
+    for (const QString &pid : family)
+        total += pssMegabytes(pid);
+    return total;
+}
+
+inline double field(const QByteArray &line, const char *key)
+{
+    const QRegularExpression pattern(QStringLiteral("\\b%1=(\\d+)").arg(QLatin1String(key)));
+    return pattern.match(QString::fromLatin1(line)).captured(1).toDouble();
+}
+
+// The bare program's "frame …" or the app's "phase=first_frame
+// screen=<screen> …" line; empty while neither came.
+inline QByteArray frameLine(const QByteArray &output, const QByteArray &screen)
+{
+    for (const QByteArray &line : output.split('\n')) {
+        if (screen.isEmpty() ? line.startsWith("frame ") : line.contains("phase=first_frame screen=" + screen + ' '))
+            return line;
+    }
+    return {};
+}
+
+// Starts `program` and times it until it reports the first frame of
+// `screen` (empty: the bare program's frame), then ends it.
+inline FirstFrame firstFrame(const QString &program, const QStringList &arguments, const QString &home,
+                             const QByteArray &screen = {})
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.setProcessEnvironment(environmentFor(home));
+    QElapsedTimer clock;
+    clock.start();
+    child.start(program, arguments);
+    FirstFrame frame;
+    QByteArray output;
+    QByteArray line;
+    while (line.isEmpty() && child.waitForReadyRead(120'000)) {
+        output += child.readAll();
+        line = frameLine(output, screen);
+    }
+    frame.ms = double(clock.nsecsElapsed()) / 1e6;
+    if (line.isEmpty()) {
+        std::fprintf(stderr, "%s", output.constData());
+        child.kill();
+        child.waitForFinished();
+        BenchAppSetup::require(false, "a program showed no first frame");
+    }
+    frame.libraries = mappedLibraries(child.processId());
+    frame.familyPssMegabytes = familyPssMegabytes(child.processId());
+    frame.peakKilobytes = field(line, "peak_rss_kb");
+    frame.residentKilobytes = field(line, "rss_kb");
+    child.terminate();
+    if (!child.waitForFinished(30'000)) {
+        child.kill();
+        child.waitForFinished();
+    }
+    return frame;
+}
+
+inline FirstFrame bareFrame(const QString &home)
+{
+    return firstFrame(programPath("BareQuickWindow"), {}, home);
+}
+
+} // namespace BenchProcess

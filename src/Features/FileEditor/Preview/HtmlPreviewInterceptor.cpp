@@ -1,9 +1,0 @@
-#include "Features/FileEditor/Preview/HtmlPreviewInterceptor.h"
-
-#include "Features/FileEditor/Preview/HtmlPreviewAccess.h"
-
-void HtmlPreviewInterceptor::interceptRequest(QWebEngineUrlRequestInfo &info)
-{
-    if (!HtmlPreviewAccess::allowsRequest(info.requestUrl()))
-        info.block(true);
-}

@@ -1,0 +1,13 @@
+#include "Platform/VideoFrameGrab.h"
+
+#include "Platform/LazyModule.h"
+
+namespace VideoFrameGrab {
+
+QObject *start(const QString &path, int giveUpMs, std::function<void(const QImage &frame)> done, QObject *parent)
+{
+    const auto start = reinterpret_cast<StartFunction>(LazyModule::resolve("zorvath_multimedia", startSymbol));
+    return start ? start(path, giveUpMs, std::move(done), parent) : nullptr;
+}
+
+} // namespace VideoFrameGrab
