@@ -17,6 +17,7 @@
 #include "Features/Chat/Markdown/MarkdownWebContext.h"
 #include "Features/Dashboard/DashboardPages.h"
 #include "Features/Dashboard/DashboardViewModel.h"
+#include "Features/Dashboard/Window/DashboardWindowState.h"
 #include "Features/FileEditor/ViewModels/FileEditorViewModel.h"
 #include "Features/Help/ViewModels/HelpAssistantWindowController.h"
 #include "Features/Installation/InstallationState.h"
@@ -28,6 +29,24 @@
 #include "Shared/Models/AppSettingsManager.h"
 
 #include <QPointer>
+
+namespace {
+std::function<void()> openWorkspaceFolder(DashboardViewModel *dashboard)
+{
+    return [dashboard = QPointer(dashboard)] {
+        if (dashboard)
+            dashboard->openSelectedWorkspaceFolder();
+    };
+}
+
+// The page in view as the help agent is told it; empty once the window is gone.
+std::function<QString()> currentPage(DashboardViewModel *dashboard)
+{
+    return [dashboard = QPointer(dashboard)] {
+        return dashboard ? DashboardTabs::rawValue(dashboard->selectedTab()) : QString();
+    };
+}
+}
 
 AppServices::AppServices(QObject *parent)
     : QObject(parent)
@@ -45,13 +64,13 @@ AppServices::AppServices(QObject *parent)
     , m_dashboardPages(makeDashboardPages(m_dashboardViewModel, m_coreCommands, m_systemEnvironment, this))
     , m_initialViewModel(new InitialViewModel(this))
     , m_inspectorSplit(new RightInspectorSplitController(this))
-    , m_inspectorPane(makeInspectorPane(m_dashboardViewModel, m_inspectorSplit, this))
-    , m_workspaceFilePanels(makeWorkspaceFilePanels(m_dashboardViewModel, m_inspectorPane, this))
-    , m_helpAssistant(makeHelpAssistant(m_dashboardViewModel, m_coreCommands, this))
+    , m_inspectorPane(makeInspectorPane(m_dashboardViewModel->windowState(), openWorkspaceFolder(m_dashboardViewModel), m_inspectorSplit, this))
+    , m_workspaceFilePanels(makeWorkspaceFilePanels(m_dashboardViewModel->windowState(), m_inspectorPane, this))
+    , m_helpAssistant(makeHelpAssistant(m_orvaneService, m_settingsManager, currentPage(m_dashboardViewModel), m_coreCommands, this))
     , m_uninstaller(&UninstallManager::uninstall)
 {
     connectServiceToProvisioning(m_orvaneService, m_commandExecutor);
-    connectChatToTranscripts(m_dashboardViewModel);
+    connectChatToTranscripts(m_dashboardViewModel->chatViewModel());
     connectSkillsToComposer(m_dashboardViewModel, m_orvaneService, this);
     showRecommendedExtrasWhenInstalled(startRecommendedExtrasBootstrap(m_dashboardViewModel, m_orvaneService, this),
                                        m_dashboardViewModel, m_dashboardPages);

@@ -39,6 +39,7 @@
 #include "Features/Sessions/Services/ChatSessionStore.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
 #include "Platform/HomeDirectory.h"
+#include "Features/Settings/Services/CoreModelTable.h"
 
 #include <QDir>
 #include <QFile>
@@ -644,8 +645,8 @@ std::expected<void, QString> seedComposer(DashboardViewModel &dashboard, Compose
          {{QStringLiteral("openrouter/openai/gpt-5"), QStringLiteral("openai/gpt-5"), {},
            QStringLiteral("openrouter/openai/gpt-5")}}},
     });
-    dashboard.setActiveComposerModel(QStringLiteral("openrouter/openai/gpt-5"));
-    dashboard.setActiveComposerEffort(ThinkingEffort::medium);
+    dashboard.composerState()->setActiveComposerModel(QStringLiteral("openrouter/openai/gpt-5"));
+    dashboard.composerState()->setActiveComposerEffort(ThinkingEffort::medium);
     const std::optional<QUuid> session = dashboard.selectedSessionId(dashboard.selectedAgentId());
     if (scene == ComposerScene::SlashPanel) {
         draft->setAttachedFiles({});
@@ -836,7 +837,7 @@ QCoro::Task<Result> showSettingsPage(ScreenshotStage &stage, SettingsPageSection
     dashboard->windowState()->openSettingsSection(section);
     QQuickWindow *window = stage.window();
     MembershipManager *membership = dashboard->membershipManager();
-    ModelSettingsViewModel *models = dashboard->modelSettingsViewModel();
+    ModelSettingsViewModel *models = dashboard->models()->state();
     auto settled = stage.waitUntil(
         [window, section, membership, models] {
             if (!ScreenshotStage::isShown(ScreenshotStage::itemNamed(window->contentItem(), QStringLiteral("configTabView"))))
@@ -883,7 +884,7 @@ QCoro::Task<Result> showChatTimeline(ScreenshotStage &stage)
     if (!settled)
         co_return settled;
     // Once the chat has loaded: a deployment name long enough that the model chip must elide it.
-    stage.app()->services()->dashboardViewModel()->setActiveComposerModel(QStringLiteral(
+    stage.app()->services()->dashboardViewModel()->composerState()->setActiveComposerModel(QStringLiteral(
         "openrouter/anthropic/claude-opus-4-1-20250805-extended-thinking-preview-eu-west-dedicated-capacity-deployment"));
     co_return settled;
 }

@@ -3,7 +3,7 @@
 #include "Features/Agents/Core/AgentPagesViewModel.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 
-AgentPagesViewModel *makeAgentPages(DashboardViewModel *dashboard, QObject *owner)
+AgentPagesViewModel *makeAgentPages(OrvaneService *service, QObject *owner)
 {
-    return new AgentPagesViewModel(dashboard->orvaneService(), DashboardViewModel::internalAgentIds, owner);
+    return new AgentPagesViewModel(service, DashboardViewModel::internalAgentIds, owner);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 class AgentPagesViewModel;
-class DashboardViewModel;
+class OrvaneService;
 class QObject;
 
 // The agents pages over the core's agents, the app's internal ones left out.
-AgentPagesViewModel *makeAgentPages(DashboardViewModel *dashboard, QObject *owner);
+AgentPagesViewModel *makeAgentPages(OrvaneService *service, QObject *owner);

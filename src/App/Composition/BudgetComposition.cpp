@@ -1,28 +1,25 @@
 #include "App/Composition/BudgetComposition.h"
 
+#include "Features/Budget/Services/BudgetMonitor.h"
 #include "Features/Budget/ViewModels/BudgetPageModel.h"
 #include "Features/Budget/ViewModels/BudgetPageViewModel.h"
-#include "Features/Dashboard/DashboardViewModel.h"
-#include "Features/Sessions/State/SessionNavigationState.h"
 
-BudgetPageViewModel *makeBudgetPage(DashboardViewModel *dashboard, QObject *owner)
+BudgetPageViewModel *makeBudgetPage(BudgetMonitor *budgets, std::function<QList<AgentOption>()> loadAgents,
+                                    QObject *owner)
 {
     BudgetPageOperations operations;
-    operations.refresh = [dashboard] { return dashboard->loadBudgets(); };
-    operations.publishRules = [dashboard] { dashboard->syncBudgetRules(); };
-    operations.loadAgents = [dashboard] {
-        dashboard->loadAvailableAgents();
-        return dashboard->sessionState()->availableAgents();
+    operations.refresh = [budgets] { return budgets->load(); };
+    operations.publishRules = [budgets] { budgets->syncRules(); };
+    operations.loadAgents = std::move(loadAgents);
+    auto *page = new BudgetPageViewModel(budgets->service(), std::move(operations), owner);
+    const auto showSnapshots = [budgets, page] {
+        page->contents()->setSnapshots(budgets->snapshots());
+        page->setLoadingBudgets(budgets->isLoading());
     };
-    auto *page = new BudgetPageViewModel(dashboard->budgetService(), std::move(operations), owner);
-    const auto showSnapshots = [dashboard, page] {
-        page->contents()->setSnapshots(dashboard->budgetSnapshots());
-        page->setLoadingBudgets(dashboard->isLoadingBudgets());
-    };
-    const auto showRules = [dashboard, page] { page->contents()->setRules(dashboard->budgetRules()); };
+    const auto showRules = [budgets, page] { page->contents()->setRules(budgets->rules()); };
     showSnapshots();
     showRules();
-    QObject::connect(dashboard, &DashboardViewModel::budgetSnapshotsChanged, page, showSnapshots);
-    QObject::connect(dashboard, &DashboardViewModel::budgetRulesChanged, page, showRules);
+    QObject::connect(budgets, &BudgetMonitor::snapshotsChanged, page, showSnapshots);
+    QObject::connect(budgets, &BudgetMonitor::rulesChanged, page, showRules);
     return page;
 }

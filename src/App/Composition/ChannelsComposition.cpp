@@ -1,6 +1,5 @@
 #include "App/Composition/ChannelsComposition.h"
 
-#include "App/Composition/DashboardComposition.h"
 #include "Core/Command/OrvaneService.h"
 #include "Features/Channels/Services/ProcessWeixinLoginChild.h"
 #include "Features/Channels/ViewModels/ChannelListViewModel.h"
@@ -39,20 +38,16 @@ WeixinChannelViewModel *makeWeixinLogin(QObject *owner)
 }
 }
 
-ChannelsPageViewModel *makeChannelsPage(DashboardViewModel *dashboard, const CoreCommandOperations &core,
-                                        PluginListViewModel *plugins, QObject *owner)
+ChannelsPageViewModel *makeChannelsPage(ChannelsPageOperations operations, PluginListViewModel *plugins,
+                                        QObject *owner)
 {
-    ChannelsPageOperations operations;
-    operations.core = core;
     operations.configPath = &AppSettingsManager::defaultConfigPath;
-    operations.setBusy = [dashboard](bool busy) { dashboard->setIsPerformingAction(busy); };
     operations.loadPlugins = [plugins] { return plugins->loadPlugins(); };
     operations.installedPlugins = [plugins] { return plugins->plugins(); };
     operations.installPlugin = [plugins](QString spec) { return installChannelPlugin(plugins, std::move(spec)); };
     operations.installWeixinPlugin = [plugins] { return plugins->installWeixinPlugin(); };
     auto *page = new ChannelsPageViewModel(new ChannelListViewModel(owner), makeWeixinLogin(owner),
                                            std::move(operations), owner);
-    followPerformingAction(dashboard, page);
     QObject::connect(plugins, &PluginListViewModel::pluginsChanged, page, &ChannelsPageViewModel::pluginsChanged);
     return page;
 }

@@ -1,10 +1,11 @@
 #include "App/Composition/ChatComposition.h"
 
 #include "Features/Attachments/ImageReviewRun/LocalImageReviewBatchRun.h"
+#include "Features/Chat/Composer/ComposerEffortChoices.h"
+#include "Features/Chat/State/ChatComposerState.h"
 #include "Features/Chat/ViewModels/ChatPageViewModel.h"
 #include "Features/Chat/ViewModels/ChatViewModel.h"
-#include "Features/Dashboard/DashboardViewModel.h"
-#include "Features/Sessions/State/SessionNavigationState.h"
+#include "Features/Sessions/Transcripts/ChatRewind.h"
 #include "Features/Sessions/Transcripts/StoppedRunTranscriptIsolation.h"
 #include "Platform/HomeDirectory.h"
 
@@ -28,9 +29,9 @@ StoppedRunIsolationOutcome isolateStoppedRun(const QString &sessionKey, const QS
 }
 }
 
-void connectChatToTranscripts(DashboardViewModel *dashboard)
+void connectChatToTranscripts(ChatViewModel *chat)
 {
-    dashboard->chatViewModel()->setStoppedRunIsolator(&isolateStoppedRun);
+    chat->setStoppedRunIsolator(&isolateStoppedRun);
 }
 
 void connectChatToImageReview(ChatViewModel *chat)
@@ -38,42 +39,24 @@ void connectChatToImageReview(ChatViewModel *chat)
     chat->setLocalImageReviewBatchRunner(std::make_shared<LocalImageReviewBatchRun>(*chat));
 }
 
-ChatPageViewModel *makeChatPage(DashboardViewModel *dashboard, QObject *owner)
+ChatPageViewModel *makeChatPage(const ChatPageParts &parts, ChatPageOperations operations, QObject *owner)
 {
-    ChatPageOperations operations;
-    operations.activeSessionId = [dashboard] { return dashboard->currentActiveSessionId(); };
-    operations.messageCount = [dashboard] { return dashboard->currentMessageCount(); };
-    operations.hiddenEarlierCount = [dashboard] { return dashboard->hiddenEarlierCount(); };
-    operations.loadEarlierMessages = [dashboard] { dashboard->loadEarlierMessages(); };
-    operations.supportedComposerEfforts = [dashboard] { return dashboard->supportedComposerEffortRawValues(); };
-    operations.rewindToMessage = [dashboard](const QString &messageId, const QString &replacementText) {
-        dashboard->rewindToMessage(messageId, replacementText);
+    ChatRewind *rewind = parts.rewind;
+    ChatComposerState *composer = parts.composer;
+    auto efforts = std::make_shared<const ComposerEffortChoices>(parts.presets);
+    operations.supportedComposerEfforts = [efforts, composer] {
+        return efforts->supportedRawValues(composer->resolvedComposerModelId());
     };
-    operations.rewindError = [dashboard] { return dashboard->rewindError(); };
-    operations.setRewindError = [dashboard](const QString &error) { dashboard->setRewindError(error); };
-    operations.composerPrefill = [dashboard] { return dashboard->composerPrefill(); };
-    operations.setComposerPrefill = [dashboard](const QString &text) { dashboard->setComposerPrefill(text); };
-    operations.previewFileInInspector = [dashboard](const QString &path) { dashboard->previewFileInInspector(path); };
-    operations.consumeSuppressNextSessionSwitchBottomScroll = [dashboard] {
-        return dashboard->consumeSuppressNextSessionSwitchBottomScroll();
+    operations.rewindToMessage = [rewind](const QString &messageId, const QString &replacementText) {
+        rewind->rewindToMessage(messageId, replacementText);
     };
-    operations.requestCollaboration = [dashboard](ChatSubmissionRoute route, const QString &text) {
-        dashboard->handleCollaborationRequest(route, text);
-    };
-    auto *page = new ChatPageViewModel(dashboard->chatViewModel(), dashboard->timeline(), dashboard,
-                                       std::move(operations), owner);
-    QObject::connect(dashboard, &DashboardViewModel::currentActiveSessionIdChanged, page,
-                     &ChatPageViewModel::currentActiveSessionIdChanged);
-    QObject::connect(dashboard, &DashboardViewModel::currentMessageCountChanged, page,
-                     &ChatPageViewModel::currentMessageCountChanged);
-    QObject::connect(dashboard, &DashboardViewModel::hiddenEarlierCountChanged, page,
-                     &ChatPageViewModel::hiddenEarlierCountChanged);
-    QObject::connect(dashboard, &DashboardViewModel::composerChanged, page,
-                     &ChatPageViewModel::supportedComposerEffortsChanged);
-    QObject::connect(dashboard, &DashboardViewModel::rewindErrorChanged, page, &ChatPageViewModel::rewindErrorChanged);
-    QObject::connect(dashboard, &DashboardViewModel::composerPrefillChanged, page,
-                     &ChatPageViewModel::composerPrefillChanged);
-    QObject::connect(dashboard->sessionState(), &SessionNavigationState::changed, page,
-                     &ChatPageViewModel::selectionChanged);
+    operations.rewindError = [rewind] { return rewind->error(); };
+    operations.setRewindError = [rewind](const QString &error) { rewind->setError(error); };
+    operations.composerPrefill = [rewind] { return rewind->composerPrefill(); };
+    operations.setComposerPrefill = [rewind](const QString &text) { rewind->setComposerPrefill(text); };
+    auto *page = new ChatPageViewModel(parts.chat, parts.timeline, parts.navigation, std::move(operations), owner);
+    QObject::connect(composer, &ChatComposerState::changed, page, &ChatPageViewModel::supportedComposerEffortsChanged);
+    QObject::connect(rewind, &ChatRewind::errorChanged, page, &ChatPageViewModel::rewindErrorChanged);
+    QObject::connect(rewind, &ChatRewind::composerPrefillChanged, page, &ChatPageViewModel::composerPrefillChanged);
     return page;
 }

@@ -1,18 +1,17 @@
 #include "App/Composition/CollabComposition.h"
 
 #include "Features/Collab/Panel/CollabPanelViewModel.h"
-#include "Features/Dashboard/DashboardViewModel.h"
+#include "Features/Collab/ViewModels/CollabEngineHost.h"
 #include "Features/Dashboard/Window/DashboardWindowState.h"
 
-CollabPanelViewModel *makeCollabPanel(DashboardViewModel *dashboard, QObject *owner)
+CollabPanelViewModel *makeCollabPanel(CollabEngineHost *collab, DashboardWindowState *window, QObject *owner)
 {
-    DashboardWindowState *window = dashboard->windowState();
     CollabPanelOperations operations;
     operations.collapse = [window] { window->setCollabPanelCollapsed(true); };
     operations.close = [window] { window->setShowCollabPanel(false); };
     auto *panel = new CollabPanelViewModel(std::move(operations), owner);
-    panel->follow(dashboard->collabEngine());
+    panel->follow(collab->engine());
     QObject::connect(window, &DashboardWindowState::collabPanelChanged, panel,
-                     [dashboard, panel] { panel->follow(dashboard->collabEngine()); });
+                     [collab, panel] { panel->follow(collab->engine()); });
     return panel;
 }

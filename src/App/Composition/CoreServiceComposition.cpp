@@ -53,8 +53,5 @@ void connectServiceToProvisioning(OrvaneService *service, CommandExecutor *comma
 
 QCoro::Task<ShellResult> runCoreCommand(QPointer<OrvaneService> service, QString command, double timeoutSeconds)
 {
-    if (!service)
-        co_return ShellResult{};
-    auto run = service->runCommandDetailed(command, timeoutSeconds);
-    co_return co_await std::move(run);
+    return CoreCommandOperations::run(std::move(service), std::move(command), timeoutSeconds);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/Command/ShellResult.h"
+#include "Core/Command/CoreCommandOperations.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>

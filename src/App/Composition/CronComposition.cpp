@@ -1,27 +1,16 @@
 #include "App/Composition/CronComposition.h"
 
-#include "App/Composition/DashboardComposition.h"
+#include "Features/Cron/Services/CronConversations.h"
 #include "Features/Cron/ViewModels/CronPageViewModel.h"
-#include "Features/Sessions/State/SessionNavigationState.h"
 
-CronPageViewModel *makeCronPage(DashboardViewModel *dashboard, const CoreCommandOperations &core, QObject *owner)
+CronPageViewModel *makeCronPage(CronConversationOperations conversations, CronPageOperations operations,
+                                QObject *owner)
 {
-    CronPageOperations operations;
-    operations.core = core;
-    operations.saveConversation = [dashboard](const QString &name, const QString &agentId, const QUuid &sessionId) {
-        dashboard->saveCronConversation(name, agentId, sessionId);
+    auto *chats = new CronConversations(std::move(conversations), owner);
+    operations.saveConversation = [chats](const QString &name, const QString &agentId, const QUuid &sessionId) {
+        chats->save(name, agentId, sessionId);
     };
-    operations.agentName = [dashboard](const QString &agentId) { return dashboard->agentDisplayName(agentId); };
-    operations.conversationTitle = [dashboard](const QUuid &sessionId) {
-        return dashboard->cronConversationTitle(sessionId);
-    };
-    operations.openConversation = [dashboard](const CronJobInfo &job) { dashboard->openCronConversation(job); };
-    operations.loadAgents = [dashboard] {
-        dashboard->loadAvailableAgents();
-        return dashboard->sessionState()->availableAgents();
-    };
-    operations.setBusy = [dashboard](bool busy) { dashboard->setIsPerformingAction(busy); };
-    auto *page = new CronPageViewModel(std::move(operations), owner);
-    followPerformingAction(dashboard, page);
-    return page;
+    operations.conversationTitle = [chats](const QUuid &sessionId) { return chats->title(sessionId); };
+    operations.openConversation = [chats](const CronJobInfo &job) { chats->open(job); };
+    return new CronPageViewModel(std::move(operations), owner);
 }

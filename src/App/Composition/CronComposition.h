@@ -1,11 +1,12 @@
 #pragma once
 
-#include "Core/Command/CoreCommandOperations.h"
+#include "Features/Cron/Services/CronConversationOperations.h"
+#include "Features/Cron/ViewModels/CronPageOperations.h"
 
 class CronPageViewModel;
-class DashboardViewModel;
 class QObject;
 
-// The scheduled-jobs page: the core's commands, and the chats its jobs send
-// their runs into.
-CronPageViewModel *makeCronPage(DashboardViewModel *dashboard, const CoreCommandOperations &core, QObject *owner);
+// The scheduled-jobs page, with the chats its jobs send their runs into; the
+// page's conversation operations are filled here.
+CronPageViewModel *makeCronPage(CronConversationOperations conversations, CronPageOperations operations,
+                                QObject *owner);

@@ -1,7 +1,6 @@
 #include "App/Composition/HelpComposition.h"
 
 #include "Core/Command/OrvaneService.h"
-#include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Help/Services/HelpAgentSetup.h"
 #include "Features/Help/ViewModels/HelpAssistantWindowController.h"
 #include "Shared/Models/AppSettingsManager.h"
@@ -24,23 +23,21 @@ QString helpServiceStatusText(ServiceStatus status)
 }
 }
 
-HelpAssistantWindowController *makeHelpAssistant(DashboardViewModel *dashboard, const CoreCommandOperations &core,
-                                                 QObject *owner)
+HelpAssistantWindowController *makeHelpAssistant(OrvaneService *service, AppSettingsManager *settings,
+                                                 std::function<QString()> currentPage,
+                                                 const CoreCommandOperations &core, QObject *owner)
 {
-    const QPointer<DashboardViewModel> window(dashboard);
+    const QPointer<OrvaneService> watched(service);
     HelpAssistantOperations operations;
-    operations.isServiceRunning = [window] {
-        return window && window->orvaneService()->status() == ServiceStatus::Running;
-    };
-    operations.appContext = [window]() -> std::optional<HelpAppContext> {
-        if (!window)
+    operations.isServiceRunning = [watched] { return watched && watched->status() == ServiceStatus::Running; };
+    operations.appContext = [watched, settings, currentPage]() -> std::optional<HelpAppContext> {
+        const QString page = currentPage();
+        if (!watched || page.isEmpty())
             return std::nullopt;
-        const OrvaneService *service = window->orvaneService();
-        return HelpAppContext{DashboardTabs::rawValue(window->selectedTab()), helpServiceStatusText(service->status()),
-                              service->version(), window->settings()->settings().selectedProviderKey, service->port()};
+        return HelpAppContext{page, helpServiceStatusText(watched->status()), watched->version(),
+                              settings->settings().selectedProviderKey, watched->port()};
     };
     operations.core = core;
     operations.ensureHelpAgent = [] { HelpAgentSetup::ensureHelpAgent({}); };
-    const auto currentPage = [window] { return window ? DashboardTabs::rawValue(window->selectedTab()) : QString(); };
-    return new HelpAssistantWindowController(std::move(operations), currentPage, owner);
+    return new HelpAssistantWindowController(std::move(operations), std::move(currentPage), owner);
 }

@@ -1,43 +1,29 @@
 #include "App/Composition/SettingsComposition.h"
 
-#include "App/Composition/DashboardComposition.h"
-#include "Core/Command/OrvaneService.h"
+#include "Features/Settings/Services/CoreModelTable.h"
 #include "Features/Settings/ViewModels/ModelsPageViewModel.h"
 #include "Features/Settings/ViewModels/ProviderSettingsForm.h"
+#include "Features/Status/Services/ServiceControl.h"
 
-ProviderSettingsForm *makeSettingsForm(DashboardViewModel *dashboard, const CoreCommandOperations &core,
-                                       QObject *owner)
+ProviderSettingsForm *makeSettingsForm(AppSettingsManager *settings, std::shared_ptr<const ProviderPresetManager> presets,
+                                       CoreModelTable *models, ServiceControl *control,
+                                       ProviderSettingsFormOperations operations, QObject *owner)
 {
-    ProviderSettingsFormOperations operations;
-    operations.setPerformingAction = [dashboard](bool performing) { dashboard->setIsPerformingAction(performing); };
-    operations.core = core;
-    operations.reloadAgents = [dashboard] { dashboard->loadAvailableAgents(); };
-    operations.loadModels = [dashboard] { return dashboard->loadModels(); };
-    operations.loadModelsForSettings = [dashboard] { return dashboard->loadModelsForSettings(); };
-    operations.refreshAvailableModels = [dashboard] { dashboard->refreshAvailableModelsForCurrentProvider(); };
-    operations.isServiceRunning = [dashboard] {
-        const OrvaneService *service = dashboard->orvaneService();
-        return service && service->status() == ServiceStatus::Running;
-    };
-    operations.restartService = [dashboard] { return dashboard->restartService(); };
-    auto *form =
-        new ProviderSettingsForm(dashboard->settings(), std::move(operations), dashboard->presetManager(), owner);
-    form->setMembershipManager(dashboard->membershipManager());
-    QObject::connect(dashboard, &DashboardViewModel::membershipManagerChanged, form,
-                     [dashboard, form] { form->setMembershipManager(dashboard->membershipManager()); });
-    followPerformingAction(dashboard, form);
-    dashboard->setProviderSettingsForm(form);
+    operations.loadModels = [models] { return models->loadModels(); };
+    operations.loadModelsForSettings = [models] { return models->loadModelsForSettings(); };
+    operations.refreshAvailableModels = [models] { models->refreshAvailableModelsForCurrentProvider(); };
+    operations.restartService = [control] { return control->restart(); };
+    auto *form = new ProviderSettingsForm(settings, std::move(operations), std::move(presets), owner);
+    models->setProviderSettingsForm(form);
     return form;
 }
 
-ModelsPageViewModel *makeModelsPage(DashboardViewModel *dashboard, QObject *owner)
+ModelsPageViewModel *makeModelsPage(CoreModelTable *models, QObject *owner)
 {
     ModelsPageOperations operations;
-    operations.loadModels = [dashboard] { return dashboard->loadModels(); };
-    operations.changeModels = [dashboard](CoreModelCommands::Change change, QString modelId) {
-        return dashboard->changeModels(change, std::move(modelId));
+    operations.loadModels = [models] { return models->loadModels(); };
+    operations.changeModels = [models](CoreModelCommands::Change change, QString modelId) {
+        return models->changeModels(change, std::move(modelId));
     };
-    auto *page = new ModelsPageViewModel(dashboard->modelSettingsViewModel(), std::move(operations), owner);
-    followPerformingAction(dashboard, page);
-    return page;
+    return new ModelsPageViewModel(models->state(), std::move(operations), owner);
 }

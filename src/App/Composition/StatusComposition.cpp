@@ -1,9 +1,11 @@
 #include "App/Composition/StatusComposition.h"
 
-#include "App/Composition/DashboardComposition.h"
 #include "Core/Command/OrvaneService.h"
+#include "Features/Budget/Services/BudgetMonitor.h"
 #include "Features/Channels/ViewModels/ChannelsPageViewModel.h"
 #include "Features/Cron/ViewModels/CronPageViewModel.h"
+#include "Features/Status/Services/ServiceControl.h"
+#include "Features/Status/Services/SessionsSummaryLoader.h"
 #include "Features/Status/ViewModels/LogsPageViewModel.h"
 #include "Features/Status/ViewModels/StatusPageViewModel.h"
 
@@ -11,13 +13,13 @@
 
 namespace {
 // Each load starts before any is awaited, so their commands run side by side.
-QCoro::Task<> loadStatusCards(QPointer<DashboardViewModel> dashboard, QPointer<CronPageViewModel> cron,
+QCoro::Task<> loadStatusCards(QPointer<SessionsSummaryLoader> sessions, QPointer<CronPageViewModel> cron,
                               QPointer<ChannelsPageViewModel> channels)
 {
-    auto sessions = dashboard->loadSessionsSummary();
+    auto summary = sessions->load();
     auto channelList = channels->loadChannels();
     auto jobs = cron->loadJobs();
-    co_await std::move(sessions);
+    co_await std::move(summary);
     co_await std::move(channelList);
     co_await std::move(jobs);
 }
@@ -31,34 +33,34 @@ QCoro::Task<std::optional<QStringList>> readGatewayLogs(QPointer<OrvaneService> 
 }
 }
 
-StatusPageViewModel *makeStatusPage(DashboardViewModel *dashboard, CronPageViewModel *cron,
-                                    ChannelsPageViewModel *channels, SystemEnvironment *environment, QObject *owner)
+StatusPageViewModel *makeStatusPage(const StatusPageParts &parts, QObject *owner)
 {
+    ServiceControl *control = parts.control;
+    BudgetMonitor *budgets = parts.budgets;
     StatusPageOperations operations;
-    operations.startService = [dashboard] { return dashboard->startService(); };
-    operations.stopService = [dashboard] { return dashboard->stopService(); };
-    operations.restartService = [dashboard] { return dashboard->restartService(); };
-    operations.safeRepairService = [dashboard] { return dashboard->safeRepairService(); };
-    operations.forceRepairService = [dashboard] { return dashboard->forceRepairService(); };
-    operations.loadCards = [dashboard, cron, channels] { return loadStatusCards(dashboard, cron, channels); };
-    operations.loadBudgets = [dashboard] { return dashboard->loadBudgets(); };
-    auto *page = new StatusPageViewModel(dashboard->statusSummaryViewModel(), cron->jobs(), channels->channels(),
-                                         environment, std::move(operations), owner);
-    page->follow(dashboard->orvaneService());
-    followPerformingAction(dashboard, page);
-    QObject::connect(dashboard, &DashboardViewModel::budgetSnapshotsChanged, page,
-                     [dashboard, page] { page->setBudgetSnapshots(dashboard->budgetSnapshots()); });
+    operations.startService = [control] { return control->start(); };
+    operations.stopService = [control] { return control->stop(); };
+    operations.restartService = [control] { return control->restart(); };
+    operations.safeRepairService = [control] { return control->safeRepair(); };
+    operations.forceRepairService = [control] { return control->forceRepair(); };
+    operations.loadCards = [sessions = parts.sessions, cron = parts.cron, channels = parts.channels] {
+        return loadStatusCards(sessions, cron, channels);
+    };
+    operations.loadBudgets = [budgets] { return budgets->load(); };
+    auto *page = new StatusPageViewModel(parts.sessions->summary(), parts.cron->jobs(), parts.channels->channels(),
+                                         parts.environment, std::move(operations), owner);
+    page->follow(parts.service);
+    QObject::connect(budgets, &BudgetMonitor::snapshotsChanged, page,
+                     [budgets, page] { page->setBudgetSnapshots(budgets->snapshots()); });
     return page;
 }
 
-LogsPageViewModel *makeLogsPage(DashboardViewModel *dashboard, const CoreCommandOperations &core, QObject *owner)
+LogsPageViewModel *makeLogsPage(OrvaneService *service, const CoreCommandOperations &core, QObject *owner)
 {
     LogsPageOperations operations;
-    operations.readLogs = [dashboard](int lineCount) {
-        return readGatewayLogs(dashboard->orvaneService(), lineCount);
-    };
-    operations.openLogFile = [dashboard] {
-        if (OrvaneService *service = dashboard->orvaneService())
+    operations.readLogs = [service = QPointer(service)](int lineCount) { return readGatewayLogs(service, lineCount); };
+    operations.openLogFile = [service = QPointer(service)] {
+        if (service)
             service->openLogs();
     };
     operations.core = core;

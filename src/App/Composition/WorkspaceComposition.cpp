@@ -1,6 +1,5 @@
 #include "App/Composition/WorkspaceComposition.h"
 
-#include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Dashboard/Window/DashboardWindowState.h"
 #include "Features/Dashboard/Window/InspectorColumnState.h"
 #include "Features/FileEditor/ViewModels/FileEditorViewModel.h"
@@ -35,15 +34,14 @@ void connectInspectorPaneToFilePanels(WorkspaceInspectorPaneViewModel *pane, Wor
 }
 }
 
-WorkspaceInspectorPaneViewModel *makeInspectorPane(DashboardViewModel *dashboard, RightInspectorSplitController *split,
-                                                   QObject *owner)
+WorkspaceInspectorPaneViewModel *makeInspectorPane(DashboardWindowState *window, std::function<void()> openFolder,
+                                                   RightInspectorSplitController *split, QObject *owner)
 {
-    DashboardWindowState *window = dashboard->windowState();
     InspectorColumnState *column = window->inspector();
     WorkspaceInspectorPaneOperations operations;
     operations.detailWidthChanged = [column](double width) { column->setDetailWidth(width); };
     operations.animateSidebarWidth = split->sidebarWidthCoordinator().animateSidebarWidth;
-    operations.openFolder = [dashboard] { dashboard->openSelectedWorkspaceFolder(); };
+    operations.openFolder = std::move(openFolder);
     operations.closeInspector = [column] { column->hide(true); };
     operations.exists = [](const QString &path) { return QFileInfo::exists(path); };
     operations.after = [owner](std::chrono::milliseconds delay, std::function<void()> action) {
@@ -87,10 +85,9 @@ void connectInspectorPaneToEditor(WorkspaceInspectorPaneViewModel *pane, FileEdi
     follow();
 }
 
-WorkspaceFilePanels *makeWorkspaceFilePanels(DashboardViewModel *dashboard, WorkspaceInspectorPaneViewModel *pane,
+WorkspaceFilePanels *makeWorkspaceFilePanels(DashboardWindowState *window, WorkspaceInspectorPaneViewModel *pane,
                                              QObject *parent)
 {
-    DashboardWindowState *window = dashboard->windowState();
     const auto openFile = [pane](const QString &path) {
         pane->openWorkspaceFile(path, false, PreviewDismissal::FileList);
     };

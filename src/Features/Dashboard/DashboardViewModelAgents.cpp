@@ -9,6 +9,7 @@
 #include "Features/Agents/Core/AgentConfigFile.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
 #include "Features/Settings/ProviderModels/ViewModels/ModelSettingsViewModel.h"
+#include "Features/Settings/Services/CoreModelTable.h"
 #include "Platform/HomeDirectory.h"
 #include "Platform/TextBoundaries.h"
 
@@ -159,7 +160,7 @@ void DashboardViewModel::loadAvailableAgents()
             config.value(QLatin1String("agents")).toObject().value(QLatin1String("defaults")).toObject().value(
                 QLatin1String("maxConcurrent"));
         const bool whole = maxConcurrent.isDouble() && maxConcurrent.toDouble() == double(maxConcurrent.toInteger());
-        m_modelSettingsViewModel->setMaxConcurrentTasks(whole && maxConcurrent.toInteger() >= 1
+        m_models->state()->setMaxConcurrentTasks(whole && maxConcurrent.toInteger() >= 1
                                                             ? int(maxConcurrent.toInteger())
                                                             : ModelSettingsViewModel::defaultMaxConcurrentTasks);
     }

@@ -83,7 +83,7 @@ private slots:
         QCOMPARE(listed.name, QStringLiteral("Writer"));
         QCOMPARE(listed.model, QStringLiteral("acme/gpt-5"));
         QCOMPARE(listed.division, QStringLiteral("Custom"));
-        QCOMPARE(h.vm().modelSettingsViewModel()->maxConcurrentTasks(), 8);
+        QCOMPARE(h.vm().models()->state()->maxConcurrentTasks(), 8);
     }
 
     void anUpToDateFileIsNotRewritten()
