@@ -30,6 +30,7 @@
 #include "Features/Chat/ViewModels/ChatPageViewModel.h"
 #include "Features/Dashboard/DashboardPages.h"
 #include "Features/Dashboard/DashboardViewModel.h"
+#include "Features/Workspace/ProjectFolders.h"
 #include "Features/Dashboard/Window/DashboardWindowState.h"
 #include "Features/Settings/ProviderModels/ViewModels/ModelSettingsViewModel.h"
 #include "Features/Settings/ViewModels/ProviderSettingsForm.h"
@@ -532,13 +533,13 @@ QCoro::Task<Result> showSidebarProjects(ScreenshotStage &stage, bool asksRemoval
     for (const QString &name : {QStringLiteral("zorvath-site"), QStringLiteral("quarterly-report")}) {
         const QString folder = HomeDirectory::filePath(QStringLiteral("Projects/") + name);
         QDir().mkpath(folder);
-        dashboard->attachProject(folder, main);
+        dashboard->projects()->attach(folder, main);
     }
     const auto projects = dashboard->sessionState()->projectsById();
     QString siteId;
     for (auto project = projects.cbegin(); project != projects.cend(); ++project) {
         if (project->displayName != QStringLiteral("zorvath-site")) {
-            dashboard->toggleProjectCollapse(main, project.key());
+            dashboard->projects()->toggleCollapse(main, project.key());
             continue;
         }
         siteId = project.key();

@@ -4,9 +4,11 @@
 #include "Core/Auth/MembershipManager.h"
 #include "Core/Command/OrvaneService.h"
 #include "Core/Gateway/GatewayConnectionState.h"
+#include "Features/Agents/Core/AgentDirectory.h"
 #include "Features/Agents/Marketplace/MarketplaceCatalog.h"
 #include "Features/Agents/Marketplace/MarketplaceViewModel.h"
 #include "Features/Chat/Composer/ChatComposerDraft.h"
+#include "Features/Collab/Commander/CommanderAgent.h"
 #include "Features/Chat/State/ChatComposerState.h"
 #include "Features/Chat/State/ChatRuntimeState.h"
 #include "Features/Chat/State/TaskActivityState.h"
@@ -30,6 +32,7 @@
 #include "Features/Skills/ViewModels/SkillsViewModel.h"
 #include "Features/Status/Services/SessionsSummaryLoader.h"
 #include "Features/Status/ViewModels/StatusSummaryViewModel.h"
+#include "Features/Workspace/ProjectFolders.h"
 #include "Platform/HomeDirectory.h"
 #include "Shared/Models/AppSettingsManager.h"
 #include "Shared/Models/ProviderPresetManager.h"
@@ -124,6 +127,7 @@ DashboardViewModel::DashboardViewModel(OrvaneService *orvaneService, AppSettings
                                   this);
     m_collab = new CollabEngineHost(m_chatViewModel, collabOperations(), [this] { showCollabPanel(); }, this);
     m_rewind = new ChatRewind(rewindOperations(), this);
+    m_projects = new ProjectFolders(projectOperations(), this);
     m_rewind->setTimings({m_timings.rewindSettleMs, m_timings.rewindRunEndTimeoutMs});
     m_marketplace = new MarketplaceViewModel(m_orvaneService, &MarketplaceCatalog::shared,
                                              [this] { loadAvailableAgents(); }, this);
@@ -215,7 +219,7 @@ void DashboardViewModel::wireChildren()
             Qt::QueuedConnection);
     QMetaObject::invokeMethod(this, &DashboardViewModel::followServiceStatus, Qt::QueuedConnection);
 
-    loadProjectRegistry();
+    m_projects->load();
 
     ChatRuntimeState *runtime = chatState();
     connect(runtime, &ChatRuntimeState::chatMessagesByAgentChanged, m_activeConversationDebounce,
@@ -556,4 +560,20 @@ void DashboardViewModel::ensureActiveComposerModel()
                                             models->availableModelGroups(), models->availableModelsForSettings());
     if (choice)
         m_composerState->setActiveComposerModel(*choice);
+}
+
+// The commander is kept in the configuration before the list is read.
+void DashboardViewModel::loadAvailableAgents()
+{
+    const QString previouslySelected = selectedAgentId();
+    CommanderAgent::registerInConfig(HomeDirectory::orvaneFilePath(QStringLiteral("orvane.json")),
+                                     HomeDirectory::orvaneDirectory());
+    const AgentDirectory::Listing listing = AgentDirectory::load(internalAgentIds);
+    if (listing.hasAgentsSection)
+        m_models->state()->setMaxConcurrentTasks(
+            listing.maxConcurrentTasks.value_or(ModelSettingsViewModel::defaultMaxConcurrentTasks));
+    const bool stillListed = std::any_of(listing.agents.cbegin(), listing.agents.cend(),
+                                         [&](const AgentOption &agent) { return agent.id == previouslySelected; });
+    sessionState()->setAvailableAgents(listing.agents);
+    sessionState()->setSelectedAgentId(stillListed ? previouslySelected : QStringLiteral("main"));
 }

@@ -17,7 +17,6 @@
 #include "Features/Sessions/Models/ChatSessionListFilter.h"
 #include "Features/Sessions/Models/ChatSessionMetadata.h"
 #include "Features/Skills/ViewModels/SkillsViewModel.h"
-#include "Features/Workspace/ProjectWorkspaceService.h"
 #include "Shared/Models/PresetModel.h"
 #include "Shared/Models/SessionsSummary.h"
 
@@ -41,7 +40,9 @@ class ChatRewind;
 class ChatSessionFilePort;
 class CollabEngineHost;
 class CoreModelTable;
+class ProjectFolders;
 class SessionsSummaryLoader;
+struct ProjectFolderOperations;
 struct ChatRewindOperations;
 struct CollabOperations;
 class SubAgentsPageModel;
@@ -140,7 +141,6 @@ public:
     ChatComposerState *composerState() const { return m_composerState; }
     GatewayClient *gatewayClient() const { return m_gatewayClient; }
     SystemSleepMonitor *sleepMonitor() const { return m_sleepMonitor; }
-    const ProjectWorkspaceService &projectWorkspaceService() const { return m_projectWorkspaceService; }
 
     MembershipManager *membershipManager() const;
     void setMembershipManager(MembershipManager *manager);
@@ -215,7 +215,6 @@ public:
 
     // Agents.
     void loadAvailableAgents();
-    static QString extractAgentDescription(const QString &workspace, const QString &identityContent);
 
     // The selected agent's settings: its record, workspace files and model.
     const std::optional<SubAgentInfo> &selectedAgentDetail() const { return m_selectedAgentDetail; }
@@ -275,14 +274,8 @@ public:
     // Cutting the open chat back to a user message.
     ChatRewind *rewind() const { return m_rewind; }
 
-    // Projects and deleted agents.
-    void loadProjectRegistry();
-    // The folder comes from the view's folder dialog.
-    void attachProject(const QString &folderPath, const QString &agentId);
-    Q_INVOKABLE void revealProjectInFinder(const QString &projectId);
-    Q_INVOKABLE void toggleProjectCollapse(const QString &agentId, const QString &projectId);
-    Q_INVOKABLE void removeProject(const QString &projectId, const QString &agentId);
-    int projectChatCount(const QString &projectId, const QString &agentId) const;
+    // Project folders bound to agents.
+    ProjectFolders *projects() const { return m_projects; }
     void removeDeletedAgentState(const QString &agentId);
 
     // What the chat controller reaches of the dashboard.
@@ -343,8 +336,6 @@ private:
     // the newest collaboration in it.
     void restoreCollabPanel();
 
-    AgentOption agentOption(const QString &agentId, const QJsonObject &entry, const QJsonObject &config) const;
-
     TextBinding selectedAgentFileBinding(const SubAgentInfo::WorkspaceFile *file);
     void setUpAgentSettings();
     bool saveSelectedAgentFile(const SubAgentInfo::WorkspaceFile *file);
@@ -364,7 +355,8 @@ private:
     void removeLoadingMark(const QUuid &sessionId);
     ChatSession newSessionRecord(const QUuid &id, const QString &agentId, const std::optional<QString> &projectId) const;
     QString agentOf(const QUuid &sessionId) const;
-    bool saveProjectRegistry();
+    ProjectFolderOperations projectOperations();
+    void forgetProjectChats(const QString &projectId, const QString &agentId);
     void dropConversations(const QSet<QUuid> &sessionIds);
 
     // Owned children.
@@ -393,7 +385,7 @@ private:
     ChatRewind *m_rewind = nullptr;
     AgentSettingsEditor *m_agentSettings = nullptr;
     SubAgentsPageModel *m_createAgentSheet = nullptr;
-    ProjectWorkspaceService m_projectWorkspaceService;
+    ProjectFolders *m_projects = nullptr;
     QPointer<QObject> m_membershipManager; // weak: owned by the application
     QPointer<AuthManager> m_authManager;   // weak: owned by the application
     std::shared_ptr<const ProviderPresetManager> m_presetManager;

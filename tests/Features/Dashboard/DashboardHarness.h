@@ -23,6 +23,7 @@
 #include "Features/Settings/Services/CoreModelTable.h"
 #include "Features/Status/Services/SessionsSummaryLoader.h"
 #include "Features/Status/ViewModels/StatusSummaryViewModel.h"
+#include "Features/Workspace/ProjectFolders.h"
 #include "Shared/Models/AppSettingsManager.h"
 
 #include "Features/Dashboard/SystemSleepMonitor.h"
