@@ -7,6 +7,8 @@
 // "collaborating <collaboration> <commander chat>" once the commander's
 // questions are in its stored chat.
 
+#include "Features/Collab/ViewModels/CollabEngineHost.h"
+#include "Features/Chat/State/ChatComposerState.h"
 #include "App/AppServices.h"
 #include "Core/Gateway/GatewayClient.h"
 #include "Features/Chat/Services/InFlightRunStore.h"
@@ -39,7 +41,7 @@ int main(int argc, char **argv)
     AppServices services;
     DashboardViewModel *dashboard = services.dashboardViewModel();
     // The stand-in core has no hosted provider configured: follow its default model.
-    dashboard->setActiveComposerModel(QString());
+    dashboard->composerState()->setActiveComposerModel(QString());
     GatewayClient *gateway = dashboard->gatewayClient();
     gateway->setClockScale(0.05);
 
@@ -49,9 +51,9 @@ int main(int argc, char **argv)
     const QString collabPrefix = QStringLiteral("/collab ");
     if (message.startsWith(collabPrefix)) {
         const QString commander = QStringLiteral("commander");
-        dashboard->handleCollaborationRequest(ChatSubmissionRoute::CollabStart, message.mid(collabPrefix.size()));
+        dashboard->collab()->handleRequest(ChatSubmissionRoute::CollabStart, message.mid(collabPrefix.size()));
         QObject::connect(&poll, &QTimer::timeout, &application, [&, commander] {
-            const CollabViewModel *collab = dashboard->collabEngine();
+            const CollabViewModel *collab = dashboard->collab()->engine();
             const auto chat = dashboard->selectedSessionId(commander);
             if (announced || !collab || !collab->session() || collab->clarifyHistory().isEmpty() || !chat)
                 return;

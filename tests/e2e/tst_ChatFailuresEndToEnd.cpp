@@ -12,6 +12,7 @@
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Sessions/Models/ChatSession.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
+#include "Features/Chat/State/ChatComposerState.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -55,7 +56,7 @@ private:
         bool startApp()
         {
             services = std::make_unique<AppServices>();
-            dashboard()->setActiveComposerModel(QString());
+            dashboard()->composerState()->setActiveComposerModel(QString());
             // The dashboard's first look at the service comes queued and
             // disconnects the client; let it pass before connecting.
             if (!PendingEvents::waitForQueuedCalls(dashboard()))

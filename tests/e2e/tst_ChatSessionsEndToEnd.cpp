@@ -11,6 +11,8 @@
 #include "Features/Sessions/Models/ChatSession.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
+#include "Features/Sessions/Transcripts/ChatRewind.h"
+#include "Features/Chat/State/ChatComposerState.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,7 +47,7 @@ private:
             }
             services = std::make_unique<AppServices>();
             // This core has no hosted provider configured: follow its default model.
-            dashboard()->setActiveComposerModel(QString());
+            dashboard()->composerState()->setActiveComposerModel(QString());
             // The dashboard's first look at the service (not watched here) comes
             // queued and disconnects the client; let it pass before connecting.
             if (!PendingEvents::waitForQueuedCalls(dashboard()))
@@ -197,12 +199,12 @@ private Q_SLOTS:
         const QUuid session = app.openSession();
         const QString question = ChatMessage::uuidText(app.live().first().id);
 
-        app.dashboard()->rewindToMessage(question, QStringLiteral("What is the capital of Italy?"));
+        app.dashboard()->rewind()->rewindToMessage(question, QStringLiteral("What is the capital of Italy?"));
         QTRY_VERIFY_WITH_TIMEOUT(app.live().size() == 2
                                      && app.live().first().content == QStringLiteral("What is the capital of Italy?"),
                                  10000);
         QTRY_VERIFY_WITH_TIMEOUT(app.runsEnded(), 10000);
-        QCOMPARE(app.dashboard()->rewindError(), QString());
+        QCOMPARE(app.dashboard()->rewind()->error(), QString());
         QCOMPARE(app.live().last().taskStatus, ChatMessage::TaskStatus::completed);
         QTRY_VERIFY_WITH_TIMEOUT(app.transcriptHas(session, QStringLiteral("Italy")), 5000);
         QVERIFY(!app.transcriptHas(session, QStringLiteral("France")));

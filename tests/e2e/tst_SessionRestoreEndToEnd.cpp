@@ -14,6 +14,8 @@
 #include "Features/Markdown/MarkdownPageScheme.h"
 #include "Features/Sessions/Models/ChatSession.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
+#include "Features/Collab/ViewModels/CollabEngineHost.h"
+#include "Features/Chat/State/ChatComposerState.h"
 #include "Platform/WebProfiles.h"
 
 #include <QDir>
@@ -61,7 +63,7 @@ private:
         bool open()
         {
             services = std::make_unique<AppServices>();
-            dashboard()->setActiveComposerModel(QString());
+            dashboard()->composerState()->setActiveComposerModel(QString());
             if (!PendingEvents::waitForQueuedCalls(dashboard()))
                 return false;
             dashboard()->gatewayClient()->setClockScale(0.05);
@@ -225,7 +227,7 @@ private Q_SLOTS:
         // The panel shows the collaboration, waiting for the answers to its questions.
         QTRY_VERIFY_WITH_TIMEOUT(h.shown(h.root(), u"collabPanel"_s), 10000);
         QVERIFY(h.dashboard()->windowState()->showCollabPanel());
-        const CollabViewModel *engine = h.dashboard()->collabEngine();
+        const CollabViewModel *engine = h.dashboard()->collab()->engine();
         QVERIFY(engine && engine->session());
         QCOMPARE(engine->session()->id, collaboration);
         QTRY_VERIFY(h.shown(h.root(), u"clarifyCard"_s));

@@ -5,6 +5,7 @@
 
 #include "App/AppServices.h"
 #include "Core/Gateway/GatewayClient.h"
+#include "Features/Chat/State/ChatComposerState.h"
 #include "Features/Chat/State/TaskActivityState.h"
 #include "Features/Chat/ViewModels/ChatViewModel.h"
 #include "Features/Dashboard/DashboardViewModel.h"
@@ -38,7 +39,7 @@ private Q_SLOTS:
         QVERIFY2(standIn.start(), standIn.output().constData());
         AppServices services;
         DashboardViewModel *dashboard = services.dashboardViewModel();
-        dashboard->setActiveComposerModel(QString());
+        dashboard->composerState()->setActiveComposerModel(QString());
         QVERIFY(PendingEvents::waitForQueuedCalls(dashboard));
         dashboard->gatewayClient()->connect();
         QTRY_VERIFY_WITH_TIMEOUT(dashboard->gatewayClient()->isConnected(), 10000);

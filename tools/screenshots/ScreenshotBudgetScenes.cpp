@@ -5,6 +5,8 @@
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Platform/AtomicJsonFile.h"
 #include "Platform/HomeDirectory.h"
+#include "Features/Budget/Services/BudgetService.h"
+#include "Features/Budget/Services/BudgetMonitor.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -56,12 +58,12 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     if (!shown)
         co_return shown;
     DashboardViewModel *dashboard = stage.app()->services()->dashboardViewModel();
-    dashboard->budgetService()->setNotifier(nullptr);
+    dashboard->budgets()->service()->setNotifier(nullptr);
     dashboard->selectTab(DashboardTab::Budget);
     QQuickWindow *window = stage.window();
     auto loaded = stage.waitUntil(
         [dashboard, window] {
-            return dashboard->budgetSnapshots().size() == 4 && !dashboard->isLoadingBudgets()
+            return dashboard->budgets()->snapshots().size() == 4 && !dashboard->budgets()->isLoading()
                    && ScreenshotStage::isShown(ScreenshotStage::itemNamed(window->contentItem(), QStringLiteral("budgetTabView")))
                    && ScreenshotStage::itemNamed(window->contentItem(), QStringLiteral("budgetRulesSection"));
         },

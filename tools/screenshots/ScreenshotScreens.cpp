@@ -30,6 +30,7 @@
 #include "Features/Chat/ViewModels/ChatPageViewModel.h"
 #include "Features/Dashboard/DashboardPages.h"
 #include "Features/Dashboard/DashboardViewModel.h"
+#include "Features/Workspace/ProjectFolders.h"
 #include "Features/Dashboard/Window/DashboardWindowState.h"
 #include "Features/Settings/ProviderModels/ViewModels/ModelSettingsViewModel.h"
 #include "Features/Settings/ViewModels/ProviderSettingsForm.h"
@@ -39,6 +40,7 @@
 #include "Features/Sessions/Services/ChatSessionStore.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
 #include "Platform/HomeDirectory.h"
+#include "Features/Settings/Services/CoreModelTable.h"
 
 #include <QDir>
 #include <QFile>
@@ -532,13 +534,13 @@ QCoro::Task<Result> showSidebarProjects(ScreenshotStage &stage, bool asksRemoval
     for (const QString &name : {QStringLiteral("zorvath-site"), QStringLiteral("quarterly-report")}) {
         const QString folder = HomeDirectory::filePath(QStringLiteral("Projects/") + name);
         QDir().mkpath(folder);
-        dashboard->attachProject(folder, main);
+        dashboard->projects()->attach(folder, main);
     }
     const auto projects = dashboard->sessionState()->projectsById();
     QString siteId;
     for (auto project = projects.cbegin(); project != projects.cend(); ++project) {
         if (project->displayName != QStringLiteral("zorvath-site")) {
-            dashboard->toggleProjectCollapse(main, project.key());
+            dashboard->projects()->toggleCollapse(main, project.key());
             continue;
         }
         siteId = project.key();
@@ -645,8 +647,8 @@ std::expected<void, QString> seedComposer(DashboardViewModel &dashboard, Compose
          {{QStringLiteral("openrouter/openai/gpt-5"), QStringLiteral("openai/gpt-5"), {},
            QStringLiteral("openrouter/openai/gpt-5")}}},
     });
-    dashboard.setActiveComposerModel(QStringLiteral("openrouter/openai/gpt-5"));
-    dashboard.setActiveComposerEffort(ThinkingEffort::medium);
+    dashboard.composerState()->setActiveComposerModel(QStringLiteral("openrouter/openai/gpt-5"));
+    dashboard.composerState()->setActiveComposerEffort(ThinkingEffort::medium);
     const std::optional<QUuid> session = dashboard.selectedSessionId(dashboard.selectedAgentId());
     if (scene == ComposerScene::SlashPanel) {
         draft->setAttachedFiles({});
@@ -837,7 +839,7 @@ QCoro::Task<Result> showSettingsPage(ScreenshotStage &stage, SettingsPageSection
     dashboard->windowState()->openSettingsSection(section);
     QQuickWindow *window = stage.window();
     MembershipManager *membership = dashboard->membershipManager();
-    ModelSettingsViewModel *models = dashboard->modelSettingsViewModel();
+    ModelSettingsViewModel *models = dashboard->models()->state();
     auto settled = stage.waitUntil(
         [window, section, membership, models] {
             if (!ScreenshotStage::isShown(ScreenshotStage::itemNamed(window->contentItem(), QStringLiteral("configTabView"))))
@@ -884,7 +886,7 @@ QCoro::Task<Result> showChatTimeline(ScreenshotStage &stage)
     if (!settled)
         co_return settled;
     // Once the chat has loaded: a deployment name long enough that the model chip must elide it.
-    stage.app()->services()->dashboardViewModel()->setActiveComposerModel(QStringLiteral(
+    stage.app()->services()->dashboardViewModel()->composerState()->setActiveComposerModel(QStringLiteral(
         "openrouter/anthropic/claude-opus-4-1-20250805-extended-thinking-preview-eu-west-dedicated-capacity-deployment"));
     co_return settled;
 }

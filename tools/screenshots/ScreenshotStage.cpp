@@ -15,6 +15,7 @@
 #include "Features/Chat/State/ChatComposerState.h"
 #include "Features/Chat/State/ChatRuntimeState.h"
 #include "Features/Dashboard/DashboardViewModel.h"
+#include "Features/Workspace/ProjectFolders.h"
 #include "Features/Dashboard/Window/DashboardWindowState.h"
 #include "Features/Dashboard/Window/InspectorColumnState.h"
 #include "Features/Workspace/Inspector/WorkspaceInspectorPaneViewModel.h"
@@ -516,7 +517,7 @@ void ScreenshotStage::clearChats(DashboardViewModel &dashboard)
     const ProjectBindingsByAgent projects = dashboard.sessionState()->projectBindingsByAgent();
     for (const QList<AgentProjectBinding> &bindings : projects) {
         for (const AgentProjectBinding &binding : bindings)
-            dashboard.removeProject(binding.projectId, binding.agentId);
+            dashboard.projects()->remove(binding.projectId, binding.agentId);
     }
     const QList<ChatSessionMetadata> stored = dashboard.chatSessionStore()->index();
     for (const ChatSessionMetadata &chat : stored)

@@ -12,6 +12,8 @@
 #include "Features/Status/ViewModels/StatusSummaryViewModel.h"
 #include "Platform/AtomicJsonFile.h"
 #include "Platform/HomeDirectory.h"
+#include "Features/Status/Services/SessionsSummaryLoader.h"
+#include "Features/Budget/Services/BudgetMonitor.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -190,7 +192,7 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
         co_return std::unexpected(QStringLiteral("the app went away while its gateway was set up"));
     // The fixture goes in once the page's own load of the sessions has ended,
     // so that load cannot replace it.
-    StatusSummaryViewModel *summary = dashboard->statusSummaryViewModel();
+    StatusSummaryViewModel *summary = dashboard->sessionsSummary()->summary();
     auto sessionsLoaded = std::make_shared<bool>(false);
     QObject::connect(summary, &StatusSummaryViewModel::isLoadingSessionsSummaryChanged, summary,
                      [summary, sessionsLoaded] { *sessionsLoaded = *sessionsLoaded || !summary->isLoadingSessionsSummary(); });
@@ -202,7 +204,7 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
         [dashboard, window, sessionsLoaded] {
             return dashboard && ScreenshotStage::isShown(ScreenshotStage::itemNamed(window->contentItem(), QStringLiteral("statusTabView")))
                 && ScreenshotStage::itemNamed(window->contentItem(), QStringLiteral("tokenUsageCard"))
-                && *sessionsLoaded && !dashboard->isLoadingBudgets();
+                && *sessionsLoaded && !dashboard->budgets()->isLoading();
         },
         QStringLiteral("the status page's loads"));
     const Result loaded = co_await std::move(loading);

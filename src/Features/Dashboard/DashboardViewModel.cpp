@@ -1,26 +1,38 @@
 #include "Features/Dashboard/DashboardViewModel.h"
 
+#include "Core/Auth/AuthManager.h"
 #include "Core/Auth/MembershipManager.h"
 #include "Core/Command/OrvaneService.h"
 #include "Core/Gateway/GatewayConnectionState.h"
+#include "Features/Agents/Core/AgentDirectory.h"
 #include "Features/Agents/Marketplace/MarketplaceCatalog.h"
 #include "Features/Agents/Marketplace/MarketplaceViewModel.h"
 #include "Features/Chat/Composer/ChatComposerDraft.h"
+#include "Features/Collab/Commander/CommanderAgent.h"
 #include "Features/Chat/State/ChatComposerState.h"
 #include "Features/Chat/State/ChatRuntimeState.h"
 #include "Features/Chat/State/TaskActivityState.h"
 #include "Features/Chat/ViewModels/ChatViewModel.h"
-#include "Features/Sessions/Transcripts/GatewayTranscriptRehydrate.h"
+#include "Features/Budget/Services/BudgetMonitor.h"
+#include "Features/Collab/ViewModels/CollabEngineHost.h"
+#include "Features/Collab/ViewModels/CollabViewModel.h"
 #include "Features/Dashboard/DashboardLogs.h"
 #include "Features/Dashboard/SystemSleepMonitor.h"
 #include "Localization/I18n.h"
+#include "Features/Sessions/Services/ChatSessionFilePort.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
 #include "Features/Sessions/SessionPersistence/ActiveSession.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
+#include "Features/Sessions/Transcripts/ChatRewind.h"
 #include "Features/Sessions/ViewModels/SessionNavigationViewModel.h"
+#include "Features/Settings/ProviderModels/Services/ModelChoices.h"
 #include "Features/Settings/ProviderModels/ViewModels/ModelSettingsViewModel.h"
+#include "Features/Settings/Services/CoreModelTable.h"
+#include "Features/Settings/Shortcut/SettingsShortcutPreload.h"
 #include "Features/Skills/ViewModels/SkillsViewModel.h"
+#include "Features/Status/Services/SessionsSummaryLoader.h"
 #include "Features/Status/ViewModels/StatusSummaryViewModel.h"
+#include "Features/Workspace/ProjectFolders.h"
 #include "Platform/HomeDirectory.h"
 #include "Shared/Models/AppSettingsManager.h"
 #include "Shared/Models/ProviderPresetManager.h"
@@ -60,15 +72,37 @@ QSet<QUuid> listedSessionIds(const SessionNavigationState &state)
     return ids;
 }
 
+QCoro::Task<std::optional<SessionsSummary>> loadedSummary(QPointer<SessionsSummaryLoader> loader)
+{
+    if (!loader)
+        co_return std::nullopt;
+    co_await loader->load();
+    co_return loader ? loader->summary()->sessionsSummary() : std::nullopt;
+}
+
+QCoro::Task<> refreshKeysBilling(QPointer<MembershipManager> membership)
+{
+    if (membership)
+        co_await membership->fetchKeysBilling();
+}
+
+QCoro::Task<> abortGatewayRun(QPointer<GatewayClient> gateway, QString sessionKey)
+{
+    if (gateway)
+        co_await gateway->abortChat(std::move(sessionKey));
+}
+
 } // namespace
 
 DashboardViewModel::DashboardViewModel(OrvaneService *orvaneService, AppSettingsManager *settings,
                                        QObject *systemEnvironment, CommandExecutor *commandExecutor, QObject *parent)
     : QObject(parent)
     , m_composerState(new ChatComposerState(this))
-    , m_chatViewModel(new ChatViewModel({this, this, this, m_composerState}, nullptr, nullptr, nullptr, nullptr, this))
     , m_sessionNavigationViewModel(new SessionNavigationViewModel(nullptr, nullptr, this))
-    , m_modelSettingsViewModel(new ModelSettingsViewModel(this))
+    , m_sessionFiles(std::make_unique<ChatSessionFilePort>(m_sessionNavigationViewModel->chatSessionStore(),
+                                                           [this](const QUuid &id) { return sessionMetadata(id); }))
+    , m_chatViewModel(new ChatViewModel({this, m_sessionFiles.get(), this, m_composerState}, nullptr, nullptr, nullptr,
+                                        nullptr, this))
     , m_orvaneService(orvaneService)
     , m_settings(settings)
     , m_systemEnvironment(systemEnvironment)
@@ -81,14 +115,25 @@ DashboardViewModel::DashboardViewModel(OrvaneService *orvaneService, AppSettings
 {
     const AppSettings &current = m_settings->settings();
     m_gatewayClient = new GatewayClient(current.gatewayPort, current.gatewayAuthToken, &gatewayCredentials, this);
-    m_composerState->setDefaultModelId(m_modelSettingsViewModel->modelOverview().defaultModel);
-    m_statusSummaryViewModel = new StatusSummaryViewModel(this);
-    m_budgetService = new BudgetService(this);
+    m_models = new CoreModelTable(m_settings, m_presetManager,
+                                  {coreCommands(), [this](bool busy) { setIsPerformingAction(busy); },
+                                   [this] { return selectedAgentModel(); }, [this] { ensureActiveComposerModel(); }},
+                                  this);
+    m_composerState->setDefaultModelId(m_models->state()->modelOverview().defaultModel);
+    m_sessionsSummary = new SessionsSummaryLoader(coreCommands(), this);
+    m_budgets = new BudgetMonitor({[summary = QPointer(m_sessionsSummary)] { return loadedSummary(summary); },
+                                   [this] { return m_settings->settings().configuredModels; },
+                                   [this] { return refreshKeysBilling(membershipManager()); }},
+                                  this);
+    m_collab = new CollabEngineHost(m_chatViewModel, collabOperations(), [this] { showCollabPanel(); }, this);
+    m_rewind = new ChatRewind(rewindOperations(), this);
+    m_projects = new ProjectFolders(projectOperations(), this);
+    m_rewind->setTimings({m_timings.rewindSettleMs, m_timings.rewindRunEndTimeoutMs});
     m_marketplace = new MarketplaceViewModel(m_orvaneService, &MarketplaceCatalog::shared,
                                              [this] { loadAvailableAgents(); }, this);
     setUpAgentSettings();
     wireChildren();
-    refreshAvailableModelsForCurrentProvider();
+    m_models->refreshAvailableModelsForCurrentProvider();
 }
 
 DashboardViewModel::~DashboardViewModel()
@@ -107,6 +152,7 @@ void DashboardViewModel::setTimings(const Timings &timings)
     m_successToastTimer->setInterval(timings.successToastMs);
     m_activeConversationDebounce->setInterval(timings.conversationDebounceMs);
     m_inactiveConversationDebounce->setInterval(timings.conversationDebounceMs);
+    m_rewind->setTimings({timings.rewindSettleMs, timings.rewindRunEndTimeoutMs});
 }
 
 void DashboardViewModel::wireChildren()
@@ -130,18 +176,18 @@ void DashboardViewModel::wireChildren()
     connect(m_orvaneService, &OrvaneService::statusChanged, this, forward, Qt::QueuedConnection);
     connect(m_settings, &AppSettingsManager::settingsChanged, this, forward, Qt::QueuedConnection);
     connect(m_sessionNavigationViewModel, &SessionNavigationViewModel::changed, this, forward, Qt::QueuedConnection);
-    connect(m_modelSettingsViewModel, &ModelSettingsViewModel::modelOverviewChanged, this, [this] {
-        m_composerState->setDefaultModelId(m_modelSettingsViewModel->modelOverview().defaultModel);
-    });
+    ModelSettingsViewModel *models = m_models->state();
+    connect(models, &ModelSettingsViewModel::modelOverviewChanged, this,
+            [this, models] { m_composerState->setDefaultModelId(models->modelOverview().defaultModel); });
     connect(m_composerState, &ChatComposerState::changed, this, &DashboardViewModel::composerChanged);
     // The composer's model panel offers the groups the model settings know.
-    const auto feedComposerModelGroups = [this] {
+    const auto feedComposerModelGroups = [this, models] {
         QList<ComposerModelGroup> groups;
-        for (const ProviderModelGroup &group : m_modelSettingsViewModel->availableModelGroups())
+        for (const ProviderModelGroup &group : models->availableModelGroups())
             groups.append({group.providerKey, group.displayName, group.models});
         m_composerState->draft()->setModelGroups(groups);
     };
-    connect(m_modelSettingsViewModel, &ModelSettingsViewModel::availableModelsChanged, this, feedComposerModelGroups);
+    connect(models, &ModelSettingsViewModel::availableModelsChanged, this, feedComposerModelGroups);
     feedComposerModelGroups();
     // The composer mentions the sidebar's agents and drops the queues of chats no list shows any more.
     connect(sessionState(), &SessionNavigationState::availableAgentsChanged, this,
@@ -173,7 +219,7 @@ void DashboardViewModel::wireChildren()
             Qt::QueuedConnection);
     QMetaObject::invokeMethod(this, &DashboardViewModel::followServiceStatus, Qt::QueuedConnection);
 
-    loadProjectRegistry();
+    m_projects->load();
 
     ChatRuntimeState *runtime = chatState();
     connect(runtime, &ChatRuntimeState::chatMessagesByAgentChanged, m_activeConversationDebounce,
@@ -244,17 +290,27 @@ void DashboardViewModel::setMembershipManager(MembershipManager *manager)
 {
     if (m_membershipManager == manager)
         return;
-    if (auto *previous = membershipManager())
-        disconnect(previous, &MembershipManager::profileSynced, this, nullptr);
     m_membershipManager = manager;
+    m_models->setMembershipManager(manager);
     Q_EMIT membershipManagerChanged();
-    if (!manager)
+}
+
+AuthManager *DashboardViewModel::authManager() const
+{
+    return m_authManager;
+}
+
+void DashboardViewModel::setAuthManager(AuthManager *manager)
+{
+    if (m_authManager == manager)
         return;
-    // The hosted models the plan allows may have changed with the profile.
-    connect(manager, &MembershipManager::profileSynced, this, [this] {
-        refreshAvailableModelsForCurrentProvider();
-        loadModelsForSettings();
-    });
+    m_authManager = manager;
+    Q_EMIT authManagerChanged();
+}
+
+void DashboardViewModel::preloadSettingsShortcutData()
+{
+    SettingsShortcutPreload::run(m_budgets, membershipManager(), m_authManager);
 }
 
 // ---- Window state ----
@@ -426,61 +482,6 @@ QString DashboardViewModel::agentDisplayName(const QString &agentId) const
     return agentId;
 }
 
-std::optional<QList<ChatMessage>> DashboardViewModel::loadSessionMessages(const QUuid &sessionId)
-{
-    const auto session = chatSessionStore()->loadSession(sessionId);
-    return session ? std::optional(session->messages) : std::nullopt;
-}
-
-void DashboardViewModel::saveSessionMessages(const QUuid &sessionId, const QList<ChatMessage> &messages,
-                                             bool touchUpdatedAt)
-{
-    auto session = chatSessionStore()->loadSession(sessionId);
-    if (!session)
-        return;
-    session->messages = messages;
-    if (touchUpdatedAt)
-        session->updatedAt = QDateTime::currentDateTimeUtc();
-    chatSessionStore()->saveSession(*session);
-}
-
-std::optional<QString> DashboardViewModel::gatewaySessionId(const QUuid &sessionId)
-{
-    return chatSessionStore()->gatewaySessionId(sessionId);
-}
-
-void DashboardViewModel::recordGatewaySessionId(const QString &gatewaySessionId, const QUuid &sessionId)
-{
-    chatSessionStore()->recordGatewaySessionId(gatewaySessionId, sessionId);
-}
-
-QCoro::Task<> DashboardViewModel::waitUntilLoaded(QUuid sessionId)
-{
-    QPointer<ChatSessionStore> store = chatSessionStore();
-    if (store)
-        co_await store->waitUntilLoaded(sessionId);
-}
-
-QCoro::Task<std::optional<QString>> DashboardViewModel::prepareTranscriptForSend(
-    QString sessionKey, QList<ChatTranscriptTurn> priorTurns, std::optional<QString> knownGatewaySessionId)
-{
-    QList<GatewayTranscriptRehydrate::LocalTurn> turns;
-    turns.reserve(priorTurns.size());
-    for (const ChatTranscriptTurn &turn : std::as_const(priorTurns))
-        turns.append({turn.role, turn.text, turn.idempotencyKey, turn.timestamp});
-    // The repair reads and writes the core's files on a worker.
-    auto repairing = GatewayTranscriptRehydrate::ensurePriorTurnsPresentAsync(
-        HomeDirectory::orvaneDirectory(), std::move(sessionKey), std::move(turns), std::move(knownGatewaySessionId));
-    const GatewayTranscriptRehydrate::Result result = co_await std::move(repairing);
-    co_return result.gatewaySessionId;
-}
-
-std::optional<ChatSessionEntry> DashboardViewModel::sessionEntry(const QUuid &sessionId) const
-{
-    const auto metadata = sessionMetadata(sessionId);
-    return metadata ? std::optional(ChatSessionEntry{metadata->id, metadata->projectId}) : std::nullopt;
-}
-
 std::optional<QString> DashboardViewModel::activeProjectIdByAgent(const QString &agentId) const
 {
     return m_activeProjectIdByAgent.value(agentId);
@@ -506,4 +507,73 @@ void DashboardViewModel::setSkillsViewModel(SkillsViewModel *skills)
         return;
     m_skillsViewModel = skills;
     Q_EMIT skillsViewModelChanged();
+}
+
+CoreCommandOperations DashboardViewModel::coreCommands()
+{
+    CoreCommandOperations core;
+    core.runCommand = [service = m_orvaneService](QString command, double timeoutSeconds) {
+        return CoreCommandOperations::run(service, std::move(command), timeoutSeconds);
+    };
+    core.showSuccess = [this](const QString &message) { showSuccessMessage(message); };
+    core.showError = [this](const QString &message) { showErrorMessage(message); };
+    return core;
+}
+
+CollabOperations DashboardViewModel::collabOperations()
+{
+    CollabOperations operations;
+    operations.runCommand = [service = m_orvaneService](QString line, double timeoutSeconds) {
+        return CoreCommandOperations::runForOutput(service, std::move(line), timeoutSeconds);
+    };
+    operations.loadAvailableAgents = [this] { loadAvailableAgents(); };
+    operations.availableAgents = [this] { return sessionState()->availableAgents(); };
+    return operations;
+}
+
+ChatRewindOperations DashboardViewModel::rewindOperations()
+{
+    ChatRewindOperations operations;
+    operations.chat = m_chatViewModel;
+    operations.selectedAgentId = [this] { return selectedAgentId(); };
+    operations.selectedSessionId = [this](const QString &agentId) { return selectedSessionId(agentId); };
+    operations.activeProjectId = [this](const QString &agentId) { return activeProjectIdForAgent(agentId); };
+    operations.abortRun = [this](QString sessionKey) { return abortGatewayRun(m_gatewayClient, std::move(sessionKey)); };
+    return operations;
+}
+
+std::optional<QString> DashboardViewModel::selectedAgentModel() const
+{
+    const SessionNavigationState *navigation = sessionState();
+    for (const AgentOption &agent : navigation->availableAgents()) {
+        if (agent.id == navigation->selectedAgentId())
+            return agent.model;
+    }
+    return std::nullopt;
+}
+
+void DashboardViewModel::ensureActiveComposerModel()
+{
+    const ModelSettingsViewModel *models = m_models->state();
+    const std::optional<QString> choice =
+        ModelChoices::composerDefaultChoice(m_composerState->activeComposerModel(), models->modelOverview().defaultModel,
+                                            models->availableModelGroups(), models->availableModelsForSettings());
+    if (choice)
+        m_composerState->setActiveComposerModel(*choice);
+}
+
+// The commander is kept in the configuration before the list is read.
+void DashboardViewModel::loadAvailableAgents()
+{
+    const QString previouslySelected = selectedAgentId();
+    CommanderAgent::registerInConfig(HomeDirectory::orvaneFilePath(QStringLiteral("orvane.json")),
+                                     HomeDirectory::orvaneDirectory());
+    const AgentDirectory::Listing listing = AgentDirectory::load(internalAgentIds);
+    if (listing.hasAgentsSection)
+        m_models->state()->setMaxConcurrentTasks(
+            listing.maxConcurrentTasks.value_or(ModelSettingsViewModel::defaultMaxConcurrentTasks));
+    const bool stillListed = std::any_of(listing.agents.cbegin(), listing.agents.cend(),
+                                         [&](const AgentOption &agent) { return agent.id == previouslySelected; });
+    sessionState()->setAvailableAgents(listing.agents);
+    sessionState()->setSelectedAgentId(stillListed ? previouslySelected : QStringLiteral("main"));
 }

@@ -1,32 +1,22 @@
 #pragma once
 
+#include "Core/Command/CoreCommandOperations.h"
 #include "Core/Command/ServiceStatus.h"
 #include "Core/Gateway/GatewayClient.h"
-#include "Features/Chat/Composer/ChatSubmissionRoute.h"
 #include "Features/Chat/Models/ChatMessage.h"
-#include "Features/Chat/Models/ThinkingEffort.h"
 #include "Features/Chat/ViewModels/ChatNavigationPort.h"
 #include "Features/Chat/ViewModels/ChatNotices.h"
 #include "Features/Chat/ViewModels/ChatTimelineListModel.h"
-#include "Features/Chat/ViewModels/ChatSessionFiles.h"
 #include "Features/Dashboard/DashboardTab.h"
 #include "Features/Dashboard/InspectorFileOpenRequest.h"
 #include "Features/Agents/Core/TextBinding.h"
 #include "Shared/Models/AgentOption.h"
 #include "Features/Agents/Persona/PersonaViewModel.h"
 #include "Features/Agents/SubAgents/SubAgentInfo.h"
-#include "Features/Budget/Models/BudgetRule.h"
-#include "Features/Budget/Models/BudgetSnapshot.h"
-#include "Features/Budget/Services/BudgetService.h"
-#include "Features/Cron/Models/CronJobInfo.h"
 #include "Features/Sessions/Models/ChatSession.h"
 #include "Features/Sessions/Models/ChatSessionListFilter.h"
 #include "Features/Sessions/Models/ChatSessionMetadata.h"
-#include "Features/Settings/ProviderModels/Models/ModelInfo.h"
-#include "Features/Settings/ProviderModels/Models/ProviderModelGroup.h"
-#include "Features/Settings/ProviderModels/Services/CoreModelCommands.h"
 #include "Features/Skills/ViewModels/SkillsViewModel.h"
-#include "Features/Workspace/ProjectWorkspaceService.h"
 #include "Shared/Models/PresetModel.h"
 #include "Shared/Models/SessionsSummary.h"
 
@@ -45,6 +35,16 @@
 #include <optional>
 
 class AgentSettingsEditor;
+class BudgetMonitor;
+class ChatRewind;
+class ChatSessionFilePort;
+class CollabEngineHost;
+class CoreModelTable;
+class ProjectFolders;
+class SessionsSummaryLoader;
+struct ProjectFolderOperations;
+struct ChatRewindOperations;
+struct CollabOperations;
 class SubAgentsPageModel;
 class AppSettingsManager;
 class ChatComposerState;
@@ -60,13 +60,10 @@ class MembershipManager;
 Q_MOC_INCLUDE("Core/Auth/MembershipManager.h")
 class AuthManager;
 Q_MOC_INCLUDE("Core/Auth/AuthManager.h")
-class ModelSettingsViewModel;
 class OrvaneService;
 class ProviderPresetManager;
-class ProviderSettingsForm;
 class QTimer;
 class SessionNavigationState;
-class StatusSummaryViewModel;
 class SessionNavigationViewModel;
 class SystemSleepMonitor;
 class TaskActivityState;
@@ -80,7 +77,7 @@ Q_MOC_INCLUDE("Features/Agents/Marketplace/MarketplaceViewModel.h")
 // the chat controller, the session navigation and the gateway client, keeps
 // the client connected while the service runs, and carries the session,
 // agent and project operations the sidebar and chat screen call.
-class DashboardViewModel : public QObject, public ChatNavigationPort, public ChatSessionFiles, public ChatNotices
+class DashboardViewModel : public QObject, public ChatNavigationPort, public ChatNotices
 {
     Q_OBJECT
     QML_ELEMENT
@@ -121,6 +118,7 @@ public:
     ~DashboardViewModel() override;
 
     void setTimings(const Timings &timings);
+    const Timings &timings() const { return m_timings; }
 
     AppSettingsManager *settings() const { return m_settings; }
     OrvaneService *orvaneService() const;
@@ -132,7 +130,8 @@ public:
     ChatSessionStore *chatSessionStore() const;
     ChatRuntimeState *chatState() const;
     TaskActivityState *taskState() const;
-    ModelSettingsViewModel *modelSettingsViewModel() const { return m_modelSettingsViewModel; }
+    // The core's model table and the model pick lists.
+    CoreModelTable *models() const { return m_models; }
     // The provider presets, kept in step with the shipped ones once for the
     // window; the settings form reads the same.
     std::shared_ptr<const ProviderPresetManager> presetManager() const { return m_presetManager; }
@@ -142,7 +141,6 @@ public:
     ChatComposerState *composerState() const { return m_composerState; }
     GatewayClient *gatewayClient() const { return m_gatewayClient; }
     SystemSleepMonitor *sleepMonitor() const { return m_sleepMonitor; }
-    const ProjectWorkspaceService &projectWorkspaceService() const { return m_projectWorkspaceService; }
 
     MembershipManager *membershipManager() const;
     void setMembershipManager(MembershipManager *manager);
@@ -150,31 +148,11 @@ public:
     void setAuthManager(AuthManager *manager);
 
     // The core's sessions of all agents, for the status page and the budgets.
-    StatusSummaryViewModel *statusSummaryViewModel() const { return m_statusSummaryViewModel; }
-    QCoro::Task<> loadSessionsSummary();
-    static std::optional<SessionsSummary> parseSessionsSummary(const std::optional<QString> &output);
-    // Scheduled jobs' chats. Saves the own chat of a job the core took, and
-    // tells a kept chat's title (empty when there is none).
-    void saveCronConversation(const QString &name, const QString &agentId, const QUuid &sessionId);
-    QString cronConversationTitle(const QUuid &sessionId) const;
-    // Shows the job's own chat, made again when it was deleted, and fills it
-    // from the gateway's history in the background.
-    void openCronConversation(const CronJobInfo &job);
-    QCoro::Task<> hydrateCronConversation(QUuid sessionId, QString agentId);
-
-    // Budgets: the one budget service, the published rules (a copy of the
-    // service's, made by syncBudgetRules) and the snapshots of the last
-    // refresh, one per enabled rule, which the sidebar and pages show.
-    BudgetService *budgetService() const { return m_budgetService; }
-    const QList<BudgetRule> &budgetRules() const { return m_budgetRules; }
-    const QList<BudgetSnapshot> &budgetSnapshots() const { return m_budgetSnapshots; }
-    bool isLoadingBudgets() const { return m_isLoadingBudgets; }
-    QCoro::Task<> loadBudgets();
-    void syncBudgetRules();
-    // The sidebar's settings shortcut: budgets and key billing loaded when
-    // missing, then the billing figure kept for the signed-in account. Run
-    // when the window appears and whenever the shortcut asks for fresh data.
-    QCoro::Task<> preloadSettingsShortcutData();
+    SessionsSummaryLoader *sessionsSummary() const { return m_sessionsSummary; }
+    // The budgets the sidebar and pages show.
+    BudgetMonitor *budgets() const { return m_budgets; }
+    // The sidebar's settings shortcut data, loaded when missing.
+    void preloadSettingsShortcutData();
 
     // Window state.
     DashboardTab selectedTab() const { return m_selectedTab; }
@@ -227,66 +205,16 @@ public:
     QString errorMessage() const { return m_errorMessage; }
     bool showSuccess() const { return m_showSuccess; }
     QString successMessage() const { return m_successMessage; }
-    QCoro::Task<> startService();
-    QCoro::Task<> stopService();
-    QCoro::Task<> restartService();
-    // True when the caller should offer the emergency repair.
-    QCoro::Task<bool> safeRepairService();
-    QCoro::Task<> forceRepairService();
-    Q_INVOKABLE void start();
-    Q_INVOKABLE void stop();
-    Q_INVOKABLE void restart();
     void showErrorMessage(const QString &message) override;
     void showSuccessMessage(const QString &message) override;
     void logChat(const QString &line) override;
     static QString chatLogLine(const QDateTime &now, const QString &text);
 
-    // Composer model and effort.
-    QString resolvedComposerModelId() const;
-    QString activeComposerModel() const;
-    void setActiveComposerModel(const QString &model);
-    ThinkingEffort activeComposerEffort() const;
-    void setActiveComposerEffort(ThinkingEffort effort);
-    QList<ThinkingEffort> supportedComposerEfforts() const;
-    QStringList supportedComposerEffortRawValues() const;
-    bool modelSupportsReasoning(const QString &modelId) const;
-    static QString bareModelId(const QString &modelId);
-
-    // The core's model table, status and fallbacks; a load that a newer one
-    // overtook publishes nothing.
-    QCoro::Task<> loadModels();
-    // Each shows a notice and reloads the models.
-    QCoro::Task<> setDefaultModel(ModelInfo model);
-    QCoro::Task<> setImageModel(ModelInfo model);
-    QCoro::Task<> addFallback(ModelInfo model);
-    QCoro::Task<> removeFallback(QString modelId);
-    QCoro::Task<> addImageFallback(ModelInfo model);
-    QCoro::Task<> removeImageFallback(QString modelId);
-    // Runs one change, shows its notice and reloads the models.
-    QCoro::Task<> changeModels(CoreModelCommands::Change change, QString modelId);
-
-    // The model pick lists: from local configuration alone, or merged with
-    // the core's model list. Both follow the settings form's provider choice,
-    // the stored one until the app hands the form over.
-    void setProviderSettingsForm(ProviderSettingsForm *form);
-    void refreshAvailableModelsForCurrentProvider();
-    QCoro::Task<> loadModelsForSettings();
-    // Gives the composer a model once one is known; a chosen one is never replaced.
-    void ensureActiveComposerModel();
-    QString activeModelProviderKey() const;
-    QList<ProviderModelGroup> localProviderModelGroups() const;
-    QList<ModelOption> localModelOptionsForActiveProvider() const;
-
-    // The collaboration engine: made on the first message that needs it, kept
-    // for the life of the dashboard.
-    CollabViewModel *collabEngine() const { return m_collabViewModel; }
-    CollabViewModel *getOrCreateCollabViewModel();
-    // A composer message for the engine, by the route that chose it.
-    void handleCollaborationRequest(ChatSubmissionRoute route, const QString &text);
+    // The collaboration engine, made on the first message that needs it.
+    CollabEngineHost *collab() const { return m_collab; }
 
     // Agents.
     void loadAvailableAgents();
-    static QString extractAgentDescription(const QString &workspace, const QString &identityContent);
 
     // The selected agent's settings: its record, workspace files and model.
     const std::optional<SubAgentInfo> &selectedAgentDetail() const { return m_selectedAgentDetail; }
@@ -343,25 +271,11 @@ public:
     Q_INVOKABLE bool exportSession(const QString &sessionId, const QString &targetPath);
     static QString sessionMarkdown(const ChatSession &session);
 
-    // Rewind: cut the chat's core transcript and live conversation before a
-    // user message, then resend the edited text (or hand the text back).
-    QString rewindError() const { return m_rewindError; }
-    void setRewindError(const QString &error);
-    QString composerPrefill() const { return m_composerPrefill; }
-    void setComposerPrefill(const QString &text);
-    void rewindToMessage(const QString &messageId, const QString &replacementText);
-    void rewindToMessage(const ChatMessage &message, const std::optional<QString> &replacementText);
-    static QString chatSessionKey(const QString &agentId, const std::optional<QString> &projectId,
-                                  const QUuid &sessionId);
+    // Cutting the open chat back to a user message.
+    ChatRewind *rewind() const { return m_rewind; }
 
-    // Projects and deleted agents.
-    void loadProjectRegistry();
-    // The folder comes from the view's folder dialog.
-    void attachProject(const QString &folderPath, const QString &agentId);
-    Q_INVOKABLE void revealProjectInFinder(const QString &projectId);
-    Q_INVOKABLE void toggleProjectCollapse(const QString &agentId, const QString &projectId);
-    Q_INVOKABLE void removeProject(const QString &projectId, const QString &agentId);
-    int projectChatCount(const QString &projectId, const QString &agentId) const;
+    // Project folders bound to agents.
+    ProjectFolders *projects() const { return m_projects; }
     void removeDeletedAgentState(const QString &agentId);
 
     // What the chat controller reaches of the dashboard.
@@ -371,14 +285,6 @@ public:
     std::optional<QUuid> ensureActiveSessionId(const QString &agentId, const QList<ChatMessage> &seedMessages) override;
     QString agentDisplayName(const QString &agentId) const override;
     QObject *collabViewModel() const override;
-    std::optional<QList<ChatMessage>> loadSessionMessages(const QUuid &sessionId) override;
-    void saveSessionMessages(const QUuid &sessionId, const QList<ChatMessage> &messages, bool touchUpdatedAt) override;
-    std::optional<QString> gatewaySessionId(const QUuid &sessionId) override;
-    void recordGatewaySessionId(const QString &gatewaySessionId, const QUuid &sessionId) override;
-    QCoro::Task<> waitUntilLoaded(QUuid sessionId) override;
-    QCoro::Task<std::optional<QString>> prepareTranscriptForSend(QString sessionKey, QList<ChatTranscriptTurn> priorTurns,
-                                                                 std::optional<QString> knownGatewaySessionId) override;
-    std::optional<ChatSessionEntry> sessionEntry(const QUuid &sessionId) const override;
     std::optional<QString> activeProjectIdByAgent(const QString &agentId) const override;
     std::optional<ChatProjectRecord> project(const QString &projectId) const override;
     QString localizedText(const QString &key) override;
@@ -387,8 +293,6 @@ Q_SIGNALS:
     void skillsViewModelChanged();
     void membershipManagerChanged();
     void authManagerChanged();
-    void budgetSnapshotsChanged();
-    void budgetRulesChanged();
     void selectedTabChanged();
     void isPerformingActionChanged();
     void toastsChanged();
@@ -401,8 +305,6 @@ Q_SIGNALS:
     void hiddenEarlierCountChanged();
     // After any child whose changes the dashboard forwards changed.
     void changed();
-    void rewindErrorChanged();
-    void composerPrefillChanged();
     void sessionsRestoredChanged();
 
 private:
@@ -421,26 +323,18 @@ private:
     void handleSystemWillSleep();
     void handleSystemDidWake();
     static bool hasActiveRun(const TaskActivityState &tasks);
-    template <typename Action>
-    QCoro::Task<> runServiceAction(Action action, const char *successKey, const char *failureKey);
-
-    const QSet<QString> &reasoningCapableModelIds() const;
-    std::optional<QList<PresetModel>> hostedPresetModels() const;
-    QString formActiveServiceSource() const;
-    QString formSelectedProviderKey() const;
-    QList<PresetModel> formConfiguredModels() const;
-
-    QCoro::Task<std::optional<QString>> runCoreCommand(QString line, double timeoutSeconds);
-    QCoro::Task<> checkCommanderIntent(QString text);
-    QCoro::Task<> followUpCollaboration(QString text);
+    CoreCommandOperations coreCommands();
+    CollabOperations collabOperations();
+    ChatRewindOperations rewindOperations();
+    std::optional<QString> selectedAgentModel() const;
+    // Gives the composer a model once one is known; a chosen one is never replaced.
+    void ensureActiveComposerModel();
     void showCollabPanel();
     // The chat a changed conversation is saved into.
     QUuid activeSessionIdForSave(const QString &agentId, const QList<ChatMessage> &seedMessages);
     // A collaboration panel that showed when the app ended comes back with
     // the newest collaboration in it.
     void restoreCollabPanel();
-
-    AgentOption agentOption(const QString &agentId, const QJsonObject &entry, const QJsonObject &config) const;
 
     TextBinding selectedAgentFileBinding(const SubAgentInfo::WorkspaceFile *file);
     void setUpAgentSettings();
@@ -461,17 +355,15 @@ private:
     void removeLoadingMark(const QUuid &sessionId);
     ChatSession newSessionRecord(const QUuid &id, const QString &agentId, const std::optional<QString> &projectId) const;
     QString agentOf(const QUuid &sessionId) const;
-    bool saveProjectRegistry();
-    QCoro::Task<> performRewind(QString agentId, QUuid sessionId, QString sessionKey, int userOrdinal,
-                                ChatMessage message, std::optional<QString> replacementText);
-    QCoro::Task<bool> waitForRunsToEnd(QUuid sessionId);
+    ProjectFolderOperations projectOperations();
+    void forgetProjectChats(const QString &projectId, const QString &agentId);
     void dropConversations(const QSet<QUuid> &sessionIds);
 
     // Owned children.
     ChatComposerState *m_composerState;
-    ChatViewModel *m_chatViewModel;
     SessionNavigationViewModel *m_sessionNavigationViewModel;
-    ModelSettingsViewModel *m_modelSettingsViewModel;
+    std::unique_ptr<ChatSessionFilePort> m_sessionFiles;
+    ChatViewModel *m_chatViewModel;
     QPointer<SkillsViewModel> m_skillsViewModel;
     QPointer<OrvaneService> m_orvaneService; // the app may tear it down first
     AppSettingsManager *m_settings;
@@ -486,18 +378,17 @@ private:
     QHash<QString, int> m_historyTailLimitBySession;
     SystemSleepMonitor *m_sleepMonitor = nullptr;
     MarketplaceViewModel *m_marketplace = nullptr;
-    StatusSummaryViewModel *m_statusSummaryViewModel = nullptr;
+    SessionsSummaryLoader *m_sessionsSummary = nullptr;
+    BudgetMonitor *m_budgets = nullptr;
+    CoreModelTable *m_models = nullptr;
+    CollabEngineHost *m_collab = nullptr;
+    ChatRewind *m_rewind = nullptr;
     AgentSettingsEditor *m_agentSettings = nullptr;
     SubAgentsPageModel *m_createAgentSheet = nullptr;
-    ProjectWorkspaceService m_projectWorkspaceService;
+    ProjectFolders *m_projects = nullptr;
     QPointer<QObject> m_membershipManager; // weak: owned by the application
     QPointer<AuthManager> m_authManager;   // weak: owned by the application
-    BudgetService *m_budgetService = nullptr;
-    QList<BudgetRule> m_budgetRules;
-    QList<BudgetSnapshot> m_budgetSnapshots;
-    bool m_isLoadingBudgets = false;
     std::shared_ptr<const ProviderPresetManager> m_presetManager;
-    QPointer<ProviderSettingsForm> m_providerSettingsForm;
 
     Timings m_timings;
     QTimer *m_errorToastTimer;
@@ -511,12 +402,9 @@ private:
     QString m_errorMessage;
     bool m_showSuccess = false;
     QString m_successMessage;
-    quint64 m_modelsLoadSequence = 0;
-    quint64 m_modelsForSettingsSequence = 0;
     InspectorFileOpenRequest m_inspectorFileOpenRequest;
     bool m_activityAssertionHeld = false;
     bool m_lastActiveRun = false;
-    mutable std::optional<QSet<QString>> m_reasoningCapableModelIds;
 
     QHash<QString, std::optional<QString>> m_activeProjectIdByAgent;
     QHash<QString, ChatSessionMetadata> m_pendingSessionMetadataByAgent;
@@ -525,8 +413,5 @@ private:
 
     std::optional<SubAgentInfo> m_selectedAgentDetail;
     bool m_agentSettingsOpen = false;
-    QString m_rewindError;
-    QString m_composerPrefill;
     mutable DashboardWindowState *m_windowState = nullptr; // made on first use, once the children exist
-    CollabViewModel *m_collabViewModel = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "Features/Agents/SubAgents/SubAgentsPageModel.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
 #include "Features/Settings/ProviderModels/ViewModels/ModelSettingsViewModel.h"
+#include "Features/Settings/Services/CoreModelTable.h"
 
 void DashboardViewModel::setUpAgentSettings()
 {
@@ -21,7 +22,7 @@ void DashboardViewModel::setUpAgentSettings()
         loadSelectedAgentDetail();
     };
     operations.reloadAgents = [this] { loadAvailableAgents(); };
-    operations.loadModels = [this] { loadModelsForSettings(); };
+    operations.loadModels = [this] { m_models->loadModelsForSettings(); };
     operations.resolveWorkspace = [](const QString &agentId) { return AgentWorkspaceLocator::resolve(agentId); };
     m_agentSettings = new AgentSettingsEditor(std::move(operations), ModelOptionListModel::ValueField::RuntimeId, this);
     m_createAgentSheet = newSubAgentsPage();
@@ -32,10 +33,11 @@ void DashboardViewModel::setUpAgentSettings()
             [this] { setAgentSettingsOpen(false); });
     connect(sessionState(), &SessionNavigationState::availableAgentsChanged, m_agentSettings,
             [this] { m_agentSettings->setAvailableAgents(sessionState()->availableAgents()); });
-    connect(m_modelSettingsViewModel, &ModelSettingsViewModel::availableModelsChanged, m_agentSettings,
-            [this] { m_agentSettings->setAvailableModels(m_modelSettingsViewModel->availableModelsForSettings()); });
+    ModelSettingsViewModel *models = m_models->state();
+    connect(models, &ModelSettingsViewModel::availableModelsChanged, m_agentSettings,
+            [this, models] { m_agentSettings->setAvailableModels(models->availableModelsForSettings()); });
     m_agentSettings->setAvailableAgents(sessionState()->availableAgents());
-    m_agentSettings->setAvailableModels(m_modelSettingsViewModel->availableModelsForSettings());
+    m_agentSettings->setAvailableModels(models->availableModelsForSettings());
 }
 
 SubAgentsPageModel *DashboardViewModel::newSubAgentsPage()

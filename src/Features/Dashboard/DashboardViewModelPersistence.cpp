@@ -4,6 +4,7 @@
 #include "Features/Chat/State/ChatRuntimeState.h"
 #include "Features/Chat/Models/ChatSessionKeys.h"
 #include "Features/Chat/ViewModels/ChatViewModel.h"
+#include "Features/Sessions/Services/ChatSessionFilePort.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
 #include "Features/Sessions/SessionPersistence/SessionConversation.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
@@ -206,7 +207,7 @@ QCoro::Task<> DashboardViewModel::reconcileGatewayTranscriptIfNeeded(QString age
     QPointer<DashboardViewModel> self(this);
     const QString sessionKey = m_chatViewModel->sessionKeyForAgent(agentId, sessionId);
     const std::optional<QString> known = chatSessionStore()->gatewaySessionId(sessionId);
-    auto checking = prepareTranscriptForSend(sessionKey, turns, known);
+    auto checking = m_sessionFiles->prepareTranscriptForSend(sessionKey, turns, known);
     const std::optional<QString> gatewaySessionId = co_await std::move(checking);
     if (self && gatewaySessionId)
         chatSessionStore()->recordGatewaySessionId(*gatewaySessionId, sessionId);

@@ -1,4 +1,4 @@
-// Project folders bound to agents, and the clean-up after an agent was deleted.
+// The chats a removed project or a deleted agent leaves behind.
 #include "Features/Dashboard/DashboardViewModel.h"
 
 #include "Features/Chat/State/ChatComposerState.h"
@@ -6,70 +6,7 @@
 #include "Features/Chat/ViewModels/ChatViewModel.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
-#include "Localization/I18n.h"
-
-#include <QDesktopServices>
-#include <QUrl>
-
-void DashboardViewModel::loadProjectRegistry()
-{
-    const auto snapshot = m_projectWorkspaceService.registryStore().load();
-    if (!snapshot)
-        return;
-    ProjectsById projects;
-    for (const ProjectRecord &project : snapshot->projects)
-        projects.insert(project.id, project);
-    ProjectBindingsByAgent bindings;
-    for (const AgentProjectBinding &binding : snapshot->bindings)
-        bindings[binding.agentId].append(binding);
-    sessionState()->setProjectsById(projects);
-    sessionState()->setProjectBindingsByAgent(bindings);
-}
-
-// The maps in memory keep the change either way; the user learns that it
-// will not survive a restart.
-bool DashboardViewModel::saveProjectRegistry()
-{
-    const auto saved = m_projectWorkspaceService.saveRegistry(sessionState()->projectsById().values(),
-                                                             sessionState()->projectBindingsByAgent());
-    if (saved)
-        return true;
-    logChat(QStringLiteral("PROJECT_REGISTRY_SAVE_FAILED: ") + saved.error());
-    showErrorMessage(I18n::format(QStringLiteral("dashboard.project.registrySaveFailed"),
-                                  QStringLiteral("Could not save the project list: %s"), {saved.error()}));
-    return false;
-}
-
-void DashboardViewModel::attachProject(const QString &folderPath, const QString &agentId)
-{
-    const ProjectWorkspaceService::Attachment attachment = m_projectWorkspaceService.attachProject(
-        folderPath, agentId, sessionState()->projectsById(), sessionState()->projectBindingsByAgent());
-    sessionState()->setProjectsById(attachment.projectsById);
-    sessionState()->setProjectBindingsByAgent(attachment.bindingsByAgent);
-    const bool saved = saveProjectRegistry();
-    rebuildSessionsMirror();
-    createNewSession(agentId, attachment.project.id);
-    // Written after the registry, without the user waiting for it.
-    m_projectWorkspaceService.repoMapService().bootstrapProject(attachment.project);
-    if (saved)
-        showSuccessMessage(I18n::format(QStringLiteral("dashboard.project.attached"), std::nullopt,
-                                        {agentDisplayName(agentId), attachment.project.displayName}));
-}
-
-void DashboardViewModel::revealProjectInFinder(const QString &projectId)
-{
-    const ProjectsById projects = sessionState()->projectsById();
-    if (const auto project = projects.constFind(projectId); project != projects.cend())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(project->rootPath));
-}
-
-void DashboardViewModel::toggleProjectCollapse(const QString &agentId, const QString &projectId)
-{
-    sessionState()->setProjectBindingsByAgent(
-        m_projectWorkspaceService.toggleCollapse(agentId, projectId, sessionState()->projectBindingsByAgent()));
-    saveProjectRegistry();
-    rebuildSessionsMirror();
-}
+#include "Features/Workspace/ProjectFolders.h"
 
 void DashboardViewModel::dropConversations(const QSet<QUuid> &sessionIds)
 {
@@ -82,15 +19,7 @@ void DashboardViewModel::dropConversations(const QSet<QUuid> &sessionIds)
     chatState()->setLoadingSessionIds(loading);
 }
 
-int DashboardViewModel::projectChatCount(const QString &projectId, const QString &agentId) const
-{
-    const QList<ChatSessionMetadata> &index = chatSessionStore()->index();
-    return int(std::ranges::count_if(index, [&](const ChatSessionMetadata &entry) {
-        return entry.agentId == agentId && entry.projectId == projectId;
-    }));
-}
-
-void DashboardViewModel::removeProject(const QString &projectId, const QString &agentId)
+void DashboardViewModel::forgetProjectChats(const QString &projectId, const QString &agentId)
 {
     QSet<QUuid> removed;
     for (const ChatSessionMetadata &entry : chatSessionStore()->index()) {
@@ -113,8 +42,6 @@ void DashboardViewModel::removeProject(const QString &projectId, const QString &
         m_composerState->appliedSessionModels.remove(key);
     }
     chatSessionStore()->deleteSessions(agentId, projectId);
-    sessionState()->setProjectBindingsByAgent(
-        m_projectWorkspaceService.removeProject(projectId, agentId, sessionState()->projectBindingsByAgent()));
     if (m_activeProjectIdByAgent.value(agentId) == projectId)
         m_activeProjectIdByAgent.remove(agentId);
     if (selectedRemoved) {
@@ -123,8 +50,6 @@ void DashboardViewModel::removeProject(const QString &projectId, const QString &
         m_shouldSuppressNextSessionSwitchBottomScroll = true;
         promoteNextSession(agentId, std::nullopt);
     }
-    saveProjectRegistry();
-    rebuildSessionsMirror();
     m_chatViewModel->recomputeIsSendingMessage();
 }
 
@@ -158,4 +83,23 @@ void DashboardViewModel::removeDeletedAgentState(const QString &agentId)
     lists.remove(agentId);
     sessionState()->setSessionsByAgent(lists);
     m_chatViewModel->recomputeIsSendingMessage();
+}
+
+ProjectFolderOperations DashboardViewModel::projectOperations()
+{
+    ProjectFolderOperations operations;
+    operations.navigation = sessionState();
+    operations.store = chatSessionStore();
+    operations.sessionsChanged = [this] { rebuildSessionsMirror(); };
+    operations.startChat = [this](const QString &agentId, const QString &projectId) {
+        createNewSession(agentId, projectId);
+    };
+    operations.forgetChats = [this](const QString &projectId, const QString &agentId) {
+        forgetProjectChats(projectId, agentId);
+    };
+    operations.agentName = [this](const QString &agentId) { return agentDisplayName(agentId); };
+    operations.log = [this](const QString &line) { logChat(line); };
+    operations.showSuccess = [this](const QString &message) { showSuccessMessage(message); };
+    operations.showError = [this](const QString &message) { showErrorMessage(message); };
+    return operations;
 }

@@ -2,6 +2,8 @@
 
 #include "Core/Command/OrvaneService.h"
 #include "Features/Agents/Core/AgentWorkspaceLocator.h"
+#include "Features/Collab/ViewModels/CollabEngineHost.h"
+#include "Features/Collab/ViewModels/CollabViewModel.h"
 #include "Features/Dashboard/Window/DashboardWindowState.h"
 #include "Features/Dashboard/Window/RecommendedExtrasPrompt.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
@@ -9,6 +11,7 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QSettings>
 #include <QTextStream>
 #include <QUrl>
 #include <algorithm>
@@ -84,4 +87,28 @@ void DashboardViewModel::dismissError()
         return;
     m_showError = false;
     Q_EMIT toastsChanged();
+}
+
+QObject *DashboardViewModel::collabViewModel() const
+{
+    return m_collab->engine();
+}
+
+void DashboardViewModel::showCollabPanel()
+{
+    windowState()->setShowCollabPanel(true);
+    windowState()->setCollabPanelCollapsed(false);
+}
+
+void DashboardViewModel::restoreCollabPanel()
+{
+    const QSettings settings;
+    if (m_collab->engine() || !settings.value(QLatin1String(DashboardWindowState::collabPanelShownKey)).toBool())
+        return;
+    CollabViewModel *collab = m_collab->getOrCreate();
+    if (collab->sessionHistory().isEmpty())
+        return;
+    collab->switchToSession(collab->sessionHistory().first());
+    windowState()->setCollabPanelCollapsed(settings.value(QLatin1String(DashboardWindowState::collabPanelCollapsedKey)).toBool());
+    windowState()->setShowCollabPanel(true);
 }

@@ -127,7 +127,7 @@ private Q_SLOTS:
         QVERIFY(isShown(panel, u"cancelAllButton"_s));
         QTRY_VERIFY_WITH_TIMEOUT(isShown(panel, u"resultBlock"_s), 150000);
         QCOMPARE(shownPlainText(panel, u"resultText"_s).simplified(),
-                 h.vm().collabEngine()->session()->finalResult->simplified());
+                 h.vm().collab()->engine()->session()->finalResult->simplified());
         QTRY_VERIFY(!isShown(panel, u"cancelAllButton"_s));
         qputenv("TMPDIR", previousTemporary);
     }

@@ -1,6 +1,8 @@
 #include "../Dashboard/DashboardHarness.h"
 
+#include "App/Composition/DashboardComposition.h"
 #include "Features/Cron/Models/CronConversationBinding.h"
+#include "Features/Cron/Services/CronConversations.h"
 #include "Features/Cron/ViewModels/AddCronJobDraft.h"
 #include "Features/Cron/ViewModels/CronJobsViewModel.h"
 #include "Features/Cron/ViewModels/CronPageViewModel.h"
@@ -182,8 +184,9 @@ private Q_SLOTS:
         h.vm().gatewayClient()->connect();
         QTRY_VERIFY_WITH_TIMEOUT(h.vm().gatewayClient()->isConnected(), 10000);
         h.vm().switchSession(shown.id, u"main"_s);
+        CronConversations conversations(cronConversationOperations(&h.vm()));
 
-        QCoro::waitFor(h.vm().hydrateCronConversation(shown.id, u"main"_s));
+        QCoro::waitFor(conversations.hydrate(shown.id, u"main"_s));
         QCOMPARE(gateway.requests(u"chat.history"_s).first().value(u"params"_s).toObject().value(u"sessionKey"_s).toString(),
                  u"agent:main:"_s + shown.id.toString(QUuid::WithoutBraces).toLower());
         // Equal texts of one history both stay; a text the chat had is not repeated.
@@ -193,7 +196,7 @@ private Q_SLOTS:
                                   (QStringList{u"A"_s, u"B"_s, u"B"_s}), 10000);
 
         // A chat the user is not looking at is saved, the visible chat left alone.
-        QCoro::waitFor(h.vm().hydrateCronConversation(elsewhere.id, u"main"_s));
+        QCoro::waitFor(conversations.hydrate(elsewhere.id, u"main"_s));
         QCOMPARE(contents(DashboardHarness::onDisk(elsewhere.id)->messages),
                  (QStringList{u"A"_s, u"A"_s, u"B"_s, u"B"_s}));
         QCOMPARE(DashboardHarness::onDisk(elsewhere.id)->messages.first().role, ChatMessage::ChatRole::assistant);

@@ -3,7 +3,7 @@
 #include "PendingEvents.h"
 #include "TestHome.h"
 
-#include "App/AppServices.h"
+#include "App/Composition/DashboardComposition.h"
 #include "Core/Command/CommandExecutor.h"
 #include "Core/Command/OrvaneService.h"
 #include "Features/Chat/Models/ChatMessage.h"
@@ -15,6 +15,15 @@
 #include "Features/Sessions/Services/ChatSessionStore.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
 #include "Features/Settings/ViewModels/ProviderSettingsForm.h"
+#include "Features/Budget/Services/BudgetMonitor.h"
+#include "Features/Budget/Services/BudgetService.h"
+#include "Features/Collab/ViewModels/CollabEngineHost.h"
+#include "Features/Sessions/Transcripts/ChatRewind.h"
+#include "Features/Settings/ProviderModels/ViewModels/ModelSettingsViewModel.h"
+#include "Features/Settings/Services/CoreModelTable.h"
+#include "Features/Status/Services/SessionsSummaryLoader.h"
+#include "Features/Status/ViewModels/StatusSummaryViewModel.h"
+#include "Features/Workspace/ProjectFolders.h"
 #include "Shared/Models/AppSettingsManager.h"
 
 #include "Features/Dashboard/SystemSleepMonitor.h"
@@ -62,7 +71,7 @@ struct DashboardHarness
     // them (a test using them links the app layer); they go with the dashboard.
     DashboardPages &buildPages()
     {
-        pages = AppServices::makeDashboardPages(dashboard.get(), nullptr, dashboard.get());
+        pages = makeDashboardPages(dashboard.get(), coreCommandOperations(dashboard.get()), nullptr, dashboard.get());
         return *pages;
     }
 

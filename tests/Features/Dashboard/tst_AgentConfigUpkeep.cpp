@@ -1,6 +1,7 @@
 #include "DashboardHarness.h"
 
 #include "Features/Agents/Core/AgentConfigUpkeep.h"
+#include "Features/Agents/Core/AgentDirectory.h"
 #include "Features/Agents/Core/AgentWorkspaceLocator.h"
 #include "Features/Settings/ProviderModels/ViewModels/ModelSettingsViewModel.h"
 #include "Shared/Models/AgentOption.h"
@@ -83,7 +84,7 @@ private slots:
         QCOMPARE(listed.name, QStringLiteral("Writer"));
         QCOMPARE(listed.model, QStringLiteral("acme/gpt-5"));
         QCOMPARE(listed.division, QStringLiteral("Custom"));
-        QCOMPARE(h.vm().modelSettingsViewModel()->maxConcurrentTasks(), 8);
+        QCOMPARE(h.vm().models()->state()->maxConcurrentTasks(), 8);
     }
 
     void anUpToDateFileIsNotRewritten()
@@ -204,17 +205,17 @@ private slots:
         const QString workspace = home.filePath("ws");
         home.writeFile("ws/SOUL.md", "# Soul\n## You Are\nA careful editor.\n## Rules\nNone.");
         home.writeFile("ws/AGENTS.md", "## When to Use\nLong texts\n## Other\n");
-        QCOMPARE(DashboardViewModel::extractAgentDescription(workspace, "# Id\n---\n_Fill this in"),
+        QCOMPARE(AgentDirectory::extractAgentDescription(workspace, "# Id\n---\n_Fill this in"),
                  QStringLiteral("A careful editor. | When: Long texts"));
         // The placeholder a new agent's IDENTITY.md starts with.
-        QCOMPARE(DashboardViewModel::extractAgentDescription(workspace, "# Id\n---\n\n_Describe this agent's identity here._"),
+        QCOMPARE(AgentDirectory::extractAgentDescription(workspace, "# Id\n---\n\n_Describe this agent's identity here._"),
                  QStringLiteral("A careful editor. | When: Long texts"));
-        QCOMPARE(DashboardViewModel::extractAgentDescription(workspace, "# Id\n---\nWrites well."),
+        QCOMPARE(AgentDirectory::extractAgentDescription(workspace, "# Id\n---\nWrites well."),
                  QStringLiteral("Writes well. | A careful editor. | When: Long texts"));
 
         const QString exact(300, u'x');
-        QCOMPARE(DashboardViewModel::extractAgentDescription(home.filePath("none"), "\n---\n" + exact), exact);
-        QCOMPARE(DashboardViewModel::extractAgentDescription(home.filePath("none"), "\n---\n" + exact + "yz"),
+        QCOMPARE(AgentDirectory::extractAgentDescription(home.filePath("none"), "\n---\n" + exact), exact);
+        QCOMPARE(AgentDirectory::extractAgentDescription(home.filePath("none"), "\n---\n" + exact + "yz"),
                  exact + "...");
     }
 };

@@ -402,7 +402,7 @@ private slots:
         DashboardHarness h;
         h.build();
         if (knownProject)
-            h.vm().attachProject(h.home.filePath("code/site"), "main");
+            h.vm().projects()->attach(h.home.filePath("code/site"), "main");
         const QString projectId = knownProject ? h.nav().projectsById().keys().first() : QStringLiteral("P-404");
 
         const QUuid id = h.vm().createNewSession("writer", projectId);
@@ -515,7 +515,7 @@ private slots:
     {
         DashboardHarness h;
         h.build();
-        h.vm().attachProject(h.home.filePath("code/site"), "main");
+        h.vm().projects()->attach(h.home.filePath("code/site"), "main");
         QCOMPARE(h.vm().successMessage(), QStringLiteral("main is now working in site"));
         const QString projectId = h.nav().projectsById().keys().first();
         const QUuid chat = h.vm().selectedSessionId("main").value();
@@ -571,7 +571,7 @@ private slots:
         h.home.writeFile(".local/share/Quorvax/ProjectRegistry", "not a folder");
         h.build();
 
-        h.vm().attachProject(h.home.filePath("code/site"), "main");
+        h.vm().projects()->attach(h.home.filePath("code/site"), "main");
         QVERIFY(h.vm().showError());
         QVERIFY(!h.vm().showSuccess());
         QCOMPARE(h.nav().projectsById().size(), 1);
@@ -601,14 +601,14 @@ private slots:
         const ChatSession general = DashboardHarness::session("main", "General", 1);
         DashboardHarness::seed({general});
         h.build();
-        h.vm().attachProject(h.home.filePath("code/site"), "main");
+        h.vm().projects()->attach(h.home.filePath("code/site"), "main");
         const QString projectId = h.nav().projectsById().keys().first();
         const QUuid projectChat = h.vm().selectedSessionId("main").value();
         h.chat().setMessages("main", {DashboardHarness::user("project work")});
         h.dashboard->sleepMonitor()->willSleep();
         QVERIFY(DashboardHarness::onDisk(projectChat));
 
-        h.vm().removeProject(projectId, "main");
+        h.vm().projects()->remove(projectId, "main");
         QVERIFY(!DashboardHarness::onDisk(projectChat));
         QCOMPARE(h.vm().selectedSessionId("main"), general.id);
         QVERIFY(h.nav().projectBindingsByAgent().value("main").isEmpty());

@@ -1,5 +1,7 @@
 #include "DashboardHarness.h"
 
+#include "Features/Chat/Composer/ComposerEffortChoices.h"
+
 #include "Core/Gateway/GatewayConnectionState.h"
 #include "Features/Chat/Composer/ChatComposerDraft.h"
 #include "Features/Chat/State/ChatComposerState.h"
@@ -176,23 +178,24 @@ private slots:
         h.build();
         QSettings().remove(ThinkingEffortStore::key);
         ChatComposerState &composer = *h.vm().composerState();
-        h.vm().setActiveComposerModel("");
+        const ComposerEffortChoices efforts(h.vm().presetManager());
+        h.vm().composerState()->setActiveComposerModel("");
         ModelOverview overview;
         overview.defaultModel = "acme/gpt-5";
-        h.vm().modelSettingsViewModel()->setModelOverview(overview);
+        h.vm().models()->state()->setModelOverview(overview);
 
-        QCOMPARE(h.vm().resolvedComposerModelId(), QStringLiteral("acme/gpt-5"));
-        QCOMPARE(h.vm().supportedComposerEfforts(), ThinkingEffortRules::supported("acme/gpt-5"));
-        h.vm().setActiveComposerEffort(ThinkingEffort::high);
+        QCOMPARE(h.vm().composerState()->resolvedComposerModelId(), QStringLiteral("acme/gpt-5"));
+        QCOMPARE(efforts.supported(composer.resolvedComposerModelId()), ThinkingEffortRules::supported("acme/gpt-5"));
+        h.vm().composerState()->setActiveComposerEffort(ThinkingEffort::high);
         QCOMPARE(composer.thinkingDefaultByModel().value("acme/gpt-5"), ThinkingEffort::high);
         QCOMPARE(ThinkingEffortStore::load().value("acme/gpt-5"), ThinkingEffort::high);
 
-        h.vm().setActiveComposerModel("plain");
-        QCOMPARE(h.vm().supportedComposerEfforts(), QList<ThinkingEffort>{ThinkingEffort::auto_});
-        QCOMPARE(h.vm().activeComposerEffort(), ThinkingEffort::auto_);
+        h.vm().composerState()->setActiveComposerModel("plain");
+        QCOMPARE(efforts.supported(composer.resolvedComposerModelId()), QList<ThinkingEffort>{ThinkingEffort::auto_});
+        QCOMPARE(h.vm().composerState()->activeComposerEffort(), ThinkingEffort::auto_);
 
-        h.vm().setActiveComposerModel("");
-        QCOMPARE(h.vm().activeComposerEffort(), ThinkingEffort::high);
+        h.vm().composerState()->setActiveComposerModel("");
+        QCOMPARE(h.vm().composerState()->activeComposerEffort(), ThinkingEffort::high);
         QSettings().remove(ThinkingEffortStore::key);
     }
 
@@ -201,7 +204,7 @@ private slots:
     {
         DashboardHarness h;
         h.build();
-        ModelSettingsViewModel *models = h.vm().modelSettingsViewModel();
+        ModelSettingsViewModel *models = h.vm().models()->state();
         const ModelOption deep{"acme/deep", "acme/deep", {}, "acme/deep"};
         models->setAvailableModels({{"acme", "Acme", {deep}}, {"empty", "Empty", {}}}, {deep});
 

@@ -180,9 +180,9 @@ private Q_SLOTS:
         QCOMPARE(panel.messageCount(), 4);
         QCOMPARE(panel.activity()->rowCount(), 4);
 
-        ModelOverview overview = vm.modelSettingsViewModel()->modelOverview();
+        ModelOverview overview = vm.models()->state()->modelOverview();
         overview.defaultModel = QStringLiteral("hosted/gpt-5");
-        vm.modelSettingsViewModel()->setModelOverview(overview);
+        vm.models()->state()->setModelOverview(overview);
         QCOMPARE(panel.resolvedDefaultModel(), QStringLiteral("gpt-5"));
     }
 
@@ -274,10 +274,10 @@ private Q_SLOTS:
         config.close();
         h.nav().setAvailableAgents({agent(QStringLiteral("writer"), QStringLiteral("Writer"), {}, QStringLiteral("p/custom-x"))});
         h.nav().setSelectedAgentId(QStringLiteral("writer"));
-        ModelOverview overview = vm.modelSettingsViewModel()->modelOverview();
+        ModelOverview overview = vm.models()->state()->modelOverview();
         overview.defaultModel = QStringLiteral("hosted/gpt-5");
-        vm.modelSettingsViewModel()->setModelOverview(overview);
-        vm.modelSettingsViewModel()->setAvailableModels({}, {{QStringLiteral("p/a"), QStringLiteral("p/a"), {}, QStringLiteral("p/a")}});
+        vm.models()->state()->setModelOverview(overview);
+        vm.models()->state()->setAvailableModels({}, {{QStringLiteral("p/a"), QStringLiteral("p/a"), {}, QStringLiteral("p/a")}});
 
         SessionDetailsPanelModel panel;
         panel.setViewModel(&vm);
@@ -303,7 +303,7 @@ private Q_SLOTS:
 
         // Without a known default the first option inherits it.
         overview.defaultModel = QStringLiteral("-");
-        vm.modelSettingsViewModel()->setModelOverview(overview);
+        vm.models()->state()->setModelOverview(overview);
         QCOMPARE(options->options().constFirst().title, I18n::t(QStringLiteral("dashboard.model.defaultInherit")));
     }
 

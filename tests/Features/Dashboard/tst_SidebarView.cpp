@@ -59,7 +59,7 @@ private:
         {
             const QString folder = harness.home.filePath(QStringLiteral("code/") + name);
             QDir().mkpath(folder);
-            harness.vm().attachProject(folder, QStringLiteral("main"));
+            harness.vm().projects()->attach(folder, QStringLiteral("main"));
             const auto projects = harness.nav().projectsById();
             for (auto project = projects.cbegin(); project != projects.cend(); ++project) {
                 if (project->displayName == name)
@@ -422,7 +422,7 @@ private Q_SLOTS:
         QCOMPARE(book->property("name").toString(), QStringLiteral("book"));
         QVERIFY(book->property("isKnown").toBool());
 
-        host.harness.vm().toggleProjectCollapse(QStringLiteral("main"), projectId);
+        host.harness.vm().projects()->toggleCollapse(QStringLiteral("main"), projectId);
         QTRY_COMPARE(book->property("name").toString(), QStringLiteral("book.closed"));
         QVERIFY(book->property("isKnown").toBool());
     }
@@ -465,7 +465,7 @@ private Q_SLOTS:
             QStringLiteral(".local/share/Quorvax/ProjectIndexes/%1/manifest.json").arg(projectId))));
         const QUuid mainChat = vm.selectedSessionId(QStringLiteral("main")).value();
         host.harness.chat().setMessages(QStringLiteral("main"), {DashboardHarness::user(QStringLiteral("in the project"))});
-        vm.attachProject(host.harness.home.filePath(QStringLiteral("code/site")), QStringLiteral("writer"));
+        vm.projects()->attach(host.harness.home.filePath(QStringLiteral("code/site")), QStringLiteral("writer"));
         const QUuid writerChat = vm.selectedSessionId(QStringLiteral("writer")).value();
         host.harness.chat().setMessages(QStringLiteral("writer"), {DashboardHarness::user(QStringLiteral("mine"))});
         host.harness.dashboard->sleepMonitor()->willSleep();

@@ -1,4 +1,5 @@
 #include "Features/Dashboard/DashboardViewModel.h"
+#include "Features/Status/Services/SessionsSummaryLoader.h"
 
 #include <QTest>
 
@@ -39,8 +40,8 @@ private Q_SLOTS:
     void absentWhenNothingUsableIsListed()
     {
         QFETCH(QString, output);
-        QVERIFY(!DashboardViewModel::parseSessionsSummary(output));
-        QVERIFY(!DashboardViewModel::parseSessionsSummary(std::nullopt));
+        QVERIFY(!SessionsSummaryLoader::parse(output));
+        QVERIFY(!SessionsSummaryLoader::parse(std::nullopt));
     }
 
     void sumsPerAgentAndOverAll()
@@ -54,7 +55,7 @@ private Q_SLOTS:
             "{\"agentId\":\"writer\",\"model\":\"m2\",\"inputTokens\":2.5,\"outputTokens\":\"7\",\"totalTokens\":3,\"updatedAt\":\"2024-01-01\"},"
             "{\"agentId\":\"coder\",\"model\":\"m3\",\"totalTokens\":4,\"updatedAt\":1650000000000}"
             "]}");
-        const auto summary = DashboardViewModel::parseSessionsSummary(output);
+        const auto summary = SessionsSummaryLoader::parse(output);
         QVERIFY(summary);
         // Newest first; the agent without a time last. The second entry named no model.
         QCOMPARE(agentLines(*summary), QStringList({"main:11/6/20/2/", "coder:0/0/4/1/m3", "writer:0/0/3/1/m2"}));
@@ -87,7 +88,7 @@ private Q_SLOTS:
         QFETCH(QString, output);
         QFETCH(qint64, totalTokens);
         QFETCH(qint64, totalInput);
-        const auto summary = DashboardViewModel::parseSessionsSummary(output);
+        const auto summary = SessionsSummaryLoader::parse(output);
         QVERIFY(summary);
         QCOMPARE(summary->totalTokens, totalTokens);
         QCOMPARE(summary->totalInput, totalInput);
@@ -95,14 +96,14 @@ private Q_SLOTS:
 
     void farFutureTimeIsNoCrash()
     {
-        const auto summary = DashboardViewModel::parseSessionsSummary(QStringLiteral(R"([{"agentId":"a","updatedAt":1e300}])"));
+        const auto summary = SessionsSummaryLoader::parse(QStringLiteral(R"([{"agentId":"a","updatedAt":1e300}])"));
         QVERIFY(summary);
         QCOMPARE(summary->agents.size(), 1);
     }
 
     void acceptsABareArray()
     {
-        const auto summary = DashboardViewModel::parseSessionsSummary(QStringLiteral(R"([{"agentId":"main","totalTokens":7}])"));
+        const auto summary = SessionsSummaryLoader::parse(QStringLiteral(R"([{"agentId":"main","totalTokens":7}])"));
         QVERIFY(summary);
         QCOMPARE(agentLines(*summary), QStringList({"main:0/0/7/1/"}));
         QCOMPARE(summary->totalSessions, 1);

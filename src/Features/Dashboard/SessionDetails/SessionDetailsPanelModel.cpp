@@ -5,6 +5,7 @@
 #include "Features/Chat/Composer/ModelPickerOptionListModel.h"
 #include "Features/Chat/State/ChatRuntimeState.h"
 #include "Features/Dashboard/DashboardViewModel.h"
+#include "Features/Settings/Services/CoreModelTable.h"
 #include "Features/Dashboard/SessionDetails/SessionActivityListModel.h"
 #include "Features/Dashboard/SessionDetails/SessionSkillListModel.h"
 #include "Features/Dashboard/Sidebar/SidebarAgentListModel.h"
@@ -73,9 +74,9 @@ void SessionDetailsPanelModel::connectViewModel()
         connect(state, &SessionNavigationState::changed, this, &SessionDetailsPanelModel::refresh),
         connect(m_viewModel->chatState(), &ChatRuntimeState::chatMessagesByAgentChanged, this,
                 &SessionDetailsPanelModel::refresh),
-        connect(m_viewModel->modelSettingsViewModel(), &ModelSettingsViewModel::modelOverviewChanged, this,
+        connect(m_viewModel->models()->state(), &ModelSettingsViewModel::modelOverviewChanged, this,
                 &SessionDetailsPanelModel::changed),
-        connect(m_viewModel->modelSettingsViewModel(), &ModelSettingsViewModel::availableModelsChanged, this,
+        connect(m_viewModel->models()->state(), &ModelSettingsViewModel::availableModelsChanged, this,
                 &SessionDetailsPanelModel::refreshModelOptions),
         connect(m_viewModel, &DashboardViewModel::skillsViewModelChanged, this, &SessionDetailsPanelModel::connectSkills),
     };
@@ -216,7 +217,7 @@ QString SessionDetailsPanelModel::currentAgentModel() const
 
 QString SessionDetailsPanelModel::resolvedDefaultModel() const
 {
-    return m_viewModel ? resolvedDefaultModel(m_viewModel->modelSettingsViewModel()->modelOverview().defaultModel) : QString();
+    return m_viewModel ? resolvedDefaultModel(m_viewModel->models()->state()->modelOverview().defaultModel) : QString();
 }
 
 int SessionDetailsPanelModel::messageCount() const
@@ -274,7 +275,7 @@ void SessionDetailsPanelModel::editAgent()
     if (!m_viewModel)
         return;
     m_viewModel->loadSelectedAgentDetail();
-    QCoro::connect(m_viewModel->loadModelsForSettings(), this, [] { });
+    QCoro::connect(m_viewModel->models()->loadModelsForSettings(), this, [] { });
     m_viewModel->setAgentSettingsOpen(true);
 }
 
@@ -290,7 +291,7 @@ void SessionDetailsPanelModel::refreshModelOptions()
                                      : I18n::format(QStringLiteral("dashboard.model.defaultWithValue"), std::nullopt,
                                                     {resolvedDefault});
     m_modelOptions->setOptions(ComposerModelRules::agentPickerOptions(
-        defaultTitle, currentAgentModel(), m_viewModel->modelSettingsViewModel()->availableModelsForSettings()));
+        defaultTitle, currentAgentModel(), m_viewModel->models()->state()->availableModelsForSettings()));
 }
 
 void SessionDetailsPanelModel::pickAgentModel(const QString &model)
@@ -309,15 +310,15 @@ QCoro::Task<> SessionDetailsPanelModel::loadMissingModels()
     QPointer<SessionDetailsPanelModel> self(this);
     if (!m_viewModel)
         co_return;
-    if (m_viewModel->modelSettingsViewModel()->availableModelsForSettings().isEmpty()) {
-        auto load = m_viewModel->loadModelsForSettings();
+    if (m_viewModel->models()->state()->availableModelsForSettings().isEmpty()) {
+        auto load = m_viewModel->models()->loadModelsForSettings();
         co_await std::move(load);
         if (!self || !m_viewModel)
             co_return;
     }
-    const QString defaultModel = m_viewModel->modelSettingsViewModel()->modelOverview().defaultModel;
+    const QString defaultModel = m_viewModel->models()->state()->modelOverview().defaultModel;
     if (defaultModel.isEmpty() || defaultModel == unreadModel) {
-        auto load = m_viewModel->loadModels();
+        auto load = m_viewModel->models()->loadModels();
         co_await std::move(load);
         if (!self || !m_viewModel)
             co_return;

@@ -1,6 +1,7 @@
 #include "Features/Dashboard/Sidebar/DashboardSidebarActions.h"
 
 #include "Features/Dashboard/DashboardViewModel.h"
+#include "Features/Workspace/ProjectFolders.h"
 #include "Features/Dashboard/Sidebar/SidebarAgentOperations.h"
 #include "Features/Dashboard/Window/DashboardWindowState.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
@@ -141,24 +142,24 @@ void DashboardSidebarActions::exportSessionTo(const QString &sessionId, const QU
 void DashboardSidebarActions::toggleProjectCollapse(const QString &agentId, const QString &projectId)
 {
     if (m_viewModel)
-        m_viewModel->toggleProjectCollapse(agentId, projectId);
+        m_viewModel->projects()->toggleCollapse(agentId, projectId);
 }
 
 void DashboardSidebarActions::revealProjectInFinder(const QString &projectId)
 {
     if (m_viewModel)
-        m_viewModel->revealProjectInFinder(projectId);
+        m_viewModel->projects()->reveal(projectId);
 }
 
 void DashboardSidebarActions::removeProject(const QString &projectId, const QString &agentId)
 {
     if (m_viewModel)
-        m_viewModel->removeProject(projectId, agentId);
+        m_viewModel->projects()->remove(projectId, agentId);
 }
 
 int DashboardSidebarActions::projectChatCount(const QString &projectId, const QString &agentId) const
 {
-    return m_viewModel ? m_viewModel->projectChatCount(projectId, agentId) : 0;
+    return m_viewModel ? m_viewModel->projects()->chatCount(projectId, agentId) : 0;
 }
 
 void DashboardSidebarActions::openProject(const QString &agentId)
@@ -169,7 +170,7 @@ void DashboardSidebarActions::openProject(const QString &agentId)
 void DashboardSidebarActions::attachProjectFolder(const QUrl &folder, const QString &agentId)
 {
     if (m_viewModel && folder.isLocalFile())
-        m_viewModel->attachProject(folder.toLocalFile(), agentId);
+        m_viewModel->projects()->attach(folder.toLocalFile(), agentId);
 }
 
 void DashboardSidebarActions::requestCreateAgent()

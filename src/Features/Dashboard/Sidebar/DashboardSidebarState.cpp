@@ -3,6 +3,7 @@
 #include "Core/Auth/AuthManager.h"
 #include "Core/Auth/MembershipManager.h"
 #include "Core/Command/OrvaneService.h"
+#include "Features/Budget/Services/BudgetMonitor.h"
 #include "Features/Chat/State/TaskActivityState.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Dashboard/Sidebar/ChatSessionRowDate.h"
@@ -76,7 +77,8 @@ void DashboardSidebarState::followAccount()
     if (m_viewModel) {
         DashboardViewModel *viewModel = m_viewModel;
         m_followedAccount << viewModel;
-        connect(viewModel, &DashboardViewModel::budgetSnapshotsChanged, this,
+        m_followedAccount << viewModel->budgets();
+        connect(viewModel->budgets(), &BudgetMonitor::snapshotsChanged, this,
                 &DashboardSidebarState::refreshSettingsShortcut);
         connect(viewModel, &DashboardViewModel::membershipManagerChanged, this, &DashboardSidebarState::followAccount);
         connect(viewModel, &DashboardViewModel::authManagerChanged, this, &DashboardSidebarState::followAccount);
@@ -100,7 +102,7 @@ void DashboardSidebarState::refreshSettingsShortcut()
     m_settingsShortcut->setManagers(auth, membership);
     SettingsShortcutState state;
     if (m_viewModel)
-        state.budgetSnapshots = m_viewModel->budgetSnapshots();
+        state.budgetSnapshots = m_viewModel->budgets()->snapshots();
     state.billingSnapshot = SettingsShortcutBillingSnapshot::current(membership,
                                                                      auth ? auth->userIdentity() : std::nullopt);
     m_settingsShortcut->setShortcutState(state);

@@ -1,14 +1,10 @@
-// The agent list from the core's configuration and the agents' workspace files.
-#include "Features/Agents/Core/AgentConfigUpkeep.h"
-#include "Features/Collab/Commander/CommanderAgent.h"
-#include "Features/Agents/Core/AgentWorkspaceLocator.h"
-#include "Features/Dashboard/DashboardViewModel.h"
+#include "Features/Agents/Core/AgentDirectory.h"
 
+#include "Features/Agents/Core/AgentConfigFile.h"
+#include "Features/Agents/Core/AgentConfigUpkeep.h"
+#include "Features/Agents/Core/AgentWorkspaceLocator.h"
 #include "Features/Agents/Marketplace/MarketplaceCatalog.h"
 #include "Features/Agents/Persona/PersonaViewModel.h"
-#include "Features/Agents/Core/AgentConfigFile.h"
-#include "Features/Sessions/State/SessionNavigationState.h"
-#include "Features/Settings/ProviderModels/ViewModels/ModelSettingsViewModel.h"
 #include "Platform/HomeDirectory.h"
 #include "Platform/TextBoundaries.h"
 
@@ -86,7 +82,7 @@ std::optional<QString> roleLine(const QString &soul)
 
 } // namespace
 
-QString DashboardViewModel::extractAgentDescription(const QString &workspace, const QString &identityContent)
+QString AgentDirectory::extractAgentDescription(const QString &workspace, const QString &identityContent)
 {
     QStringList parts;
     const auto identity = identityPart(identityContent);
@@ -116,8 +112,7 @@ QString DashboardViewModel::extractAgentDescription(const QString &workspace, co
     return cutToCharacters(parts.join(QLatin1String(" | ")), maxDescriptionCharacters);
 }
 
-AgentOption DashboardViewModel::agentOption(const QString &agentId, const QJsonObject &entry,
-                                            const QJsonObject &config) const
+AgentOption AgentDirectory::agentOption(const QString &agentId, const QJsonObject &entry, const QJsonObject &config)
 {
     const QString workspace = AgentWorkspaceLocator::resolve(agentId, config);
     const QString identityText = readText(QDir(workspace).filePath(QStringLiteral("IDENTITY.md")));
@@ -143,25 +138,23 @@ AgentOption DashboardViewModel::agentOption(const QString &agentId, const QJsonO
             model.isString() ? model.toString() : QString(), division};
 }
 
-void DashboardViewModel::loadAvailableAgents()
+AgentDirectory::Listing AgentDirectory::load(const QSet<QString> &hiddenIds)
 {
     const QString configPath = HomeDirectory::orvaneFilePath(QStringLiteral("orvane.json"));
     const QString baseDir = HomeDirectory::orvaneDirectory();
-    const QString previouslySelected = selectedAgentId();
-
-    CommanderAgent::registerInConfig(configPath, baseDir);
     AgentConfigUpkeep::ensureMainAgentContinuity(configPath, baseDir);
     AgentConfigUpkeep::ensureAgentDefaultsTimeout(configPath);
 
+    Listing listing;
     const QJsonObject config = AgentConfigFile::read(configPath).value_or(QJsonObject());
     if (config.value(QLatin1String("agents")).isObject()) {
+        listing.hasAgentsSection = true;
         const QJsonValue maxConcurrent =
             config.value(QLatin1String("agents")).toObject().value(QLatin1String("defaults")).toObject().value(
                 QLatin1String("maxConcurrent"));
         const bool whole = maxConcurrent.isDouble() && maxConcurrent.toDouble() == double(maxConcurrent.toInteger());
-        m_modelSettingsViewModel->setMaxConcurrentTasks(whole && maxConcurrent.toInteger() >= 1
-                                                            ? int(maxConcurrent.toInteger())
-                                                            : ModelSettingsViewModel::defaultMaxConcurrentTasks);
+        if (whole && maxConcurrent.toInteger() >= 1)
+            listing.maxConcurrentTasks = int(maxConcurrent.toInteger());
     }
 
     QJsonArray list;
@@ -170,26 +163,23 @@ void DashboardViewModel::loadAvailableAgents()
                                            [](const QJsonValue &entry) { return entry.isObject(); }))
         list = listValue.toArray();
 
-    AgentOptionList agents;
+    QList<AgentOption> &agents = listing.agents;
     for (const QJsonValue &value : std::as_const(list)) {
         const QJsonObject entry = value.toObject();
         const QJsonValue id = entry.value(QLatin1String("id"));
-        if (!id.isString() || internalAgentIds.contains(id.toString()))
+        if (!id.isString() || hiddenIds.contains(id.toString()))
             continue;
         agents.append(agentOption(id.toString(), entry, config));
     }
 
-    const auto hasId = [&agents](const QString &id) {
-        return std::any_of(agents.cbegin(), agents.cend(), [&id](const AgentOption &agent) { return agent.id == id; });
-    };
-    if (!hasId(QStringLiteral("main"))) {
+    const bool hasMain = std::any_of(agents.cbegin(), agents.cend(),
+                                     [](const AgentOption &agent) { return agent.id == QLatin1String("main"); });
+    if (!hasMain) {
         const QString workspace = AgentWorkspaceLocator::resolve(QStringLiteral("main"));
         const QString identityText = readText(QDir(workspace).filePath(QStringLiteral("IDENTITY.md")));
         const QString name = PersonaViewModel::parseIdentity(identityText).name;
         agents.prepend({QStringLiteral("main"), name.isEmpty() ? QStringLiteral("main") : name, QString(),
                         extractAgentDescription(workspace, identityText), QString(), QString()});
     }
-
-    sessionState()->setAvailableAgents(agents);
-    sessionState()->setSelectedAgentId(hasId(previouslySelected) ? previouslySelected : QStringLiteral("main"));
+    return listing;
 }

@@ -1,6 +1,7 @@
-#include "Features/Dashboard/DashboardViewModel.h"
+#include "Features/Sessions/Transcripts/ChatRewind.h"
 
 #include "Features/Chat/State/ChatRuntimeState.h"
+#include "Features/Chat/State/TaskActivityState.h"
 #include "Features/Chat/ViewModels/ChatViewModel.h"
 #include "Features/Sessions/Transcripts/TranscriptRewind.h"
 #include "Platform/HomeDirectory.h"
@@ -32,15 +33,26 @@ int userOrdinal(const QList<ChatMessage> &messages, const QUuid &id)
 
 } // namespace
 
-void DashboardViewModel::setRewindError(const QString &error)
+ChatRewind::ChatRewind(ChatRewindOperations operations, QObject *parent)
+    : QObject(parent)
+    , m_operations(std::move(operations))
 {
-    if (m_rewindError == error)
-        return;
-    m_rewindError = error;
-    Q_EMIT rewindErrorChanged();
 }
 
-void DashboardViewModel::setComposerPrefill(const QString &text)
+bool ChatRewind::hasInflightTask(const QUuid &sessionId) const
+{
+    return !m_operations.chat->taskState()->runIds(sessionId).isEmpty();
+}
+
+void ChatRewind::setError(const QString &error)
+{
+    if (m_error == error)
+        return;
+    m_error = error;
+    Q_EMIT errorChanged();
+}
+
+void ChatRewind::setComposerPrefill(const QString &text)
 {
     if (m_composerPrefill == text)
         return;
@@ -48,7 +60,7 @@ void DashboardViewModel::setComposerPrefill(const QString &text)
     Q_EMIT composerPrefillChanged();
 }
 
-QString DashboardViewModel::chatSessionKey(const QString &agentId, const std::optional<QString> &projectId,
+QString ChatRewind::chatSessionKey(const QString &agentId, const std::optional<QString> &projectId,
                                            const QUuid &sessionId)
 {
     QString key = QStringLiteral("agent:") + agentId;
@@ -57,54 +69,53 @@ QString DashboardViewModel::chatSessionKey(const QString &agentId, const std::op
     return (key + u':' + sessionId.toString(QUuid::WithoutBraces)).toLower();
 }
 
-void DashboardViewModel::rewindToMessage(const QString &messageId, const QString &replacementText)
+void ChatRewind::rewindToMessage(const QString &messageId, const QString &replacementText)
 {
     const QUuid id(messageId);
-    const QList<ChatMessage> live = chatState()->messages(selectedAgentId());
+    const QList<ChatMessage> live = m_operations.chat->runtimeState()->messages(m_operations.selectedAgentId());
     const qsizetype at = ChatMessage::indexOf(live, id);
     if (id.isNull() || at < 0) {
-        setRewindError(messageNotFound);
+        setError(messageNotFound);
         return;
     }
     rewindToMessage(live.at(at), replacementText);
 }
 
-void DashboardViewModel::rewindToMessage(const ChatMessage &message, const std::optional<QString> &replacementText)
+void ChatRewind::rewindToMessage(const ChatMessage &message, const std::optional<QString> &replacementText)
 {
-    const QString agentId = selectedAgentId();
-    const std::optional<QUuid> sessionId = selectedSessionId(agentId);
+    const QString agentId = m_operations.selectedAgentId();
+    const std::optional<QUuid> sessionId = m_operations.selectedSessionId(agentId);
     if (!sessionId) {
-        setRewindError(noActiveChat);
+        setError(noActiveChat);
         return;
     }
-    const QList<ChatMessage> live = chatState()->messages(agentId);
+    const QList<ChatMessage> live = m_operations.chat->runtimeState()->messages(agentId);
     if (ChatMessage::indexOf(live, message.id) < 0) {
-        setRewindError(messageNotFound);
+        setError(messageNotFound);
         return;
     }
     const int ordinal = userOrdinal(live, message.id);
     if (ordinal < 0) {
-        setRewindError(positionNotFound);
+        setError(positionNotFound);
         return;
     }
-    const QString sessionKey = chatSessionKey(agentId, activeProjectIdForAgent(agentId), *sessionId);
+    const QString sessionKey = chatSessionKey(agentId, m_operations.activeProjectId(agentId), *sessionId);
     performRewind(agentId, *sessionId, sessionKey, ordinal, message, replacementText);
 }
 
-QCoro::Task<> DashboardViewModel::performRewind(QString agentId, QUuid sessionId, QString sessionKey, int userOrdinal,
+QCoro::Task<> ChatRewind::performRewind(QString agentId, QUuid sessionId, QString sessionKey, int userOrdinal,
                                                 ChatMessage message, std::optional<QString> replacementText)
 {
-    QPointer<DashboardViewModel> self(this);
-    cancelTasks(sessionId);
+    QPointer<ChatRewind> self(this);
+    for (const QUuid &messageId : m_operations.chat->taskState()->runIds(sessionId))
+        m_operations.chat->cancelChat(messageId);
     // Each task starts in a statement of its own: g++ 12 mishandles
     // temporaries that live across a co_await.
-    if (m_gatewayClient) {
-        auto aborting = m_gatewayClient->abortChat(sessionKey);
-        co_await std::move(aborting);
-        if (!self)
-            co_return;
-    }
-    auto settling = QCoro::sleepFor(std::chrono::milliseconds(m_timings.rewindSettleMs));
+    auto aborting = m_operations.abortRun(sessionKey);
+    co_await std::move(aborting);
+    if (!self)
+        co_return;
+    auto settling = QCoro::sleepFor(std::chrono::milliseconds(m_timings.settleMs));
     co_await std::move(settling);
     if (!self)
         co_return;
@@ -115,7 +126,7 @@ QCoro::Task<> DashboardViewModel::performRewind(QString agentId, QUuid sessionId
     if (!self)
         co_return;
     if (!ended) {
-        setRewindError(stillRunning);
+        setError(stillRunning);
         co_return;
     }
     auto cutting = TranscriptRewind::truncateAsync(HomeDirectory::orvaneDirectory(), agentId, sessionKey, userOrdinal,
@@ -124,27 +135,27 @@ QCoro::Task<> DashboardViewModel::performRewind(QString agentId, QUuid sessionId
     if (!self)
         co_return;
     if (error) {
-        setRewindError(*error);
+        setError(*error);
         co_return;
     }
-    QList<ChatMessage> live = chatState()->messages(agentId);
+    QList<ChatMessage> live = m_operations.chat->runtimeState()->messages(agentId);
     if (const qsizetype at = ChatMessage::indexOf(live, message.id); at >= 0) {
         live.resize(at);
-        chatState()->setMessages(agentId, live);
+        m_operations.chat->runtimeState()->setMessages(agentId, live);
     }
-    setRewindError({});
+    setError({});
     const QString resend = replacementText.value_or(QString()).trimmed();
     if (resend.isEmpty())
         setComposerPrefill(message.content);
     else
-        m_chatViewModel->sendChatMessage(resend, message.attachments);
+        m_operations.chat->sendChatMessage(resend, message.attachments);
 }
 
-QCoro::Task<bool> DashboardViewModel::waitForRunsToEnd(QUuid sessionId)
+QCoro::Task<bool> ChatRewind::waitForRunsToEnd(QUuid sessionId)
 {
-    QPointer<DashboardViewModel> self(this);
+    QPointer<ChatRewind> self(this);
     for (int waited = 0; hasInflightTask(sessionId); waited += int(runEndPoll.count())) {
-        if (waited >= m_timings.rewindRunEndTimeoutMs)
+        if (waited >= m_timings.runEndTimeoutMs)
             co_return false;
         auto pausing = QCoro::sleepFor(runEndPoll);
         co_await std::move(pausing);

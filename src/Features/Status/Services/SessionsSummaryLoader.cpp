@@ -1,6 +1,5 @@
-#include "Features/Dashboard/DashboardViewModel.h"
+#include "Features/Status/Services/SessionsSummaryLoader.h"
 
-#include "Core/Command/OrvaneService.h"
 #include "Features/Status/ViewModels/StatusSummaryViewModel.h"
 #include "Platform/SaturatingNumbers.h"
 #include "Platform/TerminalEscapes.h"
@@ -82,7 +81,7 @@ AgentSessionInfo agentInfo(const QString &agentId, const AgentAccum &accum)
 
 } // namespace
 
-std::optional<SessionsSummary> DashboardViewModel::parseSessionsSummary(const std::optional<QString> &output)
+std::optional<SessionsSummary> SessionsSummaryLoader::parse(const std::optional<QString> &output)
 {
     if (!output)
         return std::nullopt;
@@ -123,18 +122,21 @@ std::optional<SessionsSummary> DashboardViewModel::parseSessionsSummary(const st
     return summary;
 }
 
-QCoro::Task<> DashboardViewModel::loadSessionsSummary()
+SessionsSummaryLoader::SessionsSummaryLoader(CoreCommandOperations core, QObject *parent)
+    : QObject(parent)
+    , m_core(std::move(core))
+    , m_summary(new StatusSummaryViewModel(this))
 {
-    QPointer<DashboardViewModel> self(this);
-    QPointer<OrvaneService> service = m_orvaneService;
-    m_statusSummaryViewModel->setLoadingSessionsSummary(true);
-    std::optional<QString> output;
-    if (service) {
-        auto run = service->runCommand(QStringLiteral("orvane sessions --all-agents --json 2>&1"), sessionsCommandTimeoutSeconds);
-        output = co_await std::move(run);
-    }
+}
+
+QCoro::Task<> SessionsSummaryLoader::load()
+{
+    QPointer<SessionsSummaryLoader> self(this);
+    m_summary->setLoadingSessionsSummary(true);
+    auto run = m_core.runCommand(QStringLiteral("orvane sessions --all-agents --json 2>&1"), sessionsCommandTimeoutSeconds);
+    const ShellResult result = co_await std::move(run);
     if (!self)
         co_return;
-    m_statusSummaryViewModel->setSessionsSummary(parseSessionsSummary(output));
-    m_statusSummaryViewModel->setLoadingSessionsSummary(false);
+    m_summary->setSessionsSummary(parse(result.output));
+    m_summary->setLoadingSessionsSummary(false);
 }

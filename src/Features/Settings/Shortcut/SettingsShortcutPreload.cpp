@@ -1,28 +1,31 @@
-#include "Features/Dashboard/DashboardViewModel.h"
+#include "Features/Settings/Shortcut/SettingsShortcutPreload.h"
 
 #include "Core/Auth/AuthManager.h"
 #include "Core/Auth/MembershipManager.h"
+#include "Features/Budget/Services/BudgetMonitor.h"
 #include "Features/Settings/Shortcut/SettingsShortcutBillingSnapshot.h"
 
-#include <QPointer>
+namespace SettingsShortcutPreload {
 
-QCoro::Task<> DashboardViewModel::preloadSettingsShortcutData()
+QCoro::Task<> run(QPointer<BudgetMonitor> budgets, QPointer<MembershipManager> membership,
+                  QPointer<AuthManager> auth)
 {
-    QPointer<DashboardViewModel> self(this);
-    if (m_budgetSnapshots.isEmpty()) {
-        auto budgets = loadBudgets();
-        co_await std::move(budgets);
-        if (!self)
+    if (!budgets)
+        co_return;
+    if (budgets->snapshots().isEmpty()) {
+        auto loading = budgets->load();
+        co_await std::move(loading);
+        if (!budgets)
             co_return;
     }
-    QPointer<MembershipManager> membership = membershipManager();
     if (membership && membership->keysBilling().isEmpty()) {
         auto billing = membership->fetchKeysBilling();
         co_await std::move(billing);
-        if (!self)
+        if (!budgets)
             co_return;
     }
-    const AuthManager *auth = authManager();
     SettingsShortcutBillingSnapshot::persistCurrentRemoteValue(membership.data(),
                                                                auth ? auth->userIdentity() : std::nullopt);
 }
+
+} // namespace SettingsShortcutPreload

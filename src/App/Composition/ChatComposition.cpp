@@ -1,0 +1,62 @@
+#include "App/Composition/ChatComposition.h"
+
+#include "Features/Attachments/ImageReviewRun/LocalImageReviewBatchRun.h"
+#include "Features/Chat/Composer/ComposerEffortChoices.h"
+#include "Features/Chat/State/ChatComposerState.h"
+#include "Features/Chat/ViewModels/ChatPageViewModel.h"
+#include "Features/Chat/ViewModels/ChatViewModel.h"
+#include "Features/Sessions/Transcripts/ChatRewind.h"
+#include "Features/Sessions/Transcripts/StoppedRunTranscriptIsolation.h"
+#include "Platform/HomeDirectory.h"
+
+namespace {
+StoppedRunIsolationOutcome isolateStoppedRun(const QString &sessionKey, const QString &idempotencyKey)
+{
+    using Kind = StoppedRunTranscriptIsolation::Outcome::Kind;
+    const auto outcome = StoppedRunTranscriptIsolation::isolate(HomeDirectory::orvaneDirectory(), sessionKey,
+                                                                idempotencyKey, {});
+    switch (outcome.kind) {
+    case Kind::isolated:
+        return StoppedRunIsolationOutcome::of(StoppedRunIsolationOutcome::Kind::isolated);
+    case Kind::alreadyIsolated:
+        return StoppedRunIsolationOutcome::of(StoppedRunIsolationOutcome::Kind::alreadyIsolated);
+    case Kind::sessionAdvanced:
+        return StoppedRunIsolationOutcome::of(StoppedRunIsolationOutcome::Kind::skippedSessionAdvanced);
+    case Kind::failed:
+        break;
+    }
+    return StoppedRunIsolationOutcome::failure(outcome.message);
+}
+}
+
+void connectChatToTranscripts(ChatViewModel *chat)
+{
+    chat->setStoppedRunIsolator(&isolateStoppedRun);
+}
+
+void connectChatToImageReview(ChatViewModel *chat)
+{
+    chat->setLocalImageReviewBatchRunner(std::make_shared<LocalImageReviewBatchRun>(*chat));
+}
+
+ChatPageViewModel *makeChatPage(const ChatPageParts &parts, ChatPageOperations operations, QObject *owner)
+{
+    ChatRewind *rewind = parts.rewind;
+    ChatComposerState *composer = parts.composer;
+    auto efforts = std::make_shared<const ComposerEffortChoices>(parts.presets);
+    operations.supportedComposerEfforts = [efforts, composer] {
+        return efforts->supportedRawValues(composer->resolvedComposerModelId());
+    };
+    operations.rewindToMessage = [rewind](const QString &messageId, const QString &replacementText) {
+        rewind->rewindToMessage(messageId, replacementText);
+    };
+    operations.rewindError = [rewind] { return rewind->error(); };
+    operations.setRewindError = [rewind](const QString &error) { rewind->setError(error); };
+    operations.composerPrefill = [rewind] { return rewind->composerPrefill(); };
+    operations.setComposerPrefill = [rewind](const QString &text) { rewind->setComposerPrefill(text); };
+    auto *page = new ChatPageViewModel(parts.chat, parts.timeline, parts.navigation, std::move(operations), owner);
+    QObject::connect(composer, &ChatComposerState::changed, page, &ChatPageViewModel::supportedComposerEffortsChanged);
+    QObject::connect(rewind, &ChatRewind::errorChanged, page, &ChatPageViewModel::rewindErrorChanged);
+    QObject::connect(rewind, &ChatRewind::composerPrefillChanged, page, &ChatPageViewModel::composerPrefillChanged);
+    return page;
+}
