@@ -1,6 +1,7 @@
 #include "ScreenshotCollabScenes.h"
 
 #include "App/AppServices.h"
+#include "Features/Collab/Panel/CollabPanelSettings.h"
 #include "Features/Collab/Panel/CollabPanelViewModel.h"
 #include "Features/Collab/ViewModels/CollabViewModel.h"
 #include "Features/Dashboard/DashboardPages.h"
@@ -204,8 +205,8 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     CollabPanelViewModel *panel = services->dashboardPages()->collabPanel();
     // The panel's controls do nothing here: the scene shows states, it runs no engine.
     panel->present(stateOf(scene), CollabPanelActions{});
-    panel->setCustomTimeoutHours(scene == Scene::Settings ? QStringLiteral("1.5") : QString());
-    panel->setShowConfigPopover(scene == Scene::Settings);
+    panel->settings()->setCustomTimeoutHours(scene == Scene::Settings ? QStringLiteral("1.5") : QString());
+    panel->settings()->setShowConfigPopover(scene == Scene::Settings);
     auto waiting = stage.waitForPage(QStringLiteral("collabWindowView"));
     co_return co_await std::move(waiting);
 }
