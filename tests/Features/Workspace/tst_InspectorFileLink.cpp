@@ -6,6 +6,7 @@
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Dashboard/Window/DashboardWindowState.h"
 #include "Features/Dashboard/Window/InspectorColumnState.h"
+#include "Features/FileEditor/ViewModels/FileEditorClosing.h"
 #include "Features/FileEditor/ViewModels/FileEditorViewModel.h"
 #include "Features/Workspace/Inspector/WorkspaceInspector.h"
 #include "Features/WorkspaceTree/ViewModels/WorkspaceFilePanelViewModel.h"
@@ -80,7 +81,7 @@ private Q_SLOTS:
 
         FileEditorViewModel *fileEditor = services.workspaceInspector()->fileEditor();
         QCOMPARE(fileEditor->panel()->filePath(), notes);
-        fileEditor->panel()->requestClose();
+        fileEditor->panel()->closing()->requestClose();
         QTRY_VERIFY(!column->isExpanded() && !column->isClosing());
         QTRY_COMPARE(rail->width(), 0.0);
         QCOMPARE(column->detailWidth(), 0.0);
