@@ -361,7 +361,9 @@ ChatPageViewModel *makeChatPage(DashboardViewModel *dashboard, QObject *owner)
     operations.setRewindError = [dashboard](const QString &error) { dashboard->setRewindError(error); };
     operations.composerPrefill = [dashboard] { return dashboard->composerPrefill(); };
     operations.setComposerPrefill = [dashboard](const QString &text) { dashboard->setComposerPrefill(text); };
-    operations.previewFileInInspector = [dashboard](const QString &path) { dashboard->previewFileInInspector(path); };
+    operations.previewFileInInspector = [window = dashboard->windowState()](const QString &path) {
+        window->previewFileInInspector(path);
+    };
     operations.consumeSuppressNextSessionSwitchBottomScroll = [dashboard] {
         return dashboard->consumeSuppressNextSessionSwitchBottomScroll();
     };

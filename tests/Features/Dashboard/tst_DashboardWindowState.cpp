@@ -197,20 +197,6 @@ private Q_SLOTS:
         QVERIFY(state->inspector()->isExpanded());
     }
 
-    void inspectorRequestIsTakenOnce()
-    {
-        DashboardHarness h;
-        DashboardViewModel &vm = h.build();
-        vm.previewFileInInspector(QStringLiteral("/tmp/notes.md"));
-        QVERIFY(!vm.inspectorFileOpenRequest().id.isNull());
-
-        QSignalSpy changes(&vm, &DashboardViewModel::inspectorFileOpenRequestChanged);
-        vm.clearInspectorFileOpenRequest();
-        vm.clearInspectorFileOpenRequest();
-        QCOMPARE(changes.size(), 1);
-        QVERIFY(vm.inspectorFileOpenRequest().id.isNull());
-    }
-
     void everyFileRequestReachesTheInspectorOnce()
     {
         DashboardHarness h;
@@ -218,14 +204,13 @@ private Q_SLOTS:
         InspectorBus *bus = vm.windowState()->inspectorBus();
         QSignalSpy posted(bus, &InspectorBus::qvxOpenWorkspaceFilePreview);
 
-        vm.previewFileInInspector(QStringLiteral("/tmp/a.md"));
-        vm.previewFileInInspector(QStringLiteral("/tmp/a.md"));
+        vm.windowState()->previewFileInInspector(QStringLiteral("/tmp/a.md"));
+        vm.windowState()->previewFileInInspector(QStringLiteral("/tmp/a.md"));
 
         // The same path twice is two requests; the closed column opens for the first.
         QCOMPARE(posted.size(), 2);
         QCOMPARE(posted.at(0).at(0).value<QVXFilePreviewRequest>(), (QVXFilePreviewRequest{QStringLiteral("/tmp/a.md"), true}));
         QCOMPARE(vm.windowState()->inspector()->expandRequestId(), 1);
-        QVERIFY(vm.inspectorFileOpenRequest().id.isNull());
         // A pane that comes on screen later takes the last one, once.
         QVERIFY(bus->takePendingRequest().has_value());
         QVERIFY(!bus->takePendingRequest().has_value());

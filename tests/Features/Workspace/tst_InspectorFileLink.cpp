@@ -70,7 +70,7 @@ private Q_SLOTS:
         QCOMPARE(rail->width(), 0.0);
 
         // What a chat's file link does.
-        dashboard->previewFileInInspector(notes);
+        dashboard->windowState()->previewFileInInspector(notes);
         QTRY_VERIFY(column->settledOpen());
         QTRY_COMPARE(column->detailWidth(), 480.0);
         QTRY_COMPARE(rail->width(), 760.0);
