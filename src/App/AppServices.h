@@ -4,6 +4,8 @@
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 
+#include "Core/Command/CoreCommandOperations.h"
+
 #include <QCoro/QCoroTask>
 
 class AppSettingsManager;
@@ -73,17 +75,11 @@ public:
     InstallationViewModel *installationViewModel() const { return m_installationViewModel; }
     DashboardViewModel *dashboardViewModel() const { return m_dashboardViewModel; }
     DashboardPages *dashboardPages() const { return m_dashboardPages; }
-    // The window's page view models over a dashboard, each wired to what it
-    // needs of its host (the app's own, or a test's) and built when first asked for.
-    static DashboardPages *makeDashboardPages(DashboardViewModel *dashboard, SystemEnvironment *environment,
-                                              QObject *parent);
     InitialViewModel *initialViewModel() const { return m_initialViewModel; }
     // The inspector's outputs and project files panels over the window's
     // workspace folder, opening files in the inspector.
     WorkspaceFilePanels *workspaceFilePanels() const { return m_workspaceFilePanels; }
     HelpAssistantWindowController *helpAssistant() const { return m_helpAssistant; }
-    static WorkspaceFilePanels *makeWorkspaceFilePanels(DashboardViewModel *dashboard,
-                                                        WorkspaceInspectorPaneViewModel *pane, QObject *parent);
     // The inspector pane's detail state over the window's folder.
     WorkspaceInspectorPaneViewModel *inspectorPane() const { return m_inspectorPane; }
     // The workspace area as the window shows it, with the file editor; made
@@ -119,6 +115,7 @@ private:
     OrvaneCoreUpgradeCoordinator *m_coreUpgradeCoordinator;
     InstallationViewModel *m_installationViewModel;
     DashboardViewModel *m_dashboardViewModel;
+    CoreCommandOperations m_coreCommands;
     DashboardPages *m_dashboardPages;
     InitialViewModel *m_initialViewModel;
     RightInspectorSplitController *m_inspectorSplit;

@@ -28,7 +28,7 @@ struct FakeHost
     CronPageOperations operations()
     {
         CronPageOperations ops;
-        ops.runCommand = [this](QString command, double) -> QCoro::Task<ShellResult> {
+        ops.core.runCommand = [this](QString command, double) -> QCoro::Task<ShellResult> {
             commands.append(command);
             co_return command.contains(u" cron add "_s) ? addAnswer : ShellResult{jobsOutput, 0, false};
         };
@@ -38,8 +38,8 @@ struct FakeHost
         ops.openConversation = [](const CronJobInfo &) {};
         ops.loadAgents = [] { return QList<AgentOption>{}; };
         ops.setBusy = [this](bool busy) { busyMarks.append(busy); };
-        ops.showError = [this](const QString &error) { errors.append(error); };
-        ops.showSuccess = [](const QString &) {};
+        ops.core.showError = [this](const QString &error) { errors.append(error); };
+        ops.core.showSuccess = [](const QString &) {};
         return ops;
     }
 };

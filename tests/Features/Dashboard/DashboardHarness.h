@@ -3,7 +3,7 @@
 #include "PendingEvents.h"
 #include "TestHome.h"
 
-#include "App/AppServices.h"
+#include "App/Composition/DashboardComposition.h"
 #include "Core/Command/CommandExecutor.h"
 #include "Core/Command/OrvaneService.h"
 #include "Features/Chat/Models/ChatMessage.h"
@@ -62,7 +62,7 @@ struct DashboardHarness
     // them (a test using them links the app layer); they go with the dashboard.
     DashboardPages &buildPages()
     {
-        pages = AppServices::makeDashboardPages(dashboard.get(), nullptr, dashboard.get());
+        pages = makeDashboardPages(dashboard.get(), coreCommandOperations(dashboard.get()), nullptr, dashboard.get());
         return *pages;
     }
 

@@ -83,7 +83,7 @@ private Q_SLOTS:
         HelpAssistantOperations operations;
         operations.isServiceRunning = [&running] { return running; };
         operations.appContext = [] { return std::optional<HelpAppContext>(); };
-        operations.runCommand = [](QString, double) -> QCoro::Task<ShellResult> { co_return ShellResult{}; };
+        operations.core.runCommand = [](QString, double) -> QCoro::Task<ShellResult> { co_return ShellResult{}; };
         HelpAssistantViewModel assistant(std::move(operations));
         QSignalSpy source(&assistant, &HelpAssistantViewModel::answersFromAgentChanged);
         assistant.sendQuestion(u"How do I change the port?"_s);
@@ -122,7 +122,7 @@ private Q_SLOTS:
         operations.isServiceRunning = [] { return true; };
         operations.appContext = [] { return std::optional(runningContext()); };
         operations.ensureHelpAgent = [&ensured] { ++ensured; };
-        operations.runCommand = [&](QString line, double timeout) -> QCoro::Task<ShellResult> {
+        operations.core.runCommand = [&](QString line, double timeout) -> QCoro::Task<ShellResult> {
             lines.append(line);
             const QString path = QRegularExpression(u"cat '([^']+)'"_s).match(line).captured(1);
             QFile file(path);

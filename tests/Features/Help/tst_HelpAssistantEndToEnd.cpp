@@ -43,7 +43,7 @@ private Q_SLOTS:
         operations.appContext = [] {
             return std::optional(HelpAppContext{u"Status"_s, u"Running"_s, u"2026.7.2"_s, QString(), 18789});
         };
-        operations.runCommand = [&service](QString line, double timeout) {
+        operations.core.runCommand = [&service](QString line, double timeout) {
             return service.runCommandDetailed(line, timeout);
         };
         operations.ensureHelpAgent = [] { HelpAgentSetup::ensureHelpAgent({}); };

@@ -27,8 +27,8 @@ struct FormHost
     {
         ProviderSettingsFormOperations result;
         result.setPerformingAction = [this](bool busy) { calls.append(busy ? u"busy"_s : u"idle"_s); };
-        result.showError = [this](const QString &) { calls.append(u"error"_s); };
-        result.showSuccess = [this](const QString &) { calls.append(u"success"_s); };
+        result.core.showError = [this](const QString &) { calls.append(u"error"_s); };
+        result.core.showSuccess = [this](const QString &) { calls.append(u"success"_s); };
         result.reloadAgents = [this] { calls.append(u"agents"_s); };
         result.loadModels = [this] { calls.append(u"models"_s); return done(); };
         result.loadModelsForSettings = [this] { calls.append(u"settingsModels"_s); return done(); };

@@ -31,7 +31,7 @@ struct FakeHost
             co_return answer;
         };
         ops.openLogFile = [this] { ++fileOpenings; };
-        ops.showSuccess = [this](const QString &message) { notices.append(message); };
+        ops.core.showSuccess = [this](const QString &message) { notices.append(message); };
         return ops;
     }
 };

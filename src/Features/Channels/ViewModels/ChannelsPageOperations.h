@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/Command/ShellResult.h"
+#include "Core/Command/CoreCommandOperations.h"
 #include "Features/Plugins/Models/PluginInfo.h"
 
 #include <QCoro/QCoroTask>
@@ -14,12 +14,10 @@
 // notices, and the installed plugins the add-channel sheet checks.
 struct ChannelsPageOperations
 {
-    // Runs a core command line; an empty result when no service is there.
-    std::function<QCoro::Task<ShellResult>(QString command, double timeoutSeconds)> runCommand;
+    // Runs core command lines and shows their notices.
+    CoreCommandOperations core;
     std::function<QString()> configPath;
     std::function<void(bool busy)> setBusy;
-    std::function<void(const QString &message)> showError;
-    std::function<void(const QString &message)> showSuccess;
     std::function<QCoro::Task<>()> loadPlugins;
     std::function<QList<PluginInfo>()> installedPlugins;
     // A package the core installs; the add-channel sheet reads the outcome from the list.

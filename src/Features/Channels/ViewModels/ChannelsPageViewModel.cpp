@@ -55,9 +55,9 @@ AddChannelOperations ChannelsPageViewModel::addChannelOperations()
     operations.reportPluginInstall = [this](bool installed, const QString &channelType) {
         const QString name = ChannelType::capitalised(channelType);
         if (installed)
-            m_operations.showSuccess(message(QStringLiteral("dashboard.channels.toast.pluginInstalled"), {name}));
+            m_operations.core.showSuccess(message(QStringLiteral("dashboard.channels.toast.pluginInstalled"), {name}));
         else
-            m_operations.showError(message(QStringLiteral("dashboard.channels.toast.pluginInstallFailed"), {name}));
+            m_operations.core.showError(message(QStringLiteral("dashboard.channels.toast.pluginInstallFailed"), {name}));
     };
     operations.addTokenChannel = [this](QString type, QString token, QString account, QString name) {
         return addChannel(std::move(type), std::move(token), std::move(account), std::move(name));
@@ -88,7 +88,7 @@ QCoro::Task<> ChannelsPageViewModel::loadChannels()
     QPointer<ChannelListViewModel> list(m_channels);
     const quint64 load = list->beginLoad();
     ChannelConfigEditor::sanitizeRejectedDingTalkKeysIfNeeded(m_operations.configPath());
-    auto run = m_operations.runCommand(ChannelCommands::statusCommand, ChannelCommands::timeoutSeconds);
+    auto run = m_operations.core.runCommand(ChannelCommands::statusCommand, ChannelCommands::timeoutSeconds);
     const ShellResult result = co_await std::move(run);
     // The list outlives this page in the app; it must hear that its load ended.
     if (!list)
@@ -106,16 +106,16 @@ QCoro::Task<> ChannelsPageViewModel::addChannel(QString channelType, QString tok
     m_operations.setBusy(true);
     accountId = ChannelConfigEditor::normalizedAccountId(accountId);
     const QString key = ChannelConfigEditor::resolvedWriteKey(m_operations.configPath(), channelType);
-    auto run = m_operations.runCommand(ChannelCommands::addCommand(key, token, accountId, displayName),
+    auto run = m_operations.core.runCommand(ChannelCommands::addCommand(key, token, accountId, displayName),
                                        ChannelCommands::timeoutSeconds);
     const ShellResult result = co_await std::move(run);
     if (!self)
         co_return;
     if (ChannelCommands::changeSucceeded(result))
-        m_operations.showSuccess(message(QStringLiteral("dashboard.channels.toast.added"),
+        m_operations.core.showSuccess(message(QStringLiteral("dashboard.channels.toast.added"),
                                          {ChannelType::capitalised(channelType), accountLabel(accountId, displayName)}));
     else
-        m_operations.showError(message(QStringLiteral("dashboard.channels.toast.addFailed"),
+        m_operations.core.showError(message(QStringLiteral("dashboard.channels.toast.addFailed"),
                                        {ChannelType::capitalised(channelType), accountLabel(accountId, displayName),
                                         ChannelCommands::failureText(result, token)}));
     auto reload = loadChannels();
@@ -134,15 +134,15 @@ QCoro::Task<> ChannelsPageViewModel::addChannel(QString channelType, QString app
     const auto added = ChannelConfigEditor::addAppKeyAccount(m_operations.configPath(), channelType, appKey,
                                                              appSecret, accountId, displayName);
     if (!added && added.error().kind == ChannelConfigEditor::Failure::Kind::NoConfig) {
-        m_operations.showError(message(QStringLiteral("dashboard.channels.toast.readConfigFailed"), {}));
+        m_operations.core.showError(message(QStringLiteral("dashboard.channels.toast.readConfigFailed"), {}));
         m_operations.setBusy(false);
         co_return;
     }
     if (added)
-        m_operations.showSuccess(message(QStringLiteral("dashboard.channels.toast.added"),
+        m_operations.core.showSuccess(message(QStringLiteral("dashboard.channels.toast.added"),
                                          {ChannelType::capitalised(channelType), accountLabel(accountId, displayName)}));
     else
-        m_operations.showError(message(QStringLiteral("dashboard.channels.toast.addFailed"),
+        m_operations.core.showError(message(QStringLiteral("dashboard.channels.toast.addFailed"),
                                        {ChannelType::capitalised(channelType), accountLabel(accountId, displayName),
                                         added.error().description}));
     auto reload = loadChannels();
@@ -157,7 +157,7 @@ QCoro::Task<> ChannelsPageViewModel::removeChannel(ChannelInfo channel)
     QPointer<ChannelsPageViewModel> self(this);
     m_operations.setBusy(true);
     const QString key = ChannelConfigEditor::resolvedWriteKey(m_operations.configPath(), channel.name.toLower());
-    auto run = m_operations.runCommand(ChannelCommands::removeCommand(key, channel.account),
+    auto run = m_operations.core.runCommand(ChannelCommands::removeCommand(key, channel.account),
                                        ChannelCommands::timeoutSeconds);
     const ShellResult result = co_await std::move(run);
     if (!self)
@@ -165,9 +165,9 @@ QCoro::Task<> ChannelsPageViewModel::removeChannel(ChannelInfo channel)
     if (ChannelCommands::changeSucceeded(result)) {
         // The core has dropped the account; a failed flag edit changes nothing the user sees.
         (void)ChannelConfigEditor::disableAccount(m_operations.configPath(), key, channel.account);
-        m_operations.showSuccess(message(QStringLiteral("dashboard.channels.toast.removed"), {channel.name}));
+        m_operations.core.showSuccess(message(QStringLiteral("dashboard.channels.toast.removed"), {channel.name}));
     } else {
-        m_operations.showError(message(QStringLiteral("dashboard.channels.toast.removeFailed"),
+        m_operations.core.showError(message(QStringLiteral("dashboard.channels.toast.removeFailed"),
                                        {channel.name, ChannelCommands::failureText(result)}));
     }
     auto reload = loadChannels();

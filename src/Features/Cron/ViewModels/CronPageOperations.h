@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/Command/ShellResult.h"
+#include "Core/Command/CoreCommandOperations.h"
 #include "Features/Cron/Models/CronJobInfo.h"
 #include "Shared/Models/AgentOption.h"
 
@@ -16,8 +16,8 @@
 // window's busy mark and notices.
 struct CronPageOperations
 {
-    // Runs a core command line; an empty result when no service is there.
-    std::function<QCoro::Task<ShellResult>(QString command, double timeoutSeconds)> runCommand;
+    // Runs core command lines and shows their notices.
+    CoreCommandOperations core;
     // Saves the chat of the app's own that a new job sends its runs into.
     std::function<void(const QString &name, const QString &agentId, const QUuid &sessionId)> saveConversation;
     // What a person reads for a job's agent and its chat: the agent's name,
@@ -29,6 +29,4 @@ struct CronPageOperations
     // The agents a job may run as, freshly loaded.
     std::function<QList<AgentOption>()> loadAgents;
     std::function<void(bool busy)> setBusy;
-    std::function<void(const QString &message)> showError;
-    std::function<void(const QString &message)> showSuccess;
 };

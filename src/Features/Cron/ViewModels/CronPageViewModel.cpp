@@ -37,7 +37,7 @@ QCoro::Task<> CronPageViewModel::loadJobs()
     QPointer<CronPageViewModel> self(this);
     if (!m_jobs->beginLoad())
         co_return;
-    auto run = m_operations.runCommand(CronJobCommands::listCommand, CronJobCommands::listTimeoutSeconds);
+    auto run = m_operations.core.runCommand(CronJobCommands::listCommand, CronJobCommands::listTimeoutSeconds);
     const ShellResult result = co_await std::move(run);
     if (!self)
         co_return;
@@ -57,7 +57,7 @@ QCoro::Task<std::optional<QString>> CronPageViewModel::addJob(CronJobCommands::N
         conversation = QUuid::createUuid();
         job.sessionTarget = CronConversationBinding::dedicatedTarget(job.agentId, *conversation);
     }
-    auto run = m_operations.runCommand(CronJobCommands::addCommand(job), CronJobCommands::changeTimeoutSeconds);
+    auto run = m_operations.core.runCommand(CronJobCommands::addCommand(job), CronJobCommands::changeTimeoutSeconds);
     const ShellResult result = co_await std::move(run);
     if (!self)
         co_return std::nullopt;
@@ -68,7 +68,7 @@ QCoro::Task<std::optional<QString>> CronPageViewModel::addJob(CronJobCommands::N
     } else {
         if (conversation)
             m_operations.saveConversation(job.name, job.agentId, *conversation);
-        m_operations.showSuccess(I18n::format(QStringLiteral("dashboard.cron.toast.created"), std::nullopt, {job.name}));
+        m_operations.core.showSuccess(I18n::format(QStringLiteral("dashboard.cron.toast.created"), std::nullopt, {job.name}));
     }
     auto reload = loadJobs();
     co_await std::move(reload);
@@ -82,16 +82,16 @@ QCoro::Task<> CronPageViewModel::changeJob(CronJobCommands::Change change, CronJ
 {
     QPointer<CronPageViewModel> self(this);
     m_operations.setBusy(true);
-    auto run = m_operations.runCommand(CronJobCommands::changeCommand(change, job.cronId),
+    auto run = m_operations.core.runCommand(CronJobCommands::changeCommand(change, job.cronId),
                                        CronJobCommands::changeTimeoutSeconds);
     const ShellResult result = co_await std::move(run);
     if (!self)
         co_return;
     if (CronJobCommands::changeFailed(result.output, result.succeeded()))
-        m_operations.showError(
+        m_operations.core.showError(
             I18n::format(CronJobCommands::failureKey(change), std::nullopt, {result.output.value_or(QString())}));
     else
-        m_operations.showSuccess(I18n::format(CronJobCommands::successKey(change), std::nullopt, {job.name}));
+        m_operations.core.showSuccess(I18n::format(CronJobCommands::successKey(change), std::nullopt, {job.name}));
     auto reload = loadJobs();
     co_await std::move(reload);
     if (!self)

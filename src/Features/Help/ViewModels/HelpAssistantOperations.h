@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/Command/ShellResult.h"
+#include "Core/Command/CoreCommandOperations.h"
 #include "Features/Help/Models/HelpAppContext.h"
 
 #include <QCoro/QCoroTask>
@@ -16,7 +16,8 @@ struct HelpAssistantOperations
     std::function<bool()> isServiceRunning;
     // The app's state for the agent; none once the dashboard is gone.
     std::function<std::optional<HelpAppContext>()> appContext;
-    std::function<QCoro::Task<ShellResult>(QString command, double timeoutSeconds)> runCommand;
+    // Asks the core's help agent through its command line.
+    CoreCommandOperations core;
     // Prepares the help agent before each online question.
     std::function<void()> ensureHelpAgent;
 };

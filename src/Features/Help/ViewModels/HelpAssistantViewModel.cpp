@@ -109,7 +109,7 @@ QCoro::Task<> HelpAssistantViewModel::sendToAI(QString question)
     QPointer<HelpAssistantViewModel> self(this);
     const std::optional<HelpAppContext> context = m_operations.appContext ? m_operations.appContext() : std::nullopt;
     // Without the app's state there is no agent to ask; the table still answers.
-    if (!context || !m_operations.runCommand) {
+    if (!context || !m_operations.core.runCommand) {
         answerFromFAQ(question);
         co_return;
     }
@@ -123,7 +123,7 @@ QCoro::Task<> HelpAssistantViewModel::sendToAI(QString question)
     request.message = questionMessage(buildContextInfo(context), question);
     request.runTimeoutSeconds = agentTimeoutSeconds;
     request.promptFilePrefix = u"quorvex_help_"_s;
-    CoreCommandRunner runner = [runCommand = m_operations.runCommand](QString line, double timeoutSeconds) {
+    CoreCommandRunner runner = [runCommand = m_operations.core.runCommand](QString line, double timeoutSeconds) {
         return outputOf(runCommand, std::move(line), timeoutSeconds);
     };
     auto turn = AgentTurn::run(std::move(request), std::move(runner));

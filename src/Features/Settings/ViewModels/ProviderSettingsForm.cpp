@@ -213,7 +213,7 @@ QCoro::Task<> ProviderSettingsForm::saveConfiguration()
     m_operations.setPerformingAction(true);
     const std::optional<int> port = gatewayPortFromText(m_editedPort);
     if (!port) {
-        m_operations.showError(text("dashboard.config.error.invalidPort"));
+        m_operations.core.showError(text("dashboard.config.error.invalidPort"));
         m_operations.setPerformingAction(false);
         co_return;
     }
@@ -228,7 +228,7 @@ QCoro::Task<> ProviderSettingsForm::saveConfiguration()
     if (!m_settings->saveToFile()) {
         // What was typed stays in the form; the settings keep only what is stored.
         m_settings->setSettings(backup);
-        m_operations.showError(text("dashboard.config.error.saveFailed"));
+        m_operations.core.showError(text("dashboard.config.error.saveFailed"));
         m_operations.setPerformingAction(false);
         co_return;
     }
@@ -241,7 +241,7 @@ QCoro::Task<> ProviderSettingsForm::saveConfiguration()
     syncEditedFieldsFromSettings();
     m_operations.reloadAgents();
     if (!hostedWritten) {
-        m_operations.showError(text("dashboard.config.error.saveFailed"));
+        m_operations.core.showError(text("dashboard.config.error.saveFailed"));
         m_operations.setPerformingAction(false);
         co_return;
     }
@@ -254,7 +254,7 @@ QCoro::Task<> ProviderSettingsForm::saveConfiguration()
     co_await std::move(settingsModels);
     if (!self)
         co_return;
-    m_operations.showSuccess(text("dashboard.config.toast.saved"));
+    m_operations.core.showSuccess(text("dashboard.config.toast.saved"));
     m_operations.setPerformingAction(false);
 }
 
@@ -326,10 +326,10 @@ QCoro::Task<bool> ProviderSettingsForm::persistProviderConfiguration(bool showSu
         m_settings->loadFromFile();
         syncEditedProviderFieldsFromSettings();
         if (showSuccessMessage)
-            m_operations.showSuccess(text("dashboard.config.toast.saved"));
+            m_operations.core.showSuccess(text("dashboard.config.toast.saved"));
     } else {
         m_settings->setSettings(backup);
-        m_operations.showError(text("dashboard.config.error.saveFailed"));
+        m_operations.core.showError(text("dashboard.config.error.saveFailed"));
     }
     setIsPersistingProviderConfiguration(false);
     co_return written;
@@ -435,10 +435,10 @@ QCoro::Task<bool> ProviderSettingsForm::persistCustomProviderRegistry(bool showS
         m_settings->loadFromFile();
         syncEditedProviderFieldsFromSettings();
         if (showSuccessMessage)
-            m_operations.showSuccess(text("dashboard.config.toast.saved"));
+            m_operations.core.showSuccess(text("dashboard.config.toast.saved"));
     } else {
         m_settings->setSettings(backup);
-        m_operations.showError(text("dashboard.config.error.saveFailed"));
+        m_operations.core.showError(text("dashboard.config.error.saveFailed"));
     }
     setIsPersistingProviderConfiguration(false);
     co_return written;

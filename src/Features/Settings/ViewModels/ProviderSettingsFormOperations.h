@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Core/Command/CoreCommandOperations.h"
+
 #include <QCoro/QCoroTask>
 #include <QString>
 
@@ -10,8 +12,8 @@
 struct ProviderSettingsFormOperations
 {
     std::function<void(bool)> setPerformingAction;
-    std::function<void(const QString &)> showError;
-    std::function<void(const QString &)> showSuccess;
+    // The save's notices.
+    CoreCommandOperations core;
     std::function<void()> reloadAgents;
     std::function<QCoro::Task<>()> loadModels;
     std::function<QCoro::Task<>()> loadModelsForSettings;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Core/Command/CoreCommandOperations.h"
+
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <QStringList>
@@ -14,5 +16,6 @@ struct LogsPageOperations
     // The log's last lines; none when no service is there to read them.
     std::function<QCoro::Task<std::optional<QStringList>>(int lineCount)> readLogs;
     std::function<void()> openLogFile;
-    std::function<void(const QString &message)> showSuccess;
+    // The export's notice.
+    CoreCommandOperations core;
 };

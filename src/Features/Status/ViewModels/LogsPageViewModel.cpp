@@ -68,7 +68,7 @@ bool LogsPageViewModel::exportGatewayLogs(const QUrl &target)
 {
     if (!target.isLocalFile() || !GatewayLogExport::write(m_gatewayLogs, target.toLocalFile()))
         return false;
-    m_operations.showSuccess(I18n::t(QStringLiteral("dashboard.logs.toast.exported")));
+    m_operations.core.showSuccess(I18n::t(QStringLiteral("dashboard.logs.toast.exported")));
     return true;
 }
 

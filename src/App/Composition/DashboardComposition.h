@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Core/Command/CoreCommandOperations.h"
+#include "Features/Dashboard/DashboardViewModel.h"
+
+#include <QObject>
+
+class DashboardPages;
+class SystemEnvironment;
+
+// The core's commands through the dashboard's service, their outcomes as the
+// window's toast and alert. Made once and handed to every page that needs it.
+CoreCommandOperations coreCommandOperations(DashboardViewModel *dashboard);
+
+// The window's page view models over a dashboard, each wired to what it
+// needs of its host (the app's own, or a test's) and built when first asked for.
+DashboardPages *makeDashboardPages(DashboardViewModel *dashboard, const CoreCommandOperations &core,
+                                   SystemEnvironment *environment, QObject *parent);
+
+// The window's busy mark, followed by a page that shows it.
+template <typename Page>
+void followPerformingAction(DashboardViewModel *dashboard, Page *page)
+{
+    page->setPerformingAction(dashboard->isPerformingAction());
+    QObject::connect(dashboard, &DashboardViewModel::isPerformingActionChanged, page,
+                     [dashboard, page] { page->setPerformingAction(dashboard->isPerformingAction()); });
+}

@@ -1,0 +1,81 @@
+#include "App/Composition/SkillsComposition.h"
+
+#include "App/Composition/CoreServiceComposition.h"
+#include "Core/Command/OrvaneService.h"
+#include "Features/Chat/Composer/ChatComposerDraft.h"
+#include "Features/Chat/State/ChatComposerState.h"
+#include "Features/Dashboard/DashboardViewModel.h"
+#include "Features/Skills/ViewModels/SkillsPageViewModel.h"
+#include "Features/Skills/ViewModels/SkillsViewModel.h"
+#include "Localization/I18n.h"
+
+namespace {
+// The core's command lines for the skills page, with outcomes shown as the
+// window's toast and alert.
+SkillsViewModelOperations skillsPageOperations(DashboardViewModel *dashboard)
+{
+    SkillsViewModelOperations operations;
+    operations.runCommand = [dashboard](QString command, double timeoutSeconds) {
+        return runCoreCommand(dashboard->orvaneService(), std::move(command), timeoutSeconds);
+    };
+    operations.notifySuccess = [dashboard](const QString &message) { dashboard->showSuccessMessage(message); };
+    operations.notifyError = [dashboard](const QString &message) { dashboard->showErrorMessage(message); };
+    return operations;
+}
+
+QList<ComposerSkill> composerSkills(const QList<SkillInfo> &skills)
+{
+    QList<ComposerSkill> listed;
+    listed.reserve(skills.size());
+    for (const SkillInfo &skill : skills)
+        listed.append({skill.name, skill.status == SkillStatus::Ready, skill.description, skill.source});
+    return listed;
+}
+
+QList<I18n::SkillFields> composerSkillCatalog(const QList<SkillCatalogItem> &items)
+{
+    QList<I18n::SkillFields> fields;
+    fields.reserve(items.size());
+    for (const SkillCatalogItem &item : items)
+        fields.append(I18n::skillFields(item));
+    return fields;
+}
+}
+
+SkillsPageViewModel *makeSkillsPage(DashboardViewModel *dashboard, QObject *owner)
+{
+    auto *page = new SkillsPageViewModel(skillsPageOperations(dashboard), owner);
+    auto wasShowing = std::make_shared<bool>(dashboard->selectedTab() == DashboardTab::Skills);
+    QObject::connect(dashboard, &DashboardViewModel::selectedTabChanged, page, [dashboard, page, wasShowing] {
+        const bool showing = dashboard->selectedTab() == DashboardTab::Skills;
+        if (*wasShowing && !showing) {
+            page->startAfresh();
+            // What the page installed or removed reaches the composer's skill list.
+            if (SkillsViewModel *composerSkills = dashboard->skillsViewModel())
+                composerSkills->startLoadSkillMarket(false);
+        }
+        *wasShowing = showing;
+    });
+    return page;
+}
+
+void connectSkillsToComposer(DashboardViewModel *dashboard, OrvaneService *service, QObject *owner)
+{
+    SkillsViewModelOperations operations;
+    operations.runCommand = [service = QPointer<OrvaneService>(service)](QString command, double timeoutSeconds) {
+        return runCoreCommand(service, std::move(command), timeoutSeconds);
+    };
+    operations.notifySuccess = [dashboard](const QString &message) { dashboard->showSuccessMessage(message); };
+    operations.notifyError = [dashboard](const QString &message) { dashboard->showErrorMessage(message); };
+    auto *skills = new SkillsViewModel(std::move(operations), owner);
+    dashboard->setSkillsViewModel(skills);
+    ChatComposerDraft *draft = dashboard->composerState()->draft();
+    QObject::connect(skills, &SkillsViewModel::skillsChanged, draft,
+                     [skills, draft] { draft->setSkills(composerSkills(skills->skills())); });
+    QObject::connect(skills, &SkillsViewModel::skillCatalogChanged, draft,
+                     [skills, draft] { draft->setSkillCatalog(composerSkillCatalog(skills->skillCatalog())); });
+    QObject::connect(service, &OrvaneService::statusChanged, skills, [service, skills] {
+        if (service->status() == ServiceStatus::Running)
+            skills->startLoadSkillMarket(false);
+    });
+}
