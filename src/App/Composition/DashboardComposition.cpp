@@ -54,5 +54,7 @@ DashboardPages *makeDashboardPages(DashboardViewModel *dashboard, const CoreComm
     makers.pluginsPage = [dashboard](DashboardPages &pages) { return makePluginsPage(dashboard, &pages); };
     makers.collabPanel = [dashboard](DashboardPages &pages) { return makeCollabPanel(dashboard, &pages); };
     makers.skillsPage = [dashboard](DashboardPages &pages) { return makeSkillsPage(dashboard, &pages); };
+    makers.marketPage = [dashboard](DashboardPages &) { return dashboard->marketplace(); };
+    makers.billingPage = [dashboard](DashboardPages &pages) { return makeBillingPage(dashboard, &pages); };
     return new DashboardPages(std::move(makers), parent);
 }

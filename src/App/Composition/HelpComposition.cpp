@@ -41,6 +41,8 @@ HelpAssistantWindowController *makeHelpAssistant(DashboardViewModel *dashboard, 
     };
     operations.core = core;
     operations.ensureHelpAgent = [] { HelpAgentSetup::ensureHelpAgent({}); };
-    const auto currentPage = [window] { return window ? DashboardTabs::rawValue(window->selectedTab()) : QString(); };
+    const auto currentPage = [window]() -> std::optional<DashboardTab> {
+        return window ? std::optional(window->selectedTab()) : std::nullopt;
+    };
     return new HelpAssistantWindowController(std::move(operations), currentPage, owner);
 }

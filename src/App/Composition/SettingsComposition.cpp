@@ -2,6 +2,8 @@
 
 #include "App/Composition/DashboardComposition.h"
 #include "Core/Command/OrvaneService.h"
+#include "Features/Dashboard/DashboardViewModel.h"
+#include "Features/Settings/Account/BillingPageViewModel.h"
 #include "Features/Settings/ViewModels/ModelsPageViewModel.h"
 #include "Features/Settings/ViewModels/ProviderSettingsForm.h"
 
@@ -39,5 +41,14 @@ ModelsPageViewModel *makeModelsPage(DashboardViewModel *dashboard, QObject *owne
     };
     auto *page = new ModelsPageViewModel(dashboard->modelSettingsViewModel(), std::move(operations), owner);
     followPerformingAction(dashboard, page);
+    return page;
+}
+
+BillingPageViewModel *makeBillingPage(DashboardViewModel *dashboard, QObject *owner)
+{
+    auto *page = new BillingPageViewModel(owner);
+    const auto follow = [dashboard, page] { page->setMembershipManager(dashboard->membershipManager()); };
+    QObject::connect(dashboard, &DashboardViewModel::membershipManagerChanged, page, follow);
+    follow();
     return page;
 }

@@ -2,6 +2,7 @@
 
 #include "Core/Command/CoreCommandOperations.h"
 
+class BillingPageViewModel;
 class DashboardViewModel;
 class ModelsPageViewModel;
 class ProviderSettingsForm;
@@ -12,3 +13,5 @@ ProviderSettingsForm *makeSettingsForm(DashboardViewModel *dashboard, const Core
                                        QObject *owner);
 // The models page over the core's model table.
 ModelsPageViewModel *makeModelsPage(DashboardViewModel *dashboard, QObject *owner);
+// The billing page over the dashboard's membership, which comes and goes with the sign-in.
+BillingPageViewModel *makeBillingPage(DashboardViewModel *dashboard, QObject *owner);

@@ -49,7 +49,6 @@ private Q_SLOTS:
         QTest::newRow("surrounding blanks trimmed") << "  Trip plan \n" << 2 << chat << "Trip plan";
         QTest::newRow("blank title: no chip") << " \n\t " << 2 << chat << "";
         QTest::newRow("messages still loading: no chip") << "Trip plan" << 0 << chat << "";
-        QTest::newRow("outputs counts as chat") << "Trip plan" << 2 << int(DashboardTab::Outputs) << "Trip plan";
         QTest::newRow("other pages: no chip") << "Trip plan" << 2 << int(DashboardTab::Skills) << "";
     }
 
@@ -193,7 +192,7 @@ private Q_SLOTS:
         QVERIFY(!state->inspector()->isExpanded());
         QVERIFY(state->terminalOpen());
 
-        vm.selectTab(DashboardTab::Outputs);
+        vm.selectTab(DashboardTab::Chat);
         QVERIFY(state->inspector()->isExpanded());
     }
 

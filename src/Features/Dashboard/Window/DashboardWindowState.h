@@ -59,8 +59,7 @@ public:
 
     explicit DashboardWindowState(DashboardViewModel *dashboard);
 
-    // Outputs shows the chat page too.
-    static bool isChatPage(DashboardTab tab) { return tab == DashboardTab::Chat || tab == DashboardTab::Outputs; }
+    static bool isChatPage(DashboardTab tab) { return tab == DashboardTab::Chat; }
     bool chatPageShowing() const;
     InspectorColumnState *inspector() const { return m_inspector; }
     RecommendedExtrasPrompt *recommendedExtras() const { return m_recommendedExtras; }
