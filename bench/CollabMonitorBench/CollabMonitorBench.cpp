@@ -8,6 +8,7 @@
 
 #include "BenchFigure.h"
 
+#include "Features/Collab/Engine/CollabMonitor.h"
 #include "Features/Collab/ViewModels/CollabViewModel.h"
 #include "Platform/HomeDirectory.h"
 
@@ -98,7 +99,7 @@ int main(int argc, char **argv)
         QElapsedTimer wall;
         wall.start();
         const double cpuStart = BenchFigure::threadCpuMs();
-        QCoro::waitFor(vm.refreshTaskProgress(session.id));
+        QCoro::waitFor(vm.monitor()->refresh(session.id));
         wallMs = double(wall.nsecsElapsed()) / 1e6;
         return BenchFigure::threadCpuMs() - cpuStart;
     };

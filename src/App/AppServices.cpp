@@ -40,10 +40,10 @@ std::function<void()> openWorkspaceFolder(DashboardViewModel *dashboard)
 }
 
 // The page in view as the help agent is told it; empty once the window is gone.
-std::function<QString()> currentPage(DashboardViewModel *dashboard)
+std::function<std::optional<DashboardTab>()> currentPage(DashboardViewModel *dashboard)
 {
-    return [dashboard = QPointer(dashboard)] {
-        return dashboard ? DashboardTabs::rawValue(dashboard->selectedTab()) : QString();
+    return [dashboard = QPointer(dashboard)]() -> std::optional<DashboardTab> {
+        return dashboard ? std::optional(dashboard->selectedTab()) : std::nullopt;
     };
 }
 }

@@ -1,6 +1,8 @@
 #include "ScreenshotCollabScenes.h"
 
 #include "App/AppServices.h"
+#include "Features/Collab/Engine/CollabPlan.h"
+#include "Features/Collab/Panel/CollabPanelSettings.h"
 #include "Features/Collab/Panel/CollabPanelViewModel.h"
 #include "Features/Collab/ViewModels/CollabViewModel.h"
 #include "Features/Dashboard/DashboardPages.h"
@@ -104,8 +106,8 @@ CollabPanelState awaitingApproval()
         u"both need it, and every text keeps a contrast of at least 4.5:1.",
         u"深色模式跟随系统设置，设置中的开关可以覆盖。书库和阅读器都需要，所有文字的对比度至少为 4.5:1。");
     state.clarifyHistory.append({3, QStringLiteral("user"), scene(u"Both, the reader first.", u"都需要，先做阅读器。")});
-    state.researchStages = stages(CollabViewModel::researchStageLabels(), DecomposeStage::Status::completed);
-    state.decomposeStages = stages(CollabViewModel::decomposeStageLabels(), DecomposeStage::Status::completed);
+    state.researchStages = stages(CollabPlan::researchStageLabels(), DecomposeStage::Status::completed);
+    state.decomposeStages = stages(CollabPlan::decomposeStageLabels(), DecomposeStage::Status::completed);
     state.session->subtasks = plan();
     return state;
 }
@@ -204,8 +206,8 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     CollabPanelViewModel *panel = services->dashboardPages()->collabPanel();
     // The panel's controls do nothing here: the scene shows states, it runs no engine.
     panel->present(stateOf(scene), CollabPanelActions{});
-    panel->setCustomTimeoutHours(scene == Scene::Settings ? QStringLiteral("1.5") : QString());
-    panel->setShowConfigPopover(scene == Scene::Settings);
+    panel->settings()->setCustomTimeoutHours(scene == Scene::Settings ? QStringLiteral("1.5") : QString());
+    panel->settings()->setShowConfigPopover(scene == Scene::Settings);
     auto waiting = stage.waitForPage(QStringLiteral("collabWindowView"));
     co_return co_await std::move(waiting);
 }

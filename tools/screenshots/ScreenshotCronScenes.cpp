@@ -90,7 +90,7 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     if (!stopped)
         co_return stopped;
     DashboardViewModel *dashboard = stage.app()->services()->dashboardViewModel();
-    dashboard->selectTab(DashboardTab::Cron);
+    dashboard->selectTab(DashboardTab::TasksLogs);
     auto listing = stage.waitForItem(QStringLiteral("cronJobRow"));
     const Result listed = co_await std::move(listing);
     if (!listed)

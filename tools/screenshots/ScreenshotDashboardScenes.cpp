@@ -200,7 +200,7 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     const bool inspectorOpen = scene == Scene::ChatWithInspector;
     setInspector(*window->inspector(), inspectorOpen);
     if (inspectorOpen)
-        dashboard->previewFileInInspector(QStringLiteral("~/.orvane/workspace/notes/hangzhou-itinerary.md"));
+        dashboard->windowState()->previewFileInInspector(QStringLiteral("~/.orvane/workspace/notes/hangzhou-itinerary.md"));
     if (scene == Scene::ChatWithInspector)
         dashboard->showSuccessMessage(I18n::t(QStringLiteral("dashboard.config.toast.saved")));
 

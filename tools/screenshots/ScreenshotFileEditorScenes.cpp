@@ -1,6 +1,8 @@
 #include "ScreenshotFileEditorScenes.h"
 
 #include "App/AppServices.h"
+#include "Features/FileEditor/ViewModels/FileEditorClosing.h"
+#include "Features/FileEditor/ViewModels/FileEditorDisplay.h"
 #include "Features/FileEditor/ViewModels/FileEditorPanelViewModel.h"
 #include "Features/FileEditor/ViewModels/FileEditorViewModel.h"
 #include "Platform/HomeDirectory.h"
@@ -225,7 +227,7 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     if (!isReady)
         co_return isReady;
     if (scene == Scene::Unsaved) {
-        panel->requestClose();
+        panel->closing()->requestClose();
         auto asked = stage.waitUntil(
             [window] { return ScreenshotStage::isShown(ScreenshotStage::itemNamed(window->contentItem(), QStringLiteral("unsavedSaveAndClose"))); },
             QStringLiteral("the unsaved-changes question to show"));

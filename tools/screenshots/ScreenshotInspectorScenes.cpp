@@ -87,7 +87,7 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
 
     if (scene == Scene::FileLink) {
         // As a chat's file link asks: the closed inspector opens with the file alone.
-        dashboard->previewFileInInspector(root + QStringLiteral("/outputs/standup-report.md"));
+        dashboard->windowState()->previewFileInInspector(root + QStringLiteral("/outputs/standup-report.md"));
     } else {
         dashboard->windowState()->inspector()->reveal();
     }

@@ -425,7 +425,7 @@ QCoro::Task<Result> showMarketplace(ScreenshotStage &stage, bool withDetail)
                                                          "    id: sheet\n"
                                                          "    required property MarketplaceViewModel marketplace\n"
                                                          "    anchors.fill: parent\n"
-                                                         "    MarketplaceView { anchors.fill: parent; viewModel: sheet.marketplace }\n"
+                                                         "    MarketplaceView { anchors.fill: parent; page: sheet.marketplace }\n"
                                                          "    MarketplaceDetailOverlay { viewModel: sheet.marketplace }\n"
                                                          "}\n"),
                                        {{QStringLiteral("marketplace"), QVariant::fromValue(marketplace)}});

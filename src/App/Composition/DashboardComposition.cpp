@@ -18,6 +18,7 @@
 #include "Features/Chat/ViewModels/ChatViewModel.h"
 #include "Features/Cron/ViewModels/CronPageViewModel.h"
 #include "Features/Dashboard/DashboardPages.h"
+#include "Features/Settings/Account/BillingPageViewModel.h"
 #include "Features/Settings/ViewModels/ModelsPageViewModel.h"
 #include "Features/Settings/ViewModels/ProviderSettingsForm.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
@@ -28,6 +29,16 @@
 #include <QPointer>
 
 namespace {
+
+// The billing page over the dashboard's membership, which comes and goes with the sign-in.
+BillingPageViewModel *makeBillingPage(DashboardViewModel *dashboard, QObject *owner)
+{
+    auto *page = new BillingPageViewModel(owner);
+    const auto follow = [dashboard, page] { page->setMembershipManager(dashboard->membershipManager()); };
+    QObject::connect(dashboard, &DashboardViewModel::membershipManagerChanged, page, follow);
+    follow();
+    return page;
+}
 
 std::function<QList<AgentOption>()> agentLoader(DashboardViewModel *dashboard)
 {
@@ -92,7 +103,9 @@ ChatPageViewModel *makeChat(DashboardViewModel *dashboard, QObject *owner)
     operations.messageCount = [dashboard] { return dashboard->currentMessageCount(); };
     operations.hiddenEarlierCount = [dashboard] { return dashboard->hiddenEarlierCount(); };
     operations.loadEarlierMessages = [dashboard] { dashboard->loadEarlierMessages(); };
-    operations.previewFileInInspector = [dashboard](const QString &path) { dashboard->previewFileInInspector(path); };
+    operations.previewFileInInspector = [window = dashboard->windowState()](const QString &path) {
+        window->previewFileInInspector(path);
+    };
     operations.consumeSuppressNextSessionSwitchBottomScroll = [dashboard] {
         return dashboard->consumeSuppressNextSessionSwitchBottomScroll();
     };
@@ -189,5 +202,7 @@ DashboardPages *makeDashboardPages(DashboardViewModel *dashboard, const CoreComm
         return makeCollabPanel(dashboard->collab(), dashboard->windowState(), &pages);
     };
     makers.skillsPage = [dashboard](DashboardPages &pages) { return makeSkillsPage(dashboard, &pages); };
+    makers.marketPage = [dashboard](DashboardPages &) { return dashboard->marketplace(); };
+    makers.billingPage = [dashboard](DashboardPages &pages) { return makeBillingPage(dashboard, &pages); };
     return new DashboardPages(std::move(makers), parent);
 }

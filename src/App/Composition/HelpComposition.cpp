@@ -24,17 +24,17 @@ QString helpServiceStatusText(ServiceStatus status)
 }
 
 HelpAssistantWindowController *makeHelpAssistant(OrvaneService *service, AppSettingsManager *settings,
-                                                 std::function<QString()> currentPage,
+                                                 std::function<std::optional<DashboardTab>()> currentPage,
                                                  const CoreCommandOperations &core, QObject *owner)
 {
     const QPointer<OrvaneService> watched(service);
     HelpAssistantOperations operations;
     operations.isServiceRunning = [watched] { return watched && watched->status() == ServiceStatus::Running; };
     operations.appContext = [watched, settings, currentPage]() -> std::optional<HelpAppContext> {
-        const QString page = currentPage();
-        if (!watched || page.isEmpty())
+        const std::optional<DashboardTab> page = currentPage();
+        if (!watched || !page)
             return std::nullopt;
-        return HelpAppContext{page, helpServiceStatusText(watched->status()), watched->version(),
+        return HelpAppContext{DashboardTabs::rawValue(*page), helpServiceStatusText(watched->status()), watched->version(),
                               settings->settings().selectedProviderKey, watched->port()};
     };
     operations.core = core;

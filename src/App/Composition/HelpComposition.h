@@ -1,10 +1,12 @@
 #pragma once
 
 #include "Core/Command/CoreCommandOperations.h"
+#include "Features/Dashboard/DashboardTab.h"
 
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class AppSettingsManager;
 class HelpAssistantWindowController;
@@ -12,7 +14,7 @@ class OrvaneService;
 class QObject;
 
 // The help window's assistant, asking the core's help agent about the page
-// in view (`currentPage`, empty once the window is gone) and the service.
+// in view (`currentPage`, none once the window is gone) and the service.
 HelpAssistantWindowController *makeHelpAssistant(OrvaneService *service, AppSettingsManager *settings,
-                                                 std::function<QString()> currentPage,
+                                                 std::function<std::optional<DashboardTab>()> currentPage,
                                                  const CoreCommandOperations &core, QObject *owner);

@@ -116,7 +116,7 @@ RowLayout {
             Text {
                 objectName: "collapsedProgress"
                 Layout.alignment: Qt.AlignHCenter
-                visible: root.panel.tasks.count > 0
+                visible: root.panel.tasks.cards.count > 0
                 text: root.panel.progressText
                 font.pixelSize: Units.fontCaption - 2
                 font.weight: Font.Medium

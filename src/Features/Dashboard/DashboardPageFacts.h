@@ -5,14 +5,16 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
-// What a view needs of one page of the main window: its displayed title, and
-// which tab shows the same view as a settings page.
+// What a view needs of one page of the main window: its displayed title,
+// icon and view file, and which tab shows the same view as a settings page.
 class DashboardPageFacts : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(int tab READ tab WRITE setTab NOTIFY tabChanged)
     Q_PROPERTY(QString title READ title NOTIFY tabChanged)
+    Q_PROPERTY(QString icon READ icon NOTIFY tabChanged)
+    Q_PROPERTY(QString viewFile READ viewFile NOTIFY tabChanged)
 
 public:
     explicit DashboardPageFacts(QObject *parent = nullptr);
@@ -20,6 +22,8 @@ public:
     int tab() const { return int(m_tab); }
     void setTab(int tab);
     QString title() const { return DashboardTabs::displayedTitle(m_tab); }
+    QString icon() const { return DashboardTabs::icon(m_tab); }
+    QString viewFile() const { return DashboardTabs::viewFile(m_tab); }
     // The tab whose view the settings page shows, or -1 when it has its own.
     Q_INVOKABLE int tabSharingSection(int section) const;
 

@@ -5,3 +5,10 @@ DashboardPages::DashboardPages(Makers makers, QObject *parent)
     , m_makers(std::move(makers))
 {
 }
+
+QObject *DashboardPages::pageModel(int tab) const
+{
+    if (tab < 0 || tab > int(DashboardTab::Logs))
+        return nullptr;
+    return DashboardTabs::pageModel(DashboardTab(tab), *this);
+}

@@ -1,17 +1,21 @@
 #pragma once
 
+#include "Features/Dashboard/DashboardTab.h"
+
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
 
 class AgentPagesViewModel;
+class BillingPageViewModel;
 class BudgetPageViewModel;
 class ChannelsPageViewModel;
 class ChatPageViewModel;
 class CollabPanelViewModel;
 class CronPageViewModel;
 class LogsPageViewModel;
+class MarketplaceViewModel;
 class ModelsPageViewModel;
 class PluginListViewModel;
 class PluginsPageViewModel;
@@ -19,12 +23,14 @@ class SkillsPageViewModel;
 class ProviderSettingsForm;
 class StatusPageViewModel;
 Q_MOC_INCLUDE("Features/Agents/Core/AgentPagesViewModel.h")
+Q_MOC_INCLUDE("Features/Agents/Marketplace/MarketplaceViewModel.h")
 Q_MOC_INCLUDE("Features/Budget/ViewModels/BudgetPageViewModel.h")
 Q_MOC_INCLUDE("Features/Channels/ViewModels/ChannelsPageViewModel.h")
 Q_MOC_INCLUDE("Features/Chat/ViewModels/ChatPageViewModel.h")
 Q_MOC_INCLUDE("Features/Cron/ViewModels/CronPageViewModel.h")
 Q_MOC_INCLUDE("Features/Plugins/ViewModels/PluginListViewModel.h")
 Q_MOC_INCLUDE("Features/Plugins/ViewModels/PluginsPageViewModel.h")
+Q_MOC_INCLUDE("Features/Settings/Account/BillingPageViewModel.h")
 Q_MOC_INCLUDE("Features/Settings/ViewModels/ModelsPageViewModel.h")
 Q_MOC_INCLUDE("Features/Settings/ViewModels/ProviderSettingsForm.h")
 Q_MOC_INCLUDE("Features/Status/ViewModels/LogsPageViewModel.h")
@@ -60,6 +66,8 @@ class DashboardPages : public QObject
     // The collaboration panel beside the page area.
     Q_PROPERTY(CollabPanelViewModel *collabPanel READ collabPanel CONSTANT)
     Q_PROPERTY(SkillsPageViewModel *skillsPage READ skillsPage CONSTANT)
+    Q_PROPERTY(MarketplaceViewModel *marketPage READ marketPage CONSTANT)
+    Q_PROPERTY(BillingPageViewModel *billingPage READ billingPage CONSTANT)
 
 public:
     // Builds one page with this holder as its parent; it may ask the holder
@@ -82,6 +90,8 @@ public:
         Maker<PluginsPageViewModel> pluginsPage;
         Maker<CollabPanelViewModel> collabPanel;
         Maker<SkillsPageViewModel> skillsPage;
+        Maker<MarketplaceViewModel> marketPage;
+        Maker<BillingPageViewModel> billingPage;
     };
 
     explicit DashboardPages(Makers makers, QObject *parent = nullptr);
@@ -99,6 +109,12 @@ public:
     PluginsPageViewModel *pluginsPage() const { return made(m_pages.pluginsPage, m_makers.pluginsPage); }
     CollabPanelViewModel *collabPanel() const { return made(m_pages.collabPanel, m_makers.collabPanel); }
     SkillsPageViewModel *skillsPage() const { return made(m_pages.skillsPage, m_makers.skillsPage); }
+    MarketplaceViewModel *marketPage() const { return made(m_pages.marketPage, m_makers.marketPage); }
+    BillingPageViewModel *billingPage() const { return made(m_pages.billingPage, m_makers.billingPage); }
+
+    // What the page's view takes as `page`, by the page table; none for a
+    // page without a view of its own, or a number that is no page.
+    Q_INVOKABLE QObject *pageModel(int tab) const;
 
 private:
     struct Pages
@@ -116,6 +132,8 @@ private:
         PluginsPageViewModel *pluginsPage = nullptr;
         CollabPanelViewModel *collabPanel = nullptr;
         SkillsPageViewModel *skillsPage = nullptr;
+        MarketplaceViewModel *marketPage = nullptr;
+        BillingPageViewModel *billingPage = nullptr;
     };
 
     template <typename Page>

@@ -323,12 +323,6 @@ void DashboardViewModel::selectTab(DashboardTab tab)
     Q_EMIT selectedTabChanged();
 }
 
-void DashboardViewModel::previewFileInInspector(const QString &path)
-{
-    m_inspectorFileOpenRequest = {QUuid::createUuid(), path};
-    Q_EMIT inspectorFileOpenRequestChanged();
-}
-
 bool DashboardViewModel::consumeSuppressNextSessionSwitchBottomScroll()
 {
     return std::exchange(m_shouldSuppressNextSessionSwitchBottomScroll, false);

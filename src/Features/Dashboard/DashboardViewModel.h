@@ -8,7 +8,6 @@
 #include "Features/Chat/ViewModels/ChatNotices.h"
 #include "Features/Chat/ViewModels/ChatTimelineListModel.h"
 #include "Features/Dashboard/DashboardTab.h"
-#include "Features/Dashboard/InspectorFileOpenRequest.h"
 #include "Features/Agents/Core/TextBinding.h"
 #include "Shared/Models/AgentOption.h"
 #include "Features/Agents/Persona/PersonaViewModel.h"
@@ -157,8 +156,6 @@ public:
     // Window state.
     DashboardTab selectedTab() const { return m_selectedTab; }
     Q_INVOKABLE void selectTab(DashboardTab tab);
-    InspectorFileOpenRequest inspectorFileOpenRequest() const { return m_inspectorFileOpenRequest; }
-    void previewFileInInspector(const QString &path);
     // The main window's own state (inspector, terminal, title chip, side panel).
     DashboardWindowState *windowState() const;
     // The agent catalogue page and its detail overlay.
@@ -166,7 +163,6 @@ public:
     AgentSettingsEditor *agentSettings() const { return m_agentSettings; }
     SubAgentsPageModel *createAgentSheet() const { return m_createAgentSheet; }
     // The window took the inspector's file request.
-    void clearInspectorFileOpenRequest();
     // Run by the page host when Chat becomes the page: the open chat is read,
     // the agent list reloaded and the agent selected again.
     Q_INVOKABLE void returnToChatPage();
@@ -296,7 +292,6 @@ Q_SIGNALS:
     void selectedTabChanged();
     void isPerformingActionChanged();
     void toastsChanged();
-    void inspectorFileOpenRequestChanged();
     void composerChanged();
     void selectedAgentDetailChanged();
     void agentSettingsOpenChanged();
@@ -402,7 +397,6 @@ private:
     QString m_errorMessage;
     bool m_showSuccess = false;
     QString m_successMessage;
-    InspectorFileOpenRequest m_inspectorFileOpenRequest;
     bool m_activityAssertionHeld = false;
     bool m_lastActiveRun = false;
 

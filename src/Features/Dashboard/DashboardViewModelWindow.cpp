@@ -23,14 +23,6 @@ DashboardWindowState *DashboardViewModel::windowState() const
     return m_windowState;
 }
 
-void DashboardViewModel::clearInspectorFileOpenRequest()
-{
-    if (m_inspectorFileOpenRequest == InspectorFileOpenRequest())
-        return;
-    m_inspectorFileOpenRequest = {};
-    Q_EMIT inspectorFileOpenRequestChanged();
-}
-
 void DashboardViewModel::returnToChatPage()
 {
     SessionNavigationState *navigation = sessionState();

@@ -134,7 +134,7 @@ RowLayout {
                     anchors.fill: parent
                     file: Qt.resolvedUrl("DashboardPageHost.qml")
                     isWanted: !page.isConfiguration
-                    initialProperties: ({ tab: page.modelData, dashboard: root.dashboard, pages: root.pages })
+                    initialProperties: ({ tab: page.modelData, pages: root.pages })
                 }
                 FileLoader {
                     anchors.fill: parent

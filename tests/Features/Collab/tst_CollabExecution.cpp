@@ -1,6 +1,7 @@
 #include "TestHome.h"
 
 #include "Features/Chat/Models/ChatMessage.h"
+#include "Features/Collab/Engine/CollabScheduler.h"
 #include "Features/Collab/Services/WavePlanner.h"
 #include "Features/Collab/ViewModels/CollabViewModel.h"
 
@@ -222,7 +223,7 @@ private Q_SLOTS:
         } else {
             session.taskDescription = u"Brew tea"_s;
         }
-        h.vm->prepareCollabFolder(session);
+        h.vm->scheduler()->prepareFolder(session);
         const QByteArray written = readBytes(QDir(CollabViewModel::collabDirPath(collabId)).filePath(u"context.md"_s));
         QCOMPARE(QString::fromUtf8(written), QString::fromUtf8(readBytes(QStringLiteral(COLLAB_GOLDEN_DIR "/") + golden)));
     }
@@ -241,7 +242,7 @@ private Q_SLOTS:
                                     .filePath(CollabViewModel::taskDirName(session.subtasks[0]) + u"/progress.md"_s);
         applyFileOps(QFileInfo(earlier).absolutePath(), {u"progress.md=step 1"_s}, {});
 
-        h.vm->prepareCollabFolder(session);
+        h.vm->scheduler()->prepareFolder(session);
         const QJsonObject plan =
             QJsonDocument::fromJson(readBytes(QDir(CollabViewModel::collabDirPath(collabId)).filePath(u"plan.json"_s))).object();
         QCOMPARE(plan.value(u"summary"_s).toString(), u"Tea"_s);
@@ -333,7 +334,7 @@ private Q_SLOTS:
             return reply;
         };
 
-        const SubtaskResult result = QCoro::waitFor(h.vm->executeOneSubtask(h.vm->session()->subtasks.first()));
+        const SubtaskResult result = QCoro::waitFor(h.vm->scheduler()->executeOneSubtask(h.vm->session()->subtasks.first()));
         QTEST(result.status, "status");
         QTEST(result.hasOutputMd, "hasOutputMd");
         QStringList artifacts = result.artifactFiles;
@@ -377,7 +378,7 @@ private Q_SLOTS:
         h.awaitApproval({ghost});
         const QString folder = h.taskFolder(2);
         applyFileOps(folder, {u"progress-history.md=attempt 1 failed"_s}, {});
-        QCoro::waitFor(h.vm->executeOneSubtask(ghost));
+        QCoro::waitFor(h.vm->scheduler()->executeOneSubtask(ghost));
 
         QCOMPARE(h.core.turns().size(), 1);
         const ScriptedCore::Call turn = h.core.turns().first();

@@ -2,7 +2,11 @@
 #include "TestHome.h"
 
 #include "Features/Collab/Models/CollabSession.h"
+#include "Features/Collab/Panel/CollabPanelHistory.h"
+#include "Features/Collab/Panel/CollabPanelPlanning.h"
 #include "Features/Collab/Panel/CollabPanelRowsModel.h"
+#include "Features/Collab/Panel/CollabPanelSettings.h"
+#include "Features/Collab/Panel/CollabPanelTasks.h"
 #include "Features/Collab/Panel/CollabPanelViewModel.h"
 #include "Features/Collab/Panel/CollabSessionLabel.h"
 #include "Features/Collab/Panel/CustomTimeout.h"
@@ -116,11 +120,11 @@ private Q_SLOTS:
         QCOMPARE(CustomTimeout::prefill(agentTimeout).value_or(QString()), text);
 
         PanelHarness harness;
-        harness.panel.setCustomTimeoutHours(u"9"_s);
+        harness.panel.settings()->setCustomTimeoutHours(u"9"_s);
         harness.state.config.agentTimeout = agentTimeout;
         harness.show();
-        harness.panel.prefillCustomTimeout();
-        QCOMPARE(harness.panel.customTimeoutHours(), text.isEmpty() ? u"9"_s : text);
+        harness.panel.settings()->prefillCustomTimeout();
+        QCOMPARE(harness.panel.settings()->customTimeoutHours(), text.isEmpty() ? u"9"_s : text);
     }
 
     void sessionMenuLabel_data()
@@ -159,40 +163,40 @@ private Q_SLOTS:
     void settingsChangesAreSavedAtOnce()
     {
         PanelHarness harness;
-        harness.panel.setCustomTimeoutHours(u"3"_s);
-        harness.panel.chooseAgentTimeout(2700);
+        harness.panel.settings()->setCustomTimeoutHours(u"3"_s);
+        harness.panel.settings()->chooseAgentTimeout(2700);
         QCOMPARE(harness.savedConfigs.size(), 1);
-        QCOMPARE(harness.panel.agentTimeout(), 2700);
-        QCOMPARE(harness.panel.customTimeoutHours(), QString());
+        QCOMPARE(harness.panel.settings()->agentTimeout(), 2700);
+        QCOMPARE(harness.panel.settings()->customTimeoutHours(), QString());
 
-        harness.panel.chooseMaxConcurrency(3);
-        harness.panel.chooseProgressHistoryLimit(5000);
+        harness.panel.settings()->chooseMaxConcurrency(3);
+        harness.panel.settings()->chooseProgressHistoryLimit(5000);
         QCOMPARE(harness.savedConfigs.size(), 3);
         QCOMPARE(harness.savedConfigs.last().maxConcurrency, 3);
         QCOMPARE(harness.savedConfigs.last().progressHistoryLimit, 5000);
 
-        harness.panel.setCustomTimeoutHours(u"1e20"_s);
-        QVERIFY(!harness.panel.customTimeoutValid());
-        harness.panel.applyCustomTimeout();
+        harness.panel.settings()->setCustomTimeoutHours(u"1e20"_s);
+        QVERIFY(!harness.panel.settings()->customTimeoutValid());
+        harness.panel.settings()->applyCustomTimeout();
         QCOMPARE(harness.savedConfigs.size(), 3);
 
-        harness.panel.setCustomTimeoutHours(u"0.5"_s);
-        QVERIFY(harness.panel.customTimeoutValid());
-        harness.panel.applyCustomTimeout();
-        QCOMPARE(harness.panel.agentTimeout(), 1800);
-        QCOMPARE(harness.panel.customTimeoutHours(), u"0.5"_s);
+        harness.panel.settings()->setCustomTimeoutHours(u"0.5"_s);
+        QVERIFY(harness.panel.settings()->customTimeoutValid());
+        harness.panel.settings()->applyCustomTimeout();
+        QCOMPARE(harness.panel.settings()->agentTimeout(), 1800);
+        QCOMPARE(harness.panel.settings()->customTimeoutHours(), u"0.5"_s);
 
-        harness.panel.setShowConfigPopover(true);
-        harness.panel.setCustomTimeoutHours(u"3"_s);
-        harness.panel.saveConfig();
-        QCOMPARE(harness.panel.agentTimeout(), 10800);
-        QVERIFY(!harness.panel.showConfigPopover());
+        harness.panel.settings()->setShowConfigPopover(true);
+        harness.panel.settings()->setCustomTimeoutHours(u"3"_s);
+        harness.panel.settings()->saveConfig();
+        QCOMPARE(harness.panel.settings()->agentTimeout(), 10800);
+        QVERIFY(!harness.panel.settings()->showConfigPopover());
 
-        harness.panel.setShowConfigPopover(true);
-        harness.panel.resetConfig();
+        harness.panel.settings()->setShowConfigPopover(true);
+        harness.panel.settings()->resetConfig();
         QCOMPARE(harness.savedConfigs.last(), CommanderConfig());
-        QCOMPARE(harness.panel.customTimeoutHours(), QString());
-        QVERIFY(harness.panel.showConfigPopover());
+        QCOMPARE(harness.panel.settings()->customTimeoutHours(), QString());
+        QVERIFY(harness.panel.settings()->showConfigPopover());
     }
 
     void requirementsText_data()
@@ -217,7 +221,7 @@ private Q_SLOTS:
         harness.state.phase = CollabPhase(phase);
         harness.state.config.taskContextDisplayLimit = limit;
         harness.show();
-        QCOMPARE(harness.panel.requirementsText(), text);
+        QCOMPARE(harness.panel.planning()->requirementsText(), text);
     }
 
     // While the engine runs, "Confirm & Execute" is off and starts nothing.
@@ -227,14 +231,14 @@ private Q_SLOTS:
         harness.state.session = sessionWith(u"Fix"_s, CollabPhase::AwaitingApproval);
         harness.state.phase = CollabPhase::AwaitingApproval;
         harness.show();
-        QVERIFY(harness.panel.canConfirm());
-        harness.panel.confirmAndExecute();
+        QVERIFY(harness.panel.planning()->canConfirm());
+        harness.panel.planning()->confirmAndExecute();
         QCOMPARE(harness.confirmations, 1);
 
         harness.state.isRunning = true;
         harness.show();
-        QVERIFY(!harness.panel.canConfirm());
-        harness.panel.confirmAndExecute();
+        QVERIFY(!harness.panel.planning()->canConfirm());
+        harness.panel.planning()->confirmAndExecute();
         QCOMPARE(harness.confirmations, 1);
     }
 
@@ -244,7 +248,7 @@ private Q_SLOTS:
     {
         PanelHarness harness;
         const QDateTime start(QDate(2026, 3, 14), QTime(9, 0), QTimeZone::utc());
-        harness.panel.setClock([start] { return start.addSecs(42); });
+        harness.panel.tasks()->setClock([start] { return start.addSecs(42); });
         harness.state.session = sessionWith(u"Fix"_s, CollabPhase::Executing);
         harness.state.session->subtasks = {subtask(1, CollabTaskStatus::Kind::inProgress),
                                            subtask(2, CollabTaskStatus::Kind::inProgress)};
@@ -257,7 +261,7 @@ private Q_SLOTS:
         harness.state.taskProgress.insert(1, info);
         harness.show();
 
-        const QList<QVariantMap> &rows = harness.panel.tasks()->rows();
+        const QList<QVariantMap> &rows = harness.panel.tasks()->cards()->rows();
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows.at(0).value(u"showsProgress"_s).toBool(), true);
         QCOMPARE(rows.at(0).value(u"progressLines"_s).toStringList(),
@@ -265,6 +269,48 @@ private Q_SLOTS:
         QCOMPARE(rows.at(0).value(u"runningText"_s).toString(), u"42s"_s);
         QCOMPARE(rows.at(0).value(u"showsAgentRunning"_s).toBool(), false);
         QCOMPARE(rows.at(1).value(u"showsProgress"_s).toBool(), false);
+    }
+
+    // A change reaches only the part that shows it: a progress tick moves
+    // the task cards alone, a setting the settings alone, a run the header
+    // and the planning card.
+    void partsTellOnlyTheirOwnChanges()
+    {
+        PanelHarness harness;
+        const QDateTime start(QDate(2026, 3, 14), QTime(9, 0), QTimeZone::utc());
+        harness.panel.tasks()->setClock([start] { return start.addSecs(10); });
+        harness.state.session = sessionWith(u"Fix"_s, CollabPhase::Executing);
+        harness.state.session->subtasks = {subtask(1, CollabTaskStatus::Kind::inProgress)};
+        harness.state.phase = CollabPhase::Executing;
+        harness.show();
+        QSignalSpy header(&harness.panel, &CollabPanelViewModel::stateChanged);
+        QSignalSpy planning(harness.panel.planning(), &CollabPanelPlanning::changed);
+        QSignalSpy history(harness.panel.history(), &CollabPanelHistory::changed);
+        QSignalSpy settings(harness.panel.settings(), &CollabPanelSettings::configChanged);
+        QSignalSpy cards(harness.panel.tasks()->cards(), &QAbstractItemModel::dataChanged);
+
+        TaskProgressInfo info;
+        info.startTime = start;
+        info.agentProgress = u"Reading the sources"_s;
+        harness.state.taskProgress.insert(1, info);
+        harness.show();
+        QCOMPARE(cards.count(), 1);
+        QCOMPARE(harness.panel.tasks()->cards()->rows().at(0).value(u"showsProgress"_s).toBool(), true);
+        QCOMPARE(header.count() + planning.count() + history.count() + settings.count(), 0);
+
+        harness.panel.settings()->chooseMaxConcurrency(4);
+        QCOMPARE(settings.count(), 1);
+        QCOMPARE(harness.panel.settings()->maxConcurrency(), 4);
+        QCOMPARE(header.count() + planning.count() + history.count(), 0);
+
+        harness.state.isRunning = true;
+        harness.show();
+        QCOMPARE(header.count(), 1);
+        QCOMPARE(planning.count(), 1);
+        QVERIFY(harness.panel.isRunning());
+        QVERIFY(!harness.panel.planning()->canConfirm());
+        QCOMPARE(history.count(), 0);
+        QCOMPARE(settings.count(), 1);
     }
 
     // A collaboration whose file could not be read is listed by its file
@@ -279,16 +325,16 @@ private Q_SLOTS:
         actions.switchToSession = [&switches](const CollabSession &) { ++switches; };
         harness.panel.present(harness.state, actions);
 
-        QCOMPARE(harness.panel.historyCount(), 2);
-        const QList<QVariantMap> &rows = harness.panel.history()->rows();
+        QCOMPARE(harness.panel.history()->count(), 2);
+        const QList<QVariantMap> &rows = harness.panel.history()->rows()->rows();
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows.at(0).value(u"isUnreadable"_s).toBool(), false);
         QCOMPARE(rows.at(1).value(u"isUnreadable"_s).toBool(), true);
         QCOMPARE(rows.at(1).value(u"taskDescription"_s).toString(), u"Unreadable: collab-2/session.json"_s);
         QCOMPARE(rows.at(1).value(u"menuLabel"_s).toString(), u"Unreadable: collab-2/session.json"_s);
-        harness.panel.switchToSession(rows.at(1).value(u"sessionId"_s).toString());
+        harness.panel.history()->switchToSession(rows.at(1).value(u"sessionId"_s).toString());
         QCOMPARE(switches, 0);
-        harness.panel.switchToSession(u"collab-1"_s);
+        harness.panel.history()->switchToSession(u"collab-1"_s);
         QCOMPARE(switches, 1);
     }
 

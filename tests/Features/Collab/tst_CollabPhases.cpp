@@ -2,6 +2,7 @@
 #include "TestHome.h"
 
 #include "Features/Chat/Models/ChatMessage.h"
+#include "Features/Collab/Engine/CollabPlan.h"
 #include "Features/Collab/Services/AgentCatalogue.h"
 #include "Features/Collab/Services/CommanderReplies.h"
 #include "Features/Collab/Services/PlanReader.h"
@@ -118,7 +119,7 @@ private Q_SLOTS:
         const auto reply = QCoro::waitFor(h.vm->checkIntent(u"What is the capital of France?"_s));
         QCOMPARE(reply.value_or(u"-"_s), returned);
         QCOMPARE(h.commander.turns.size(), turns);
-        QCOMPARE(h.vm->prefetchedClarifyOutput().has_value(), prefetched);
+        QCOMPARE(h.vm->plan()->prefetchedClarifyOutput().has_value(), prefetched);
         QCOMPARE(h.commander.turns.first().prompt, u"[Check Intent]\nWhat is the capital of France?"_s);
         QVERIFY(h.commander.turns.first().line.contains(u"--session-id 'quorvex-intent-"_s));
         if (turns == 2) {
@@ -136,7 +137,7 @@ private Q_SLOTS:
         QVERIFY(!QCoro::waitFor(h.vm->checkIntent(u"Build a tea guide"_s)));
         h.start(u"Build a tea guide"_s, {});
         QCOMPARE(h.commander.turns.size(), 1);
-        QVERIFY(!h.vm->prefetchedClarifyOutput());
+        QVERIFY(!h.vm->plan()->prefetchedClarifyOutput());
         QCOMPARE(h.dialogue(), QStringList{u"commander: 1. Which stack?\n2. Who uses it?"_s});
         QCOMPARE(h.vm->phase(), CollabPhase::Clarifying);
         QVERIFY(!h.vm->isRunning());
@@ -430,8 +431,8 @@ private Q_SLOTS:
     {
         Harness h;
         h.vm->setTimings({0.01});
-        h.vm->startStagedMessages({{5.0, u"old"_s}}, true, false);
-        h.vm->startStagedMessages({{10.0, u"new one"_s}, {1.0, u"new two"_s}}, true, false);
+        h.vm->plan()->startStagedMessages({{5.0, u"old"_s}}, true, false);
+        h.vm->plan()->startStagedMessages({{10.0, u"new one"_s}, {1.0, u"new two"_s}}, true, false);
         // "old" was due long before "new one": had it outlived the restart, it
         // would stand first here.
         QTRY_COMPARE(h.postedTexts(), (QStringList{u"new one"_s, u"new two"_s}));

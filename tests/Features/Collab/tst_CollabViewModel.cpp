@@ -1,6 +1,8 @@
 #include "TestHome.h"
 
 #include "Features/Chat/Models/ChatMessage.h"
+#include "Features/Collab/Engine/CollabMonitor.h"
+#include "Features/Collab/Engine/CollabPlan.h"
 #include "Features/Collab/ViewModels/CollabViewModel.h"
 
 #include <QDir>
@@ -170,7 +172,7 @@ private Q_SLOTS:
         CollabSession current = sessionAt(u"collab-20260301-093000"_s, march);
         current.subtasks = {running};
         vm.setSession(current);
-        vm.startStagedMessages({}, true, true);
+        vm.plan()->startStagedMessages({}, true, true);
         QVERIFY(!vm.researchStages().isEmpty());
         QVERIFY(!vm.decomposeStages().isEmpty());
         h.home.writeFile(u".orvane/workspace-commander/collab-20260301-093000/task-1-Outline-main/progress.md"_s,
@@ -183,7 +185,7 @@ private Q_SLOTS:
         QVERIFY(vm.researchStages().isEmpty());
         QVERIFY(vm.decomposeStages().isEmpty());
         QCOMPARE(stages.size(), 1);
-        vm.refreshTaskProgress(current.id);
+        vm.monitor()->refresh(current.id);
         QVERIFY(vm.taskProgress().isEmpty());
     }
 

@@ -158,7 +158,7 @@ private Q_SLOTS:
         QCOMPARE(page.jobs()->jobCount(), 1);
         QVERIFY(!DashboardHarness::onDisk(sessionId));
 
-        h.vm().selectTab(DashboardTab::Cron);
+        h.vm().selectTab(DashboardTab::TasksLogs);
         page.openCronConversation(page.jobs()->cronJobs().first().id.toString());
         QCOMPARE(h.vm().selectedTab(), DashboardTab::Chat);
         QCOMPARE(h.vm().selectedAgentId(), u"main"_s);

@@ -70,7 +70,7 @@ private Q_SLOTS:
     void showingThePageLoadsAndAFailureOffersRetry()
     {
         CronJobsViewModel &jobs = *m_harness.pages->cronPage()->jobs();
-        m_harness.vm().selectTab(DashboardTab::Cron);
+        m_harness.vm().selectTab(DashboardTab::TasksLogs);
         QTRY_VERIFY(!visible(u"cronTabView"_s).isEmpty());
         // No core in this home: the load fails with nothing to list.
         QTRY_VERIFY_WITH_TIMEOUT(jobs.hasLoadedCronJobs() && !jobs.isLoadingCronJobs(), 30000);

@@ -11,14 +11,45 @@ class tst_DashboardTab : public QObject
 private Q_SLOTS:
     void rawValuesRoundTripInCaseOrder()
     {
-        const QStringList expected{"Chat",   "Status",   "Budget",  "Billing", "Persona",      "Multi-Agent",
-                                   "AgentsMarket", "Automation", "Configuration", "Skills", "Models", "Outputs",
-                                   "Channels", "Plugins", "Cron", "Logs"};
+        const QStringList expected{"Chat",   "Status", "Budget",   "Billing", "Persona", "Multi-Agent", "AgentsMarket",
+                                   "Automation", "Configuration", "Skills", "Models", "Channels", "Plugins", "Logs"};
         const QList<DashboardTab> all = DashboardTabs::allCases();
         QCOMPARE(all.size(), expected.size());
         for (qsizetype i = 0; i < all.size(); ++i) {
             QCOMPARE(DashboardTabs::rawValue(all[i]), expected[i]);
             QCOMPARE(DashboardTabs::fromRawValue(expected[i]), std::optional(all[i]));
+        }
+    }
+
+    // Pages folded into another one: what was stored under them opens the page that shows their view.
+    void formerPagesOpenTheirSurvivor_data()
+    {
+        QTest::addColumn<QString>("raw");
+        QTest::addColumn<int>("tab");
+        QTest::newRow("outputs was the chat") << "Outputs" << int(DashboardTab::Chat);
+        QTest::newRow("cron was the automation page") << "Cron" << int(DashboardTab::TasksLogs);
+    }
+
+    void formerPagesOpenTheirSurvivor()
+    {
+        QFETCH(QString, raw);
+        QFETCH(int, tab);
+        QCOMPARE(DashboardTabs::fromRawValue(raw), std::optional(DashboardTab(tab)));
+        QVERIFY(DashboardTabs::rawValue(DashboardTab(tab)) != raw);
+    }
+
+    // A page with a view of its own names a file of a feature's views and has a
+    // symbol; the chat and the settings shell are the page area's own.
+    void everyPageRowIsComplete()
+    {
+        for (DashboardTab tab : DashboardTabs::allCases()) {
+            const QString file = DashboardTabs::viewFile(tab);
+            QVERIFY2(!DashboardTabs::icon(tab).isEmpty(), qPrintable(DashboardTabs::rawValue(tab)));
+            QVERIFY(DashboardTabs::displayedTitle(tab) != DashboardTabs::titleKey(tab));
+            const bool ownView = tab != DashboardTab::Chat && tab != DashboardTab::Config;
+            QCOMPARE(file.isEmpty(), !ownView);
+            if (ownView)
+                QVERIFY2(file.startsWith(u"Zorvath/Features/") && file.endsWith(u"View.qml"), qPrintable(file));
         }
     }
 

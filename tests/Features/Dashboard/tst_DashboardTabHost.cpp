@@ -104,7 +104,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("pageName"); // empty: the chat page shows
 
         QTest::newRow("skills") << int(DashboardTab::Skills) << "skillsTabView";
-        QTest::newRow("outputs shows the chat") << int(DashboardTab::Outputs) << "";
+        QTest::newRow("market") << int(DashboardTab::Market) << "marketplacePage";
     }
 
     void switchingTabsShowsThePageAndKeepsTheChat()
@@ -166,18 +166,16 @@ private Q_SLOTS:
         QTRY_VERIFY(!host.harness.pages->logsPage()->logRefreshTimer());
     }
 
-    // The sidebar's Automation row and the Cron tab both show the scheduled jobs.
-    void automationAndCronTabsShowTheScheduledJobs()
+    // The sidebar's Automation row shows the scheduled jobs.
+    void theAutomationTabShowsTheScheduledJobs()
     {
         Host host;
         QVERIFY(host.build());
-        for (DashboardTab tab : {DashboardTab::TasksLogs, DashboardTab::Cron}) {
-            host.harness.vm().selectTab(tab);
-            QTRY_VERIFY(host.find("cronTabView"));
-            QVERIFY(!host.page());
-            host.harness.vm().selectTab(DashboardTab::Chat);
-            QTRY_VERIFY(!host.find("cronTabView"));
-        }
+        host.harness.vm().selectTab(DashboardTab::TasksLogs);
+        QTRY_VERIFY(host.find("cronTabView"));
+        QVERIFY(!host.page());
+        host.harness.vm().selectTab(DashboardTab::Chat);
+        QTRY_VERIFY(!host.find("cronTabView"));
     }
 
     // The settings window's Channels page is the same view.

@@ -223,18 +223,6 @@ private slots:
         const QDateTime at(QDate(2026, 3, 15), QTime(7, 11, 35), Qt::UTC);
         QCOMPARE(DashboardViewModel::chatLogLine(at, "hello"), QStringLiteral("[15T07:11:35Z] hello"));
     }
-
-    void eachInspectorRequestIsNew()
-    {
-        DashboardHarness h;
-        h.build();
-        QSignalSpy spy(h.dashboard.get(), &DashboardViewModel::inspectorFileOpenRequestChanged);
-        h.vm().previewFileInInspector("/tmp/a.md");
-        const InspectorFileOpenRequest first = h.vm().inspectorFileOpenRequest();
-        h.vm().previewFileInInspector("/tmp/a.md");
-        QCOMPARE(spy.count(), 2);
-        QVERIFY(!(first == h.vm().inspectorFileOpenRequest()));
-    }
 };
 
 QTEST_MAIN(tst_DashboardViewModel)

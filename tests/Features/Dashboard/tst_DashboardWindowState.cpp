@@ -49,7 +49,6 @@ private Q_SLOTS:
         QTest::newRow("surrounding blanks trimmed") << "  Trip plan \n" << 2 << chat << "Trip plan";
         QTest::newRow("blank title: no chip") << " \n\t " << 2 << chat << "";
         QTest::newRow("messages still loading: no chip") << "Trip plan" << 0 << chat << "";
-        QTest::newRow("outputs counts as chat") << "Trip plan" << 2 << int(DashboardTab::Outputs) << "Trip plan";
         QTest::newRow("other pages: no chip") << "Trip plan" << 2 << int(DashboardTab::Skills) << "";
     }
 
@@ -193,22 +192,8 @@ private Q_SLOTS:
         QVERIFY(!state->inspector()->isExpanded());
         QVERIFY(state->terminalOpen());
 
-        vm.selectTab(DashboardTab::Outputs);
+        vm.selectTab(DashboardTab::Chat);
         QVERIFY(state->inspector()->isExpanded());
-    }
-
-    void inspectorRequestIsTakenOnce()
-    {
-        DashboardHarness h;
-        DashboardViewModel &vm = h.build();
-        vm.previewFileInInspector(QStringLiteral("/tmp/notes.md"));
-        QVERIFY(!vm.inspectorFileOpenRequest().id.isNull());
-
-        QSignalSpy changes(&vm, &DashboardViewModel::inspectorFileOpenRequestChanged);
-        vm.clearInspectorFileOpenRequest();
-        vm.clearInspectorFileOpenRequest();
-        QCOMPARE(changes.size(), 1);
-        QVERIFY(vm.inspectorFileOpenRequest().id.isNull());
     }
 
     void everyFileRequestReachesTheInspectorOnce()
@@ -218,14 +203,13 @@ private Q_SLOTS:
         InspectorBus *bus = vm.windowState()->inspectorBus();
         QSignalSpy posted(bus, &InspectorBus::qvxOpenWorkspaceFilePreview);
 
-        vm.previewFileInInspector(QStringLiteral("/tmp/a.md"));
-        vm.previewFileInInspector(QStringLiteral("/tmp/a.md"));
+        vm.windowState()->previewFileInInspector(QStringLiteral("/tmp/a.md"));
+        vm.windowState()->previewFileInInspector(QStringLiteral("/tmp/a.md"));
 
         // The same path twice is two requests; the closed column opens for the first.
         QCOMPARE(posted.size(), 2);
         QCOMPARE(posted.at(0).at(0).value<QVXFilePreviewRequest>(), (QVXFilePreviewRequest{QStringLiteral("/tmp/a.md"), true}));
         QCOMPARE(vm.windowState()->inspector()->expandRequestId(), 1);
-        QVERIFY(vm.inspectorFileOpenRequest().id.isNull());
         // A pane that comes on screen later takes the last one, once.
         QVERIFY(bus->takePendingRequest().has_value());
         QVERIFY(!bus->takePendingRequest().has_value());

@@ -1,4 +1,6 @@
 #include "Features/FileEditor/Models/TextFileLoad.h"
+#include "Features/FileEditor/ViewModels/FileEditorClosing.h"
+#include "Features/FileEditor/ViewModels/FileEditorDisplay.h"
 #include "Features/FileEditor/ViewModels/FileEditorPanelViewModel.h"
 #include "Features/FileEditor/ViewModels/FileEditorViewModel.h"
 #include "Localization/I18n.h"
@@ -183,7 +185,7 @@ void tst_FileEditorPanel::textThatNeverLoadedIsNeitherEditedNorSaved()
     panel->toggleMode();
     panel->find();
     QCOMPARE(panel->viewMode(), ViewMode::Preview);
-    QCOMPARE(panel->findRequestToken(), 1);
+    QCOMPARE(panel->display()->findRequestToken(), 1);
     panel->setContent(u"typed over"_s);
     QCOMPARE(panel->content(), QString());
     QVERIFY(!panel->save());
@@ -202,12 +204,12 @@ void tst_FileEditorPanel::failedSaveKeepsThePanelTheEditsAndTheError()
     panel->setContent(u"edited"_s);
     QVERIFY(QDir(folder).removeRecursively());
 
-    panel->requestClose();
-    QVERIFY(panel->showDiscardConfirm());
+    panel->closing()->requestClose();
+    QVERIFY(panel->closing()->showDiscardConfirm());
     QCOMPARE(m_host.closes, 0);
-    panel->saveAndClose();
+    panel->closing()->saveAndClose();
     QCOMPARE(m_host.closes, 0);
-    QVERIFY(!panel->showDiscardConfirm());
+    QVERIFY(!panel->closing()->showDiscardConfirm());
     QCOMPARE(panel->saveMessage(), u"Error"_s);
     QVERIFY(panel->isDirty());
     QCOMPARE(panel->content(), u"edited"_s);
@@ -215,8 +217,8 @@ void tst_FileEditorPanel::failedSaveKeepsThePanelTheEditsAndTheError()
     QVERIFY(m_host.timers.isEmpty());
 
     QVERIFY(QDir().mkpath(folder));
-    panel->requestClose();
-    panel->saveAndClose();
+    panel->closing()->requestClose();
+    panel->closing()->saveAndClose();
     QCOMPARE(m_host.closes, 1);
     QCOMPARE(readBytes(path), QByteArray("edited"));
 }
@@ -274,11 +276,11 @@ void tst_FileEditorPanel::findOpensTheEditorOverLoadedRenderedText()
     writeBytes(path, "<p>text</p>");
     auto panel = openLoaded(path);
     QCOMPARE(panel->contentView(), preview);
-    QSignalSpy requests(panel.get(), &FileEditorPanelViewModel::findRequestTokenChanged);
+    QSignalSpy requests(panel->display(), &FileEditorDisplay::findRequestTokenChanged);
     panel->find();
     QCOMPARE(panel->contentView(), afterFind);
     QCOMPARE(requests.size(), 1);
-    QCOMPARE(panel->findRequestToken(), 1);
+    QCOMPARE(panel->display()->findRequestToken(), 1);
 }
 
 void tst_FileEditorPanel::largeFilesShowTheirSizeInsteadOfText()
@@ -316,16 +318,16 @@ void tst_FileEditorPanel::jsonOpensPrettyUnlessThatChangesItsData()
 void tst_FileEditorPanel::fontSizeStaysWithinBounds()
 {
     FileEditorPanelViewModel panel(m_folder->filePath(u"a.txt"_s), m_host.operations());
-    QCOMPARE(panel.fontSize(), 13);
+    QCOMPARE(panel.display()->fontSize(), 13);
     for (int i = 0; i < 10; ++i)
-        panel.decreaseFont();
-    QCOMPARE(panel.fontSize(), FileEditorPanelViewModel::minFontSize);
+        panel.display()->decreaseFont();
+    QCOMPARE(panel.display()->fontSize(), FileEditorDisplay::minFontSize);
     for (int i = 0; i < 30; ++i)
-        panel.increaseFont();
-    QCOMPARE(panel.fontSize(), FileEditorPanelViewModel::maxFontSize);
-    QVERIFY(panel.wordWrap());
-    panel.toggleWordWrap();
-    QVERIFY(!panel.wordWrap());
+        panel.display()->increaseFont();
+    QCOMPARE(panel.display()->fontSize(), FileEditorDisplay::maxFontSize);
+    QVERIFY(panel.display()->wordWrap());
+    panel.display()->toggleWordWrap();
+    QVERIFY(!panel.display()->wordWrap());
 }
 
 void tst_FileEditorPanel::closingAsksOnlyWhenDirty()
@@ -333,20 +335,20 @@ void tst_FileEditorPanel::closingAsksOnlyWhenDirty()
     const QString path = m_folder->filePath(u"a.txt"_s);
     writeBytes(path, "a");
     auto panel = openLoaded(path);
-    panel->requestClose();
+    panel->closing()->requestClose();
     QCOMPARE(m_host.closes, 1);
 
     panel->toggleMode();
     panel->setContent(u"b"_s);
-    panel->requestClose();
-    QVERIFY(panel->showDiscardConfirm());
-    panel->cancelClose();
-    QVERIFY(!panel->showDiscardConfirm());
+    panel->closing()->requestClose();
+    QVERIFY(panel->closing()->showDiscardConfirm());
+    panel->closing()->cancelClose();
+    QVERIFY(!panel->closing()->showDiscardConfirm());
     QVERIFY(panel->isDirty());
     QCOMPARE(m_host.closes, 1);
 
-    panel->requestClose();
-    panel->discardAndClose();
+    panel->closing()->requestClose();
+    panel->closing()->discardAndClose();
     QCOMPARE(m_host.closes, 2);
     QCOMPARE(readBytes(path), QByteArray("a"));
 }
@@ -383,18 +385,18 @@ void tst_FileEditorPanel::editorOpensEachFileInAFreshPanel()
     QPointer<FileEditorPanelViewModel> panel = editor.panel();
     QTRY_VERIFY(!panel->isLoading());
     panel->toggleMode();
-    panel->increaseFont();
+    panel->display()->increaseFont();
     panel->setContent(u"edited"_s);
     QVERIFY(editor.isDirty());
 
     editor.openFile(second);
     QVERIFY(editor.panel() != panel);
     QVERIFY(!editor.isDirty());
-    QCOMPARE(editor.panel()->fontSize(), 13);
+    QCOMPARE(editor.panel()->display()->fontSize(), 13);
     QTRY_COMPARE(editor.panel()->content(), u"two"_s);
     QTRY_VERIFY(!panel);
 
-    editor.panel()->requestClose();
+    editor.panel()->closing()->requestClose();
     QVERIFY(!editor.panel());
 }
 

@@ -1,6 +1,8 @@
 #include "DesignSystem/AppAppearance/AppAppearance.h"
 #include "Features/FileEditor/Preview/HtmlPreviewScheme.h"
 #include "Features/FileEditor/ViewModels/FileEditorPanelOperations.h"
+#include "Features/FileEditor/ViewModels/FileEditorClosing.h"
+#include "Features/FileEditor/ViewModels/FileEditorDisplay.h"
 #include "Features/FileEditor/ViewModels/FileEditorPanelViewModel.h"
 #include "Features/Markdown/MarkdownPageScheme.h"
 #include "Features/Markdown/MarkdownWebContext.h"
@@ -220,21 +222,21 @@ FileEditorPanel {}
     QObject *root = window.rootObject();
     QVERIFY(!root->findChild<QObject *>(u"unsavedChangesDialog"_s));
 
-    panel.requestClose();
+    panel.closing()->requestClose();
     QObject *dialog = root->findChild<QObject *>(u"unsavedChangesDialog"_s);
     QVERIFY(dialog);
     QTRY_VERIFY(dialog->property("opened").toBool());
     QVERIFY(QMetaObject::invokeMethod(dialog->findChild<QObject *>(u"unsavedCancel"_s), "clicked"));
     QTRY_VERIFY(!dialog->property("visible").toBool());
-    QVERIFY(!panel.showDiscardConfirm());
+    QVERIFY(!panel.closing()->showDiscardConfirm());
     QCOMPARE(closes, 0);
 
-    panel.requestClose();
+    panel.closing()->requestClose();
     QCOMPARE(root->findChild<QObject *>(u"unsavedChangesDialog"_s), dialog);
     QTRY_VERIFY(dialog->property("opened").toBool());
     QVERIFY(QMetaObject::invokeMethod(dialog->findChild<QObject *>(u"unsavedDiscard"_s), "clicked"));
     QCOMPARE(closes, 1);
-    QVERIFY(!panel.showDiscardConfirm());
+    QVERIFY(!panel.closing()->showDiscardConfirm());
 }
 
 // A change of appearance loads the page again in the other palette, and the

@@ -157,6 +157,29 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(firstPath));
     }
 
+    // The quick questions follow the page shown; the automation page has the
+    // scheduling ones, a page without its own the general ones.
+    void quickQuestionsFollowThePage_data()
+    {
+        QTest::addColumn<int>("page"); // -1: no page
+        QTest::addColumn<QString>("first");
+        QTest::newRow("status") << int(DashboardTab::Status) << u"help.quick.startService"_s;
+        QTest::newRow("automation") << int(DashboardTab::TasksLogs) << u"help.quick.scheduleJob"_s;
+        QTest::newRow("multi-agent") << int(DashboardTab::SubAgents) << u"help.quick.createAgent"_s;
+        QTest::newRow("market has none of its own") << int(DashboardTab::Market) << u"help.quick.startService"_s;
+        QTest::newRow("no page") << -1 << u"help.quick.startService"_s;
+    }
+
+    void quickQuestionsFollowThePage()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, first);
+        const auto tab = page < 0 ? std::nullopt : std::optional(DashboardTab(page));
+        const QStringList keys = HelpAssistantViewModel::quickQuestionKeys(tab);
+        QVERIFY(!keys.isEmpty());
+        QCOMPARE(keys.first(), first);
+    }
+
     void contextLines()
     {
         QCOMPARE(HelpAssistantViewModel::buildContextInfo(std::nullopt), QString());

@@ -5,6 +5,7 @@
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Dashboard/Window/DashboardWindowState.h"
 #include "Features/Dashboard/Window/InspectorColumnState.h"
+#include "Features/FileEditor/ViewModels/FileEditorClosing.h"
 #include "Features/FileEditor/ViewModels/FileEditorViewModel.h"
 #include "Features/Markdown/MarkdownPageScheme.h"
 #include "Features/Workspace/Inspector/WorkspaceInspector.h"
@@ -69,7 +70,7 @@ private Q_SLOTS:
         QCOMPARE(rail->width(), 0.0);
 
         // What a chat's file link does.
-        dashboard->previewFileInInspector(notes);
+        dashboard->windowState()->previewFileInInspector(notes);
         QTRY_VERIFY(column->settledOpen());
         QTRY_COMPARE(column->detailWidth(), 480.0);
         QTRY_COMPARE(rail->width(), 760.0);
@@ -80,7 +81,7 @@ private Q_SLOTS:
 
         FileEditorViewModel *fileEditor = services.workspaceInspector()->fileEditor();
         QCOMPARE(fileEditor->panel()->filePath(), notes);
-        fileEditor->panel()->requestClose();
+        fileEditor->panel()->closing()->requestClose();
         QTRY_VERIFY(!column->isExpanded() && !column->isClosing());
         QTRY_COMPARE(rail->width(), 0.0);
         QCOMPARE(column->detailWidth(), 0.0);

@@ -145,7 +145,7 @@ Item {
         function personaPage(unwritableSoul) {
             const fixture = personaFixtureComponent.createObject(root, { unwritableSoul: unwritableSoul })
             personaFixtures.push(fixture)
-            const page = createTemporaryObject(personaComponent, root, { viewModel: fixture.viewModel, toastDuration: 60000 })
+            const page = createTemporaryObject(personaComponent, root, { page: fixture.viewModel, toastDuration: 60000 })
             tryCompare(findChild(page, "identityName"), "text", "Nova")
             return { fixture: fixture, page: page }
         }

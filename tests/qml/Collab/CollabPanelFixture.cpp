@@ -1,5 +1,6 @@
 #include "CollabPanelFixture.h"
 
+#include "Features/Collab/Panel/CollabPanelTasks.h"
 #include "Features/Collab/Panel/CollabPanelViewModel.h"
 
 #include <QTimeZone>
@@ -38,7 +39,7 @@ CollabPanelFixture::CollabPanelFixture(QObject *parent)
     operations.collapse = [this] { record(u"collapse"_s); };
     operations.close = [this] { record(u"close"_s); };
     m_panel = new CollabPanelViewModel(std::move(operations), this);
-    m_panel->setClock([this] { return m_now; });
+    m_panel->tasks()->setClock([this] { return m_now; });
     show();
 }
 

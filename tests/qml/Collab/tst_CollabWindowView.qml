@@ -304,15 +304,15 @@ Item {
             verify(item(overlay, "customValidMark").visible)
             keyClick(Qt.Key_Return)
             compare(panel.fixture.calls[3], "config:1800/3/5000/500")
-            verify(panel.fixture.panel.showConfigPopover)
+            verify(panel.fixture.panel.settings.showConfigPopover)
 
             mouseClick(item(overlay, "resetButton"))
             compare(panel.fixture.calls[4], "config:1200/0/3000/500")
-            verify(panel.fixture.panel.showConfigPopover)
+            verify(panel.fixture.panel.settings.showConfigPopover)
             compare(item(overlay, "customHoursField").text, "")
 
             mouseClick(item(overlay, "saveButton"))
-            verify(!panel.fixture.panel.showConfigPopover)
+            verify(!panel.fixture.panel.settings.showConfigPopover)
             tryVerify(() => !isShown(overlay, "customHoursField"))
         }
     }

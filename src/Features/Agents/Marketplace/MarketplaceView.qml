@@ -7,13 +7,13 @@ import Zorvath.Features.Agents
 Rectangle {
     id: root
 
-    required property MarketplaceViewModel viewModel
+    required property MarketplaceViewModel page
 
     objectName: "marketplacePage"
     color: AppAppearance.windowBackgroundColor
 
     MarketplaceOverviewView {
         anchors.fill: parent
-        viewModel: root.viewModel
+        viewModel: root.page
     }
 }

@@ -11,7 +11,7 @@ import Zorvath.Features.Agents
 Rectangle {
     id: root
 
-    required property PersonaViewModel viewModel
+    required property PersonaViewModel page
     // The open file, a PersonaViewModel.FileType; -1 while none is open.
     property int expandedFile: -1
     property alias toastDuration: toast.duration
@@ -22,7 +22,7 @@ Rectangle {
             scrollAfterLayout.restart()
     }
     function save(file: int, title: string) {
-        if (root.viewModel.save(file))
+        if (root.page.save(file))
             toast.show(qsTr("%1 saved").arg(title), false)
         else
             toast.show(qsTr("Could not save %1").arg(title), true)
@@ -38,7 +38,7 @@ Rectangle {
 
     objectName: "personaPage"
     color: AppAppearance.windowBackgroundColor
-    Component.onCompleted: root.viewModel.loadAll()
+    Component.onCompleted: root.page.loadAll()
 
     Flickable {
         id: scroller
@@ -58,8 +58,8 @@ Rectangle {
 
             IdentityCardView {
                 objectName: "identityCard"
-                visible: root.viewModel.hasIdentity
-                identity: root.viewModel.identity
+                visible: root.page.hasIdentity
+                identity: root.page.identity
             }
 
             ColumnLayout {
@@ -73,7 +73,7 @@ Rectangle {
                         required property int index
                         first: 2 * index
                         second: 2 * index + 1
-                        viewModel: root.viewModel
+                        viewModel: root.page
                         expandedFile: root.expandedFile
                         onToggled: file => root.toggle(file)
                         onClosed: root.expandedFile = -1

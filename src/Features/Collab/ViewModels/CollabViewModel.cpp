@@ -1,19 +1,36 @@
 #include "Features/Collab/ViewModels/CollabViewModel.h"
 
 #include "Core/Command/AgentTurn.h"
+#include "Features/Agents/Marketplace/DesignSystemManager.h"
+#include "Features/Agents/Marketplace/MarketplaceCatalog.h"
 #include "Features/Chat/Models/ChatMessage.h"
 #include "Features/Collab/Commander/CommanderAgent.h"
+#include "Features/Collab/Engine/CollabDeliverables.h"
+#include "Features/Collab/Engine/CollabMonitor.h"
+#include "Features/Collab/Engine/CollabPlan.h"
+#include "Features/Collab/Engine/CollabScheduler.h"
+#include "Features/Collab/Engine/CollabVerification.h"
+#include "Features/Collab/Models/CommanderActionResponse.h"
+#include "Features/Collab/Services/AgentCatalogue.h"
 #include "Features/Collab/Services/CollabLog.h"
-#include "Features/Collab/Services/ProgressMonitor.h"
+#include "Features/Collab/Services/CommanderReplies.h"
+#include "Features/Collab/Services/MarketplaceRecruiter.h"
+#include "Features/Collab/Services/StatusReport.h"
+#include "Features/Collab/Services/TaskFolder.h"
+#include "Features/Collab/Services/TeamAssembly.h"
+#include "Localization/I18n.h"
 #include "Platform/AtomicJsonFile.h"
 #include "Platform/TextBoundaries.h"
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -27,12 +44,6 @@ QString folderNamePart(QString text)
     return text.replace(u'/', u'-').replace(u'\\', u'-').replace(u':', u'-').replace(u'\n', u' ');
 }
 
-bool isPlainFolderName(const QString &name)
-{
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") && !name.contains(u'/')
-           && !name.contains(u'\\');
-}
-
 } // namespace
 
 CollabViewModel::CollabViewModel(CollabOperations operations, QObject *parent)
@@ -40,6 +51,11 @@ CollabViewModel::CollabViewModel(CollabOperations operations, QObject *parent)
     , m_operations(std::move(operations))
     , m_config(CommanderConfig::load())
     , m_commanderPersona(CommanderAgent::loadPersona())
+    , m_plan(new CollabPlan(*this))
+    , m_scheduler(new CollabScheduler(*this))
+    , m_monitor(new CollabMonitor(*this))
+    , m_verification(new CollabVerification(*this))
+    , m_deliverables(new CollabDeliverables(*this))
 {
     m_sessionWriter.setMaxThreadCount(1);
     CommanderAgent::syncPersona(m_commanderPersona);
@@ -76,11 +92,72 @@ void CollabViewModel::setPhase(CollabPhase phase)
         updateSession([phase](CollabSession &session) { session.phase = phase; });
 }
 
+void CollabViewModel::resetForNewCollaboration()
+{
+    ++m_generation;
+    m_isCancelled = false;
+    setIsRunning(true);
+    if (m_phase != CollabPhase::Clarifying) {
+        m_phase = CollabPhase::Clarifying;
+        Q_EMIT phaseChanged();
+    }
+    m_clarifyHistory.clear();
+    m_clarifyHistoryNextId = 0;
+    Q_EMIT clarifyHistoryChanged();
+    m_taskProgress.clear();
+    Q_EMIT taskProgressChanged();
+    m_decomposeStages.clear();
+    Q_EMIT stagesChanged();
+    m_recruitEntries.clear();
+    Q_EMIT recruitEntriesChanged();
+}
+
 void CollabViewModel::setClarifyHistory(const QList<ClarifyEntry> &history)
 {
     m_clarifyHistory = history;
     Q_EMIT clarifyHistoryChanged();
     updateSession([&history](CollabSession &session) { session.clarifyDialogue = history; });
+}
+
+void CollabViewModel::appendClarifyEntry(const QString &role, const QString &content)
+{
+    QList<ClarifyEntry> history = m_clarifyHistory;
+    history.append({m_clarifyHistoryNextId, role, content});
+    setClarifyHistory(history);
+    ++m_clarifyHistoryNextId;
+}
+
+void CollabViewModel::changeTaskProgress(const std::function<bool(QHash<qint64, TaskProgressInfo> &progress)> &change)
+{
+    if (change(m_taskProgress))
+        Q_EMIT taskProgressChanged();
+}
+
+void CollabViewModel::setResearchStages(const QList<DecomposeStage> &stages)
+{
+    m_researchStages = stages;
+    Q_EMIT stagesChanged();
+}
+
+void CollabViewModel::setDecomposeStages(const QList<DecomposeStage> &stages)
+{
+    m_decomposeStages = stages;
+    Q_EMIT stagesChanged();
+}
+
+void CollabViewModel::setRecruitEntries(const QList<RecruitEntry> &entries)
+{
+    m_recruitEntries = entries;
+    Q_EMIT recruitEntriesChanged();
+}
+
+void CollabViewModel::setRecruitStatus(const QString &agentId, RecruitEntry::Status status)
+{
+    const auto entry = std::ranges::find(m_recruitEntries, agentId, &RecruitEntry::id);
+    if (entry == m_recruitEntries.end())
+        return;
+    entry->status = status;
+    Q_EMIT recruitEntriesChanged();
 }
 
 void CollabViewModel::setConfig(const CommanderConfig &config)
@@ -107,7 +184,7 @@ QString CollabViewModel::progressText() const
 
 void CollabViewModel::persistSession()
 {
-    if (!m_session || !isPlainFolderName(m_session->id))
+    if (!m_session || !isUsableFolderName(m_session->id))
         return;
     // The folder now, so a new collaboration's id never takes it meanwhile;
     // a large plan with its results takes longer to encode and write than a frame.
@@ -175,7 +252,7 @@ void CollabViewModel::switchToSession(const CollabSession &session)
     Q_EMIT taskProgressChanged();
     // The old collaboration's turns may still be running: their folders are no
     // longer watched.
-    delete m_progressMonitor;
+    m_monitor->stop();
     m_researchStages.clear();
     m_decomposeStages.clear();
     Q_EMIT stagesChanged();
@@ -184,11 +261,192 @@ void CollabViewModel::switchToSession(const CollabSession &session)
     loadSessionHistory();
 }
 
+QCoro::Task<std::optional<QString>> CollabViewModel::checkIntent(QString text)
+{
+    return m_plan->checkIntent(std::move(text));
+}
+
+QCoro::Task<> CollabViewModel::startCollab(QString task)
+{
+    return m_plan->start(std::move(task));
+}
+
+QCoro::Task<> CollabViewModel::handleClarifyResponse(QString text)
+{
+    return m_plan->answer(std::move(text));
+}
+
+QCoro::Task<> CollabViewModel::confirmAndExecute()
+{
+    // Only a plan waiting for approval starts, and only once: a second "ok"
+    // or click while it runs must not run the plan twice.
+    if (m_phase != CollabPhase::AwaitingApproval || m_isRunning)
+        co_return;
+    const quint64 generation = m_generation;
+    setPhase(CollabPhase::Executing);
+    setIsRunning(true);
+
+    QPointer<CollabViewModel> self(this);
+    if (m_session) {
+        co_await m_scheduler->assembleTeam();
+        if (!self || !isCurrent(generation))
+            co_return;
+    }
+    if (m_session) {
+        m_scheduler->prepareFolder(*m_session);
+        changeTaskProgress([](QHash<qint64, TaskProgressInfo> &progress) {
+            progress.clear();
+            return true;
+        });
+        postCommanderMessage(TeamAssembly::assignmentsMessage(m_session->subtasks, installedAgentIds()));
+    }
+
+    co_await m_scheduler->run();
+    if (!self || !isCurrent(generation))
+        co_return;
+    if (m_isCancelled) {
+        setIsRunning(false);
+        co_return;
+    }
+    co_await m_verification->run();
+    if (!self || !isCurrent(generation))
+        co_return;
+    if (m_isCancelled) {
+        setIsRunning(false);
+        co_return;
+    }
+    setPhase(CollabPhase::Summarizing);
+    co_await m_deliverables->finish();
+    if (!self || !isCurrent(generation))
+        co_return;
+    setIsRunning(false);
+}
+
+QCoro::Task<std::optional<QString>> CollabViewModel::handleUserMessage(QString text)
+{
+    if (!m_session)
+        co_return std::nullopt;
+    const QString sessionId = m_session->id;
+    const QString prompt = StatusReport::questionPrompt(buildStatusContext(), text);
+    QPointer<CollabViewModel> self(this);
+    const std::optional<QString> output =
+        co_await runAgentCommand(commanderId, u"quorvex-collab-"_s + sessionId + u"-commander"_s, prompt, std::nullopt, sessionId);
+    if (!self)
+        co_return std::nullopt;
+    const std::optional<QString> reply = CommanderReplies::cleaned(output);
+    const std::optional<QString> json = CommanderReplies::extractJSON(reply);
+    const auto response = json ? CommanderActionResponse::decode(*json)
+                               : std::expected<CommanderActionResponse, QString>(std::unexpected(QString()));
+    if (!response)
+        co_return reply;
+    if (response->type == u"action"_s && response->action) {
+        if (*response->action == u"cancel_all"_s)
+            cancelAll();
+        else
+            m_scheduler->carryOut(*response);
+    }
+    co_return response->message;
+}
+
+QString CollabViewModel::buildStatusContext() const
+{
+    return StatusReport::build(m_session, [this](qint64 taskId) { return m_scheduler->progressText(taskId); });
+}
+
+QCoro::Task<> CollabViewModel::skipTask(qint64 taskId)
+{
+    return m_scheduler->skipTask(taskId);
+}
+
+QCoro::Task<> CollabViewModel::forceCompleteTask(qint64 taskId)
+{
+    return m_scheduler->forceCompleteTask(taskId);
+}
+
+QCoro::Task<> CollabViewModel::retryTask(qint64 taskId)
+{
+    return m_scheduler->retryTask(taskId);
+}
+
+QCoro::Task<> CollabViewModel::modifyTask(qint64 taskId, QString newPrompt)
+{
+    return m_scheduler->modifyTask(taskId, std::move(newPrompt));
+}
+
+QCoro::Task<> CollabViewModel::reassignTask(qint64 taskId, QString agentId)
+{
+    return m_scheduler->reassignTask(taskId, std::move(agentId));
+}
+
+void CollabViewModel::cancelAll()
+{
+    m_isCancelled = true;
+    setIsRunning(false);
+    m_taskProgress.clear();
+    Q_EMIT taskProgressChanged();
+    m_decomposeStages.clear();
+    Q_EMIT stagesChanged();
+    m_recruitEntries.clear();
+    Q_EMIT recruitEntriesChanged();
+    m_plan->cancelStagedMessages();
+    updateSession([](CollabSession &session) {
+        for (CollabSubTask &task : session.subtasks) {
+            if (task.status.kind == CollabTaskStatus::Kind::pending || task.status.kind == CollabTaskStatus::Kind::inProgress)
+                task.status.kind = CollabTaskStatus::Kind::skipped;
+        }
+    });
+}
+
+QString CollabViewModel::buildAgentDescriptions() const
+{
+    const QList<AgentOption> installed = m_operations.availableAgents ? m_operations.availableAgents() : QList<AgentOption>();
+    return AgentCatalogue::describe(installed, marketplaceAgents());
+}
+
+QList<MarketplaceAgent> CollabViewModel::marketplaceAgents() const
+{
+    return m_operations.marketplaceAgents ? m_operations.marketplaceAgents() : MarketplaceCatalog::shared().agents();
+}
+
+QSet<QString> CollabViewModel::installedAgentIds() const
+{
+    QSet<QString> ids;
+    if (m_operations.availableAgents) {
+        for (const AgentOption &agent : m_operations.availableAgents())
+            ids.insert(agent.id);
+    }
+    return ids;
+}
+
+void CollabViewModel::reloadAgents()
+{
+    if (m_operations.loadAvailableAgents)
+        m_operations.loadAvailableAgents();
+}
+
+QCoro::Task<bool> CollabViewModel::recruitMarketplaceAgent(QString agentId, std::optional<QString> taskContext)
+{
+    MarketplaceRecruiter::Request request{
+        .agentId = agentId,
+        .taskContext = taskContext,
+        .localeId = I18n::currentLocaleIdentifier(),
+        .catalogue = marketplaceAgents(),
+        .designLibrary = [self = QPointer(this)]() { return self ? self->designLibrary() : nullptr; },
+    };
+    co_return co_await MarketplaceRecruiter::recruit(std::move(request), m_operations.runCommand);
+}
+
+DesignSystemManager *CollabViewModel::designLibrary()
+{
+    if (!m_designLibrary)
+        m_designLibrary = new DesignSystemManager(this);
+    return m_designLibrary;
+}
+
 void CollabViewModel::ensureCommanderAgent()
 {
     CommanderAgent::ensure(m_commanderPersona);
-    if (m_operations.loadAvailableAgents)
-        m_operations.loadAvailableAgents();
+    reloadAgents();
 }
 
 QCoro::Task<std::optional<QString>> CollabViewModel::runAgentCommand(QString agentId, QString sessionId, QString message,
@@ -242,15 +500,21 @@ QString CollabViewModel::taskDirName(const CollabSubTask &task)
 
 bool CollabViewModel::isUsableFolderName(const QString &name)
 {
-    return isPlainFolderName(name);
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") && !name.contains(u'/')
+           && !name.contains(u'\\');
 }
 
 std::optional<QString> CollabViewModel::taskFolderPath(const QString &sessionId, const CollabSubTask &task)
 {
     const QString name = taskDirName(task);
-    if (!isPlainFolderName(sessionId) || !isPlainFolderName(name))
+    if (!isUsableFolderName(sessionId) || !isUsableFolderName(name))
         return std::nullopt;
     return QDir(collabDirPath(sessionId)).filePath(name);
+}
+
+ClosingPrompts::TaskFolderOf CollabViewModel::taskFolderOf(const QString &sessionId)
+{
+    return [sessionId](const CollabSubTask &task) { return taskFolderPath(sessionId, task); };
 }
 
 std::optional<QString> CollabViewModel::taskDirPath(qint64 taskId) const

@@ -33,9 +33,9 @@ CollabBlock {
     Text {
         objectName: "recruitSentence"
         width: parent.width
-        visible: root.viewModel.recruitCount >= 1
+        visible: root.viewModel.planning.recruitCount >= 1
         text: qsTr("After confirmation, %1 expert agents will be recruited, then tasks will execute.")
-                  .arg(root.viewModel.recruitCount)
+                  .arg(root.viewModel.planning.recruitCount)
         wrapMode: Text.Wrap
         font.pixelSize: Units.fontCaption
         color: AppAppearance.warningColor
@@ -56,11 +56,11 @@ CollabBlock {
         Button {
             id: confirm
             objectName: "confirmButton"
-            enabled: root.viewModel.canConfirm
+            enabled: root.viewModel.planning.canConfirm
             padding: Units.spacingXS
             leftPadding: Units.spacingS + Units.spacingXXS
             rightPadding: Units.spacingS + Units.spacingXXS
-            onClicked: root.viewModel.confirmAndExecute()
+            onClicked: root.viewModel.planning.confirmAndExecute()
             contentItem: Row {
                 spacing: Units.spacingXS
                 SymbolIcon {
@@ -91,7 +91,7 @@ CollabBlock {
             padding: Units.spacingXS
             leftPadding: Units.spacingS + Units.spacingXXS
             rightPadding: Units.spacingS + Units.spacingXXS
-            onClicked: root.viewModel.continueDiscussion()
+            onClicked: root.viewModel.planning.continueDiscussion()
             contentItem: Row {
                 spacing: Units.spacingXS
                 SymbolIcon {

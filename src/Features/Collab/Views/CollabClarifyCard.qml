@@ -20,7 +20,7 @@ CollabBlock {
         CollabSpinner {
             objectName: "clarifyActivity"
             anchors.verticalCenter: parent.verticalCenter
-            visible: root.viewModel.showsClarifyActivity
+            visible: root.viewModel.planning.showsClarifyActivity
         }
         SymbolIcon {
             objectName: "clarifyIcon"
@@ -41,7 +41,7 @@ CollabBlock {
 
     Repeater {
         objectName: "clarifyLines"
-        model: root.viewModel.clarifyLines
+        model: root.viewModel.planning.clarifyLines
         delegate: Item {
             id: line
             required property bool isCommander
@@ -71,7 +71,7 @@ CollabBlock {
         objectName: "requirementsSummary"
         width: parent.width
         spacing: Units.spacingS
-        visible: root.viewModel.requirementsText !== ""
+        visible: root.viewModel.planning.requirementsText !== ""
 
         Rectangle {
             width: parent.width
@@ -87,7 +87,7 @@ CollabBlock {
         Text {
             objectName: "requirementsText"
             width: parent.width
-            text: root.viewModel.requirementsText
+            text: root.viewModel.planning.requirementsText
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.pixelSize: Units.fontCaption
@@ -98,7 +98,7 @@ CollabBlock {
     Text {
         objectName: "answerHint"
         width: parent.width
-        visible: root.viewModel.showsAnswerHint
+        visible: root.viewModel.planning.showsAnswerHint
         text: qsTr("Please answer Commander's questions in the chat window")
         wrapMode: Text.Wrap
         font.pixelSize: Units.fontCaption - 1

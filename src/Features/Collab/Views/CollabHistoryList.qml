@@ -39,7 +39,7 @@ Column {
         Text {
             anchors.right: parent.right
             anchors.verticalCenter: header.verticalCenter
-            text: I18n.formatCount("collab.history.records", undefined, root.viewModel.historyCount)
+            text: I18n.formatCount("collab.history.records", undefined, root.viewModel.history.count)
             font.pixelSize: Units.fontCaption
             color: Qt.alpha(AppAppearance.secondaryLabelColor, 0.7)
         }
@@ -47,7 +47,7 @@ Column {
 
     Repeater {
         objectName: "historyRows"
-        model: root.viewModel.history
+        model: root.viewModel.history.rows
         delegate: AbstractButton {
             id: row
             required property string sessionId
@@ -60,7 +60,7 @@ Column {
             enabled: !row.isUnreadable
             width: root.width
             implicitHeight: face.implicitHeight + 2 * Units.spacingS + Units.spacingXXS
-            onClicked: root.viewModel.switchToSession(row.sessionId)
+            onClicked: root.viewModel.history.switchToSession(row.sessionId)
 
             background: Rectangle {
                 radius: Units.radiusM

@@ -40,7 +40,7 @@ AbstractButton {
             Text {
                 objectName: "historyCount"
                 anchors.verticalCenter: parent.verticalCenter
-                text: root.viewModel.historyCount
+                text: root.viewModel.history.count
                 font.pixelSize: Units.fontCaption
                 font.weight: Font.Medium
                 color: AppAppearance.secondaryLabelColor
@@ -50,7 +50,7 @@ AbstractButton {
     UnifiedTooltipAnchor {
         id: tooltip
         anchors.fill: parent
-        title: I18n.formatCount("collab.history.help", undefined, root.viewModel.historyCount)
+        title: I18n.formatCount("collab.history.help", undefined, root.viewModel.history.count)
     }
 
     component Entry: MenuItem {
@@ -98,14 +98,14 @@ AbstractButton {
             height: visible ? implicitHeight : 0
             enabled: false
             symbol: "circle.fill"
-            text: root.viewModel.currentMenuLabel
+            text: root.viewModel.history.currentMenuLabel
         }
         MenuSeparator {
             visible: root.viewModel.hasSession
             height: visible ? implicitHeight : 0
         }
         Instantiator {
-            model: root.viewModel.history
+            model: root.viewModel.history.rows
             delegate: Entry {
                 objectName: "historyEntry"
                 required property string sessionId
@@ -114,7 +114,7 @@ AbstractButton {
                 enabled: !isUnreadable
                 symbol: isUnreadable ? "exclamationmark.triangle" : "clock"
                 text: menuLabel
-                onTriggered: root.viewModel.switchToSession(sessionId)
+                onTriggered: root.viewModel.history.switchToSession(sessionId)
             }
             onObjectAdded: (index, object) => menu.insertItem(index + 2, object as MenuItem)
             onObjectRemoved: (index, object) => menu.removeItem(object as MenuItem)

@@ -47,7 +47,7 @@ Column {
             }
             CollabHistoryMenuButton {
                 anchors.verticalCenter: parent.verticalCenter
-                visible: root.viewModel.historyCount > 0
+                visible: root.viewModel.history.count > 0
                 viewModel: root.viewModel
             }
         }
@@ -89,15 +89,15 @@ Column {
                 anchors.verticalCenter: parent.verticalCenter
                 symbol: "gearshape"
                 tooltip: I18n.t("collab.commander.settings")
-                onClicked: root.viewModel.showConfigPopover = !root.viewModel.showConfigPopover
+                onClicked: root.viewModel.settings.showConfigPopover = !root.viewModel.settings.showConfigPopover
 
                 CollabSettingsPopover {
                     objectName: "settingsPopover"
-                    viewModel: root.viewModel
+                    settings: root.viewModel.settings
                     x: gear.width - width
                     y: gear.height + Units.spacingXS
                     // Closed with the panel too: a popup outlives its hidden parent.
-                    visible: root.viewModel.showConfigPopover && gear.visible
+                    visible: root.viewModel.settings.showConfigPopover && gear.visible
                 }
             }
             CollabIconButton {

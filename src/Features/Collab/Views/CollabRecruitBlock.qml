@@ -17,7 +17,7 @@ CollabBlock {
         CollabSpinner {
             objectName: "recruitActivity"
             anchors.verticalCenter: parent.verticalCenter
-            visible: root.viewModel.recruitBusy
+            visible: root.viewModel.tasks.recruitBusy
         }
         SymbolIcon {
             anchors.verticalCenter: parent.verticalCenter
@@ -36,7 +36,7 @@ CollabBlock {
     }
 
     Repeater {
-        model: root.viewModel.recruitEntries
+        model: root.viewModel.tasks.recruitEntries
         delegate: Row {
             id: member
             required property string agentKey

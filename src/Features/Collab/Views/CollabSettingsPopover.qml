@@ -10,15 +10,15 @@ import Zorvath.Localization
 Popup {
     id: root
 
-    required property CollabPanelViewModel viewModel
+    required property CollabPanelSettings settings
 
     padding: Units.spacingM
     width: 280 + 2 * Units.spacingM
     modal: false
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
-    onAboutToShow: root.viewModel.prefillCustomTimeout()
-    onClosed: root.viewModel.showConfigPopover = false
+    onAboutToShow: root.settings.prefillCustomTimeout()
+    onClosed: root.settings.showConfigPopover = false
 
     background: Rectangle {
         radius: Units.radiusM + Units.spacingXXS
@@ -63,8 +63,8 @@ Popup {
         // Return saves; the custom field takes its own Return first.
         width: root.availableWidth
         focus: true
-        Keys.onReturnPressed: root.viewModel.saveConfig()
-        Keys.onEnterPressed: root.viewModel.saveConfig()
+        Keys.onReturnPressed: root.settings.saveConfig()
+        Keys.onEnterPressed: root.settings.saveConfig()
         spacing: Units.spacingS + Units.spacingXXS
 
         Text {
@@ -85,8 +85,8 @@ Popup {
                 segmentNamePrefix: "timeout_"
                 titles: [qsTr("10m"), qsTr("20m"), qsTr("30m"), qsTr("45m"), qsTr("60m")]
                 values: [600, 1200, 1800, 2700, 3600]
-                value: root.viewModel.agentTimeout
-                onChosen: seconds => root.viewModel.chooseAgentTimeout(seconds)
+                value: root.settings.agentTimeout
+                onChosen: seconds => root.settings.chooseAgentTimeout(seconds)
             }
             Row {
                 spacing: Units.spacingXS + Units.spacingXXS
@@ -105,11 +105,11 @@ Popup {
                     leftPadding: Units.spacingXS + Units.spacingXXS
                     font.pixelSize: Units.fontCaption
                     color: AppAppearance.labelColor
-                    text: root.viewModel.customTimeoutHours
-                    onTextEdited: root.viewModel.customTimeoutHours = customHours.text
+                    text: root.settings.customTimeoutHours
+                    onTextEdited: root.settings.customTimeoutHours = customHours.text
                     // Return in the field takes the entry and keeps the popover open.
-                    Keys.onReturnPressed: root.viewModel.applyCustomTimeout()
-                    Keys.onEnterPressed: root.viewModel.applyCustomTimeout()
+                    Keys.onReturnPressed: root.settings.applyCustomTimeout()
+                    Keys.onEnterPressed: root.settings.applyCustomTimeout()
                     background: Rectangle {
                         radius: Units.radiusS
                         color: AppAppearance.controlBackgroundColor
@@ -128,14 +128,14 @@ Popup {
                     anchors.verticalCenter: parent.verticalCenter
                     width: Units.fontCaption
                     height: Units.fontCaption
-                    visible: root.viewModel.customTimeoutValid
+                    visible: root.settings.customTimeoutValid
                     name: "checkmark.circle.fill"
                     color: AppAppearance.successColor
                 }
             }
             HelpLine {
                 objectName: "timeoutHelp"
-                text: root.viewModel.timeoutHelpText
+                text: root.settings.timeoutHelpText
             }
         }
 
@@ -149,8 +149,8 @@ Popup {
                 segmentNamePrefix: "concurrency_"
                 titles: [I18n.t("collab.settings.unlimited"), qsTr("1"), qsTr("2"), qsTr("3"), qsTr("4")]
                 values: [0, 1, 2, 3, 4]
-                value: root.viewModel.maxConcurrency
-                onChosen: count => root.viewModel.chooseMaxConcurrency(count)
+                value: root.settings.maxConcurrency
+                onChosen: count => root.settings.chooseMaxConcurrency(count)
             }
             HelpLine { text: I18n.t("collab.settings.maxConcurrencyHelp") }
         }
@@ -169,8 +169,8 @@ Popup {
                     segmentNamePrefix: "historyLimit_"
                     titles: [qsTr("1k"), qsTr("2k"), qsTr("3k"), qsTr("5k")]
                     values: [1000, 2000, 3000, 5000]
-                    value: root.viewModel.progressHistoryLimit
-                    onChosen: characters => root.viewModel.chooseProgressHistoryLimit(characters)
+                    value: root.settings.progressHistoryLimit
+                    onChosen: characters => root.settings.chooseProgressHistoryLimit(characters)
                 }
                 Text {
                     id: charsLabel
@@ -191,14 +191,14 @@ Popup {
             PlainButton {
                 objectName: "resetButton"
                 text: I18n.t("collab.settings.resetDefaults")
-                onClicked: root.viewModel.resetConfig()
+                onClicked: root.settings.resetConfig()
             }
             PlainButton {
                 id: saveButton
                 objectName: "saveButton"
                 anchors.right: parent.right
                 text: I18n.t("common.action.save")
-                onClicked: root.viewModel.saveConfig()
+                onClicked: root.settings.saveConfig()
             }
         }
     }

@@ -165,7 +165,7 @@ Rectangle {
                     tint: AppAppearance.warningColor
                     symbolSize: Units.fontSmall
                     tooltip: I18n.t("collab.task.retry")
-                    onClicked: root.viewModel.retryTask(root.taskId)
+                    onClicked: root.viewModel.tasks.retryTask(root.taskId)
                 }
                 CollabIconButton {
                     objectName: "forceCompleteButton"
@@ -174,7 +174,7 @@ Rectangle {
                     tint: AppAppearance.successColor
                     symbolSize: Units.fontSmall
                     tooltip: I18n.t("collab.task.forceComplete")
-                    onClicked: root.viewModel.forceCompleteTask(root.taskId)
+                    onClicked: root.viewModel.tasks.forceCompleteTask(root.taskId)
                 }
                 CollabIconButton {
                     objectName: "skipButton"
@@ -182,7 +182,7 @@ Rectangle {
                     symbol: "forward.fill"
                     symbolSize: Units.iconXS
                     tooltip: I18n.t("collab.task.skip")
-                    onClicked: root.viewModel.skipTask(root.taskId)
+                    onClicked: root.viewModel.tasks.skipTask(root.taskId)
                 }
                 CollabIconButton {
                     objectName: "expandButton"
@@ -190,7 +190,7 @@ Rectangle {
                     symbol: root.isExpanded ? "chevron.up" : "chevron.down"
                     symbolSize: Units.iconXS
                     Accessible.name: root.title
-                    onClicked: root.viewModel.toggleTaskExpanded(root.taskId)
+                    onClicked: root.viewModel.tasks.toggleTaskExpanded(root.taskId)
                 }
             }
         }

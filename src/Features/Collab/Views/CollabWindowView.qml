@@ -54,16 +54,16 @@ Item {
                     objectName: "clarifyCard"
                     x: Units.spacingM
                     width: content.width - 2 * Units.spacingM
-                    visible: root.viewModel.clarifyLines.count > 0
+                    visible: root.viewModel.planning.clarifyLines.count > 0
                     viewModel: root.viewModel
                 }
                 CollabChecklistBlock {
                     objectName: "researchBlock"
                     x: Units.spacingM
                     width: content.width - 2 * Units.spacingM
-                    visible: root.viewModel.researchStages.count > 0
+                    visible: root.viewModel.planning.researchStages.count > 0
                     tint: AppAppearance.purpleColor
-                    stages: root.viewModel.researchStages
+                    stages: root.viewModel.planning.researchStages
                     title: qsTr("Project Research")
                     activeSymbol: "magnifyingglass"
                     isActive: root.viewModel.phase === CollabPhase.Researching
@@ -72,10 +72,10 @@ Item {
                     objectName: "decomposeBlock"
                     x: Units.spacingM
                     width: content.width - 2 * Units.spacingM
-                    visible: root.viewModel.decomposeStages.count > 0
+                    visible: root.viewModel.planning.decomposeStages.count > 0
                     tint: AppAppearance.accentColor
                     activeTextColor: AppAppearance.accentTextColor
-                    stages: root.viewModel.decomposeStages
+                    stages: root.viewModel.planning.decomposeStages
                     title: qsTr("Task Decomposition")
                     activeSymbol: "gearshape.2"
                     isActive: root.viewModel.phase === CollabPhase.Decomposing
@@ -91,12 +91,12 @@ Item {
                     objectName: "recruitBlock"
                     x: Units.spacingM
                     width: content.width - 2 * Units.spacingM
-                    visible: root.viewModel.recruitEntries.count > 0
+                    visible: root.viewModel.tasks.recruitEntries.count > 0
                     viewModel: root.viewModel
                 }
                 Repeater {
                     objectName: "taskCards"
-                    model: root.viewModel.tasks
+                    model: root.viewModel.tasks.cards
                     delegate: CollabTaskCard {
                         objectName: "taskCard"
                         x: Units.spacingM
@@ -117,7 +117,7 @@ Item {
         SmoothScrollView {
             objectName: "historyContent"
             anchors.fill: parent
-            visible: !root.viewModel.hasSession && root.viewModel.historyCount > 0
+            visible: !root.viewModel.hasSession && root.viewModel.history.count > 0
 
             CollabHistoryList {
                 x: Units.spacingM
@@ -131,7 +131,7 @@ Item {
             objectName: "emptyState"
             anchors.centerIn: parent
             width: parent.width - 2 * Units.spacingL
-            visible: !root.viewModel.hasSession && root.viewModel.historyCount === 0
+            visible: !root.viewModel.hasSession && root.viewModel.history.count === 0
             spacing: Units.spacingS
 
             SymbolIcon {

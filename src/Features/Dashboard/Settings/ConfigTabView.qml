@@ -149,7 +149,6 @@ Rectangle {
         id: sharedPage
         DashboardPageHost {
             tab: tabs.tabSharingSection(root.selectedSection)
-            dashboard: root.dashboard
             pages: root.pages
         }
     }

@@ -152,20 +152,26 @@ Rectangle {
                     }
                     Repeater {
                         model: [
-                            { title: qsTr("Skills"), symbol: "wand.and.sparkles", tab: DashboardTab.Skills },
-                            { title: qsTr("Plugins"), symbol: "powerplug.portrait", tab: DashboardTab.Plugins },
-                            { title: qsTr("Automation"), symbol: "clock.badge", tab: DashboardTab.TasksLogs },
-                            { title: qsTr("AgentsMarket"), symbol: "storefront", tab: DashboardTab.Market }
+                            { title: qsTr("Skills"), tab: DashboardTab.Skills },
+                            { title: qsTr("Plugins"), tab: DashboardTab.Plugins },
+                            { title: qsTr("Automation"), tab: DashboardTab.TasksLogs },
+                            { title: qsTr("AgentsMarket"), tab: DashboardTab.Market }
                         ]
                         delegate: SidebarRowButton {
+                            id: navRow
                             required property var modelData
                             objectName: "navRow_" + modelData.tab
                             title: modelData.title
-                            symbol: modelData.symbol
+                            symbol: pageFacts.icon
                             isSelected: snapshot.selectedTab === modelData.tab
                             onClicked: {
                                 viewState.clearSessionRowState()
                                 sidebarActions.selectTab(modelData.tab)
+                            }
+
+                            DashboardPageFacts {
+                                id: pageFacts
+                                tab: navRow.modelData.tab
                             }
                         }
                     }

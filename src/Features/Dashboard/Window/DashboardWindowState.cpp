@@ -43,19 +43,13 @@ DashboardWindowState::DashboardWindowState(DashboardViewModel *dashboard)
     connect(chat, &ChatRuntimeState::agentMessagesReset, this, refreshForAgent);
     connect(chat, &ChatRuntimeState::agentMessageReplaced, this, refreshForAgent);
     connect(chat, &ChatRuntimeState::agentMessageAppended, this, refreshForAgent);
-    // A file another view wants in the inspector: the column opens (on the
-    // chat page) and the pane hears the request, or takes it when it shows.
-    connect(dashboard, &DashboardViewModel::inspectorFileOpenRequestChanged, this, [this] {
-        const QString path = m_dashboard->inspectorFileOpenRequest().path;
-        if (m_dashboard->inspectorFileOpenRequest().id.isNull())
-            return;
-        m_dashboard->clearInspectorFileOpenRequest();
-        m_inspector->requestFilePreview(path, [this](const QVXFilePreviewRequest &request) {
-            m_inspectorBus->post(request);
-        });
-    });
     m_inspector->setChatPageShowing(chatPageShowing());
     refreshAll();
+}
+
+void DashboardWindowState::previewFileInInspector(const QString &path)
+{
+    m_inspector->requestFilePreview(path, [this](const QVXFilePreviewRequest &request) { m_inspectorBus->post(request); });
 }
 
 bool DashboardWindowState::chatPageShowing() const

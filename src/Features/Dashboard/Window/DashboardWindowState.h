@@ -59,13 +59,15 @@ public:
 
     explicit DashboardWindowState(DashboardViewModel *dashboard);
 
-    // Outputs shows the chat page too.
-    static bool isChatPage(DashboardTab tab) { return tab == DashboardTab::Chat || tab == DashboardTab::Outputs; }
+    static bool isChatPage(DashboardTab tab) { return tab == DashboardTab::Chat; }
     bool chatPageShowing() const;
     InspectorColumnState *inspector() const { return m_inspector; }
     RecommendedExtrasPrompt *recommendedExtras() const { return m_recommendedExtras; }
     // Carries the file-open requests to the inspector pane.
     InspectorBus *inspectorBus() const { return m_inspectorBus; }
+    // A file another view wants in the inspector: the column opens (on the
+    // chat page) and the pane hears the request, or takes it when it shows.
+    void previewFileInInspector(const QString &path);
 
     bool terminalOpen() const { return m_terminalOpen; }
     void setTerminalOpen(bool open);

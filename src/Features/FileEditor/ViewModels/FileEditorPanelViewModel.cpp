@@ -2,6 +2,8 @@
 
 #include "Features/FileEditor/Models/FileEditorFormat.h"
 #include "Features/FileEditor/Preview/MarkdownPreviewPage.h"
+#include "Features/FileEditor/ViewModels/FileEditorClosing.h"
+#include "Features/FileEditor/ViewModels/FileEditorDisplay.h"
 #include "Features/Markdown/MarkdownLinkRule.h"
 #include "Localization/I18n.h"
 
@@ -38,6 +40,13 @@ FileEditorPanelViewModel::FileEditorPanelViewModel(const QString &filePath, File
     , m_extension(FileCategory::extension(filePath))
     , m_category(FileCategory::detect(m_extension))
     , m_operations(std::move(operations))
+    , m_display(new FileEditorDisplay(this))
+    , m_closing(new FileEditorClosing({[this] { return isDirty(); }, [this] { return save(); },
+                                       [this] {
+                                           if (m_operations.close)
+                                               m_operations.close();
+                                       }},
+                                      this))
 {
     refreshSizeText();
 }
@@ -124,7 +133,7 @@ QCoro::Task<> FileEditorPanelViewModel::readText()
     setLoading(true);
     showMessage({});
     setViewMode(ViewMode::Preview);
-    setCursor(1, 1);
+    m_display->setCursor(1, 1);
     if (!FileCategory::isReadAsText(m_category)) {
         setLoading(false);
         co_return;
@@ -200,30 +209,6 @@ void FileEditorPanelViewModel::showMessage(const QString &message)
     });
 }
 
-void FileEditorPanelViewModel::setFontSize(int size)
-{
-    if (size < minFontSize || size > maxFontSize || size == m_fontSize)
-        return;
-    m_fontSize = size;
-    Q_EMIT fontSizeChanged();
-}
-
-void FileEditorPanelViewModel::decreaseFont()
-{
-    setFontSize(m_fontSize - 1);
-}
-
-void FileEditorPanelViewModel::increaseFont()
-{
-    setFontSize(m_fontSize + 1);
-}
-
-void FileEditorPanelViewModel::toggleWordWrap()
-{
-    m_wordWrap = !m_wordWrap;
-    Q_EMIT wordWrapChanged();
-}
-
 void FileEditorPanelViewModel::toggleMode()
 {
     if (!offersModeToggle())
@@ -236,8 +221,7 @@ void FileEditorPanelViewModel::find()
     // Rendered Markdown and HTML switch to their text, if it loaded, so the find bar has something to search.
     if (m_viewMode == ViewMode::Preview && isTextLoaded() && isOneOf(lowerExtension(), {"md", "html", "htm"}))
         setViewMode(ViewMode::Editor);
-    ++m_findRequestToken;
-    Q_EMIT findRequestTokenChanged();
+    m_display->requestFind();
 }
 
 void FileEditorPanelViewModel::showInFiles()
@@ -272,15 +256,6 @@ void FileEditorPanelViewModel::copyContents()
     showMessage(I18n::t(QStringLiteral("workspace.files.contentsCopied")));
 }
 
-void FileEditorPanelViewModel::setCursor(int line, int column)
-{
-    if (m_cursorLine == line && m_cursorColumn == column)
-        return;
-    m_cursorLine = line;
-    m_cursorColumn = column;
-    Q_EMIT cursorChanged();
-}
-
 void FileEditorPanelViewModel::openLink(const QUrl &url)
 {
     if (MarkdownLinkRule::opensExternally(url) && m_operations.openUrl)
@@ -292,41 +267,6 @@ QUrl FileEditorPanelViewModel::markdownPageUrl(const QString &markdown, bool dar
     if (!m_operations.publishPage)
         return {};
     return m_operations.publishPage(MarkdownPreviewPage::build(markdown, dark, freshNonce()));
-}
-
-void FileEditorPanelViewModel::requestClose()
-{
-    if (isDirty())
-        setShowDiscardConfirm(true);
-    else if (m_operations.close)
-        m_operations.close();
-}
-
-void FileEditorPanelViewModel::saveAndClose()
-{
-    setShowDiscardConfirm(false);
-    if (save() && m_operations.close)
-        m_operations.close();
-}
-
-void FileEditorPanelViewModel::discardAndClose()
-{
-    setShowDiscardConfirm(false);
-    if (m_operations.close)
-        m_operations.close();
-}
-
-void FileEditorPanelViewModel::cancelClose()
-{
-    setShowDiscardConfirm(false);
-}
-
-void FileEditorPanelViewModel::setShowDiscardConfirm(bool show)
-{
-    if (m_showDiscardConfirm == show)
-        return;
-    m_showDiscardConfirm = show;
-    Q_EMIT showDiscardConfirmChanged();
 }
 
 void FileEditorPanelViewModel::refreshSizeText()

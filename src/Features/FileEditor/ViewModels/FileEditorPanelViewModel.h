@@ -12,9 +12,15 @@
 
 #include <optional>
 
+class FileEditorClosing;
+class FileEditorDisplay;
+Q_MOC_INCLUDE("Features/FileEditor/ViewModels/FileEditorClosing.h")
+Q_MOC_INCLUDE("Features/FileEditor/ViewModels/FileEditorDisplay.h")
+
 // One file in the editor panel: its text as loaded and as edited, whether it
-// shows as a preview or in the editor, the editor's font, wrap and caret, the
-// header's short messages and the unsaved-changes question. The text is read
+// shows as a preview or in the editor and the header's short messages; how
+// the text shows (font, wrap, caret) and the unsaved-changes question are
+// parts of their own. The text is read
 // on a worker; a file whose text did not load can be neither edited nor saved.
 class FileEditorPanelViewModel : public QObject
 {
@@ -39,12 +45,8 @@ class FileEditorPanelViewModel : public QObject
     Q_PROPERTY(ViewMode viewMode READ viewMode NOTIFY contentViewChanged)
     Q_PROPERTY(QString saveMessage READ saveMessage NOTIFY saveMessageChanged)
     Q_PROPERTY(QString sizeText READ sizeText NOTIFY sizeTextChanged)
-    Q_PROPERTY(int fontSize READ fontSize NOTIFY fontSizeChanged)
-    Q_PROPERTY(bool wordWrap READ wordWrap NOTIFY wordWrapChanged)
-    Q_PROPERTY(int findRequestToken READ findRequestToken NOTIFY findRequestTokenChanged)
-    Q_PROPERTY(bool showDiscardConfirm READ showDiscardConfirm NOTIFY showDiscardConfirmChanged)
-    Q_PROPERTY(int cursorLine READ cursorLine NOTIFY cursorChanged)
-    Q_PROPERTY(int cursorColumn READ cursorColumn NOTIFY cursorChanged)
+    Q_PROPERTY(FileEditorDisplay *display READ display CONSTANT)
+    Q_PROPERTY(FileEditorClosing *closing READ closing CONSTANT)
 
 public:
     enum class ViewMode { Preview, Editor };
@@ -55,8 +57,6 @@ public:
     enum class PreviewKind { Image, Audio, Video, Pdf, Info };
     Q_ENUM(PreviewKind)
 
-    static constexpr int minFontSize = 9;
-    static constexpr int maxFontSize = 28;
     static constexpr std::chrono::milliseconds messageDuration{2000};
 
     FileEditorPanelViewModel(const QString &filePath, FileEditorPanelOperations operations, QObject *parent = nullptr);
@@ -81,21 +81,14 @@ public:
     ViewMode viewMode() const { return m_viewMode; }
     QString saveMessage() const { return m_saveMessage; }
     QString sizeText() const { return m_sizeText; }
-    int fontSize() const { return m_fontSize; }
-    bool wordWrap() const { return m_wordWrap; }
-    int findRequestToken() const { return m_findRequestToken; }
-    bool showDiscardConfirm() const { return m_showDiscardConfirm; }
-    int cursorLine() const { return m_cursorLine; }
-    int cursorColumn() const { return m_cursorColumn; }
+    FileEditorDisplay *display() const { return m_display; }
+    FileEditorClosing *closing() const { return m_closing; }
 
     // Reads the file again: preview mode, caret at 1:1, no message.
     Q_INVOKABLE void load();
     // Writes the working copy; false when it did not reach the file (or
     // there is no loaded text to write).
     Q_INVOKABLE bool save();
-    Q_INVOKABLE void decreaseFont();
-    Q_INVOKABLE void increaseFont();
-    Q_INVOKABLE void toggleWordWrap();
     Q_INVOKABLE void toggleMode();
     Q_INVOKABLE void find();
     Q_INVOKABLE void showInFiles();
@@ -103,16 +96,9 @@ public:
     Q_INVOKABLE void openWithDefaultApplication();
     Q_INVOKABLE void copyPath();
     Q_INVOKABLE void copyContents();
-    Q_INVOKABLE void setCursor(int line, int column);
     // A link clicked in the Markdown preview: web and mail links open outside.
     Q_INVOKABLE void openLink(const QUrl &url);
     Q_INVOKABLE QUrl markdownPageUrl(const QString &markdown, bool dark) const;
-    // Close: at once when clean, else the unsaved-changes question.
-    Q_INVOKABLE void requestClose();
-    // Closes only when the save succeeded; otherwise the panel stays with "Error".
-    Q_INVOKABLE void saveAndClose();
-    Q_INVOKABLE void discardAndClose();
-    Q_INVOKABLE void cancelClose();
 
 Q_SIGNALS:
     void contentChanged();
@@ -121,11 +107,6 @@ Q_SIGNALS:
     void contentViewChanged();
     void saveMessageChanged();
     void sizeTextChanged();
-    void fontSizeChanged();
-    void wordWrapChanged();
-    void findRequestTokenChanged();
-    void showDiscardConfirmChanged();
-    void cursorChanged();
     // The text was replaced by a load, not by typing: the editor takes it over.
     void contentReplaced();
 
@@ -135,9 +116,7 @@ private:
     void setLoading(bool loading);
     void setViewMode(ViewMode mode);
     void setTexts(const QString &content, const QString &original);
-    void setFontSize(int size);
     void showMessage(const QString &message);
-    void setShowDiscardConfirm(bool show);
     void refreshSizeText();
     QString lowerExtension() const { return m_extension.toLower(); }
 
@@ -155,10 +134,6 @@ private:
     ViewMode m_viewMode = ViewMode::Editor;
     QString m_saveMessage;
     QString m_sizeText;
-    int m_fontSize = 13;
-    bool m_wordWrap = true;
-    int m_findRequestToken = 0;
-    bool m_showDiscardConfirm = false;
-    int m_cursorLine = 1;
-    int m_cursorColumn = 1;
+    FileEditorDisplay *m_display;
+    FileEditorClosing *m_closing;
 };

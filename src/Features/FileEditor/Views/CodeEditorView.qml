@@ -27,7 +27,7 @@ Item {
     }
 
     function openFindBar() {
-        if (root.panel.findRequestToken <= 0)
+        if (root.panel.display.findRequestToken <= 0)
             return
         root.findBarShown = true
         findBar.focusField()
@@ -56,12 +56,15 @@ Item {
         fileExtension: root.panel.fileExtension
         isDark: AppAppearance.isDark
         cursorPosition: textArea.cursorPosition
-        onCaretChanged: root.panel.setCursor(controller.caretLine, controller.caretColumn)
+        onCaretChanged: root.panel.display.setCursor(controller.caretLine, controller.caretColumn)
     }
 
     Connections {
         target: root.panel
         function onContentReplaced() { root.takeText() }
+    }
+    Connections {
+        target: root.panel.display
         function onFindRequestTokenChanged() { root.openFindBar() }
     }
 
@@ -102,9 +105,9 @@ Item {
                 selectByMouse: true
                 persistentSelection: true
                 textFormat: TextEdit.PlainText
-                wrapMode: root.panel.wordWrap ? TextEdit.Wrap : TextEdit.NoWrap
+                wrapMode: root.panel.display.wordWrap ? TextEdit.Wrap : TextEdit.NoWrap
                 font.family: controller.monospaceFamily
-                font.pixelSize: root.panel.fontSize
+                font.pixelSize: root.panel.display.fontSize
                 color: AppAppearance.labelColor
                 selectionColor: AppAppearance.selectionBackgroundColor
                 selectedTextColor: AppAppearance.labelColor

@@ -108,13 +108,13 @@ Rectangle {
                         objectName: "decreaseFontButton"
                         symbol: "textformat.size.smaller"
                         tooltip: I18n.t("workspace.files.decreaseFont")
-                        onClicked: root.panel.decreaseFont()
+                        onClicked: root.panel.display.decreaseFont()
                     }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         width: 18
                         horizontalAlignment: Text.AlignHCenter
-                        text: String(root.panel.fontSize)
+                        text: String(root.panel.display.fontSize)
                         font.family: "monospace"
                         font.pixelSize: Units.fontCaption
                         color: AppAppearance.secondaryLabelColor
@@ -123,14 +123,14 @@ Rectangle {
                         objectName: "increaseFontButton"
                         symbol: "textformat.size.larger"
                         tooltip: I18n.t("workspace.files.increaseFont")
-                        onClicked: root.panel.increaseFont()
+                        onClicked: root.panel.display.increaseFont()
                     }
                     EditorIconButton {
                         objectName: "wordWrapButton"
                         symbol: "text.word.spacing"
-                        symbolColor: root.panel.wordWrap ? AppAppearance.accentTextColor : AppAppearance.secondaryLabelColor
-                        tooltip: root.panel.wordWrap ? I18n.t("workspace.files.disableWordWrap") : I18n.t("workspace.files.enableWordWrap")
-                        onClicked: root.panel.toggleWordWrap()
+                        symbolColor: root.panel.display.wordWrap ? AppAppearance.accentTextColor : AppAppearance.secondaryLabelColor
+                        tooltip: root.panel.display.wordWrap ? I18n.t("workspace.files.disableWordWrap") : I18n.t("workspace.files.enableWordWrap")
+                        onClicked: root.panel.display.toggleWordWrap()
                     }
                     Item {
                         width: 1 + 2 * Units.spacingXS
@@ -197,7 +197,7 @@ Rectangle {
                             color: AppAppearance.secondaryLabelColor
                         }
                     }
-                    onClicked: root.panel.requestClose()
+                    onClicked: root.panel.closing.requestClose()
                     UnifiedTooltipAnchor {
                         anchors.fill: parent
                         title: I18n.t("catalog.action.close")
@@ -252,7 +252,7 @@ Rectangle {
 
                 Text {
                     objectName: "fileEditorPosition"
-                    text: I18n.format("workspace.files.position", undefined, [root.panel.cursorLine, root.panel.cursorColumn])
+                    text: I18n.format("workspace.files.position", undefined, [root.panel.display.cursorLine, root.panel.display.cursorColumn])
                     font.family: "monospace"
                     font.pixelSize: Units.fontCaption
                     color: AppAppearance.secondaryLabelColor
@@ -333,12 +333,12 @@ Rectangle {
     Shortcut {
         sequences: ["Ctrl++", "Ctrl+="]
         enabled: root.inEditor && root.visible
-        onActivated: root.panel.increaseFont()
+        onActivated: root.panel.display.increaseFont()
     }
     Shortcut {
         sequences: ["Ctrl+-"]
         enabled: root.inEditor && root.visible
-        onActivated: root.panel.decreaseFont()
+        onActivated: root.panel.display.decreaseFont()
     }
     Shortcut {
         sequences: ["Ctrl+F"]
@@ -349,7 +349,7 @@ Rectangle {
     // Made at the first question, then kept: it follows the panel's later questions itself.
     FileLoader {
         file: Qt.resolvedUrl("UnsavedChangesDialog.qml")
-        isWanted: root.panel.showDiscardConfirm
+        isWanted: root.panel.closing.showDiscardConfirm
         keepsItem: true
         initialProperties: ({ panel: Qt.binding(() => root.panel) })
     }

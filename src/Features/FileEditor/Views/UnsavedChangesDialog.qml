@@ -19,15 +19,15 @@ ConfirmationDialog {
         root.answered = true
         root.close()
         if (choice === 1)
-            root.panel.saveAndClose()
+            root.panel.closing.saveAndClose()
         else if (choice === 2)
-            root.panel.discardAndClose()
+            root.panel.closing.discardAndClose()
         else
-            root.panel.cancelClose()
+            root.panel.closing.cancelClose()
     }
 
     function follow() {
-        if (root.panel.showDiscardConfirm) {
+        if (root.panel.closing.showDiscardConfirm) {
             root.answered = false
             root.open()
         } else {
@@ -36,10 +36,10 @@ ConfirmationDialog {
     }
 
     Connections {
-        target: root.panel
+        target: root.panel.closing
         function onShowDiscardConfirmChanged() { root.follow() }
     }
-    Component.onCompleted: if (root.panel.showDiscardConfirm) root.open()
+    Component.onCompleted: if (root.panel.closing.showDiscardConfirm) root.open()
     onClosed: root.answer(0)
 
     objectName: "unsavedChangesDialog"

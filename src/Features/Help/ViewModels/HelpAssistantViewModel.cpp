@@ -134,22 +134,22 @@ QCoro::Task<> HelpAssistantViewModel::sendToAI(QString question)
     setPendingRequests(m_pendingRequests - 1);
 }
 
-QStringList HelpAssistantViewModel::quickQuestionKeys(const QString &page)
+QStringList HelpAssistantViewModel::quickQuestionKeys(std::optional<DashboardTab> page)
 {
-    static const QHash<QString, QStringList> byPage = {
-        {u"Status"_s, {u"help.quick.startService"_s, u"help.quick.changePort"_s, u"help.quick.runDoctor"_s}},
-        {u"Logs"_s, {u"help.quick.readLogs"_s, u"help.quick.startService"_s}},
-        {u"Models"_s, {u"help.quick.configureModel"_s, u"help.quick.setApiKey"_s}},
-        {u"Channels"_s, {u"help.quick.connectChannel"_s, u"help.quick.enablePlugin"_s}},
-        {u"Plugins"_s, {u"help.quick.enablePlugin"_s, u"help.quick.connectChannel"_s}},
-        {u"Skills"_s, {u"help.quick.installSkill"_s, u"help.quick.slashCommands"_s}},
-        {u"Cron"_s, {u"help.quick.scheduleJob"_s, u"help.quick.readLogs"_s}},
-        {u"Multi-Agent"_s, {u"help.quick.createAgent"_s, u"help.quick.editPersona"_s}},
-        {u"Persona"_s, {u"help.quick.editPersona"_s, u"help.quick.createAgent"_s}},
+    static const QHash<DashboardTab, QStringList> byPage = {
+        {DashboardTab::Status, {u"help.quick.startService"_s, u"help.quick.changePort"_s, u"help.quick.runDoctor"_s}},
+        {DashboardTab::Logs, {u"help.quick.readLogs"_s, u"help.quick.startService"_s}},
+        {DashboardTab::Models, {u"help.quick.configureModel"_s, u"help.quick.setApiKey"_s}},
+        {DashboardTab::Channels, {u"help.quick.connectChannel"_s, u"help.quick.enablePlugin"_s}},
+        {DashboardTab::Plugins, {u"help.quick.enablePlugin"_s, u"help.quick.connectChannel"_s}},
+        {DashboardTab::Skills, {u"help.quick.installSkill"_s, u"help.quick.slashCommands"_s}},
+        {DashboardTab::TasksLogs, {u"help.quick.scheduleJob"_s, u"help.quick.readLogs"_s}},
+        {DashboardTab::SubAgents, {u"help.quick.createAgent"_s, u"help.quick.editPersona"_s}},
+        {DashboardTab::Persona, {u"help.quick.editPersona"_s, u"help.quick.createAgent"_s}},
     };
     static const QStringList general = {u"help.quick.startService"_s, u"help.quick.configureModel"_s,
                                         u"help.quick.slashCommands"_s};
-    return byPage.value(page, general);
+    return page ? byPage.value(*page, general) : general;
 }
 
 void HelpAssistantViewModel::setPendingRequests(int count)

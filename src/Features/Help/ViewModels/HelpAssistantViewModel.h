@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Features/Dashboard/DashboardTab.h"
 #include "Features/Help/Models/HelpMessage.h"
 #include "Features/Help/ViewModels/HelpAssistantOperations.h"
 #include "Features/Help/ViewModels/HelpMessageListModel.h"
@@ -40,7 +41,7 @@ public:
     Q_INVOKABLE void sendQuestion(const QString &text);
     Q_INVOKABLE void clearMessages();
     // The text keys of the quick questions offered on a page (by its raw name).
-    Q_INVOKABLE static QStringList quickQuestionKeys(const QString &page);
+    static QStringList quickQuestionKeys(std::optional<DashboardTab> page);
 
     // The reply without the core's colour codes and log noise; none when nothing is left.
     static std::optional<QString> filterOutput(const std::optional<QString> &output);

@@ -1,7 +1,7 @@
 #include "Features/Help/ViewModels/HelpAssistantWindowController.h"
 
 HelpAssistantWindowController::HelpAssistantWindowController(HelpAssistantOperations operations,
-                                                             std::function<QString()> currentPage, QObject *parent)
+                                                             std::function<std::optional<DashboardTab>()> currentPage, QObject *parent)
     : QObject(parent)
     , m_assistant(new HelpAssistantViewModel(std::move(operations), this))
     , m_currentPage(std::move(currentPage))
@@ -10,7 +10,7 @@ HelpAssistantWindowController::HelpAssistantWindowController(HelpAssistantOperat
 
 void HelpAssistantWindowController::showWindow()
 {
-    const QStringList keys = HelpAssistantViewModel::quickQuestionKeys(m_currentPage ? m_currentPage() : QString());
+    const QStringList keys = HelpAssistantViewModel::quickQuestionKeys(m_currentPage ? m_currentPage() : std::nullopt);
     if (keys != m_quickQuestionKeys) {
         m_quickQuestionKeys = keys;
         Q_EMIT quickQuestionKeysChanged();

@@ -19,7 +19,7 @@ class HelpAssistantWindowController : public QObject
     Q_PROPERTY(QStringList quickQuestionKeys READ quickQuestionKeys NOTIFY quickQuestionKeysChanged)
 
 public:
-    HelpAssistantWindowController(HelpAssistantOperations operations, std::function<QString()> currentPage,
+    HelpAssistantWindowController(HelpAssistantOperations operations, std::function<std::optional<DashboardTab>()> currentPage,
                                   QObject *parent = nullptr);
 
     HelpAssistantViewModel *assistant() const { return m_assistant; }
@@ -41,7 +41,7 @@ private:
     void setWindowShown(bool shown);
 
     HelpAssistantViewModel *m_assistant;
-    std::function<QString()> m_currentPage;
+    std::function<std::optional<DashboardTab>()> m_currentPage;
     QStringList m_quickQuestionKeys;
     bool m_isWindowShown = false;
 };

@@ -1,30 +1,45 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import Zorvath.Core.Auth
 import Zorvath.DesignSystem
 import Zorvath.Localization
 import Zorvath.Features.Settings
 
 // The billing page: the hosted plan and each API key's spend against its
-// budget. Every appearance loads the records anew.
+// budget, or a request to sign in while there is no membership. Every
+// appearance, and a membership that arrives, loads the records anew.
 Rectangle {
     id: root
 
-    required property MembershipManager membershipManager
+    required property BillingPageViewModel page
+    readonly property bool signedIn: root.page.membershipManager !== null
 
     objectName: "billingTabView"
     color: AppAppearance.windowBackgroundColor
 
-    BillingPageViewModel {
-        id: page
-        membershipManager: root.membershipManager
+    function loadIfSignedIn() {
+        if (root.signedIn)
+            root.page.load()
     }
 
-    Component.onCompleted: page.load()
+    Component.onCompleted: root.loadIfSignedIn()
+    onSignedInChanged: root.loadIfSignedIn()
+
+    Text {
+        objectName: "billingLoginRequired"
+        visible: !root.signedIn
+        anchors.centerIn: parent
+        width: parent.width - 2 * Units.spacingL
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        text: I18n.t("billing.loginRequired")
+        font.pixelSize: Units.fontBody
+        color: AppAppearance.secondaryLabelColor
+    }
 
     SmoothScrollView {
         id: scroller
+        visible: root.signedIn
         anchors.fill: parent
 
         ColumnLayout {
@@ -35,7 +50,7 @@ Rectangle {
 
             OfficialServiceBillingSection {
                 Layout.fillWidth: true
-                viewModel: page
+                viewModel: root.page
             }
 
             Item {
