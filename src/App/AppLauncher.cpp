@@ -12,8 +12,7 @@
 #include "Features/Chat/Views/VideoThumbnailProvider.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/FileEditor/Preview/HtmlPreviewScheme.h"
-#include "Features/Plugins/Views/PluginIconImageProvider.h"
-#include "Features/Skills/Views/SkillIconImageProvider.h"
+#include "Features/CatalogKit/Views/CatalogIconImageProvider.h"
 #include "Localization/LanguageManager.h"
 #include "Platform/LogindSleepInhibitor.h"
 #include "Platform/PrivateFiles.h"
@@ -78,8 +77,7 @@ int AppLauncher::exec(const BeforeWindow &beforeWindow)
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    PluginIconImageProvider::install(engine);
-    SkillIconImageProvider::install(engine);
+    CatalogIconImageProvider::install(engine);
     VideoThumbnailProvider::install(engine);
     WeixinQrImageProvider::install(engine, app.services()->dashboardPages()->channelsPage()->weixin());
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, qApp,

@@ -550,51 +550,35 @@ PluginListViewModel *makePluginList(DashboardViewModel *dashboard, QObject *owne
     return new PluginListViewModel(std::move(operations), owner);
 }
 
-// The plugins page keeps its own plugin list; leaving the tab starts the page
-// afresh, so the next visit shows Recommend, no search and a new list.
+// The plugins page keeps its own plugin list; its view tells it when it
+// shows and when it goes, and going starts it afresh.
 PluginsPageViewModel *makePluginsPage(DashboardViewModel *dashboard, QObject *owner)
 {
-    auto *page = new PluginsPageViewModel(pluginListOperations(dashboard), owner);
-    auto wasShowing = std::make_shared<bool>(dashboard->selectedTab() == DashboardTab::Plugins);
-    QObject::connect(dashboard, &DashboardViewModel::selectedTabChanged, page, [dashboard, page, wasShowing] {
-        const bool showing = dashboard->selectedTab() == DashboardTab::Plugins;
-        if (*wasShowing && !showing)
-            page->startAfresh();
-        *wasShowing = showing;
-    });
-    return page;
+    return new PluginsPageViewModel(pluginListOperations(dashboard), owner);
 }
 
-// The core's command lines for the skills page, with outcomes shown as the
-// window's toast and alert.
-SkillsViewModelOperations skillsPageOperations(DashboardViewModel *dashboard)
+// The window's one skills view model, made with the first that needs it (the
+// composer or the skills page), reporting through the window's toast and alert.
+SkillsViewModel *windowSkills(DashboardViewModel *dashboard)
 {
+    if (SkillsViewModel *skills = dashboard->skillsViewModel())
+        return skills;
     SkillsViewModelOperations operations;
     operations.runCommand = [dashboard](QString command, double timeoutSeconds) {
         return runCoreCommand(dashboard->orvaneService(), std::move(command), timeoutSeconds);
     };
     operations.notifySuccess = [dashboard](const QString &message) { dashboard->showSuccessMessage(message); };
     operations.notifyError = [dashboard](const QString &message) { dashboard->showErrorMessage(message); };
-    return operations;
+    auto *skills = new SkillsViewModel(std::move(operations), dashboard);
+    dashboard->setSkillsViewModel(skills);
+    return skills;
 }
 
-// The skills page keeps its own skills view model; leaving the tab starts the
-// page afresh, so the next visit shows Recommend, no search and a new model.
+// The skills page over the window's skills view model, which the composer's
+// skill list reads too.
 SkillsPageViewModel *makeSkillsPage(DashboardViewModel *dashboard, QObject *owner)
 {
-    auto *page = new SkillsPageViewModel(skillsPageOperations(dashboard), owner);
-    auto wasShowing = std::make_shared<bool>(dashboard->selectedTab() == DashboardTab::Skills);
-    QObject::connect(dashboard, &DashboardViewModel::selectedTabChanged, page, [dashboard, page, wasShowing] {
-        const bool showing = dashboard->selectedTab() == DashboardTab::Skills;
-        if (*wasShowing && !showing) {
-            page->startAfresh();
-            // What the page installed or removed reaches the composer's skill list.
-            if (SkillsViewModel *composerSkills = dashboard->skillsViewModel())
-                composerSkills->startLoadSkillMarket(false);
-        }
-        *wasShowing = showing;
-    });
-    return page;
+    return new SkillsPageViewModel(windowSkills(dashboard), owner);
 }
 
 // Installs the recommended skills and then the recommended plugins once the
@@ -613,11 +597,11 @@ RecommendedExtrasBootstrap *startRecommendedExtrasBootstrap(DashboardViewModel *
     const auto installApproved = [prompt = QPointer<RecommendedExtrasPrompt>(prompt)] {
         return prompt && prompt->installApproved();
     };
-    RecommendedSkillBootstrapOperations skills;
+    RecommendedInstallOperations skills;
     skills.runCommand = runCommand;
     skills.isGatewayRunning = isGatewayRunning;
     skills.installApproved = installApproved;
-    RecommendedPluginBootstrapOperations plugins;
+    RecommendedInstallOperations plugins;
     plugins.runCommand = runCommand;
     plugins.isGatewayRunning = isGatewayRunning;
     plugins.installApproved = installApproved;
@@ -642,12 +626,10 @@ void showRecommendedExtrasWhenInstalled(RecommendedExtrasBootstrap *bootstrap, D
                                         DashboardPages *pages)
 {
     QObject::connect(bootstrap, &RecommendedExtrasBootstrap::extrasInstalled, dashboard, [dashboard, pages] {
-        if (SkillsViewModel *composerSkills = dashboard->skillsViewModel())
-            composerSkills->startLoadSkillMarket(false);
-        if (dashboard->selectedTab() == DashboardTab::Skills)
-            pages->skillsPage()->pageShown();
-        else if (dashboard->selectedTab() == DashboardTab::Plugins)
-            pages->pluginsPage()->pageShown();
+        if (SkillsViewModel *skills = dashboard->skillsViewModel())
+            skills->startLoadSkillMarket(false);
+        if (dashboard->selectedTab() == DashboardTab::Plugins)
+            pages->pluginsPage()->load(false);
     });
 }
 
@@ -684,20 +666,12 @@ QList<I18n::SkillFields> composerSkillCatalog(const QList<SkillCatalogItem> &ite
     return fields;
 }
 
-// The window's skills, reporting through its toast and alert: the composer's
-// skills panel lists the installed ones and describes them from the catalog.
-// They load whenever the gateway comes up; once the catalog was read, that
-// only lists the installed skills again.
-void connectSkillsToComposer(DashboardViewModel *dashboard, OrvaneService *service, QObject *owner)
+// The composer's skills panel lists the window's installed skills and
+// describes them from the catalog. They load whenever the gateway comes up;
+// once the catalog was read, that only lists the installed skills again.
+void connectSkillsToComposer(DashboardViewModel *dashboard, OrvaneService *service)
 {
-    SkillsViewModelOperations operations;
-    operations.runCommand = [service = QPointer<OrvaneService>(service)](QString command, double timeoutSeconds) {
-        return runCoreCommand(service, std::move(command), timeoutSeconds);
-    };
-    operations.notifySuccess = [dashboard](const QString &message) { dashboard->showSuccessMessage(message); };
-    operations.notifyError = [dashboard](const QString &message) { dashboard->showErrorMessage(message); };
-    auto *skills = new SkillsViewModel(std::move(operations), owner);
-    dashboard->setSkillsViewModel(skills);
+    SkillsViewModel *skills = windowSkills(dashboard);
     ChatComposerDraft *draft = dashboard->composerState()->draft();
     QObject::connect(skills, &SkillsViewModel::skillsChanged, draft,
                      [skills, draft] { draft->setSkills(composerSkills(skills->skills())); });
@@ -782,7 +756,7 @@ AppServices::AppServices(QObject *parent)
     m_orvaneService->setTokenCheck(
         [](int port, QString token) { return GatewayTokenCheck::acceptsToken(port, std::move(token)); });
     connectChatToTranscripts(m_dashboardViewModel);
-    connectSkillsToComposer(m_dashboardViewModel, m_orvaneService, this);
+    connectSkillsToComposer(m_dashboardViewModel, m_orvaneService);
     showRecommendedExtrasWhenInstalled(startRecommendedExtrasBootstrap(m_dashboardViewModel, m_orvaneService, this),
                                        m_dashboardViewModel, m_dashboardPages);
     connectChatToImageReview(m_dashboardViewModel->chatViewModel());
