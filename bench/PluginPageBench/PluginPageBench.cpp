@@ -1,13 +1,20 @@
-// One content pass of the plugins page (lookup index, the search over every
-// plugin's localized and own texts, sections and rows) over 1,000 catalog
-// items and 300 installed plugins, as a share of one 60 Hz frame.
+// One search keystroke on the plugins page: the content pass (the search over
+// every plugin's localized and own texts, the sections and their rows) over
+// 1,000 catalog items and 300 installed plugins, as a share of one 60 Hz
+// frame. As on the skills page, the page keeps the plugins' texts and the
+// lookup index between keystrokes while the lists and the language stay the
+// same; the pass that makes them (after a catalog read, a listing or a
+// language change) is its own figure.
 // Run: build/bin/PluginPageBench
 
 #include "BenchFigure.h"
 
 #include "Features/Plugins/State/PluginContentBuilder.h"
+#include "Features/Plugins/ViewModels/PluginContentListModel.h"
 
 #include <QCoreApplication>
+
+#include <tuple>
 
 namespace {
 
@@ -60,17 +67,46 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     PluginContentBuilder::Input input;
     input.catalog = catalog();
-    input.plugins = installed();
+    input.installed = installed();
     // Matches every plugin, so every text is searched and every row built.
     input.searchText = QStringLiteral("  Plugin ");
-    for (const auto &[mode, name] : {std::pair{PluginDisplayMode::All, "content pass, All mode, 1,000 catalog + 300 installed, vs a 16.7 ms frame"},
-                                     std::pair{PluginDisplayMode::Installed, "content pass, Installed mode, 1,000 catalog + 300 installed, vs a 16.7 ms frame"}}) {
+    PluginTextIndex index;
+    for (const auto &[mode, name] :
+         {std::pair{CatalogDisplayMode::All, "search keystroke, All mode, 1,000 catalog + 300 installed, vs a 16.7 ms frame"},
+          std::pair{CatalogDisplayMode::Installed, "search keystroke, Installed mode, 1,000 catalog + 300 installed, vs a 16.7 ms frame"},
+          std::pair{CatalogDisplayMode::Recommend, "search keystroke, Recommend mode, 1,000 catalog + 300 installed, vs a 16.7 ms frame"}}) {
         input.mode = mode;
-        if (PluginContentBuilder::build(input).rows.isEmpty()) {
+        if (PluginContentBuilder::build(input, index).rows.isEmpty()) {
             std::fprintf(stderr, "the pass built no rows\n");
             return 1;
         }
-        BenchFigure::print(name, BenchFigure::medianMs([&] { PluginContentBuilder::build(input); }), frameMs, "-");
+        BenchFigure::print(name, BenchFigure::medianMs([&] { PluginContentBuilder::build(input, index); }), frameMs, "<= 0.5x");
+    }
+    input.mode = CatalogDisplayMode::All;
+    BenchFigure::print("first pass after the lists or the language changed (every plugin's texts made), All mode, vs a 16.7 ms frame",
+                       BenchFigure::medianMs([&] {
+                           PluginTextIndex fresh;
+                           PluginContentBuilder::build(input, fresh);
+                       }),
+                       frameMs, "-");
+    // What the page's list then does with the rows: only the rows that come or go change.
+    PluginContentListModel list;
+    const auto rowsFor = [&](const QString &searchText) {
+        input.searchText = searchText;
+        return PluginContentBuilder::build(input, index).rows;
+    };
+    const qsizetype allRows = rowsFor(QStringLiteral("plugin")).size();
+    const qsizetype fewRows = rowsFor(QStringLiteral("plugin 1")).size();
+    for (const auto &[from, to, direction] : {std::tuple{"plugin", "plugin 1", "%1 rows to %2"},
+                                              std::tuple{"plugin 1", "plugin", "%2 rows to %1"}}) {
+        const QByteArray name = QStringLiteral("search keystroke with the list taking the rows, All mode, ")
+                                    .append(QString::fromLatin1(direction).arg(allRows).arg(fewRows))
+                                    .append(QStringLiteral(", vs a 16.7 ms frame"))
+                                    .toUtf8();
+        BenchFigure::print(name.constData(),
+                           BenchFigure::medianMsAfter([&] { list.setRows(rowsFor(QString::fromLatin1(from))); },
+                                                      [&] { list.setRows(rowsFor(QString::fromLatin1(to))); }),
+                           frameMs, "<= 0.5x");
     }
     return 0;
 }

@@ -9,7 +9,7 @@
 #include "BenchFigure.h"
 
 #include "Features/Skills/State/SkillContentBuilder.h"
-#include "Features/Skills/State/SkillTextIndex.h"
+#include "Features/Skills/State/SkillCatalogKind.h"
 #include "Features/Skills/ViewModels/SkillContentListModel.h"
 
 #include <QCoreApplication>
@@ -61,14 +61,14 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     SkillContentBuilder::Input input;
     input.catalog = catalog();
-    input.skills = installed();
+    input.installed = installed();
     // The keystroke that makes "skil" of "ski": it matches every skill, so every text is searched and every row built.
     input.searchText = QStringLiteral("skil");
     SkillTextIndex index;
     for (const auto &[mode, name] :
-         {std::pair{SkillDisplayMode::All, "search keystroke, All mode, 1,000 catalog + 200 installed, vs a 16.7 ms frame"},
-          std::pair{SkillDisplayMode::Installed, "search keystroke, Installed mode, 1,000 catalog + 200 installed, vs a 16.7 ms frame"},
-          std::pair{SkillDisplayMode::Recommend, "search keystroke, Recommend mode, 1,000 catalog + 200 installed, vs a 16.7 ms frame"}}) {
+         {std::pair{CatalogDisplayMode::All, "search keystroke, All mode, 1,000 catalog + 200 installed, vs a 16.7 ms frame"},
+          std::pair{CatalogDisplayMode::Installed, "search keystroke, Installed mode, 1,000 catalog + 200 installed, vs a 16.7 ms frame"},
+          std::pair{CatalogDisplayMode::Recommend, "search keystroke, Recommend mode, 1,000 catalog + 200 installed, vs a 16.7 ms frame"}}) {
         input.mode = mode;
         if (SkillContentBuilder::build(input, index).rows.isEmpty()) {
             std::fprintf(stderr, "the pass built no rows\n");
@@ -76,7 +76,7 @@ int main(int argc, char **argv)
         }
         BenchFigure::print(name, BenchFigure::medianMs([&] { SkillContentBuilder::build(input, index); }), frameMs, "<= 0.5x");
     }
-    input.mode = SkillDisplayMode::All;
+    input.mode = CatalogDisplayMode::All;
     BenchFigure::print("first pass after the lists or the language changed (every skill's texts made), All mode, vs a 16.7 ms frame",
                        BenchFigure::medianMs([&] {
                            SkillTextIndex fresh;

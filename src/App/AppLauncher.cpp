@@ -4,6 +4,7 @@
 #include "App/AppServices.h"
 #include "App/OrvaneInstallerApp.h"
 #include "App/StartupFrameLog.h"
+#include "Features/CatalogKit/Views/CatalogIconImageProvider.h"
 #include "Features/Channels/ViewModels/ChannelsPageViewModel.h"
 #include "Features/Channels/ViewModels/WeixinQrImageProvider.h"
 #include "Features/Chat/State/ChatActivityAssertion.h"
@@ -13,8 +14,6 @@
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/FileEditor/Preview/HtmlPreviewScheme.h"
 #include "Features/Markdown/MarkdownPageScheme.h"
-#include "Features/Plugins/Views/PluginIconImageProvider.h"
-#include "Features/Skills/Views/SkillIconImageProvider.h"
 #include "Localization/LanguageManager.h"
 #include "Platform/LogindSleepInhibitor.h"
 #include "Platform/PrivateFiles.h"
@@ -82,8 +81,7 @@ int AppLauncher::exec(const BeforeWindow &beforeWindow)
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    PluginIconImageProvider::install(engine);
-    SkillIconImageProvider::install(engine);
+    CatalogIconImageProvider::install(engine);
     VideoThumbnailProvider::install(engine);
     WeixinQrImageProvider::install(engine, app.services()->dashboardPages()->channelsPage()->weixin());
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, qApp,

@@ -71,7 +71,7 @@ AppServices::AppServices(QObject *parent)
 {
     connectServiceToProvisioning(m_orvaneService, m_commandExecutor);
     connectChatToTranscripts(m_dashboardViewModel->chatViewModel());
-    connectSkillsToComposer(m_dashboardViewModel, m_orvaneService, this);
+    connectSkillsToComposer(m_dashboardViewModel, m_orvaneService);
     showRecommendedExtrasWhenInstalled(startRecommendedExtrasBootstrap(m_dashboardViewModel, m_orvaneService, this),
                                        m_dashboardViewModel, m_dashboardPages);
     connectChatToImageReview(m_dashboardViewModel->chatViewModel());

@@ -6,8 +6,8 @@
 
 #include <QPointer>
 
-RecommendedExtrasBootstrap::RecommendedExtrasBootstrap(RecommendedSkillBootstrapOperations skills,
-                                                       RecommendedPluginBootstrapOperations plugins, Reports reports,
+RecommendedExtrasBootstrap::RecommendedExtrasBootstrap(RecommendedInstallOperations skills,
+                                                       RecommendedInstallOperations plugins, Reports reports,
                                                        QObject *parent)
     : QObject(parent)
     , m_reports(std::move(reports))
@@ -34,10 +34,10 @@ QCoro::Task<> RecommendedExtrasBootstrap::runPasses()
     m_isRunning = true;
     while (m_isWanted) {
         m_isWanted = false;
-        co_await m_skills->bootstrapRecommendedSkillsIfNeeded();
+        co_await m_skills->bootstrapIfNeeded();
         if (!self)
             co_return;
-        co_await m_plugins->bootstrapRecommendedPluginsIfNeeded();
+        co_await m_plugins->bootstrapIfNeeded();
         if (!self)
             co_return;
     }

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "Features/Plugins/Services/RecommendedPluginBootstrapOperations.h"
-#include "Features/Skills/Services/RecommendedSkillBootstrapOperations.h"
+#include "Features/CatalogKit/Services/RecommendedInstallOperations.h"
 
 #include <QObject>
 #include <QStringList>
@@ -28,7 +27,7 @@ public:
         std::function<void(const QString &message)> notifyError;
     };
 
-    RecommendedExtrasBootstrap(RecommendedSkillBootstrapOperations skills, RecommendedPluginBootstrapOperations plugins,
+    RecommendedExtrasBootstrap(RecommendedInstallOperations skills, RecommendedInstallOperations plugins,
                                Reports reports, QObject *parent = nullptr);
 
     bool isRunning() const { return m_isRunning; }

@@ -79,10 +79,10 @@ private Q_SLOTS:
         QFile(skillsProgram).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         HeldCore core;
         QStringList successes, errors;
-        RecommendedSkillBootstrapOperations skills;
+        RecommendedInstallOperations skills;
         skills.runCommand = core.runner();
         skills.isGatewayRunning = skills.installApproved = [] { return true; };
-        RecommendedPluginBootstrapOperations plugins;
+        RecommendedInstallOperations plugins;
         plugins.runCommand = core.runner();
         plugins.isGatewayRunning = plugins.installApproved = [] { return true; };
         RecommendedExtrasBootstrap::Reports reports;

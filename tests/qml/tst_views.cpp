@@ -8,7 +8,7 @@
 #include "TestHome.h"
 
 #include "Features/Chat/Views/VideoThumbnailProvider.h"
-#include "Features/Plugins/Views/PluginIconImageProvider.h"
+#include "Features/CatalogKit/Views/CatalogIconImageProvider.h"
 
 #include <QQmlEngine>
 #include <QQuickStyle>
@@ -37,7 +37,7 @@ public Q_SLOTS:
         qmlRegisterType<PluginsPageFixture>("Zorvath.Tests", 1, 0, "PluginsPageFixture");
         qmlRegisterType<CollabPanelFixture>("Zorvath.Tests", 1, 0, "CollabPanelFixture");
         qmlRegisterType<AttachmentFixture>("Zorvath.Tests", 1, 0, "AttachmentFixture");
-        PluginIconImageProvider::install(*engine);
+        CatalogIconImageProvider::install(*engine);
         VideoThumbnailProvider::install(*engine);
     }
 

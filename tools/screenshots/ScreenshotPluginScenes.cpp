@@ -22,7 +22,7 @@ using Result = ScreenshotStage::Result;
 // each appearance renders in the same home, and a reinstall replaces.
 QCoro::Task<Result> installFixturePlugins(ScreenshotStage &stage)
 {
-    const std::optional<QString> shipped = PluginCatalogService::bundledCatalogURL();
+    const std::optional<QString> shipped = PluginCatalogService::workingCopy().bundledCatalogURL();
     if (!shipped)
         co_return std::unexpected(QStringLiteral("the app has no shipped plugin catalog"));
     OrvaneService *service = stage.app()->services()->orvaneService();
@@ -40,20 +40,20 @@ QCoro::Task<Result> installFixturePlugins(ScreenshotStage &stage)
     co_return Result{};
 }
 
-PluginDisplayMode modeOf(Scene scene)
+CatalogDisplayMode modeOf(Scene scene)
 {
     switch (scene) {
     case Scene::All:
-        return PluginDisplayMode::All;
+        return CatalogDisplayMode::All;
     case Scene::Installed:
-        return PluginDisplayMode::Installed;
+        return CatalogDisplayMode::Installed;
     case Scene::Recommend:
     case Scene::InstallSheet:
         break;
     case Scene::Detail:
-        return PluginDisplayMode::All;
+        return CatalogDisplayMode::All;
     }
-    return PluginDisplayMode::Recommend;
+    return CatalogDisplayMode::Recommend;
 }
 
 } // namespace
@@ -94,7 +94,7 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     if (!rows)
         co_return rows;
     if (scene == Scene::Detail) {
-        page->presentPluginDetail(QStringLiteral("catalog-weather-tools"));
+        page->presentDetail(QStringLiteral("catalog-weather-tools"));
         auto opening = stage.waitForItem(QStringLiteral("documentationText"));
         const Result opened = co_await std::move(opening);
         if (!opened)

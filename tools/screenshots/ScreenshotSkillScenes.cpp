@@ -20,8 +20,8 @@ using Result = ScreenshotStage::Result;
 // it from its repository; each appearance renders in the same home.
 Result prepareCatalogClone()
 {
-    const QString path = SkillCatalogService::catalogPath();
-    SkillCatalogService::seedBundledCatalogIfNeeded(path);
+    const QString path = SkillCatalogService::workingCopy().catalogPath();
+    SkillCatalogService::workingCopy().seedBundledCatalogIfNeeded(path);
     if (QDir(path).exists(QStringLiteral(".git")))
         return Result{};
     const QStringList identity{QStringLiteral("-c"), QStringLiteral("user.name=Screenshots"), QStringLiteral("-c"),
@@ -38,19 +38,19 @@ Result prepareCatalogClone()
     return Result{};
 }
 
-SkillDisplayMode modeOf(Scene scene)
+CatalogDisplayMode modeOf(Scene scene)
 {
     switch (scene) {
     case Scene::All:
     case Scene::Detail:
-        return SkillDisplayMode::All;
+        return CatalogDisplayMode::All;
     case Scene::Installed:
-        return SkillDisplayMode::Installed;
+        return CatalogDisplayMode::Installed;
     case Scene::Recommend:
     case Scene::RepositoryCard:
         break;
     }
-    return SkillDisplayMode::Recommend;
+    return CatalogDisplayMode::Recommend;
 }
 
 } // namespace
@@ -90,7 +90,7 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     if (!rows)
         co_return rows;
     if (scene == Scene::Detail) {
-        page->presentSkillDetail(QStringLiteral("catalog-web-research"));
+        page->presentDetail(QStringLiteral("catalog-web-research"));
         auto presenting = stage.waitForItem(QStringLiteral("documentationText"));
         const Result presented = co_await std::move(presenting);
         if (!presented)

@@ -30,13 +30,5 @@ PluginListViewModel *makePluginList(DashboardViewModel *dashboard, QObject *owne
 
 PluginsPageViewModel *makePluginsPage(DashboardViewModel *dashboard, QObject *owner)
 {
-    auto *page = new PluginsPageViewModel(pluginListOperations(dashboard), owner);
-    auto wasShowing = std::make_shared<bool>(dashboard->selectedTab() == DashboardTab::Plugins);
-    QObject::connect(dashboard, &DashboardViewModel::selectedTabChanged, page, [dashboard, page, wasShowing] {
-        const bool showing = dashboard->selectedTab() == DashboardTab::Plugins;
-        if (*wasShowing && !showing)
-            page->startAfresh();
-        *wasShowing = showing;
-    });
-    return page;
+    return new PluginsPageViewModel(pluginListOperations(dashboard), owner);
 }

@@ -8,6 +8,6 @@ class QObject;
 // The one plugin list of the window, for the pages that list or install
 // plugins. It says nothing itself: the page that uses it tells the outcome.
 PluginListViewModel *makePluginList(DashboardViewModel *dashboard, QObject *owner);
-// The plugins page keeps its own plugin list; leaving the tab starts the page
-// afresh, so the next visit shows Recommend, no search and a new list.
+// The plugins page keeps its own plugin list; its view tells it when it
+// shows and when it goes, and going starts it afresh.
 PluginsPageViewModel *makePluginsPage(DashboardViewModel *dashboard, QObject *owner);

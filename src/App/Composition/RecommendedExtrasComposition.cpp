@@ -26,11 +26,11 @@ RecommendedExtrasBootstrap *startRecommendedExtrasBootstrap(DashboardViewModel *
     const auto installApproved = [prompt = QPointer<RecommendedExtrasPrompt>(prompt)] {
         return prompt && prompt->installApproved();
     };
-    RecommendedSkillBootstrapOperations skills;
+    RecommendedInstallOperations skills;
     skills.runCommand = runCommand;
     skills.isGatewayRunning = isGatewayRunning;
     skills.installApproved = installApproved;
-    RecommendedPluginBootstrapOperations plugins;
+    RecommendedInstallOperations plugins;
     plugins.runCommand = runCommand;
     plugins.isGatewayRunning = isGatewayRunning;
     plugins.installApproved = installApproved;
@@ -53,11 +53,9 @@ void showRecommendedExtrasWhenInstalled(RecommendedExtrasBootstrap *bootstrap, D
                                         DashboardPages *pages)
 {
     QObject::connect(bootstrap, &RecommendedExtrasBootstrap::extrasInstalled, dashboard, [dashboard, pages] {
-        if (SkillsViewModel *composerSkills = dashboard->skillsViewModel())
-            composerSkills->startLoadSkillMarket(false);
-        if (dashboard->selectedTab() == DashboardTab::Skills)
-            pages->skillsPage()->pageShown();
-        else if (dashboard->selectedTab() == DashboardTab::Plugins)
-            pages->pluginsPage()->pageShown();
+        if (SkillsViewModel *skills = dashboard->skillsViewModel())
+            skills->startLoadSkillMarket(false);
+        if (dashboard->selectedTab() == DashboardTab::Plugins)
+            pages->pluginsPage()->load(false);
     });
 }

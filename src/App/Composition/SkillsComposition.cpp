@@ -10,17 +10,21 @@
 #include "Localization/I18n.h"
 
 namespace {
-// The core's command lines for the skills page, with outcomes shown as the
-// window's toast and alert.
-SkillsViewModelOperations skillsPageOperations(DashboardViewModel *dashboard)
+// The window's one skills view model, made with the first that needs it (the
+// composer or the skills page), reporting through the window's toast and alert.
+SkillsViewModel *windowSkills(DashboardViewModel *dashboard)
 {
+    if (SkillsViewModel *skills = dashboard->skillsViewModel())
+        return skills;
     SkillsViewModelOperations operations;
     operations.runCommand = [dashboard](QString command, double timeoutSeconds) {
         return runCoreCommand(dashboard->orvaneService(), std::move(command), timeoutSeconds);
     };
     operations.notifySuccess = [dashboard](const QString &message) { dashboard->showSuccessMessage(message); };
     operations.notifyError = [dashboard](const QString &message) { dashboard->showErrorMessage(message); };
-    return operations;
+    auto *skills = new SkillsViewModel(std::move(operations), dashboard);
+    dashboard->setSkillsViewModel(skills);
+    return skills;
 }
 
 QList<ComposerSkill> composerSkills(const QList<SkillInfo> &skills)
@@ -44,31 +48,12 @@ QList<I18n::SkillFields> composerSkillCatalog(const QList<SkillCatalogItem> &ite
 
 SkillsPageViewModel *makeSkillsPage(DashboardViewModel *dashboard, QObject *owner)
 {
-    auto *page = new SkillsPageViewModel(skillsPageOperations(dashboard), owner);
-    auto wasShowing = std::make_shared<bool>(dashboard->selectedTab() == DashboardTab::Skills);
-    QObject::connect(dashboard, &DashboardViewModel::selectedTabChanged, page, [dashboard, page, wasShowing] {
-        const bool showing = dashboard->selectedTab() == DashboardTab::Skills;
-        if (*wasShowing && !showing) {
-            page->startAfresh();
-            // What the page installed or removed reaches the composer's skill list.
-            if (SkillsViewModel *composerSkills = dashboard->skillsViewModel())
-                composerSkills->startLoadSkillMarket(false);
-        }
-        *wasShowing = showing;
-    });
-    return page;
+    return new SkillsPageViewModel(windowSkills(dashboard), owner);
 }
 
-void connectSkillsToComposer(DashboardViewModel *dashboard, OrvaneService *service, QObject *owner)
+void connectSkillsToComposer(DashboardViewModel *dashboard, OrvaneService *service)
 {
-    SkillsViewModelOperations operations;
-    operations.runCommand = [service = QPointer<OrvaneService>(service)](QString command, double timeoutSeconds) {
-        return runCoreCommand(service, std::move(command), timeoutSeconds);
-    };
-    operations.notifySuccess = [dashboard](const QString &message) { dashboard->showSuccessMessage(message); };
-    operations.notifyError = [dashboard](const QString &message) { dashboard->showErrorMessage(message); };
-    auto *skills = new SkillsViewModel(std::move(operations), owner);
-    dashboard->setSkillsViewModel(skills);
+    SkillsViewModel *skills = windowSkills(dashboard);
     ChatComposerDraft *draft = dashboard->composerState()->draft();
     QObject::connect(skills, &SkillsViewModel::skillsChanged, draft,
                      [skills, draft] { draft->setSkills(composerSkills(skills->skills())); });

@@ -5,11 +5,10 @@ class OrvaneService;
 class QObject;
 class SkillsPageViewModel;
 
-// The skills page keeps its own skills view model; leaving the tab starts the
-// page afresh, so the next visit shows Recommend, no search and a new model.
+// The skills page over the window's skills view model, which the composer's
+// skill list reads too.
 SkillsPageViewModel *makeSkillsPage(DashboardViewModel *dashboard, QObject *owner);
-// The window's skills, reporting through its toast and alert: the composer's
-// skills panel lists the installed ones and describes them from the catalog.
-// They load whenever the gateway comes up; once the catalog was read, that
-// only lists the installed skills again.
-void connectSkillsToComposer(DashboardViewModel *dashboard, OrvaneService *service, QObject *owner);
+// The composer's skills panel lists the window's installed skills and
+// describes them from the catalog. They load whenever the gateway comes up;
+// once the catalog was read, that only lists the installed skills again.
+void connectSkillsToComposer(DashboardViewModel *dashboard, OrvaneService *service);

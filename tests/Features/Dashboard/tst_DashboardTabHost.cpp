@@ -222,14 +222,14 @@ private Q_SLOTS:
         PluginsPageViewModel *page = host.harness.pages->pluginsPage();
         QPointer<PluginListViewModel> firstList = page->model();
         page->setSearchText(QStringLiteral("memo"));
-        page->setDisplayMode(PluginDisplayMode::Installed);
+        page->setDisplayMode(CatalogDisplayMode::Installed);
 
         host.harness.vm().selectTab(DashboardTab::Chat);
         QTRY_VERIFY(!host.find("pluginsTabView"));
         host.harness.vm().selectTab(DashboardTab::Plugins);
         QTRY_VERIFY(host.find("pluginsTabView"));
         QCOMPARE(page->searchText(), QString());
-        QCOMPARE(page->displayMode(), PluginDisplayMode::Recommend);
+        QCOMPARE(page->displayMode(), CatalogDisplayMode::Recommend);
         QVERIFY(page->model() != firstList);
     }
 

@@ -376,7 +376,7 @@ private Q_SLOTS:
         QCoro::waitFor(model().loadPluginMarket(false));
         QCOMPARE(m_core.lines(), (QStringList{listLine, listLine}));
 
-        const QString catalog = PluginCatalogService::catalogPath();
+        const QString catalog = PluginCatalogService::workingCopy().catalogPath();
         qputenv(PluginCatalogRepository::environmentVariable, "file:///nowhere/missing.git");
         QCoro::waitFor(model().loadPluginMarket(true));
         QVERIFY(m_core.lines().at(2).startsWith(u"(mkdir -p "_s));

@@ -1,5 +1,5 @@
 #include "Features/Plugins/State/PluginContentBuilder.h"
-#include "Features/Plugins/State/PluginSearch.h"
+#include "Features/CatalogKit/State/CatalogSearch.h"
 #include "Localization/I18n.h"
 
 #include <QTest>
@@ -50,7 +50,7 @@ QStringList outline(const PluginPageContent &content)
                          + (row.isFirstGroup ? QString() : u" +gap"_s);
             continue;
         }
-        const QString name = row.kind == Row::Kind::CatalogPlugin ? row.catalogItem->name
+        const QString name = row.kind == Row::Kind::CatalogItem ? row.catalogItem->name
                                                                   : u"installed:"_s + row.installedPlugin->pluginId;
         lines << name + (row.showsDivider ? u"|"_s : QString());
     }
@@ -59,13 +59,13 @@ QStringList outline(const PluginPageContent &content)
 
 // Two recommended items (one installed and disabled), a built-in one that is
 // installed, one that is neither installed nor installable, and one custom plugin.
-Input library(PluginDisplayMode mode, const QString &search = QString())
+Input library(CatalogDisplayMode mode, const QString &search = QString())
 {
     Input input;
     input.catalog = {catalogItem(u"memo"_s, PluginCatalogSource::Recommend),
                      catalogItem(u"voice"_s, PluginCatalogSource::Recommend),
                      catalogItem(u"browser"_s), catalogItem(u"legacy"_s, PluginCatalogSource::All, false)};
-    input.plugins = {installed(u"@team/Memo"_s, false), installed(u"browser"_s),
+    input.installed = {installed(u"@team/Memo"_s, false), installed(u"browser"_s),
                      installed(u"custom-runtime"_s, true, PluginOrigin::Bundled, u"4.2.0-beta"_s)};
     input.mode = mode;
     input.searchText = search;
@@ -74,7 +74,7 @@ Input library(PluginDisplayMode mode, const QString &search = QString())
 
 } // namespace
 
-Q_DECLARE_METATYPE(PluginDisplayMode)
+Q_DECLARE_METATYPE(CatalogDisplayMode)
 
 // The plugins page's search, sections and the content of each mode.
 class tst_PluginPageContent : public QObject
@@ -103,7 +103,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, query);
         QFETCH(QStringList, fields);
-        QTEST(PluginSearch(query).matches(fields), "matches");
+        QTEST(CatalogSearch(query).matches(fields), "matches");
     }
 
     void customPluginIsFoundByItsOwnTexts_data()
@@ -116,42 +116,42 @@ private Q_SLOTS:
     void customPluginIsFoundByItsOwnTexts()
     {
         QFETCH(QString, query);
-        QCOMPARE(outline(PluginContentBuilder::build(library(PluginDisplayMode::Installed, query))),
+        QCOMPARE(outline(PluginContentBuilder::build(library(CatalogDisplayMode::Installed, query))),
                  (QStringList{u"#custom 1"_s, u"installed:custom-runtime"_s}));
         // The All mode lists it as a custom plugin too; catalog items do not
         // match on an installed plugin's version.
-        QCOMPARE(outline(PluginContentBuilder::build(library(PluginDisplayMode::All, query))),
+        QCOMPARE(outline(PluginContentBuilder::build(library(CatalogDisplayMode::All, query))),
                  (QStringList{u"#custom 1"_s, u"installed:custom-runtime"_s}));
     }
 
     void catalogSearchCoversNameAndKeywordsButNotInstalledTexts()
     {
-        QCOMPARE(outline(PluginContentBuilder::build(library(PluginDisplayMode::All, u"KW-VOICE"_s))),
+        QCOMPARE(outline(PluginContentBuilder::build(library(CatalogDisplayMode::All, u"KW-VOICE"_s))),
                  (QStringList{u"#recommend 1"_s, u"voice"_s}));
         // The catalog item's own name is searched, but the installed plugin's
         // scoped id is not part of the catalog row.
-        QCOMPARE(outline(PluginContentBuilder::build(library(PluginDisplayMode::All, u"@team"_s))), QStringList{});
+        QCOMPARE(outline(PluginContentBuilder::build(library(CatalogDisplayMode::All, u"@team"_s))), QStringList{});
     }
 
     void sectionsOfEachMode_data()
     {
-        QTest::addColumn<PluginDisplayMode>("mode");
+        QTest::addColumn<CatalogDisplayMode>("mode");
         QTest::addColumn<QStringList>("rows");
-        QTest::newRow("recommend") << PluginDisplayMode::Recommend << QStringList{u"#recommend 2"_s, u"memo|"_s, u"voice"_s};
+        QTest::newRow("recommend") << CatalogDisplayMode::Recommend << QStringList{u"#recommend 2"_s, u"memo|"_s, u"voice"_s};
         QTest::newRow("all: a matched plugin shows once, as its catalog row")
-            << PluginDisplayMode::All
+            << CatalogDisplayMode::All
             << QStringList{u"#recommend 2"_s, u"memo|"_s,   u"voice"_s,
                            u"#builtIn 2 +gap"_s, u"browser|"_s, u"legacy"_s,
                            u"#custom 1 +gap"_s,  u"installed:custom-runtime"_s};
         // The disabled memo plugin stays in the recommended section.
-        QTest::newRow("installed") << PluginDisplayMode::Installed
+        QTest::newRow("installed") << CatalogDisplayMode::Installed
                                    << QStringList{u"#recommend 1"_s, u"installed:@team/Memo"_s,
                                                   u"#builtIn 1 +gap"_s, u"installed:browser"_s,
                                                   u"#custom 1 +gap"_s, u"installed:custom-runtime"_s};
     }
     void sectionsOfEachMode()
     {
-        QFETCH(PluginDisplayMode, mode);
+        QFETCH(CatalogDisplayMode, mode);
         const PluginPageContent content = PluginContentBuilder::build(library(mode));
         QCOMPARE(content.state, PluginPageContent::State::List);
         QTEST(outline(content), "rows");
@@ -159,16 +159,16 @@ private Q_SLOTS:
 
     void firstGroupShownHasNoGapWhateverItsSection()
     {
-        QCOMPARE(outline(PluginContentBuilder::build(library(PluginDisplayMode::Installed, u"custom"_s))),
+        QCOMPARE(outline(PluginContentBuilder::build(library(CatalogDisplayMode::Installed, u"custom"_s))),
                  (QStringList{u"#custom 1"_s, u"installed:custom-runtime"_s}));
-        QCOMPARE(outline(PluginContentBuilder::build(library(PluginDisplayMode::All, u"browser"_s))),
+        QCOMPARE(outline(PluginContentBuilder::build(library(CatalogDisplayMode::All, u"browser"_s))),
                  (QStringList{u"#builtIn 1"_s, u"browser"_s}));
     }
 
     void rowsCarryTheirPartnerAndControl()
     {
-        Input input = library(PluginDisplayMode::All);
-        input.installingCatalogPluginName = u"voice"_s;
+        Input input = library(CatalogDisplayMode::All);
+        input.installingCatalogItemName = u"voice"_s;
         const PluginPageContent content = PluginContentBuilder::build(input);
         const auto rowNamed = [&](const QString &key) {
             return *std::find_if(content.rows.cbegin(), content.rows.cend(), [&](const Row &row) { return row.key == key; });
@@ -183,14 +183,14 @@ private Q_SLOTS:
         QCOMPARE(rowNamed(u"catalog-legacy"_s).control, Row::Control::Unavailable);
 
         // The installing name is compared exactly.
-        input.installingCatalogPluginName = u"Voice"_s;
+        input.installingCatalogItemName = u"Voice"_s;
         const PluginPageContent otherCase = PluginContentBuilder::build(input);
         QVERIFY(std::none_of(otherCase.rows.cbegin(), otherCase.rows.cend(), [](const Row &row) { return row.isInstalling; }));
     }
 
     void statesWhenNothingIsListed_data()
     {
-        QTest::addColumn<PluginDisplayMode>("mode");
+        QTest::addColumn<CatalogDisplayMode>("mode");
         QTest::addColumn<bool>("emptyCatalog");
         QTest::addColumn<bool>("loadingCatalog");
         QTest::addColumn<bool>("loadingInstalled");
@@ -200,9 +200,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("textKey");
         QTest::addColumn<QString>("symbol");
         using S = PluginPageContent::State;
-        const PluginDisplayMode recommend = PluginDisplayMode::Recommend;
-        const PluginDisplayMode all = PluginDisplayMode::All;
-        const PluginDisplayMode installedMode = PluginDisplayMode::Installed;
+        const CatalogDisplayMode recommend = CatalogDisplayMode::Recommend;
+        const CatalogDisplayMode all = CatalogDisplayMode::All;
+        const CatalogDisplayMode installedMode = CatalogDisplayMode::Installed;
         QTest::newRow("recommend: first catalog load")
             << recommend << true << true << false << QString() << QString() << S::Loading << u"plugins.loading.catalog"_s << QString();
         QTest::newRow("recommend: reload keeps the list")
@@ -233,7 +233,7 @@ private Q_SLOTS:
     }
     void statesWhenNothingIsListed()
     {
-        QFETCH(PluginDisplayMode, mode);
+        QFETCH(CatalogDisplayMode, mode);
         QFETCH(bool, emptyCatalog);
         QFETCH(QString, catalogError);
         QFETCH(QString, textKey);
@@ -244,10 +244,10 @@ private Q_SLOTS:
             input.catalog.clear();
         QFETCH(bool, loadingCatalog);
         QFETCH(bool, loadingInstalled);
-        input.isLoadingPluginCatalog = loadingCatalog;
-        input.isLoadingPlugins = loadingInstalled;
+        input.isLoadingCatalog = loadingCatalog;
+        input.isLoadingInstalled = loadingInstalled;
         if (!catalogError.isEmpty())
-            input.pluginCatalogError = catalogError;
+            input.catalogError = catalogError;
         const PluginPageContent content = PluginContentBuilder::build(input);
         QTEST(content.state, "state");
         QCOMPARE(content.text, textKey.isEmpty() ? QString() : I18n::t(textKey));
@@ -257,15 +257,15 @@ private Q_SLOTS:
 
     void emptyListsTellNothingIsThere_data()
     {
-        QTest::addColumn<PluginDisplayMode>("mode");
+        QTest::addColumn<CatalogDisplayMode>("mode");
         QTest::addColumn<QString>("textKey");
-        QTest::newRow("recommend") << PluginDisplayMode::Recommend << u"plugins.empty.noRecommended"_s;
-        QTest::newRow("all") << PluginDisplayMode::All << u"plugins.empty.noPlugins"_s;
-        QTest::newRow("installed") << PluginDisplayMode::Installed << u"plugins.empty.noInstalled"_s;
+        QTest::newRow("recommend") << CatalogDisplayMode::Recommend << u"plugins.empty.noRecommended"_s;
+        QTest::newRow("all") << CatalogDisplayMode::All << u"plugins.empty.noPlugins"_s;
+        QTest::newRow("installed") << CatalogDisplayMode::Installed << u"plugins.empty.noInstalled"_s;
     }
     void emptyListsTellNothingIsThere()
     {
-        QFETCH(PluginDisplayMode, mode);
+        QFETCH(CatalogDisplayMode, mode);
         QFETCH(QString, textKey);
         Input input;
         input.mode = mode;
@@ -285,8 +285,8 @@ private Q_SLOTS:
 
     void globalPluginsIgnoreTheSearch()
     {
-        const Input input = library(PluginDisplayMode::Installed, u"zzz"_s);
-        QVERIFY(PluginContentBuilder::hasGlobalPlugins(input.plugins));
+        const Input input = library(CatalogDisplayMode::Installed, u"zzz"_s);
+        QVERIFY(PluginContentBuilder::hasGlobalPlugins(input.installed));
         QVERIFY(!PluginContentBuilder::hasGlobalPlugins({installed(u"a"_s, true, PluginOrigin::Bundled)}));
     }
 };

@@ -1,7 +1,7 @@
 #include "Core/Command/CommandExecutor.h"
 #include "Core/Command/OrvaneService.h"
 #include "Core/Install/BundledResources.h"
-#include "Features/Plugins/Models/RecommendedPluginBootstrapMarker.h"
+#include "Features/CatalogKit/Models/RecommendedInstallMarker.h"
 #include "Features/Plugins/Services/RecommendedPluginBootstrapper.h"
 #include "Features/Plugins/ViewModels/PluginListViewModel.h"
 #include "StandInCli.h"
@@ -100,7 +100,7 @@ private Q_SLOTS:
         CommandExecutor executor;
         OrvaneService service(&executor);
         QStringList lines;
-        RecommendedPluginBootstrapOperations operations;
+        RecommendedInstallOperations operations;
         operations.runCommand = [&service, &lines](QString command, double timeout) {
             lines.append(command);
             return service.runCommandDetailed(command, timeout);
@@ -109,14 +109,14 @@ private Q_SLOTS:
         operations.installApproved = [] { return true; };
         RecommendedPluginBootstrapper bootstrapper(std::move(operations));
 
-        QCoro::waitFor(bootstrapper.bootstrapRecommendedPluginsIfNeeded());
+        QCoro::waitFor(bootstrapper.bootstrapIfNeeded());
         QCOMPARE(lines.size(), 2);
         QVERIFY(QFileInfo::exists(home.filePath(u".orvane/extensions/weather-tools/index.js"_s)));
-        const auto marker = RecommendedPluginBootstrapMarker::read(RecommendedPluginBootstrapMarker::filePath());
+        const auto marker = RecommendedInstallMarker::read(RecommendedInstallBootstrapper::markerPath(RecommendedPluginBootstrapper::kind), u"Plugin"_s);
         QVERIFY(marker && marker->isCompleted());
-        QCOMPARE(marker->installedPluginNames, QStringList{u"weather-tools"_s});
+        QCOMPARE(marker->installedNames, QStringList{u"weather-tools"_s});
 
-        QCoro::waitFor(bootstrapper.bootstrapRecommendedPluginsIfNeeded());
+        QCoro::waitFor(bootstrapper.bootstrapIfNeeded());
         QCOMPARE(lines.size(), 2);
     }
 };

@@ -2,9 +2,10 @@
 
 #include "Features/Plugins/ViewModels/PluginContentListModel.h"
 #include "Features/Plugins/ViewModels/PluginListViewModel.h"
+#include "Features/Plugins/State/PluginPageContent.h"
 #include "Features/Plugins/ViewModels/PluginsPageViewModel.h"
 #include "DesignSystem/Icons/IconImageCache.h"
-#include "Features/Plugins/Views/PluginIconImageProvider.h"
+#include "Features/CatalogKit/Views/CatalogIconImageProvider.h"
 #include "Localization/I18n.h"
 
 #include <QAbstractItemModelTester>
@@ -61,12 +62,12 @@ private Q_SLOTS:
     void contentFollowsTheListTheModeAndTheSearch()
     {
         PluginsPageViewModel &page = *m_page;
-        QVERIFY(!page.showsInstalledCount());
-        page.setDisplayMode(PluginDisplayMode::Installed);
+        QVERIFY(page.installedCountText().isEmpty());
+        page.setDisplayMode(CatalogDisplayMode::Installed);
         QCoro::waitFor(page.model()->loadPlugins());
 
         QVERIFY(page.hasGlobalPlugins());
-        QVERIFY(page.showsInstalledCount());
+        QVERIFY(!page.installedCountText().isEmpty());
         QCOMPARE(page.installedCountText(), I18n::format(u"catalog.count.installed"_s, std::nullopt, {qint64(2)}));
         QCOMPARE(page.contentState(), PluginPageContent::State::List);
         QCOMPARE(page.content()->rowCount(), 3);
@@ -79,7 +80,7 @@ private Q_SLOTS:
         QVERIFY(page.hasGlobalPlugins());
 
         // A mode change keeps the search.
-        page.setDisplayMode(PluginDisplayMode::All);
+        page.setDisplayMode(CatalogDisplayMode::All);
         QCOMPARE(page.searchText(), u"nothing like it"_s);
         QCOMPARE(page.contentStateText(), I18n::t(u"plugins.empty.noMatchingPlugins"_s));
     }
@@ -87,16 +88,16 @@ private Q_SLOTS:
     void aRowOpensItsOwnPluginsDetail()
     {
         PluginsPageViewModel &page = *m_page;
-        page.setDisplayMode(PluginDisplayMode::Installed);
+        page.setDisplayMode(CatalogDisplayMode::Installed);
         QCoro::waitFor(page.model()->loadPlugins());
         const QModelIndex speech = page.content()->index(page.content()->rowCount() - 1);
-        page.presentPluginDetail(speech.data(PluginContentListModel::RowKeyRole).toString());
+        page.presentDetail(speech.data(PluginContentListModel::RowKeyRole).toString());
         QVERIFY(page.hasSelectedPluginDetail());
         QCOMPARE(page.selectedPluginDetailItem()->installedPlugin->pluginId, u"speech"_s);
-        page.dismissPluginCatalogDetail();
+        page.dismissDetail();
         QVERIFY(!page.hasSelectedPluginDetail());
         // A header is no plugin.
-        page.presentPluginDetail(page.content()->index(0).data(PluginContentListModel::RowKeyRole).toString());
+        page.presentDetail(page.content()->index(0).data(PluginContentListModel::RowKeyRole).toString());
         QVERIFY(!page.hasSelectedPluginDetail());
     }
 
@@ -106,7 +107,7 @@ private Q_SLOTS:
         m_core.hold = [](const QString &line) { return line.contains(u"update --all"_s); };
         QCoro::waitFor(page.model()->loadPlugins());
         page.setSearchText(u"browser"_s);
-        page.setDisplayMode(PluginDisplayMode::Installed);
+        page.setDisplayMode(CatalogDisplayMode::Installed);
         page.setShowInstallSheet(true);
         page.updateAllPlugins();
         QTRY_COMPARE(m_core.heldCount(), 1);
@@ -116,7 +117,7 @@ private Q_SLOTS:
         QVERIFY(page.model() != left);
         QVERIFY(page.model()->plugins().isEmpty());
         QCOMPARE(page.searchText(), QString());
-        QCOMPARE(page.displayMode(), PluginDisplayMode::Recommend);
+        QCOMPARE(page.displayMode(), CatalogDisplayMode::Recommend);
         QVERIFY(!page.showInstallSheet());
         QVERIFY(!page.hasGlobalPlugins());
         QVERIFY(left);
@@ -164,10 +165,10 @@ private Q_SLOTS:
     void iconSourcesCarryAnyPath()
     {
         const QUrl url = QUrl::fromLocalFile(u"/tmp/a folder/ïcon #1?.svg"_s);
-        const QString source = PluginIconImageProvider::imageSource(url);
-        QVERIFY(source.startsWith(u"image://pluginicons/"_s));
-        QCOMPARE(PluginIconImageProvider::fileURL(source.mid(QStringLiteral("image://pluginicons/").size())), url);
-        QVERIFY(PluginIconImageProvider::imageSource(QUrl()).isEmpty());
+        const QString source = CatalogIconImageProvider::imageSource(url);
+        QVERIFY(source.startsWith(u"image://catalogicons/"_s));
+        QCOMPARE(CatalogIconImageProvider::fileURL(source.mid(QStringLiteral("image://catalogicons/").size())), url);
+        QVERIFY(CatalogIconImageProvider::imageSource(QUrl()).isEmpty());
     }
 };
 

@@ -1,7 +1,7 @@
 #include "FakePluginCore.h"
 
 #include "Core/Install/BundledResources.h"
-#include "Features/Plugins/Models/RecommendedPluginBootstrapMarker.h"
+#include "Features/CatalogKit/Models/RecommendedInstallMarker.h"
 #include "Features/Plugins/Services/PluginCatalogService.h"
 #include "Features/Plugins/Services/RecommendedPluginBootstrapper.h"
 #include "Platform/HomeDirectory.h"
@@ -59,9 +59,9 @@ class tst_RecommendedPluginBootstrapper : public QObject
     QList<QStringList> m_outcomes; // installed, then failed, per run
     std::unique_ptr<RecommendedPluginBootstrapper> m_bootstrapper;
 
-    QString markerPath() const { return RecommendedPluginBootstrapMarker::filePath(); }
-    QString catalog() const { return PluginCatalogService::catalogPath(); }
-    void bootstrap() { QCoro::waitFor(m_bootstrapper->bootstrapRecommendedPluginsIfNeeded()); }
+    QString markerPath() const { return RecommendedInstallBootstrapper::markerPath(RecommendedPluginBootstrapper::kind); }
+    QString catalog() const { return PluginCatalogService::workingCopy().catalogPath(); }
+    void bootstrap() { QCoro::waitFor(m_bootstrapper->bootstrapIfNeeded()); }
 
     // alpha and beta are installed under other names; docs cannot be installed; zeta and gamma are missing.
     void writeRecommendedCatalog()
@@ -85,7 +85,7 @@ private Q_SLOTS:
         m_core = FakePluginCore();
         m_running = true;
         m_approved = true;
-        RecommendedPluginBootstrapOperations operations;
+        RecommendedInstallOperations operations;
         operations.runCommand = m_core.runner();
         operations.isGatewayRunning = [this] { return m_running; };
         operations.installApproved = [this] { return m_approved; };
@@ -146,10 +146,10 @@ private Q_SLOTS:
         QCOMPARE(!m_core.calls.isEmpty(), runs);
         if (!runs)
             return;
-        const auto written = RecommendedPluginBootstrapMarker::read(markerPath());
+        const auto written = RecommendedInstallMarker::read(markerPath(), u"Plugin"_s);
         QVERIFY(written && written->isCompleted());
         QCOMPARE(written->version, 1);
-        QCOMPARE(written->installedPluginNames, QStringList{u"weather-tools"_s});
+        QCOMPARE(written->installedNames, QStringList{u"weather-tools"_s});
         QVERIFY(QFileInfo::exists(catalog() + u"/plugins/weather-tools/orvane.plugin.json"_s)); // seeded first
     }
 
@@ -199,9 +199,9 @@ private Q_SLOTS:
         };
         bootstrap();
         QCOMPARE(m_core.calls.size(), 3);
-        const auto marker = RecommendedPluginBootstrapMarker::read(markerPath());
+        const auto marker = RecommendedInstallMarker::read(markerPath(), u"Plugin"_s);
         QVERIFY(marker && marker->isCompleted());
-        QCOMPARE(marker->installedPluginNames, (QStringList{u"alpha"_s, u"beta"_s, u"gamma"_s, u"zeta"_s}));
+        QCOMPARE(marker->installedNames, (QStringList{u"alpha"_s, u"beta"_s, u"gamma"_s, u"zeta"_s}));
         QCOMPARE(m_outcomes.mid(2), (QList<QStringList>{{u"Zeta"_s, u"Gamma"_s}, {}}));
         QCOMPARE(m_started, 2);
         QVERIFY(qAbs(marker->completedAt->secsTo(QDateTime::currentDateTimeUtc())) < 60);
@@ -222,11 +222,11 @@ private Q_SLOTS:
         };
         bootstrap();
         QCOMPARE(m_core.calls.size(), 1);
-        const auto marker = RecommendedPluginBootstrapMarker::read(markerPath());
+        const auto marker = RecommendedInstallMarker::read(markerPath(), u"Plugin"_s);
         QVERIFY(marker && marker->isCompleted());
-        QVERIFY(marker->attemptedPluginNames.isEmpty());
-        QVERIFY(marker->failedPluginNames.isEmpty());
-        QCOMPARE(marker->installedPluginNames, (QStringList{u"alpha"_s, u"beta"_s, u"docs"_s, u"gamma"_s, u"zeta"_s}));
+        QVERIFY(marker->attemptedNames.isEmpty());
+        QVERIFY(marker->failedNames.isEmpty());
+        QCOMPARE(marker->installedNames, (QStringList{u"alpha"_s, u"beta"_s, u"docs"_s, u"gamma"_s, u"zeta"_s}));
     }
 
     void aCatalogWithoutRecommendedPluginsCompletesAtOnce()
@@ -234,7 +234,7 @@ private Q_SLOTS:
         writeInstallablePlugin(catalog(), u"plain"_s);
         bootstrap();
         QVERIFY(m_core.calls.isEmpty());
-        QVERIFY(RecommendedPluginBootstrapMarker::read(markerPath())->isCompleted());
+        QVERIFY(RecommendedInstallMarker::read(markerPath(), u"Plugin"_s)->isCompleted());
     }
 
     void anUnreadableCatalogWritesNoMarker()
@@ -250,7 +250,7 @@ private Q_SLOTS:
     {
         writeRecommendedCatalog();
         m_core.hold = [](const QString &line) { return line == listLine; };
-        auto running = m_bootstrapper->bootstrapRecommendedPluginsIfNeeded();
+        auto running = m_bootstrapper->bootstrapIfNeeded();
         QTRY_COMPARE(m_core.calls.size(), 1);
         QVERIFY(m_bootstrapper->hasStarted());
         bootstrap();
@@ -263,8 +263,8 @@ private Q_SLOTS:
     void referenceDateSecondsRoundTrip()
     {
         const QDateTime date(QDate(2026, 3, 1), QTime(9, 30), Qt::UTC);
-        QCOMPARE(RecommendedPluginBootstrapMarker::secondsSinceReferenceDate(date), 1772357400.0 - 978307200.0);
-        QCOMPARE(RecommendedPluginBootstrapMarker::dateFromReferenceSeconds(794050200.0), date);
+        QCOMPARE(RecommendedInstallMarker::secondsSinceReferenceDate(date), 1772357400.0 - 978307200.0);
+        QCOMPARE(RecommendedInstallMarker::dateFromReferenceSeconds(794050200.0), date);
     }
 };
 

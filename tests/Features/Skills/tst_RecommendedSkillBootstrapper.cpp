@@ -3,7 +3,7 @@
 #include "TestHome.h"
 
 #include "Core/Install/BundledResources.h"
-#include "Features/Skills/Models/RecommendedSkillBootstrapMarker.h"
+#include "Features/CatalogKit/Models/RecommendedInstallMarker.h"
 #include "Features/Skills/Services/RecommendedSkillBootstrapper.h"
 #include "Features/Skills/Services/SkillCatalogService.h"
 #include "Features/Skills/Services/SkillInstallStateStore.h"
@@ -43,8 +43,8 @@ class tst_RecommendedSkillBootstrapper : public QObject
 
     QString resources() const { return m_dir.filePath(u"it's resources"_s); }
     QString catalog() const { return resources() + u"/BundledSkillCatalog"_s; }
-    QString markerPath() const { return RecommendedSkillBootstrapMarker::filePath(); }
-    void bootstrap() { QCoro::waitFor(m_bootstrapper->bootstrapRecommendedSkillsIfNeeded()); }
+    QString markerPath() const { return RecommendedInstallBootstrapper::markerPath(RecommendedSkillBootstrapper::kind); }
+    void bootstrap() { QCoro::waitFor(m_bootstrapper->bootstrapIfNeeded()); }
 
     QString installLine(const QString &name) const
     {
@@ -65,7 +65,7 @@ class tst_RecommendedSkillBootstrapper : public QObject
         writeSkill(catalog(), u"gamma"_s, "Third.\n");
     }
 
-    std::optional<RecommendedSkillBootstrapMarker> marker() const { return RecommendedSkillBootstrapMarker::read(markerPath()); }
+    std::optional<RecommendedInstallMarker> marker() const { return RecommendedInstallMarker::read(markerPath(), u"Skill"_s); }
 
 private Q_SLOTS:
     void init()
@@ -79,7 +79,7 @@ private Q_SLOTS:
         m_running = true;
         m_approved = true;
         m_reports.clear();
-        RecommendedSkillBootstrapOperations operations;
+        RecommendedInstallOperations operations;
         operations.runCommand = m_core.runner();
         operations.isGatewayRunning = [this] { return m_running; };
         operations.installApproved = [this] { return m_approved; };
@@ -165,8 +165,8 @@ private Q_SLOTS:
         QCOMPARE(m_core.calls.first().timeout, 30.0);
         QCOMPARE(SkillTrustStore::load(), (QSet<QString>{u"alpha"_s, u"beta"_s}));
         QVERIFY(marker() && marker()->isCompleted());
-        QCOMPARE(marker()->installedSkillNames, (QStringList{u"alpha"_s, u"beta"_s}));
-        QVERIFY(marker()->attemptedSkillNames.isEmpty());
+        QCOMPARE(marker()->installedNames, (QStringList{u"alpha"_s, u"beta"_s}));
+        QVERIFY(marker()->attemptedNames.isEmpty());
         QVERIFY(m_reports.isEmpty());
         QVERIFY(SkillInstallStateStore::load().isEmpty());
     }
@@ -197,7 +197,7 @@ private Q_SLOTS:
         bootstrap();
         QCOMPARE(m_core.lines(), (QStringList{listLine, installLine(u"beta"_s)}));
         QVERIFY(marker() && marker()->isCompleted());
-        QCOMPARE(marker()->installedSkillNames, (QStringList{u"alpha"_s, u"beta"_s}));
+        QCOMPARE(marker()->installedNames, (QStringList{u"alpha"_s, u"beta"_s}));
         QCOMPARE(m_reports, (QList<QStringList>{{u"Beta"_s}, {}}));
         QCOMPARE(SkillTrustStore::load(), (QSet<QString>{u"alpha"_s, u"beta"_s}));
 
@@ -220,7 +220,7 @@ private Q_SLOTS:
         m_core.answer = [](const QString &line) {
             return ShellResult{line == listLine ? QString() : sentinel, 0};
         };
-        auto first = m_bootstrapper->bootstrapRecommendedSkillsIfNeeded();
+        auto first = m_bootstrapper->bootstrapIfNeeded();
         QTRY_COMPARE(m_core.heldCount(), 1);
         QVERIFY(m_bootstrapper->hasStarted());
         bootstrap();

@@ -36,9 +36,9 @@ class tst_SkillCatalogWorkingCopy : public QObject
     std::unique_ptr<TestHome> m_home;
     CatalogRepository m_repository;
 
-    QString catalog() const { return SkillCatalogService::catalogPath(); }
+    QString catalog() const { return SkillCatalogService::workingCopy().catalogPath(); }
     void pointAtRepository(const QString &url) { qputenv(SkillCatalogRepository::urlEnvironmentVariable, url.toUtf8()); }
-    int sync() const { return shell(SkillCatalogService::syncCommand(catalog())); }
+    int sync() const { return shell(SkillCatalogService::workingCopy().syncCommand(catalog())); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -58,8 +58,8 @@ private Q_SLOTS:
 
     void seededCopyIsRevisedByItsContent()
     {
-        QVERIFY(SkillCatalogService::seedBundledCatalogIfNeeded(catalog()));
-        QVERIFY(!SkillCatalogService::seedBundledCatalogIfNeeded(catalog()));
+        QVERIFY(SkillCatalogService::workingCopy().seedBundledCatalogIfNeeded(catalog()));
+        QVERIFY(!SkillCatalogService::workingCopy().seedBundledCatalogIfNeeded(catalog()));
         QVERIFY(QFileInfo(catalog() + u"/skills/pdf-tools/SKILL.md"_s).isWritable());
         const auto revision = QCoro::waitFor(SkillCatalogService::catalogRevision(catalog()));
         QVERIFY(revision);

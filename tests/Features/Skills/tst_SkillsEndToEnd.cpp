@@ -6,7 +6,7 @@
 #include "Core/Command/OrvaneService.h"
 #include "Core/Install/BundledResources.h"
 #include "Core/Install/OrvaneInstaller.h"
-#include "Features/Skills/Models/RecommendedSkillBootstrapMarker.h"
+#include "Features/CatalogKit/Models/RecommendedInstallMarker.h"
 #include "Features/Skills/Services/RecommendedSkillBootstrapper.h"
 #include "Features/Skills/Services/SkillInstallStateStore.h"
 #include "Features/Skills/Services/SkillTrustStore.h"
@@ -123,7 +123,7 @@ private Q_SLOTS:
         OrvaneService service(&executor);
         QStringList lines;
         QList<QStringList> reports;
-        RecommendedSkillBootstrapOperations operations;
+        RecommendedInstallOperations operations;
         operations.runCommand = [&service, &lines](QString command, double timeout) {
             lines.append(command);
             return service.runCommandDetailed(command, timeout);
@@ -135,12 +135,12 @@ private Q_SLOTS:
         };
         RecommendedSkillBootstrapper bootstrapper(std::move(operations));
 
-        QCoro::waitFor(bootstrapper.bootstrapRecommendedSkillsIfNeeded());
+        QCoro::waitFor(bootstrapper.bootstrapIfNeeded());
         QCOMPARE(lines.size(), 3);
         QCOMPARE(reports, (QList<QStringList>{{u"Web Research"_s, u"Pdf Tools"_s}, {}}));
-        const auto marker = RecommendedSkillBootstrapMarker::read(RecommendedSkillBootstrapMarker::filePath());
+        const auto marker = RecommendedInstallMarker::read(RecommendedInstallBootstrapper::markerPath(RecommendedSkillBootstrapper::kind), u"Skill"_s);
         QVERIFY(marker && marker->isCompleted());
-        QCOMPARE(marker->installedSkillNames, (QStringList{u"pdf-tools"_s, u"web-research"_s}));
+        QCOMPARE(marker->installedNames, (QStringList{u"pdf-tools"_s, u"web-research"_s}));
         QVERIFY(QFileInfo::exists(home.filePath(u".orvane/skills/web-research/assets/logo.png"_s)));
         QCOMPARE(SkillTrustStore::load(), (QSet<QString>{u"pdf-tools"_s, u"web-research"_s}));
         QCOMPARE(SkillInstallStateStore::load().size(), 2);
@@ -153,7 +153,7 @@ private Q_SLOTS:
         }
         QCOMPARE(extras, (QStringList{u"pdf-tools"_s, u"web-research"_s}));
 
-        QCoro::waitFor(bootstrapper.bootstrapRecommendedSkillsIfNeeded());
+        QCoro::waitFor(bootstrapper.bootstrapIfNeeded());
         QCOMPARE(lines.size(), 3);
     }
 
@@ -163,8 +163,8 @@ private Q_SLOTS:
             QSKIP("the stand-in core is not installed in this checkout");
         TestHome home;
         StandInCli cli(home);
-        const QString catalog = SkillCatalogService::catalogPath();
-        QVERIFY(SkillCatalogService::seedBundledCatalogIfNeeded(catalog));
+        const QString catalog = SkillCatalogService::workingCopy().catalogPath();
+        QVERIFY(SkillCatalogService::workingCopy().seedBundledCatalogIfNeeded(catalog));
         QCOMPARE(git(catalog, {u"init"_s, u"-q"_s}), 0);
         QCOMPARE(git(catalog, {u"add"_s, u"-A"_s}), 0);
         QCOMPARE(git(catalog, {u"commit"_s, u"-qm"_s, u"Catalog"_s}), 0);
@@ -174,7 +174,8 @@ private Q_SLOTS:
         QStringList successes;
         QStringList errors;
         SkillsViewModelOperations operations = operationsOver(service, successes, errors);
-        SkillsPageViewModel page(std::move(operations));
+        SkillsViewModel skills(std::move(operations));
+        SkillsPageViewModel page(&skills);
         const auto isListed = [&page] {
             const QList<SkillInfo> &skills = page.model()->skills();
             return std::any_of(skills.cbegin(), skills.cend(), [](const SkillInfo &skill) {
@@ -184,7 +185,7 @@ private Q_SLOTS:
 
         page.pageShown();
         QTRY_VERIFY_WITH_TIMEOUT(page.model()->hasLoadedSkillCatalog() && !page.model()->isLoadingSkillCatalog(), 30000);
-        page.installCatalogSkill(u"catalog-web-research"_s);
+        page.installCatalogItem(u"catalog-web-research"_s);
         QVERIFY(page.model()->installingCatalogSkillName());
         QTRY_VERIFY_WITH_TIMEOUT(isListed() && !page.model()->installingCatalogSkillName(), 60000);
         QTRY_COMPARE(successes.size(), 1);
@@ -194,10 +195,10 @@ private Q_SLOTS:
         write(catalog + u"/skills/web-research/SKILL.md"_s,
               read(catalog + u"/skills/web-research/SKILL.md"_s) + "\nAlways cite the date of each source.\n");
         QCOMPARE(git(catalog, {u"commit"_s, u"-qam"_s, u"Cite dates"_s}), 0);
-        page.startAfresh();
+        page.pageHidden();
         page.pageShown();
         QTRY_VERIFY_WITH_TIMEOUT(page.model()->hasLoadedSkillCatalog() && isListed(), 30000);
-        page.presentSkillDetail(u"catalog-web-research"_s);
+        page.presentDetail(u"catalog-web-research"_s);
         SkillDetailCardViewModel &card = *page.detailCard();
         QTRY_VERIFY(card.isUpdateAvailable());
         card.upgrade();

@@ -9,8 +9,8 @@
 #include "Features/Skills/Services/SkillCatalogService.h"
 #include "Features/Skills/Services/SkillInstallStateStore.h"
 #include "Features/Skills/State/SkillContentBuilder.h"
-#include "Features/Skills/State/SkillSearch.h"
-#include "Features/Skills/State/SkillTextIndex.h"
+#include "Features/CatalogKit/State/CatalogSearch.h"
+#include "Features/Skills/State/SkillCatalogKind.h"
 #include "Features/Skills/ViewModels/SkillContentListModel.h"
 #include "Features/Skills/ViewModels/SkillDetailCardViewModel.h"
 #include "Features/Skills/ViewModels/SkillsPageViewModel.h"
@@ -21,6 +21,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -78,6 +79,7 @@ class tst_SkillsPage : public QObject
     std::unique_ptr<TestHome> m_home;
     FakeSkillCore m_core;
     QStringList m_errors;
+    std::unique_ptr<SkillsViewModel> m_model;
     std::unique_ptr<SkillsPageViewModel> m_page;
 
     SkillsPageViewModel &makePage()
@@ -86,7 +88,9 @@ class tst_SkillsPage : public QObject
         operations.runCommand = m_core.runner();
         operations.notifySuccess = [](const QString &) {};
         operations.notifyError = [this](const QString &message) { m_errors.append(message); };
-        m_page = std::make_unique<SkillsPageViewModel>(std::move(operations));
+        m_page.reset();
+        m_model = std::make_unique<SkillsViewModel>(std::move(operations));
+        m_page = std::make_unique<SkillsPageViewModel>(m_model.get());
         new QAbstractItemModelTester(m_page->content(), QAbstractItemModelTester::FailureReportingMode::QtTest,
                                      m_page->content());
         return *m_page;
@@ -94,7 +98,7 @@ class tst_SkillsPage : public QObject
 
     QString rowKey(const QString &name) const
     {
-        for (const SkillContentRow &row : m_page->content()->rows()) {
+        for (const SkillContentRow &row : m_page->rows()->rows()) {
             if ((row.catalogItem && row.catalogItem->name == name) || (row.installedSkill && row.installedSkill->name == name))
                 return row.key;
         }
@@ -114,6 +118,7 @@ private Q_SLOTS:
     void cleanup()
     {
         m_page.reset();
+        m_model.reset();
         BundledResources::clearDirectoryOverride();
         m_home.reset();
     }
@@ -144,14 +149,14 @@ private Q_SLOTS:
         const QList<SkillCatalogItem> catalog{catalogItem(u"git-helper"_s, u"Git Helper"_s, true, u"Commit and review"_s),
                                               catalogItem(u"notes"_s, u"Notes"_s, false, u"Café notes"_s)};
         const QList<SkillInfo> skills{installed(u"notes"_s, u"quorvex-trusted"_s), installed(u"mine"_s, u"orvane-workspace"_s)};
-        const SkillSearch search(query);
+        const CatalogSearch search(query);
         SkillTextIndex index;
         index.update(catalog, skills, I18n::currentLocaleIdentifier());
         QStringList catalogNames;
-        for (const qsizetype position : SkillContentBuilder::matchingCatalogPositions(index, search))
+        for (const qsizetype position : index.matchingCatalogPositions(search))
             catalogNames.append(catalog.at(position).name);
         QStringList installedNames;
-        for (const qsizetype position : SkillContentBuilder::matchingInstalledPositions(index, search))
+        for (const qsizetype position : index.matchingInstalledPositions(search))
             installedNames.append(skills.at(position).name);
         QCOMPARE(catalogNames, catalogMatches);
         QCOMPARE(installedNames, installedMatches);
@@ -170,8 +175,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("textKey");
         QTest::addColumn<QStringList>("rows");
 
-        const int recommend = int(SkillDisplayMode::Recommend), all = int(SkillDisplayMode::All),
-                  installed = int(SkillDisplayMode::Installed);
+        const int recommend = int(CatalogDisplayMode::Recommend), all = int(CatalogDisplayMode::All),
+                  installed = int(CatalogDisplayMode::Installed);
         const int loading = int(SkillPageContent::State::Loading), empty = int(SkillPageContent::State::Empty),
                   list = int(SkillPageContent::State::List);
         QTest::newRow("recommend loading") << recommend << false << false << true << false << QString() << QString()
@@ -222,13 +227,13 @@ private Q_SLOTS:
         if (hasCatalog)
             input.catalog = {catalogItem(u"alpha"_s, u"Alpha"_s, true), catalogItem(u"plain"_s, u"Plain"_s, false)};
         if (hasSkills)
-            input.skills = {installed(u"alpha"_s, u"quorvex-trusted"_s), installed(u"custom"_s, u"orvane-workspace"_s)};
-        input.mode = SkillDisplayMode(mode);
-        input.isLoadingSkillCatalog = loadingCatalog;
-        input.isLoadingSkills = loadingSkills;
+            input.installed = {installed(u"alpha"_s, u"quorvex-trusted"_s), installed(u"custom"_s, u"orvane-workspace"_s)};
+        input.mode = CatalogDisplayMode(mode);
+        input.isLoadingCatalog = loadingCatalog;
+        input.isLoadingInstalled = loadingSkills;
         input.searchText = search;
         if (!error.isEmpty())
-            input.skillCatalogError = error;
+            input.catalogError = error;
         SkillTextIndex index;
         const SkillPageContent content = SkillContentBuilder::build(input, index);
         QCOMPARE(int(content.state), state);
@@ -243,9 +248,9 @@ private Q_SLOTS:
     {
         SkillContentBuilder::Input input;
         input.catalog = {catalogItem(u"alpha"_s, u"Alpha"_s, false), catalogItem(u"beta"_s, u"Beta"_s, false)};
-        input.skills = {installed(u"alpha"_s, u"orvane-extra"_s, SkillStatus::Missing), installed(u"own"_s, u"orvane-extra"_s)};
-        input.mode = SkillDisplayMode::All;
-        input.installingCatalogSkillName = u"beta"_s;
+        input.installed = {installed(u"alpha"_s, u"orvane-extra"_s, SkillStatus::Missing), installed(u"own"_s, u"orvane-extra"_s)};
+        input.mode = CatalogDisplayMode::All;
+        input.installingCatalogItemName = u"beta"_s;
         SkillTextIndex index;
         const QList<SkillContentRow> rows = SkillContentBuilder::build(input, index).rows;
         QCOMPARE(rows.size(), 4);
@@ -256,7 +261,7 @@ private Q_SLOTS:
         QVERIFY(rows[2].isInstalling);
         // The last catalog row has a divider because a custom row follows.
         QVERIFY(rows[1].showsDivider && rows[2].showsDivider && !rows[3].showsDivider);
-        QCOMPARE(rows[3].kind, SkillContentRow::Kind::InstalledSkill);
+        QCOMPARE(rows[3].kind, SkillContentRow::Kind::InstalledItem);
         QVERIFY(!rows[3].catalogItem);
     }
 
@@ -292,8 +297,8 @@ private Q_SLOTS:
         language.setSelectedLanguage(u"en"_s);
         SkillContentBuilder::Input input;
         input.catalog = {catalogItem(u"alpha"_s, u"Alpha"_s, true), catalogItem(u"beta"_s, u"Beta"_s, false)};
-        input.skills = {installed(u"alpha"_s, u"orvane-extra"_s), installed(u"own"_s, u"orvane-extra"_s)};
-        input.mode = SkillDisplayMode::All;
+        input.installed = {installed(u"alpha"_s, u"orvane-extra"_s), installed(u"own"_s, u"orvane-extra"_s)};
+        input.mode = CatalogDisplayMode::All;
         input.searchText = query;
         SkillTextIndex kept;
         QCOMPARE(rowNames(SkillContentBuilder::build(input, kept)), before);
@@ -303,7 +308,7 @@ private Q_SLOTS:
         else if (change == u"catalog")
             input.catalog = {catalogItem(u"gamma"_s, u"Gamma"_s, false)};
         else if (change == u"skill")
-            input.skills[1].source = u"zebra-source"_s;
+            input.installed[1].source = u"zebra-source"_s;
         else
             language.setSelectedLanguage(u"zh-Hans"_s);
         const SkillPageContent content = SkillContentBuilder::build(input, kept);
@@ -377,7 +382,7 @@ private Q_SLOTS:
         };
         SkillsPageViewModel &page = makePage();
         QCoro::waitFor(page.model()->loadSkillMarket(false));
-        page.presentSkillDetail(rowKey(u"pdf-tools"_s));
+        page.presentDetail(rowKey(u"pdf-tools"_s));
         SkillDetailCardViewModel &card = *page.detailCard();
         QVERIFY(card.isPresented());
         QCOMPARE(card.detailId(), u"catalog-pdf-tools"_s);
@@ -392,9 +397,9 @@ private Q_SLOTS:
         QTRY_VERIFY(!card.isInstalling());
         QCOMPARE(m_errors.size(), 1);
 
-        page.dismissSkillCatalogDetail();
+        page.dismissDetail();
         QVERIFY(!card.isPresented());
-        page.presentSkillDetail(rowKey(u"web-research"_s));
+        page.presentDetail(rowKey(u"web-research"_s));
         QVERIFY(card.isInstalled());
         QVERIFY(card.canRemove());
         QCOMPARE(card.chips().mid(1), (QStringList{I18n::t(u"catalog.status.installed"_s), I18n::t(u"catalog.status.ready"_s)}));
@@ -423,7 +428,7 @@ private Q_SLOTS:
         };
         SkillsPageViewModel &page = makePage();
         QCoro::waitFor(page.model()->loadSkillMarket(false));
-        page.presentSkillDetail(rowKey(u"web-research"_s));
+        page.presentDetail(rowKey(u"web-research"_s));
         QVERIFY(page.detailCard()->isInstalled());
         QVERIFY(!page.detailCard()->canRemove());
     }
@@ -440,18 +445,18 @@ private Q_SLOTS:
         const std::optional<QString> catalogRevision = page.model()->skillCatalogRevision();
         QVERIFY(catalogRevision);
         SkillInstallStateStore::record(u"web-research"_s, u"an older revision"_s, catalogRevision, u"skills/web-research"_s);
-        page.setDisplayMode(SkillDisplayMode::Installed);
+        page.setDisplayMode(CatalogDisplayMode::Installed);
         QCoro::waitFor(page.model()->loadSkillMarket(false));
 
         SkillDetailCardViewModel &card = *page.detailCard();
-        page.presentSkillDetail(rowKey(u"web-research"_s));
+        page.presentDetail(rowKey(u"web-research"_s));
         QTRY_VERIFY(card.isUpdateAvailable());
         QCOMPARE(card.chips().last(), I18n::t(u"catalog.status.updateAvailable"_s));
 
         // A fresh entry for the current content ends it.
         const SkillCatalogItem item = *card.item()->catalogItem;
         SkillInstallStateStore::record(u"web-research"_s,
-                                       SkillCatalogService::readSkillRevision(item, SkillCatalogService::catalogPath()),
+                                       SkillCatalogService::readSkillRevision(item, SkillCatalogService::workingCopy().catalogPath()),
                                        catalogRevision, item.relativePath);
         QCoro::waitFor(page.model()->loadSkillMarket(false));
         QVERIFY(!card.isUpdateAvailable());
@@ -503,16 +508,41 @@ private Q_SLOTS:
     void leavingThePageStartsAfresh()
     {
         SkillsPageViewModel &page = makePage();
+        QCoro::waitFor(page.model()->loadSkillMarket(false));
+        QSignalSpy catalogLoads(page.model(), &SkillsViewModel::isLoadingSkillCatalogChanged);
+        page.pageShown();
+        // A catalog read once is not read again while the page shows.
+        QVERIFY(catalogLoads.isEmpty());
         page.setSearchText(u"x"_s);
-        page.setDisplayMode(SkillDisplayMode::All);
+        page.setDisplayMode(CatalogDisplayMode::All);
         page.openManualInstallSheet();
-        QPointer<SkillsViewModel> left = page.model();
-        page.startAfresh();
-        QVERIFY(page.model() != left);
+        page.pageHidden();
         QCOMPARE(page.searchText(), QString());
-        QCOMPARE(page.displayMode(), SkillDisplayMode::Recommend);
+        QCOMPARE(page.displayMode(), CatalogDisplayMode::Recommend);
         QVERIFY(!page.showManualInstallSheet());
-        QTRY_VERIFY(!left);
+        // The model is the composer's too: it stays, and reads the catalog again on the next showing.
+        QCOMPARE(page.model(), m_model.get());
+        page.pageShown();
+        QVERIFY(!catalogLoads.isEmpty());
+        QTRY_VERIFY(!page.model()->isLoadingSkillCatalog());
+    }
+
+    // A view of the page may go after the next one came: only the last one's going starts afresh.
+    void onlyTheLastViewGoingStartsAfresh()
+    {
+        SkillsPageViewModel &page = makePage();
+        page.pageShown();
+        page.pageShown();
+        page.setSearchText(u"x"_s);
+        page.pageHidden();
+        QCOMPARE(page.searchText(), u"x"_s);
+        page.pageHidden();
+        QCOMPARE(page.searchText(), QString());
+        page.pageHidden();
+        page.pageShown();
+        page.setSearchText(u"y"_s);
+        page.pageHidden();
+        QCOMPARE(page.searchText(), QString());
     }
 };
 

@@ -46,7 +46,7 @@ class tst_SkillsViewModel : public QObject
     QStringList m_errors;
     std::unique_ptr<SkillsViewModel> m_model;
 
-    QString quotedCatalog() const { return QString(SkillCatalogService::catalogPath()).replace(u"'"_s, u"'\\''"_s); }
+    QString quotedCatalog() const { return QString(SkillCatalogService::workingCopy().catalogPath()).replace(u"'"_s, u"'\\''"_s); }
     QStringList names() const
     {
         QStringList all;
@@ -154,7 +154,7 @@ private Q_SLOTS:
         QVERIFY(SkillTrustStore::load().contains(u"pdf-tools"_s));
         const auto entry = m_model->skillInstallStates().value(u"pdf-tools"_s);
         QCOMPARE(entry.catalogRevision, *m_model->skillCatalogRevision());
-        QCOMPARE(entry.skillRevision, SkillCatalogService::readSkillRevision(pdf, SkillCatalogService::catalogPath()));
+        QCOMPARE(entry.skillRevision, SkillCatalogService::readSkillRevision(pdf, SkillCatalogService::workingCopy().catalogPath()));
 
         // The upgrade's own sentinel: the install's does not count.
         m_core.calls.clear();

@@ -56,7 +56,7 @@ PluginsPageFixture::PluginsPageFixture(QObject *parent)
     : QObject(parent)
     , m_listing(QStringLiteral("{\"plugins\": []}"))
 {
-    writeCatalog(PluginCatalogService::catalogPath());
+    writeCatalog(PluginCatalogService::workingCopy().catalogPath());
     PluginListOperations operations;
     operations.runCommand = [this](QString line, double timeout) { return run(std::move(line), timeout); };
     m_page = new PluginsPageViewModel(std::move(operations), this);

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import Zorvath.Features.CatalogKit
 import Zorvath.Features.Plugins
 import Zorvath.Tests
 
@@ -43,8 +44,8 @@ Item {
             fixtures.push(fixture)
             const view = createTemporaryObject(pageComponent, root, { page: fixture.page })
             tryVerify(() => !fixture.page.model.isLoadingPluginCatalog && !fixture.page.model.isLoadingPlugins
-                      && fixture.page.showsInstalledCount)
-            fixture.page.displayMode = PluginDisplayMode.All
+                      && fixture.page.installedCountText !== "")
+            fixture.page.displayMode = CatalogDisplayMode.All
             return { fixture: fixture, view: view, card: fixture.page.detailCard }
         }
 

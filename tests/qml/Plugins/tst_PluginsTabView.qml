@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import Zorvath.Features.CatalogKit
 import Zorvath.Features.Plugins
 import Zorvath.Tests
 
@@ -42,7 +43,7 @@ Item {
             fixtures.push(fixture)
             const view = createTemporaryObject(pageComponent, root, { page: fixture.page })
             tryVerify(() => !fixture.page.model.isLoadingPluginCatalog
-                      && !fixture.page.model.isLoadingPlugins && fixture.page.showsInstalledCount)
+                      && !fixture.page.model.isLoadingPlugins && fixture.page.installedCountText !== "")
             return { fixture: fixture, view: view }
         }
 
@@ -79,7 +80,7 @@ Item {
             verify(updateAll.visible)
             verify(updateAll.enabled)
             item(global.view, "searchTextField").text = "nothing is called like this"
-            tryCompare(global.fixture.page, "contentState", PluginContentState.Empty)
+            tryCompare(global.fixture.page, "contentState", CatalogContentState.Empty)
             verify(updateAll.visible)
         }
 
@@ -98,7 +99,7 @@ Item {
             compare(refresh.placeholderText, "")
             verify(installCustom.enabled)
             // The list stays while it reloads.
-            compare(shownPage.fixture.page.contentState, PluginContentState.List)
+            compare(shownPage.fixture.page.contentState, CatalogContentState.List)
             tryVerify(() => shown(shownPage.view, "catalogPluginListRow").length > 0)
 
             shownPage.fixture.finishHeld()
@@ -115,12 +116,12 @@ Item {
             const field = item(shownPage.view, "searchTextField")
             field.text = "voice"
             tryVerify(() => shown(shownPage.view, "catalogPluginListRow").length === 1)
-            mouseClick(item(shownPage.view, "modeSegment_" + PluginDisplayMode.Installed))
-            compare(shownPage.fixture.page.displayMode, PluginDisplayMode.Installed)
+            mouseClick(item(shownPage.view, "modeSegment_" + CatalogDisplayMode.Installed))
+            compare(shownPage.fixture.page.displayMode, CatalogDisplayMode.Installed)
             compare(field.text, "voice")
-            tryCompare(shownPage.fixture.page, "contentState", PluginContentState.Empty)
+            tryCompare(shownPage.fixture.page, "contentState", CatalogContentState.Empty)
 
-            mouseClick(item(shownPage.view, "modeSegment_" + PluginDisplayMode.All))
+            mouseClick(item(shownPage.view, "modeSegment_" + CatalogDisplayMode.All))
             compare(field.text, "voice")
             tryVerify(() => shown(shownPage.view, "catalogPluginListRow").length === 1)
             compare(catalogRow(shownPage.view, "Voice").displayName, "Voice")

@@ -18,12 +18,8 @@ PluginDetailPresentationItem PluginDetailPresentationItem::fromCatalog(const Plu
     const I18nPluginDisplay display = I18n::pluginDisplay(I18n::pluginFields(item), I18n::currentLocaleIdentifier());
     const PluginLibrarySection section =
         item.source == PluginCatalogSource::Recommend ? PluginLibrarySection::Recommend : PluginLibrarySection::BuiltIn;
-    return {QStringLiteral("catalog-") + item.id,
-            item.name,
-            display.displayName,
-            display.description,
-            display.longDescription,
-            pluginLibrarySectionTitle(section),
+    return {{QStringLiteral("catalog-") + item.id, item.name, display.displayName, display.description,
+             display.longDescription, pluginLibrarySectionTitle(section)},
             item,
             installedPlugin,
             item.systemIconName,
@@ -36,12 +32,9 @@ PluginDetailPresentationItem PluginDetailPresentationItem::fromInstalled(const P
     const I18nPluginDisplay display = I18n::installedPluginDisplay(
         {plugin.channel, plugin.pluginId, plugin.source, plugin.version, plugin.enabled}, fieldsOf(catalogItem),
         I18n::currentLocaleIdentifier());
-    return {QStringLiteral("installed-") + plugin.pluginId,
-            catalogItem ? catalogItem->name : plugin.pluginId,
-            display.displayName,
-            display.description,
-            display.longDescription,
-            pluginLibrarySectionTitle(pluginLibrarySection(plugin, catalogItem)),
+    return {{QStringLiteral("installed-") + plugin.pluginId, catalogItem ? catalogItem->name : plugin.pluginId,
+             display.displayName, display.description, display.longDescription,
+             pluginLibrarySectionTitle(pluginLibrarySection(plugin, catalogItem))},
             catalogItem,
             plugin,
             catalogItem ? catalogItem->systemIconName : std::nullopt,

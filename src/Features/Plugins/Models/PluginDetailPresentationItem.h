@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Features/CatalogKit/Models/CatalogDetailItem.h"
 #include "Features/Plugins/Models/PluginCatalogItem.h"
 #include "Features/Plugins/Models/PluginInfo.h"
 
@@ -9,15 +10,9 @@
 #include <optional>
 
 // What the detail card shows of one plugin, taken when its row was clicked.
-struct PluginDetailPresentationItem
+// Its id is "catalog-<catalog id>" or "installed-<plugin id>".
+struct PluginDetailPresentationItem : CatalogDetailItem
 {
-    // "catalog-<catalog id>" or "installed-<plugin id>".
-    QString id;
-    QString name;
-    QString displayName;
-    QString description;
-    QString documentationMarkdown;
-    QString sourceTitle;
     std::optional<PluginCatalogItem> catalogItem;
     std::optional<PluginInfo> installedPlugin;
     std::optional<QString> systemIconName;

@@ -1,12 +1,9 @@
 #include "Features/Plugins/Services/PluginCatalogService.h"
 
-#include "Core/Catalog/GitCatalogWorkingCopy.h"
-#include "Core/Install/BundledResources.h"
 #include "Features/Plugins/Models/PluginMarketplaceManifest.h"
 #include "Features/Plugins/Services/PluginCatalogRepository.h"
 #include "Features/Plugins/Services/PluginFolderReader.h"
 #include "Localization/I18n.h"
-#include "Platform/HomeDirectory.h"
 #include "Platform/TextBoundaries.h"
 
 #include <QCollator>
@@ -141,26 +138,10 @@ QList<PluginCatalogItem> sortCatalogItems(QList<CatalogEntry> entries)
 
 namespace PluginCatalogService {
 
-QString catalogPath()
+const CatalogWorkingCopy &workingCopy()
 {
-    return HomeDirectory::orvaneFilePath(QStringLiteral("quorvax-plugins-catalog"));
-}
-
-std::optional<QString> bundledCatalogURL()
-{
-    const QString path = BundledResources::filePath(QStringLiteral("BundledPluginCatalog"));
-    return QFileInfo(path).isDir() ? std::optional<QString>(path) : std::nullopt;
-}
-
-bool seedBundledCatalogIfNeeded(const QString &cachePath)
-{
-    const std::optional<QString> shipped = bundledCatalogURL();
-    return shipped && GitCatalogWorkingCopy::seedIfMissing(cachePath, *shipped);
-}
-
-QString syncCommand(const QString &cachePath)
-{
-    return GitCatalogWorkingCopy::syncCommand(cachePath, PluginCatalogRepository::url());
+    static const CatalogWorkingCopy copy(QStringLiteral("quorvax-plugins-catalog"), QStringLiteral("BundledPluginCatalog"), &PluginCatalogRepository::url);
+    return copy;
 }
 
 CatalogResult readCatalog(const QString &rootPath)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Features/CatalogKit/Services/CatalogWorkingCopy.h"
 #include "Features/Plugins/Models/PluginCatalogItem.h"
 #include "Features/Plugins/Services/PluginCatalogError.h"
 
@@ -18,14 +19,8 @@ namespace PluginCatalogService {
 
 using CatalogResult = std::expected<QList<PluginCatalogItem>, PluginCatalogError>;
 
-// ~/.orvane/quorvax-plugins-catalog
-QString catalogPath();
-// The catalog shipped beside the app, or none when the app has none.
-std::optional<QString> bundledCatalogURL();
-
-bool seedBundledCatalogIfNeeded(const QString &cachePath);
-// Clones or fast-forwards the catalog from its repository's "main".
-QString syncCommand(const QString &cachePath);
+// ~/.orvane/quorvax-plugins-catalog, seeded from "BundledPluginCatalog" and synced from the plugin catalog repository.
+const CatalogWorkingCopy &workingCopy();
 
 // Reads the whole folder on a worker thread: many small files.
 QCoro::Task<CatalogResult> parseCatalog(QString rootPath);

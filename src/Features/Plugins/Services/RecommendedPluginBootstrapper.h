@@ -1,32 +1,21 @@
 #pragma once
 
-#include "Features/Plugins/Services/RecommendedPluginBootstrapOperations.h"
+#include "Features/CatalogKit/Services/RecommendedInstallBootstrapper.h"
 
-#include <QObject>
-#include <QSet>
 #include <QString>
 
-// Installs the catalog's recommended plugins once per home folder, after the
-// user agreed to recommended installs and while the gateway runs. Each run
-// records what it did in the marker file; a run that leaves an installable
-// recommended plugin missing is repeated at the next trigger.
-class RecommendedPluginBootstrapper : public QObject
+// Installs the catalog's recommended plugins once per home folder, from the
+// catalog's working copy; a plugin the core cannot install is left out.
+class RecommendedPluginBootstrapper : public RecommendedInstallBootstrapper
 {
     Q_OBJECT
 
 public:
-    static inline const QString installSentinel = QStringLiteral("__ORVANE_RECOMMENDED_PLUGIN_INSTALL_OK__");
+    static inline const QString kind = QStringLiteral("Plugin");
 
-    explicit RecommendedPluginBootstrapper(RecommendedPluginBootstrapOperations operations, QObject *parent = nullptr);
-
-    bool hasStarted() const { return m_hasStarted; }
-    QCoro::Task<> bootstrapRecommendedPluginsIfNeeded();
-    void startBootstrap();
+    explicit RecommendedPluginBootstrapper(RecommendedInstallOperations operations, QObject *parent = nullptr);
 
 private:
-    QCoro::Task<QSet<QString>> loadInstalledPluginIDs();
-    QCoro::Task<ShellResult> run(QString command, double timeoutSeconds);
-
-    RecommendedPluginBootstrapOperations m_operations;
-    bool m_hasStarted = false;
+    QCoro::Task<std::optional<QList<Candidate>>> loadRecommended() override;
+    QSet<QString> installedKeys(const std::optional<QString> &listing) const override;
 };

@@ -4,17 +4,8 @@
 #include "Features/Plugins/ViewModels/PluginListViewModel.h"
 #include "Localization/I18n.h"
 
-namespace {
-
-QString cardText(const char *key)
-{
-    return I18n::t(QString::fromLatin1(key));
-}
-
-} // namespace
-
 PluginDetailCardViewModel::PluginDetailCardViewModel(QObject *parent)
-    : QObject(parent)
+    : CatalogDetailCardViewModel(parent)
 {
 }
 
@@ -24,6 +15,7 @@ void PluginDetailCardViewModel::show(const std::optional<PluginDetailPresentatio
     m_item = item;
     m_installedPlugin = item ? installedPlugin : std::nullopt;
     m_model = model;
+    showFace(item, m_installedPlugin.has_value());
     Q_EMIT changed();
 }
 
@@ -32,14 +24,12 @@ QString PluginDetailCardViewModel::documentation() const
     return m_item ? pluginDetailDocumentation(m_item->documentationMarkdown, m_item->description) : QString();
 }
 
-QStringList PluginDetailCardViewModel::chips() const
+QStringList PluginDetailCardViewModel::kindChips() const
 {
-    if (!m_item)
-        return {};
-    QStringList chips{m_item->sourceTitle,
-                      cardText(m_installedPlugin ? "catalog.status.installed" : "catalog.status.notInstalled")};
+    QStringList chips;
     if (m_installedPlugin)
-        chips.append(cardText(m_installedPlugin->enabled ? "catalog.status.loaded" : "catalog.status.disabled"));
+        chips.append(I18n::t(m_installedPlugin->enabled ? QStringLiteral("catalog.status.loaded")
+                                                        : QStringLiteral("catalog.status.disabled")));
     if (m_item->catalogItem && !m_item->catalogItem->version.isEmpty())
         chips.append(QStringLiteral("v") + m_item->catalogItem->version);
     return chips;
@@ -99,9 +89,4 @@ void PluginDetailCardViewModel::uninstall()
 {
     if (m_installedPlugin && m_model)
         m_model->uninstallPlugin(*m_installedPlugin);
-}
-
-void PluginDetailCardViewModel::close()
-{
-    Q_EMIT closeRequested();
 }

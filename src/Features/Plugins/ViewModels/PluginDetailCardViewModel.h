@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Features/CatalogKit/ViewModels/CatalogDetailCardViewModel.h"
 #include "Features/Plugins/Models/PluginDetailPresentationItem.h"
 #include "Features/Plugins/Models/PluginInfo.h"
 
@@ -16,19 +17,11 @@ class PluginListViewModel;
 // The open plugin detail card: the item it was opened with and, refreshed on
 // every pass of the page, the plugin's current installed record and the
 // list's running work. Its actions go to the page's plugin list.
-class PluginDetailCardViewModel : public QObject
+class PluginDetailCardViewModel : public CatalogDetailCardViewModel
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by PluginsPageViewModel")
-    Q_PROPERTY(bool isPresented READ isPresented NOTIFY changed)
-    Q_PROPERTY(QString detailId READ detailId NOTIFY changed)
-    Q_PROPERTY(QString displayName READ displayName NOTIFY changed)
-    Q_PROPERTY(QString summary READ summary NOTIFY changed)
-    // Leading headings and blank lines left out; the summary when nothing is left.
-    Q_PROPERTY(QString documentation READ documentation NOTIFY changed)
-    Q_PROPERTY(QStringList chips READ chips NOTIFY changed)
-    Q_PROPERTY(bool isInstalled READ isInstalled NOTIFY changed)
     Q_PROPERTY(bool isEnabled READ isEnabled NOTIFY changed)
     // Only global plugins can be updated and uninstalled.
     Q_PROPERTY(bool isGlobal READ isGlobal NOTIFY changed)
@@ -46,13 +39,8 @@ public:
     void show(const std::optional<PluginDetailPresentationItem> &item, const std::optional<PluginInfo> &installedPlugin,
               PluginListViewModel *model);
 
-    bool isPresented() const { return m_item.has_value(); }
-    QString detailId() const { return m_item ? m_item->id : QString(); }
-    QString displayName() const { return m_item ? m_item->displayName : QString(); }
-    QString summary() const { return m_item ? m_item->description : QString(); }
-    QString documentation() const;
-    QStringList chips() const;
-    bool isInstalled() const { return m_installedPlugin.has_value(); }
+    // Leading headings and blank lines left out; the summary when nothing is left.
+    QString documentation() const override;
     bool isEnabled() const { return m_installedPlugin && m_installedPlugin->enabled; }
     bool isGlobal() const { return m_installedPlugin && m_installedPlugin->origin == PluginOrigin::Global; }
     bool isInstallable() const;
@@ -67,13 +55,11 @@ public:
     Q_INVOKABLE void update();
     // The card asks first; this runs the uninstall.
     Q_INVOKABLE void uninstall();
-    Q_INVOKABLE void close();
-
-Q_SIGNALS:
-    void changed();
-    void closeRequested();
 
 private:
+    // Whether it is loaded, and the catalog item's version.
+    QStringList kindChips() const override;
+
     std::optional<PluginDetailPresentationItem> m_item;
     std::optional<PluginInfo> m_installedPlugin;
     QPointer<PluginListViewModel> m_model;

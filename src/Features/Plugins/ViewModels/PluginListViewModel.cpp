@@ -121,10 +121,10 @@ QCoro::Task<> PluginListViewModel::loadPluginMarket(bool forceSync)
     setLoadingPluginCatalog(true);
     setPluginCatalogError(std::nullopt);
 
-    const QString catalog = PluginCatalogService::catalogPath();
-    const bool seeded = !forceSync && PluginCatalogService::seedBundledCatalogIfNeeded(catalog);
+    const QString catalog = PluginCatalogService::workingCopy().catalogPath();
+    const bool seeded = !forceSync && PluginCatalogService::workingCopy().seedBundledCatalogIfNeeded(catalog);
     if (forceSync || (!seeded && !exists(catalog))) {
-        const ShellResult sync = co_await run(QStringLiteral("(") + PluginCatalogService::syncCommand(catalog)
+        const ShellResult sync = co_await run(QStringLiteral("(") + PluginCatalogService::workingCopy().syncCommand(catalog)
                                                   + QStringLiteral(" && echo ") + syncSentinel + QStringLiteral(") 2>&1")
                                                   + colourFilter,
                                               syncTimeout);
@@ -168,7 +168,7 @@ QCoro::Task<> PluginListViewModel::installCatalogPlugin(PluginCatalogItem item)
         co_return;
     }
     setInstallingCatalogPluginName(item.name);
-    const QString folder = QDir(PluginCatalogService::catalogPath()).filePath(item.relativePath);
+    const QString folder = QDir(PluginCatalogService::workingCopy().catalogPath()).filePath(item.relativePath);
     const ShellResult result = co_await run(QStringLiteral("(orvane plugins install ") + shellQuote(folder)
                                                 + QStringLiteral(" 2>&1 && echo ") + installSentinel + QStringLiteral(")")
                                                 + colourFilter,

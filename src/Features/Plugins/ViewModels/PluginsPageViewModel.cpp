@@ -3,11 +3,8 @@
 #include "Features/Plugins/State/PluginContentBuilder.h"
 #include "Features/Plugins/State/PluginDetailInstalledState.h"
 #include "Features/Plugins/ViewModels/InstallPluginSheetViewModel.h"
-#include "Features/Plugins/ViewModels/PluginContentListModel.h"
 #include "Features/Plugins/ViewModels/PluginDetailCardViewModel.h"
 #include "Features/Plugins/ViewModels/PluginListViewModel.h"
-#include "Localization/I18n.h"
-#include "Localization/LanguageManager.h"
 
 namespace {
 
@@ -20,16 +17,13 @@ bool isIdle(const PluginListViewModel &model)
 } // namespace
 
 PluginsPageViewModel::PluginsPageViewModel(PluginListOperations operations, QObject *parent)
-    : QObject(parent)
+    : CatalogPageViewModel(new PluginContentListModel, parent)
     , m_operations(std::move(operations))
-    , m_content(new PluginContentListModel(this))
+    , m_rows(static_cast<PluginContentListModel *>(content()))
     , m_detailCard(new PluginDetailCardViewModel(this))
 {
-    connect(m_detailCard, &PluginDetailCardViewModel::closeRequested, this,
-            &PluginsPageViewModel::dismissPluginCatalogDetail);
+    connect(m_detailCard, &PluginDetailCardViewModel::closeRequested, this, &PluginsPageViewModel::dismissDetail);
     m_model = makeModel();
-    if (LanguageManager *language = LanguageManager::shared())
-        connect(language, &LanguageManager::selectedLanguageChanged, this, &PluginsPageViewModel::recompute);
     recompute();
 }
 
@@ -71,29 +65,8 @@ void PluginsPageViewModel::startAfresh()
     retire(m_model);
     m_model = makeModel();
     Q_EMIT modelChanged();
-    setSearchText(QString());
-    setDisplayMode(PluginDisplayMode::Recommend);
     setShowInstallSheet(false);
-    setSelectedPluginDetailItem(std::nullopt);
-    recompute();
-}
-
-void PluginsPageViewModel::setSearchText(const QString &text)
-{
-    if (m_searchText == text)
-        return;
-    m_searchText = text;
-    Q_EMIT searchTextChanged();
-    recompute();
-}
-
-void PluginsPageViewModel::setDisplayMode(PluginDisplayMode mode)
-{
-    if (m_displayMode == mode)
-        return;
-    m_displayMode = mode;
-    Q_EMIT displayModeChanged();
-    recompute();
+    CatalogPageViewModel::startAfresh();
 }
 
 // The install the sheet started goes on in the plugin list when it closes.
@@ -111,14 +84,9 @@ void PluginsPageViewModel::setShowInstallSheet(bool shown)
     Q_EMIT showInstallSheetChanged();
 }
 
-void PluginsPageViewModel::pageShown()
+void PluginsPageViewModel::load(bool syncCatalog)
 {
-    m_model->startLoadPluginMarket(false);
-}
-
-void PluginsPageViewModel::refresh()
-{
-    m_model->startLoadPluginMarket(true);
+    m_model->startLoadPluginMarket(syncCatalog);
 }
 
 void PluginsPageViewModel::updateAllPlugins()
@@ -126,25 +94,24 @@ void PluginsPageViewModel::updateAllPlugins()
     m_model->startUpdateAllPlugins();
 }
 
-void PluginsPageViewModel::installCatalogPlugin(const QString &rowKey)
+void PluginsPageViewModel::installCatalogItem(const QString &rowKey)
 {
-    const std::optional<PluginContentRow> row = m_content->row(rowKey);
-    if (row && row->kind == PluginContentRow::Kind::CatalogPlugin && row->catalogItem)
+    if (const std::optional<PluginContentRow> row = m_rows->catalogRow(rowKey))
         m_model->installCatalogPlugin(*row->catalogItem);
 }
 
-void PluginsPageViewModel::presentPluginDetail(const QString &rowKey)
+void PluginsPageViewModel::presentDetail(const QString &rowKey)
 {
-    const std::optional<PluginContentRow> row = m_content->row(rowKey);
+    const std::optional<PluginContentRow> row = m_rows->row(rowKey);
     if (!row)
         return;
-    if (row->kind == PluginContentRow::Kind::CatalogPlugin && row->catalogItem)
+    if (row->kind == PluginContentRow::Kind::CatalogItem && row->catalogItem)
         setSelectedPluginDetailItem(PluginDetailPresentationItem::fromCatalog(*row->catalogItem, row->installedPlugin));
-    else if (row->kind == PluginContentRow::Kind::InstalledPlugin && row->installedPlugin)
+    else if (row->kind == PluginContentRow::Kind::InstalledItem && row->installedPlugin)
         setSelectedPluginDetailItem(PluginDetailPresentationItem::fromInstalled(*row->installedPlugin, row->catalogItem));
 }
 
-void PluginsPageViewModel::dismissPluginCatalogDetail()
+void PluginsPageViewModel::dismissDetail()
 {
     setSelectedPluginDetailItem(std::nullopt);
 }
@@ -175,19 +142,13 @@ void PluginsPageViewModel::refreshDetailCard()
 void PluginsPageViewModel::recompute()
 {
     const PluginListViewModel &model = *m_model;
-    const PluginPageContent content = PluginContentBuilder::build({model.pluginCatalog(), model.plugins(), m_searchText,
-                                                                   m_displayMode, model.isLoadingPlugins(),
+    const PluginPageContent content = PluginContentBuilder::build({model.pluginCatalog(), model.plugins(), searchText(),
+                                                                   displayMode(), model.isLoadingPlugins(),
                                                                    model.isLoadingPluginCatalog(), model.pluginCatalogError(),
-                                                                   model.installingCatalogPluginName()});
-    m_content->setRows(content.rows);
-    m_contentState = content.state;
-    m_contentStateText = content.text;
-    m_contentStateSymbol = content.symbol;
-    m_contentStateDetail = content.detail;
+                                                                   model.installingCatalogPluginName()},
+                                                                  m_textIndex);
+    m_rows->setRows(content.rows);
     m_hasGlobalPlugins = PluginContentBuilder::hasGlobalPlugins(model.plugins());
-    m_showsInstalledCount = !model.pluginCatalog().isEmpty() || !model.plugins().isEmpty();
-    m_installedCountText = I18n::format(QStringLiteral("catalog.count.installed"), std::nullopt,
-                                        {QVariant::fromValue(qint64(model.plugins().size()))});
     refreshDetailCard();
-    Q_EMIT contentChanged();
+    showContent(content, model.pluginCatalog().size(), model.plugins().size());
 }

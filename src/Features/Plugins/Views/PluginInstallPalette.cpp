@@ -26,10 +26,3 @@ QColor PluginInstallPalette::installBorder(bool rowHovered)
 {
     return withOpacity(amber(), rowHovered ? 0.42 : 0.24);
 }
-
-QColor PluginInstallPalette::rowBackground(bool isDark, bool hovered)
-{
-    if (!hovered)
-        return Qt::transparent;
-    return isDark ? withOpacity(Qt::white, 0.075) : withOpacity(Qt::black, 0.065);
-}

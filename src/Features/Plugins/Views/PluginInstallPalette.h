@@ -19,6 +19,4 @@ public:
     static QColor amber();
     Q_INVOKABLE static QColor installFill(bool isDark, bool rowHovered);
     Q_INVOKABLE static QColor installBorder(bool rowHovered);
-    // The row's own background: a faint tint while hovered, else none.
-    Q_INVOKABLE static QColor rowBackground(bool isDark, bool hovered);
 };

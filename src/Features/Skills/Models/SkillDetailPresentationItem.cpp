@@ -20,8 +20,10 @@ QString sourceTitleOf(const std::optional<SkillCatalogItem> &catalogItem)
 SkillDetailPresentationItem SkillDetailPresentationItem::fromCatalog(const SkillCatalogItem &item)
 {
     const I18nSkillDisplay display = I18n::skillDisplay(I18n::skillFields(item), I18n::currentLocaleIdentifier());
-    return {QStringLiteral("catalog-") + item.id, item.name, display.displayName, display.description,
-            display.content, sourceTitleOf(item), item, item.iconURL};
+    return {{QStringLiteral("catalog-") + item.id, item.name, display.displayName, display.description, display.content,
+             sourceTitleOf(item)},
+            item,
+            item.iconURL};
 }
 
 SkillDetailPresentationItem SkillDetailPresentationItem::fromInstalled(const SkillInfo &skill,
@@ -31,8 +33,9 @@ SkillDetailPresentationItem SkillDetailPresentationItem::fromInstalled(const Ski
         catalogItem ? std::optional(I18n::skillFields(*catalogItem)) : std::nullopt;
     const I18nSkillDisplay display = I18n::installedSkillDisplay({skill.name, skill.description}, catalogFields,
                                                                  I18n::currentLocaleIdentifier());
-    return {QStringLiteral("installed-") + skill.name, skill.name, display.displayName, display.description,
-            display.content, sourceTitleOf(catalogItem), catalogItem,
+    return {{QStringLiteral("installed-") + skill.name, skill.name, display.displayName, display.description,
+             display.content, sourceTitleOf(catalogItem)},
+            catalogItem,
             catalogItem ? catalogItem->iconURL : std::nullopt};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Features/CatalogKit/Models/CatalogDetailItem.h"
 #include "Features/Skills/Models/SkillCatalogItem.h"
 #include "Features/Skills/Models/SkillInfo.h"
 
@@ -11,16 +12,10 @@
 // What the detail card shows of one skill, taken when its row was clicked;
 // the same skill opened from the catalog and from the installed list gives
 // two items with different ids.
-struct SkillDetailPresentationItem
+// Its id is "catalog-<catalog id>" or "installed-<name>"; its source title the
+// text of "catalog.section.recommend", ".catalog" or ".custom".
+struct SkillDetailPresentationItem : CatalogDetailItem
 {
-    // "catalog-<catalog id>" or "installed-<name>".
-    QString id;
-    QString name;
-    QString displayName;
-    QString description;
-    QString documentationMarkdown;
-    // The text of "catalog.section.recommend", ".catalog" or ".custom".
-    QString sourceTitle;
     std::optional<SkillCatalogItem> catalogItem;
     std::optional<QUrl> iconURL;
 

@@ -1,36 +1,30 @@
 #pragma once
 
-#include "Features/Skills/Services/RecommendedSkillBootstrapOperations.h"
+#include "Features/CatalogKit/Services/RecommendedInstallBootstrapper.h"
+#include "Features/Skills/Models/SkillCatalogItem.h"
 
-#include <QObject>
-#include <QSet>
 #include <QString>
 
-// Installs the shipped catalog's recommended skills once per home folder,
-// after the user agreed to recommended installs and while the gateway runs,
-// one after the other; marks each installed one trusted and records it.
-// The marker file says what each run did; a run that leaves a recommended
-// skill missing is repeated at the next trigger.
-class RecommendedSkillBootstrapper : public QObject
+#include <optional>
+
+// Installs the shipped catalog's recommended skills once per home folder;
+// marks each installed one trusted and records the revision it installed.
+class RecommendedSkillBootstrapper : public RecommendedInstallBootstrapper
 {
     Q_OBJECT
 
 public:
-    static inline const QString installSentinel = QStringLiteral("__ORVANE_RECOMMENDED_SKILL_INSTALL_OK__");
-    static constexpr double listTimeoutSeconds = 30;
-    static constexpr double installTimeoutSeconds = 180;
+    static inline const QString kind = QStringLiteral("Skill");
 
-    explicit RecommendedSkillBootstrapper(RecommendedSkillBootstrapOperations operations, QObject *parent = nullptr);
-
-    bool hasStarted() const { return m_hasStarted; }
-    QCoro::Task<> bootstrapRecommendedSkillsIfNeeded();
-    void startBootstrap();
+    explicit RecommendedSkillBootstrapper(RecommendedInstallOperations operations, QObject *parent = nullptr);
 
 private:
-    QCoro::Task<> runBootstrap(QString catalog);
-    QCoro::Task<QSet<QString>> loadInstalledSkillNames();
-    QCoro::Task<ShellResult> run(QString command, double timeoutSeconds);
+    QCoro::Task<std::optional<QList<Candidate>>> loadRecommended() override;
+    QSet<QString> installedKeys(const std::optional<QString> &listing) const override;
+    QCoro::Task<> adopt(qsizetype position, bool newlyInstalled) override;
 
-    RecommendedSkillBootstrapOperations m_operations;
-    bool m_hasStarted = false;
+    // The run's catalog, its recommended items and its revision.
+    QString m_catalog;
+    QList<SkillCatalogItem> m_recommended;
+    std::optional<QString> m_catalogRevision;
 };

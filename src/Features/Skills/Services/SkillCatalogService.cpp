@@ -1,8 +1,6 @@
 #include "Features/Skills/Services/SkillCatalogService.h"
 
-#include "Core/Catalog/GitCatalogWorkingCopy.h"
 #include "Core/Command/CoreCliHelpers.h"
-#include "Core/Install/BundledResources.h"
 #include "Features/Skills/Models/SkillMarketplace.h"
 #include "Features/Skills/Services/SkillCatalogRepository.h"
 #include "Features/Skills/Services/SkillContentRevision.h"
@@ -122,26 +120,10 @@ bool isLocalPath(const QString &text)
 
 namespace SkillCatalogService {
 
-QString catalogPath()
+const CatalogWorkingCopy &workingCopy()
 {
-    return HomeDirectory::orvaneFilePath(QStringLiteral("quorvax-skills-catalog"));
-}
-
-std::optional<QString> bundledCatalogURL()
-{
-    const QString path = BundledResources::filePath(QStringLiteral("BundledSkillCatalog"));
-    return QFileInfo(path).isDir() ? std::optional<QString>(path) : std::nullopt;
-}
-
-bool seedBundledCatalogIfNeeded(const QString &cachePath)
-{
-    const std::optional<QString> shipped = bundledCatalogURL();
-    return shipped && GitCatalogWorkingCopy::seedIfMissing(cachePath, *shipped);
-}
-
-QString syncCommand(const QString &cachePath)
-{
-    return GitCatalogWorkingCopy::syncCommand(cachePath, SkillCatalogRepository::url());
+    static const CatalogWorkingCopy copy(QStringLiteral("quorvax-skills-catalog"), QStringLiteral("BundledSkillCatalog"), &SkillCatalogRepository::url);
+    return copy;
 }
 
 QStringList directSkillDirectories(const QString &skillsFolder)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Features/CatalogKit/Services/CatalogWorkingCopy.h"
 #include "Features/Skills/Models/SkillCatalogItem.h"
 #include "Features/Skills/Services/SkillCatalogError.h"
 #include "Features/Skills/Services/SkillCatalogServiceError.h"
@@ -22,15 +23,8 @@ using CatalogResult = std::expected<QList<SkillCatalogItem>, SkillCatalogError>;
 
 using CommandResult = std::expected<QString, SkillCatalogServiceError>;
 
-// ~/.orvane/quorvax-skills-catalog
-QString catalogPath();
-// The catalog shipped beside the app, or none when the app has none.
-std::optional<QString> bundledCatalogURL();
-
-bool seedBundledCatalogIfNeeded(const QString &cachePath);
-// Clones or fast-forwards the catalog from its repository; a failed clone
-// keeps the folder that was there.
-QString syncCommand(const QString &cachePath);
+// ~/.orvane/quorvax-skills-catalog, seeded from "BundledSkillCatalog" and synced from the skill catalog repository.
+const CatalogWorkingCopy &workingCopy();
 
 // Reads the whole folder on a worker thread: many small files.
 QCoro::Task<CatalogResult> parseCatalog(QString rootPath);

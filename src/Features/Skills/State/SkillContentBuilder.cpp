@@ -1,56 +1,13 @@
 #include "Features/Skills/State/SkillContentBuilder.h"
 
-#include "Features/Skills/State/SkillSearch.h"
-#include "Features/Skills/State/SkillTextIndex.h"
 #include "Localization/I18n.h"
 
 namespace {
 
 using Row = SkillContentRow;
+using Content = SkillPageContent;
+using Pass = CatalogContentPass<SkillCatalogKind>;
 using Positions = QList<qsizetype>;
-
-// What every row of one pass shares: the input and the skills' texts.
-struct ContentPass
-{
-    const SkillContentBuilder::Input &input;
-    const SkillTextIndex &index;
-};
-
-QString pageText(const char *key)
-{
-    return I18n::t(QString::fromLatin1(key));
-}
-
-SkillPageContent loadingContent(const char *textKey)
-{
-    return {SkillPageContent::State::Loading, pageText(textKey), QString(), QString(), {}};
-}
-
-SkillPageContent emptyContent(const char *symbol, const char *titleKey, const QString &detail = QString())
-{
-    return {SkillPageContent::State::Empty, pageText(titleKey), QString::fromLatin1(symbol), detail, {}};
-}
-
-SkillPageContent listContent(QList<Row> rows)
-{
-    return {SkillPageContent::State::List, QString(), QString(), QString(), std::move(rows)};
-}
-
-bool isCatalogLoadingWithNothingShown(const ContentPass &pass)
-{
-    return pass.input.isLoadingSkillCatalog && pass.input.catalog.isEmpty();
-}
-
-bool hasCatalogFailedWithNothingShown(const ContentPass &pass)
-{
-    return pass.input.skillCatalogError.has_value() && pass.input.catalog.isEmpty();
-}
-
-SkillPageContent catalogFailedContent(const ContentPass &pass)
-{
-    return emptyContent("exclamationmark.triangle", "skills.empty.catalogLoadFailed",
-                        pass.input.skillCatalogError.value_or(QString()));
-}
 
 Row::Control statusMark(const SkillInfo &skill)
 {
@@ -62,40 +19,34 @@ Row sectionHeaderRow(const char *titleKey, int count)
     Row row;
     row.kind = Row::Kind::SectionHeader;
     row.key = QStringLiteral("section");
-    row.title = pageText(titleKey);
+    row.title = I18n::t(QString::fromLatin1(titleKey));
     row.count = count;
+    row.isFirstGroup = true;
     return row;
 }
 
-Row catalogSkillRow(const ContentPass &pass, const SkillTextIndex::CatalogEntry &entry)
+Row catalogSkillRow(const Pass &pass, const SkillTextIndex::CatalogEntry &entry)
 {
-    Row row;
-    row.kind = Row::Kind::CatalogSkill;
-    row.key = entry.rowKey;
-    row.displayName = entry.display.displayName;
-    row.description = entry.display.description;
+    Row row = pass.catalogRow<Row>(entry);
     row.iconURL = entry.item->iconURL;
     row.catalogItem = entry.item;
-    if (const SkillInfo *installed = pass.index.installedSkill(entry.item->name)) {
+    if (const SkillInfo *installed = pass.index.partners().installedSkill(entry.item->name)) {
         row.installedSkill = *installed;
         row.control = statusMark(*installed);
     } else {
         row.control = Row::Control::Install;
     }
-    row.isInstalling = pass.input.installingCatalogSkillName == entry.item->name;
+    row.isInstalling = pass.input.installingCatalogItemName == entry.item->name;
     return row;
 }
 
 // A custom row (no catalog item) in the All mode, else the skill with its catalog entry.
-Row installedSkillRow(const ContentPass &pass, qsizetype position)
+Row installedSkillRow(const Pass &pass, qsizetype position)
 {
-    const SkillInfo &skill = pass.index.skills().at(position);
+    const SkillInfo &skill = pass.index.installed().at(position);
     const SkillTextIndex::InstalledEntry &entry = pass.index.installedEntries().at(position);
-    Row row;
-    row.kind = Row::Kind::InstalledSkill;
-    row.key = (entry.catalogItem ? QStringLiteral("installed-") : QStringLiteral("custom-")) + skill.name;
-    row.displayName = entry.display.displayName;
-    row.description = entry.display.description;
+    Row row = pass.installedRow<Row>(entry, (entry.catalogItem ? QStringLiteral("installed-") : QStringLiteral("custom-"))
+                                                + skill.name);
     row.iconURL = entry.catalogItem ? entry.catalogItem->iconURL : std::nullopt;
     row.control = statusMark(skill);
     row.catalogItem = entry.catalogItem;
@@ -118,7 +69,7 @@ QList<Row> section(Row header, QList<Row> rows)
     return rows;
 }
 
-QList<Row> catalogRows(const ContentPass &pass, const Positions &positions)
+QList<Row> catalogRows(const Pass &pass, const Positions &positions)
 {
     QList<Row> rows;
     rows.reserve(positions.size() + 1);
@@ -127,102 +78,56 @@ QList<Row> catalogRows(const ContentPass &pass, const Positions &positions)
     return rows;
 }
 
-Positions recommendedPositions(const ContentPass &pass, Positions positions)
+// The three modes, as CatalogContentPass::build asks for them.
+struct Modes
 {
-    positions.removeIf([&pass](qsizetype position) { return !pass.index.catalog().at(position).isRecommended; });
-    return positions;
-}
-
-// The skills no item of the whole catalog names, in their order.
-Positions customPositions(const ContentPass &pass, Positions positions)
-{
-    positions.removeIf([&pass](qsizetype position) { return bool(pass.index.installedEntries().at(position).catalogItem); });
-    return positions;
-}
-
-SkillPageContent recommendedSkillsContent(const ContentPass &pass, const Positions &filteredCatalog)
-{
-    if (isCatalogLoadingWithNothingShown(pass))
-        return loadingContent("skills.loading.catalog");
-    if (hasCatalogFailedWithNothingShown(pass))
-        return catalogFailedContent(pass);
-    const Positions recommended = recommendedPositions(pass, filteredCatalog);
-    if (!recommended.isEmpty())
-        return listContent(section(sectionHeaderRow("catalog.section.recommend", int(recommended.size())),
-                                   catalogRows(pass, recommended)));
-    return emptyContent("bolt", pass.input.catalog.isEmpty() ? "skills.empty.noRecommended"
-                                                             : "skills.empty.noMatchingRecommended");
-}
-
-SkillPageContent allSkillsContent(const ContentPass &pass, const Positions &filteredCatalog,
-                                  const Positions &customSkills)
-{
-    if (isCatalogLoadingWithNothingShown(pass))
-        return loadingContent("skills.loading.catalog");
-    if (hasCatalogFailedWithNothingShown(pass))
-        return catalogFailedContent(pass);
-    if (filteredCatalog.isEmpty() && customSkills.isEmpty())
-        return emptyContent("bolt.slash", pass.input.catalog.isEmpty() ? "skills.empty.noSkills"
-                                                                       : "skills.empty.noMatchingSkills");
-    QList<Row> rows = catalogRows(pass, filteredCatalog);
-    for (const qsizetype position : customSkills)
-        rows.append(installedSkillRow(pass, position));
-    Row header = sectionHeaderRow("catalog.section.all", int(rows.size()));
-    return listContent(section(std::move(header), std::move(rows)));
-}
-
-SkillPageContent installedSkillsContent(const ContentPass &pass, const Positions &filteredSkills)
-{
-    if (pass.input.isLoadingSkills && pass.input.skills.isEmpty())
-        return loadingContent("skills.loading.installed");
-    if (filteredSkills.isEmpty())
-        return emptyContent("checkmark.circle", pass.input.skills.isEmpty() ? "skills.empty.noInstalled"
-                                                                            : "skills.empty.noMatchingInstalled");
-    QList<Row> rows;
-    rows.reserve(filteredSkills.size() + 1);
-    for (const qsizetype position : filteredSkills)
-        rows.append(installedSkillRow(pass, position));
-    Row header = sectionHeaderRow("catalog.section.installed", int(rows.size()));
-    return listContent(section(std::move(header), std::move(rows)));
-}
-
-template <typename Entry>
-Positions matchingPositions(const QList<Entry> &entries, const SkillSearch &search)
-{
-    Positions kept;
-    kept.reserve(entries.size());
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        if (search.matches(entries.at(i).searchText))
-            kept.append(i);
+    static Content recommended(const Pass &pass, Positions catalog)
+    {
+        if (const auto state =
+                pass.catalogStateWithNothingShown<Content>("skills.loading.catalog", "skills.empty.catalogLoadFailed"))
+            return *state;
+        catalog.removeIf([&pass](qsizetype position) { return !pass.index.catalog().at(position).isRecommended; });
+        if (!catalog.isEmpty())
+            return Content::list(section(sectionHeaderRow("catalog.section.recommend", int(catalog.size())),
+                                         catalogRows(pass, catalog)));
+        return Content::empty("bolt", pass.input.catalog.isEmpty() ? "skills.empty.noRecommended"
+                                                                   : "skills.empty.noMatchingRecommended");
     }
-    return kept;
-}
+
+    static Content all(const Pass &pass, const Positions &catalog, const Positions &custom)
+    {
+        if (const auto state =
+                pass.catalogStateWithNothingShown<Content>("skills.loading.catalog", "skills.empty.catalogLoadFailed"))
+            return *state;
+        if (catalog.isEmpty() && custom.isEmpty())
+            return Content::empty("bolt.slash", pass.input.catalog.isEmpty() ? "skills.empty.noSkills"
+                                                                             : "skills.empty.noMatchingSkills");
+        QList<Row> rows = catalogRows(pass, catalog);
+        for (const qsizetype position : custom)
+            rows.append(installedSkillRow(pass, position));
+        Row header = sectionHeaderRow("catalog.section.all", int(rows.size()));
+        return Content::list(section(std::move(header), std::move(rows)));
+    }
+
+    static Content installed(const Pass &pass, const Positions &skills)
+    {
+        if (pass.input.isLoadingInstalled && pass.input.installed.isEmpty())
+            return Content::loading("skills.loading.installed");
+        if (skills.isEmpty())
+            return Content::empty("checkmark.circle", pass.input.installed.isEmpty() ? "skills.empty.noInstalled"
+                                                                                     : "skills.empty.noMatchingInstalled");
+        QList<Row> rows;
+        rows.reserve(skills.size() + 1);
+        for (const qsizetype position : skills)
+            rows.append(installedSkillRow(pass, position));
+        Row header = sectionHeaderRow("catalog.section.installed", int(rows.size()));
+        return Content::list(section(std::move(header), std::move(rows)));
+    }
+};
 
 } // namespace
 
 SkillPageContent SkillContentBuilder::build(const Input &input, SkillTextIndex &index)
 {
-    index.update(input.catalog, input.skills, I18n::currentLocaleIdentifier());
-    const ContentPass pass{input, index};
-    const SkillSearch search(input.searchText);
-    switch (input.mode) {
-    case SkillDisplayMode::Recommend:
-        return recommendedSkillsContent(pass, matchingCatalogPositions(index, search));
-    case SkillDisplayMode::All:
-        return allSkillsContent(pass, matchingCatalogPositions(index, search),
-                                customPositions(pass, matchingInstalledPositions(index, search)));
-    case SkillDisplayMode::Installed:
-        break;
-    }
-    return installedSkillsContent(pass, matchingInstalledPositions(index, search));
-}
-
-Positions SkillContentBuilder::matchingCatalogPositions(const SkillTextIndex &index, const SkillSearch &search)
-{
-    return matchingPositions(index.catalogEntries(), search);
-}
-
-Positions SkillContentBuilder::matchingInstalledPositions(const SkillTextIndex &index, const SkillSearch &search)
-{
-    return matchingPositions(index.installedEntries(), search);
+    return Pass::build<Modes>(input, index);
 }

@@ -11,8 +11,7 @@ bool sameCatalogItem(const std::shared_ptr<const SkillCatalogItem> &a, const std
 
 auto fieldsBesideTheCatalogItem(const SkillContentRow &row)
 {
-    return std::tie(row.kind, row.key, row.title, row.count, row.displayName, row.description, row.iconURL, row.control,
-                    row.isInstalling, row.showsDivider, row.installedSkill);
+    return std::tie(static_cast<const CatalogRowFace &>(row), row.control, row.installedSkill);
 }
 
 } // namespace

@@ -5,17 +5,8 @@
 #include "Features/Skills/ViewModels/SkillsViewModel.h"
 #include "Localization/I18n.h"
 
-namespace {
-
-QString cardText(const char *key)
-{
-    return I18n::t(QString::fromLatin1(key));
-}
-
-} // namespace
-
 SkillDetailCardViewModel::SkillDetailCardViewModel(QObject *parent)
-    : QObject(parent)
+    : CatalogDetailCardViewModel(parent)
 {
 }
 
@@ -25,6 +16,7 @@ void SkillDetailCardViewModel::show(const std::optional<SkillDetailPresentationI
     m_item = item;
     m_installedSkill = item ? installedSkill : std::nullopt;
     m_model = model;
+    showFace(item, m_installedSkill.has_value());
     if (!m_item && m_skillPendingRemoval) {
         m_skillPendingRemoval.reset();
         Q_EMIT removalPendingChanged();
@@ -53,7 +45,7 @@ QCoro::Task<> SkillDetailCardViewModel::readSkillRevision(SkillCatalogItem item,
 {
     QPointer<SkillDetailCardViewModel> self(this);
     const QString itemId = m_revisionItemId;
-    auto reading = SkillCatalogService::skillRevision(std::move(item), SkillCatalogService::catalogPath());
+    auto reading = SkillCatalogService::skillRevision(std::move(item), SkillCatalogService::workingCopy().catalogPath());
     std::optional<QString> revision = co_await std::move(reading);
     if (!self || m_revisionItemId != itemId || m_revisionCatalogRevision != catalogRevision)
         co_return;
@@ -61,14 +53,12 @@ QCoro::Task<> SkillDetailCardViewModel::readSkillRevision(SkillCatalogItem item,
     Q_EMIT changed();
 }
 
-QStringList SkillDetailCardViewModel::chips() const
+QStringList SkillDetailCardViewModel::kindChips() const
 {
-    if (!m_item)
-        return {};
-    QStringList chips{m_item->sourceTitle,
-                      cardText(m_installedSkill ? "catalog.status.installed" : "catalog.status.notInstalled")};
+    QStringList chips;
     if (m_installedSkill)
-        chips.append(cardText(m_installedSkill->status == SkillStatus::Ready ? "catalog.status.ready" : "catalog.status.missing"));
+        chips.append(I18n::t(m_installedSkill->status == SkillStatus::Ready ? QStringLiteral("catalog.status.ready")
+                                                                       : QStringLiteral("catalog.status.missing")));
     if (isUpdateAvailable())
         chips.append(I18n::t(QStringLiteral("catalog.status.updateAvailable"), QStringLiteral("Update available")));
     return chips;
@@ -146,9 +136,4 @@ void SkillDetailCardViewModel::cancelRemoval()
         return;
     m_skillPendingRemoval.reset();
     Q_EMIT removalPendingChanged();
-}
-
-void SkillDetailCardViewModel::close()
-{
-    Q_EMIT closeRequested();
 }

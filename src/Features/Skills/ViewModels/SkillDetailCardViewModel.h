@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Features/CatalogKit/ViewModels/CatalogDetailCardViewModel.h"
 #include "Features/Skills/Models/SkillDetailPresentationItem.h"
 #include "Features/Skills/Models/SkillInfo.h"
 
@@ -18,18 +19,11 @@ class SkillsViewModel;
 // every pass of the page, the installed skill of that name, the running work
 // and whether the catalog holds newer content. Its actions go to the page's
 // skills view model; removal waits for the user's confirmation.
-class SkillDetailCardViewModel : public QObject
+class SkillDetailCardViewModel : public CatalogDetailCardViewModel
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by SkillsPageViewModel")
-    Q_PROPERTY(bool isPresented READ isPresented NOTIFY changed)
-    Q_PROPERTY(QString detailId READ detailId NOTIFY changed)
-    Q_PROPERTY(QString displayName READ displayName NOTIFY changed)
-    Q_PROPERTY(QString summary READ summary NOTIFY changed)
-    Q_PROPERTY(QString documentation READ documentation NOTIFY changed)
-    Q_PROPERTY(QStringList chips READ chips NOTIFY changed)
-    Q_PROPERTY(bool isInstalled READ isInstalled NOTIFY changed)
     Q_PROPERTY(bool canRemove READ canRemove NOTIFY changed)
     Q_PROPERTY(bool isInstalling READ isInstalling NOTIFY changed)
     Q_PROPERTY(bool isUpgrading READ isUpgrading NOTIFY changed)
@@ -46,13 +40,7 @@ public:
               SkillsViewModel *model);
 
     const std::optional<SkillDetailPresentationItem> &item() const { return m_item; }
-    bool isPresented() const { return m_item.has_value(); }
-    QString detailId() const { return m_item ? m_item->id : QString(); }
-    QString displayName() const { return m_item ? m_item->displayName : QString(); }
-    QString summary() const { return m_item ? m_item->description : QString(); }
-    QString documentation() const { return m_item ? m_item->detailMarkdown() : QString(); }
-    QStringList chips() const;
-    bool isInstalled() const { return m_installedSkill.has_value(); }
+    QString documentation() const override { return m_item ? m_item->detailMarkdown() : QString(); }
     bool canRemove() const;
     bool isInstalling() const;
     bool isUpgrading() const;
@@ -67,14 +55,13 @@ public:
     Q_INVOKABLE void requestRemoval();
     Q_INVOKABLE void confirmRemoval();
     Q_INVOKABLE void cancelRemoval();
-    Q_INVOKABLE void close();
 
 Q_SIGNALS:
-    void changed();
     void removalPendingChanged();
-    void closeRequested();
 
 private:
+    // Whether it is ready, and whether an update is available.
+    QStringList kindChips() const override;
     // The revision of the item's catalog folder, read on a worker from the
     // shared revision cache; read again when the catalog moves on.
     QCoro::Task<> readSkillRevision(SkillCatalogItem item, std::optional<QString> catalogRevision);

@@ -1,131 +1,60 @@
 #include "Features/Skills/ViewModels/SkillsPageViewModel.h"
 
 #include "Features/Skills/State/SkillContentBuilder.h"
-#include "Features/Skills/ViewModels/SkillContentListModel.h"
 #include "Features/Skills/ViewModels/SkillDetailCardViewModel.h"
 #include "Features/Skills/ViewModels/SkillsViewModel.h"
-#include "Localization/I18n.h"
-#include "Localization/LanguageManager.h"
 
 #include <QPointer>
 
 #include <algorithm>
 
-namespace {
-
-bool isIdle(const SkillsViewModel &model)
-{
-    return !model.isLoadingSkills() && !model.isLoadingSkillCatalog() && !model.installingCatalogSkillName()
-        && !model.upgradingCatalogSkillName() && !model.removingSkillName() && !model.isInstallingManualSkill();
-}
-
-} // namespace
-
-SkillsPageViewModel::SkillsPageViewModel(SkillsViewModelOperations operations, QObject *parent)
-    : QObject(parent)
-    , m_operations(std::move(operations))
-    , m_content(new SkillContentListModel(this))
+SkillsPageViewModel::SkillsPageViewModel(SkillsViewModel *model, QObject *parent)
+    : CatalogPageViewModel(new SkillContentListModel, parent)
+    , m_model(model)
+    , m_rows(static_cast<SkillContentListModel *>(content()))
     , m_detailCard(new SkillDetailCardViewModel(this))
 {
-    connect(m_detailCard, &SkillDetailCardViewModel::closeRequested, this,
-            &SkillsPageViewModel::dismissSkillCatalogDetail);
-    m_model = makeModel();
-    if (LanguageManager *language = LanguageManager::shared())
-        connect(language, &LanguageManager::selectedLanguageChanged, this, &SkillsPageViewModel::recompute);
-    recompute();
-}
-
-SkillsViewModel *SkillsPageViewModel::makeModel()
-{
-    auto *model = new SkillsViewModel(m_operations, this);
+    connect(m_detailCard, &SkillDetailCardViewModel::closeRequested, this, &SkillsPageViewModel::dismissDetail);
     for (const auto signal : {&SkillsViewModel::skillsChanged, &SkillsViewModel::skillCatalogChanged,
                               &SkillsViewModel::isLoadingSkillsChanged, &SkillsViewModel::isLoadingSkillCatalogChanged,
                               &SkillsViewModel::skillCatalogErrorChanged, &SkillsViewModel::busyChanged}) {
-        connect(model, signal, this, &SkillsPageViewModel::recompute);
+        connect(m_model, signal, this, &SkillsPageViewModel::recompute);
     }
-    connect(model, &SkillsViewModel::skillInstallStatesChanged, this, &SkillsPageViewModel::refreshDetailCard);
-    return model;
-}
-
-void SkillsPageViewModel::retire(SkillsViewModel *model)
-{
-    disconnect(model, nullptr, this, nullptr);
-    // Checked once the running step has gone on to its next await: a listing
-    // that follows an action starts in the same step that ends the action.
-    const auto deleteWhenIdle = [model = QPointer<SkillsViewModel>(model)] {
-        if (model && isIdle(*model))
-            model->deleteLater();
-    };
-    const auto checkLater = [model, deleteWhenIdle] {
-        QMetaObject::invokeMethod(model, deleteWhenIdle, Qt::QueuedConnection);
-    };
-    for (const auto signal : {&SkillsViewModel::isLoadingSkillsChanged, &SkillsViewModel::isLoadingSkillCatalogChanged,
-                              &SkillsViewModel::busyChanged}) {
-        connect(model, signal, model, checkLater);
-    }
-    checkLater();
+    connect(m_model, &SkillsViewModel::skillInstallStatesChanged, this, &SkillsPageViewModel::refreshDetailCard);
+    recompute();
 }
 
 void SkillsPageViewModel::startAfresh()
 {
-    retire(m_model);
-    m_model = makeModel();
-    Q_EMIT modelChanged();
-    setSearchText(QString());
-    setDisplayMode(SkillDisplayMode::Recommend);
+    m_model->expireSkillCatalog();
     setShowManualInstallSheet(false);
-    setSelectedSkillDetailItem(std::nullopt);
-    recompute();
+    CatalogPageViewModel::startAfresh();
 }
 
-void SkillsPageViewModel::setSearchText(const QString &text)
+void SkillsPageViewModel::load(bool syncCatalog)
 {
-    if (m_searchText == text)
-        return;
-    m_searchText = text;
-    Q_EMIT searchTextChanged();
-    recompute();
+    m_model->startLoadSkillMarket(syncCatalog);
 }
 
-void SkillsPageViewModel::setDisplayMode(SkillDisplayMode mode)
+void SkillsPageViewModel::installCatalogItem(const QString &rowKey)
 {
-    if (m_displayMode == mode)
-        return;
-    m_displayMode = mode;
-    Q_EMIT displayModeChanged();
-    recompute();
-}
-
-void SkillsPageViewModel::pageShown()
-{
-    m_model->startLoadSkillMarket(false);
-}
-
-void SkillsPageViewModel::refresh()
-{
-    m_model->startLoadSkillMarket(true);
-}
-
-void SkillsPageViewModel::installCatalogSkill(const QString &rowKey)
-{
-    const std::optional<SkillContentRow> row = m_content->row(rowKey);
-    if (row && row->kind == SkillContentRow::Kind::CatalogSkill && row->catalogItem)
+    if (const std::optional<SkillContentRow> row = m_rows->catalogRow(rowKey))
         m_model->installCatalogSkill(*row->catalogItem);
 }
 
-void SkillsPageViewModel::presentSkillDetail(const QString &rowKey)
+void SkillsPageViewModel::presentDetail(const QString &rowKey)
 {
-    const std::optional<SkillContentRow> row = m_content->row(rowKey);
+    const std::optional<SkillContentRow> row = m_rows->row(rowKey);
     if (!row)
         return;
-    if (row->kind == SkillContentRow::Kind::CatalogSkill && row->catalogItem)
+    if (row->kind == SkillContentRow::Kind::CatalogItem && row->catalogItem)
         setSelectedSkillDetailItem(SkillDetailPresentationItem::fromCatalog(*row->catalogItem));
-    else if (row->kind == SkillContentRow::Kind::InstalledSkill && row->installedSkill)
+    else if (row->kind == SkillContentRow::Kind::InstalledItem && row->installedSkill)
         setSelectedSkillDetailItem(SkillDetailPresentationItem::fromInstalled(
             *row->installedSkill, row->catalogItem ? std::optional(*row->catalogItem) : std::nullopt));
 }
 
-void SkillsPageViewModel::dismissSkillCatalogDetail()
+void SkillsPageViewModel::dismissDetail()
 {
     setSelectedSkillDetailItem(std::nullopt);
 }
@@ -191,20 +120,12 @@ void SkillsPageViewModel::refreshDetailCard()
 void SkillsPageViewModel::recompute()
 {
     const SkillsViewModel &model = *m_model;
-    const SkillPageContent content = SkillContentBuilder::build({model.skillCatalog(), model.skills(), m_searchText,
-                                                                 m_displayMode, model.isLoadingSkills(),
+    const SkillPageContent content = SkillContentBuilder::build({model.skillCatalog(), model.skills(), searchText(),
+                                                                 displayMode(), model.isLoadingSkills(),
                                                                  model.isLoadingSkillCatalog(), model.skillCatalogError(),
                                                                  model.installingCatalogSkillName()},
                                                                 m_textIndex);
-    m_content->setRows(content.rows);
-    m_contentState = content.state;
-    m_contentStateText = content.text;
-    m_contentStateSymbol = content.symbol;
-    m_contentStateDetail = content.detail;
-    const bool showsCount = !model.skillCatalog().isEmpty() || !model.skills().isEmpty();
-    m_installedCountText = showsCount ? I18n::format(QStringLiteral("catalog.count.installed"), std::nullopt,
-                                                     {QVariant::fromValue(qint64(model.skills().size()))})
-                                      : QString();
+    m_rows->setRows(content.rows);
     refreshDetailCard();
-    Q_EMIT contentChanged();
+    showContent(content, model.skillCatalog().size(), model.skills().size());
 }

@@ -148,24 +148,25 @@ QCoro::Task<> SkillsViewModel::loadSkills()
 QCoro::Task<> SkillsViewModel::loadSkillMarket(bool forceSync)
 {
     QPointer<SkillsViewModel> self(this);
-    if (m_hasLoadedSkillCatalog && !forceSync) {
+    if (m_hasLoadedSkillCatalog && !forceSync && !m_readsCatalogAgain) {
         publishInstallStates();
         co_await loadSkills();
         co_return;
     }
     if (m_isLoadingSkillCatalog)
         co_return;
+    m_readsCatalogAgain = false;
     setLoadingSkillCatalog(true);
     setSkillCatalogError(std::nullopt);
 
-    const QString catalog = SkillCatalogService::catalogPath();
-    const bool seeded = !forceSync && SkillCatalogService::seedBundledCatalogIfNeeded(catalog);
+    const QString catalog = SkillCatalogService::workingCopy().catalogPath();
+    const bool seeded = !forceSync && SkillCatalogService::workingCopy().seedBundledCatalogIfNeeded(catalog);
     const bool sync = forceSync || (!seeded && !QFileInfo::exists(QDir(catalog).filePath(QStringLiteral(".git"))));
     bool synced = false;
     if (!sync) {
         co_await parseCatalog(std::nullopt);
     } else {
-        const ShellResult result = co_await run(QStringLiteral("(") + SkillCatalogService::syncCommand(catalog)
+        const ShellResult result = co_await run(QStringLiteral("(") + SkillCatalogService::workingCopy().syncCommand(catalog)
                                                     + QStringLiteral(" && echo ") + syncSentinel
                                                     + QStringLiteral(") 2>&1") + colourFilter,
                                                 skillSyncTimeout);
@@ -192,7 +193,7 @@ QCoro::Task<> SkillsViewModel::loadSkillMarket(bool forceSync)
 QCoro::Task<> SkillsViewModel::parseCatalog(std::optional<QString> syncOutput)
 {
     QPointer<SkillsViewModel> self(this);
-    const QString catalog = SkillCatalogService::catalogPath();
+    const QString catalog = SkillCatalogService::workingCopy().catalogPath();
     const SkillCatalogService::CatalogResult items = co_await SkillCatalogService::parseCatalog(catalog);
     if (!self)
         co_return;
@@ -234,7 +235,7 @@ QCoro::Task<> SkillsViewModel::runCatalogInstall(SkillCatalogItem item, CatalogI
         co_return;
     const QString sentinel = upgrade ? upgradeSentinel : installSentinel;
     const SkillCatalogService::CommandResult command =
-        SkillCatalogService::installCommand(item, SkillCatalogService::catalogPath());
+        SkillCatalogService::installCommand(item, SkillCatalogService::workingCopy().catalogPath());
     if (!command) {
         notifyError(command.error().localizedDescription());
         co_return;
@@ -265,7 +266,7 @@ QCoro::Task<> SkillsViewModel::runCatalogInstall(SkillCatalogItem item, CatalogI
 QCoro::Task<> SkillsViewModel::recordCatalogInstall(SkillCatalogItem item)
 {
     QPointer<SkillsViewModel> self(this);
-    const QString catalog = SkillCatalogService::catalogPath();
+    const QString catalog = SkillCatalogService::workingCopy().catalogPath();
     const std::optional<QString> skillRevision = co_await SkillCatalogService::skillRevision(item, catalog);
     if (!self)
         co_return;

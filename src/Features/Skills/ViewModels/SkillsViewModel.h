@@ -63,6 +63,8 @@ public:
     QString removingSkillNameText() const { return m_removingSkillName.value_or(QString()); }
     bool isInstallingManualSkill() const { return m_isInstallingManualSkill; }
     bool hasLoadedSkillCatalog() const { return m_hasLoadedSkillCatalog; }
+    // The next load reads the catalog's working copy again; the lists stay until it does.
+    void expireSkillCatalog() { m_readsCatalogAgain = true; }
 
     QCoro::Task<> loadSkills();
     // Seeds (unless forced), syncs when forced or when the working copy is no
@@ -113,4 +115,5 @@ private:
     std::optional<QString> m_removingSkillName;
     bool m_isInstallingManualSkill = false;
     bool m_hasLoadedSkillCatalog = false;
+    bool m_readsCatalogAgain = false;
 };
