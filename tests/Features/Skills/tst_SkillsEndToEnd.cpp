@@ -210,8 +210,11 @@ private Q_SLOTS:
         // Removal waits for the confirmation; the card stays open and shows the skill as not installed.
         card.requestRemoval();
         QVERIFY(!card.isRemoving());
+        const qsizetype reportedBefore = successes.size();
         card.confirmRemoval();
-        QTRY_VERIFY_WITH_TIMEOUT(!card.isInstalled() && !card.isRemoving(), 60000);
+        // The removal's own report comes last, after the trust and the list are updated.
+        QTRY_COMPARE_WITH_TIMEOUT(successes.size(), reportedBefore + 1, 60000);
+        QTRY_VERIFY(!card.isInstalled() && !card.isRemoving());
         QVERIFY(card.isPresented());
         QCOMPARE(card.chips().at(1), I18n::t(u"catalog.status.notInstalled"_s));
         QVERIFY(!isListed());
