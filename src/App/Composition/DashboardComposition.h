@@ -7,11 +7,16 @@
 #include <QObject>
 
 class DashboardPages;
+class SkillsViewModel;
 class SystemEnvironment;
 
 // The core's commands through the dashboard's service, their outcomes as the
 // window's toast and alert. Made once and handed to every page that needs it.
 CoreCommandOperations coreCommandOperations(DashboardViewModel *dashboard);
+
+// The window's one skills view model, kept on the dashboard for its session
+// details; made with the first that needs it (the composer or the skills page).
+SkillsViewModel *windowSkills(DashboardViewModel *dashboard, const CoreCommandOperations &core);
 
 // The jobs' chats over the window's chat store, lists and chat screen.
 CronConversationOperations cronConversationOperations(DashboardViewModel *dashboard);
