@@ -23,11 +23,6 @@ AbstractButton {
     padding: 0
 
     contentItem: Item {
-        Item {
-            id: noteSlot
-            anchors.fill: parent
-            visible: root.isInstalling
-        }
         SymbolIcon {
             anchors.centerIn: parent
             width: 15
@@ -44,6 +39,13 @@ AbstractButton {
         color: root.fillColor
         border.width: 1
         border.color: root.borderColor
+    }
+
+    // Over the whole control, as the content (without padding) is.
+    Item {
+        id: noteSlot
+        anchors.fill: parent
+        visible: root.isInstalling
     }
 
     UnifiedTooltipAnchor {
