@@ -527,22 +527,28 @@ private Q_SLOTS:
         QTRY_VERIFY(!page.model()->isLoadingSkillCatalog());
     }
 
-    // A view of the page may go after the next one came: only the last one's going starts afresh.
+    // A view of the page may go after the next one came: only the last one's going starts afresh,
+    // and the page counts as shown until then.
     void onlyTheLastViewGoingStartsAfresh()
     {
         SkillsPageViewModel &page = makePage();
+        QVERIFY(!page.isShown());
         page.pageShown();
         page.pageShown();
         page.setSearchText(u"x"_s);
         page.pageHidden();
         QCOMPARE(page.searchText(), u"x"_s);
+        QVERIFY(page.isShown());
         page.pageHidden();
         QCOMPARE(page.searchText(), QString());
+        QVERIFY(!page.isShown());
         page.pageHidden();
         page.pageShown();
+        QVERIFY(page.isShown());
         page.setSearchText(u"y"_s);
         page.pageHidden();
         QCOMPARE(page.searchText(), QString());
+        QVERIFY(!page.isShown());
     }
 };
 
