@@ -33,24 +33,6 @@
 
 #include <QPointer>
 
-namespace {
-std::function<void()> openWorkspaceFolder(DashboardViewModel *dashboard)
-{
-    return [dashboard = QPointer(dashboard)] {
-        if (dashboard)
-            dashboard->openSelectedWorkspaceFolder();
-    };
-}
-
-// The page in view as the help agent is told it; empty once the window is gone.
-std::function<std::optional<DashboardTab>()> currentPage(DashboardViewModel *dashboard)
-{
-    return [dashboard = QPointer(dashboard)]() -> std::optional<DashboardTab> {
-        return dashboard ? std::optional(dashboard->selectedTab()) : std::nullopt;
-    };
-}
-}
-
 AppServices::AppServices(QObject *parent)
     : QObject(parent)
     , m_installationState(new InstallationState(this))

@@ -148,6 +148,21 @@ CoreCommandOperations coreCommandOperations(DashboardViewModel *dashboard)
     return core;
 }
 
+std::function<void()> openWorkspaceFolder(DashboardViewModel *dashboard)
+{
+    return [dashboard = QPointer(dashboard)] {
+        if (dashboard)
+            dashboard->openSelectedWorkspaceFolder();
+    };
+}
+
+std::function<std::optional<DashboardTab>()> currentPage(DashboardViewModel *dashboard)
+{
+    return [dashboard = QPointer(dashboard)]() -> std::optional<DashboardTab> {
+        return dashboard ? std::optional(dashboard->selectedTab()) : std::nullopt;
+    };
+}
+
 SkillsViewModel *windowSkills(DashboardViewModel *dashboard, const CoreCommandOperations &core)
 {
     if (SkillsViewModel *skills = dashboard->skillsViewModel())
