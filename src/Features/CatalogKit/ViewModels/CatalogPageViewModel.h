@@ -49,6 +49,8 @@ public:
     // When the last view showing the page goes, the next showing starts as the
     // first did. A view may go after the next one came.
     Q_INVOKABLE void pageHidden();
+    // While some view shows the page.
+    bool isShown() const { return m_shownViews > 0; }
     // Syncs the catalog from its repository, then reloads.
     Q_INVOKABLE void refresh() { load(true); }
     // The catalog item of a catalog row.
