@@ -294,11 +294,11 @@ private Q_SLOTS:
         QSignalSpy logouts(m_auth.get(), &AuthManager::logoutSubject);
 
         // The old sync's refresh fails once it answers; the newer sign-in must stay.
-        QTest::qWait(300);
+        QTRY_COMPARE(m_auth->pendingReplies(), 0);
         QCOMPARE(logouts.size(), 0);
         QVERIFY(m_auth->isLoggedIn());
         QCOMPARE(m_auth->accessToken(), next.value(u"access_token"_s).toString());
-        QCOMPARE(m_membership->syncState(), SyncState::synced());
+        QTRY_COMPARE(m_membership->syncState(), SyncState::synced());
     }
 
     void failuresKeepWhatWasPublished_data()
@@ -479,8 +479,8 @@ private Q_SLOTS:
         m_membership->startFetchKeysBilling();
         m_auth->logout();
         QTRY_COMPARE(m_membership->syncState(), SyncState::idle());
-        QTRY_VERIFY(!m_membership->isBillingLoading());
-        QTest::qWait(50);
+        QTRY_COMPARE(m_membership->pendingReplies(), 0);
+        QVERIFY(!m_membership->isBillingLoading());
         QCOMPARE(m_membership->syncState(), SyncState::idle());
         QVERIFY(!m_membership->membership());
         QVERIFY(m_membership->apiKeys().isEmpty());
