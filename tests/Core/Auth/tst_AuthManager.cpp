@@ -542,10 +542,12 @@ private Q_SLOTS:
         std::optional<bool> refreshed;
         auto run = [&]() -> QCoro::Task<> { refreshed = co_await manager->refreshTokenIfNeeded(); };
         auto task = run();
-        QTRY_COMPARE(m_service->requestCount(u"/api/auth/refresh"_s), 1);
+        // Signed out while the request is out: its answer comes after.
+        QTRY_COMPARE(manager->pendingReplies(), 1);
         manager->logout();
         QTRY_VERIFY(refreshed.has_value());
         QVERIFY(!*refreshed);
+        QCOMPARE(m_service->requestCount(u"/api/auth/refresh"_s), 1);
         for (const QString &item : allItems)
             QVERIFY2(!m_store->read(item), qPrintable(item));
     }

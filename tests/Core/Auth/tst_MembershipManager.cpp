@@ -286,7 +286,8 @@ private Q_SLOTS:
         m_service->configure({{u"failNext"_s, failNext(u"/api/user/profile"_s, 401)},
                               {u"delayMs"_s, QJsonObject{{u"/api/auth/refresh"_s, 150}}}});
         m_membership->startSyncProfile();
-        QTRY_COMPARE(m_service->requestCount(u"/api/auth/refresh"_s), 1);
+        // Signed out while the old sync's refresh is out.
+        QTRY_COMPARE(m_auth->pendingReplies(), 1);
         m_auth->logout();
         const QJsonObject next = m_service->signIn();
         signInWith(next);
@@ -295,6 +296,7 @@ private Q_SLOTS:
 
         // The old sync's refresh fails once it answers; the newer sign-in must stay.
         QTRY_COMPARE(m_auth->pendingReplies(), 0);
+        QCOMPARE(m_service->requestCount(u"/api/auth/refresh"_s), 1);
         QCOMPARE(logouts.size(), 0);
         QVERIFY(m_auth->isLoggedIn());
         QCOMPARE(m_auth->accessToken(), next.value(u"access_token"_s).toString());
