@@ -111,10 +111,12 @@ void tst_GatewayInbox::nothingIsHandedOnOnceTheInboxIsGone()
     int delivered = 0;
     auto inbox = std::make_unique<GatewayInbox>([&](const GatewayInbox::ReadFrame &, quint64) { ++delivered; });
     inbox->push(QString::fromUtf8(chatFrame("delta", longText())), 1);
+    // A worker that finished before the await may hand the frame on at once.
+    const int deliveredBeforeTheEnd = delivered;
     inbox.reset();
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::sendPostedEvents();
-    QCOMPARE(delivered, 0);
+    QCOMPARE(delivered, deliveredBeforeTheEnd);
 }
 
 QTEST_GUILESS_MAIN(tst_GatewayInbox)

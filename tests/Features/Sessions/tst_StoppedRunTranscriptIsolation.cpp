@@ -2,6 +2,7 @@
 #include "Features/Sessions/Transcripts/StoppedRunTranscriptIsolation.h"
 
 #include <QCoro/QCoroTask>
+#include <QSaveFile>
 #include <QTest>
 #include <QTimer>
 
@@ -170,7 +171,13 @@ private slots:
     {
         CoreTranscriptFixture core;
         core.writeIndex({{chatKey, core.coreEntry("s1")}});
-        QTimer::singleShot(150, [&core] { core.writeFile("s1.jsonl", F::header("s1") + F::userLine("u1", "hi", "run-1")); });
+        // The transcript appears whole, so the worker never reads it half written.
+        QTimer::singleShot(150, [&core] {
+            QSaveFile file(core.path("s1.jsonl"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(F::header("s1") + F::userLine("u1", "hi", "run-1"));
+            QVERIFY(file.commit());
+        });
         const Outcome outcome = QCoro::waitFor(
             isolateAsync(core.orvaneHome(), chatKey, QStringLiteral("run-1"), Policy{20, std::chrono::milliseconds(50)}));
         QCOMPARE(outcome, Outcome{Kind::isolated});
