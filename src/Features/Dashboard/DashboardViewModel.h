@@ -8,10 +8,7 @@
 #include "Features/Chat/ViewModels/ChatNotices.h"
 #include "Features/Chat/ViewModels/ChatTimelineListModel.h"
 #include "Features/Dashboard/DashboardTab.h"
-#include "Features/Agents/Core/TextBinding.h"
 #include "Shared/Models/AgentOption.h"
-#include "Features/Agents/Persona/PersonaViewModel.h"
-#include "Features/Agents/SubAgents/SubAgentInfo.h"
 #include "Features/Sessions/Models/ChatSession.h"
 #include "Features/Sessions/Models/ChatSessionListFilter.h"
 #include "Features/Sessions/Models/ChatSessionMetadata.h"
@@ -34,6 +31,7 @@
 #include <optional>
 
 class AgentSettingsEditor;
+class SelectedAgentSettings;
 class BudgetMonitor;
 class ChatRewind;
 class ChatSessionFilePort;
@@ -160,7 +158,7 @@ public:
     DashboardWindowState *windowState() const;
     // The agent catalogue page and its detail overlay.
     MarketplaceViewModel *marketplace() const { return m_marketplace; }
-    AgentSettingsEditor *agentSettings() const { return m_agentSettings; }
+    AgentSettingsEditor *agentSettings() const;
     SubAgentsPageModel *createAgentSheet() const { return m_createAgentSheet; }
     // The window took the inspector's file request.
     // Run by the page host when Chat becomes the page: the open chat is read,
@@ -212,20 +210,10 @@ public:
     // Agents.
     void loadAvailableAgents();
 
-    // The selected agent's settings: its record, workspace files and model.
-    const std::optional<SubAgentInfo> &selectedAgentDetail() const { return m_selectedAgentDetail; }
-    bool agentSettingsOpen() const { return m_agentSettingsOpen; }
+    // The selected agent's settings and whether their panel is open.
+    SelectedAgentSettings *selectedAgent() const { return m_selectedAgent; }
+    bool agentSettingsOpen() const;
     void setAgentSettingsOpen(bool open);
-    void loadSelectedAgentDetail();
-    TextBinding settingsBinding(PersonaViewModel::FileType file);
-    TextBinding settingsBindingByName(const QString &fileName);
-    bool hasPersonaFile(const QString &fileName) const;
-    bool isFileDirtyByName(const QString &fileName) const;
-    // A file that cannot be written keeps its unsaved edits; the error is shown.
-    bool saveAgentPersonaFile(PersonaViewModel::FileType file);
-    bool savePersonaFileByName(const QString &fileName);
-    // Changes the record only when the configuration took the model; else the error is shown.
-    bool updateAgentModel(const QString &model);
 
     // Persisting and restoring chats.
     void persistChangedSessions(const QHash<QString, QList<ChatMessage>> &messagesByAgent);
@@ -293,7 +281,6 @@ Q_SIGNALS:
     void isPerformingActionChanged();
     void toastsChanged();
     void composerChanged();
-    void selectedAgentDetailChanged();
     void agentSettingsOpenChanged();
     void currentActiveSessionIdChanged();
     void currentMessageCountChanged();
@@ -331,9 +318,7 @@ private:
     // the newest collaboration in it.
     void restoreCollabPanel();
 
-    TextBinding selectedAgentFileBinding(const SubAgentInfo::WorkspaceFile *file);
     void setUpAgentSettings();
-    bool saveSelectedAgentFile(const SubAgentInfo::WorkspaceFile *file);
 
     bool isLoading(const QUuid &sessionId) const;
     void setLiveConversation(const QString &agentId, const QList<ChatMessage> &messages);
@@ -378,7 +363,7 @@ private:
     CoreModelTable *m_models = nullptr;
     CollabEngineHost *m_collab = nullptr;
     ChatRewind *m_rewind = nullptr;
-    AgentSettingsEditor *m_agentSettings = nullptr;
+    SelectedAgentSettings *m_selectedAgent = nullptr;
     SubAgentsPageModel *m_createAgentSheet = nullptr;
     ProjectFolders *m_projects = nullptr;
     QPointer<QObject> m_membershipManager; // weak: owned by the application
@@ -405,7 +390,5 @@ private:
     bool m_sessionsRestored = false;
     bool m_shouldSuppressNextSessionSwitchBottomScroll = false;
 
-    std::optional<SubAgentInfo> m_selectedAgentDetail;
-    bool m_agentSettingsOpen = false;
     mutable DashboardWindowState *m_windowState = nullptr; // made on first use, once the children exist
 };
