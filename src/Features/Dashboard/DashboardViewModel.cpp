@@ -20,6 +20,7 @@
 #include "Features/Dashboard/SystemSleepMonitor.h"
 #include "Localization/I18n.h"
 #include "Features/Sessions/Services/ChatSessionFilePort.h"
+#include "Features/Sessions/Services/ChatSessionListActions.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
 #include "Features/Sessions/SessionPersistence/ActiveSession.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
@@ -127,6 +128,7 @@ DashboardViewModel::DashboardViewModel(OrvaneService *orvaneService, AppSettings
                                   this);
     m_collab = new CollabEngineHost(m_chatViewModel, collabOperations(), [this] { showCollabPanel(); }, this);
     m_rewind = new ChatRewind(rewindOperations(), this);
+    m_sessionList = new ChatSessionListActions(sessionListOperations(), this);
     m_projects = new ProjectFolders(projectOperations(), this);
     m_rewind->setTimings({m_timings.rewindSettleMs, m_timings.rewindRunEndTimeoutMs});
     m_marketplace = new MarketplaceViewModel(m_orvaneService, &MarketplaceCatalog::shared,
@@ -522,6 +524,36 @@ CollabOperations DashboardViewModel::collabOperations()
     };
     operations.loadAvailableAgents = [this] { loadAvailableAgents(); };
     operations.availableAgents = [this] { return sessionState()->availableAgents(); };
+    return operations;
+}
+
+ChatSessionListOperations DashboardViewModel::sessionListOperations()
+{
+    ChatSessionListOperations operations;
+    operations.store = chatSessionStore();
+    operations.state = sessionState();
+    operations.agentOf = [this](const QUuid &sessionId) {
+        const auto metadata = sessionMetadata(sessionId);
+        return metadata ? metadata->agentId : selectedAgentId();
+    };
+    operations.selectedSessionId = [this](const QString &agentId) { return selectedSessionId(agentId); };
+    operations.cancelRuns = [this](const QUuid &sessionId) { cancelTasks(sessionId); };
+    operations.deleted = [this](const QUuid &sessionId, const QString &agentId, bool wasActive) {
+        chatState()->removeInactiveSession(sessionId);
+        if (m_pendingSessionMetadataByAgent.value(agentId).id == sessionId)
+            m_pendingSessionMetadataByAgent.remove(agentId);
+        if (wasActive) {
+            m_shouldSuppressNextSessionSwitchBottomScroll = true;
+            promoteNextSession(agentId, m_activeProjectIdByAgent.value(agentId));
+        }
+        rebuildSessionsMirror();
+        m_chatViewModel->recomputeIsSendingMessage();
+    };
+    operations.promoteNext = [this](const QString &agentId) {
+        promoteNextSession(agentId, m_activeProjectIdByAgent.value(agentId));
+    };
+    operations.listsChanged = [this] { rebuildSessionsMirror(); };
+    operations.showError = [this](const QString &message) { showErrorMessage(message); };
     return operations;
 }
 

@@ -10,7 +10,6 @@
 #include "Features/Dashboard/DashboardTab.h"
 #include "Shared/Models/AgentOption.h"
 #include "Features/Sessions/Models/ChatSession.h"
-#include "Features/Sessions/Models/ChatSessionListFilter.h"
 #include "Features/Sessions/Models/ChatSessionMetadata.h"
 #include "Features/Skills/ViewModels/SkillsViewModel.h"
 #include "Shared/Models/PresetModel.h"
@@ -35,6 +34,8 @@ class SelectedAgentSettings;
 class BudgetMonitor;
 class ChatRewind;
 class ChatSessionFilePort;
+class ChatSessionListActions;
+struct ChatSessionListOperations;
 class CollabEngineHost;
 class CoreModelTable;
 class ProjectFolders;
@@ -241,19 +242,8 @@ public:
     const QHash<QString, std::optional<QString>> &activeProjectIdByAgent() const { return m_activeProjectIdByAgent; }
     void rebuildSessionsMirror();
 
-    // Session list operations.
-    Q_INVOKABLE void renameSession(const QString &sessionId, const QString &title);
-    Q_INVOKABLE void deleteSession(const QString &sessionId);
-    Q_INVOKABLE void togglePinSession(const QString &sessionId);
-    Q_INVOKABLE void archiveSession(const QString &sessionId);
-    Q_INVOKABLE void unarchiveSession(const QString &sessionId);
-    Q_INVOKABLE void setSessionListFilter(ChatSessionListFilter filter);
-    // The export's proposed file name, for the view's save dialog; empty when
-    // the chat cannot be loaded.
-    QString exportFileName(const QString &sessionId);
-    // Writes the chat as Markdown to the path the user chose; a failure is shown.
-    Q_INVOKABLE bool exportSession(const QString &sessionId, const QString &targetPath);
-    static QString sessionMarkdown(const ChatSession &session);
+    // The sidebar's actions on a chat row, its list filter and the export.
+    ChatSessionListActions *sessionList() const { return m_sessionList; }
 
     // Cutting the open chat back to a user message.
     ChatRewind *rewind() const { return m_rewind; }
@@ -334,7 +324,7 @@ private:
     QCoro::Task<> reconcileGatewayTranscriptIfNeeded(QString agentId, QUuid sessionId, QList<ChatMessage> messages);
     void removeLoadingMark(const QUuid &sessionId);
     ChatSession newSessionRecord(const QUuid &id, const QString &agentId, const std::optional<QString> &projectId) const;
-    QString agentOf(const QUuid &sessionId) const;
+    ChatSessionListOperations sessionListOperations();
     ProjectFolderOperations projectOperations();
     void forgetProjectChats(const QString &projectId, const QString &agentId);
     void dropConversations(const QSet<QUuid> &sessionIds);
@@ -363,6 +353,7 @@ private:
     CoreModelTable *m_models = nullptr;
     CollabEngineHost *m_collab = nullptr;
     ChatRewind *m_rewind = nullptr;
+    ChatSessionListActions *m_sessionList = nullptr;
     SelectedAgentSettings *m_selectedAgent = nullptr;
     SubAgentsPageModel *m_createAgentSheet = nullptr;
     ProjectFolders *m_projects = nullptr;
