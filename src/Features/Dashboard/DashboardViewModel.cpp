@@ -23,6 +23,7 @@
 #include "Features/Sessions/Services/ChatSessionListActions.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
 #include "Features/Sessions/SessionPersistence/ActiveSession.h"
+#include "Features/Sessions/SessionPersistence/ChatSessionPersistence.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
 #include "Features/Sessions/Transcripts/ChatRewind.h"
 #include "Features/Sessions/ViewModels/SessionNavigationViewModel.h"
@@ -111,8 +112,6 @@ DashboardViewModel::DashboardViewModel(OrvaneService *orvaneService, AppSettings
     , m_presetManager(std::make_shared<ProviderPresetManager>())
     , m_errorToastTimer(singleShotTimer(this, m_timings.errorToastMs))
     , m_successToastTimer(singleShotTimer(this, m_timings.successToastMs))
-    , m_activeConversationDebounce(singleShotTimer(this, m_timings.conversationDebounceMs))
-    , m_inactiveConversationDebounce(singleShotTimer(this, m_timings.conversationDebounceMs))
 {
     const AppSettings &current = m_settings->settings();
     m_gatewayClient = new GatewayClient(current.gatewayPort, current.gatewayAuthToken, &gatewayCredentials, this);
@@ -128,6 +127,7 @@ DashboardViewModel::DashboardViewModel(OrvaneService *orvaneService, AppSettings
                                   this);
     m_collab = new CollabEngineHost(m_chatViewModel, collabOperations(), [this] { showCollabPanel(); }, this);
     m_rewind = new ChatRewind(rewindOperations(), this);
+    m_persistence = new ChatSessionPersistence(persistenceOperations(), this);
     m_sessionList = new ChatSessionListActions(sessionListOperations(), this);
     m_projects = new ProjectFolders(projectOperations(), this);
     m_rewind->setTimings({m_timings.rewindSettleMs, m_timings.rewindRunEndTimeoutMs});
@@ -152,8 +152,7 @@ void DashboardViewModel::setTimings(const Timings &timings)
     m_timings = timings;
     m_errorToastTimer->setInterval(timings.errorToastMs);
     m_successToastTimer->setInterval(timings.successToastMs);
-    m_activeConversationDebounce->setInterval(timings.conversationDebounceMs);
-    m_inactiveConversationDebounce->setInterval(timings.conversationDebounceMs);
+    m_persistence->setTimings({timings.conversationDebounceMs, timings.sessionSaveDelaySeconds});
     m_rewind->setTimings({timings.rewindSettleMs, timings.rewindRunEndTimeoutMs});
 }
 
@@ -223,18 +222,8 @@ void DashboardViewModel::wireChildren()
 
     m_projects->load();
 
-    ChatRuntimeState *runtime = chatState();
-    connect(runtime, &ChatRuntimeState::chatMessagesByAgentChanged, m_activeConversationDebounce,
-            qOverload<>(&QTimer::start));
-    connect(m_activeConversationDebounce, &QTimer::timeout, this,
-            [this] { persistChangedSessions(chatState()->chatMessagesByAgent()); });
-    connect(runtime, &ChatRuntimeState::chatMessagesByInactiveSessionChanged, m_inactiveConversationDebounce,
-            qOverload<>(&QTimer::start));
-    connect(m_inactiveConversationDebounce, &QTimer::timeout, this,
-            [this] { persistInactiveSessions(chatState()->chatMessagesByInactiveSession()); });
-
     const auto loadSelectedAgent = [this] {
-        ensureMessagesLoaded(selectedAgentId());
+        m_persistence->ensureMessagesLoaded(selectedAgentId());
         m_chatViewModel->recomputeIsSendingMessage();
     };
     connect(sessionState(), &SessionNavigationState::selectedAgentIdChanged, this, loadSelectedAgent,
@@ -423,7 +412,7 @@ void DashboardViewModel::handleSystemWillSleep()
 {
     dashboardChatLog().info(QStringLiteral("system_will_sleep"), {{QStringLiteral("action"), QStringLiteral("flush")}});
     for (const QString &agentId : chatState()->chatMessagesByAgent().keys())
-        flushActiveSession(agentId);
+        m_persistence->flushActiveSession(agentId);
 }
 
 void DashboardViewModel::handleSystemDidWake()

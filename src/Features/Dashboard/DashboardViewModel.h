@@ -34,6 +34,8 @@ class SelectedAgentSettings;
 class BudgetMonitor;
 class ChatRewind;
 class ChatSessionFilePort;
+class ChatSessionPersistence;
+struct ChatSessionPersistenceOperations;
 class ChatSessionListActions;
 struct ChatSessionListOperations;
 class CollabEngineHost;
@@ -216,15 +218,11 @@ public:
     bool agentSettingsOpen() const;
     void setAgentSettingsOpen(bool open);
 
-    // Persisting and restoring chats.
-    void persistChangedSessions(const QHash<QString, QList<ChatMessage>> &messagesByAgent);
-    void persistInactiveSessions(const QHash<QUuid, QList<ChatMessage>> &messagesBySession);
-    void restoreActiveSessionsFromStore();
+    // Saving and restoring chats.
+    ChatSessionPersistence *persistence() const { return m_persistence; }
     // The sidebar's lists and each agent's active chat are filled from the chat
     // store's index; until then an empty list means "still loading", not "no chats".
     bool sessionsRestored() const { return m_sessionsRestored; }
-    void ensureMessagesLoaded(const QString &agentId);
-    static QList<ChatMessage> stripStaleLoadingEntries(const QList<ChatMessage> &messages);
 
     // Switching and creating chats.
     QList<ChatMessage> chatMessages() const;
@@ -280,9 +278,6 @@ Q_SIGNALS:
     void sessionsRestoredChanged();
 
 private:
-    // The length of a title derived from a chat's first message.
-    static constexpr int derivedTitleLength = 30;
-
     void wireChildren();
     SubAgentsPageModel *newSubAgentsPage();
     void setUpTimeline();
@@ -310,20 +305,12 @@ private:
 
     void setUpAgentSettings();
 
-    bool isLoading(const QUuid &sessionId) const;
-    void setLiveConversation(const QString &agentId, const QList<ChatMessage> &messages);
     void selectSession(const QString &agentId, const std::optional<QUuid> &sessionId);
     void stashIfInflight(const QString &agentId);
-    void flushActiveSession(const QString &agentId);
     void discardEmptyPendingSessionIfNeeded(const QString &agentId);
-    void startColdLoad(const QString &agentId, const QUuid &sessionId, QElapsedTimer started);
     QCoro::Task<> coldLoad(QString agentId, QUuid sessionId, QElapsedTimer started);
-    QCoro::Task<> loadOnDemand(QString agentId, QUuid sessionId);
     void restoreSessionsOnceIndexed();
-    // A chat put on screen has the core's transcript checked for its earlier turns.
-    QCoro::Task<> reconcileGatewayTranscriptIfNeeded(QString agentId, QUuid sessionId, QList<ChatMessage> messages);
-    void removeLoadingMark(const QUuid &sessionId);
-    ChatSession newSessionRecord(const QUuid &id, const QString &agentId, const std::optional<QString> &projectId) const;
+    ChatSessionPersistenceOperations persistenceOperations();
     ChatSessionListOperations sessionListOperations();
     ProjectFolderOperations projectOperations();
     void forgetProjectChats(const QString &projectId, const QString &agentId);
@@ -353,6 +340,7 @@ private:
     CoreModelTable *m_models = nullptr;
     CollabEngineHost *m_collab = nullptr;
     ChatRewind *m_rewind = nullptr;
+    ChatSessionPersistence *m_persistence = nullptr;
     ChatSessionListActions *m_sessionList = nullptr;
     SelectedAgentSettings *m_selectedAgent = nullptr;
     SubAgentsPageModel *m_createAgentSheet = nullptr;
@@ -364,8 +352,6 @@ private:
     Timings m_timings;
     QTimer *m_errorToastTimer;
     QTimer *m_successToastTimer;
-    QTimer *m_activeConversationDebounce;
-    QTimer *m_inactiveConversationDebounce;
 
     DashboardTab m_selectedTab = DashboardTab::Chat;
     bool m_isPerformingAction = false;

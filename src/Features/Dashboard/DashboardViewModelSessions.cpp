@@ -7,6 +7,7 @@
 #include "Features/Chat/ViewModels/ChatViewModel.h"
 #include "Features/Dashboard/DashboardLogs.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
+#include "Features/Sessions/SessionPersistence/ChatSessionPersistence.h"
 #include "Features/Sessions/SessionPersistence/SessionConversation.h"
 #include "Features/Sessions/SessionPersistence/SessionsMirror.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
@@ -117,7 +118,7 @@ void DashboardViewModel::switchSession(const QUuid &sessionId)
     }
 
     stashIfInflight(agentId);
-    flushActiveSession(agentId);
+    m_persistence->flushActiveSession(agentId);
     discardEmptyPendingSessionIfNeeded(agentId);
     selectSession(agentId, sessionId);
 
@@ -127,26 +128,24 @@ void DashboardViewModel::switchSession(const QUuid &sessionId)
         const QList<ChatMessage> messages = *stashed;
         chatState()->removeInactiveSession(sessionId);
         chatState()->setMessages(agentId, messages);
-        removeLoadingMark(sessionId);
+        m_persistence->removeLoadingMark(sessionId);
         sessionSwitchPerfLog().info(QStringLiteral("switch_session_source"),
                                     fields + QList<LogField>{{QStringLiteral("source"), QStringLiteral("inactive_stash")},
                                                              {QStringLiteral("messages"), QString::number(messages.size())},
                                                              elapsed(started)});
-        reconcileGatewayTranscriptIfNeeded(agentId, sessionId, messages);
+        m_persistence->reconcileGatewayTranscriptIfNeeded(agentId, sessionId, messages);
     } else if (const auto cached = chatSessionStore()->cachedSession(sessionId)) {
-        const QList<ChatMessage> messages = stripStaleLoadingEntries(cached->messages);
+        const QList<ChatMessage> messages = SessionConversation::stripStaleLoadingEntries(cached->messages);
         chatState()->setMessages(agentId, messages);
-        removeLoadingMark(sessionId);
+        m_persistence->removeLoadingMark(sessionId);
         sessionSwitchPerfLog().info(QStringLiteral("switch_session_source"),
                                     fields + QList<LogField>{{QStringLiteral("source"), QStringLiteral("memory_cache")},
                                                              {QStringLiteral("messages"), QString::number(messages.size())},
                                                              elapsed(started)});
-        reconcileGatewayTranscriptIfNeeded(agentId, sessionId, messages);
+        m_persistence->reconcileGatewayTranscriptIfNeeded(agentId, sessionId, messages);
     } else {
         chatState()->setMessages(agentId, {});
-        QSet<QUuid> loading = chatState()->loadingSessionIds();
-        loading.insert(sessionId);
-        chatState()->setLoadingSessionIds(loading);
+        m_persistence->markLoading(sessionId);
         sessionSwitchPerfLog().info(QStringLiteral("switch_session_source"),
                                     fields + QList<LogField>{{QStringLiteral("source"), QStringLiteral("cold_disk_start")},
                                                              elapsed(started)});
@@ -167,17 +166,17 @@ QCoro::Task<> DashboardViewModel::coldLoad(QString agentId, QUuid sessionId, QEl
                                {QStringLiteral("status"), loaded ? QStringLiteral("loaded") : QStringLiteral("missing")},
                                {QStringLiteral("agent"), agentId},
                                {QStringLiteral("session"), idText(sessionId)}};
-        const QList<ChatMessage> messages = loaded ? stripStaleLoadingEntries(loaded->messages) : QList<ChatMessage>();
+        const QList<ChatMessage> messages = loaded ? SessionConversation::stripStaleLoadingEntries(loaded->messages) : QList<ChatMessage>();
         if (loaded) {
-            setLiveConversation(agentId, messages);
+            m_persistence->setLiveConversation(agentId, messages);
             fields.append({QStringLiteral("messages"), QString::number(messages.size())});
         }
         fields.append(elapsed(started));
         sessionSwitchPerfLog().info(QStringLiteral("switch_session_source"), fields);
         if (loaded)
-            reconcileGatewayTranscriptIfNeeded(agentId, sessionId, messages);
+            m_persistence->reconcileGatewayTranscriptIfNeeded(agentId, sessionId, messages);
     }
-    removeLoadingMark(sessionId);
+    m_persistence->removeLoadingMark(sessionId);
 }
 
 void DashboardViewModel::switchSession(const QUuid &sessionId, const QString &agentId)
@@ -204,63 +203,6 @@ void DashboardViewModel::switchSessionGlobally(const QString &sessionId)
     }
 }
 
-ChatSession DashboardViewModel::newSessionRecord(const QUuid &id, const QString &agentId,
-                                                 const std::optional<QString> &projectId) const
-{
-    ChatSession session;
-    session.id = id;
-    session.agentId = agentId;
-    session.title = ChatSession::defaultTitle();
-    session.createdAt = QDateTime::currentDateTimeUtc();
-    session.updatedAt = QDateTime::currentDateTimeUtc();
-    if (projectId) {
-        const ProjectsById projects = sessionState()->projectsById();
-        if (const auto project = projects.constFind(*projectId); project != projects.cend()) {
-            session.projectId = project->id;
-            session.projectRoot = project->rootPath;
-            session.projectDisplayName = project->displayName;
-        }
-    }
-    return session;
-}
-
-void DashboardViewModel::flushActiveSession(const QString &agentId)
-{
-    const auto sessionId = selectedSessionId(agentId);
-    // A conversation still being read from disk is not the chat's conversation yet.
-    if (!sessionId || isLoading(*sessionId))
-        return;
-    const QList<ChatMessage> live = chatState()->messages(agentId);
-    const std::optional<ChatSession> stored = chatSessionStore()->loadSession(*sessionId);
-    if (!stored && live.isEmpty()) {
-        discardEmptyPendingSessionIfNeeded(agentId);
-        return;
-    }
-    const QList<ChatMessage> current = stripStaleLoadingEntries(live);
-    const bool unchanged = stored ? SessionConversation::isUnchanged(stripStaleLoadingEntries(stored->messages), current)
-                                  : current.isEmpty();
-    if (unchanged) {
-        chatSessionStore()->flush(*sessionId, std::nullopt);
-        return;
-    }
-
-    const auto projectId = activeProjectIdForAgent(agentId);
-    ChatSession session = stored ? *stored : newSessionRecord(*sessionId, agentId, projectId);
-    session.messages = current;
-    session.updatedAt = QDateTime::currentDateTimeUtc();
-    if (projectId) {
-        const ProjectsById projects = sessionState()->projectsById();
-        if (const auto project = projects.constFind(*projectId); project != projects.cend()) {
-            session.projectId = project->id;
-            session.projectRoot = project->rootPath;
-            session.projectDisplayName = project->displayName;
-        }
-    }
-    if (session.title == ChatSession::defaultTitle())
-        session.title = ChatSession::deriveTitle(current, derivedTitleLength);
-    chatSessionStore()->flush(*sessionId, session);
-}
-
 void DashboardViewModel::discardEmptyPendingSessionIfNeeded(const QString &agentId)
 {
     const auto sessionId = selectedSessionId(agentId);
@@ -276,14 +218,14 @@ void DashboardViewModel::discardEmptyPendingSessionIfNeeded(const QString &agent
 QUuid DashboardViewModel::createNewSession(const QString &agentId, const std::optional<QString> &projectId)
 {
     if (selectedAgentId() != agentId) {
-        flushActiveSession(selectedAgentId());
+        m_persistence->flushActiveSession(selectedAgentId());
         setSelectedAgentId(agentId);
     }
     m_activeProjectIdByAgent.insert(agentId, projectId);
     stashIfInflight(agentId);
-    flushActiveSession(agentId);
+    m_persistence->flushActiveSession(agentId);
 
-    const ChatSession session = newSessionRecord(QUuid::createUuid(), agentId, projectId);
+    const ChatSession session = m_persistence->newSessionRecord(QUuid::createUuid(), agentId, projectId);
     selectSession(agentId, session.id);
     chatState()->setMessages(agentId, {});
     m_pendingSessionMetadataByAgent.insert(agentId, ChatSessionMetadata::from(session));
@@ -310,7 +252,7 @@ void DashboardViewModel::promoteNextSession(const QString &agentId, const std::o
     if (next) {
         selectSession(agentId, *next);
         if (const auto stored = chatSessionStore()->loadSession(*next))
-            chatState()->setMessages(agentId, stripStaleLoadingEntries(stored->messages));
+            chatState()->setMessages(agentId, SessionConversation::stripStaleLoadingEntries(stored->messages));
     } else {
         selectSession(agentId, QUuid::createUuid());
         chatState()->setMessages(agentId, {});

@@ -1,4 +1,5 @@
 #include "DashboardHarness.h"
+#include "Features/Sessions/SessionPersistence/ChatSessionPersistence.h"
 
 #include "Features/Agents/Core/AgentWorkspaceLocator.h"
 #include "Features/Chat/Composer/ChatComposerDraft.h"
@@ -324,7 +325,7 @@ private slots:
         QVERIFY(h.chat().loadingSessionIds().contains(cold.id));
         const ChatMessage sentMeanwhile = DashboardHarness::user("sent while loading");
         h.chat().setMessages("main", {sentMeanwhile});
-        h.vm().persistChangedSessions(h.chat().chatMessagesByAgent());
+        h.vm().persistence()->persistChangedSessions(h.chat().chatMessagesByAgent());
         h.dashboard->sleepMonitor()->willSleep();
         QCOMPARE(DashboardHarness::onDisk(cold.id)->messages, cold.messages);
 
