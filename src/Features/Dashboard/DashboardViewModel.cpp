@@ -5,6 +5,7 @@
 #include "Core/Command/OrvaneService.h"
 #include "Core/Gateway/GatewayConnectionState.h"
 #include "Features/Agents/Core/AgentDirectory.h"
+#include "Features/Agents/Core/AgentWorkspaceLocator.h"
 #include "Features/Agents/Marketplace/MarketplaceCatalog.h"
 #include "Features/Agents/Marketplace/MarketplaceViewModel.h"
 #include "Features/Chat/Composer/ChatComposerDraft.h"
@@ -26,6 +27,7 @@
 #include "Features/Sessions/SessionPersistence/ChatSessionPersistence.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
 #include "Features/Sessions/Transcripts/ChatRewind.h"
+#include "Features/Sessions/ViewModels/SelectedChatTimeline.h"
 #include "Features/Sessions/ViewModels/SessionNavigationViewModel.h"
 #include "Features/Settings/ProviderModels/Services/ModelChoices.h"
 #include "Features/Settings/ProviderModels/ViewModels/ModelSettingsViewModel.h"
@@ -39,8 +41,6 @@
 #include "Shared/Models/AppSettingsManager.h"
 #include "Shared/Models/ProviderPresetManager.h"
 
-#include <QFile>
-#include <QJsonDocument>
 #include <QTimer>
 
 namespace {
@@ -51,27 +51,6 @@ QTimer *singleShotTimer(QObject *owner, int intervalMs)
     timer->setSingleShot(true);
     timer->setInterval(intervalMs);
     return timer;
-}
-
-// Every chat some navigation list still shows, or that is an agent's selected chat.
-QSet<QUuid> listedSessionIds(const SessionNavigationState &state)
-{
-    QSet<QUuid> ids;
-    for (const QUuid &id : state.selectedSessionIdByAgent())
-        ids.insert(id);
-    for (const QList<ChatSessionMetadata> &sessions : state.sessionsByAgent()) {
-        for (const ChatSessionMetadata &session : sessions)
-            ids.insert(session.id);
-    }
-    for (const ChatSessionMetadata &session : state.pinnedSessions())
-        ids.insert(session.id);
-    for (const QList<ProjectSessionGroup> &groups : state.projectSessionsByAgent()) {
-        for (const ProjectSessionGroup &group : groups) {
-            for (const ChatSessionMetadata &session : group.sessions)
-                ids.insert(session.id);
-        }
-    }
-    return ids;
 }
 
 QCoro::Task<std::optional<SessionsSummary>> loadedSummary(QPointer<SessionsSummaryLoader> loader)
@@ -114,7 +93,7 @@ DashboardViewModel::DashboardViewModel(OrvaneService *orvaneService, AppSettings
     , m_successToastTimer(singleShotTimer(this, m_timings.successToastMs))
 {
     const AppSettings &current = m_settings->settings();
-    m_gatewayClient = new GatewayClient(current.gatewayPort, current.gatewayAuthToken, &gatewayCredentials, this);
+    m_gatewayClient = new GatewayClient(current.gatewayPort, current.gatewayAuthToken, &GatewayClient::configuredCredentials, this);
     m_models = new CoreModelTable(m_settings, m_presetManager,
                                   {coreCommands(), [this](bool busy) { setIsPerformingAction(busy); },
                                    [this] { return selectedAgentModel(); }, [this] { ensureActiveComposerModel(); }},
@@ -199,7 +178,7 @@ void DashboardViewModel::wireChildren()
         // thousands of listed chats are not gathered.
         if (draft->pending().bySession().isEmpty())
             return;
-        draft->setExistingSessionIds(listedSessionIds(*sessionState()));
+        draft->setExistingSessionIds(sessionState()->listedSessionIds());
     };
     connect(sessionState(), &SessionNavigationState::sessionsByAgentChanged, this, pruneComposerQueues);
     connect(sessionState(), &SessionNavigationState::projectSessionsByAgentChanged, this, pruneComposerQueues);
@@ -232,13 +211,15 @@ void DashboardViewModel::wireChildren()
     QMetaObject::invokeMethod(this, loadSelectedAgent, Qt::QueuedConnection);
 
     connect(taskState(), &TaskActivityState::runsByMessageIdChanged, this,
-            [this] { updateActivityAssertion(hasActiveRun(*taskState())); }, Qt::QueuedConnection);
+            [this] { updateActivityAssertion(taskState()->hasLiveRun()); }, Qt::QueuedConnection);
 
     m_sleepMonitor = new SystemSleepMonitor(this);
     connect(m_sleepMonitor, &SystemSleepMonitor::willSleep, this, &DashboardViewModel::handleSystemWillSleep);
     connect(m_sleepMonitor, &SystemSleepMonitor::didWake, this, &DashboardViewModel::handleSystemDidWake);
 
-    setUpTimeline();
+    m_chatTimeline = new SelectedChatTimeline(
+        sessionState(), chatState(), taskState(),
+        [](const QString &agentId) { return AgentWorkspaceLocator::effective(agentId); }, this);
     m_chatViewModel->setInjectedGateway(m_gatewayClient);
     // With thousands of chats the store's first read outlasts the window's
     // loading: the lists fill when it lands instead of holding the window back.
@@ -321,26 +302,6 @@ bool DashboardViewModel::consumeSuppressNextSessionSwitchBottomScroll()
 
 // ---- Gateway client ----
 
-GatewayClient::Credentials DashboardViewModel::gatewayCredentials()
-{
-    GatewayClient::Credentials credentials{GatewayClient::defaultPort, QString()};
-    QFile file(HomeDirectory::orvaneFilePath(QStringLiteral("orvane.json")));
-    if (!file.open(QIODevice::ReadOnly))
-        return credentials;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
-    const QJsonValue gateway = document.object().value(QLatin1String("gateway"));
-    if (!document.isObject() || !gateway.isObject())
-        return credentials;
-    const QJsonValue port = gateway.toObject().value(QLatin1String("port"));
-    if (port.isDouble() && port.toDouble() == double(port.toInteger()))
-        credentials.port = int(port.toInteger());
-    const QJsonValue auth = gateway.toObject().value(QLatin1String("auth"));
-    const QJsonValue token = auth.toObject().value(QLatin1String("token"));
-    if (auth.isObject() && token.isString())
-        credentials.token = token.toString();
-    return credentials;
-}
-
 DashboardViewModel::GatewayFollowAction DashboardViewModel::gatewayFollowAction(ServiceStatus status,
                                                                                 const GatewayConnectionState &connection)
 {
@@ -374,26 +335,6 @@ void DashboardViewModel::markUnreadIfOutOfSight(const QUuid &sessionId)
     SessionIdSet unread = sessionState()->unreadSessionIds();
     unread.insert(sessionId);
     sessionState()->setUnreadSessionIds(unread);
-}
-
-bool DashboardViewModel::hasActiveRun(const TaskActivityState &tasks)
-{
-    using Case = ChatRunPhase::Case;
-    for (const ChatRunState &run : tasks.runsByMessageId()) {
-        switch (run.phase.kind) {
-        case Case::preparing:
-        case Case::sending:
-        case Case::connecting:
-        case Case::waitingForResponse:
-        case Case::streaming:
-        case Case::reconnecting:
-        case Case::reconciling:
-            return true;
-        default:
-            break;
-        }
-    }
-    return false;
 }
 
 // Desktop Linux has no App Nap; what remains is the record of when a reply

@@ -6,7 +6,6 @@
 #include "Features/Chat/Models/ChatMessage.h"
 #include "Features/Chat/ViewModels/ChatNavigationPort.h"
 #include "Features/Chat/ViewModels/ChatNotices.h"
-#include "Features/Chat/ViewModels/ChatTimelineListModel.h"
 #include "Features/Dashboard/DashboardTab.h"
 #include "Shared/Models/AgentOption.h"
 #include "Features/Sessions/Models/ChatSession.h"
@@ -50,7 +49,6 @@ class AppSettingsManager;
 class ChatComposerState;
 class ChatRuntimeState;
 class ChatSessionStore;
-class ChatTimelineFeed;
 class ChatViewModel;
 class CollabViewModel;
 class CommandExecutor;
@@ -63,6 +61,7 @@ Q_MOC_INCLUDE("Core/Auth/AuthManager.h")
 class OrvaneService;
 class ProviderPresetManager;
 class QTimer;
+class SelectedChatTimeline;
 class SessionNavigationState;
 class SessionNavigationViewModel;
 class SystemSleepMonitor;
@@ -179,19 +178,10 @@ public:
     bool consumeSuppressNextSessionSwitchBottomScroll();
 
     // The chat page's timeline: the selected agent's chat as list rows.
-    ChatTimelineListModel *timeline() const { return m_timeline; }
-    QString currentActiveSessionId() const;
-    int currentMessageCount() const;
-    // A chat shows its newest messages first; each request for earlier ones
-    // shows more, per chat, for as long as the dashboard lives.
-    static constexpr int defaultHistoryTailLimit = 30;
-    static constexpr int historyTailLimitStep = 100;
-    int hiddenEarlierCount() const;
-    void loadEarlierMessages();
+    SelectedChatTimeline *chatTimeline() const { return m_chatTimeline; }
 
 
     // Gateway client.
-    static GatewayClient::Credentials gatewayCredentials();
     static GatewayFollowAction gatewayFollowAction(ServiceStatus status, const GatewayConnectionState &connection);
 
     // Service control and notices.
@@ -270,9 +260,6 @@ Q_SIGNALS:
     void toastsChanged();
     void composerChanged();
     void agentSettingsOpenChanged();
-    void currentActiveSessionIdChanged();
-    void currentMessageCountChanged();
-    void hiddenEarlierCountChanged();
     // After any child whose changes the dashboard forwards changed.
     void changed();
     void sessionsRestoredChanged();
@@ -280,16 +267,11 @@ Q_SIGNALS:
 private:
     void wireChildren();
     SubAgentsPageModel *newSubAgentsPage();
-    void setUpTimeline();
-    void publishTimelineSelection();
-    void followTimelineWorkspaceRoot();
-    std::optional<qsizetype> currentHistoryTailLimit() const;
     void followServiceStatus();
     void markUnreadIfOutOfSight(const QUuid &sessionId);
     void updateActivityAssertion(bool active);
     void handleSystemWillSleep();
     void handleSystemDidWake();
-    static bool hasActiveRun(const TaskActivityState &tasks);
     CoreCommandOperations coreCommands();
     CollabOperations collabOperations();
     ChatRewindOperations rewindOperations();
@@ -308,7 +290,6 @@ private:
     void selectSession(const QString &agentId, const std::optional<QUuid> &sessionId);
     void stashIfInflight(const QString &agentId);
     void discardEmptyPendingSessionIfNeeded(const QString &agentId);
-    QCoro::Task<> coldLoad(QString agentId, QUuid sessionId, QElapsedTimer started);
     void restoreSessionsOnceIndexed();
     ChatSessionPersistenceOperations persistenceOperations();
     ChatSessionListOperations sessionListOperations();
@@ -327,12 +308,6 @@ private:
     QObject *m_systemEnvironment;
     CommandExecutor *m_commandExecutor;
     GatewayClient *m_gatewayClient = nullptr;
-    ChatTimelineListModel *m_timeline = nullptr;
-    ChatTimelineFeed *m_timelineFeed = nullptr;
-    QString m_lastActiveSessionId;
-    int m_lastMessageCount = 0;
-    int m_lastHiddenEarlierCount = 0;
-    QHash<QString, int> m_historyTailLimitBySession;
     SystemSleepMonitor *m_sleepMonitor = nullptr;
     MarketplaceViewModel *m_marketplace = nullptr;
     SessionsSummaryLoader *m_sessionsSummary = nullptr;
@@ -340,6 +315,7 @@ private:
     CoreModelTable *m_models = nullptr;
     CollabEngineHost *m_collab = nullptr;
     ChatRewind *m_rewind = nullptr;
+    SelectedChatTimeline *m_chatTimeline = nullptr;
     ChatSessionPersistence *m_persistence = nullptr;
     ChatSessionListActions *m_sessionList = nullptr;
     SelectedAgentSettings *m_selectedAgent = nullptr;

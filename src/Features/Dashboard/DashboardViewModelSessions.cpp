@@ -5,7 +5,6 @@
 #include "Features/Chat/State/ChatRuntimeState.h"
 #include "Features/Chat/State/TaskActivityState.h"
 #include "Features/Chat/ViewModels/ChatViewModel.h"
-#include "Features/Dashboard/DashboardLogs.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
 #include "Features/Sessions/SessionPersistence/ChatSessionPersistence.h"
 #include "Features/Sessions/SessionPersistence/SessionConversation.h"
@@ -104,16 +103,17 @@ void DashboardViewModel::switchSession(const QUuid &sessionId)
     const auto previous = selectedSessionId(agentId);
     if (const auto metadata = sessionMetadata(sessionId))
         m_activeProjectIdByAgent.insert(agentId, metadata->projectId);
-    sessionSwitchPerfLog().info(QStringLiteral("switch_session_start"),
-                                {{QStringLiteral("agent"), agentId},
-                                 {QStringLiteral("session"), idText(sessionId)},
-                                 {QStringLiteral("previous_session"), previous ? idText(*previous) : QStringLiteral("none")}});
+    ChatSessionPersistence::switchLog().info(
+        QStringLiteral("switch_session_start"),
+        {{QStringLiteral("agent"), agentId},
+         {QStringLiteral("session"), idText(sessionId)},
+         {QStringLiteral("previous_session"), previous ? idText(*previous) : QStringLiteral("none")}});
     if (previous == sessionId) {
-        sessionSwitchPerfLog().info(QStringLiteral("switch_session_skipped"),
-                                    {{QStringLiteral("reason"), QStringLiteral("same_session")},
-                                     {QStringLiteral("agent"), agentId},
-                                     {QStringLiteral("session"), idText(sessionId)},
-                                     elapsed(started)});
+        ChatSessionPersistence::switchLog().info(QStringLiteral("switch_session_skipped"),
+                                                 {{QStringLiteral("reason"), QStringLiteral("same_session")},
+                                                  {QStringLiteral("agent"), agentId},
+                                                  {QStringLiteral("session"), idText(sessionId)},
+                                                  elapsed(started)});
         return;
     }
 
@@ -122,61 +122,9 @@ void DashboardViewModel::switchSession(const QUuid &sessionId)
     discardEmptyPendingSessionIfNeeded(agentId);
     selectSession(agentId, sessionId);
 
-    const auto stashed = chatState()->chatMessagesByInactiveSession().constFind(sessionId);
-    const QList<LogField> fields{{QStringLiteral("agent"), agentId}, {QStringLiteral("session"), idText(sessionId)}};
-    if (stashed != chatState()->chatMessagesByInactiveSession().cend()) {
-        const QList<ChatMessage> messages = *stashed;
-        chatState()->removeInactiveSession(sessionId);
-        chatState()->setMessages(agentId, messages);
-        m_persistence->removeLoadingMark(sessionId);
-        sessionSwitchPerfLog().info(QStringLiteral("switch_session_source"),
-                                    fields + QList<LogField>{{QStringLiteral("source"), QStringLiteral("inactive_stash")},
-                                                             {QStringLiteral("messages"), QString::number(messages.size())},
-                                                             elapsed(started)});
-        m_persistence->reconcileGatewayTranscriptIfNeeded(agentId, sessionId, messages);
-    } else if (const auto cached = chatSessionStore()->cachedSession(sessionId)) {
-        const QList<ChatMessage> messages = SessionConversation::stripStaleLoadingEntries(cached->messages);
-        chatState()->setMessages(agentId, messages);
-        m_persistence->removeLoadingMark(sessionId);
-        sessionSwitchPerfLog().info(QStringLiteral("switch_session_source"),
-                                    fields + QList<LogField>{{QStringLiteral("source"), QStringLiteral("memory_cache")},
-                                                             {QStringLiteral("messages"), QString::number(messages.size())},
-                                                             elapsed(started)});
-        m_persistence->reconcileGatewayTranscriptIfNeeded(agentId, sessionId, messages);
-    } else {
-        chatState()->setMessages(agentId, {});
-        m_persistence->markLoading(sessionId);
-        sessionSwitchPerfLog().info(QStringLiteral("switch_session_source"),
-                                    fields + QList<LogField>{{QStringLiteral("source"), QStringLiteral("cold_disk_start")},
-                                                             elapsed(started)});
-        coldLoad(agentId, sessionId, started);
-    }
+    m_persistence->openSession(agentId, sessionId, started);
     rebuildSessionsMirror();
     m_chatViewModel->recomputeIsSendingMessage();
-}
-
-QCoro::Task<> DashboardViewModel::coldLoad(QString agentId, QUuid sessionId, QElapsedTimer started)
-{
-    QPointer<DashboardViewModel> self(this);
-    const std::optional<ChatSession> loaded = co_await chatSessionStore()->loadSessionAsync(sessionId);
-    if (!self)
-        co_return;
-    if (selectedSessionId(agentId) == sessionId) {
-        QList<LogField> fields{{QStringLiteral("source"), QStringLiteral("cold_disk_finish")},
-                               {QStringLiteral("status"), loaded ? QStringLiteral("loaded") : QStringLiteral("missing")},
-                               {QStringLiteral("agent"), agentId},
-                               {QStringLiteral("session"), idText(sessionId)}};
-        const QList<ChatMessage> messages = loaded ? SessionConversation::stripStaleLoadingEntries(loaded->messages) : QList<ChatMessage>();
-        if (loaded) {
-            m_persistence->setLiveConversation(agentId, messages);
-            fields.append({QStringLiteral("messages"), QString::number(messages.size())});
-        }
-        fields.append(elapsed(started));
-        sessionSwitchPerfLog().info(QStringLiteral("switch_session_source"), fields);
-        if (loaded)
-            m_persistence->reconcileGatewayTranscriptIfNeeded(agentId, sessionId, messages);
-    }
-    m_persistence->removeLoadingMark(sessionId);
 }
 
 void DashboardViewModel::switchSession(const QUuid &sessionId, const QString &agentId)

@@ -7,6 +7,8 @@
 #include "Features/Sessions/SessionPersistence/SessionConversation.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
 
+#include "Platform/PhaseLog.h"
+
 #include <QPointer>
 #include <QTimer>
 
@@ -24,7 +26,23 @@ QTimer *debounceTimer(QObject *owner, int intervalMs)
     return timer;
 }
 
+QString idText(const QUuid &id)
+{
+    return id.toString(QUuid::WithoutBraces);
+}
+
+LogField elapsed(const QElapsedTimer &started)
+{
+    return {QStringLiteral("switch_ms"), QString::number(double(started.nsecsElapsed()) / 1e6, 'f', 1)};
+}
+
 } // namespace
+
+const PhaseLog &ChatSessionPersistence::switchLog()
+{
+    static const PhaseLog log("SessionSwitchPerformance");
+    return log;
+}
 
 ChatSessionPersistence::ChatSessionPersistence(ChatSessionPersistenceOperations operations, QObject *parent)
     : QObject(parent)
@@ -144,6 +162,64 @@ void ChatSessionPersistence::restoreActiveSessions()
     state->setSelectedSessionIdByAgent(selection);
     if (!hadUnsavedChange)
         m_activeDebounce->stop();
+}
+
+void ChatSessionPersistence::openSession(const QString &agentId, const QUuid &sessionId, QElapsedTimer started)
+{
+    ChatRuntimeState *chat = m_operations.chat;
+    const auto stashed = chat->chatMessagesByInactiveSession().constFind(sessionId);
+    const QList<LogField> fields{{QStringLiteral("agent"), agentId}, {QStringLiteral("session"), idText(sessionId)}};
+    if (stashed != chat->chatMessagesByInactiveSession().cend()) {
+        const QList<ChatMessage> messages = *stashed;
+        chat->removeInactiveSession(sessionId);
+        chat->setMessages(agentId, messages);
+        removeLoadingMark(sessionId);
+        switchLog().info(QStringLiteral("switch_session_source"),
+                         fields + QList<LogField>{{QStringLiteral("source"), QStringLiteral("inactive_stash")},
+                                                  {QStringLiteral("messages"), QString::number(messages.size())},
+                                                  elapsed(started)});
+        reconcileGatewayTranscriptIfNeeded(agentId, sessionId, messages);
+    } else if (const auto cached = m_operations.store->cachedSession(sessionId)) {
+        const QList<ChatMessage> messages = stripStaleLoadingEntries(cached->messages);
+        chat->setMessages(agentId, messages);
+        removeLoadingMark(sessionId);
+        switchLog().info(QStringLiteral("switch_session_source"),
+                         fields + QList<LogField>{{QStringLiteral("source"), QStringLiteral("memory_cache")},
+                                                  {QStringLiteral("messages"), QString::number(messages.size())},
+                                                  elapsed(started)});
+        reconcileGatewayTranscriptIfNeeded(agentId, sessionId, messages);
+    } else {
+        chat->setMessages(agentId, {});
+        markLoading(sessionId);
+        switchLog().info(QStringLiteral("switch_session_source"),
+                         fields + QList<LogField>{{QStringLiteral("source"), QStringLiteral("cold_disk_start")},
+                                                  elapsed(started)});
+        coldLoad(agentId, sessionId, started);
+    }
+}
+
+QCoro::Task<> ChatSessionPersistence::coldLoad(QString agentId, QUuid sessionId, QElapsedTimer started)
+{
+    QPointer<ChatSessionPersistence> self(this);
+    const std::optional<ChatSession> loaded = co_await m_operations.store->loadSessionAsync(sessionId);
+    if (!self)
+        co_return;
+    if (m_operations.selectedSessionId(agentId) == sessionId) {
+        QList<LogField> fields{{QStringLiteral("source"), QStringLiteral("cold_disk_finish")},
+                               {QStringLiteral("status"), loaded ? QStringLiteral("loaded") : QStringLiteral("missing")},
+                               {QStringLiteral("agent"), agentId},
+                               {QStringLiteral("session"), idText(sessionId)}};
+        const QList<ChatMessage> messages = loaded ? stripStaleLoadingEntries(loaded->messages) : QList<ChatMessage>();
+        if (loaded) {
+            setLiveConversation(agentId, messages);
+            fields.append({QStringLiteral("messages"), QString::number(messages.size())});
+        }
+        fields.append(elapsed(started));
+        switchLog().info(QStringLiteral("switch_session_source"), fields);
+        if (loaded)
+            reconcileGatewayTranscriptIfNeeded(agentId, sessionId, messages);
+    }
+    removeLoadingMark(sessionId);
 }
 
 void ChatSessionPersistence::ensureMessagesLoaded(const QString &agentId)

@@ -4,6 +4,7 @@
 #include "Features/Sessions/Models/ChatSession.h"
 
 #include <QCoro/QCoroTask>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -16,6 +17,7 @@
 class ChatRuntimeState;
 class ChatSessionFiles;
 class ChatSessionStore;
+class PhaseLog;
 class QTimer;
 class SessionNavigationState;
 
@@ -64,6 +66,12 @@ public:
     void restoreActiveSessions();
     // The selected chat of `agentId` is read when the live state lacks it.
     void ensureMessagesLoaded(const QString &agentId);
+    // Puts the agent's just selected chat on screen from the first place that
+    // has it: the stash of a chat left while a reply ran, the store's cache,
+    // else the disk. The time since `started` goes into the switch log.
+    void openSession(const QString &agentId, const QUuid &sessionId, QElapsedTimer started);
+    // "SessionSwitchPerformance": the timing of chat switches.
+    static const PhaseLog &switchLog();
     // Writes the agent's open chat now when it changed.
     void flushActiveSession(const QString &agentId);
 
@@ -81,6 +89,7 @@ private:
     static constexpr int derivedTitleLength = 30;
 
     QCoro::Task<> loadOnDemand(QString agentId, QUuid sessionId);
+    QCoro::Task<> coldLoad(QString agentId, QUuid sessionId, QElapsedTimer started);
     void stampProject(ChatSession &session, const std::optional<QString> &projectId) const;
 
     ChatSessionPersistenceOperations m_operations;
