@@ -17,11 +17,14 @@
 #include "Features/Markdown/MarkdownWebContext.h"
 #include "Features/Dashboard/DashboardPages.h"
 #include "Features/Dashboard/DashboardViewModel.h"
+#include "Features/Chat/State/ChatComposerState.h"
 #include "Features/Dashboard/Window/DashboardWindowState.h"
+#include "Features/Dashboard/Window/RecommendedExtrasPrompt.h"
 #include "Features/FileEditor/ViewModels/FileEditorViewModel.h"
 #include "Features/Help/ViewModels/HelpAssistantWindowController.h"
 #include "Features/Installation/InstallationState.h"
 #include "Features/Installation/InstallationViewModel.h"
+#include "Features/Skills/ViewModels/SkillsViewModel.h"
 #include "Features/Workspace/Inspector/RightInspectorSplitController.h"
 #include "Features/Workspace/Inspector/WorkspaceInspector.h"
 #include "Features/Workspace/Inspector/WorkspaceInspectorPaneViewModel.h"
@@ -29,24 +32,6 @@
 #include "Shared/Models/AppSettingsManager.h"
 
 #include <QPointer>
-
-namespace {
-std::function<void()> openWorkspaceFolder(DashboardViewModel *dashboard)
-{
-    return [dashboard = QPointer(dashboard)] {
-        if (dashboard)
-            dashboard->openSelectedWorkspaceFolder();
-    };
-}
-
-// The page in view as the help agent is told it; empty once the window is gone.
-std::function<std::optional<DashboardTab>()> currentPage(DashboardViewModel *dashboard)
-{
-    return [dashboard = QPointer(dashboard)]() -> std::optional<DashboardTab> {
-        return dashboard ? std::optional(dashboard->selectedTab()) : std::nullopt;
-    };
-}
-}
 
 AppServices::AppServices(QObject *parent)
     : QObject(parent)
@@ -71,9 +56,12 @@ AppServices::AppServices(QObject *parent)
 {
     connectServiceToProvisioning(m_orvaneService, m_commandExecutor);
     connectChatToTranscripts(m_dashboardViewModel->chatViewModel());
-    connectSkillsToComposer(m_dashboardViewModel, m_orvaneService);
-    showRecommendedExtrasWhenInstalled(startRecommendedExtrasBootstrap(m_dashboardViewModel, m_orvaneService, this),
-                                       m_dashboardViewModel, m_dashboardPages);
+    SkillsViewModel *skills = windowSkills(m_dashboardViewModel, m_coreCommands);
+    connectSkillsToComposer(skills, m_dashboardViewModel->composerState()->draft(), m_orvaneService);
+    RecommendedExtrasPrompt *extrasPrompt = m_dashboardViewModel->windowState()->recommendedExtras();
+    showRecommendedExtrasWhenInstalled(
+        startRecommendedExtrasBootstrap(extrasPrompt, m_orvaneService, m_coreCommands, this), skills,
+        m_dashboardPages);
     connectChatToImageReview(m_dashboardViewModel->chatViewModel());
     m_initialViewModel->setServices(this);
     connect(m_systemEnvironment, &SystemEnvironment::nodeInfoChanged, this, &AppServices::changed);

@@ -19,6 +19,7 @@
 #include "Features/Cron/ViewModels/CronPageViewModel.h"
 #include "Features/Dashboard/DashboardPages.h"
 #include "Features/Settings/Account/BillingPageViewModel.h"
+#include "Features/Skills/ViewModels/SkillsViewModel.h"
 #include "Features/Settings/ViewModels/ModelsPageViewModel.h"
 #include "Features/Settings/ViewModels/ProviderSettingsForm.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
@@ -148,6 +149,30 @@ CoreCommandOperations coreCommandOperations(DashboardViewModel *dashboard)
     return core;
 }
 
+std::function<void()> openWorkspaceFolder(DashboardViewModel *dashboard)
+{
+    return [dashboard = QPointer(dashboard)] {
+        if (dashboard)
+            dashboard->openSelectedWorkspaceFolder();
+    };
+}
+
+std::function<std::optional<DashboardTab>()> currentPage(DashboardViewModel *dashboard)
+{
+    return [dashboard = QPointer(dashboard)]() -> std::optional<DashboardTab> {
+        return dashboard ? std::optional(dashboard->selectedTab()) : std::nullopt;
+    };
+}
+
+SkillsViewModel *windowSkills(DashboardViewModel *dashboard, const CoreCommandOperations &core)
+{
+    if (SkillsViewModel *skills = dashboard->skillsViewModel())
+        return skills;
+    SkillsViewModel *skills = makeWindowSkills(core, dashboard);
+    dashboard->setSkillsViewModel(skills);
+    return skills;
+}
+
 CronConversationOperations cronConversationOperations(DashboardViewModel *dashboard)
 {
     CronConversationOperations operations;
@@ -197,12 +222,14 @@ DashboardPages *makeDashboardPages(DashboardViewModel *dashboard, const CoreComm
     };
     makers.chat = [dashboard](DashboardPages &pages) { return makeChat(dashboard, &pages); };
     makers.agents = [dashboard](DashboardPages &pages) { return makeAgentPages(dashboard->orvaneService(), &pages); };
-    makers.plugins = [dashboard](DashboardPages &pages) { return makePluginList(dashboard, &pages); };
-    makers.pluginsPage = [dashboard](DashboardPages &pages) { return makePluginsPage(dashboard, &pages); };
+    makers.plugins = [core](DashboardPages &pages) { return makePluginList(core, &pages); };
+    makers.pluginsPage = [core](DashboardPages &pages) { return makePluginsPage(core, &pages); };
     makers.collabPanel = [dashboard](DashboardPages &pages) {
         return makeCollabPanel(dashboard->collab(), dashboard->windowState(), &pages);
     };
-    makers.skillsPage = [dashboard](DashboardPages &pages) { return makeSkillsPage(dashboard, &pages); };
+    makers.skillsPage = [dashboard, core](DashboardPages &pages) {
+        return makeSkillsPage(windowSkills(dashboard, core), &pages);
+    };
     makers.marketPage = [dashboard](DashboardPages &) { return dashboard->marketplace(); };
     makers.billingPage = [dashboard](DashboardPages &pages) { return makeBillingPage(dashboard, &pages); };
     return new DashboardPages(std::move(makers), parent);

@@ -6,12 +6,25 @@
 
 #include <QObject>
 
+#include <functional>
+#include <optional>
+
 class DashboardPages;
+class SkillsViewModel;
 class SystemEnvironment;
 
 // The core's commands through the dashboard's service, their outcomes as the
 // window's toast and alert. Made once and handed to every page that needs it.
 CoreCommandOperations coreCommandOperations(DashboardViewModel *dashboard);
+
+// Opens the window's selected workspace folder; nothing once the window is gone.
+std::function<void()> openWorkspaceFolder(DashboardViewModel *dashboard);
+// The page in view as the help agent is told it; empty once the window is gone.
+std::function<std::optional<DashboardTab>()> currentPage(DashboardViewModel *dashboard);
+
+// The window's one skills view model, kept on the dashboard for its session
+// details; made with the first that needs it (the composer or the skills page).
+SkillsViewModel *windowSkills(DashboardViewModel *dashboard, const CoreCommandOperations &core);
 
 // The jobs' chats over the window's chat store, lists and chat screen.
 CronConversationOperations cronConversationOperations(DashboardViewModel *dashboard);

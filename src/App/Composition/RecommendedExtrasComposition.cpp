@@ -1,25 +1,17 @@
 #include "App/Composition/RecommendedExtrasComposition.h"
 
-#include "App/Composition/CoreServiceComposition.h"
 #include "App/RecommendedExtrasBootstrap.h"
 #include "Core/Command/OrvaneService.h"
 #include "Features/Dashboard/DashboardPages.h"
-#include "Features/Dashboard/DashboardViewModel.h"
-#include "Features/Dashboard/Window/DashboardWindowState.h"
 #include "Features/Dashboard/Window/RecommendedExtrasPrompt.h"
 #include "Features/Plugins/ViewModels/PluginsPageViewModel.h"
-#include "Features/Skills/ViewModels/SkillsPageViewModel.h"
 #include "Features/Skills/ViewModels/SkillsViewModel.h"
 
 #include <QPointer>
 
-RecommendedExtrasBootstrap *startRecommendedExtrasBootstrap(DashboardViewModel *dashboard, OrvaneService *service,
-                                                            QObject *owner)
+RecommendedExtrasBootstrap *startRecommendedExtrasBootstrap(RecommendedExtrasPrompt *prompt, OrvaneService *service,
+                                                            const CoreCommandOperations &core, QObject *owner)
 {
-    RecommendedExtrasPrompt *prompt = dashboard->windowState()->recommendedExtras();
-    const auto runCommand = [service = QPointer<OrvaneService>(service)](QString command, double timeoutSeconds) {
-        return runCoreCommand(service, std::move(command), timeoutSeconds);
-    };
     const auto isGatewayRunning = [service = QPointer<OrvaneService>(service)] {
         return service && service->status() == ServiceStatus::Running;
     };
@@ -27,35 +19,26 @@ RecommendedExtrasBootstrap *startRecommendedExtrasBootstrap(DashboardViewModel *
         return prompt && prompt->installApproved();
     };
     RecommendedInstallOperations skills;
-    skills.runCommand = runCommand;
+    skills.runCommand = core.runCommand;
     skills.isGatewayRunning = isGatewayRunning;
     skills.installApproved = installApproved;
-    RecommendedInstallOperations plugins;
-    plugins.runCommand = runCommand;
-    plugins.isGatewayRunning = isGatewayRunning;
-    plugins.installApproved = installApproved;
+    RecommendedInstallOperations plugins = skills;
     RecommendedExtrasBootstrap::Reports reports;
-    reports.notifySuccess = [dashboard = QPointer<DashboardViewModel>(dashboard)](const QString &message) {
-        if (dashboard)
-            dashboard->showSuccessMessage(message);
-    };
-    reports.notifyError = [dashboard = QPointer<DashboardViewModel>(dashboard)](const QString &message) {
-        if (dashboard)
-            dashboard->showErrorMessage(message);
-    };
+    reports.notifySuccess = core.showSuccess;
+    reports.notifyError = core.showError;
     auto *bootstrap = new RecommendedExtrasBootstrap(std::move(skills), std::move(plugins), std::move(reports), owner);
     QObject::connect(service, &OrvaneService::statusChanged, bootstrap, &RecommendedExtrasBootstrap::trigger);
     QObject::connect(prompt, &RecommendedExtrasPrompt::answered, bootstrap, &RecommendedExtrasBootstrap::trigger);
     return bootstrap;
 }
 
-void showRecommendedExtrasWhenInstalled(RecommendedExtrasBootstrap *bootstrap, DashboardViewModel *dashboard,
+void showRecommendedExtrasWhenInstalled(RecommendedExtrasBootstrap *bootstrap, SkillsViewModel *skills,
                                         DashboardPages *pages)
 {
-    QObject::connect(bootstrap, &RecommendedExtrasBootstrap::extrasInstalled, dashboard, [dashboard, pages] {
-        if (SkillsViewModel *skills = dashboard->skillsViewModel())
-            skills->startLoadSkillMarket(false);
-        if (dashboard->selectedTab() == DashboardTab::Plugins)
-            pages->pluginsPage()->load(false);
+    QObject::connect(bootstrap, &RecommendedExtrasBootstrap::extrasInstalled, skills,
+                     [skills, pages = QPointer<DashboardPages>(pages)] {
+        skills->startLoadSkillMarket(false);
+        if (PluginsPageViewModel *plugins = pages ? pages->pluginsPage() : nullptr; plugins && plugins->isShown())
+            plugins->load(false);
     });
 }

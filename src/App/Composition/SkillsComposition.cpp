@@ -1,32 +1,12 @@
 #include "App/Composition/SkillsComposition.h"
 
-#include "App/Composition/CoreServiceComposition.h"
 #include "Core/Command/OrvaneService.h"
 #include "Features/Chat/Composer/ChatComposerDraft.h"
-#include "Features/Chat/State/ChatComposerState.h"
-#include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Skills/ViewModels/SkillsPageViewModel.h"
 #include "Features/Skills/ViewModels/SkillsViewModel.h"
 #include "Localization/I18n.h"
 
 namespace {
-// The window's one skills view model, made with the first that needs it (the
-// composer or the skills page), reporting through the window's toast and alert.
-SkillsViewModel *windowSkills(DashboardViewModel *dashboard)
-{
-    if (SkillsViewModel *skills = dashboard->skillsViewModel())
-        return skills;
-    SkillsViewModelOperations operations;
-    operations.runCommand = [dashboard](QString command, double timeoutSeconds) {
-        return runCoreCommand(dashboard->orvaneService(), std::move(command), timeoutSeconds);
-    };
-    operations.notifySuccess = [dashboard](const QString &message) { dashboard->showSuccessMessage(message); };
-    operations.notifyError = [dashboard](const QString &message) { dashboard->showErrorMessage(message); };
-    auto *skills = new SkillsViewModel(std::move(operations), dashboard);
-    dashboard->setSkillsViewModel(skills);
-    return skills;
-}
-
 QList<ComposerSkill> composerSkills(const QList<SkillInfo> &skills)
 {
     QList<ComposerSkill> listed;
@@ -46,15 +26,18 @@ QList<I18n::SkillFields> composerSkillCatalog(const QList<SkillCatalogItem> &ite
 }
 }
 
-SkillsPageViewModel *makeSkillsPage(DashboardViewModel *dashboard, QObject *owner)
+SkillsViewModel *makeWindowSkills(const CoreCommandOperations &core, QObject *owner)
 {
-    return new SkillsPageViewModel(windowSkills(dashboard), owner);
+    return new SkillsViewModel(core, owner);
 }
 
-void connectSkillsToComposer(DashboardViewModel *dashboard, OrvaneService *service)
+SkillsPageViewModel *makeSkillsPage(SkillsViewModel *skills, QObject *owner)
 {
-    SkillsViewModel *skills = windowSkills(dashboard);
-    ChatComposerDraft *draft = dashboard->composerState()->draft();
+    return new SkillsPageViewModel(skills, owner);
+}
+
+void connectSkillsToComposer(SkillsViewModel *skills, ChatComposerDraft *draft, OrvaneService *service)
+{
     QObject::connect(skills, &SkillsViewModel::skillsChanged, draft,
                      [skills, draft] { draft->setSkills(composerSkills(skills->skills())); });
     QObject::connect(skills, &SkillsViewModel::skillCatalogChanged, draft,

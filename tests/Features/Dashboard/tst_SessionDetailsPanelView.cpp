@@ -124,7 +124,7 @@ private Q_SLOTS:
         QSettings().setValue(QLatin1String(SessionDetailsPanelModel::expandedKey), true);
         QTimer listed;
         listed.setSingleShot(true);
-        SkillsViewModelOperations operations;
+        CoreCommandOperations operations;
         operations.runCommand = [&listed](QString command, double) -> QCoro::Task<ShellResult> {
             if (command.contains(QLatin1String("skills list")))
                 co_await qCoro(&listed, &QTimer::timeout);

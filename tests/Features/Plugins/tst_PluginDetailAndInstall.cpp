@@ -1,4 +1,4 @@
-#include "FakePluginCore.h"
+#include "FakeCatalogCore.h"
 
 #include "Features/Plugins/Models/PluginDetailDocumentation.h"
 #include "Features/Plugins/State/PluginDetailInstalledState.h"
@@ -140,7 +140,7 @@ private Q_SLOTS:
     {
         QFETCH(int, setup);
         QFETCH(QString, line);
-        FakePluginCore core;
+        FakeCatalogCore core;
         PluginListViewModel model({core.runner(), {}, {}});
         InstallPluginSheetViewModel sheet(&model);
         sheet.setPackageName(u"  @scope/pkg \n"_s);

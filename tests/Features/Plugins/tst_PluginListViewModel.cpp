@@ -1,4 +1,4 @@
-#include "FakePluginCore.h"
+#include "FakeCatalogCore.h"
 
 #include "Core/Install/BundledResources.h"
 #include "Features/Plugins/Services/PluginCatalogRepository.h"
@@ -83,7 +83,7 @@ class tst_PluginListViewModel : public QObject
 
     QTemporaryDir m_dir;
     QString m_home;
-    FakePluginCore m_core;
+    FakeCatalogCore m_core;
     QStringList m_successes;
     QStringList m_errors;
     std::unique_ptr<PluginListViewModel> m_model;
@@ -97,13 +97,13 @@ private Q_SLOTS:
         QDir().mkpath(m_home);
         HomeDirectory::setOverride(m_home);
         BundledResources::setDirectoryOverride(m_dir.filePath(u"no-resources"_s));
-        m_core = FakePluginCore();
+        m_core = FakeCatalogCore();
         m_successes.clear();
         m_errors.clear();
-        PluginListOperations operations;
+        CoreCommandOperations operations;
         operations.runCommand = m_core.runner();
-        operations.notifySuccess = [this](const QString &message) { m_successes.append(message); };
-        operations.notifyError = [this](const QString &message) { m_errors.append(message); };
+        operations.showSuccess = [this](const QString &message) { m_successes.append(message); };
+        operations.showError = [this](const QString &message) { m_errors.append(message); };
         m_model = std::make_unique<PluginListViewModel>(std::move(operations));
     }
 
@@ -118,7 +118,7 @@ private Q_SLOTS:
     void listingParsesSortsAndPublishes()
     {
         m_core.answer = [](const QString &) {
-            return FakePluginCore::exited(u"{\"plugins\": [{\"id\": \"b\", \"enabled\": false}, {\"id\": \"z\", \"enabled\": true}, "
+            return FakeCatalogCore::exited(u"{\"plugins\": [{\"id\": \"b\", \"enabled\": false}, {\"id\": \"z\", \"enabled\": true}, "
                                           "{\"id\": \"a\", \"enabled\": false}]}"_s,
                                           0);
         };
@@ -184,13 +184,13 @@ private Q_SLOTS:
     {
         QTest::addColumn<ShellResult>("result");
         QTest::addColumn<bool>("succeeds");
-        QTest::newRow("plain success") << FakePluginCore::exited(u"Plugin x enabled"_s, 0) << true;
-        QTest::newRow("empty output, exit 0") << FakePluginCore::exited(QString(), 0) << true;
-        QTest::newRow("0 errors in a good output") << FakePluginCore::exited(u"Checked: 0 errors"_s, 0) << true;
-        QTest::newRow("no output at all") << FakePluginCore::exited(std::nullopt, -1) << false;
-        QTest::newRow("time-out") << FakePluginCore::exited(u"working"_s, 0, true) << false;
-        QTest::newRow("command not found") << FakePluginCore::exited(u"zsh: command not found: orvane"_s, 127) << false;
-        QTest::newRow("core error") << FakePluginCore::exited(u"Error: plugin not found: x"_s, 1) << false;
+        QTest::newRow("plain success") << FakeCatalogCore::exited(u"Plugin x enabled"_s, 0) << true;
+        QTest::newRow("empty output, exit 0") << FakeCatalogCore::exited(QString(), 0) << true;
+        QTest::newRow("0 errors in a good output") << FakeCatalogCore::exited(u"Checked: 0 errors"_s, 0) << true;
+        QTest::newRow("no output at all") << FakeCatalogCore::exited(std::nullopt, -1) << false;
+        QTest::newRow("time-out") << FakeCatalogCore::exited(u"working"_s, 0, true) << false;
+        QTest::newRow("command not found") << FakeCatalogCore::exited(u"zsh: command not found: orvane"_s, 127) << false;
+        QTest::newRow("core error") << FakeCatalogCore::exited(u"Error: plugin not found: x"_s, 1) << false;
     }
 
     void exitStatusDecidesEnableAndTheOthers()
@@ -198,7 +198,7 @@ private Q_SLOTS:
         QFETCH(ShellResult, result);
         QFETCH(bool, succeeds);
         m_core.answer = [result](const QString &line) {
-            return line.startsWith(u"orvane plugins list"_s) ? FakePluginCore::exited(u"{\"plugins\": []}"_s, 0) : result;
+            return line.startsWith(u"orvane plugins list"_s) ? FakeCatalogCore::exited(u"{\"plugins\": []}"_s, 0) : result;
         };
         const PluginInfo target = plugin(u"x"_s);
         QCoro::waitFor(model().enablePlugin(target));
@@ -220,7 +220,7 @@ private Q_SLOTS:
         QTRY_COMPARE(m_core.heldCount(), 1);
         QVERIFY(m_successes.isEmpty());
         QVERIFY(model().isPerformingAction());
-        m_core.finishHeld(0, FakePluginCore::exited(u"{\"plugins\": [{\"id\": \"x\", \"enabled\": false}]}"_s, 0));
+        m_core.finishHeld(0, FakeCatalogCore::exited(u"{\"plugins\": [{\"id\": \"x\", \"enabled\": false}]}"_s, 0));
         QCoro::waitFor(std::move(disabling));
         QCOMPARE(m_successes.size(), 1);
         QVERIFY(!model().plugins().first().enabled);
@@ -230,8 +230,8 @@ private Q_SLOTS:
     void weixinFailureIsOneLine()
     {
         m_core.answer = [](const QString &line) {
-            return line == listLine ? FakePluginCore::exited(u"{\"plugins\": []}"_s, 0)
-                                    : FakePluginCore::exited(u"npm error code E404\nnpm error 404 Not Found\nnpm error A complete log"_s, 1);
+            return line == listLine ? FakeCatalogCore::exited(u"{\"plugins\": []}"_s, 0)
+                                    : FakeCatalogCore::exited(u"npm error code E404\nnpm error 404 Not Found\nnpm error A complete log"_s, 1);
         };
         QCoro::waitFor(model().installWeixinPlugin());
         QCOMPARE(m_errors.size(), 1);
@@ -243,18 +243,18 @@ private Q_SLOTS:
     {
         m_core.answer = [](const QString &line) {
             if (line.startsWith(u"orvane plugins list"_s))
-                return FakePluginCore::exited(u"{\"plugins\": []}"_s, 0);
-            return FakePluginCore::exited(u"  Error: package not found in the offline store: x\n"_s, 0);
+                return FakeCatalogCore::exited(u"{\"plugins\": []}"_s, 0);
+            return FakeCatalogCore::exited(u"  Error: package not found in the offline store: x\n"_s, 0);
         };
         QVERIFY(!QCoro::waitFor(model().installPluginAndReturnSuccess(u"x"_s, false)));
         QCOMPARE(m_errors.last(), u"Could not install the plugin: Error: package not found in the offline store: x"_s);
         QCOMPARE(m_core.lines().last(), listLine);
 
-        m_core.answer = [](const QString &) { return FakePluginCore::exited(std::nullopt, -1); };
+        m_core.answer = [](const QString &) { return FakeCatalogCore::exited(std::nullopt, -1); };
         QCoro::waitFor(model().uninstallPlugin(plugin(u"y"_s)));
         QCOMPARE(m_errors.last(), u"Could not uninstall Chan y: Unknown error"_s);
 
-        m_core.answer = [](const QString &) { return FakePluginCore::exited(u"Installed plugin x (1)\n__ORVANE_PLUGIN_INSTALL_OK__"_s, 0); };
+        m_core.answer = [](const QString &) { return FakeCatalogCore::exited(u"Installed plugin x (1)\n__ORVANE_PLUGIN_INSTALL_OK__"_s, 0); };
         QVERIFY(QCoro::waitFor(model().installPluginAndReturnSuccess(u"x"_s, false)));
         QCOMPARE(m_successes.last(), u"Plugin installed."_s);
     }
@@ -284,13 +284,13 @@ private Q_SLOTS:
         QCOMPARE(m_core.calls.first().timeout, 180.0);
         QVERIFY(!model().isPerformingAction());
 
-        m_core.finishHeld(0, FakePluginCore::exited(u"oops"_s, 0));
+        m_core.finishHeld(0, FakeCatalogCore::exited(u"oops"_s, 0));
         QTRY_VERIFY(!model().installingCatalogPluginName());
         QCOMPARE(m_errors, QStringList{u"Could not install weather title: oops"_s});
         QCOMPARE(m_core.calls.size(), 1); // a failed catalog install does not reload
 
         auto second = model().installCatalogPlugin(catalogItem(u"memo"_s, true));
-        m_core.finishHeld(0, FakePluginCore::exited(u"__ORVANE_PLUGIN_INSTALL_OK__"_s, 0));
+        m_core.finishHeld(0, FakeCatalogCore::exited(u"__ORVANE_PLUGIN_INSTALL_OK__"_s, 0));
         QTRY_COMPARE(m_successes, QStringList{u"memo title installed."_s});
         QCOMPARE(m_core.lines().last(), listLine);
     }
@@ -301,11 +301,11 @@ private Q_SLOTS:
         auto enable = model().enablePlugin(plugin(u"a"_s));
         auto disable = model().disablePlugin(plugin(u"b"_s));
         QVERIFY(model().isPerformingAction());
-        m_core.finishHeld(0, FakePluginCore::exited(QString(), 0));
+        m_core.finishHeld(0, FakeCatalogCore::exited(QString(), 0));
         QTRY_COMPARE(m_successes.size(), 1);
         QTRY_COMPARE(m_core.calls.size(), 3);
         QVERIFY(model().isPerformingAction());
-        m_core.finishHeld(0, FakePluginCore::exited(QString(), 0));
+        m_core.finishHeld(0, FakeCatalogCore::exited(QString(), 0));
         QTRY_VERIFY(!model().isPerformingAction());
     }
 
@@ -314,11 +314,11 @@ private Q_SLOTS:
         m_core.hold = [](const QString &) { return true; };
         auto older = model().loadPlugins();
         auto newer = model().loadPlugins();
-        m_core.finishHeld(1, FakePluginCore::exited(listing(u"new"_s), 0));
+        m_core.finishHeld(1, FakeCatalogCore::exited(listing(u"new"_s), 0));
         QTRY_COMPARE(model().plugins().size(), 1);
         QCOMPARE(model().plugins().first().pluginId, u"new"_s);
         QVERIFY(model().isLoadingPlugins());
-        m_core.finishHeld(0, FakePluginCore::exited(listing(u"old"_s), 0));
+        m_core.finishHeld(0, FakeCatalogCore::exited(listing(u"old"_s), 0));
         QTRY_VERIFY(!model().isLoadingPlugins());
         QCOMPARE(model().plugins().first().pluginId, u"new"_s);
     }
@@ -326,7 +326,7 @@ private Q_SLOTS:
     void uninstallRemovesTheLeftoverWithoutFollowingLinks()
     {
         m_core.answer = [](const QString &line) {
-            return FakePluginCore::exited(line.startsWith(u"orvane plugins list"_s) ? u"{\"plugins\": []}"_s
+            return FakeCatalogCore::exited(line.startsWith(u"orvane plugins list"_s) ? u"{\"plugins\": []}"_s
                                                                                      : u"__ORVANE_PLUGIN_UNINSTALL_OK__"_s,
                                           0);
         };
@@ -364,7 +364,7 @@ private Q_SLOTS:
         BundledResources::setDirectoryOverride(resources);
         m_core.answer = [](const QString &line) {
             if (line.startsWith(u"orvane plugins list"_s))
-                return FakePluginCore::exited(u"{\"plugins\": []}"_s, 0);
+                return FakeCatalogCore::exited(u"{\"plugins\": []}"_s, 0);
             return runInShell(line);
         };
 
@@ -389,8 +389,8 @@ private Q_SLOTS:
         QVERIFY(!model().isLoadingPluginCatalog());
 
         m_core.answer = [](const QString &line) {
-            return line.startsWith(u"orvane plugins list"_s) ? FakePluginCore::exited(u"{\"plugins\": []}"_s, 0)
-                                                               : FakePluginCore::exited(std::nullopt, -1);
+            return line.startsWith(u"orvane plugins list"_s) ? FakeCatalogCore::exited(u"{\"plugins\": []}"_s, 0)
+                                                               : FakeCatalogCore::exited(std::nullopt, -1);
         };
         QCoro::waitFor(model().loadPluginMarket(true));
         QCOMPARE(model().pluginCatalogError(), std::optional<QString>(u"Could not refresh the plugin catalog."_s));
@@ -410,7 +410,7 @@ private Q_SLOTS:
         qputenv(PluginCatalogRepository::environmentVariable, QUrl::fromLocalFile(bare).toEncoded());
         m_core.answer = [](const QString &line) {
             if (line.startsWith(u"orvane plugins list"_s))
-                return FakePluginCore::exited(u"{\"plugins\": []}"_s, 0);
+                return FakeCatalogCore::exited(u"{\"plugins\": []}"_s, 0);
             return runInShell(line);
         };
         QCoro::waitFor(model().loadPluginMarket(true));
@@ -430,7 +430,7 @@ private Q_SLOTS:
 
     void withoutShippedCatalogAFirstLoadClones()
     {
-        m_core.answer = [](const QString &) { return FakePluginCore::exited(std::nullopt, -1); };
+        m_core.answer = [](const QString &) { return FakeCatalogCore::exited(std::nullopt, -1); };
         QCoro::waitFor(model().loadPluginMarket(false));
         QCOMPARE(m_core.lines().size(), 2);
         QVERIFY(m_core.lines().first().startsWith(u"(mkdir -p "_s));
@@ -446,7 +446,7 @@ private Q_SLOTS:
         QCoro::waitFor(model().loadPluginMarket(true));
         QCOMPARE(m_core.calls.size(), 1);
         QCOMPARE(errors.count(), 0);
-        m_core.finishHeld(0, FakePluginCore::exited(u"fatal: offline"_s, 128));
+        m_core.finishHeld(0, FakeCatalogCore::exited(u"fatal: offline"_s, 128));
         QTRY_VERIFY(!model().isLoadingPluginCatalog());
         QCOMPARE(model().pluginCatalogError(), std::optional<QString>(u"fatal: offline"_s));
     }

@@ -54,12 +54,12 @@ private Q_SLOTS:
         OrvaneService service(&executor);
         QStringList successes;
         QStringList errors;
-        PluginListOperations operations;
+        CoreCommandOperations operations;
         operations.runCommand = [&service](QString command, double timeout) {
             return service.runCommandDetailed(command, timeout);
         };
-        operations.notifySuccess = [&successes](const QString &message) { successes.append(message); };
-        operations.notifyError = [&errors](const QString &message) { errors.append(message); };
+        operations.showSuccess = [&successes](const QString &message) { successes.append(message); };
+        operations.showError = [&errors](const QString &message) { errors.append(message); };
         PluginListViewModel model(std::move(operations));
 
         QCoro::waitFor(model.loadPluginMarket(false));

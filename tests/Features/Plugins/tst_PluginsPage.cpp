@@ -1,4 +1,4 @@
-#include "FakePluginCore.h"
+#include "FakeCatalogCore.h"
 
 #include "Features/Plugins/ViewModels/PluginContentListModel.h"
 #include "Features/Plugins/ViewModels/PluginListViewModel.h"
@@ -37,21 +37,21 @@ class tst_PluginsPage : public QObject
 {
     Q_OBJECT
 
-    FakePluginCore m_core;
+    FakeCatalogCore m_core;
     QStringList m_successes;
     std::unique_ptr<PluginsPageViewModel> m_page;
 
 private Q_SLOTS:
     void init()
     {
-        m_core = FakePluginCore();
+        m_core = FakeCatalogCore();
         m_core.answer = [](const QString &line) {
-            return FakePluginCore::exited(isListLine(line) ? listing : QString(), 0);
+            return FakeCatalogCore::exited(isListLine(line) ? listing : QString(), 0);
         };
         m_successes.clear();
-        PluginListOperations operations;
+        CoreCommandOperations operations;
         operations.runCommand = m_core.runner();
-        operations.notifySuccess = [this](const QString &message) { m_successes.append(message); };
+        operations.showSuccess = [this](const QString &message) { m_successes.append(message); };
         m_page = std::make_unique<PluginsPageViewModel>(std::move(operations));
         new QAbstractItemModelTester(m_page->content(), QAbstractItemModelTester::FailureReportingMode::QtTest,
                                      m_page->content());
@@ -122,7 +122,7 @@ private Q_SLOTS:
         QVERIFY(!page.hasGlobalPlugins());
         QVERIFY(left);
 
-        m_core.finishHeld(0, FakePluginCore::exited(u"done"_s, 0));
+        m_core.finishHeld(0, FakeCatalogCore::exited(u"done"_s, 0));
         QTRY_VERIFY(!left);
         QCOMPARE(m_successes, QStringList{I18n::t(u"plugins.toast.allUpdated"_s)});
         QVERIFY(isListLine(m_core.calls.last().line));

@@ -1,4 +1,4 @@
-#include "FakePluginCore.h"
+#include "FakeCatalogCore.h"
 
 #include "Core/Install/BundledResources.h"
 #include "Features/CatalogKit/Models/RecommendedInstallMarker.h"
@@ -52,7 +52,7 @@ class tst_RecommendedPluginBootstrapper : public QObject
 
     QTemporaryDir m_dir;
     QString m_home;
-    FakePluginCore m_core;
+    FakeCatalogCore m_core;
     bool m_running = true;
     bool m_approved = true;
     int m_started = 0;
@@ -82,7 +82,7 @@ private Q_SLOTS:
         QDir().mkpath(m_home);
         HomeDirectory::setOverride(m_home);
         BundledResources::setDirectoryOverride(QStringLiteral(ZORVATH_SOURCE_DIR "/resources"));
-        m_core = FakePluginCore();
+        m_core = FakeCatalogCore();
         m_running = true;
         m_approved = true;
         RecommendedInstallOperations operations;
@@ -138,7 +138,7 @@ private Q_SLOTS:
         if (!marker.isEmpty())
             write(markerPath(), marker);
         m_core.answer = [](const QString &line) {
-            return FakePluginCore::exited(line.startsWith(u"orvane"_s) ? u"{\"plugins\": []}"_s
+            return FakeCatalogCore::exited(line.startsWith(u"orvane"_s) ? u"{\"plugins\": []}"_s
                                                                          : u"__ORVANE_RECOMMENDED_PLUGIN_INSTALL_OK__"_s,
                                           0);
         };
@@ -170,10 +170,10 @@ private Q_SLOTS:
         writeRecommendedCatalog();
         m_core.answer = [](const QString &line) {
             if (line == listLine)
-                return FakePluginCore::exited(u"{\"plugins\": [{\"id\": \"beta\", \"name\": \"Beta Tools\"},"
+                return FakeCatalogCore::exited(u"{\"plugins\": [{\"id\": \"beta\", \"name\": \"Beta Tools\"},"
                                               " {\"id\": \"x-alpha\", \"name\": \"alpha\"}]}"_s,
                                               0);
-            return FakePluginCore::exited(u"Error: offline"_s, 0);
+            return FakeCatalogCore::exited(u"Error: offline"_s, 0);
         };
         bootstrap();
         const QString quotedCatalog = QString(catalog()).replace(u"'"_s, u"'\\''"_s);
@@ -193,7 +193,7 @@ private Q_SLOTS:
 
         m_core.calls.clear();
         m_core.answer = [](const QString &line) {
-            return FakePluginCore::exited(line == listLine ? u"{\"plugins\": [{\"id\": \"beta\"}, {\"id\": \"alpha\"}]}"_s
+            return FakeCatalogCore::exited(line == listLine ? u"{\"plugins\": [{\"id\": \"beta\"}, {\"id\": \"alpha\"}]}"_s
                                                            : u"Installed\n__ORVANE_RECOMMENDED_PLUGIN_INSTALL_OK__"_s,
                                           0);
         };
@@ -215,7 +215,7 @@ private Q_SLOTS:
     {
         writeRecommendedCatalog();
         m_core.answer = [](const QString &) {
-            return FakePluginCore::exited(u"│ Name │ ID │ Status │ Source │\n│ a │ alpha │ loaded │ global:a/x │\n"
+            return FakeCatalogCore::exited(u"│ Name │ ID │ Status │ Source │\n│ a │ alpha │ loaded │ global:a/x │\n"
                                           "│ b │ beta │ loaded │ x │\n│ zeta │ z │ loaded │ x │\n│ g │ gamma │ disabled │ x │\n"
                                           "│ docs │ docs │ loaded │ x │"_s,
                                           0);
@@ -255,7 +255,7 @@ private Q_SLOTS:
         QVERIFY(m_bootstrapper->hasStarted());
         bootstrap();
         QCOMPARE(m_core.calls.size(), 1);
-        m_core.finishHeld(0, FakePluginCore::exited(std::nullopt, -1));
+        m_core.finishHeld(0, FakeCatalogCore::exited(std::nullopt, -1));
         QTRY_VERIFY(!m_bootstrapper->hasStarted());
         QCOMPARE(m_core.calls.size(), 5); // every installable missing plugin is attempted
     }

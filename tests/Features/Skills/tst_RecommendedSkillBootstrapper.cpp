@@ -1,4 +1,4 @@
-#include "FakeSkillCore.h"
+#include "FakeCatalogCore.h"
 #include "SkillFixtures.h"
 #include "TestHome.h"
 
@@ -34,7 +34,7 @@ class tst_RecommendedSkillBootstrapper : public QObject
 
     QTemporaryDir m_dir;
     std::unique_ptr<TestHome> m_home;
-    FakeSkillCore m_core;
+    FakeCatalogCore m_core;
     QString m_skillsProgram;
     bool m_running = true;
     bool m_approved = true;
@@ -75,7 +75,7 @@ private Q_SLOTS:
         QDir(resources()).removeRecursively();
         QDir().mkpath(resources());
         BundledResources::setDirectoryOverride(resources());
-        m_core = FakeSkillCore();
+        m_core = FakeCatalogCore();
         m_running = true;
         m_approved = true;
         m_reports.clear();
@@ -216,7 +216,7 @@ private Q_SLOTS:
     void aSecondTriggerDuringARunReturnsAtOnce()
     {
         writeCatalog();
-        m_core.holding = true;
+        m_core.hold = FakeCatalogCore::everyLine;
         m_core.answer = [](const QString &line) {
             return ShellResult{line == listLine ? QString() : sentinel, 0};
         };
@@ -225,7 +225,7 @@ private Q_SLOTS:
         QVERIFY(m_bootstrapper->hasStarted());
         bootstrap();
         QCOMPARE(m_core.calls.size(), 1);
-        m_core.holding = false;
+        m_core.hold = FakeCatalogCore::noLine;
         m_core.releaseHeld();
         QCoro::waitFor(std::move(first));
         QCOMPARE(m_core.lines(), (QStringList{listLine, installLine(u"beta"_s), installLine(u"alpha"_s)}));

@@ -27,14 +27,14 @@ using namespace SkillFixtures;
 namespace {
 
 // Commands run by the real service; what the page tells the user is kept.
-SkillsViewModelOperations operationsOver(OrvaneService &service, QStringList &successes, QStringList &errors)
+CoreCommandOperations operationsOver(OrvaneService &service, QStringList &successes, QStringList &errors)
 {
-    SkillsViewModelOperations operations;
+    CoreCommandOperations operations;
     operations.runCommand = [&service](QString command, double timeout) {
         return service.runCommandDetailed(command, timeout);
     };
-    operations.notifySuccess = [&successes](const QString &message) { successes.append(message); };
-    operations.notifyError = [&errors](const QString &message) { errors.append(message); };
+    operations.showSuccess = [&successes](const QString &message) { successes.append(message); };
+    operations.showError = [&errors](const QString &message) { errors.append(message); };
     return operations;
 }
 
@@ -75,7 +75,7 @@ private Q_SLOTS:
         OrvaneService service(&executor);
         QStringList successes;
         QStringList errors;
-        SkillsViewModelOperations operations = operationsOver(service, successes, errors);
+        CoreCommandOperations operations = operationsOver(service, successes, errors);
         SkillsViewModel model(std::move(operations));
         const auto extras = [&model] {
             QStringList names;
@@ -173,7 +173,7 @@ private Q_SLOTS:
         OrvaneService service(&executor);
         QStringList successes;
         QStringList errors;
-        SkillsViewModelOperations operations = operationsOver(service, successes, errors);
+        CoreCommandOperations operations = operationsOver(service, successes, errors);
         SkillsViewModel skills(std::move(operations));
         SkillsPageViewModel page(&skills);
         const auto isListed = [&page] {
@@ -210,8 +210,11 @@ private Q_SLOTS:
         // Removal waits for the confirmation; the card stays open and shows the skill as not installed.
         card.requestRemoval();
         QVERIFY(!card.isRemoving());
+        const qsizetype reportedBefore = successes.size();
         card.confirmRemoval();
-        QTRY_VERIFY_WITH_TIMEOUT(!card.isInstalled() && !card.isRemoving(), 60000);
+        // The removal's own report comes last, after the trust and the list are updated.
+        QTRY_COMPARE_WITH_TIMEOUT(successes.size(), reportedBefore + 1, 60000);
+        QTRY_VERIFY(!card.isInstalled() && !card.isRemoving());
         QVERIFY(card.isPresented());
         QCOMPARE(card.chips().at(1), I18n::t(u"catalog.status.notInstalled"_s));
         QVERIFY(!isListed());

@@ -1,4 +1,4 @@
-#include "FakeSkillCore.h"
+#include "FakeCatalogCore.h"
 #include "SkillFixtures.h"
 #include "TestHome.h"
 
@@ -77,17 +77,17 @@ class tst_SkillsPage : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestHome> m_home;
-    FakeSkillCore m_core;
+    FakeCatalogCore m_core;
     QStringList m_errors;
     std::unique_ptr<SkillsViewModel> m_model;
     std::unique_ptr<SkillsPageViewModel> m_page;
 
     SkillsPageViewModel &makePage()
     {
-        SkillsViewModelOperations operations;
+        CoreCommandOperations operations;
         operations.runCommand = m_core.runner();
-        operations.notifySuccess = [](const QString &) {};
-        operations.notifyError = [this](const QString &message) { m_errors.append(message); };
+        operations.showSuccess = [](const QString &) {};
+        operations.showError = [this](const QString &message) { m_errors.append(message); };
         m_page.reset();
         m_model = std::make_unique<SkillsViewModel>(std::move(operations));
         m_page = std::make_unique<SkillsPageViewModel>(m_model.get());
@@ -111,7 +111,7 @@ private Q_SLOTS:
         m_home = std::make_unique<TestHome>();
         SkillFixtures::installSkillsProgram();
         BundledResources::setDirectoryOverride(QStringLiteral(ZORVATH_SOURCE_DIR "/resources"));
-        m_core = FakeSkillCore();
+        m_core = FakeCatalogCore();
         m_errors.clear();
     }
 
@@ -389,7 +389,7 @@ private Q_SLOTS:
         QCOMPARE(card.chips(), (QStringList{I18n::t(u"catalog.section.recommend"_s), I18n::t(u"catalog.status.notInstalled"_s)}));
         QVERIFY(!card.isInstalled());
 
-        m_core.holding = true;
+        m_core.hold = FakeCatalogCore::everyLine;
         card.install();
         QVERIFY(card.isInstalling());
         QVERIFY(!card.isUpgrading() && !card.isRemoving());
@@ -404,7 +404,7 @@ private Q_SLOTS:
         QVERIFY(card.canRemove());
         QCOMPARE(card.chips().mid(1), (QStringList{I18n::t(u"catalog.status.installed"_s), I18n::t(u"catalog.status.ready"_s)}));
 
-        m_core.holding = true;
+        m_core.hold = FakeCatalogCore::everyLine;
         card.requestRemoval();
         QVERIFY(card.isRemovalPending());
         QCOMPARE(card.removalMessage(), I18n::format(u"skills.alert.removeMessage"_s, std::nullopt, {u"web-research"_s}));
@@ -472,7 +472,7 @@ private Q_SLOTS:
         page.openManualInstallSheet();
         QVERIFY(page.showManualInstallSheet());
 
-        m_core.holding = true;
+        m_core.hold = FakeCatalogCore::everyLine;
         page.installManualSkill(u"  owner/bad "_s);
         QVERIFY(page.model()->isInstallingManualSkill());
         page.dismissManualInstallSheetByBackdrop();
@@ -482,7 +482,7 @@ private Q_SLOTS:
         QVERIFY(page.showManualInstallSheet());
         QCOMPARE(m_errors.size(), 1);
 
-        m_core.holding = false;
+        m_core.hold = FakeCatalogCore::noLine;
         page.installManualSkill(u"owner/good"_s);
         QTRY_VERIFY(!page.showManualInstallSheet());
         page.openManualInstallSheet();
@@ -527,22 +527,28 @@ private Q_SLOTS:
         QTRY_VERIFY(!page.model()->isLoadingSkillCatalog());
     }
 
-    // A view of the page may go after the next one came: only the last one's going starts afresh.
+    // A view of the page may go after the next one came: only the last one's going starts afresh,
+    // and the page counts as shown until then.
     void onlyTheLastViewGoingStartsAfresh()
     {
         SkillsPageViewModel &page = makePage();
+        QVERIFY(!page.isShown());
         page.pageShown();
         page.pageShown();
         page.setSearchText(u"x"_s);
         page.pageHidden();
         QCOMPARE(page.searchText(), u"x"_s);
+        QVERIFY(page.isShown());
         page.pageHidden();
         QCOMPARE(page.searchText(), QString());
+        QVERIFY(!page.isShown());
         page.pageHidden();
         page.pageShown();
+        QVERIFY(page.isShown());
         page.setSearchText(u"y"_s);
         page.pageHidden();
         QCOMPARE(page.searchText(), QString());
+        QVERIFY(!page.isShown());
     }
 };
 

@@ -1,4 +1,4 @@
-#include "FakeSkillCore.h"
+#include "FakeCatalogCore.h"
 #include "SkillFixtures.h"
 #include "TestHome.h"
 
@@ -40,7 +40,7 @@ class tst_SkillsViewModel : public QObject
 
     QTemporaryDir m_dir;
     std::unique_ptr<TestHome> m_home;
-    FakeSkillCore m_core;
+    FakeCatalogCore m_core;
     QString m_skillsProgram;
     QStringList m_successes;
     QStringList m_errors;
@@ -61,13 +61,13 @@ private Q_SLOTS:
         m_home = std::make_unique<TestHome>();
         m_skillsProgram = installSkillsProgram();
         BundledResources::setDirectoryOverride(QStringLiteral(ZORVATH_SOURCE_DIR "/resources"));
-        m_core = FakeSkillCore();
+        m_core = FakeCatalogCore();
         m_successes.clear();
         m_errors.clear();
-        SkillsViewModelOperations operations;
+        CoreCommandOperations operations;
         operations.runCommand = m_core.runner();
-        operations.notifySuccess = [this](const QString &message) { m_successes.append(message); };
-        operations.notifyError = [this](const QString &message) { m_errors.append(message); };
+        operations.showSuccess = [this](const QString &message) { m_successes.append(message); };
+        operations.showError = [this](const QString &message) { m_errors.append(message); };
         m_model = std::make_unique<SkillsViewModel>(std::move(operations));
     }
 
@@ -166,7 +166,7 @@ private Q_SLOTS:
 
     void aSecondInstallIsIgnoredButAnUpgradeRunsAlongside()
     {
-        m_core.holding = true;
+        m_core.hold = FakeCatalogCore::everyLine;
         m_core.answer = [](const QString &) { return ShellResult{u"__ORVANE_SKILL_INSTALL_OK__"_s, 0}; };
         auto first = m_model->installCatalogSkill(catalogItem(u"one"_s));
         QCOMPARE(m_model->installingCatalogSkillNameText(), u"one"_s);
@@ -174,7 +174,7 @@ private Q_SLOTS:
         auto upgrade = m_model->upgradeCatalogSkill(catalogItem(u"three"_s));
         QCOMPARE(m_model->upgradingCatalogSkillNameText(), u"three"_s);
         QCOMPARE(m_core.heldCount(), 2);
-        m_core.holding = false;
+        m_core.hold = FakeCatalogCore::noLine;
         m_core.releaseHeld();
         QCoro::waitFor(std::move(first));
         QCoro::waitFor(std::move(upgrade));

@@ -57,7 +57,7 @@ PluginsPageFixture::PluginsPageFixture(QObject *parent)
     , m_listing(QStringLiteral("{\"plugins\": []}"))
 {
     writeCatalog(PluginCatalogService::workingCopy().catalogPath());
-    PluginListOperations operations;
+    CoreCommandOperations operations;
     operations.runCommand = [this](QString line, double timeout) { return run(std::move(line), timeout); };
     m_page = new PluginsPageViewModel(std::move(operations), this);
 }

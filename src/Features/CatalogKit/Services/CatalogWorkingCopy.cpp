@@ -34,3 +34,16 @@ QString CatalogWorkingCopy::syncCommand(const QString &cachePath) const
 {
     return GitCatalogWorkingCopy::syncCommand(cachePath, m_repositoryUrl());
 }
+
+CatalogWorkingCopy::Checkout CatalogWorkingCopy::checkout(bool forceSync) const
+{
+    Checkout checkout{catalogPath()};
+    checkout.seeded = !forceSync && seedBundledCatalogIfNeeded(checkout.path);
+    return checkout;
+}
+
+QString CatalogWorkingCopy::syncLine(const QString &cachePath, const QString &sentinel) const
+{
+    return QStringLiteral("(") + syncCommand(cachePath) + QStringLiteral(" && echo ") + sentinel
+           + QStringLiteral(") 2>&1");
+}

@@ -10,6 +10,13 @@
 class CatalogWorkingCopy
 {
 public:
+    // The folder a load reads and whether it was just seeded from the shipped copy.
+    struct Checkout
+    {
+        QString path;
+        bool seeded = false;
+    };
+
     // The repository is asked for at each sync: a setting may have changed it.
     CatalogWorkingCopy(QString folderName, QString shippedFolderName, QString (*repositoryUrl)());
 
@@ -18,9 +25,13 @@ public:
     // The catalog shipped beside the app, or none when the app has none.
     std::optional<QString> bundledCatalogURL() const;
     bool seedBundledCatalogIfNeeded(const QString &cachePath) const;
+    // The catalog folder for a load, seeded first unless the load syncs anyway.
+    Checkout checkout(bool forceSync) const;
     // Clones or fast-forwards the catalog from its repository's "main"; a
     // failed clone keeps the folder that was there.
     QString syncCommand(const QString &cachePath) const;
+    // The sync with its output merged, echoing the sentinel only when it succeeded.
+    QString syncLine(const QString &cachePath, const QString &sentinel) const;
 
 private:
     QString m_folderName;

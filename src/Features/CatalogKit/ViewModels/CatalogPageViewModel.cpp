@@ -31,9 +31,11 @@ void CatalogPageViewModel::setDisplayMode(CatalogDisplayMode mode)
     recompute();
 }
 
-void CatalogPageViewModel::pageShown()
+void CatalogPageViewModel::pageShown(QObject *view)
 {
     ++m_shownViews;
+    if (view)
+        connect(view, &QObject::destroyed, this, &CatalogPageViewModel::pageHidden);
     load(false);
 }
 

@@ -43,11 +43,14 @@ public:
     QString installedCountText() const { return m_installedCountText; }
 
     // Each view showing the page loads the catalog (synced only when there is
-    // none) and the installed list.
-    Q_INVOKABLE void pageShown();
+    // none) and the installed list. A view handed here counts as hidden once
+    // it is destroyed, so QML needs no destruction handler.
+    Q_INVOKABLE void pageShown(QObject *view = nullptr);
     // When the last view showing the page goes, the next showing starts as the
     // first did. A view may go after the next one came.
     Q_INVOKABLE void pageHidden();
+    // While some view shows the page.
+    bool isShown() const { return m_shownViews > 0; }
     // Syncs the catalog from its repository, then reloads.
     Q_INVOKABLE void refresh() { load(true); }
     // The catalog item of a catalog row.

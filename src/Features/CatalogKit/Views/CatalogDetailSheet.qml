@@ -2,20 +2,20 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Zorvath.DesignSystem
 import Zorvath.Features.CatalogKit
+import Zorvath.Features.Markdown
 import Zorvath.Localization
 
 // An entry's card: its name and status chips, the kind's actions and the
-// close button, a summary and the documentation, which the kind renders.
+// close button, a summary and the documentation, its web links opened in the
+// browser.
 Item {
     id: root
 
     required property CatalogDetailCardViewModel detailCard
-    // Rich text.
-    required property string documentationHtml
+    // Whether the documentation's pictures show; without, a picture shows as its text.
+    property bool showsPictures: true
     // The action pills before the close button; only the visible ones take room.
     default property alias actions: actionSlot.data
-
-    signal linkActivated(string link)
 
     implicitWidth: 640
     implicitHeight: content.implicitHeight + 2 * 28
@@ -139,14 +139,25 @@ Item {
                     // Relative links and images resolve against nothing.
                     baseUrl: "about:blank"
                     textFormat: TextEdit.RichText
-                    text: root.documentationHtml
+                    text: root.showsPictures
+                          ? MarkdownDocumentFormat.html(root.detailCard.documentation, AppAppearance.controlFillColor,
+                                                        AppAppearance.tertiaryLabelColor, AppAppearance.infoColor,
+                                                        AppAppearance.separatorColor)
+                          : MarkdownDocumentFormat.htmlWithoutPictures(root.detailCard.documentation,
+                                                                       AppAppearance.controlFillColor,
+                                                                       AppAppearance.tertiaryLabelColor,
+                                                                       AppAppearance.infoColor,
+                                                                       AppAppearance.separatorColor)
                     readOnly: true
                     selectByMouse: true
                     wrapMode: TextEdit.Wrap
                     font.pixelSize: Units.fontBody
                     color: AppAppearance.labelColor
                     selectionColor: AppAppearance.selectionBackgroundColor
-                    onLinkActivated: link => root.linkActivated(link)
+                    onLinkActivated: link => {
+                        if (MarkdownDocumentFormat.opensExternally(link))
+                            Qt.openUrlExternally(link)
+                    }
                 }
             }
         }

@@ -32,11 +32,7 @@ Rectangle {
 
     color: AppAppearance.windowBackgroundColor
 
-    Component.onCompleted: root.catalogPage.pageShown()
-    Component.onDestruction: {
-        if (root.catalogPage)
-            root.catalogPage.pageHidden()
-    }
+    Component.onCompleted: root.catalogPage.pageShown(root)
 
     // qmllint disable unqualified
     // The list's header, footer and rows read this page's inputs.

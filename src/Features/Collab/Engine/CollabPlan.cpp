@@ -289,7 +289,6 @@ QString CollabPlan::newSessionId(const QDateTime &now) const
 
 QCoro::Task<> CollabPlan::start(QString task)
 {
-    QPointer<CollabPlan> self(this);
     m_engine.resetForNewCollaboration();
     const quint64 generation = m_engine.generation();
     m_engine.ensureCommanderAgent();
@@ -315,18 +314,7 @@ QCoro::Task<> CollabPlan::start(QString task)
 
     const QString prompt = QStringLiteral("[Clarify Task]\n") + agents + QStringLiteral("\n\n[User Task]\n") + task
                            + firstClarifyRules;
-    startStagedMessages(clarifyStagedMessages(), false, false);
-    const std::optional<QString> output =
-        co_await m_engine.runAgentCommand(CollabViewModel::commanderId, QStringLiteral("quorvex-collab-") + session.id + QStringLiteral("-commander"),
-                                 prompt, std::nullopt, session.id);
-    if (!self || !m_engine.isCurrent(generation))
-        co_return;
-    cancelStagedMessages();
-    if (m_engine.isCancelled()) {
-        m_engine.setIsRunning(false);
-        co_return;
-    }
-    co_await handleClarifyResult(output, generation);
+    co_await askCommanderToClarify(prompt, generation);
 }
 
 qsizetype CollabPlan::userAnswerCount() const
@@ -416,16 +404,21 @@ QCoro::Task<> CollabPlan::answer(QString text)
 {
     if (!m_engine.session())
         co_return;
-    QPointer<CollabPlan> self(this);
     const quint64 generation = m_engine.generation();
     m_engine.setIsRunning(true);
     m_engine.appendClarifyEntry(user, text);
     const QString prompt = laterClarifyPrompt(text);
-    startStagedMessages(clarifyStagedMessages(), false, false);
+    co_await askCommanderToClarify(prompt, generation);
+}
+
+QCoro::Task<> CollabPlan::askCommanderToClarify(QString prompt, quint64 generation)
+{
+    QPointer<CollabPlan> self(this);
     const QString sessionId = m_engine.session()->id;
+    startStagedMessages(clarifyStagedMessages(), false, false);
     const std::optional<QString> output = co_await m_engine.runAgentCommand(
-        CollabViewModel::commanderId, QStringLiteral("quorvex-collab-") + sessionId + QStringLiteral("-commander"), prompt, std::nullopt,
-        sessionId);
+        CollabViewModel::commanderId, QStringLiteral("quorvex-collab-") + sessionId + QStringLiteral("-commander"), prompt,
+        std::nullopt, sessionId);
     if (!self || !m_engine.isCurrent(generation))
         co_return;
     cancelStagedMessages();

@@ -60,6 +60,9 @@ private:
     QString researchPrompt() const;
     QString decomposePrompt() const;
     void failDecomposition(const std::optional<QString> &output);
+    // One round of the commander's clarifying questions, its staged lines
+    // shown while it runs.
+    QCoro::Task<> askCommanderToClarify(QString prompt, quint64 generation);
     QCoro::Task<> handleClarifyResult(std::optional<QString> output, quint64 generation);
     QCoro::Task<> runResearchThenDecompose(quint64 generation);
     QCoro::Task<> decompose(quint64 generation);

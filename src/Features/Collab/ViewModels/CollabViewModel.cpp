@@ -104,6 +104,11 @@ void CollabViewModel::resetForNewCollaboration()
     m_clarifyHistory.clear();
     m_clarifyHistoryNextId = 0;
     Q_EMIT clarifyHistoryChanged();
+    clearRunProgress();
+}
+
+void CollabViewModel::clearRunProgress()
+{
     m_taskProgress.clear();
     Q_EMIT taskProgressChanged();
     m_decomposeStages.clear();
@@ -382,12 +387,7 @@ void CollabViewModel::cancelAll()
 {
     m_isCancelled = true;
     setIsRunning(false);
-    m_taskProgress.clear();
-    Q_EMIT taskProgressChanged();
-    m_decomposeStages.clear();
-    Q_EMIT stagesChanged();
-    m_recruitEntries.clear();
-    Q_EMIT recruitEntriesChanged();
+    clearRunProgress();
     m_plan->cancelStagedMessages();
     updateSession([](CollabSession &session) {
         for (CollabSubTask &task : session.subtasks) {

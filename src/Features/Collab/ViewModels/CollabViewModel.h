@@ -218,6 +218,8 @@ Q_SIGNALS:
     void configChanged();
 
 private:
+    // Forgets the shown progress, stages and recruits of a run.
+    void clearRunProgress();
     void sessionDidChange();
     void persistSession();
     QList<MarketplaceAgent> marketplaceAgents() const;

@@ -1,5 +1,6 @@
 #include "Features/Plugins/ViewModels/PluginListViewModel.h"
 
+#include "Features/CatalogKit/ViewModels/NotifyingAssign.h"
 #include "Core/Install/InstallerFiles.h"
 #include "Features/Plugins/Services/PluginCatalogService.h"
 #include "Features/Plugins/Services/PluginListParser.h"
@@ -66,29 +67,10 @@ QString catalogDisplayName(const PluginCatalogItem &item)
 
 } // namespace
 
-PluginListViewModel::PluginListViewModel(PluginListOperations operations, QObject *parent)
+PluginListViewModel::PluginListViewModel(CoreCommandOperations operations, QObject *parent)
     : QObject(parent)
-    , m_operations(std::move(operations))
+    , m_commands(std::move(operations))
 {
-}
-
-QCoro::Task<ShellResult> PluginListViewModel::run(QString command, double timeoutSeconds)
-{
-    if (!m_operations.runCommand)
-        co_return ShellResult{};
-    co_return co_await m_operations.runCommand(std::move(command), timeoutSeconds);
-}
-
-void PluginListViewModel::notifySuccess(const QString &message) const
-{
-    if (m_operations.notifySuccess)
-        m_operations.notifySuccess(message);
-}
-
-void PluginListViewModel::notifyError(const QString &message) const
-{
-    if (m_operations.notifyError)
-        m_operations.notifyError(message);
 }
 
 QCoro::Task<> PluginListViewModel::loadPlugins()
@@ -97,7 +79,7 @@ QCoro::Task<> PluginListViewModel::loadPlugins()
     const quint64 listing = ++m_lastStartedListing;
     if (m_runningListings++ == 0)
         Q_EMIT isLoadingPluginsChanged();
-    const ShellResult result = co_await run(QStringLiteral("orvane plugins list --json 2>&1") + colourFilter, listTimeout);
+    const ShellResult result = co_await m_commands.run(QStringLiteral("orvane plugins list --json 2>&1") + colourFilter, listTimeout);
     if (!self)
         co_return;
     if (listing > m_lastPublishedListing) {
@@ -121,13 +103,10 @@ QCoro::Task<> PluginListViewModel::loadPluginMarket(bool forceSync)
     setLoadingPluginCatalog(true);
     setPluginCatalogError(std::nullopt);
 
-    const QString catalog = PluginCatalogService::workingCopy().catalogPath();
-    const bool seeded = !forceSync && PluginCatalogService::workingCopy().seedBundledCatalogIfNeeded(catalog);
-    if (forceSync || (!seeded && !exists(catalog))) {
-        const ShellResult sync = co_await run(QStringLiteral("(") + PluginCatalogService::workingCopy().syncCommand(catalog)
-                                                  + QStringLiteral(" && echo ") + syncSentinel + QStringLiteral(") 2>&1")
-                                                  + colourFilter,
-                                              syncTimeout);
+    const CatalogWorkingCopy::Checkout checkout = PluginCatalogService::workingCopy().checkout(forceSync);
+    if (forceSync || (!checkout.seeded && !exists(checkout.path))) {
+        const ShellResult sync = co_await m_commands.run(
+            PluginCatalogService::workingCopy().syncLine(checkout.path, syncSentinel) + colourFilter, syncTimeout);
         if (!self)
             co_return;
         if (!holds(sync, syncSentinel)) {
@@ -140,7 +119,7 @@ QCoro::Task<> PluginListViewModel::loadPluginMarket(bool forceSync)
         }
     }
 
-    const PluginCatalogService::CatalogResult items = co_await PluginCatalogService::parseCatalog(catalog);
+    const PluginCatalogService::CatalogResult items = co_await PluginCatalogService::parseCatalog(checkout.path);
     if (!self)
         co_return;
     // A read that fails after a good sync shows why it failed, not git's output.
@@ -164,12 +143,12 @@ QCoro::Task<> PluginListViewModel::installCatalogPlugin(PluginCatalogItem item)
         co_return;
     const QString displayName = catalogDisplayName(item);
     if (!item.isOrvaneInstallable) {
-        notifyError(formatted("plugins.toast.notInstallable", {displayName}));
+        m_commands.notifyError(formatted("plugins.toast.notInstallable", {displayName}));
         co_return;
     }
     setInstallingCatalogPluginName(item.name);
     const QString folder = QDir(PluginCatalogService::workingCopy().catalogPath()).filePath(item.relativePath);
-    const ShellResult result = co_await run(QStringLiteral("(orvane plugins install ") + shellQuote(folder)
+    const ShellResult result = co_await m_commands.run(QStringLiteral("(orvane plugins install ") + shellQuote(folder)
                                                 + QStringLiteral(" 2>&1 && echo ") + installSentinel + QStringLiteral(")")
                                                 + colourFilter,
                                             catalogInstallTimeout);
@@ -177,12 +156,12 @@ QCoro::Task<> PluginListViewModel::installCatalogPlugin(PluginCatalogItem item)
         co_return;
     setInstallingCatalogPluginName(std::nullopt);
     if (!holds(result, installSentinel)) {
-        notifyError(formatted("plugins.toast.installFailed", {displayName, detailOf(result)}));
+        m_commands.notifyError(formatted("plugins.toast.installFailed", {displayName, detailOf(result)}));
         co_return;
     }
     co_await loadPlugins();
     if (self)
-        notifySuccess(formatted("plugins.toast.installed", {displayName}));
+        m_commands.notifySuccess(formatted("plugins.toast.installed", {displayName}));
 }
 
 QCoro::Task<bool> PluginListViewModel::installPluginAndReturnSuccess(QString spec, bool link)
@@ -190,7 +169,7 @@ QCoro::Task<bool> PluginListViewModel::installPluginAndReturnSuccess(QString spe
     QPointer<PluginListViewModel> self(this);
     beginAction();
     const ShellResult result =
-        co_await run(QStringLiteral("orvane plugins install ") + shellQuote(spec)
+        co_await m_commands.run(QStringLiteral("orvane plugins install ") + shellQuote(spec)
                          + (link ? QStringLiteral(" --link") : QString()) + QStringLiteral(" 2>&1 && echo ") + installSentinel,
                      installTimeout);
     if (!self)
@@ -209,7 +188,7 @@ QCoro::Task<> PluginListViewModel::installWeixinPlugin()
     QPointer<PluginListViewModel> self(this);
     beginAction();
     const ShellResult result =
-        co_await run(QStringLiteral("npx -y @tencent-weixin/orvane-weixin-cli@latest install 2>&1"), installTimeout);
+        co_await m_commands.run(QStringLiteral("npx -y @tencent-weixin/orvane-weixin-cli@latest install 2>&1"), installTimeout);
     if (!self)
         co_return;
     // npm's whole output helps no one in a message; it goes to the log.
@@ -253,7 +232,7 @@ QCoro::Task<> PluginListViewModel::runSingleAction(SingleAction action, PluginIn
                             : Facts{"update", updateTimeout, "plugins.toast.updated", "plugins.toast.updateFailed"};
     QPointer<PluginListViewModel> self(this);
     beginAction();
-    const ShellResult result = co_await run(QStringLiteral("orvane plugins %1 %2 2>&1")
+    const ShellResult result = co_await m_commands.run(QStringLiteral("orvane plugins %1 %2 2>&1")
                                                 .arg(QLatin1String(facts.word), shellQuote(plugin.pluginId)),
                                             facts.timeout);
     if (!self)
@@ -268,7 +247,7 @@ QCoro::Task<> PluginListViewModel::updateAllPlugins()
 {
     QPointer<PluginListViewModel> self(this);
     beginAction();
-    const ShellResult result = co_await run(QStringLiteral("orvane plugins update --all 2>&1"), updateTimeout);
+    const ShellResult result = co_await m_commands.run(QStringLiteral("orvane plugins update --all 2>&1"), updateTimeout);
     if (!self)
         co_return;
     const QString message = result.succeeded() ? text("plugins.toast.allUpdated")
@@ -280,11 +259,11 @@ QCoro::Task<> PluginListViewModel::uninstallPlugin(PluginInfo plugin)
 {
     QPointer<PluginListViewModel> self(this);
     if (plugin.origin != PluginOrigin::Global) {
-        notifyError(text("plugins.toast.builtInUninstall"));
+        m_commands.notifyError(text("plugins.toast.builtInUninstall"));
         co_return;
     }
     beginAction();
-    const ShellResult result = co_await run(QStringLiteral("orvane plugins uninstall ") + shellQuote(plugin.pluginId)
+    const ShellResult result = co_await m_commands.run(QStringLiteral("orvane plugins uninstall ") + shellQuote(plugin.pluginId)
                                                 + QStringLiteral(" --force 2>&1 && echo ") + uninstallSentinel,
                                             uninstallTimeout);
     if (!self)
@@ -312,9 +291,9 @@ QCoro::Task<> PluginListViewModel::reloadThenReport(bool succeeded, QString mess
         co_return;
     endAction();
     if (succeeded)
-        notifySuccess(message);
+        m_commands.notifySuccess(message);
     else
-        notifyError(message);
+        m_commands.notifyError(message);
 }
 
 QString PluginListViewModel::installedDisplayName(const PluginInfo &plugin) const
@@ -367,32 +346,20 @@ void PluginListViewModel::endAction()
 
 void PluginListViewModel::setLoadingPluginCatalog(bool loading)
 {
-    if (m_isLoadingPluginCatalog == loading)
-        return;
-    m_isLoadingPluginCatalog = loading;
-    Q_EMIT isLoadingPluginCatalogChanged();
+    assignNotifying(this, m_isLoadingPluginCatalog, loading, &PluginListViewModel::isLoadingPluginCatalogChanged);
 }
 
 void PluginListViewModel::setPluginCatalogError(const std::optional<QString> &error)
 {
-    if (m_pluginCatalogError == error)
-        return;
-    m_pluginCatalogError = error;
-    Q_EMIT pluginCatalogErrorChanged();
+    assignNotifying(this, m_pluginCatalogError, error, &PluginListViewModel::pluginCatalogErrorChanged);
 }
 
 void PluginListViewModel::setInstallingCatalogPluginName(const std::optional<QString> &name)
 {
-    if (m_installingCatalogPluginName == name)
-        return;
-    m_installingCatalogPluginName = name;
-    Q_EMIT installingCatalogPluginNameChanged();
+    assignNotifying(this, m_installingCatalogPluginName, name, &PluginListViewModel::installingCatalogPluginNameChanged);
 }
 
 void PluginListViewModel::setPluginCatalog(const QList<PluginCatalogItem> &catalog)
 {
-    if (m_pluginCatalog == catalog)
-        return;
-    m_pluginCatalog = catalog;
-    Q_EMIT pluginCatalogChanged();
+    assignNotifying(this, m_pluginCatalog, catalog, &PluginListViewModel::pluginCatalogChanged);
 }

@@ -2,7 +2,7 @@
 
 #include "Features/Plugins/Models/PluginCatalogItem.h"
 #include "Features/Plugins/Models/PluginInfo.h"
-#include "Features/Plugins/ViewModels/PluginListOperations.h"
+#include "Features/CatalogKit/Services/CatalogCommands.h"
 
 #include <QList>
 #include <QObject>
@@ -34,7 +34,7 @@ public:
     static inline const QString uninstallSentinel = QStringLiteral("__ORVANE_PLUGIN_UNINSTALL_OK__");
     static inline const QString colourFilter = QStringLiteral(" | sed 's/\\x1b\\[[0-9;]*m//g'");
 
-    explicit PluginListViewModel(PluginListOperations operations, QObject *parent = nullptr);
+    explicit PluginListViewModel(CoreCommandOperations operations, QObject *parent = nullptr);
 
     const QList<PluginInfo> &plugins() const { return m_plugins; }
     const QList<PluginCatalogItem> &pluginCatalog() const { return m_pluginCatalog; }
@@ -83,7 +83,6 @@ private:
     QCoro::Task<> runSingleAction(SingleAction action, PluginInfo plugin);
     QCoro::Task<> reloadThenReport(bool succeeded, QString message);
     QString installedDisplayName(const PluginInfo &plugin) const;
-    QCoro::Task<ShellResult> run(QString command, double timeoutSeconds);
     // The leftover folder's removal error, none when nothing is left behind.
     std::optional<QString> removeLeftover(const PluginInfo &plugin) const;
 
@@ -93,10 +92,8 @@ private:
     void setPluginCatalogError(const std::optional<QString> &error);
     void setInstallingCatalogPluginName(const std::optional<QString> &name);
     void setPluginCatalog(const QList<PluginCatalogItem> &catalog);
-    void notifySuccess(const QString &message) const;
-    void notifyError(const QString &message) const;
 
-    PluginListOperations m_operations;
+    CatalogCommands m_commands;
     QList<PluginInfo> m_plugins;
     QList<PluginCatalogItem> m_pluginCatalog;
     int m_runningListings = 0;

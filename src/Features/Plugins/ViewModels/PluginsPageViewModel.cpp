@@ -16,7 +16,7 @@ bool isIdle(const PluginListViewModel &model)
 
 } // namespace
 
-PluginsPageViewModel::PluginsPageViewModel(PluginListOperations operations, QObject *parent)
+PluginsPageViewModel::PluginsPageViewModel(CoreCommandOperations operations, QObject *parent)
     : CatalogPageViewModel(new PluginContentListModel, parent)
     , m_operations(std::move(operations))
     , m_rows(static_cast<PluginContentListModel *>(content()))

@@ -4,7 +4,7 @@
 #include "Features/Plugins/Models/PluginDetailPresentationItem.h"
 #include "Features/Plugins/State/PluginCatalogKind.h"
 #include "Features/Plugins/ViewModels/PluginContentListModel.h"
-#include "Features/Plugins/ViewModels/PluginListOperations.h"
+#include "Core/Command/CoreCommandOperations.h"
 
 #include <QObject>
 #include <QPointer>
@@ -38,7 +38,7 @@ class PluginsPageViewModel : public CatalogPageViewModel
 
 public:
     // The operations every plugin list of the page is made with.
-    explicit PluginsPageViewModel(PluginListOperations operations, QObject *parent = nullptr);
+    explicit PluginsPageViewModel(CoreCommandOperations operations, QObject *parent = nullptr);
 
     PluginListViewModel *model() const { return m_model; }
     bool showInstallSheet() const { return m_installSheet != nullptr; }
@@ -72,7 +72,7 @@ private:
     void refreshDetailCard();
     void setSelectedPluginDetailItem(const std::optional<PluginDetailPresentationItem> &item);
 
-    PluginListOperations m_operations;
+    CoreCommandOperations m_operations;
     PluginListViewModel *m_model = nullptr;
     PluginContentListModel *m_rows = nullptr;
     PluginDetailCardViewModel *m_detailCard = nullptr;

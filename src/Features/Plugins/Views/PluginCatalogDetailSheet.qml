@@ -1,7 +1,6 @@
 import QtQuick
 import Zorvath.DesignSystem
 import Zorvath.Features.CatalogKit
-import Zorvath.Features.Markdown
 import Zorvath.Features.Plugins
 import Zorvath.Localization
 
@@ -14,13 +13,6 @@ CatalogDetailSheet {
 
     objectName: "pluginCatalogDetailSheet"
     detailCard: root.card
-    documentationHtml: MarkdownDocumentFormat.html(root.card.documentation, AppAppearance.controlFillColor,
-                                                   AppAppearance.tertiaryLabelColor, AppAppearance.infoColor,
-                                                   AppAppearance.separatorColor)
-    onLinkActivated: link => {
-        if (MarkdownDocumentFormat.opensExternally(link))
-            Qt.openUrlExternally(link)
-    }
 
     PluginPillButton {
         objectName: "detailInstallButton"

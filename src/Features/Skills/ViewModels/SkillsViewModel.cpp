@@ -1,5 +1,6 @@
 #include "Features/Skills/ViewModels/SkillsViewModel.h"
 
+#include "Features/CatalogKit/ViewModels/NotifyingAssign.h"
 #include "Features/Skills/Services/SkillCatalogService.h"
 #include "Features/Skills/Services/SkillTrustStore.h"
 #include "Features/Skills/Services/SkillsParser.h"
@@ -69,45 +70,20 @@ QString sentinelLine(const QString &command, const QString &sentinel)
 
 } // namespace
 
-SkillsViewModel::SkillsViewModel(SkillsViewModelOperations operations, QObject *parent)
+SkillsViewModel::SkillsViewModel(CoreCommandOperations operations, QObject *parent)
     : QObject(parent)
-    , m_operations(std::move(operations))
+    , m_commands(std::move(operations))
 {
-}
-
-QCoro::Task<ShellResult> SkillsViewModel::run(QString command, double timeoutSeconds)
-{
-    if (!m_operations.runCommand)
-        co_return ShellResult{};
-    co_return co_await m_operations.runCommand(std::move(command), timeoutSeconds);
-}
-
-void SkillsViewModel::notifySuccess(const QString &message) const
-{
-    if (m_operations.notifySuccess)
-        m_operations.notifySuccess(message);
-}
-
-void SkillsViewModel::notifyError(const QString &message) const
-{
-    if (m_operations.notifyError)
-        m_operations.notifyError(message);
 }
 
 void SkillsViewModel::setLoadingSkillCatalog(bool loading)
 {
-    if (m_isLoadingSkillCatalog == loading)
-        return;
-    m_isLoadingSkillCatalog = loading;
-    Q_EMIT isLoadingSkillCatalogChanged();
+    assignNotifying(this, m_isLoadingSkillCatalog, loading, &SkillsViewModel::isLoadingSkillCatalogChanged);
 }
 
 void SkillsViewModel::setSkillCatalogError(const std::optional<QString> &error)
 {
-    if (m_skillCatalogError == error)
-        return;
-    m_skillCatalogError = error;
-    Q_EMIT skillCatalogErrorChanged();
+    assignNotifying(this, m_skillCatalogError, error, &SkillsViewModel::skillCatalogErrorChanged);
 }
 
 void SkillsViewModel::publishInstallStates()
@@ -126,7 +102,7 @@ QCoro::Task<> SkillsViewModel::loadSkills()
     QPointer<SkillsViewModel> self(this);
     m_isLoadingSkills = true;
     Q_EMIT isLoadingSkillsChanged();
-    const ShellResult result = co_await run(QStringLiteral("orvane skills list 2>&1") + colourFilter, skillListTimeout);
+    const ShellResult result = co_await m_commands.run(QStringLiteral("orvane skills list 2>&1") + colourFilter, skillListTimeout);
     if (!self)
         co_return;
     SkillsParser::Listing listing = SkillsParser::parseSkillsList(result.output);
@@ -159,17 +135,15 @@ QCoro::Task<> SkillsViewModel::loadSkillMarket(bool forceSync)
     setLoadingSkillCatalog(true);
     setSkillCatalogError(std::nullopt);
 
-    const QString catalog = SkillCatalogService::workingCopy().catalogPath();
-    const bool seeded = !forceSync && SkillCatalogService::workingCopy().seedBundledCatalogIfNeeded(catalog);
-    const bool sync = forceSync || (!seeded && !QFileInfo::exists(QDir(catalog).filePath(QStringLiteral(".git"))));
+    const CatalogWorkingCopy::Checkout checkout = SkillCatalogService::workingCopy().checkout(forceSync);
+    const bool sync = forceSync
+                      || (!checkout.seeded && !QFileInfo::exists(QDir(checkout.path).filePath(QStringLiteral(".git"))));
     bool synced = false;
     if (!sync) {
         co_await parseCatalog(std::nullopt);
     } else {
-        const ShellResult result = co_await run(QStringLiteral("(") + SkillCatalogService::workingCopy().syncCommand(catalog)
-                                                    + QStringLiteral(" && echo ") + syncSentinel
-                                                    + QStringLiteral(") 2>&1") + colourFilter,
-                                                skillSyncTimeout);
+        const ShellResult result = co_await m_commands.run(
+            SkillCatalogService::workingCopy().syncLine(checkout.path, syncSentinel) + colourFilter, skillSyncTimeout);
         if (!self)
             co_return;
         synced = skillOutputHolds(result, syncSentinel);
@@ -187,7 +161,7 @@ QCoro::Task<> SkillsViewModel::loadSkillMarket(bool forceSync)
         co_return;
     setLoadingSkillCatalog(false);
     if (forceSync && synced && !m_skillCatalogError)
-        notifySuccess(skillText("skills.toast.updated"));
+        m_commands.notifySuccess(skillText("skills.toast.updated"));
 }
 
 QCoro::Task<> SkillsViewModel::parseCatalog(std::optional<QString> syncOutput)
@@ -237,18 +211,18 @@ QCoro::Task<> SkillsViewModel::runCatalogInstall(SkillCatalogItem item, CatalogI
     const SkillCatalogService::CommandResult command =
         SkillCatalogService::installCommand(item, SkillCatalogService::workingCopy().catalogPath());
     if (!command) {
-        notifyError(command.error().localizedDescription());
+        m_commands.notifyError(command.error().localizedDescription());
         co_return;
     }
     busyName = item.name;
     Q_EMIT busyChanged();
-    const ShellResult result = co_await run(sentinelLine(*command, sentinel), skillInstallTimeout);
+    const ShellResult result = co_await m_commands.run(sentinelLine(*command, sentinel), skillInstallTimeout);
     if (!self)
         co_return;
     (upgrade ? m_upgradingCatalogSkillName : m_installingCatalogSkillName).reset();
     Q_EMIT busyChanged();
     if (!skillOutputHolds(result, sentinel)) {
-        notifyError(skillFormatted(upgrade ? "skills.toast.upgradeFailed" : "skills.toast.installFailed",
+        m_commands.notifyError(skillFormatted(upgrade ? "skills.toast.upgradeFailed" : "skills.toast.installFailed",
                                    {catalogSkillDisplayName(item), skillFailureDetail(result)}));
         co_return;
     }
@@ -259,7 +233,7 @@ QCoro::Task<> SkillsViewModel::runCatalogInstall(SkillCatalogItem item, CatalogI
     co_await loadSkills();
     if (!self)
         co_return;
-    notifySuccess(skillFormatted(upgrade ? "skills.toast.upgraded" : "skills.toast.installed",
+    m_commands.notifySuccess(skillFormatted(upgrade ? "skills.toast.upgraded" : "skills.toast.installed",
                                  {catalogSkillDisplayName(item)}));
 }
 
@@ -289,24 +263,24 @@ QCoro::Task<bool> SkillsViewModel::installManualSkill(QString repository)
     const SkillCatalogService::CommandResult command =
         address ? SkillCatalogService::manualInstallCommand(*address) : std::unexpected(address.error());
     if (!command) {
-        notifyError(command.error().localizedDescription());
+        m_commands.notifyError(command.error().localizedDescription());
         co_return false;
     }
     m_isInstallingManualSkill = true;
     Q_EMIT busyChanged();
-    const ShellResult result = co_await run(sentinelLine(*command, manualInstallSentinel), skillInstallTimeout);
+    const ShellResult result = co_await m_commands.run(sentinelLine(*command, manualInstallSentinel), skillInstallTimeout);
     if (!self)
         co_return false;
     m_isInstallingManualSkill = false;
     Q_EMIT busyChanged();
     if (!skillOutputHolds(result, manualInstallSentinel)) {
-        notifyError(skillFormatted("skills.toast.manualInstallFailed", {skillFailureDetail(result)}));
+        m_commands.notifyError(skillFormatted("skills.toast.manualInstallFailed", {skillFailureDetail(result)}));
         co_return false;
     }
     co_await loadSkills();
     if (!self)
         co_return false;
-    notifySuccess(skillText("skills.toast.manualInstalled"));
+    m_commands.notifySuccess(skillText("skills.toast.manualInstalled"));
     co_return true;
 }
 
@@ -329,7 +303,7 @@ QCoro::Task<> SkillsViewModel::removeSkill(SkillInfo skill)
 {
     QPointer<SkillsViewModel> self(this);
     if (!canRemoveSkill(skill)) {
-        notifyError(skillText("skills.error.builtInRemove"));
+        m_commands.notifyError(skillText("skills.error.builtInRemove"));
         co_return;
     }
     // The copy the core listed: a trusted skill shown under the app's source
@@ -337,18 +311,18 @@ QCoro::Task<> SkillsViewModel::removeSkill(SkillInfo skill)
     const bool global = skill.reportedSource != workspaceSource;
     const SkillCatalogService::CommandResult command = SkillCatalogService::removeCommand(skill.name, global);
     if (!command) {
-        notifyError(command.error().localizedDescription());
+        m_commands.notifyError(command.error().localizedDescription());
         co_return;
     }
     m_removingSkillName = skill.name;
     Q_EMIT busyChanged();
-    const ShellResult result = co_await run(sentinelLine(*command, removeSentinel), skillRemoveTimeout);
+    const ShellResult result = co_await m_commands.run(sentinelLine(*command, removeSentinel), skillRemoveTimeout);
     if (!self)
         co_return;
     m_removingSkillName.reset();
     Q_EMIT busyChanged();
     if (!skillOutputHolds(result, removeSentinel)) {
-        notifyError(skillFormatted("skills.toast.removeFailed", {installedSkillDisplayName(skill), skillFailureDetail(result)}));
+        m_commands.notifyError(skillFormatted("skills.toast.removeFailed", {installedSkillDisplayName(skill), skillFailureDetail(result)}));
         co_return;
     }
     SkillTrustStore::unmark(skill.name);
@@ -357,5 +331,5 @@ QCoro::Task<> SkillsViewModel::removeSkill(SkillInfo skill)
     co_await loadSkills();
     if (!self)
         co_return;
-    notifySuccess(skillFormatted("skills.toast.removed", {installedSkillDisplayName(skill)}));
+    m_commands.notifySuccess(skillFormatted("skills.toast.removed", {installedSkillDisplayName(skill)}));
 }

@@ -4,7 +4,7 @@
 #include "Features/Skills/Models/SkillInfo.h"
 #include "Features/Skills/Models/SkillsSummary.h"
 #include "Features/Skills/Services/SkillInstallStateStore.h"
-#include "Features/Skills/ViewModels/SkillsViewModelOperations.h"
+#include "Features/CatalogKit/Services/CatalogCommands.h"
 
 #include <QHash>
 #include <QList>
@@ -44,7 +44,7 @@ public:
     static inline const QString workspaceSource = QStringLiteral("orvane-workspace");
     static inline const QString trustedSource = QStringLiteral("quorvex-trusted");
 
-    explicit SkillsViewModel(SkillsViewModelOperations operations, QObject *parent = nullptr);
+    explicit SkillsViewModel(CoreCommandOperations operations, QObject *parent = nullptr);
 
     const QList<SkillInfo> &skills() const { return m_skills; }
     SkillsSummary skillsSummary() const { return m_skillsSummary; }
@@ -93,15 +93,12 @@ private:
     QCoro::Task<> runCatalogInstall(SkillCatalogItem item, CatalogInstall kind);
     QCoro::Task<> recordCatalogInstall(SkillCatalogItem item);
     QCoro::Task<> parseCatalog(std::optional<QString> syncOutput);
-    QCoro::Task<ShellResult> run(QString command, double timeoutSeconds);
     void publishInstallStates();
     void setLoadingSkillCatalog(bool loading);
     void setSkillCatalogError(const std::optional<QString> &error);
     QString installedSkillDisplayName(const SkillInfo &skill) const;
-    void notifySuccess(const QString &message) const;
-    void notifyError(const QString &message) const;
 
-    SkillsViewModelOperations m_operations;
+    CatalogCommands m_commands;
     QList<SkillInfo> m_skills;
     SkillsSummary m_skillsSummary;
     bool m_isLoadingSkills = false;

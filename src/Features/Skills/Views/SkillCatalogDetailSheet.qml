@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Zorvath.DesignSystem
 import Zorvath.Features.CatalogKit
-import Zorvath.Features.Markdown
 import Zorvath.Features.Skills
 import Zorvath.Localization
 
@@ -15,15 +14,7 @@ CatalogDetailSheet {
 
     objectName: "skillCatalogDetailSheet"
     detailCard: root.card
-    documentationHtml: MarkdownDocumentFormat.htmlWithoutPictures(root.card.documentation,
-                                                                  AppAppearance.controlFillColor,
-                                                                  AppAppearance.tertiaryLabelColor,
-                                                                  AppAppearance.infoColor,
-                                                                  AppAppearance.separatorColor)
-    onLinkActivated: link => {
-        if (MarkdownDocumentFormat.opensExternally(link))
-            Qt.openUrlExternally(link)
-    }
+    showsPictures: false
 
     SkillPillButton {
         objectName: "detailInstallButton"

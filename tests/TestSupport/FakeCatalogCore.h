@@ -13,11 +13,12 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
-// Stands in for the core's command runner: records every line with its
-// time-out and answers from `answer`; lines that `hold` picks wait until the
-// test finishes them.
-class FakePluginCore
+// Stands in for the core's command runner of the skills and plugins tests:
+// records every line with its time-out and answers from `answer`; lines that
+// `hold` picks wait until the test finishes or releases them.
+class FakeCatalogCore
 {
 public:
     struct Call
@@ -28,7 +29,10 @@ public:
 
     QList<Call> calls;
     std::function<ShellResult(const QString &line)> answer = [](const QString &) { return exited(QString(), 0); };
-    std::function<bool(const QString &line)> hold = [](const QString &) { return false; };
+    std::function<bool(const QString &line)> hold = noLine;
+
+    static bool everyLine(const QString &) { return true; }
+    static bool noLine(const QString &) { return false; }
 
     static ShellResult exited(const std::optional<QString> &output, int status, bool timedOut = false)
     {
@@ -47,9 +51,18 @@ public:
     // Answers the held line at `index` (in the order they arrived).
     void finishHeld(qsizetype index, const ShellResult &result)
     {
-        const std::shared_ptr<QPromise<ShellResult>> promise = m_held.takeAt(index);
+        const std::shared_ptr<QPromise<ShellResult>> promise = m_held.takeAt(index).first;
         promise->addResult(result);
         promise->finish();
+    }
+    // Answers every held line from `answer`, in the order they arrived.
+    void releaseHeld()
+    {
+        const auto held = std::exchange(m_held, {});
+        for (const auto &[promise, line] : held) {
+            promise->addResult(answer(line));
+            promise->finish();
+        }
     }
 
     std::function<QCoro::Task<ShellResult>(QString, double)> runner()
@@ -65,9 +78,9 @@ private:
             co_return answer(line);
         auto promise = std::make_shared<QPromise<ShellResult>>();
         promise->start();
-        m_held.append(promise);
+        m_held.append({promise, line});
         co_return co_await promise->future();
     }
 
-    QList<std::shared_ptr<QPromise<ShellResult>>> m_held;
+    QList<std::pair<std::shared_ptr<QPromise<ShellResult>>, QString>> m_held;
 };
