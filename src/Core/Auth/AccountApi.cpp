@@ -97,3 +97,14 @@ QCoro::Task<AccountApi::Reply> AccountApi::send(QNetworkRequest request, QByteAr
     }
     co_return result;
 }
+
+QCoro::Task<AccountApi::Reply> AccountApi::sendCounted(QObject *owner, int &pending, QNetworkRequest request,
+                                                       QByteArray verb, QByteArray body, QPointer<QNetworkReply> *inFlight)
+{
+    const QPointer<QObject> alive(owner);
+    ++pending;
+    Reply reply = co_await send(std::move(request), std::move(verb), std::move(body), inFlight);
+    if (alive)
+        --pending;
+    co_return reply;
+}

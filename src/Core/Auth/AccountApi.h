@@ -9,6 +9,7 @@
 #include <optional>
 
 class QNetworkAccessManager;
+class QObject;
 class QNetworkReply;
 class QNetworkRequest;
 
@@ -46,4 +47,8 @@ public:
     // `inFlight`, when given, points at the reply while it runs (to abort it).
     static QCoro::Task<Reply> send(QNetworkRequest request, QByteArray verb, QByteArray body = {},
                                    QPointer<QNetworkReply> *inFlight = nullptr);
+    // As send(), and counts the request in `pending`, a member of `owner`,
+    // until its answer is back.
+    static QCoro::Task<Reply> sendCounted(QObject *owner, int &pending, QNetworkRequest request, QByteArray verb,
+                                          QByteArray body = {}, QPointer<QNetworkReply> *inFlight = nullptr);
 };

@@ -243,7 +243,8 @@ QCoro::Task<> AuthManager::performLogin()
 
     QPointer<AuthManager> self(this);
     const quint64 generation = m_signInGeneration;
-    const AccountApi::Reply reply = co_await AccountApi::send(request, "POST", QJsonDocument(body).toJson(QJsonDocument::Compact));
+    const AccountApi::Reply reply = co_await AccountApi::sendCounted(this, m_pendingReplies, request, "POST",
+                                                                     QJsonDocument(body).toJson(QJsonDocument::Compact));
     if (!self || generation != m_signInGeneration)
         co_return;
 
@@ -326,7 +327,7 @@ QCoro::Task<> AuthManager::pollDeviceStatus(QString deviceCode, quint64 pollSess
     QNetworkRequest request(*url);
     // Polls take turns, so a request that never ends must not hold up the rest.
     request.setTransferTimeout(pollRequestTimeoutMs);
-    const AccountApi::Reply reply = co_await AccountApi::send(request, "GET");
+    const AccountApi::Reply reply = co_await AccountApi::sendCounted(this, m_pendingReplies, request, "GET");
     if (!self || pollSession != m_pollSession)
         co_return;
     m_pollInFlight = false;
@@ -460,7 +461,8 @@ QCoro::Task<bool> AuthManager::performRefresh()
 
     const quint64 generation = m_signInGeneration;
     const AccountApi::Reply reply =
-        co_await AccountApi::send(request, "POST", QJsonDocument(body).toJson(QJsonDocument::Compact), &m_refreshReply);
+        co_await AccountApi::sendCounted(this, m_pendingReplies, request, "POST",
+                                         QJsonDocument(body).toJson(QJsonDocument::Compact), &m_refreshReply);
     // Tokens that arrive after a sign-out must not sign the old account back in.
     if (!self || generation != m_signInGeneration || reply.status != 200)
         co_return false;

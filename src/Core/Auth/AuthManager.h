@@ -77,6 +77,9 @@ public:
     // Whether the device code is being polled: once it is not, no poll's
     // answer is taken in either.
     bool isPolling() const { return m_pollingTimer != nullptr; }
+    // Requests to the account API still waiting for their answer; once it is
+    // back, what the answer changes has been done up to the next wait.
+    int pendingReplies() const { return m_pendingReplies; }
 
     void setTiming(const Timing &timing) { m_timing = timing; }
     void setSecretStore(std::shared_ptr<SecretStore> store);
@@ -156,6 +159,7 @@ private:
     quint64 m_pollSession = 0;
     bool m_pollInFlight = false;
     bool m_refreshRunning = false;
+    int m_pendingReplies = 0;
     int m_secretWriteDepth = 0;
     QPointer<QNetworkReply> m_refreshReply;
 };

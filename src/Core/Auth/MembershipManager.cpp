@@ -155,7 +155,8 @@ QCoro::Task<MembershipManager::SyncResult> MembershipManager::fetchProfile(QStri
 
     QPointer<MembershipManager> self(this);
     const quint64 generation = signInGeneration();
-    const AccountApi::Reply reply = co_await AccountApi::send(bearerRequest(*url, token, m_timing.profileTimeoutMs), "GET");
+    const AccountApi::Reply reply = co_await AccountApi::sendCounted(
+        this, m_pendingReplies, bearerRequest(*url, token, m_timing.profileTimeoutMs), "GET");
     // An answer for a signed-out account is dropped whole.
     if (!self || generation != signInGeneration())
         co_return SyncResult{SyncResultKind::Failure, QStringLiteral("Signed out")};
@@ -247,7 +248,8 @@ QCoro::Task<> MembershipManager::fetchKeysBilling()
 
     QPointer<MembershipManager> self(this);
     const quint64 generation = signInGeneration();
-    AccountApi::Reply reply = co_await AccountApi::send(bearerRequest(*url, *token, m_timing.billingTimeoutMs), "GET");
+    AccountApi::Reply reply = co_await AccountApi::sendCounted(
+        this, m_pendingReplies, bearerRequest(*url, *token, m_timing.billingTimeoutMs), "GET");
     if (!self)
         co_return;
     if (reply.status == 401 && generation == signInGeneration()) {
@@ -256,7 +258,8 @@ QCoro::Task<> MembershipManager::fetchKeysBilling()
             co_return;
         const std::optional<QString> renewed = refreshed && m_authManager ? m_authManager->accessToken() : std::nullopt;
         if (renewed) {
-            reply = co_await AccountApi::send(bearerRequest(*url, *renewed, m_timing.billingTimeoutMs), "GET");
+            reply = co_await AccountApi::sendCounted(
+                this, m_pendingReplies, bearerRequest(*url, *renewed, m_timing.billingTimeoutMs), "GET");
             if (!self)
                 co_return;
         }

@@ -71,6 +71,9 @@ public:
     bool hasLoadedKeysBilling() const { return m_hasLoadedKeysBilling; }
     // True when the account has a key the hosted provider can use (status 1).
     bool hasValidKey() const;
+    // Requests to the account API still waiting for their answer; once it is
+    // back, what the answer changes has been done up to the next wait.
+    int pendingReplies() const { return m_pendingReplies; }
 
     void setup(AuthManager *authManager);
     QCoro::Task<> syncProfile();
@@ -134,5 +137,6 @@ private:
     bool m_hasLoadedKeysBilling = false;
     QPointer<AuthManager> m_authManager;
     Timing m_timing;
+    int m_pendingReplies = 0;
     std::shared_ptr<const ProviderPresetManager> m_presetManager;
 };

@@ -272,7 +272,10 @@ private Q_SLOTS:
     void sixthAttemptIsRefusedUntilRetry()
     {
         m_service->configure({{u"autoApproveAfterMs"_s, -1}});
-        auto manager = makeManager();
+        // No poll comes due here, so every request is a registration.
+        AuthManager::Timing timing = fastTiming();
+        timing.pollIntervalMs = 600'000;
+        auto manager = makeManager(timing);
         for (int attempt = 1; attempt <= 5; ++attempt) {
             manager->login();
             QTRY_COMPARE(m_service->requestCount(u"/api/auth/device-register"_s), attempt);
@@ -280,7 +283,8 @@ private Q_SLOTS:
         }
         manager->login();
         QCOMPARE(manager->state(), AuthState::error(u"Too many login attempts, please try again later"_s));
-        QTest::qWait(50);
+        // A request sent now would be waiting for its answer.
+        QCOMPARE(manager->pendingReplies(), 0);
         QCOMPARE(m_service->requestCount(u"/api/auth/device-register"_s), 5);
 
         manager->retry();
@@ -400,7 +404,7 @@ private Q_SLOTS:
         QVERIFY(!manager->isLoggedIn());
 
         QTRY_COMPARE(m_service->requestCount(u"/api/auth/device-register"_s), 1);
-        QTest::qWait(300);
+        QTRY_COMPARE(manager->pendingReplies(), 0);
         QCOMPARE(manager->state(), AuthState::notLoggedIn());
         QCOMPARE(m_service->requestCount(u"/api/auth/device-poll"_s), 0);
         QVERIFY(m_opened.isEmpty());
@@ -478,8 +482,8 @@ private Q_SLOTS:
             QCOMPARE(m_store->read(u"token_expires_at"_s), expiry);
         }
         if (refreshDelayMs > 0) {
-            // The abandoned refresh stores nothing when its answer comes late.
-            QTest::qWait(refreshDelayMs + 200);
+            // The abandoned refresh stores nothing, cut off or answered late.
+            QTRY_COMPARE(manager->pendingReplies(), 0);
             QCOMPARE(manager->accessToken(), tokens.value(u"access_token"_s).toString());
         }
     }
@@ -538,10 +542,12 @@ private Q_SLOTS:
         std::optional<bool> refreshed;
         auto run = [&]() -> QCoro::Task<> { refreshed = co_await manager->refreshTokenIfNeeded(); };
         auto task = run();
-        QTRY_COMPARE(m_service->requestCount(u"/api/auth/refresh"_s), 1);
+        // Signed out while the request is out: its answer comes after.
+        QTRY_COMPARE(manager->pendingReplies(), 1);
         manager->logout();
         QTRY_VERIFY(refreshed.has_value());
         QVERIFY(!*refreshed);
+        QCOMPARE(m_service->requestCount(u"/api/auth/refresh"_s), 1);
         for (const QString &item : allItems)
             QVERIFY2(!m_store->read(item), qPrintable(item));
     }
@@ -590,9 +596,9 @@ private Q_SLOTS:
         bool answered = false;
         store->duringNextSave = [&] {
             m_service->configure({{u"failNext"_s, QJsonArray{QJsonObject{{u"path"_s, u"/api/auth/device-poll"_s}, {u"status"_s, 200}, {u"body"_s, completed}}}}});
-            // The completion answer arrives while the refresh is still writing.
-            answered = QTest::qWaitFor([&] { return m_service->state()[u"config"_s][u"failNext"_s].toArray().isEmpty(); });
-            QTest::qWait(100);
+            // The completion answer arrives while the refresh is still writing:
+            // taking it in ends the polling.
+            answered = QTest::qWaitFor([&] { return !manager->isPolling(); });
         };
         QVERIFY(awaitTask(manager->refreshTokenIfNeeded()));
         QVERIFY(answered);

@@ -286,7 +286,8 @@ private Q_SLOTS:
         m_service->configure({{u"failNext"_s, failNext(u"/api/user/profile"_s, 401)},
                               {u"delayMs"_s, QJsonObject{{u"/api/auth/refresh"_s, 150}}}});
         m_membership->startSyncProfile();
-        QTRY_COMPARE(m_service->requestCount(u"/api/auth/refresh"_s), 1);
+        // Signed out while the old sync's refresh is out.
+        QTRY_COMPARE(m_auth->pendingReplies(), 1);
         m_auth->logout();
         const QJsonObject next = m_service->signIn();
         signInWith(next);
@@ -294,11 +295,12 @@ private Q_SLOTS:
         QSignalSpy logouts(m_auth.get(), &AuthManager::logoutSubject);
 
         // The old sync's refresh fails once it answers; the newer sign-in must stay.
-        QTest::qWait(300);
+        QTRY_COMPARE(m_auth->pendingReplies(), 0);
+        QCOMPARE(m_service->requestCount(u"/api/auth/refresh"_s), 1);
         QCOMPARE(logouts.size(), 0);
         QVERIFY(m_auth->isLoggedIn());
         QCOMPARE(m_auth->accessToken(), next.value(u"access_token"_s).toString());
-        QCOMPARE(m_membership->syncState(), SyncState::synced());
+        QTRY_COMPARE(m_membership->syncState(), SyncState::synced());
     }
 
     void failuresKeepWhatWasPublished_data()
@@ -479,8 +481,8 @@ private Q_SLOTS:
         m_membership->startFetchKeysBilling();
         m_auth->logout();
         QTRY_COMPARE(m_membership->syncState(), SyncState::idle());
-        QTRY_VERIFY(!m_membership->isBillingLoading());
-        QTest::qWait(50);
+        QTRY_COMPARE(m_membership->pendingReplies(), 0);
+        QVERIFY(!m_membership->isBillingLoading());
         QCOMPARE(m_membership->syncState(), SyncState::idle());
         QVERIFY(!m_membership->membership());
         QVERIFY(m_membership->apiKeys().isEmpty());

@@ -1,5 +1,6 @@
 #include "Core/Command/CommandExecutor.h"
 
+#include "ChildGate.h"
 #include "TestHome.h"
 
 #include <QFile>
@@ -97,12 +98,15 @@ void tst_CommandExecutor::isExecutingStaysTrueWhileAnyRunIsActive()
 {
     TestHome home;
     CommandExecutor executor;
+    ChildGate gate(home.filePath(QStringLiteral("gate")));
+    QVERIFY(gate.isValid());
     const QString quick = writeScript(home, "quick.sh", "exit 0");
-    const QString slow = writeScript(home, "slow.sh", "sleep 0.5");
-    auto slowRun = executor.execute(slow, {});
+    const QString slow = writeScript(home, "slow.sh", "read _ < \"$1\"");
+    auto slowRun = executor.execute(slow, {gate.path()});
     QVERIFY(executor.isExecuting());
     QVERIFY(QCoro::waitFor(executor.execute(quick, {})).has_value());
     QVERIFY(executor.isExecuting());
+    QVERIFY(gate.open());
     QCoro::waitFor(std::move(slowRun));
     QVERIFY(!executor.isExecuting());
 }

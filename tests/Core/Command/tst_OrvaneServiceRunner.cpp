@@ -1,6 +1,7 @@
 #include "Core/Command/CommandExecutor.h"
 #include "Core/Command/OrvaneService.h"
 
+#include "ChildGate.h"
 #include "FakeShell.h"
 #include "TestHome.h"
 
@@ -147,12 +148,15 @@ void tst_OrvaneServiceRunner::standardErrorStaysOutOfTheResult()
 void tst_OrvaneServiceRunner::backgroundChildDoesNotHoldTheRunner()
 {
     TestHome home;
+    // The background child keeps the output open until the gate goes at the
+    // end of the test: a runner waiting for it would time out.
+    ChildGate gate(home.filePath("gate"));
+    QVERIFY(gate.isValid());
     OrvaneService service(nullptr);
-    QElapsedTimer clock;
-    clock.start();
-    const auto output = QCoro::waitFor(service.runShellQuietly("(sleep 3 &) ; echo done", 10));
-    QCOMPARE(output, std::optional<QString>("done"));
-    QVERIFY(clock.elapsed() < 2500);
+    const ShellResult result =
+        QCoro::waitFor(service.runShell(QStringLiteral("(read _ < '%1' &) ; echo done").arg(gate.path()), 10));
+    QVERIFY(!result.timedOut);
+    QCOMPARE(result.output, std::optional<QString>("done"));
 }
 
 void tst_OrvaneServiceRunner::enrichedPath()

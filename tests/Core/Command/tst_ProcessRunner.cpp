@@ -2,11 +2,19 @@
 #include "Core/Command/SignalOrTimeout.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
 
 #include <QCoro/QCoroTask>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -24,12 +32,22 @@ private Q_SLOTS:
 // starts, so the time-out and the state change come due in the same turn.
 void tst_ProcessRunner::launchWaitSurvivesABlockedEventLoop()
 {
+    QTemporaryDir dir;
+    const QByteArray ran = QFile::encodeName(dir.filePath(QStringLiteral("ran")));
+    QCOMPARE(::mkfifo(ran.constData(), 0600), 0);
+    // Open before the child writes, so its write does not wait for a reader.
+    const int reader = ::open(ran.constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(reader >= 0);
+    const auto closeReader = qScopeGuard([reader] { ::close(reader); });
+
     ProcessRequest request;
     request.program = QStringLiteral("/bin/sh");
-    request.arguments = {QStringLiteral("-c"), QStringLiteral("echo out; exit 3")};
+    request.arguments = {QStringLiteral("-c"), QStringLiteral("echo out; echo > \"$0\"; exit 3"), QString::fromLocal8Bit(ran)};
     request.startLimit = 1ms;
     auto running = ProcessRunner::run(request);
-    QThread::msleep(300);
+    // The thread, event loop and all, waits here until the child has run.
+    pollfd child{reader, POLLIN, 0};
+    QCOMPARE(::poll(&child, 1, 30'000), 1);
     const ProcessOutcome outcome = QCoro::waitFor(std::move(running));
     // Whatever lost the race is still queued here, if anything is.
     QCoreApplication::sendPostedEvents();

@@ -550,8 +550,14 @@ void tst_AssistantMessageRendering::copyKeyCopiesTheNativeOrTheWebSelection()
     // Away from the chat screen the window's keys are not looked at.
     monitor.setActive(false);
     clipboard->setText(QStringLiteral("before"));
+    QSignalSpy delivered(&registry, &WebViewMarkdownSelectionRegistry::selectionDelivered);
     QTest::keyClick(&window, Qt::Key_C, Qt::ControlModifier);
-    QTest::qWait(20);
+    // A read asked for now is answered after any the key had asked for.
+    FakeSelectionView probe;
+    probe.registry = &registry;
+    probe.readSelection();
+    QTRY_VERIFY(!delivered.isEmpty() && delivered.constLast().first().value<QQuickItem *>() == &probe);
+    QCOMPARE(delivered.size(), 1);
     QCOMPARE(clipboard->text(), QStringLiteral("before"));
     delete text;
     delete page;

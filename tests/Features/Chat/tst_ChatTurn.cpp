@@ -35,8 +35,15 @@ struct TurnFixture : ChatHarness
     {
         const int subscriptions = gateway->count(QStringLiteral("subscribe "));
         chat.sendChatMessage(text, {});
-        // A rejected send never subscribes; an accepted one must before the test emits events.
-        std::ignore = QTest::qWaitFor([&] { return gateway->count(QStringLiteral("subscribe ")) > subscriptions; }, 500);
+        // An accepted send subscribes before the test emits events; a rejected
+        // one ends its turn without.
+        const auto decided = [&] {
+            const QList<ChatMessage> messages = runtime().messages(dashboard.agent);
+            return gateway->count(QStringLiteral("subscribe ")) > subscriptions || messages.isEmpty()
+                || !tasks().run(messages.constLast().id);
+        };
+        if (!QTest::qWaitFor(decided))
+            qFatal("the sent turn neither subscribed nor ended");
         settle();
     }
 };

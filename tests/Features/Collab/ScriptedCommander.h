@@ -1,18 +1,17 @@
 #pragma once
 
 #include "Features/Collab/ViewModels/CollabViewModel.h"
+#include "TurnGate.h"
 
 #include <QCoro/QCoroTask>
-#include <QCoro/QCoroTimer>
 #include <QFile>
 #include <QList>
 #include <QString>
 
-#include <chrono>
 #include <optional>
 
 // A commander that answers each turn with the next scripted reply (none when
-// the script has run out), after an optional pause, and records what it was sent.
+// the script has run out), once its gate lets it, and records what it was sent.
 struct ScriptedCommander
 {
     struct Turn
@@ -24,7 +23,7 @@ struct ScriptedCommander
 
     QList<std::optional<QString>> replies;
     QList<Turn> turns;
-    int pauseMs = 0;
+    TurnGate gate;
 
     static QString promptOf(const QString &line)
     {
@@ -42,8 +41,7 @@ struct ScriptedCommander
         return [this](QString line, double timeout) -> QCoro::Task<std::optional<QString>> {
             turns.append({line, promptOf(line), timeout});
             const std::optional<QString> reply = replies.isEmpty() ? std::nullopt : replies.takeFirst();
-            if (pauseMs > 0)
-                co_await QCoro::sleepFor(std::chrono::milliseconds(pauseMs));
+            co_await gate.pass();
             co_return reply;
         };
     }

@@ -1,4 +1,5 @@
 #include "TestHome.h"
+#include "TurnGate.h"
 
 #include "Features/Chat/Models/ChatMessage.h"
 #include "Features/Collab/Services/StatusReport.h"
@@ -6,7 +7,6 @@
 #include "Localization/LanguageManager.h"
 
 #include <QCoro/QCoroTask>
-#include <QCoro/QCoroTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -78,8 +78,8 @@ struct Harness
         }
         return std::nullopt;
     };
-    int pauseMs = 0;
-    // Only sub-task turns whose line contains it pause; all when empty.
+    // Holds the sub-task turns whose line contains the marker; all when empty.
+    TurnGate gate;
     QString slowMarker;
     std::unique_ptr<CollabViewModel> vm;
 
@@ -90,8 +90,8 @@ struct Harness
         operations.runCommand = [this](QString line, double) -> QCoro::Task<std::optional<QString>> {
             lines.append(line);
             prompts.append(promptOf(line));
-            if (pauseMs > 0 && line.startsWith(u"cd '"_s) && line.contains(slowMarker))
-                co_await QCoro::sleepFor(std::chrono::milliseconds(pauseMs));
+            if (line.startsWith(u"cd '"_s) && line.contains(slowMarker))
+                co_await gate.pass();
             co_return answer(line);
         };
         operations.appendCommanderMessage = [this](const ChatMessage &message) { posted.append(message); };
@@ -263,7 +263,7 @@ private Q_SLOTS:
             writeFile(h.folder(id) + u"/output.md"_s, "done");
             writeFile(h.folder(id) + u"/artifacts/a.md"_s, "a");
         }
-        h.pauseMs = 100;
+        h.gate.shut();
         h.vm->retryTask(1);
         QVERIFY(readBytes(h.folder(1) + u"/progress-history.md"_s).startsWith("\n\n--- Attempt #1 @ "));
         QVERIFY(readBytes(h.folder(1) + u"/progress-history.md"_s).endsWith(" ---\n\nstep 1"));
@@ -279,6 +279,7 @@ private Q_SLOTS:
         QVERIFY(!h.vm->session()->subtask(2)->result);
 
         h.vm->retryTask(1); // running: refused
+        h.gate.open();
         QTRY_COMPARE(h.status(3), Kind::completed);
         QVERIFY(h.prompts.at(0).contains(u"\n---\n\n\n--- Attempt #1 @ "_s));
         QCOMPARE(h.subtaskTurns(), 3);
@@ -359,14 +360,16 @@ private Q_SLOTS:
     void cancelAllDuringAWave()
     {
         Harness h;
-        h.pauseMs = 150;
+        h.gate.shut();
         using Kind = CollabTaskStatus::Kind;
         h.start({controlTask(1, Kind::pending), controlTask(2, Kind::pending, {1})}, CollabPhase::AwaitingApproval);
         h.vm->confirmAndExecute();
-        QTRY_VERIFY(h.vm->taskProgress().contains(1));
+        QTRY_COMPARE(h.gate.held(), 1);
+        QVERIFY(h.vm->taskProgress().contains(1));
         h.vm->cancelAll();
         QCOMPARE(h.status(2), Kind::skipped);
         QVERIFY(h.vm->taskProgress().isEmpty());
+        h.gate.open();
         QTRY_COMPARE(h.status(1), Kind::completed);
         QTRY_VERIFY(!h.vm->isRunning());
         QCOMPARE(h.subtaskTurns(), 1);
@@ -380,7 +383,7 @@ private Q_SLOTS:
     {
         Harness h;
         using Kind = CollabTaskStatus::Kind;
-        h.pauseMs = 300;
+        h.gate.shut();
         h.slowMarker = u"-main-1'"_s;
         const auto subtaskAnswer = h.answer;
         h.answer = [subtaskAnswer](const QString &line) -> std::optional<QString> {
@@ -394,6 +397,8 @@ private Q_SLOTS:
         QCOMPARE(h.status(1), Kind::inProgress);
         h.answer = subtaskAnswer;
         h.vm->retryTask(2);
+        QCOMPARE(h.status(1), Kind::inProgress);
+        h.gate.open();
         QTRY_COMPARE(h.vm->phase(), CollabPhase::Completed);
         QTRY_VERIFY(!h.vm->isRunning());
         QCOMPARE(h.status(2), Kind::completed);

@@ -1,4 +1,5 @@
 #include "TestHome.h"
+#include "TurnGate.h"
 
 #include "Features/Chat/Models/ChatMessage.h"
 #include "Features/Collab/Engine/CollabScheduler.h"
@@ -87,6 +88,7 @@ struct ScriptedCore
     std::function<void(const QString &line)> started = [](const QString &) {};
     QList<Call> calls;
     int pauseMs = 0;
+    TurnGate gate;
 
     CoreCommandRunner runner()
     {
@@ -95,6 +97,7 @@ struct ScriptedCore
             started(line);
             if (pauseMs > 0)
                 co_await QCoro::sleepFor(std::chrono::milliseconds(pauseMs));
+            co_await gate.pass();
             co_return answer(line);
         };
     }
@@ -428,7 +431,7 @@ private Q_SLOTS:
     void theMonitorFollowsARunningTurn()
     {
         Harness h;
-        h.core.pauseMs = 400;
+        h.core.gate.shut();
         h.core.started = [](const QString &line) {
             applyFileOps(folderOfLine(line), {u"progress.md=# Plan\n\n1. outline"_s, u"notes.md=x"_s}, {});
         };
@@ -437,6 +440,7 @@ private Q_SLOTS:
         QTRY_COMPARE(h.vm->taskProgress().value(1).agentProgress, std::optional(u"# Plan\n1. outline"_s));
         QCOMPARE(h.vm->taskProgress().value(1).discoveredFiles, QStringList{u"notes.md"_s});
         QVERIFY(h.vm->taskProgress().value(1).isProcessAlive);
+        h.core.gate.open();
         QTRY_COMPARE(h.vm->phase(), CollabPhase::Completed);
         QVERIFY(!h.vm->taskProgress().value(1).isProcessAlive);
         QCOMPARE(h.vm->session()->subtasks.first().status.kind, CollabTaskStatus::Kind::completed);

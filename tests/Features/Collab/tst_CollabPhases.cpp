@@ -407,7 +407,6 @@ private Q_SLOTS:
     {
         Harness h;
         h.vm->setTimings({0.01}); // 8 s is 80 ms
-        h.commander.pauseMs = 50;
         h.start(u"Write a tea guide"_s, {questions});
         // The turn ended before its first staged line was due (8 s, 80 ms). A
         // timer of that delay started now runs out after the line would have
@@ -420,10 +419,16 @@ private Q_SLOTS:
         QVERIFY(due.wait());
         QVERIFY(!h.postedTexts().contains(u"Assessing the task's complexity..."_s));
 
-        h.commander.pauseMs = 400;
-        h.answer(u"Green tea"_s, {readyReply, plan});
-        QVERIFY(h.postedTexts().contains(u"Assessing the task's complexity..."_s));
-        QVERIFY(h.postedTexts().contains(u"Matching suitable agents..."_s));
+        // Each turn is held until its staged lines have come.
+        h.commander.gate.shut();
+        h.commander.replies = {readyReply, plan};
+        auto answering = h.vm->handleClarifyResponse(u"Green tea"_s);
+        QTRY_VERIFY(h.commander.gate.held() == 1 && h.postedTexts().contains(u"Assessing the task's complexity..."_s)
+                    && h.postedTexts().contains(u"Checking whether more information is needed..."_s));
+        h.commander.gate.releaseHeld();
+        QTRY_VERIFY(h.commander.gate.held() == 1 && h.postedTexts().contains(u"Matching suitable agents..."_s));
+        h.commander.gate.open();
+        QCoro::waitFor(std::move(answering));
         QCOMPARE(h.postedTexts().count(u"Checking whether more information is needed..."_s), 1);
     }
 
@@ -446,16 +451,17 @@ private Q_SLOTS:
     void aStaleReplyNeverWritesIntoANewerCollaboration()
     {
         Harness h;
-        h.commander.pauseMs = 300;
+        h.commander.gate.shut();
         h.commander.replies = {questions};
         auto first = h.vm->startCollab(u"First task"_s);
-        QTRY_COMPARE(h.commander.turns.size(), 1);
+        QTRY_COMPARE(h.commander.gate.held(), 1);
         const QString firstId = h.vm->session()->id;
 
-        h.commander.pauseMs = 0;
+        h.commander.gate.letNewTurnsPass();
         h.start(u"Second task"_s, {u"{\"ready\": false, \"questions\": \"Second?\"}"_s});
         const QString secondId = h.vm->session()->id;
         QVERIFY(secondId != firstId);
+        h.commander.gate.open();
         QCoro::waitFor(std::move(first));
         QCOMPARE(h.vm->session()->id, secondId);
         QCOMPARE(h.dialogue(), QStringList{u"commander: Second?"_s});
@@ -482,11 +488,12 @@ private Q_SLOTS:
     void cancellingDuringATurnDropsItsReply()
     {
         Harness h;
-        h.commander.pauseMs = 200;
+        h.commander.gate.shut();
         h.commander.replies = {questions};
         auto start = h.vm->startCollab(u"Task"_s);
-        QTRY_COMPARE(h.commander.turns.size(), 1);
+        QTRY_COMPARE(h.commander.gate.held(), 1);
         h.vm->cancelAll();
+        h.commander.gate.open();
         QCoro::waitFor(std::move(start));
         QVERIFY(!h.vm->isRunning());
         QVERIFY(h.vm->clarifyHistory().isEmpty());

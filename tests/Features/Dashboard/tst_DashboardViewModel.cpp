@@ -49,7 +49,9 @@ private slots:
         h.build(); // error 200 ms, success 120 ms
 
         h.vm().showErrorMessage("first");
-        QTest::qWait(150); // the first is about to go
+        // A success shown with it goes 80 ms before it: the first error is then about to go.
+        h.vm().showSuccessMessage("first saved");
+        QTRY_VERIFY(!h.vm().showSuccess());
         QStringList shown;
         connect(&h.vm(), &DashboardViewModel::toastsChanged, this, [&] {
             const QString now = QStringLiteral("%1%2").arg(h.vm().showError() ? "error " : "", h.vm().showSuccess() ? "success" : "");

@@ -90,7 +90,7 @@ private slots:
         h.dashboard.nav().setSelectedSessionIdByAgent({});
         h.dashboard.vm().rewind()->rewindToMessage(h.second, QStringLiteral("edit"));
         QCOMPARE(h.dashboard.vm().rewind()->error(), QStringLiteral("没有活动会话，无法回滚"));
-        QTest::qWait(20);
+        QCOMPARE(h.dashboard.vm().rewind()->rewindsUnderWay(), 0);
         QCOMPARE(h.liveIds().size(), 4);
         QCOMPARE(h.currentTranscript(), h.transcript);
     }

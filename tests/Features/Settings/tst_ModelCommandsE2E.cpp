@@ -2,6 +2,7 @@
 
 #include "Features/Chat/State/ChatComposerState.h"
 #include "Features/Settings/ProviderModels/ViewModels/ModelSettingsViewModel.h"
+#include "ChildGate.h"
 #include "StandInCli.h"
 
 #include <QCoro/QCoroTask>
@@ -153,9 +154,12 @@ private Q_SLOTS:
     void olderSettingsLoadNeverPublishesOverANewerOne()
     {
         DashboardHarness h;
+        // The first load answers only once the test lets it, after the newer one.
+        ChildGate gate(h.home.filePath(u"first-gate"_s));
+        QVERIFY(gate.isValid());
         const QString script = u"#!/bin/sh\n"
                                "if [ ! -e \"$HOME/first-started\" ]; then\n"
-                               "  touch \"$HOME/first-started\"; sleep 1\n"
+                               "  touch \"$HOME/first-started\"; read _ < \"$HOME/first-gate\"\n"
                                "  echo '{\"models\":[{\"key\":\"acme/old\",\"name\":\"Old\",\"tags\":[]}]}'\n"
                                "else\n"
                                "  echo '{\"models\":[{\"key\":\"acme/new\",\"name\":\"New\",\"tags\":[]}]}'\n"
@@ -171,6 +175,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(h.home.filePath(u"first-started"_s)), 10000);
         QCoro::waitFor(h.vm().models()->loadModelsForSettings());
         QCOMPARE(optionIds(models.availableModelsForSettings()).last(), u"acme/new"_s);
+        QVERIFY(gate.open());
         QCoro::waitFor(older);
         QCOMPARE(optionIds(models.availableModelsForSettings()),
                  (QStringList{u"quorvex/deepseek-v4-pro"_s, u"quorvex/deepseek-v4-flash"_s, u"quorvex/qwen3.6-flash"_s,

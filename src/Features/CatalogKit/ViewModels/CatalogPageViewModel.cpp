@@ -4,6 +4,9 @@
 #include "Localization/I18n.h"
 #include "Localization/LanguageManager.h"
 
+#include <QQuickItem>
+#include <QQuickWindow>
+
 CatalogPageViewModel::CatalogPageViewModel(CatalogContentListModel *content, QObject *parent)
     : QObject(parent)
     , m_content(content)
@@ -34,9 +37,24 @@ void CatalogPageViewModel::setDisplayMode(CatalogDisplayMode mode)
 void CatalogPageViewModel::pageShown(QObject *view)
 {
     ++m_shownViews;
-    if (view)
-        connect(view, &QObject::destroyed, this, &CatalogPageViewModel::pageHidden);
+    if (auto *item = qobject_cast<QQuickItem *>(view)) {
+        m_views.insert(item);
+        // A loader takes its old view off the scene at once but destroys it
+        // later, after the next view may have shown: leaving the window
+        // counts as going.
+        connect(item, &QQuickItem::windowChanged, this, [this, item](QQuickWindow *window) {
+            if (!window)
+                forgetView(item);
+        });
+        connect(item, &QObject::destroyed, this, [this, item] { forgetView(item); });
+    }
     load(false);
+}
+
+void CatalogPageViewModel::forgetView(QQuickItem *view)
+{
+    if (m_views.remove(view))
+        pageHidden();
 }
 
 void CatalogPageViewModel::pageHidden()

@@ -4,10 +4,12 @@
 #include "Features/CatalogKit/State/CatalogPageContent.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
 class CatalogContentListModel;
+class QQuickItem;
 Q_MOC_INCLUDE("Features/CatalogKit/ViewModels/CatalogContentListModel.h")
 
 // What a catalog page (skills, plugins) shows: the search text and mode, and
@@ -81,11 +83,13 @@ protected:
     }
 
 private:
+    void forgetView(QQuickItem *view);
     void showStateTexts(CatalogPageContentType::State state, const QString &text, const QString &symbol,
                         const QString &detail, qsizetype catalogCount, qsizetype installedCount);
 
     CatalogContentListModel *m_content = nullptr;
     int m_shownViews = 0;
+    QSet<QQuickItem *> m_views;
     QString m_searchText;
     CatalogDisplayMode m_displayMode = CatalogDisplayMode::Recommend;
     CatalogPageContentType::State m_contentState = CatalogPageContentType::State::List;

@@ -7,6 +7,7 @@
 #include "Platform/HomeDirectory.h"
 
 #include <QCoro/QCoroTimer>
+#include <QScopeGuard>
 
 #include <chrono>
 
@@ -107,6 +108,11 @@ QCoro::Task<> ChatRewind::performRewind(QString agentId, QUuid sessionId, QStrin
                                                 ChatMessage message, std::optional<QString> replacementText)
 {
     QPointer<ChatRewind> self(this);
+    ++m_rewindsUnderWay;
+    const auto counted = qScopeGuard([self] {
+        if (self)
+            --self->m_rewindsUnderWay;
+    });
     for (const QUuid &messageId : m_operations.chat->taskState()->runIds(sessionId))
         m_operations.chat->cancelChat(messageId);
     // Each task starts in a statement of its own: g++ 12 mishandles

@@ -31,6 +31,8 @@ public:
     void setError(const QString &error);
     QString composerPrefill() const { return m_composerPrefill; }
     void setComposerPrefill(const QString &text);
+    // Rewinds started and not yet ended; a refused one starts none.
+    int rewindsUnderWay() const { return m_rewindsUnderWay; }
     void rewindToMessage(const QString &messageId, const QString &replacementText);
     void rewindToMessage(const ChatMessage &message, const std::optional<QString> &replacementText);
     static QString chatSessionKey(const QString &agentId, const std::optional<QString> &projectId,
@@ -50,4 +52,5 @@ private:
     Timings m_timings;
     QString m_error;
     QString m_composerPrefill;
+    int m_rewindsUnderWay = 0;
 };
