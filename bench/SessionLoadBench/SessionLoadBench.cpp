@@ -9,7 +9,7 @@
 #include "BenchFigure.h"
 
 #include "Features/Chat/ViewModels/ChatTimelineListModel.h"
-#include "Features/Dashboard/DashboardViewModel.h"
+#include "Features/Sessions/ViewModels/SelectedChatTimeline.h"
 #include "Features/Sessions/Models/ChatSessionCoding.h"
 #include "Features/Sessions/Services/ChatSessionDisk.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
@@ -201,7 +201,7 @@ class DrawnTimeline
 public:
     explicit DrawnTimeline(QQmlEngine &engine)
     {
-        m_model.setTailLimit(DashboardViewModel::defaultHistoryTailLimit);
+        m_model.setTailLimit(SelectedChatTimeline::defaultHistoryTailLimit);
         m_window.resize(900, 700);
         QQmlComponent component(&engine);
         component.setData("import Zorvath.Features.Chat\nChatTimelineSurface { width: 900; height: 700 }\n", QUrl());
@@ -389,7 +389,7 @@ int main(int argc, char **argv)
         require(timeline.rowCount() > 0);
     };
     ChatTimelineListModel shownTail;
-    shownTail.setTailLimit(DashboardViewModel::defaultHistoryTailLimit);
+    shownTail.setTailLimit(SelectedChatTimeline::defaultHistoryTailLimit);
     compare("switch: load + timeline built (cold, 5,000, newest shown)", baseline, [&] { loadAndBuild(shownTail); },
             openCold, "<= 2.00x");
     // What the user waits for: the chat read, its rows built and the frame with its newest messages drawn,

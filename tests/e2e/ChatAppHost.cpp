@@ -18,6 +18,7 @@
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Sessions/Services/ChatSessionDisk.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
+#include "Features/Sessions/SessionPersistence/SessionConversation.h"
 #include "Platform/HomeDirectory.h"
 
 #include <QDir>
@@ -59,7 +60,7 @@ int main(int argc, char **argv)
                 return;
             // On disk, not only in the store's memory: the test kills this process next.
             const qsizetype shown =
-                DashboardViewModel::stripStaleLoadingEntries(dashboard->chatState()->messages(commander)).size();
+                SessionConversation::stripStaleLoadingEntries(dashboard->chatState()->messages(commander)).size();
             const auto folder = dashboard->chatSessionStore()->sessionsDirectory(commander);
             const auto stored =
                 folder ? ChatSessionDisk::readSession(QDir(*folder).filePath(ChatSessionDisk::sessionFileName(*chat))).session

@@ -15,6 +15,7 @@
 #include "Features/Chat/State/ChatComposerState.h"
 #include "Features/Chat/State/ChatRuntimeState.h"
 #include "Features/Dashboard/DashboardViewModel.h"
+#include "Features/Sessions/Services/ChatSessionListActions.h"
 #include "Features/Workspace/ProjectFolders.h"
 #include "Features/Dashboard/Window/DashboardWindowState.h"
 #include "Features/Dashboard/Window/InspectorColumnState.h"
@@ -521,7 +522,7 @@ void ScreenshotStage::clearChats(DashboardViewModel &dashboard)
     }
     const QList<ChatSessionMetadata> stored = dashboard.chatSessionStore()->index();
     for (const ChatSessionMetadata &chat : stored)
-        dashboard.deleteSession(chat.id.toString());
+        dashboard.sessionList()->deleteSession(chat.id.toString());
     dashboard.chatSessionStore()->waitForPendingWrites();
     // Chats a screen put on the page without storing them.
     const QStringList agents = dashboard.sessionState()->sessionsByAgent().keys();

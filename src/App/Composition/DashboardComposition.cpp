@@ -23,6 +23,7 @@
 #include "Features/Settings/ViewModels/ModelsPageViewModel.h"
 #include "Features/Settings/ViewModels/ProviderSettingsForm.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
+#include "Features/Sessions/ViewModels/SelectedChatTimeline.h"
 #include "Features/Status/Services/ServiceControl.h"
 #include "Features/Status/ViewModels/StatusPageViewModel.h"
 #include "Features/Channels/ViewModels/ChannelsPageViewModel.h"
@@ -95,15 +96,15 @@ ProviderSettingsForm *makeForm(DashboardViewModel *dashboard, const CoreCommandO
     return followPerformingAction(dashboard, form);
 }
 
-// The chat selection lives with the dashboard; the page reads it through its
-// operations and hears of each change from the dashboard.
+// The chat selection lives with the dashboard and its timeline; the page reads
+// them through its operations and hears of each change from the timeline.
 ChatPageViewModel *makeChat(DashboardViewModel *dashboard, QObject *owner)
 {
     ChatPageOperations operations;
-    operations.activeSessionId = [dashboard] { return dashboard->currentActiveSessionId(); };
-    operations.messageCount = [dashboard] { return dashboard->currentMessageCount(); };
-    operations.hiddenEarlierCount = [dashboard] { return dashboard->hiddenEarlierCount(); };
-    operations.loadEarlierMessages = [dashboard] { dashboard->loadEarlierMessages(); };
+    operations.activeSessionId = [dashboard] { return dashboard->chatTimeline()->currentActiveSessionId(); };
+    operations.messageCount = [dashboard] { return dashboard->chatTimeline()->currentMessageCount(); };
+    operations.hiddenEarlierCount = [dashboard] { return dashboard->chatTimeline()->hiddenEarlierCount(); };
+    operations.loadEarlierMessages = [dashboard] { dashboard->chatTimeline()->loadEarlierMessages(); };
     operations.previewFileInInspector = [window = dashboard->windowState()](const QString &path) {
         window->previewFileInInspector(path);
     };
@@ -113,14 +114,14 @@ ChatPageViewModel *makeChat(DashboardViewModel *dashboard, QObject *owner)
     operations.requestCollaboration = [dashboard](ChatSubmissionRoute route, const QString &text) {
         dashboard->collab()->handleRequest(route, text);
     };
-    const ChatPageParts parts{dashboard->chatViewModel(), dashboard->timeline(), dashboard, dashboard->rewind(),
+    const ChatPageParts parts{dashboard->chatViewModel(), dashboard->chatTimeline()->timeline(), dashboard, dashboard->rewind(),
                               dashboard->composerState(), dashboard->presetManager()};
     auto *page = makeChatPage(parts, std::move(operations), owner);
-    QObject::connect(dashboard, &DashboardViewModel::currentActiveSessionIdChanged, page,
+    QObject::connect(dashboard->chatTimeline(), &SelectedChatTimeline::currentActiveSessionIdChanged, page,
                      &ChatPageViewModel::currentActiveSessionIdChanged);
-    QObject::connect(dashboard, &DashboardViewModel::currentMessageCountChanged, page,
+    QObject::connect(dashboard->chatTimeline(), &SelectedChatTimeline::currentMessageCountChanged, page,
                      &ChatPageViewModel::currentMessageCountChanged);
-    QObject::connect(dashboard, &DashboardViewModel::hiddenEarlierCountChanged, page,
+    QObject::connect(dashboard->chatTimeline(), &SelectedChatTimeline::hiddenEarlierCountChanged, page,
                      &ChatPageViewModel::hiddenEarlierCountChanged);
     QObject::connect(dashboard->sessionState(), &SessionNavigationState::changed, page,
                      &ChatPageViewModel::selectionChanged);

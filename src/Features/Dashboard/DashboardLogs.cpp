@@ -7,9 +7,3 @@ const PhaseLog &dashboardChatLog()
     static const PhaseLog log("Chat");
     return log;
 }
-
-const PhaseLog &sessionSwitchPerfLog()
-{
-    static const PhaseLog log("SessionSwitchPerformance");
-    return log;
-}

@@ -2,7 +2,5 @@
 
 #include "Platform/PhaseLog.h"
 
-// The dashboard's log categories: "Chat" for its sleep, wake and activity
-// lines, "SessionSwitchPerformance" for the timing of chat switches.
+// The dashboard's log category "Chat", for its sleep, wake and activity lines.
 const PhaseLog &dashboardChatLog();
-const PhaseLog &sessionSwitchPerfLog();

@@ -5,6 +5,7 @@
 #include "Core/Command/OrvaneService.h"
 #include "Core/Gateway/GatewayConnectionState.h"
 #include "Features/Agents/Core/AgentDirectory.h"
+#include "Features/Agents/Core/AgentWorkspaceLocator.h"
 #include "Features/Agents/Marketplace/MarketplaceCatalog.h"
 #include "Features/Agents/Marketplace/MarketplaceViewModel.h"
 #include "Features/Chat/Composer/ChatComposerDraft.h"
@@ -20,10 +21,13 @@
 #include "Features/Dashboard/SystemSleepMonitor.h"
 #include "Localization/I18n.h"
 #include "Features/Sessions/Services/ChatSessionFilePort.h"
+#include "Features/Sessions/Services/ChatSessionListActions.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
 #include "Features/Sessions/SessionPersistence/ActiveSession.h"
+#include "Features/Sessions/SessionPersistence/ChatSessionPersistence.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
 #include "Features/Sessions/Transcripts/ChatRewind.h"
+#include "Features/Sessions/ViewModels/SelectedChatTimeline.h"
 #include "Features/Sessions/ViewModels/SessionNavigationViewModel.h"
 #include "Features/Settings/ProviderModels/Services/ModelChoices.h"
 #include "Features/Settings/ProviderModels/ViewModels/ModelSettingsViewModel.h"
@@ -37,8 +41,6 @@
 #include "Shared/Models/AppSettingsManager.h"
 #include "Shared/Models/ProviderPresetManager.h"
 
-#include <QFile>
-#include <QJsonDocument>
 #include <QTimer>
 
 namespace {
@@ -49,27 +51,6 @@ QTimer *singleShotTimer(QObject *owner, int intervalMs)
     timer->setSingleShot(true);
     timer->setInterval(intervalMs);
     return timer;
-}
-
-// Every chat some navigation list still shows, or that is an agent's selected chat.
-QSet<QUuid> listedSessionIds(const SessionNavigationState &state)
-{
-    QSet<QUuid> ids;
-    for (const QUuid &id : state.selectedSessionIdByAgent())
-        ids.insert(id);
-    for (const QList<ChatSessionMetadata> &sessions : state.sessionsByAgent()) {
-        for (const ChatSessionMetadata &session : sessions)
-            ids.insert(session.id);
-    }
-    for (const ChatSessionMetadata &session : state.pinnedSessions())
-        ids.insert(session.id);
-    for (const QList<ProjectSessionGroup> &groups : state.projectSessionsByAgent()) {
-        for (const ProjectSessionGroup &group : groups) {
-            for (const ChatSessionMetadata &session : group.sessions)
-                ids.insert(session.id);
-        }
-    }
-    return ids;
 }
 
 QCoro::Task<std::optional<SessionsSummary>> loadedSummary(QPointer<SessionsSummaryLoader> loader)
@@ -110,11 +91,9 @@ DashboardViewModel::DashboardViewModel(OrvaneService *orvaneService, AppSettings
     , m_presetManager(std::make_shared<ProviderPresetManager>())
     , m_errorToastTimer(singleShotTimer(this, m_timings.errorToastMs))
     , m_successToastTimer(singleShotTimer(this, m_timings.successToastMs))
-    , m_activeConversationDebounce(singleShotTimer(this, m_timings.conversationDebounceMs))
-    , m_inactiveConversationDebounce(singleShotTimer(this, m_timings.conversationDebounceMs))
 {
     const AppSettings &current = m_settings->settings();
-    m_gatewayClient = new GatewayClient(current.gatewayPort, current.gatewayAuthToken, &gatewayCredentials, this);
+    m_gatewayClient = new GatewayClient(current.gatewayPort, current.gatewayAuthToken, &GatewayClient::configuredCredentials, this);
     m_models = new CoreModelTable(m_settings, m_presetManager,
                                   {coreCommands(), [this](bool busy) { setIsPerformingAction(busy); },
                                    [this] { return selectedAgentModel(); }, [this] { ensureActiveComposerModel(); }},
@@ -127,6 +106,8 @@ DashboardViewModel::DashboardViewModel(OrvaneService *orvaneService, AppSettings
                                   this);
     m_collab = new CollabEngineHost(m_chatViewModel, collabOperations(), [this] { showCollabPanel(); }, this);
     m_rewind = new ChatRewind(rewindOperations(), this);
+    m_persistence = new ChatSessionPersistence(persistenceOperations(), this);
+    m_sessionList = new ChatSessionListActions(sessionListOperations(), this);
     m_projects = new ProjectFolders(projectOperations(), this);
     m_rewind->setTimings({m_timings.rewindSettleMs, m_timings.rewindRunEndTimeoutMs});
     m_marketplace = new MarketplaceViewModel(m_orvaneService, &MarketplaceCatalog::shared,
@@ -150,8 +131,7 @@ void DashboardViewModel::setTimings(const Timings &timings)
     m_timings = timings;
     m_errorToastTimer->setInterval(timings.errorToastMs);
     m_successToastTimer->setInterval(timings.successToastMs);
-    m_activeConversationDebounce->setInterval(timings.conversationDebounceMs);
-    m_inactiveConversationDebounce->setInterval(timings.conversationDebounceMs);
+    m_persistence->setTimings({timings.conversationDebounceMs, timings.sessionSaveDelaySeconds});
     m_rewind->setTimings({timings.rewindSettleMs, timings.rewindRunEndTimeoutMs});
 }
 
@@ -198,7 +178,7 @@ void DashboardViewModel::wireChildren()
         // thousands of listed chats are not gathered.
         if (draft->pending().bySession().isEmpty())
             return;
-        draft->setExistingSessionIds(listedSessionIds(*sessionState()));
+        draft->setExistingSessionIds(sessionState()->listedSessionIds());
     };
     connect(sessionState(), &SessionNavigationState::sessionsByAgentChanged, this, pruneComposerQueues);
     connect(sessionState(), &SessionNavigationState::projectSessionsByAgentChanged, this, pruneComposerQueues);
@@ -221,18 +201,8 @@ void DashboardViewModel::wireChildren()
 
     m_projects->load();
 
-    ChatRuntimeState *runtime = chatState();
-    connect(runtime, &ChatRuntimeState::chatMessagesByAgentChanged, m_activeConversationDebounce,
-            qOverload<>(&QTimer::start));
-    connect(m_activeConversationDebounce, &QTimer::timeout, this,
-            [this] { persistChangedSessions(chatState()->chatMessagesByAgent()); });
-    connect(runtime, &ChatRuntimeState::chatMessagesByInactiveSessionChanged, m_inactiveConversationDebounce,
-            qOverload<>(&QTimer::start));
-    connect(m_inactiveConversationDebounce, &QTimer::timeout, this,
-            [this] { persistInactiveSessions(chatState()->chatMessagesByInactiveSession()); });
-
     const auto loadSelectedAgent = [this] {
-        ensureMessagesLoaded(selectedAgentId());
+        m_persistence->ensureMessagesLoaded(selectedAgentId());
         m_chatViewModel->recomputeIsSendingMessage();
     };
     connect(sessionState(), &SessionNavigationState::selectedAgentIdChanged, this, loadSelectedAgent,
@@ -241,13 +211,15 @@ void DashboardViewModel::wireChildren()
     QMetaObject::invokeMethod(this, loadSelectedAgent, Qt::QueuedConnection);
 
     connect(taskState(), &TaskActivityState::runsByMessageIdChanged, this,
-            [this] { updateActivityAssertion(hasActiveRun(*taskState())); }, Qt::QueuedConnection);
+            [this] { updateActivityAssertion(taskState()->hasLiveRun()); }, Qt::QueuedConnection);
 
     m_sleepMonitor = new SystemSleepMonitor(this);
     connect(m_sleepMonitor, &SystemSleepMonitor::willSleep, this, &DashboardViewModel::handleSystemWillSleep);
     connect(m_sleepMonitor, &SystemSleepMonitor::didWake, this, &DashboardViewModel::handleSystemDidWake);
 
-    setUpTimeline();
+    m_chatTimeline = new SelectedChatTimeline(
+        sessionState(), chatState(), taskState(),
+        [](const QString &agentId) { return AgentWorkspaceLocator::effective(agentId); }, this);
     m_chatViewModel->setInjectedGateway(m_gatewayClient);
     // With thousands of chats the store's first read outlasts the window's
     // loading: the lists fill when it lands instead of holding the window back.
@@ -330,26 +302,6 @@ bool DashboardViewModel::consumeSuppressNextSessionSwitchBottomScroll()
 
 // ---- Gateway client ----
 
-GatewayClient::Credentials DashboardViewModel::gatewayCredentials()
-{
-    GatewayClient::Credentials credentials{GatewayClient::defaultPort, QString()};
-    QFile file(HomeDirectory::orvaneFilePath(QStringLiteral("orvane.json")));
-    if (!file.open(QIODevice::ReadOnly))
-        return credentials;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
-    const QJsonValue gateway = document.object().value(QLatin1String("gateway"));
-    if (!document.isObject() || !gateway.isObject())
-        return credentials;
-    const QJsonValue port = gateway.toObject().value(QLatin1String("port"));
-    if (port.isDouble() && port.toDouble() == double(port.toInteger()))
-        credentials.port = int(port.toInteger());
-    const QJsonValue auth = gateway.toObject().value(QLatin1String("auth"));
-    const QJsonValue token = auth.toObject().value(QLatin1String("token"));
-    if (auth.isObject() && token.isString())
-        credentials.token = token.toString();
-    return credentials;
-}
-
 DashboardViewModel::GatewayFollowAction DashboardViewModel::gatewayFollowAction(ServiceStatus status,
                                                                                 const GatewayConnectionState &connection)
 {
@@ -385,26 +337,6 @@ void DashboardViewModel::markUnreadIfOutOfSight(const QUuid &sessionId)
     sessionState()->setUnreadSessionIds(unread);
 }
 
-bool DashboardViewModel::hasActiveRun(const TaskActivityState &tasks)
-{
-    using Case = ChatRunPhase::Case;
-    for (const ChatRunState &run : tasks.runsByMessageId()) {
-        switch (run.phase.kind) {
-        case Case::preparing:
-        case Case::sending:
-        case Case::connecting:
-        case Case::waitingForResponse:
-        case Case::streaming:
-        case Case::reconnecting:
-        case Case::reconciling:
-            return true;
-        default:
-            break;
-        }
-    }
-    return false;
-}
-
 // Desktop Linux has no App Nap; what remains is the record of when a reply
 // needs the process awake, for the log.
 void DashboardViewModel::updateActivityAssertion(bool active)
@@ -421,7 +353,7 @@ void DashboardViewModel::handleSystemWillSleep()
 {
     dashboardChatLog().info(QStringLiteral("system_will_sleep"), {{QStringLiteral("action"), QStringLiteral("flush")}});
     for (const QString &agentId : chatState()->chatMessagesByAgent().keys())
-        flushActiveSession(agentId);
+        m_persistence->flushActiveSession(agentId);
 }
 
 void DashboardViewModel::handleSystemDidWake()
@@ -522,6 +454,36 @@ CollabOperations DashboardViewModel::collabOperations()
     };
     operations.loadAvailableAgents = [this] { loadAvailableAgents(); };
     operations.availableAgents = [this] { return sessionState()->availableAgents(); };
+    return operations;
+}
+
+ChatSessionListOperations DashboardViewModel::sessionListOperations()
+{
+    ChatSessionListOperations operations;
+    operations.store = chatSessionStore();
+    operations.state = sessionState();
+    operations.agentOf = [this](const QUuid &sessionId) {
+        const auto metadata = sessionMetadata(sessionId);
+        return metadata ? metadata->agentId : selectedAgentId();
+    };
+    operations.selectedSessionId = [this](const QString &agentId) { return selectedSessionId(agentId); };
+    operations.cancelRuns = [this](const QUuid &sessionId) { cancelTasks(sessionId); };
+    operations.deleted = [this](const QUuid &sessionId, const QString &agentId, bool wasActive) {
+        chatState()->removeInactiveSession(sessionId);
+        if (m_pendingSessionMetadataByAgent.value(agentId).id == sessionId)
+            m_pendingSessionMetadataByAgent.remove(agentId);
+        if (wasActive) {
+            m_shouldSuppressNextSessionSwitchBottomScroll = true;
+            promoteNextSession(agentId, m_activeProjectIdByAgent.value(agentId));
+        }
+        rebuildSessionsMirror();
+        m_chatViewModel->recomputeIsSendingMessage();
+    };
+    operations.promoteNext = [this](const QString &agentId) {
+        promoteNextSession(agentId, m_activeProjectIdByAgent.value(agentId));
+    };
+    operations.listsChanged = [this] { rebuildSessionsMirror(); };
+    operations.showError = [this](const QString &message) { showErrorMessage(message); };
     return operations;
 }
 

@@ -6,14 +6,9 @@
 #include "Features/Chat/Models/ChatMessage.h"
 #include "Features/Chat/ViewModels/ChatNavigationPort.h"
 #include "Features/Chat/ViewModels/ChatNotices.h"
-#include "Features/Chat/ViewModels/ChatTimelineListModel.h"
 #include "Features/Dashboard/DashboardTab.h"
-#include "Features/Agents/Core/TextBinding.h"
 #include "Shared/Models/AgentOption.h"
-#include "Features/Agents/Persona/PersonaViewModel.h"
-#include "Features/Agents/SubAgents/SubAgentInfo.h"
 #include "Features/Sessions/Models/ChatSession.h"
-#include "Features/Sessions/Models/ChatSessionListFilter.h"
 #include "Features/Sessions/Models/ChatSessionMetadata.h"
 #include "Features/Skills/ViewModels/SkillsViewModel.h"
 #include "Shared/Models/PresetModel.h"
@@ -34,9 +29,14 @@
 #include <optional>
 
 class AgentSettingsEditor;
+class SelectedAgentSettings;
 class BudgetMonitor;
 class ChatRewind;
 class ChatSessionFilePort;
+class ChatSessionPersistence;
+struct ChatSessionPersistenceOperations;
+class ChatSessionListActions;
+struct ChatSessionListOperations;
 class CollabEngineHost;
 class CoreModelTable;
 class ProjectFolders;
@@ -49,7 +49,6 @@ class AppSettingsManager;
 class ChatComposerState;
 class ChatRuntimeState;
 class ChatSessionStore;
-class ChatTimelineFeed;
 class ChatViewModel;
 class CollabViewModel;
 class CommandExecutor;
@@ -62,6 +61,7 @@ Q_MOC_INCLUDE("Core/Auth/AuthManager.h")
 class OrvaneService;
 class ProviderPresetManager;
 class QTimer;
+class SelectedChatTimeline;
 class SessionNavigationState;
 class SessionNavigationViewModel;
 class SystemSleepMonitor;
@@ -160,7 +160,7 @@ public:
     DashboardWindowState *windowState() const;
     // The agent catalogue page and its detail overlay.
     MarketplaceViewModel *marketplace() const { return m_marketplace; }
-    AgentSettingsEditor *agentSettings() const { return m_agentSettings; }
+    AgentSettingsEditor *agentSettings() const;
     SubAgentsPageModel *createAgentSheet() const { return m_createAgentSheet; }
     // The window took the inspector's file request.
     // Run by the page host when Chat becomes the page: the open chat is read,
@@ -178,19 +178,10 @@ public:
     bool consumeSuppressNextSessionSwitchBottomScroll();
 
     // The chat page's timeline: the selected agent's chat as list rows.
-    ChatTimelineListModel *timeline() const { return m_timeline; }
-    QString currentActiveSessionId() const;
-    int currentMessageCount() const;
-    // A chat shows its newest messages first; each request for earlier ones
-    // shows more, per chat, for as long as the dashboard lives.
-    static constexpr int defaultHistoryTailLimit = 30;
-    static constexpr int historyTailLimitStep = 100;
-    int hiddenEarlierCount() const;
-    void loadEarlierMessages();
+    SelectedChatTimeline *chatTimeline() const { return m_chatTimeline; }
 
 
     // Gateway client.
-    static GatewayClient::Credentials gatewayCredentials();
     static GatewayFollowAction gatewayFollowAction(ServiceStatus status, const GatewayConnectionState &connection);
 
     // Service control and notices.
@@ -212,30 +203,16 @@ public:
     // Agents.
     void loadAvailableAgents();
 
-    // The selected agent's settings: its record, workspace files and model.
-    const std::optional<SubAgentInfo> &selectedAgentDetail() const { return m_selectedAgentDetail; }
-    bool agentSettingsOpen() const { return m_agentSettingsOpen; }
+    // The selected agent's settings and whether their panel is open.
+    SelectedAgentSettings *selectedAgent() const { return m_selectedAgent; }
+    bool agentSettingsOpen() const;
     void setAgentSettingsOpen(bool open);
-    void loadSelectedAgentDetail();
-    TextBinding settingsBinding(PersonaViewModel::FileType file);
-    TextBinding settingsBindingByName(const QString &fileName);
-    bool hasPersonaFile(const QString &fileName) const;
-    bool isFileDirtyByName(const QString &fileName) const;
-    // A file that cannot be written keeps its unsaved edits; the error is shown.
-    bool saveAgentPersonaFile(PersonaViewModel::FileType file);
-    bool savePersonaFileByName(const QString &fileName);
-    // Changes the record only when the configuration took the model; else the error is shown.
-    bool updateAgentModel(const QString &model);
 
-    // Persisting and restoring chats.
-    void persistChangedSessions(const QHash<QString, QList<ChatMessage>> &messagesByAgent);
-    void persistInactiveSessions(const QHash<QUuid, QList<ChatMessage>> &messagesBySession);
-    void restoreActiveSessionsFromStore();
+    // Saving and restoring chats.
+    ChatSessionPersistence *persistence() const { return m_persistence; }
     // The sidebar's lists and each agent's active chat are filled from the chat
     // store's index; until then an empty list means "still loading", not "no chats".
     bool sessionsRestored() const { return m_sessionsRestored; }
-    void ensureMessagesLoaded(const QString &agentId);
-    static QList<ChatMessage> stripStaleLoadingEntries(const QList<ChatMessage> &messages);
 
     // Switching and creating chats.
     QList<ChatMessage> chatMessages() const;
@@ -253,19 +230,8 @@ public:
     const QHash<QString, std::optional<QString>> &activeProjectIdByAgent() const { return m_activeProjectIdByAgent; }
     void rebuildSessionsMirror();
 
-    // Session list operations.
-    Q_INVOKABLE void renameSession(const QString &sessionId, const QString &title);
-    Q_INVOKABLE void deleteSession(const QString &sessionId);
-    Q_INVOKABLE void togglePinSession(const QString &sessionId);
-    Q_INVOKABLE void archiveSession(const QString &sessionId);
-    Q_INVOKABLE void unarchiveSession(const QString &sessionId);
-    Q_INVOKABLE void setSessionListFilter(ChatSessionListFilter filter);
-    // The export's proposed file name, for the view's save dialog; empty when
-    // the chat cannot be loaded.
-    QString exportFileName(const QString &sessionId);
-    // Writes the chat as Markdown to the path the user chose; a failure is shown.
-    Q_INVOKABLE bool exportSession(const QString &sessionId, const QString &targetPath);
-    static QString sessionMarkdown(const ChatSession &session);
+    // The sidebar's actions on a chat row, its list filter and the export.
+    ChatSessionListActions *sessionList() const { return m_sessionList; }
 
     // Cutting the open chat back to a user message.
     ChatRewind *rewind() const { return m_rewind; }
@@ -293,31 +259,19 @@ Q_SIGNALS:
     void isPerformingActionChanged();
     void toastsChanged();
     void composerChanged();
-    void selectedAgentDetailChanged();
     void agentSettingsOpenChanged();
-    void currentActiveSessionIdChanged();
-    void currentMessageCountChanged();
-    void hiddenEarlierCountChanged();
     // After any child whose changes the dashboard forwards changed.
     void changed();
     void sessionsRestoredChanged();
 
 private:
-    // The length of a title derived from a chat's first message.
-    static constexpr int derivedTitleLength = 30;
-
     void wireChildren();
     SubAgentsPageModel *newSubAgentsPage();
-    void setUpTimeline();
-    void publishTimelineSelection();
-    void followTimelineWorkspaceRoot();
-    std::optional<qsizetype> currentHistoryTailLimit() const;
     void followServiceStatus();
     void markUnreadIfOutOfSight(const QUuid &sessionId);
     void updateActivityAssertion(bool active);
     void handleSystemWillSleep();
     void handleSystemDidWake();
-    static bool hasActiveRun(const TaskActivityState &tasks);
     CoreCommandOperations coreCommands();
     CollabOperations collabOperations();
     ChatRewindOperations rewindOperations();
@@ -331,25 +285,14 @@ private:
     // the newest collaboration in it.
     void restoreCollabPanel();
 
-    TextBinding selectedAgentFileBinding(const SubAgentInfo::WorkspaceFile *file);
     void setUpAgentSettings();
-    bool saveSelectedAgentFile(const SubAgentInfo::WorkspaceFile *file);
 
-    bool isLoading(const QUuid &sessionId) const;
-    void setLiveConversation(const QString &agentId, const QList<ChatMessage> &messages);
     void selectSession(const QString &agentId, const std::optional<QUuid> &sessionId);
     void stashIfInflight(const QString &agentId);
-    void flushActiveSession(const QString &agentId);
     void discardEmptyPendingSessionIfNeeded(const QString &agentId);
-    void startColdLoad(const QString &agentId, const QUuid &sessionId, QElapsedTimer started);
-    QCoro::Task<> coldLoad(QString agentId, QUuid sessionId, QElapsedTimer started);
-    QCoro::Task<> loadOnDemand(QString agentId, QUuid sessionId);
     void restoreSessionsOnceIndexed();
-    // A chat put on screen has the core's transcript checked for its earlier turns.
-    QCoro::Task<> reconcileGatewayTranscriptIfNeeded(QString agentId, QUuid sessionId, QList<ChatMessage> messages);
-    void removeLoadingMark(const QUuid &sessionId);
-    ChatSession newSessionRecord(const QUuid &id, const QString &agentId, const std::optional<QString> &projectId) const;
-    QString agentOf(const QUuid &sessionId) const;
+    ChatSessionPersistenceOperations persistenceOperations();
+    ChatSessionListOperations sessionListOperations();
     ProjectFolderOperations projectOperations();
     void forgetProjectChats(const QString &projectId, const QString &agentId);
     void dropConversations(const QSet<QUuid> &sessionIds);
@@ -365,12 +308,6 @@ private:
     QObject *m_systemEnvironment;
     CommandExecutor *m_commandExecutor;
     GatewayClient *m_gatewayClient = nullptr;
-    ChatTimelineListModel *m_timeline = nullptr;
-    ChatTimelineFeed *m_timelineFeed = nullptr;
-    QString m_lastActiveSessionId;
-    int m_lastMessageCount = 0;
-    int m_lastHiddenEarlierCount = 0;
-    QHash<QString, int> m_historyTailLimitBySession;
     SystemSleepMonitor *m_sleepMonitor = nullptr;
     MarketplaceViewModel *m_marketplace = nullptr;
     SessionsSummaryLoader *m_sessionsSummary = nullptr;
@@ -378,7 +315,10 @@ private:
     CoreModelTable *m_models = nullptr;
     CollabEngineHost *m_collab = nullptr;
     ChatRewind *m_rewind = nullptr;
-    AgentSettingsEditor *m_agentSettings = nullptr;
+    SelectedChatTimeline *m_chatTimeline = nullptr;
+    ChatSessionPersistence *m_persistence = nullptr;
+    ChatSessionListActions *m_sessionList = nullptr;
+    SelectedAgentSettings *m_selectedAgent = nullptr;
     SubAgentsPageModel *m_createAgentSheet = nullptr;
     ProjectFolders *m_projects = nullptr;
     QPointer<QObject> m_membershipManager; // weak: owned by the application
@@ -388,8 +328,6 @@ private:
     Timings m_timings;
     QTimer *m_errorToastTimer;
     QTimer *m_successToastTimer;
-    QTimer *m_activeConversationDebounce;
-    QTimer *m_inactiveConversationDebounce;
 
     DashboardTab m_selectedTab = DashboardTab::Chat;
     bool m_isPerformingAction = false;
@@ -405,7 +343,5 @@ private:
     bool m_sessionsRestored = false;
     bool m_shouldSuppressNextSessionSwitchBottomScroll = false;
 
-    std::optional<SubAgentInfo> m_selectedAgentDetail;
-    bool m_agentSettingsOpen = false;
     mutable DashboardWindowState *m_windowState = nullptr; // made on first use, once the children exist
 };

@@ -3,6 +3,7 @@
 #include "Core/Command/OrvaneService.h"
 #include "Features/Agents/Core/AgentSettingsEditor.h"
 #include "Features/Agents/Core/AgentWorkspaceLocator.h"
+#include "Features/Agents/Core/SelectedAgentSettings.h"
 #include "Features/Agents/SubAgents/SubAgentsPageModel.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
 #include "Features/Settings/ProviderModels/ViewModels/ModelSettingsViewModel.h"
@@ -10,34 +11,41 @@
 
 void DashboardViewModel::setUpAgentSettings()
 {
-    AgentSettingsEditor::Operations operations;
-    operations.record = [this]() -> const SubAgentInfo * {
-        return m_selectedAgentDetail ? &*m_selectedAgentDetail : nullptr;
-    };
-    operations.binding = [this](const SubAgentInfo::WorkspaceFile &file) { return selectedAgentFileBinding(&file); };
-    operations.save = [this](const SubAgentInfo::WorkspaceFile &file) { return saveSelectedAgentFile(&file); };
-    operations.updateModel = [this](const QString &model) { return updateAgentModel(model); };
-    operations.openAgent = [this](const QString &agentId) {
-        setSelectedAgentId(agentId);
-        loadSelectedAgentDetail();
-    };
-    operations.reloadAgents = [this] { loadAvailableAgents(); };
-    operations.loadModels = [this] { m_models->loadModelsForSettings(); };
-    operations.resolveWorkspace = [](const QString &agentId) { return AgentWorkspaceLocator::resolve(agentId); };
-    m_agentSettings = new AgentSettingsEditor(std::move(operations), ModelOptionListModel::ValueField::RuntimeId, this);
+    m_selectedAgent = new SelectedAgentSettings({[this] { return selectedAgentId(); },
+                                                 [this](const QString &agentId) { setSelectedAgentId(agentId); },
+                                                 [this] { loadAvailableAgents(); },
+                                                 [this] { m_models->loadModelsForSettings(); },
+                                                 [this](const QString &message) { showErrorMessage(message); }},
+                                                this);
     m_createAgentSheet = newSubAgentsPage();
 
-    connect(this, &DashboardViewModel::selectedAgentDetailChanged, m_agentSettings, &AgentSettingsEditor::recordChanged);
+    connect(m_selectedAgent, &SelectedAgentSettings::openChanged, this, &DashboardViewModel::agentSettingsOpenChanged);
     // The panel edits one agent: picking another closes it.
     connect(sessionState(), &SessionNavigationState::selectedAgentIdChanged, this,
             [this] { setAgentSettingsOpen(false); });
-    connect(sessionState(), &SessionNavigationState::availableAgentsChanged, m_agentSettings,
-            [this] { m_agentSettings->setAvailableAgents(sessionState()->availableAgents()); });
+    AgentSettingsEditor *editor = m_selectedAgent->editor();
+    connect(sessionState(), &SessionNavigationState::availableAgentsChanged, editor,
+            [this, editor] { editor->setAvailableAgents(sessionState()->availableAgents()); });
     ModelSettingsViewModel *models = m_models->state();
-    connect(models, &ModelSettingsViewModel::availableModelsChanged, m_agentSettings,
-            [this, models] { m_agentSettings->setAvailableModels(models->availableModelsForSettings()); });
-    m_agentSettings->setAvailableAgents(sessionState()->availableAgents());
-    m_agentSettings->setAvailableModels(models->availableModelsForSettings());
+    connect(models, &ModelSettingsViewModel::availableModelsChanged, editor,
+            [editor, models] { editor->setAvailableModels(models->availableModelsForSettings()); });
+    editor->setAvailableAgents(sessionState()->availableAgents());
+    editor->setAvailableModels(models->availableModelsForSettings());
+}
+
+AgentSettingsEditor *DashboardViewModel::agentSettings() const
+{
+    return m_selectedAgent->editor();
+}
+
+bool DashboardViewModel::agentSettingsOpen() const
+{
+    return m_selectedAgent->isOpen();
+}
+
+void DashboardViewModel::setAgentSettingsOpen(bool open)
+{
+    m_selectedAgent->setOpen(open);
 }
 
 SubAgentsPageModel *DashboardViewModel::newSubAgentsPage()

@@ -5,8 +5,8 @@
 #include "Features/Chat/State/ChatRuntimeState.h"
 #include "Features/Chat/State/TaskActivityState.h"
 #include "Features/Chat/ViewModels/ChatViewModel.h"
-#include "Features/Dashboard/DashboardLogs.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
+#include "Features/Sessions/SessionPersistence/ChatSessionPersistence.h"
 #include "Features/Sessions/SessionPersistence/SessionConversation.h"
 #include "Features/Sessions/SessionPersistence/SessionsMirror.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
@@ -103,81 +103,28 @@ void DashboardViewModel::switchSession(const QUuid &sessionId)
     const auto previous = selectedSessionId(agentId);
     if (const auto metadata = sessionMetadata(sessionId))
         m_activeProjectIdByAgent.insert(agentId, metadata->projectId);
-    sessionSwitchPerfLog().info(QStringLiteral("switch_session_start"),
-                                {{QStringLiteral("agent"), agentId},
-                                 {QStringLiteral("session"), idText(sessionId)},
-                                 {QStringLiteral("previous_session"), previous ? idText(*previous) : QStringLiteral("none")}});
+    ChatSessionPersistence::switchLog().info(
+        QStringLiteral("switch_session_start"),
+        {{QStringLiteral("agent"), agentId},
+         {QStringLiteral("session"), idText(sessionId)},
+         {QStringLiteral("previous_session"), previous ? idText(*previous) : QStringLiteral("none")}});
     if (previous == sessionId) {
-        sessionSwitchPerfLog().info(QStringLiteral("switch_session_skipped"),
-                                    {{QStringLiteral("reason"), QStringLiteral("same_session")},
-                                     {QStringLiteral("agent"), agentId},
-                                     {QStringLiteral("session"), idText(sessionId)},
-                                     elapsed(started)});
+        ChatSessionPersistence::switchLog().info(QStringLiteral("switch_session_skipped"),
+                                                 {{QStringLiteral("reason"), QStringLiteral("same_session")},
+                                                  {QStringLiteral("agent"), agentId},
+                                                  {QStringLiteral("session"), idText(sessionId)},
+                                                  elapsed(started)});
         return;
     }
 
     stashIfInflight(agentId);
-    flushActiveSession(agentId);
+    m_persistence->flushActiveSession(agentId);
     discardEmptyPendingSessionIfNeeded(agentId);
     selectSession(agentId, sessionId);
 
-    const auto stashed = chatState()->chatMessagesByInactiveSession().constFind(sessionId);
-    const QList<LogField> fields{{QStringLiteral("agent"), agentId}, {QStringLiteral("session"), idText(sessionId)}};
-    if (stashed != chatState()->chatMessagesByInactiveSession().cend()) {
-        const QList<ChatMessage> messages = *stashed;
-        chatState()->removeInactiveSession(sessionId);
-        chatState()->setMessages(agentId, messages);
-        removeLoadingMark(sessionId);
-        sessionSwitchPerfLog().info(QStringLiteral("switch_session_source"),
-                                    fields + QList<LogField>{{QStringLiteral("source"), QStringLiteral("inactive_stash")},
-                                                             {QStringLiteral("messages"), QString::number(messages.size())},
-                                                             elapsed(started)});
-        reconcileGatewayTranscriptIfNeeded(agentId, sessionId, messages);
-    } else if (const auto cached = chatSessionStore()->cachedSession(sessionId)) {
-        const QList<ChatMessage> messages = stripStaleLoadingEntries(cached->messages);
-        chatState()->setMessages(agentId, messages);
-        removeLoadingMark(sessionId);
-        sessionSwitchPerfLog().info(QStringLiteral("switch_session_source"),
-                                    fields + QList<LogField>{{QStringLiteral("source"), QStringLiteral("memory_cache")},
-                                                             {QStringLiteral("messages"), QString::number(messages.size())},
-                                                             elapsed(started)});
-        reconcileGatewayTranscriptIfNeeded(agentId, sessionId, messages);
-    } else {
-        chatState()->setMessages(agentId, {});
-        QSet<QUuid> loading = chatState()->loadingSessionIds();
-        loading.insert(sessionId);
-        chatState()->setLoadingSessionIds(loading);
-        sessionSwitchPerfLog().info(QStringLiteral("switch_session_source"),
-                                    fields + QList<LogField>{{QStringLiteral("source"), QStringLiteral("cold_disk_start")},
-                                                             elapsed(started)});
-        coldLoad(agentId, sessionId, started);
-    }
+    m_persistence->openSession(agentId, sessionId, started);
     rebuildSessionsMirror();
     m_chatViewModel->recomputeIsSendingMessage();
-}
-
-QCoro::Task<> DashboardViewModel::coldLoad(QString agentId, QUuid sessionId, QElapsedTimer started)
-{
-    QPointer<DashboardViewModel> self(this);
-    const std::optional<ChatSession> loaded = co_await chatSessionStore()->loadSessionAsync(sessionId);
-    if (!self)
-        co_return;
-    if (selectedSessionId(agentId) == sessionId) {
-        QList<LogField> fields{{QStringLiteral("source"), QStringLiteral("cold_disk_finish")},
-                               {QStringLiteral("status"), loaded ? QStringLiteral("loaded") : QStringLiteral("missing")},
-                               {QStringLiteral("agent"), agentId},
-                               {QStringLiteral("session"), idText(sessionId)}};
-        const QList<ChatMessage> messages = loaded ? stripStaleLoadingEntries(loaded->messages) : QList<ChatMessage>();
-        if (loaded) {
-            setLiveConversation(agentId, messages);
-            fields.append({QStringLiteral("messages"), QString::number(messages.size())});
-        }
-        fields.append(elapsed(started));
-        sessionSwitchPerfLog().info(QStringLiteral("switch_session_source"), fields);
-        if (loaded)
-            reconcileGatewayTranscriptIfNeeded(agentId, sessionId, messages);
-    }
-    removeLoadingMark(sessionId);
 }
 
 void DashboardViewModel::switchSession(const QUuid &sessionId, const QString &agentId)
@@ -204,63 +151,6 @@ void DashboardViewModel::switchSessionGlobally(const QString &sessionId)
     }
 }
 
-ChatSession DashboardViewModel::newSessionRecord(const QUuid &id, const QString &agentId,
-                                                 const std::optional<QString> &projectId) const
-{
-    ChatSession session;
-    session.id = id;
-    session.agentId = agentId;
-    session.title = ChatSession::defaultTitle();
-    session.createdAt = QDateTime::currentDateTimeUtc();
-    session.updatedAt = QDateTime::currentDateTimeUtc();
-    if (projectId) {
-        const ProjectsById projects = sessionState()->projectsById();
-        if (const auto project = projects.constFind(*projectId); project != projects.cend()) {
-            session.projectId = project->id;
-            session.projectRoot = project->rootPath;
-            session.projectDisplayName = project->displayName;
-        }
-    }
-    return session;
-}
-
-void DashboardViewModel::flushActiveSession(const QString &agentId)
-{
-    const auto sessionId = selectedSessionId(agentId);
-    // A conversation still being read from disk is not the chat's conversation yet.
-    if (!sessionId || isLoading(*sessionId))
-        return;
-    const QList<ChatMessage> live = chatState()->messages(agentId);
-    const std::optional<ChatSession> stored = chatSessionStore()->loadSession(*sessionId);
-    if (!stored && live.isEmpty()) {
-        discardEmptyPendingSessionIfNeeded(agentId);
-        return;
-    }
-    const QList<ChatMessage> current = stripStaleLoadingEntries(live);
-    const bool unchanged = stored ? SessionConversation::isUnchanged(stripStaleLoadingEntries(stored->messages), current)
-                                  : current.isEmpty();
-    if (unchanged) {
-        chatSessionStore()->flush(*sessionId, std::nullopt);
-        return;
-    }
-
-    const auto projectId = activeProjectIdForAgent(agentId);
-    ChatSession session = stored ? *stored : newSessionRecord(*sessionId, agentId, projectId);
-    session.messages = current;
-    session.updatedAt = QDateTime::currentDateTimeUtc();
-    if (projectId) {
-        const ProjectsById projects = sessionState()->projectsById();
-        if (const auto project = projects.constFind(*projectId); project != projects.cend()) {
-            session.projectId = project->id;
-            session.projectRoot = project->rootPath;
-            session.projectDisplayName = project->displayName;
-        }
-    }
-    if (session.title == ChatSession::defaultTitle())
-        session.title = ChatSession::deriveTitle(current, derivedTitleLength);
-    chatSessionStore()->flush(*sessionId, session);
-}
-
 void DashboardViewModel::discardEmptyPendingSessionIfNeeded(const QString &agentId)
 {
     const auto sessionId = selectedSessionId(agentId);
@@ -276,14 +166,14 @@ void DashboardViewModel::discardEmptyPendingSessionIfNeeded(const QString &agent
 QUuid DashboardViewModel::createNewSession(const QString &agentId, const std::optional<QString> &projectId)
 {
     if (selectedAgentId() != agentId) {
-        flushActiveSession(selectedAgentId());
+        m_persistence->flushActiveSession(selectedAgentId());
         setSelectedAgentId(agentId);
     }
     m_activeProjectIdByAgent.insert(agentId, projectId);
     stashIfInflight(agentId);
-    flushActiveSession(agentId);
+    m_persistence->flushActiveSession(agentId);
 
-    const ChatSession session = newSessionRecord(QUuid::createUuid(), agentId, projectId);
+    const ChatSession session = m_persistence->newSessionRecord(QUuid::createUuid(), agentId, projectId);
     selectSession(agentId, session.id);
     chatState()->setMessages(agentId, {});
     m_pendingSessionMetadataByAgent.insert(agentId, ChatSessionMetadata::from(session));
@@ -310,7 +200,7 @@ void DashboardViewModel::promoteNextSession(const QString &agentId, const std::o
     if (next) {
         selectSession(agentId, *next);
         if (const auto stored = chatSessionStore()->loadSession(*next))
-            chatState()->setMessages(agentId, stripStaleLoadingEntries(stored->messages));
+            chatState()->setMessages(agentId, SessionConversation::stripStaleLoadingEntries(stored->messages));
     } else {
         selectSession(agentId, QUuid::createUuid());
         chatState()->setMessages(agentId, {});

@@ -93,6 +93,28 @@ private Q_SLOTS:
         QCOMPARE(configured.token, QStringLiteral("t0k"));
     }
 
+    void eachCredentialFallsBackOnItsOwn_data()
+    {
+        QTest::addColumn<QByteArray>("config");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("token");
+        QTest::newRow("no gateway") << QByteArray(R"({"agents": {}})") << 18789 << "";
+        QTest::newRow("no auth") << QByteArray(R"({"gateway": {"port": 19001}})") << 19001 << "";
+        QTest::newRow("port as text") << QByteArray(R"({"gateway": {"port": "19001", "auth": {"token": "t"}}})") << 18789 << "t";
+        QTest::newRow("port past an int") << QByteArray(R"({"gateway": {"port": 1e10}})") << 18789 << "";
+    }
+
+    void eachCredentialFallsBackOnItsOwn()
+    {
+        QFETCH(QByteArray, config);
+        QFETCH(int, port);
+        QFETCH(QString, token);
+        m_home->writeFile(".orvane/orvane.json", config);
+        const GatewayClient::Credentials credentials = GatewayClient::configuredCredentials();
+        QCOMPARE(credentials.port, port);
+        QCOMPARE(credentials.token, token);
+    }
+
     void signedHandshakeIsAcceptedAndItsDeviceTokenStored()
     {
         m_gateway->responder = [](const QJsonObject &request) -> std::optional<QJsonObject> {

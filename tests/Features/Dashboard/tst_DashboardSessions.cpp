@@ -1,4 +1,5 @@
 #include "DashboardHarness.h"
+#include "Features/Sessions/SessionPersistence/ChatSessionPersistence.h"
 
 #include "Features/Agents/Core/AgentWorkspaceLocator.h"
 #include "Features/Chat/Composer/ChatComposerDraft.h"
@@ -22,88 +23,7 @@ class tst_DashboardSessions : public QObject
         return messages;
     }
 
-    static QList<ChatMessage> conversation(int count)
-    {
-        QList<ChatMessage> messages;
-        for (int i = 0; i < count; ++i)
-            messages.append(i % 2 == 0 ? DashboardHarness::user(QString::number(i))
-                                       : DashboardHarness::reply(QString::number(i)));
-        return messages;
-    }
-
-    static QUuid rowId(ChatTimelineListModel *timeline, int row)
-    {
-        return timeline->rows().at(row).id();
-    }
-
 private slots:
-    void historyShowsTheNewestMessagesAndGrowsOnRequest_data()
-    {
-        QTest::addColumn<int>("count");
-        QTest::addColumn<int>("presses");
-        QTest::addColumn<int>("shown");
-        QTest::addColumn<int>("hidden");
-        QTest::newRow("exactly the tail") << 30 << 0 << 30 << 0;
-        QTest::newRow("one over the tail") << 31 << 0 << 30 << 1;
-        QTest::newRow("one over, loaded") << 31 << 1 << 31 << 0;
-        QTest::newRow("long chat") << 250 << 0 << 30 << 220;
-        QTest::newRow("long chat, one press") << 250 << 1 << 130 << 120;
-        QTest::newRow("long chat, two presses") << 250 << 2 << 230 << 20;
-        QTest::newRow("long chat, three presses") << 250 << 3 << 250 << 0;
-    }
-
-    void historyShowsTheNewestMessagesAndGrowsOnRequest()
-    {
-        QFETCH(int, count);
-        QFETCH(int, presses);
-        QFETCH(int, shown);
-        QFETCH(int, hidden);
-        DashboardHarness h;
-        const ChatSession chat = DashboardHarness::session("main", "Long", 1, conversation(count));
-        DashboardHarness::seed({chat});
-        h.build();
-        QTRY_COMPARE(h.vm().currentMessageCount(), count);
-
-        for (int i = 0; i < presses; ++i)
-            h.vm().loadEarlierMessages();
-        ChatTimelineListModel *timeline = h.vm().timeline();
-        QCOMPARE(timeline->rowCount(), shown);
-        QCOMPARE(h.vm().hiddenEarlierCount(), hidden);
-        QCOMPARE(rowId(timeline, 0), chat.messages.at(count - shown).id);
-        QCOMPARE(rowId(timeline, shown - 1), chat.messages.constLast().id);
-    }
-
-    void historyLimitsArePerChatAndTheTailFollowsNewMessages()
-    {
-        DashboardHarness h;
-        const ChatSession first = DashboardHarness::session("main", "First", 1, conversation(40));
-        const ChatSession second = DashboardHarness::session("main", "Second", 5, conversation(31));
-        DashboardHarness::seed({first, second});
-        h.build();
-        QTRY_COMPARE(h.vm().chatMessages(), second.messages);
-        QSignalSpy hiddenChanged(h.dashboard.get(), &DashboardViewModel::hiddenEarlierCountChanged);
-        h.vm().loadEarlierMessages();
-        QCOMPARE(h.vm().hiddenEarlierCount(), 0);
-        QCOMPARE(hiddenChanged.size(), 1);
-
-        h.vm().switchSession(first.id);
-        QTRY_COMPARE(h.vm().chatMessages(), first.messages);
-        QCOMPARE(h.vm().timeline()->rowCount(), 30);
-        QCOMPARE(h.vm().hiddenEarlierCount(), 10);
-
-        // A new message at the limit hides the oldest row shown.
-        const ChatMessage latest = DashboardHarness::user("latest");
-        h.chat().appendMessage("main", latest);
-        QCOMPARE(h.vm().timeline()->rowCount(), 30);
-        QCOMPARE(h.vm().hiddenEarlierCount(), 11);
-        QCOMPARE(rowId(h.vm().timeline(), 29), latest.id);
-
-        h.vm().switchSession(second.id);
-        QTRY_COMPARE(h.vm().chatMessages(), second.messages);
-        QCOMPARE(h.vm().timeline()->rowCount(), 31);
-        QCOMPARE(h.vm().hiddenEarlierCount(), 0);
-    }
-
     void startupSelectsEachAgentsNewestChatAndLoadsTheSelectedOne()
     {
         DashboardHarness h;
@@ -195,41 +115,6 @@ private slots:
 
         h.settleStartUp();
         QCOMPARE(restored.size(), 1);
-    }
-
-    // A reply's file names resolve in the chat's project folder, or in the
-    // agent's workspace for a chat outside any project.
-    void repliesLinkFilesInTheChatsProjectOrTheAgentsWorkspace_data()
-    {
-        QTest::addColumn<bool>("inProject");
-        QTest::newRow("project chat") << true;
-        QTest::newRow("general chat") << false;
-    }
-
-    void repliesLinkFilesInTheChatsProjectOrTheAgentsWorkspace()
-    {
-        QFETCH(bool, inProject);
-        DashboardHarness h;
-        const QString folder = inProject ? QDir::home().filePath("Projects/site") : AgentWorkspaceLocator::effective("main");
-        QVERIFY(QDir().mkpath(folder));
-        QFile file(QDir(folder).filePath("report.md"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.close();
-        ChatSession chat = DashboardHarness::session(
-            "main", "Report", 1, {DashboardHarness::user("write it"), DashboardHarness::reply("Saved report.md for you.")});
-        if (inProject) {
-            chat.projectId = "site";
-            chat.projectRoot = folder;
-        }
-        DashboardHarness::seed({chat});
-
-        h.build();
-        ChatTimelineListModel *timeline = h.vm().timeline();
-        QTRY_COMPARE(timeline->rowCount(), 2);
-        const QModelIndex reply = timeline->index(1);
-        QCOMPARE(reply.data(ChatTimelineListModel::WorkspaceRootPathRole).toString(), folder);
-        QCOMPARE(reply.data(ChatTimelineListModel::FileReferencesRole).toStringList(),
-                 QStringList{QFileInfo(file).canonicalFilePath()});
     }
 
     void switchingToAChatOnDiskShowsItOnceReadAndFlushesTheChatLeft()
@@ -324,7 +209,7 @@ private slots:
         QVERIFY(h.chat().loadingSessionIds().contains(cold.id));
         const ChatMessage sentMeanwhile = DashboardHarness::user("sent while loading");
         h.chat().setMessages("main", {sentMeanwhile});
-        h.vm().persistChangedSessions(h.chat().chatMessagesByAgent());
+        h.vm().persistence()->persistChangedSessions(h.chat().chatMessagesByAgent());
         h.dashboard->sleepMonitor()->willSleep();
         QCOMPARE(DashboardHarness::onDisk(cold.id)->messages, cold.messages);
 
@@ -413,157 +298,6 @@ private slots:
         QCOMPARE(pending.projectId.has_value(), knownProject);
     }
 
-    void renaming_data()
-    {
-        QTest::addColumn<QString>("title");
-        QTest::addColumn<QString>("stored");
-        QTest::newRow("trimmed") << " \n Launch plan \t" << "Launch plan";
-        QTest::newRow("blank") << "   " << "Original";
-    }
-
-    void renaming()
-    {
-        QFETCH(QString, title);
-        QFETCH(QString, stored);
-        DashboardHarness h;
-        const ChatSession chat = DashboardHarness::session("main", "Original", 1);
-        DashboardHarness::seed({chat});
-        h.build();
-
-        h.vm().renameSession(chat.id.toString(), title);
-        QCOMPARE(DashboardHarness::onDisk(chat.id)->title, stored);
-    }
-
-    void renamingAChatWithoutAFileDoesNothing()
-    {
-        DashboardHarness h;
-        h.build();
-        const QUuid fresh = h.vm().createNewSession("main");
-        h.vm().renameSession(fresh.toString(), "Named");
-        QVERIFY(!DashboardHarness::onDisk(fresh));
-    }
-
-    void pinningTwiceRestoresTheChatAndKeepsItsDate()
-    {
-        DashboardHarness h;
-        const ChatSession chat = DashboardHarness::session("main", "Chat", 1);
-        DashboardHarness::seed({chat});
-        h.build();
-
-        h.vm().togglePinSession(chat.id.toString());
-        QVERIFY(DashboardHarness::onDisk(chat.id)->isPinned);
-        QCOMPARE(h.nav().pinnedSessions().size(), 1);
-        h.vm().togglePinSession(chat.id.toString());
-        QVERIFY(!DashboardHarness::onDisk(chat.id)->isPinned);
-        QCOMPARE(DashboardHarness::onDisk(chat.id)->updatedAt, chat.updatedAt);
-    }
-
-    void archivingTheActiveChatMovesToTheNextAndUnarchivingOnlyTouchesArchivedChats()
-    {
-        DashboardHarness h;
-        const ChatSession older = DashboardHarness::session("main", "Older", 1);
-        const ChatSession newer = DashboardHarness::session("main", "Newer", 5);
-        DashboardHarness::seed({older, newer});
-        h.build();
-
-        h.vm().archiveSession(newer.id.toString());
-        QVERIFY(DashboardHarness::onDisk(newer.id)->isArchived);
-        QCOMPARE(h.vm().selectedSessionId("main"), older.id);
-        QCOMPARE(h.vm().chatMessages(), older.messages);
-        QCOMPARE(h.nav().sessionsByAgent().value("main").size(), 1);
-
-        h.vm().unarchiveSession(older.id.toString());
-        QCOMPARE(DashboardHarness::onDisk(older.id)->updatedAt, older.updatedAt);
-        h.vm().unarchiveSession(newer.id.toString());
-        QVERIFY(!DashboardHarness::onDisk(newer.id)->isArchived);
-        QCOMPARE(h.vm().selectedSessionId("main"), older.id);
-    }
-
-    void deleting_data()
-    {
-        QTest::addColumn<bool>("deleteActive");
-        QTest::newRow("active chat") << true;
-        QTest::newRow("other chat") << false;
-    }
-
-    void deleting()
-    {
-        QFETCH(bool, deleteActive);
-        DashboardHarness h;
-        const ChatSession older = DashboardHarness::session("main", "Older", 1);
-        const ChatSession newer = DashboardHarness::session("main", "Newer", 5);
-        DashboardHarness::seed({older, newer});
-        h.build();
-
-        const ChatSession &target = deleteActive ? newer : older;
-        const ChatSession &kept = deleteActive ? older : newer;
-        // Messages queued in the composer go with their chat.
-        PendingComposerQueue &queued = h.vm().composerState()->draft()->pending();
-        queued.enqueue(target.id, QStringLiteral("for the deleted chat"), {});
-        queued.enqueue(kept.id, QStringLiteral("for the kept chat"), {});
-        h.vm().deleteSession(target.id.toString());
-        QCOMPARE(queued.bySession().keys(), QList<QUuid>{kept.id});
-
-        QVERIFY(!DashboardHarness::onDisk(target.id));
-        QCOMPARE(h.vm().selectedSessionId("main"), kept.id);
-        QCOMPARE(h.vm().chatMessages(), kept.messages);
-        QCOMPARE(h.vm().consumeSuppressNextSessionSwitchBottomScroll(), deleteActive);
-        QCOMPARE(h.nav().sessionsByAgent().value("main").size(), 1);
-    }
-
-    void deletingTheLastChatOfAProjectStartsAFreshOneThere()
-    {
-        DashboardHarness h;
-        h.build();
-        h.vm().projects()->attach(h.home.filePath("code/site"), "main");
-        QCOMPARE(h.vm().successMessage(), QStringLiteral("main is now working in site"));
-        const QString projectId = h.nav().projectsById().keys().first();
-        const QUuid chat = h.vm().selectedSessionId("main").value();
-        h.chat().setMessages("main", {DashboardHarness::user("in the project")});
-        h.vm().switchSession(chat); // same chat: nothing happens
-        h.dashboard->sleepMonitor()->willSleep();
-        QVERIFY(DashboardHarness::onDisk(chat));
-
-        h.vm().deleteSession(chat.toString());
-        const auto fresh = h.vm().selectedSessionId("main");
-        QVERIFY(fresh && *fresh != chat);
-        QCOMPARE(h.vm().activeProjectIdByAgent().value("main"), std::optional(projectId));
-        QVERIFY(h.vm().chatMessages().isEmpty());
-        QVERIFY(!h.vm().pendingSessionMetadataByAgent().contains("main"));
-    }
-
-    void exportWritesTheChatAsMarkdown()
-    {
-        DashboardHarness h;
-        ChatSession chat = DashboardHarness::session("main", "Plans/ideas", 30,
-                                                     {DashboardHarness::user("Line one\nline two"),
-                                                      DashboardHarness::reply("")});
-        DashboardHarness::seed({chat});
-        h.build();
-
-        QCOMPARE(h.vm().exportFileName(chat.id.toString()), QStringLiteral("Plans_ideas.md"));
-        const QString target = h.home.filePath("export.md");
-        QVERIFY(h.vm().exportSession(chat.id.toString(), target));
-        QFile file(target);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(file.readAll()),
-                 QStringLiteral("# Plans/ideas\n\n_Created: 2026-03-01T09:30:00Z_  \n_Updated: 2026-03-01T09:30:00Z_\n\n"
-                                "---\n\n**User**:\n\nLine one\nline two\n\n---\n\n**Assistant**:\n\n\n\n---\n\n"));
-        QVERIFY(!h.vm().showError());
-    }
-
-    void aFailedExportIsShownToTheUser()
-    {
-        DashboardHarness h;
-        const ChatSession chat = DashboardHarness::session("main", "Chat", 1);
-        DashboardHarness::seed({chat});
-        h.build();
-
-        QVERIFY(!h.vm().exportSession(chat.id.toString(), h.home.filePath("missing/folder/chat.md")));
-        QVERIFY(h.vm().showError());
-        QVERIFY(!h.vm().errorMessage().isEmpty());
-    }
-
     void aFailedProjectRegistrySaveIsShownToTheUser()
     {
         DashboardHarness h;
@@ -619,18 +353,6 @@ private slots:
         h.build();
         QCOMPARE(h.nav().projectsById().size(), 1);
         QVERIFY(h.nav().projectBindingsByAgent().value("main").isEmpty());
-    }
-
-    void listFilterIsRememberedOnlyWhenItChanges()
-    {
-        DashboardHarness h;
-        h.build();
-        QSettings().remove(SessionNavigationState::sessionListFilterKey);
-        h.vm().setSessionListFilter(ChatSessionListFilter::Active);
-        QVERIFY(!QSettings().contains(SessionNavigationState::sessionListFilterKey));
-        h.vm().setSessionListFilter(ChatSessionListFilter::Archived);
-        QCOMPARE(QSettings().value(SessionNavigationState::sessionListFilterKey).toString(), QStringLiteral("archived"));
-        QSettings().remove(SessionNavigationState::sessionListFilterKey);
     }
 };
 

@@ -104,30 +104,6 @@ private slots:
         QCOMPARE(DashboardViewModel::gatewayFollowAction(status, connection), action);
     }
 
-    void gatewayCredentialsFromTheCoreConfiguration_data()
-    {
-        QTest::addColumn<QByteArray>("config");
-        QTest::addColumn<int>("port");
-        QTest::addColumn<QString>("token");
-        QTest::newRow("missing file") << QByteArray() << 18789 << "";
-        QTest::newRow("no gateway") << QByteArray(R"({"agents": {}})") << 18789 << "";
-        QTest::newRow("no auth") << QByteArray(R"({"gateway": {"port": 19001}})") << 19001 << "";
-        QTest::newRow("port as text") << QByteArray(R"({"gateway": {"port": "19001", "auth": {"token": "t"}}})") << 18789 << "t";
-    }
-
-    void gatewayCredentialsFromTheCoreConfiguration()
-    {
-        QFETCH(QByteArray, config);
-        QFETCH(int, port);
-        QFETCH(QString, token);
-        TestHome home;
-        if (!config.isEmpty())
-            home.writeFile(".orvane/orvane.json", config);
-        const GatewayClient::Credentials credentials = DashboardViewModel::gatewayCredentials();
-        QCOMPARE(credentials.port, port);
-        QCOMPARE(credentials.token, token);
-    }
-
     void aWakeWithLiveRunsForcesAFreshConnection()
     {
         DashboardHarness h;

@@ -1,4 +1,5 @@
 #include "DashboardHarness.h"
+#include "Features/Sessions/Services/ChatSessionListActions.h"
 
 #include "Localization/I18n.h"
 #include "Localization/LanguageManager.h"
@@ -205,16 +206,16 @@ private Q_SLOTS:
         QVERIFY(pinned);
         QVERIFY(!pinned->isVisible());
 
-        host.harness.vm().togglePinSession(older.id.toString());
+        host.harness.vm().sessionList()->togglePinSession(older.id.toString());
         QTRY_VERIFY(pinned->isVisible());
         QTRY_COMPARE(chatRowTitles(pinned), QStringList{"Older"});
         QTRY_COMPARE(chatRowTitles(agent), QStringList{"Newer"});
-        host.harness.vm().togglePinSession(newer.id.toString());
+        host.harness.vm().sessionList()->togglePinSession(newer.id.toString());
         QTRY_COMPARE(chatRowTitles(pinned), (QStringList{"Newer", "Older"}));
         QTRY_VERIFY(chatRowTitles(agent).isEmpty());
 
-        host.harness.vm().togglePinSession(newer.id.toString());
-        host.harness.vm().togglePinSession(older.id.toString());
+        host.harness.vm().sessionList()->togglePinSession(newer.id.toString());
+        host.harness.vm().sessionList()->togglePinSession(older.id.toString());
         QTRY_VERIFY(!pinned->isVisible());
         QTRY_COMPARE(chatRowTitles(agent), (QStringList{"Newer", "Older"}));
     }

@@ -4,33 +4,6 @@
 #include "Features/Chat/State/TaskActivityState.h"
 #include "Platform/SleepInhibitor.h"
 
-#include <algorithm>
-
-namespace {
-
-bool isLive(const ChatRunState &run)
-{
-    switch (run.phase.kind) {
-    case ChatRunPhase::Case::preparing:
-    case ChatRunPhase::Case::sending:
-    case ChatRunPhase::Case::connecting:
-    case ChatRunPhase::Case::waitingForResponse:
-    case ChatRunPhase::Case::streaming:
-    case ChatRunPhase::Case::reconnecting:
-    case ChatRunPhase::Case::reconciling:
-        return true;
-    case ChatRunPhase::Case::recoveryUnavailable:
-    case ChatRunPhase::Case::connectionLost:
-    case ChatRunPhase::Case::completed:
-    case ChatRunPhase::Case::failed:
-    case ChatRunPhase::Case::cancelled:
-        break;
-    }
-    return false;
-}
-
-} // namespace
-
 ChatActivityAssertion::ChatActivityAssertion(TaskActivityState *tasks, SleepInhibitor &inhibitor, QObject *parent)
     : QObject(parent)
     , m_tasks(tasks)
@@ -55,8 +28,7 @@ void ChatActivityAssertion::update()
 {
     if (m_released || !m_tasks)
         return;
-    const auto &runs = m_tasks->runsByMessageId();
-    setEngaged(std::any_of(runs.cbegin(), runs.cend(), isLive));
+    setEngaged(m_tasks->hasLiveRun());
 }
 
 void ChatActivityAssertion::setEngaged(bool engaged)

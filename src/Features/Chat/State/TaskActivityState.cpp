@@ -1,5 +1,32 @@
 #include "Features/Chat/State/TaskActivityState.h"
 
+#include <algorithm>
+
+namespace {
+
+bool isLive(const ChatRunState &run)
+{
+    switch (run.phase.kind) {
+    case ChatRunPhase::Case::preparing:
+    case ChatRunPhase::Case::sending:
+    case ChatRunPhase::Case::connecting:
+    case ChatRunPhase::Case::waitingForResponse:
+    case ChatRunPhase::Case::streaming:
+    case ChatRunPhase::Case::reconnecting:
+    case ChatRunPhase::Case::reconciling:
+        return true;
+    case ChatRunPhase::Case::recoveryUnavailable:
+    case ChatRunPhase::Case::connectionLost:
+    case ChatRunPhase::Case::completed:
+    case ChatRunPhase::Case::failed:
+    case ChatRunPhase::Case::cancelled:
+        break;
+    }
+    return false;
+}
+
+} // namespace
+
 TaskActivityState::TaskActivityState(QObject *parent)
     : QObject(parent)
 {
@@ -19,6 +46,11 @@ std::optional<ChatRunState> TaskActivityState::run(const QUuid &messageId) const
     if (it == m_runs.cend())
         return std::nullopt;
     return *it;
+}
+
+bool TaskActivityState::hasLiveRun() const
+{
+    return std::any_of(m_runs.cbegin(), m_runs.cend(), isLive);
 }
 
 QList<ChatRunState> TaskActivityState::activeRuns(std::optional<ChatRunPlacement> placement) const

@@ -38,6 +38,9 @@ public:
     bool hasForegroundTask(const QUuid &sessionId) const;
     QSet<QUuid> runIds(const QUuid &sessionId) const;
     std::optional<ChatRunState> cancellingRun(const QUuid &sessionId) const;
+    // Whether a run is preparing, sending or receiving its reply (up to
+    // reconciling); one given up on is not.
+    bool hasLiveRun() const;
 
     void registerRun(const ChatRunState &run);
     void bindGatewayRun(const QUuid &messageId, const QString &runId);

@@ -4,6 +4,7 @@
 #include "Features/Chat/Composer/ComposerModelRules.h"
 #include "Features/Chat/Composer/ModelPickerOptionListModel.h"
 #include "Features/Chat/State/ChatRuntimeState.h"
+#include "Features/Agents/Core/SelectedAgentSettings.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Settings/Services/CoreModelTable.h"
 #include "Features/Dashboard/SessionDetails/SessionActivityListModel.h"
@@ -274,7 +275,7 @@ void SessionDetailsPanelModel::editAgent()
 {
     if (!m_viewModel)
         return;
-    m_viewModel->loadSelectedAgentDetail();
+    m_viewModel->selectedAgent()->load();
     QCoro::connect(m_viewModel->models()->loadModelsForSettings(), this, [] { });
     m_viewModel->setAgentSettingsOpen(true);
 }
@@ -297,7 +298,7 @@ void SessionDetailsPanelModel::refreshModelOptions()
 void SessionDetailsPanelModel::pickAgentModel(const QString &model)
 {
     if (m_viewModel && model != currentAgentModel())
-        m_viewModel->updateAgentModel(model);
+        m_viewModel->selectedAgent()->updateModel(model);
 }
 
 void SessionDetailsPanelModel::loadMissingData()

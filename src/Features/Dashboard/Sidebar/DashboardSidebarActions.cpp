@@ -1,6 +1,7 @@
 #include "Features/Dashboard/Sidebar/DashboardSidebarActions.h"
 
 #include "Features/Dashboard/DashboardViewModel.h"
+#include "Features/Sessions/Services/ChatSessionListActions.h"
 #include "Features/Workspace/ProjectFolders.h"
 #include "Features/Dashboard/Sidebar/SidebarAgentOperations.h"
 #include "Features/Dashboard/Window/DashboardWindowState.h"
@@ -97,38 +98,38 @@ void DashboardSidebarActions::switchSessionGlobally(const QString &sessionId)
 void DashboardSidebarActions::togglePinSession(const QString &sessionId)
 {
     if (m_viewModel)
-        m_viewModel->togglePinSession(sessionId);
+        m_viewModel->sessionList()->togglePinSession(sessionId);
 }
 
 void DashboardSidebarActions::deleteSession(const QString &sessionId)
 {
     if (m_viewModel)
-        m_viewModel->deleteSession(sessionId);
+        m_viewModel->sessionList()->deleteSession(sessionId);
 }
 
 void DashboardSidebarActions::archiveSession(const QString &sessionId)
 {
     if (m_viewModel)
-        m_viewModel->archiveSession(sessionId);
+        m_viewModel->sessionList()->archiveSession(sessionId);
 }
 
 void DashboardSidebarActions::unarchiveSession(const QString &sessionId)
 {
     if (m_viewModel)
-        m_viewModel->unarchiveSession(sessionId);
+        m_viewModel->sessionList()->unarchiveSession(sessionId);
 }
 
 void DashboardSidebarActions::setSessionListFilter(ChatSessionListFilter filter)
 {
     if (m_viewModel)
-        m_viewModel->setSessionListFilter(filter);
+        m_viewModel->sessionList()->setSessionListFilter(filter);
 }
 
 void DashboardSidebarActions::exportSession(const QString &sessionId)
 {
     if (!m_viewModel)
         return;
-    const QString fileName = m_viewModel->exportFileName(sessionId);
+    const QString fileName = m_viewModel->sessionList()->exportFileName(sessionId);
     if (!fileName.isEmpty())
         emit exportRequested(sessionId, fileName);
 }
@@ -136,7 +137,7 @@ void DashboardSidebarActions::exportSession(const QString &sessionId)
 void DashboardSidebarActions::exportSessionTo(const QString &sessionId, const QUrl &target)
 {
     if (m_viewModel && target.isLocalFile())
-        m_viewModel->exportSession(sessionId, target.toLocalFile());
+        m_viewModel->sessionList()->exportSession(sessionId, target.toLocalFile());
 }
 
 void DashboardSidebarActions::toggleProjectCollapse(const QString &agentId, const QString &projectId)
@@ -188,7 +189,7 @@ void DashboardSidebarActions::requestRenameSession(const QString &sessionId, con
 void DashboardSidebarActions::renameSession(const QString &sessionId, const QString &title)
 {
     if (m_viewModel)
-        m_viewModel->renameSession(sessionId, title);
+        m_viewModel->sessionList()->renameSession(sessionId, title);
 }
 
 void DashboardSidebarActions::openSettingsSection(const QString &section)

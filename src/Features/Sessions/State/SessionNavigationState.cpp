@@ -126,3 +126,23 @@ bool SessionNavigationState::isProjectCollapsed(const QString &agentId, const QS
     }
     return false;
 }
+
+QSet<QUuid> SessionNavigationState::listedSessionIds() const
+{
+    QSet<QUuid> ids;
+    for (const QUuid &id : m_selectedSessionIdByAgent)
+        ids.insert(id);
+    for (const QList<ChatSessionMetadata> &sessions : m_sessionsByAgent) {
+        for (const ChatSessionMetadata &session : sessions)
+            ids.insert(session.id);
+    }
+    for (const ChatSessionMetadata &session : m_pinnedSessions)
+        ids.insert(session.id);
+    for (const QList<ProjectSessionGroup> &groups : m_projectSessionsByAgent) {
+        for (const ProjectSessionGroup &group : groups) {
+            for (const ChatSessionMetadata &session : group.sessions)
+                ids.insert(session.id);
+        }
+    }
+    return ids;
+}

@@ -70,6 +70,8 @@ public:
 
     // The chat last selected for the agent, as upper-case UUID text; empty when none.
     Q_INVOKABLE QString selectedSessionId(const QString &agentId) const;
+    // Every chat some navigation list still shows, or that is an agent's selected chat.
+    QSet<QUuid> listedSessionIds() const;
     // The selected agent's selected chat, when the sidebar lists it.
     std::optional<ChatSessionMetadata> selectedSessionMetadata() const;
     Q_INVOKABLE bool isUnread(const QString &sessionId) const;

@@ -1,63 +1,69 @@
-#include "Features/Agents/Core/AgentWorkspaceLocator.h"
+#include "Features/Sessions/ViewModels/SelectedChatTimeline.h"
+
 #include "Features/Chat/State/ChatRuntimeState.h"
 #include "Features/Chat/State/ChatTimelineFeed.h"
 #include "Features/Chat/ViewModels/ChatTimelineListModel.h"
-#include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
 
-// The chat page shows one timeline: the selected agent's chat. The feed keeps
-// the rows in step with the chat state; a change of agent rebuilds them once.
-void DashboardViewModel::setUpTimeline()
-{
-    m_timeline = new ChatTimelineListModel(this);
-    m_timelineFeed = new ChatTimelineFeed(chatState(), taskState(), m_timeline, this);
-    m_timelineFeed->setTailLimit(currentHistoryTailLimit());
-    m_timelineFeed->setAgentId(sessionState()->selectedAgentId());
+#include <algorithm>
 
-    connect(sessionState(), &SessionNavigationState::selectedAgentIdChanged, this, [this] {
+SelectedChatTimeline::SelectedChatTimeline(SessionNavigationState *navigation, ChatRuntimeState *chat,
+                                           TaskActivityState *tasks,
+                                           std::function<QString(const QString &agentId)> agentWorkspace,
+                                           QObject *parent)
+    : QObject(parent)
+    , m_navigation(navigation)
+    , m_chat(chat)
+    , m_agentWorkspace(std::move(agentWorkspace))
+    , m_timeline(new ChatTimelineListModel(this))
+    , m_feed(new ChatTimelineFeed(chat, tasks, m_timeline, this))
+{
+    m_feed->setTailLimit(currentHistoryTailLimit());
+    m_feed->setAgentId(navigation->selectedAgentId());
+
+    connect(navigation, &SessionNavigationState::selectedAgentIdChanged, this, [this] {
         // The new chat's tail first, so that it is built once.
-        m_timelineFeed->setTailLimit(currentHistoryTailLimit());
-        m_timelineFeed->setAgentId(sessionState()->selectedAgentId());
-        publishTimelineSelection();
+        m_feed->setTailLimit(currentHistoryTailLimit());
+        m_feed->setAgentId(m_navigation->selectedAgentId());
+        publishSelection();
     });
-    connect(sessionState(), &SessionNavigationState::selectedSessionIdByAgentChanged, this,
-            &DashboardViewModel::publishTimelineSelection);
-    connect(chatState(), &ChatRuntimeState::chatMessagesByAgentChanged, this,
-            &DashboardViewModel::publishTimelineSelection);
-    publishTimelineSelection();
+    connect(navigation, &SessionNavigationState::selectedSessionIdByAgentChanged, this,
+            &SelectedChatTimeline::publishSelection);
+    connect(chat, &ChatRuntimeState::chatMessagesByAgentChanged, this, &SelectedChatTimeline::publishSelection);
+    publishSelection();
 
     for (const auto signal : {&SessionNavigationState::selectedAgentIdChanged,
                               &SessionNavigationState::selectedSessionIdByAgentChanged,
                               &SessionNavigationState::sessionsByAgentChanged})
-        connect(sessionState(), signal, this, &DashboardViewModel::followTimelineWorkspaceRoot);
-    followTimelineWorkspaceRoot();
+        connect(navigation, signal, this, &SelectedChatTimeline::followWorkspaceRoot);
+    followWorkspaceRoot();
 }
 
 // File names in replies resolve against the chat's project folder, or the
 // agent's workspace when the chat belongs to no project.
-void DashboardViewModel::followTimelineWorkspaceRoot()
+void SelectedChatTimeline::followWorkspaceRoot()
 {
-    const auto metadata = sessionState()->selectedSessionMetadata();
+    const auto metadata = m_navigation->selectedSessionMetadata();
     if (metadata && metadata->projectRoot && !metadata->projectRoot->isEmpty()) {
         m_timeline->setWorkspaceRootPath(metadata->projectRoot);
         return;
     }
-    const QString workspace = AgentWorkspaceLocator::effective(sessionState()->selectedAgentId());
+    const QString workspace = m_agentWorkspace(m_navigation->selectedAgentId());
     m_timeline->setWorkspaceRootPath(workspace.isEmpty() ? std::nullopt : std::optional(workspace));
 }
 
-QString DashboardViewModel::currentActiveSessionId() const
+QString SelectedChatTimeline::currentActiveSessionId() const
 {
-    return sessionState()->selectedSessionId(sessionState()->selectedAgentId());
+    return m_navigation->selectedSessionId(m_navigation->selectedAgentId());
 }
 
-int DashboardViewModel::currentMessageCount() const
+int SelectedChatTimeline::currentMessageCount() const
 {
-    return int(chatState()->chatMessagesByAgent().value(sessionState()->selectedAgentId()).size());
+    return int(m_chat->chatMessagesByAgent().value(m_navigation->selectedAgentId()).size());
 }
 
 // Without an open chat every message shows.
-std::optional<qsizetype> DashboardViewModel::currentHistoryTailLimit() const
+std::optional<qsizetype> SelectedChatTimeline::currentHistoryTailLimit() const
 {
     const QString sessionId = currentActiveSessionId();
     if (sessionId.isEmpty())
@@ -65,7 +71,7 @@ std::optional<qsizetype> DashboardViewModel::currentHistoryTailLimit() const
     return m_historyTailLimitBySession.value(sessionId, defaultHistoryTailLimit);
 }
 
-int DashboardViewModel::hiddenEarlierCount() const
+int SelectedChatTimeline::hiddenEarlierCount() const
 {
     const std::optional<qsizetype> limit = currentHistoryTailLimit();
     if (!limit)
@@ -73,19 +79,19 @@ int DashboardViewModel::hiddenEarlierCount() const
     return int(std::max<qsizetype>(0, currentMessageCount() - *limit));
 }
 
-void DashboardViewModel::loadEarlierMessages()
+void SelectedChatTimeline::loadEarlierMessages()
 {
     const QString sessionId = currentActiveSessionId();
     if (sessionId.isEmpty())
         return;
     m_historyTailLimitBySession.insert(
         sessionId, m_historyTailLimitBySession.value(sessionId, defaultHistoryTailLimit) + historyTailLimitStep);
-    publishTimelineSelection();
+    publishSelection();
 }
 
-void DashboardViewModel::publishTimelineSelection()
+void SelectedChatTimeline::publishSelection()
 {
-    m_timelineFeed->setTailLimit(currentHistoryTailLimit());
+    m_feed->setTailLimit(currentHistoryTailLimit());
     if (const QString sessionId = currentActiveSessionId(); sessionId != m_lastActiveSessionId) {
         m_lastActiveSessionId = sessionId;
         Q_EMIT currentActiveSessionIdChanged();
