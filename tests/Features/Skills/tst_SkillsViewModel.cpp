@@ -116,6 +116,27 @@ private Q_SLOTS:
         QCOMPARE(m_errors.last(), u"Skills that come with the core cannot be removed."_s);
     }
 
+    // After a removal the app lists again while an older listing may still be
+    // out: the older one, landing last, must not bring the removed skill back.
+    void anOlderListingLandingLastIsDropped()
+    {
+        m_core.hold = FakeCatalogCore::everyLine;
+        QCoro::Task<> older = m_model->loadSkills();
+        QCoro::Task<> newer = m_model->loadSkills();
+        QCOMPARE(m_core.heldCount(), 2);
+        m_core.finishHeld(1, ShellResult{u"Skills (1/1 ready)\n"_s + row(u"✓ ready"_s, u"kept"_s, u"orvane-extra"_s), 0});
+        QCoro::waitFor(std::move(newer));
+        QVERIFY(!m_model->isLoadingSkills());
+        m_core.finishHeld(0, ShellResult{u"Skills (2/2 ready)\n"_s
+                                             + QStringList{row(u"✓ ready"_s, u"kept"_s, u"orvane-extra"_s),
+                                                           row(u"✓ ready"_s, u"removed"_s, u"orvane-extra"_s)}
+                                                   .join(u'\n'),
+                                         0});
+        QCoro::waitFor(std::move(older));
+        QCOMPARE(names(), QStringList{u"kept@orvane-extra"_s});
+        QCOMPARE(m_model->skillsSummary(), (SkillsSummary{1, 1}));
+    }
+
     void removalSucceedsWithItsSentinel()
     {
         SkillTrustStore::mark(u"it's"_s);

@@ -100,23 +100,26 @@ void SkillsViewModel::startLoadSkillMarket(bool forceSync)
 QCoro::Task<> SkillsViewModel::loadSkills()
 {
     QPointer<SkillsViewModel> self(this);
+    const quint64 listing = ++m_skillsListingSequence;
     m_isLoadingSkills = true;
     Q_EMIT isLoadingSkillsChanged();
     const ShellResult result = co_await m_commands.run(QStringLiteral("orvane skills list 2>&1") + colourFilter, skillListTimeout);
-    if (!self)
+    // A listing started later (after an install or a removal, say) knows
+    // better; it publishes when it lands.
+    if (!self || listing != m_skillsListingSequence)
         co_return;
-    SkillsParser::Listing listing = SkillsParser::parseSkillsList(result.output);
+    SkillsParser::Listing parsed = SkillsParser::parseSkillsList(result.output);
     const QSet<QString> trusted = SkillTrustStore::load();
-    for (SkillInfo &skill : listing.skills) {
+    for (SkillInfo &skill : parsed.skills) {
         if (trusted.contains(skill.name) && skill.source != bundledSource) {
             skill.id = QUuid::createUuid();
             skill.source = trustedSource;
         }
     }
-    sortForDisplay(listing.skills);
-    m_skills = listing.skills;
+    sortForDisplay(parsed.skills);
+    m_skills = parsed.skills;
     Q_EMIT skillsChanged();
-    m_skillsSummary = listing.summary;
+    m_skillsSummary = parsed.summary;
     m_isLoadingSkills = false;
     Q_EMIT isLoadingSkillsChanged();
 }

@@ -102,6 +102,7 @@ private:
     QList<SkillInfo> m_skills;
     SkillsSummary m_skillsSummary;
     bool m_isLoadingSkills = false;
+    quint64 m_skillsListingSequence = 0;
     QList<SkillCatalogItem> m_skillCatalog;
     bool m_isLoadingSkillCatalog = false;
     std::optional<QString> m_skillCatalogError;
