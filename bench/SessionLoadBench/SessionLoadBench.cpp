@@ -265,6 +265,14 @@ void printHeld(const char *name, std::vector<double> held, double fileMegabytes)
     std::fflush(stdout);
 }
 
+// Where the store keeps a chat it has just saved.
+QString savedSessionFile(const ChatSession &chat)
+{
+    ChatSessionStore store;
+    store.saveSession(chat);
+    return QDir(*store.sessionsDirectory(chat.agentId)).filePath(ChatSessionCoding::uuidText(chat.id) + ".json");
+}
+
 // Switching to a 50,000-message chat from a short one on screen: until its
 // newest messages are drawn, against a bare read and parse of its file, and
 // the heap it holds once shown (the store's copy, the chat's rows), against
@@ -274,12 +282,7 @@ void reportLongChatSwitch(QQmlEngine &engine)
     QTemporaryDir home;
     HomeDirectory::setOverride(home.path());
     const ChatSession longChat = bigSession(longChatMessageCount);
-    QString path;
-    {
-        ChatSessionStore store;
-        store.saveSession(longChat);
-        path = QDir(*store.sessionsDirectory(longChat.agentId)).filePath(ChatSessionCoding::uuidText(longChat.id) + ".json");
-    }
+    const QString path = savedSessionFile(longChat);
     const double fileMegabytes = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
     DrawnTimeline drawn(engine);
     const QList<ChatMessage> shortChat = bigSession(4).messages;
@@ -322,12 +325,7 @@ void reportGatewaySessionIdRecording()
     QTemporaryDir home;
     HomeDirectory::setOverride(home.path());
     const ChatSession longChat = bigSession(longChatMessageCount);
-    QString path;
-    {
-        ChatSessionStore store;
-        store.saveSession(longChat);
-        path = QDir(*store.sessionsDirectory(longChat.agentId)).filePath(ChatSessionCoding::uuidText(longChat.id) + ".json");
-    }
+    const QString path = savedSessionFile(longChat);
     QByteArray bytes;
     {
         QFile file(path);
