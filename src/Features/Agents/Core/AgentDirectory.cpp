@@ -7,6 +7,7 @@
 #include "Features/Agents/Persona/PersonaViewModel.h"
 #include "Platform/HomeDirectory.h"
 #include "Platform/TextBoundaries.h"
+#include "Platform/TextFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,14 +22,6 @@ QString readText(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-std::optional<QString> readExistingText(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return QString::fromUtf8(file.readAll());
 }
 
 // The text after `from` up to the next line break followed by "## ", or to the end.
@@ -89,7 +82,7 @@ QString AgentDirectory::extractAgentDescription(const QString &workspace, const 
     if (identity)
         parts.append(*identity);
 
-    if (const auto soul = readExistingText(QDir(workspace).filePath(QStringLiteral("SOUL.md")))) {
+    if (const auto soul = TextFile::read(QDir(workspace).filePath(QStringLiteral("SOUL.md")))) {
         const QLatin1String youAre("## You Are");
         if (const qsizetype at = soul->indexOf(youAre); at >= 0) {
             const QString section = sectionAfter(*soul, at + youAre.size()).trimmed();
@@ -101,7 +94,7 @@ QString AgentDirectory::extractAgentDescription(const QString &workspace, const 
         }
     }
 
-    if (const auto usage = readExistingText(QDir(workspace).filePath(QStringLiteral("AGENTS.md")))) {
+    if (const auto usage = TextFile::read(QDir(workspace).filePath(QStringLiteral("AGENTS.md")))) {
         const QLatin1String whenToUse("## When to Use");
         if (const qsizetype at = usage->indexOf(whenToUse); at >= 0) {
             const QString section = sectionAfter(*usage, at + whenToUse.size()).trimmed();

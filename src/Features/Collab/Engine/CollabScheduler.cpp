@@ -15,6 +15,7 @@
 #include "Features/Collab/ViewModels/CollabViewModel.h"
 #include "Localization/I18n.h"
 #include "Platform/AtomicJsonFile.h"
+#include "Platform/TextFile.h"
 
 #include <QCoro/QCoroTimer>
 #include <QDir>
@@ -28,14 +29,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString attemptMarker = u"--- Attempt #"_s;
-
-std::optional<QString> readExecutionTextFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return QString::fromUtf8(file.readAll());
-}
 
 // The same sub-task to run afresh: pending, without result or time.
 CollabSubTask resetCopy(const CollabSubTask &task)
@@ -220,7 +213,7 @@ QCoro::Task<SubtaskResult> CollabScheduler::executeOneSubtask(CollabSubTask task
     QDir().mkpath(QDir(*folder).filePath(TaskFolder::artifactsName));
 
     QString prompt = SubtaskProtocol::completionPrompt(task.prompt, *folder);
-    const std::optional<QString> history = readExecutionTextFile(QDir(*folder).filePath(TaskFolder::progressHistoryName));
+    const std::optional<QString> history = TextFile::read(QDir(*folder).filePath(TaskFolder::progressHistoryName));
     prompt += SubtaskProtocol::resumeBlock(history.value_or(QString()), m_engine.config().progressHistoryLimit, *folder);
     const SubtaskProtocol::TurnTarget target = SubtaskProtocol::turnTarget(session, task, m_engine.installedAgentIds());
     if (target.playsRole)

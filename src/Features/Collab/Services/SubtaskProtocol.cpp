@@ -3,9 +3,9 @@
 #include "Features/Collab/Services/TaskFolder.h"
 #include "Platform/AtomicJsonFile.h"
 #include "Platform/TextBoundaries.h"
+#include "Platform/TextFile.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <algorithm>
 
@@ -16,14 +16,6 @@ namespace SubtaskProtocol {
 namespace {
 
 const QString mainAgent = u"main"_s;
-
-std::optional<QString> readUtf8File(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return QString::fromUtf8(file.readAll());
-}
 
 bool isBlank(const std::optional<QString> &text)
 {
@@ -102,7 +94,7 @@ Verdict evaluate(const QString &taskFolder, const std::optional<QString> &filter
     Verdict verdict;
     verdict.artifactFiles = TaskFolder::artifactNames(taskFolder);
     const QString outputPath = QDir(taskFolder).filePath(TaskFolder::outputName);
-    if (const std::optional<QString> summary = readUtf8File(outputPath); !isBlank(summary)) {
+    if (const std::optional<QString> summary = TextFile::read(outputPath); !isBlank(summary)) {
         verdict.status = SubtaskResult::Status::completed;
         verdict.output = summary;
         verdict.hasOutputMd = true;
