@@ -22,14 +22,21 @@ Item {
         authManager: root.authManager
     }
 
-    // Signed in, the dashboard is the likely route: its views compile on the
-    // QML loader thread while the start-up check runs, and the route's loader
-    // then finds them compiled.
-    property Component dashboardPreload: null
+    // Signed in, the dashboard is the likely route: its views, and the chat
+    // views its first frame makes from their files, compile on the QML loader
+    // thread while the start-up check runs; their loaders then find them compiled.
+    readonly property list<string> dashboardFiles: [
+        "DashboardRoute.qml",
+        "qrc:/qt/qml/Zorvath/Features/Chat/Views/ChatEmptySurface.qml",
+        "qrc:/qt/qml/Zorvath/Features/Chat/Composer/ChatComposerCard.qml",
+        "qrc:/qt/qml/Zorvath/Features/Chat/Views/ChatTimelineSurface.qml"
+    ]
+    property var dashboardPreloads: []
 
     function preloadDashboard() {
-        if (router.isSignedIn && !root.dashboardPreload)
-            root.dashboardPreload = Qt.createComponent("DashboardRoute.qml", Component.Asynchronous)
+        if (root.dashboardPreloads.length > 0 || !router.isSignedIn)
+            return
+        root.dashboardPreloads = root.dashboardFiles.map(file => Qt.createComponent(file, Component.Asynchronous))
     }
 
     Connections {

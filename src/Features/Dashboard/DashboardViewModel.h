@@ -169,9 +169,10 @@ public:
     // Opens the selected agent's workspace folder, creating it when missing.
     Q_INVOKABLE void openSelectedWorkspaceFolder();
     // The window's view came on screen: the chats fill the sidebar when the
-    // store has read them, the service is watched until the view is destroyed,
-    // the recommended extras are offered once the service runs, and the
-    // settings shortcut's data is loaded before its panel first opens.
+    // store has read them; from the window's next frame on (at once for a view
+    // in no window on screen) the service is watched until the view is
+    // destroyed, the recommended extras are offered once the service runs, and
+    // the settings shortcut's data is loaded before its panel first opens.
     Q_INVOKABLE void windowAppeared(QObject *view);
     // The user closed the error alert.
     Q_INVOKABLE void dismissError();
@@ -284,6 +285,8 @@ private:
     // A collaboration panel that showed when the app ended comes back with
     // the newest collaboration in it.
     void restoreCollabPanel();
+    // What windowAppeared starts once the window has drawn its frame.
+    void startWindowWork(QObject *view);
 
     void setUpAgentSettings();
 

@@ -118,12 +118,12 @@ AgentOption AgentDirectory::agentOption(const QString &agentId, const QJsonObjec
     else if (name.isEmpty())
         name = entry.value(QLatin1String("name")).isString() ? entry.value(QLatin1String("name")).toString() : agentId;
 
+    // The built-in agents are in no catalogue: they need not read it.
     QString division = identity.division;
-    if (division.isEmpty()) {
-        if (const auto catalogued = MarketplaceCatalog::shared().agent(agentId))
-            division = catalogued->division;
-        else if (agentId != QLatin1String("main") && agentId != QLatin1String("commander"))
-            division = QStringLiteral("Custom");
+    const bool builtIn = agentId == QLatin1String("main") || agentId == QLatin1String("commander");
+    if (division.isEmpty() && !builtIn) {
+        const auto catalogued = MarketplaceCatalog::shared().agent(agentId);
+        division = catalogued ? catalogued->division : QStringLiteral("Custom");
     }
 
     const QJsonValue model = entry.value(QLatin1String("model"));
