@@ -3,6 +3,7 @@
 #include "App/AppServices.h"
 #include "Core/Auth/AuthManager.h"
 #include "Core/Install/SystemEnvironment.h"
+#include "DesignSystem/Components/NextFrame.h"
 #include "Features/Dashboard/DashboardPages.h"
 #include "Features/Settings/ViewModels/ProviderSettingsForm.h"
 #include "Features/Installation/InstallationState.h"
@@ -120,7 +121,7 @@ MainContentRouter::Probes MainContentRouter::probesFromServices() const
 }
 
 // The route rests on the core alone, so the Node.js probe runs once the
-// route is set and the screen can draw meanwhile.
+// route is set and its screen drawn.
 QCoro::Task<void> MainContentRouter::determineInitialView(int token)
 {
     QPointer<MainContentRouter> self(this);
@@ -144,7 +145,8 @@ QCoro::Task<void> MainContentRouter::determineInitialView(int token)
     } else {
         setViewMode(Initial);
     }
-    co_await probes.detectNode();
+    // Declared in a view, the router has that view as its parent.
+    NextFrame::then(parent(), this, [detectNode = probes.detectNode] { detectNode(); });
 }
 
 void MainContentRouter::setViewMode(ViewMode mode)

@@ -1,6 +1,7 @@
 #include "Features/Dashboard/DashboardViewModel.h"
 
 #include "Core/Command/OrvaneService.h"
+#include "DesignSystem/Components/NextFrame.h"
 #include "Features/Agents/Core/AgentWorkspaceLocator.h"
 #include "Features/Collab/ViewModels/CollabEngineHost.h"
 #include "Features/Collab/ViewModels/CollabViewModel.h"
@@ -11,35 +12,10 @@
 
 #include <QDesktopServices>
 #include <QDir>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QSettings>
 #include <QTextStream>
 #include <QUrl>
 #include <algorithm>
-#include <memory>
-
-namespace {
-// Runs `work` once the window showing `view` has drawn its next frame, or now
-// while the view is in no window on screen; never once the view is gone.
-void afterNextFrame(QObject *view, std::function<void()> work)
-{
-    const auto *item = qobject_cast<QQuickItem *>(view);
-    QQuickWindow *window = item ? item->window() : nullptr;
-    if (!window || !window->isExposed()) {
-        work();
-        return;
-    }
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = QObject::connect(
-        window, &QQuickWindow::frameSwapped, view,
-        [connection, work = std::move(work)] {
-            QObject::disconnect(*connection);
-            work();
-        },
-        Qt::QueuedConnection);
-}
-} // namespace
 
 DashboardWindowState *DashboardViewModel::windowState() const
 {
@@ -90,10 +66,8 @@ void DashboardViewModel::windowAppeared(QObject *view)
     // Its agent groups and the chat's agent picker list the agents of the core's configuration.
     loadAvailableAgents();
     restoreCollabPanel();
-    // What starts core commands and requests waits for the first frame: each
-    // command forks this process, and the children would take the CPU the
-    // window is being drawn with.
-    afterNextFrame(view, [this, view] { startWindowWork(view); });
+    // What starts core commands and requests waits for the window's frame.
+    NextFrame::then(view, view, [this, view] { startWindowWork(view); });
 }
 
 void DashboardViewModel::startWindowWork(QObject *view)

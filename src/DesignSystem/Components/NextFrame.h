@@ -1,0 +1,13 @@
+#pragma once
+
+#include <functional>
+
+class QObject;
+
+namespace NextFrame {
+// Runs `work` once the window showing `view` (an item) has drawn its next
+// frame, or at once while the view is in no window on screen; never once
+// `context` is gone. For work the frame does not need, such as starting
+// commands: each one forks this process and takes CPU the frame is drawn with.
+void then(const QObject *view, const QObject *context, std::function<void()> work);
+}
