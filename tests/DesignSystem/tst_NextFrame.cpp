@@ -1,0 +1,76 @@
+#include "DesignSystem/Components/NextFrame.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+
+// Work that waits for the window's next frame: never before it, once after
+// it, at once for a view on no screen, and never once its context is gone.
+class tst_NextFrame : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void viewOnNoScreenRunsAtOnce_data()
+    {
+        QTest::addColumn<bool>("inWindow");
+        QTest::newRow("an object that is no item") << false;
+        QTest::newRow("an item in a hidden window") << true;
+    }
+
+    void viewOnNoScreenRunsAtOnce()
+    {
+        QFETCH(bool, inWindow);
+        QQuickWindow window;
+        QQuickItem item(window.contentItem());
+        QObject plain;
+        QObject *view = inWindow ? static_cast<QObject *>(&item) : &plain;
+        int runs = 0;
+        NextFrame::then(view, view, [&runs] { ++runs; });
+        QCOMPARE(runs, 1);
+    }
+
+    void shownViewRunsOnceAfterTheNextFrame()
+    {
+        QQuickWindow window;
+        window.resize(200, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QQuickItem item(window.contentItem());
+        QSignalSpy frames(&window, &QQuickWindow::frameSwapped);
+        int runs = 0;
+        NextFrame::then(&item, &item, [&] {
+            ++runs;
+            QVERIFY(!frames.isEmpty());
+        });
+        QCOMPARE(runs, 0);
+        window.update();
+        QTRY_COMPARE(runs, 1);
+        window.update();
+        QTRY_VERIFY(frames.size() >= 2);
+        QCOMPARE(runs, 1);
+    }
+
+    void goneContextNeverRuns()
+    {
+        QQuickWindow window;
+        window.resize(200, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QQuickItem item(window.contentItem());
+        auto context = std::make_unique<QObject>();
+        int runs = 0;
+        NextFrame::then(&item, context.get(), [&runs] { ++runs; });
+        context.reset();
+        QSignalSpy frames(&window, &QQuickWindow::frameSwapped);
+        window.update();
+        QTRY_VERIFY(!frames.isEmpty());
+        QCoreApplication::processEvents();
+        QCOMPARE(runs, 0);
+    }
+};
+
+QTEST_MAIN(tst_NextFrame)
+#include "tst_NextFrame.moc"
