@@ -107,8 +107,8 @@ std::expected<QList<ChatActivityEvent>, QString> eventsField(const QJsonValue &v
     return events;
 }
 
-template <typename T>
-void insertIfPresent(QJsonObject &object, const char *key, const std::optional<T> &value)
+template <typename Optional>
+void insertIfPresent(QJsonObject &object, const char *key, const Optional &value)
 {
     if (value)
         object.insert(QLatin1String(key), *value);
@@ -130,9 +130,9 @@ ChatMessage ChatMessage::withTaskStatus(TaskStatus status, const std::optional<Q
 ChatMessage ChatMessage::withGatewayIdentity(const std::optional<QString> &entryId,
                                              const std::optional<QString> &key) const
 {
-    const auto resolvedEntryId = gatewayEntryId ? gatewayEntryId : normalizedIdentity(entryId);
-    const auto resolvedKey = idempotencyKey ? idempotencyKey : normalizedIdentity(key);
-    if (resolvedEntryId == gatewayEntryId && resolvedKey == idempotencyKey)
+    const std::optional<QString> resolvedEntryId = gatewayEntryId ? std::optional<QString>(gatewayEntryId) : normalizedIdentity(entryId);
+    const std::optional<QString> resolvedKey = idempotencyKey ? std::optional<QString>(idempotencyKey) : normalizedIdentity(key);
+    if (gatewayEntryId == resolvedEntryId && idempotencyKey == resolvedKey)
         return *this;
     ChatMessage copy = *this;
     copy.gatewayEntryId = normalizedIdentity(resolvedEntryId);
