@@ -7,6 +7,7 @@
 // Run offscreen: QT_QPA_PLATFORM=offscreen build/bin/SessionLoadBench
 
 #include "BenchFigure.h"
+#include "BenchProcess.h"
 
 #include "Features/Chat/ViewModels/ChatTimelineListModel.h"
 #include "Features/Sessions/ViewModels/SelectedChatTimeline.h"
@@ -289,6 +290,42 @@ void reportLongChatSwitch(QQmlEngine &engine)
     HomeDirectory::clearOverride();
 }
 
+// A home of the signed-in app whose one chat of the main agent is `chat`: the
+// chat it opens at start, as the one last active. Returns the chat's file.
+QString prepareAppHome(const QString &home, const ChatSession &chat)
+{
+    HomeDirectory::setOverride(home);
+    BenchAppSetup::prepareAppHome(true);
+    const QString path = savedSessionFile(chat);
+    HomeDirectory::clearOverride();
+    return path;
+}
+
+// The real app started with the 50,000-message chat open and drawn, against
+// the same app with an empty chat open: the resident memory the chat adds to
+// the whole process, against its file's size.
+void reportWholeProcessWithLongChat()
+{
+    QTemporaryDir longHome, emptyHome;
+    require(longHome.isValid() && emptyHome.isValid());
+    const QString path = prepareAppHome(longHome.path(), bigSession(longChatMessageCount));
+    prepareAppHome(emptyHome.path(), bigSession(0));
+    const double fileMegabytes = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
+
+    const QString app = BenchProcess::programPath("zorvath");
+    const auto residentMegabytes = [&](const QString &home) {
+        return BenchProcess::settledResidentKilobytes(app, home, "dashboard") / 1024.0;
+    };
+    // One start of each first: the first launch of a home writes its settings.
+    residentMegabytes(emptyHome.path());
+    residentMegabytes(longHome.path());
+    const BenchFigure::Series added = BenchFigure::interleaved(
+        [&] { return residentMegabytes(longHome.path()) - residentMegabytes(emptyHome.path()); },
+        [&] { return fileMegabytes; });
+    BenchFigure::print("resident memory of the app with a 50,000-message chat open, minus an empty chat (vs its file)",
+                       added, "MB", "<= 2x");
+}
+
 // A chat read from its file gets its gateway session id recorded, as opening a
 // chat without one does: until on disk, against an atomic write of the same
 // number of bytes.
@@ -404,5 +441,6 @@ int main(int argc, char **argv)
     reportGatewaySessionIdRecording();
     reportLongChatSwitch(engine);
     HomeDirectory::clearOverride();
+    reportWholeProcessWithLongChat();
     return 0;
 }
