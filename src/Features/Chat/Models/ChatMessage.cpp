@@ -130,9 +130,11 @@ ChatMessage ChatMessage::withTaskStatus(TaskStatus status, const std::optional<Q
 ChatMessage ChatMessage::withGatewayIdentity(const std::optional<QString> &entryId,
                                              const std::optional<QString> &key) const
 {
-    const std::optional<QString> resolvedEntryId = gatewayEntryId ? std::optional<QString>(gatewayEntryId) : normalizedIdentity(entryId);
-    const std::optional<QString> resolvedKey = idempotencyKey ? std::optional<QString>(idempotencyKey) : normalizedIdentity(key);
-    if (gatewayEntryId == resolvedEntryId && idempotencyKey == resolvedKey)
+    const std::optional<QString> ownEntryId = gatewayEntryId;
+    const std::optional<QString> ownKey = idempotencyKey;
+    const auto resolvedEntryId = ownEntryId ? ownEntryId : normalizedIdentity(entryId);
+    const auto resolvedKey = ownKey ? ownKey : normalizedIdentity(key);
+    if (resolvedEntryId == ownEntryId && resolvedKey == ownKey)
         return *this;
     ChatMessage copy = *this;
     copy.gatewayEntryId = normalizedIdentity(resolvedEntryId);

@@ -3,15 +3,15 @@
 #include <QDateTime>
 #include <QString>
 
-#include <compare>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 // An optional value kept in the value's own null state, so it costs no more
 // than the value (std::optional<QString> adds a flag and padding to each of a
 // chat's many messages). It reads like std::optional. A present value that is
 // null (an empty QString read from a file) is kept as a non-null empty one, so
-// "present but empty" and "absent" stay apart.
+// "present but empty" and "absent" stay apart; a null QDateTime is absent.
 template <typename T>
 class NullableValue
 {
