@@ -41,6 +41,13 @@ struct Series
     {
         return !baselines.empty() && std::all_of(baselines.cbegin(), baselines.cend(), [](double b) { return b > 0; });
     }
+    // The baseline's rounds as a figure of their own.
+    Series baselineAlone() const
+    {
+        Series alone;
+        alone.values = baselines;
+        return alone;
+    }
     std::vector<double> ratios() const
     {
         std::vector<double> result;
@@ -60,52 +67,89 @@ double timeMs(Work &work, int repeats)
     return double(timer.nsecsElapsed()) / 1e6 / repeats;
 }
 
-// `subject` and `baseline` timed alternately, `rounds` rounds of one each
-// (the baseline first), each round timing `repeats` calls and dividing:
-// milliseconds per call. A machine that gets busier slows both sides of a
-// round alike, so the ratio is the median of the rounds' own ratios.
+// `setup` untimed, then one timed call of `work`.
+template <typename Setup, typename Work>
+double timeMsAfter(Setup &setup, Work &work)
+{
+    setup();
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// `roundCount` rounds, each taking the baseline's measurement and then the
+// subject's; each callable returns its own figure for the round (ms, MB...).
+// A machine that gets busier slows both sides of a round alike, so the ratio
+// is the median of the rounds' own ratios.
 template <typename Subject, typename Baseline>
-Series interleavedMs(Subject &&subject, Baseline &&baseline, int repeats = 1, int roundCount = rounds)
+Series interleaved(Subject &&subject, Baseline &&baseline, int roundCount = rounds)
 {
     Series series;
     for (int round = 0; round < roundCount; ++round) {
-        const double baselineMs = timeMs(baseline, repeats);
-        series.add(timeMs(subject, repeats), baselineMs);
+        const double baselineValue = baseline();
+        series.add(subject(), baselineValue);
     }
     return series;
 }
 
-// The subject alone over `rounds` rounds.
+// The subject alone: each round returns its own figure.
+template <typename Subject>
+Series series(Subject &&subject, int roundCount = rounds)
+{
+    Series result;
+    for (int round = 0; round < roundCount; ++round)
+        result.add(subject());
+    return result;
+}
+
+// `subject` and `baseline` timed alternately, each round timing `repeats`
+// calls of each and dividing: milliseconds per call.
+template <typename Subject, typename Baseline>
+Series interleavedMs(Subject &&subject, Baseline &&baseline, int repeats = 1, int roundCount = rounds)
+{
+    return interleaved([&] { return timeMs(subject, repeats); }, [&] { return timeMs(baseline, repeats); }, roundCount);
+}
+
+// The same, each timed call of either side after its own untimed setup.
+template <typename SubjectSetup, typename Subject, typename BaselineSetup, typename Baseline>
+Series interleavedMsAfter(SubjectSetup &&subjectSetup, Subject &&subject, BaselineSetup &&baselineSetup,
+                          Baseline &&baseline, int roundCount = rounds)
+{
+    return interleaved([&] { return timeMsAfter(subjectSetup, subject); },
+                       [&] { return timeMsAfter(baselineSetup, baseline); }, roundCount);
+}
+
+// The subject alone, a round timing `repeats` calls and dividing.
 template <typename Work>
 Series seriesMs(Work &&work, int repeats = 1)
 {
-    Series series;
-    for (int round = 0; round < rounds; ++round)
-        series.add(timeMs(work, repeats));
+    return series([&] { return timeMs(work, repeats); });
+}
+
+// The subject alone, `setup` run untimed before each timed call.
+template <typename Setup, typename Work>
+Series seriesMsAfter(Setup &&setup, Work &&work)
+{
+    return series([&] { return timeMsAfter(setup, work); });
+}
+
+// The rounds against a fixed measure (a 60 Hz frame, a budget): the ratio and
+// its spread follow each round.
+inline Series against(Series series, double baseline)
+{
+    std::fill(series.baselines.begin(), series.baselines.end(), baseline);
     return series;
 }
 
-// Median over `rounds` rounds of the time of one call, a round timing
-// `repeats` calls and dividing: milliseconds per call.
-template <typename Work>
-double medianMs(Work &&work, int repeats = 1)
+// Each round's value divided by `divisor` (a per-item figure from a whole-run one).
+inline Series divided(Series series, double divisor)
 {
-    return median(seriesMs(work, repeats).values);
-}
-
-// The same, with `setup` run untimed before each timed call.
-template <typename Setup, typename Work>
-double medianMsAfter(Setup &&setup, Work &&work)
-{
-    std::vector<double> times;
-    for (int round = 0; round < rounds; ++round) {
-        setup();
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    return median(times);
+    for (double &value : series.values)
+        value /= divisor;
+    for (double &baseline : series.baselines)
+        baseline /= divisor;
+    return series;
 }
 
 // CPU time the calling thread has used: what it worked, leaving out its
@@ -150,17 +194,6 @@ inline void print(const char *name, const Series &series, const char *unit, cons
 inline void print(const char *name, const Series &series, const char *target)
 {
     print(name, series, "ms", target);
-}
-
-// A figure whose rounds were reduced to medians already: no spread.
-// A baseline of 0 means the figure has none.
-inline void print(const char *name, double valueMs, double baselineMs, const char *target)
-{
-    if (baselineMs > 0)
-        std::printf("figure\t%s\t%.4f ms\t%.4f ms\t%.2fx\t%s\t-\n", name, valueMs, baselineMs, valueMs / baselineMs, target);
-    else
-        std::printf("figure\t%s\t%.4f ms\t-\t-\t%s\t-\n", name, valueMs, target);
-    std::fflush(stdout);
 }
 
 } // namespace BenchFigure

@@ -15,6 +15,9 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <cmath>
+#include <cstdio>
+
 namespace BenchProcess {
 
 struct FirstFrame
@@ -153,6 +156,53 @@ inline FirstFrame firstFrame(const QString &program, const QStringList &argument
         child.waitForFinished();
     }
     return frame;
+}
+
+inline double residentKilobytesOf(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble();
+    }
+    return 0;
+}
+
+// Starts `program` until it reports the first frame of `screen`, then lets it
+// finish what that screen builds and checks in the moments after (rows made
+// between frames, work on its threads): its resident memory once it has held
+// within 1 % for two seconds in a row, then ends it.
+inline double settledResidentKilobytes(const QString &program, const QString &home, const QByteArray &screen)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.setProcessEnvironment(environmentFor(home));
+    child.start(program, {});
+    QByteArray output;
+    while (frameLine(output, screen).isEmpty() && child.waitForReadyRead(120'000))
+        output += child.readAll();
+    if (frameLine(output, screen).isEmpty()) {
+        std::fprintf(stderr, "%s", output.constData());
+        child.kill();
+        child.waitForFinished();
+        BenchAppSetup::require(false, "a program showed no first frame");
+    }
+    double resident = residentKilobytesOf(child.processId());
+    int steadySeconds = 0;
+    for (int second = 0; second < 60 && steadySeconds < 2; ++second) {
+        child.waitForFinished(1000);
+        const double now = residentKilobytesOf(child.processId());
+        steadySeconds = std::abs(now - resident) < resident * 0.01 ? steadySeconds + 1 : 0;
+        resident = now;
+    }
+    child.terminate();
+    if (!child.waitForFinished(30'000)) {
+        child.kill();
+        child.waitForFinished();
+    }
+    return resident;
 }
 
 inline FirstFrame bareFrame(const QString &home)

@@ -331,13 +331,8 @@ struct Screen
     }
 };
 
-double median(std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-// One delta into a reply already `length` characters long, until it is drawn.
+// One delta into a reply already `length` characters long, until it is drawn:
+// the median of a round of deltas into a fresh reply.
 double drawnDeltaMs(QQmlEngine &engine, Window &window, Shape shape, qsizetype length)
 {
     Screen screen(engine, window);
@@ -356,13 +351,13 @@ double drawnDeltaMs(QQmlEngine &engine, Window &window, Shape shape, qsizetype l
         screen.draw();
         times.push_back(screen.paidAtLastSync() - start);
     }
-    return median(times);
+    return BenchFigure::median(times);
 }
 
 struct FinishedAnswerTimes
 {
-    double mainThreadMs;
-    double untilDrawnMs;
+    BenchFigure::Series mainThreadMs;
+    BenchFigure::Series untilDrawnMs;
 };
 
 // The draft of a 20 KB answer replaced by the finished answer, until the
@@ -370,8 +365,7 @@ struct FinishedAnswerTimes
 // draft, then the frame that swaps the built answer in.
 FinishedAnswerTimes finishedAnswerMs(QQmlEngine &engine, Window &window)
 {
-    std::vector<double> mainThread;
-    std::vector<double> untilDrawn;
+    FinishedAnswerTimes times;
     for (int round = 0; round < BenchFigure::rounds; ++round) {
         Screen screen(engine, window);
         screen.startReply();
@@ -382,7 +376,7 @@ FinishedAnswerTimes finishedAnswerMs(QQmlEngine &engine, Window &window)
         const double endedAt = screen.nowMs();
         screen.finish(answer);
         std::pair<int, int> shownPieces;
-        mainThread.push_back(window.paidUntilShown(
+        times.mainThreadMs.add(window.paidUntilShown(
             [&screen, &shownPieces] {
                 const bool drawn = screen.answerDrawn();
                 if (drawn && shownPieces.second == 0)
@@ -390,11 +384,11 @@ FinishedAnswerTimes finishedAnswerMs(QQmlEngine &engine, Window &window)
                 return drawn;
             },
             start));
-        untilDrawn.push_back(double(window.awaitedSwappedNs) / 1e6 - endedAt);
+        times.untilDrawnMs.add(double(window.awaitedSwappedNs) / 1e6 - endedAt);
         std::fprintf(stderr, "finished answer: %d of %d pieces laid out in the frame that shows it\n",
                      shownPieces.first, shownPieces.second);
     }
-    return {median(mainThread), median(untilDrawn)};
+    return times;
 }
 
 } // namespace
@@ -415,13 +409,15 @@ int main(int argc, char **argv)
         {Shape::OneCodeBlock, "stream delta drawn, 36K-character reply of one code block (vs 1K)"},
     };
     for (const auto &[shape, name] : shapes) {
-        const double shortReply = drawnDeltaMs(engine, window, shape, 1000);
-        BenchFigure::print(name, drawnDeltaMs(engine, window, shape, 36000), shortReply, "<= 2 ms and <= 1.5x");
+        BenchFigure::print(name,
+                           BenchFigure::interleaved([&] { return drawnDeltaMs(engine, window, shape, 36000); },
+                                                    [&] { return drawnDeltaMs(engine, window, shape, 1000); }),
+                           "<= 2 ms and <= 1.5x");
     }
     const FinishedAnswerTimes finished = finishedAnswerMs(engine, window);
-    BenchFigure::print("finished 20 KB answer laid out and drawn, main thread (vs 16.7 ms frame)", finished.mainThreadMs,
-                       kFrameMs, "<= 8 ms");
+    BenchFigure::print("finished 20 KB answer laid out and drawn, main thread (vs 16.7 ms frame)",
+                       BenchFigure::against(finished.mainThreadMs, kFrameMs), "<= 8 ms");
     BenchFigure::print("the same until drawn, its rich text built on a worker meanwhile (vs 16.7 ms frame)",
-                       finished.untilDrawnMs, kFrameMs, "-");
+                       BenchFigure::against(finished.untilDrawnMs, kFrameMs), "-");
     return 0;
 }

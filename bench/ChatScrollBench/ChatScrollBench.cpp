@@ -52,53 +52,58 @@ QList<ChatMessage> conversation(int count)
     return messages;
 }
 
-struct Run
+// A chat's timeline in its own window, shown from the newest row.
+class Scroller
 {
-    double medianStepMs = 0;
-    int rowsHeld = 0;
+public:
+    Scroller(QQmlEngine &engine, int messageCount)
+    {
+        m_model.reset(conversation(messageCount), {}, {});
+        m_window.resize(900, 700);
+        QQmlComponent component(&engine);
+        component.setData("import Zorvath.Features.Chat\nChatTimelineSurface { width: 900; height: 700 }\n", QUrl());
+        m_object.reset(component.createWithInitialProperties({{QStringLiteral("timelineModel"), QVariant::fromValue(&m_model)}}));
+        auto *surface = qobject_cast<QQuickItem *>(m_object.get());
+        if (!surface) {
+            std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+            std::exit(1);
+        }
+        surface->setParentItem(m_window.contentItem());
+        m_window.show();
+        m_list = surface->property("list").value<QQuickItem *>();
+        QMetaObject::invokeMethod(surface, "scrollToBottom", Q_ARG(QVariant, false));
+        m_window.grabWindow();
+    }
+
+    // A round of `kSteps` steps on from where the last one stopped, turning
+    // back at either end: the median step.
+    double roundMs()
+    {
+        std::vector<double> steps;
+        for (int i = 0; i < kSteps; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            const qreal before = m_list->property("contentY").toReal();
+            m_list->setProperty("contentY", before + m_direction * kStep);
+            m_window.grabWindow();
+            steps.push_back(double(timer.nsecsElapsed()) / 1e6);
+            if (m_list->property("atYBeginning").toBool())
+                m_direction = 1;
+            else if (m_list->property("atYEnd").toBool())
+                m_direction = -1;
+        }
+        return BenchFigure::median(steps);
+    }
+
+    int rowsHeld() const { return int(m_list->property("contentItem").value<QQuickItem *>()->childItems().size()); }
+
+private:
+    ChatTimelineListModel m_model;
+    QQuickWindow m_window;
+    std::unique_ptr<QObject> m_object;
+    QQuickItem *m_list = nullptr;
+    qreal m_direction = -1;
 };
-
-// Scrolls up from the newest row one step at a time, turning back at the top.
-Run scroll(QQmlEngine &engine, int messageCount)
-{
-    ChatTimelineListModel model;
-    model.reset(conversation(messageCount), {}, {});
-
-    QQuickWindow window;
-    window.resize(900, 700);
-    QQmlComponent component(&engine);
-    component.setData("import Zorvath.Features.Chat\nChatTimelineSurface { width: 900; height: 700 }\n", QUrl());
-    std::unique_ptr<QObject> object(component.createWithInitialProperties({{QStringLiteral("timelineModel"),
-                                                                             QVariant::fromValue(&model)}}));
-    auto *surface = qobject_cast<QQuickItem *>(object.get());
-    if (!surface) {
-        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-        return {};
-    }
-    surface->setParentItem(window.contentItem());
-    window.show();
-    auto *list = surface->property("list").value<QQuickItem *>();
-    QMetaObject::invokeMethod(surface, "scrollToBottom", Q_ARG(QVariant, false));
-    window.grabWindow();
-
-    std::vector<double> steps;
-    qreal direction = -1;
-    for (int i = 0; i < kSteps; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        const qreal before = list->property("contentY").toReal();
-        list->setProperty("contentY", before + direction * kStep);
-        window.grabWindow();
-        steps.push_back(double(timer.nsecsElapsed()) / 1e6);
-        if (list->property("atYBeginning").toBool())
-            direction = 1;
-        else if (list->property("atYEnd").toBool())
-            direction = -1;
-    }
-    std::sort(steps.begin(), steps.end());
-    auto *content = list->property("contentItem").value<QQuickItem *>();
-    return {steps[steps.size() / 2], int(content->childItems().size())};
-}
 
 } // namespace
 
@@ -109,11 +114,12 @@ int main(int argc, char *argv[])
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
 
-    const Run shortChat = scroll(engine, kShortChat);
-    const Run longChat = scroll(engine, kLongChat);
-    BenchFigure::print("timeline scroll step, 5000 vs 50 messages", longChat.medianStepMs, shortChat.medianStepMs,
+    Scroller shortChat(engine, kShortChat);
+    Scroller longChat(engine, kLongChat);
+    BenchFigure::print("timeline scroll step, 5000 vs 50 messages",
+                       BenchFigure::interleaved([&] { return longChat.roundMs(); }, [&] { return shortChat.roundMs(); }),
                        "about 1x, under 16.7 ms");
-    std::printf("rows held by the list after %d steps: %d (5000 messages), %d (50 messages)\n", kSteps,
-                longChat.rowsHeld, shortChat.rowsHeld);
+    std::printf("rows held by the list after %d steps: %d (5000 messages), %d (50 messages)\n", kSteps * BenchFigure::rounds,
+                longChat.rowsHeld(), shortChat.rowsHeld());
     return 0;
 }

@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -97,29 +98,36 @@ struct Screen
     }
 };
 
-double deltaMs(int chatLength)
+// A chat on screen with its last reply streaming.
+struct StreamingScreen
 {
     Screen screen;
-    const QList<ChatMessage> messages = makeChat(chatLength, 1);
-    screen.show(messages);
-    const QUuid streaming = messages.constLast().id;
-    return BenchFigure::medianMs([&] {
+    QUuid streaming;
+
+    explicit StreamingScreen(int chatLength)
+    {
+        const QList<ChatMessage> messages = makeChat(chatLength, 1);
+        screen.show(messages);
+        streaming = messages.constLast().id;
+    }
+    void streamRound()
+    {
         QString draft;
         for (int i = 0; i < kDeltasPerRound; ++i) {
             draft += kSentences[i % kSentences.size()].section(QLatin1Char(' '), 0, 2) + QLatin1Char(' ');
             screen.chat.updateActiveStreamState(streaming, draft, {});
         }
-    }) / kDeltasPerRound;
-}
+    }
+};
 
 // One long answer streamed in 2,000 deltas: the text grows with every one, so
 // a cost that follows the length of the reply shows here.
-double longReplyPerDeltaMs()
+BenchFigure::Series longReplyPerDeltaMs()
 {
     constexpr int kDeltas = 2000;
     std::unique_ptr<Screen> screen;
     QUuid streaming;
-    return BenchFigure::medianMsAfter(
+    return BenchFigure::divided(BenchFigure::seriesMsAfter(
                [&] {
                    screen = std::make_unique<Screen>();
                    const QList<ChatMessage> messages = makeChat(kShortChat, 7);
@@ -132,41 +140,43 @@ double longReplyPerDeltaMs()
                        draft += kSentences[i % kSentences.size()].section(QLatin1Char(' '), 0, 2) + QLatin1Char(' ');
                        screen->chat.updateActiveStreamState(streaming, draft, {});
                    }
-               })
-        / kDeltas;
+               }),
+        kDeltas);
 }
 
-double bareReadAndParseMs(const QList<ChatMessage> &messages, const QString &path)
+// Writes the messages to `path` and returns a bare read and parse of it.
+std::function<void()> bareReadAndParse(const QList<ChatMessage> &messages, const QString &path)
 {
     QJsonArray array;
     for (const ChatMessage &message : messages)
         array.append(message.toJson());
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly))
-        return 0;
+        qFatal("cannot write %s", qPrintable(path));
     out.write(QJsonDocument(QJsonObject{{QStringLiteral("messages"), array}}).toJson());
     out.close();
-    return BenchFigure::medianMs([&] {
+    return [path] {
         QFile file(path);
         file.open(QIODevice::ReadOnly);
         QJsonDocument::fromJson(file.readAll());
-    });
+    };
 }
 
-double updateInPlaceMs(int chatLength)
+// A chat on screen whose last answered message is updated in place.
+struct UpdatingScreen
 {
     Screen screen;
-    const QList<ChatMessage> messages = makeChat(chatLength, 2);
-    screen.show(messages);
-    const ChatMessage &target = messages[messages.size() - 2];
+    QList<ChatMessage> messages;
     int flip = 0;
-    return BenchFigure::medianMs(
-        [&] {
-            screen.chat.updateMessage(target.id, target.content + QString::number(flip++ % 2),
-                                      ChatMessage::TaskStatus::completed, kAgent, std::nullopt, {});
-        },
-        kDeltasPerRound);
-}
+
+    explicit UpdatingScreen(int chatLength) : messages(makeChat(chatLength, 2)) { screen.show(messages); }
+    void update()
+    {
+        const ChatMessage &target = messages[messages.size() - 2];
+        screen.chat.updateMessage(target.id, target.content + QString::number(flip++ % 2),
+                                  ChatMessage::TaskStatus::completed, kAgent, std::nullopt, {});
+    }
+};
 
 QList<ChatGatewayMessageIdentity> historyOf(const QList<ChatMessage> &messages)
 {
@@ -180,12 +190,13 @@ QList<ChatGatewayMessageIdentity> historyOf(const QList<ChatMessage> &messages)
     return history;
 }
 
-double backfillMs(int chatLength)
+struct Backfill
 {
-    const QList<ChatMessage> messages = makeChat(chatLength, 3);
-    const QList<ChatGatewayMessageIdentity> history = historyOf(messages);
-    return BenchFigure::medianMs([&] { ChatMessageGatewayIdentityBinder::applying(messages, history); });
-}
+    QList<ChatMessage> messages;
+    QList<ChatGatewayMessageIdentity> history = historyOf(messages);
+
+    void operator()() const { ChatMessageGatewayIdentityBinder::applying(messages, history); }
+};
 
 } // namespace
 
@@ -194,42 +205,58 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir folder;
 
-    const double shortDelta = deltaMs(kShortChat);
-    BenchFigure::print("stream delta, 50 messages", shortDelta, 0, "-");
-    BenchFigure::print("stream delta, 5,000 messages (vs 50)", deltaMs(kLongChat), shortDelta,
-                       "<= 0.5 ms and <= 1.3x");
-    BenchFigure::print("stream 2,000 deltas into one reply, per delta (vs 16.7 ms frame)", longReplyPerDeltaMs(),
-                       1000.0 / 60.0, "<< 1x");
+    {
+        StreamingScreen shortChat(kShortChat), longChat(kLongChat);
+        const BenchFigure::Series deltas =
+            BenchFigure::divided(BenchFigure::interleavedMs([&] { longChat.streamRound(); }, [&] { shortChat.streamRound(); }),
+                                 kDeltasPerRound);
+        BenchFigure::print("stream delta, 50 messages", deltas.baselineAlone(), "-");
+        BenchFigure::print("stream delta, 5,000 messages (vs 50)", deltas, "<= 0.5 ms and <= 1.3x");
+    }
+    BenchFigure::print("stream 2,000 deltas into one reply, per delta (vs 16.7 ms frame)",
+                       BenchFigure::against(longReplyPerDeltaMs(), 1000.0 / 60.0), "<< 1x");
 
     const QList<ChatMessage> longChat = makeChat(kLongChat, 4);
-    const double parse = bareReadAndParseMs(longChat, folder.filePath(QStringLiteral("chat.json")));
+    const auto parse = bareReadAndParse(longChat, folder.filePath(QStringLiteral("chat.json")));
     {
         Screen screen;
         screen.chat.runtimeState()->setMessages(QStringLiteral("other"), {});
         screen.chat.runtimeState()->setMessages(kAgent, longChat);
-        const double switchMs = BenchFigure::medianMsAfter([&] { screen.feed.setAgentId(QStringLiteral("other")); },
-                                                           [&] { screen.feed.setAgentId(kAgent); });
-        BenchFigure::print("switch: timeline of decoded 5,000 (vs read+parse)", switchMs,
-                           parse, "switch with load <= 2x");
+        BenchFigure::print("switch: timeline of decoded 5,000 (vs read+parse)",
+                           BenchFigure::interleavedMsAfter([&] { screen.feed.setAgentId(QStringLiteral("other")); },
+                                                           [&] { screen.feed.setAgentId(kAgent); }, [] {}, parse),
+                           "switch with load <= 2x");
     }
 
-    const double shortUpdate = updateInPlaceMs(kShortChat);
-    BenchFigure::print("update in place, 5,000 messages (vs 50)", updateInPlaceMs(kLongChat), shortUpdate,
-                       "-");
+    {
+        UpdatingScreen shortChat(kShortChat), longChat(kLongChat);
+        BenchFigure::print("update in place, 5,000 messages (vs 50)",
+                           BenchFigure::interleavedMs([&] { longChat.update(); }, [&] { shortChat.update(); }, kDeltasPerRound),
+                           "-");
+    }
 
-    BenchFigure::print("identity backfill, 5,000 (vs 10x 500)", backfillMs(kLongChat), 10 * backfillMs(500),
-                       "~1x when linear (10x if quadratic)");
+    {
+        const Backfill large{makeChat(kLongChat, 3)};
+        const Backfill small{makeChat(500, 3)};
+        BenchFigure::print("identity backfill, 5,000 (vs 10x 500)",
+                           BenchFigure::interleavedMs(large, [&] {
+                               for (int i = 0; i < 10; ++i)
+                                   small();
+                           }),
+                           "~1x when linear (10x if quadratic)");
+    }
 
     {
         const QList<ChatMessage> older = makeChat(1000, 5);
         const QList<ChatMessage> recent = makeChat(4000, 6);
         Screen screen;
         const QList<ChatMessage> all = older + recent;
-        const double insertMs = BenchFigure::medianMsAfter([&] { screen.show(recent); },
-                                                           [&] { screen.chat.runtimeState()->setMessages(kAgent, all); });
         ChatTimelineListModel fresh;
-        BenchFigure::print("older history: 1,000 before 4,000 (vs build 1,000)", insertMs,
-                           BenchFigure::medianMs([&] { fresh.reset(older, {}, {}); }), "-");
+        BenchFigure::print("older history: 1,000 before 4,000 (vs build 1,000)",
+                           BenchFigure::interleavedMsAfter([&] { screen.show(recent); },
+                                                           [&] { screen.chat.runtimeState()->setMessages(kAgent, all); },
+                                                           [] {}, [&] { fresh.reset(older, {}, {}); }),
+                           "-");
     }
     return 0;
 }

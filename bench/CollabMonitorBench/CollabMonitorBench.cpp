@@ -19,7 +19,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -86,36 +86,37 @@ int main(int argc, char **argv)
     QTemporaryDir home;
     HomeDirectory::setOverride(home.path());
 
-    CollabViewModel vm(idleHost());
     const CollabSession session = runningSession();
-    vm.setSession(session);
+    auto vm = std::make_unique<CollabViewModel>(idleHost());
+    vm->setSession(session);
     const QByteArray progress = progressText();
     for (const CollabSubTask &task : session.subtasks)
-        fillTaskFolder(*vm.taskDirPath(task.id), progress);
+        fillTaskFolder(*vm->taskDirPath(task.id), progress);
 
     // Main-thread CPU of one awaited pass, and its wall time in `wallMs`.
-    double wallMs = 0;
+    std::vector<double> firstWallMs;
     const auto pass = [&] {
         QElapsedTimer wall;
         wall.start();
         const double cpuStart = BenchFigure::threadCpuMs();
-        QCoro::waitFor(vm.monitor()->refresh(session.id));
-        wallMs = double(wall.nsecsElapsed()) / 1e6;
+        QCoro::waitFor(vm->monitor()->refresh(session.id));
+        firstWallMs.push_back(double(wall.nsecsElapsed()) / 1e6);
         return BenchFigure::threadCpuMs() - cpuStart;
     };
-    const double firstMs = pass();
-    const double firstWallMs = wallMs;
-    std::vector<double> steady;
-    for (int round = 0; round < BenchFigure::rounds; ++round)
-        steady.push_back(pass());
-    std::ranges::sort(steady);
-    const double steadyMs = steady[steady.size() / 2];
+    // A first pass is the one a new monitor makes, so each round opens the session afresh.
+    const BenchFigure::Series first = BenchFigure::series([&] {
+        vm = std::make_unique<CollabViewModel>(idleHost());
+        vm->setSession(session);
+        return pass();
+    });
+    const BenchFigure::Series steady = BenchFigure::series(pass);
 
     std::printf("entries: %lld, files per entry: %lld, first pass wall time: %.1f ms\n",
-                static_cast<long long>(vm.taskProgress().size()),
-                static_cast<long long>(vm.taskProgress().value(1).discoveredFiles.size()), firstWallMs);
-    BenchFigure::print("collab monitor first pass (vs frame)", firstMs, frameMs, "<= 1.00x");
-    BenchFigure::print("collab monitor unchanged pass (vs frame)", steadyMs, frameMs, "<= 1.00x");
+                static_cast<long long>(vm->taskProgress().size()),
+                static_cast<long long>(vm->taskProgress().value(1).discoveredFiles.size()),
+                BenchFigure::median({firstWallMs.begin(), firstWallMs.begin() + BenchFigure::rounds}));
+    BenchFigure::print("collab monitor first pass (vs frame)", BenchFigure::against(first, frameMs), "<= 1.00x");
+    BenchFigure::print("collab monitor unchanged pass (vs frame)", BenchFigure::against(steady, frameMs), "<= 1.00x");
     HomeDirectory::clearOverride();
     return 0;
 }

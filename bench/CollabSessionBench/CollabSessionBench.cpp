@@ -78,19 +78,28 @@ int main(int argc, char **argv)
             task.elapsedTime = 61.0;
         });
     };
-    const double applyMs = BenchFigure::medianMsAfter([&] { reset(); vm.waitForSessionWrites(); }, applyResult);
-    const double onDiskMs = BenchFigure::medianMsAfter([&] { reset(); vm.waitForSessionWrites(); }, [&] {
-        applyResult();
+    const auto settled = [&] {
+        reset();
         vm.waitForSessionWrites();
-    });
+    };
+    const BenchFigure::Series apply = BenchFigure::seriesMsAfter(settled, applyResult);
 
+    settled();
+    applyResult();
+    vm.waitForSessionWrites();
     const QByteArray bytes = vm.session()->encoded();
     const QString file = QDir(CollabViewModel::collabDirPath(session.id)).filePath(QStringLiteral("session.json"));
-    const double writeMs = BenchFigure::medianMs([&] { (void)AtomicJsonFile::writeBytes(file, bytes); });
+    const BenchFigure::Series onDisk = BenchFigure::interleavedMsAfter(
+        settled,
+        [&] {
+            applyResult();
+            vm.waitForSessionWrites();
+        },
+        [] {}, [&] { (void)AtomicJsonFile::writeBytes(file, bytes); });
 
     std::printf("session.json: %lld bytes\n", static_cast<long long>(bytes.size()));
-    BenchFigure::print("collab apply one result (vs frame)", applyMs, frameMs, "< 1.00x of a 16.7 ms frame");
-    BenchFigure::print("collab apply one result until on disk (vs bare write)", onDiskMs, writeMs, "report");
+    BenchFigure::print("collab apply one result (vs frame)", BenchFigure::against(apply, frameMs), "< 1.00x of a 16.7 ms frame");
+    BenchFigure::print("collab apply one result until on disk (vs bare write)", onDisk, "report");
     HomeDirectory::clearOverride();
     return 0;
 }

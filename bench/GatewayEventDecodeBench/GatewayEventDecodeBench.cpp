@@ -57,12 +57,6 @@ QStringList recordedStream(const QString &runId, const QString &sessionKey)
     return frames;
 }
 
-qint64 median(QList<qint64> samples)
-{
-    std::sort(samples.begin(), samples.end());
-    return samples.at(samples.size() / 2);
-}
-
 // Bare parses and dispatches alternate block by block over the same frames, so
 // a busy neighbour slows both alike.
 struct RoundTimes
@@ -125,22 +119,18 @@ int main(int argc, char **argv)
     GatewayClient client(1, QString());
 
     // Each round streams a run of its own: an ended run's events are dropped unread.
-    QList<qint64> bare;
-    QList<qint64> dispatched;
+    BenchFigure::Series figure;
     qsizetype frameTotal = 0;
     for (int round = 0; round < rounds; ++round) {
         const QString runId = QStringLiteral("0F4E2A1B-0000-4000-8000-00000000000%1").arg(round);
         const QStringList frames = recordedStream(runId, sessionKey);
         frameTotal = frames.size();
         const RoundTimes times = timeRound(client, frames, runId, sessionKey);
-        bare.append(times.bareNs);
-        dispatched.append(times.dispatchNs);
+        figure.add(double(times.dispatchNs) / 1e6, double(times.bareNs) / 1e6);
         QCoreApplication::processEvents();
     }
-    const qint64 bareNs = median(bare);
-    const qint64 dispatchNs = median(dispatched);
     std::fprintf(stderr, "frames: %d per round (chat deltas, agent tool events, one final), median of %d rounds\n",
                  int(frameTotal), rounds);
-    BenchFigure::print("decode + dispatch of gateway frames (vs bare parse)", dispatchNs / 1e6, bareNs / 1e6, "<= 1.3x");
+    BenchFigure::print("decode + dispatch of gateway frames (vs bare parse)", figure, "<= 1.3x");
     return 0;
 }

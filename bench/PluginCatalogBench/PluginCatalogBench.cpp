@@ -86,8 +86,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the catalog did not read back as %d plugins\n", pluginCount);
         return 1;
     }
-    const double baseline = BenchFigure::medianMs([&] { readAndParse(manifests); });
     BenchFigure::print("parseCatalog of a 300-plugin catalog, vs a bare read and JSON parse of its manifests",
-                       BenchFigure::medianMs([&] { PluginCatalogService::readCatalog(dir.path()); }), baseline, "-");
+                       BenchFigure::interleavedMs([&] { PluginCatalogService::readCatalog(dir.path()); },
+                                                  [&] { readAndParse(manifests); }),
+                       "-");
     return 0;
 }

@@ -80,15 +80,17 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "the pass built no rows\n");
             return 1;
         }
-        BenchFigure::print(name, BenchFigure::medianMs([&] { PluginContentBuilder::build(input, index); }), frameMs, "<= 0.5x");
+        BenchFigure::print(name, BenchFigure::against(BenchFigure::seriesMs([&] { PluginContentBuilder::build(input, index); }), frameMs),
+                           "<= 0.5x");
     }
     input.mode = CatalogDisplayMode::All;
     BenchFigure::print("first pass after the lists or the language changed (every plugin's texts made), All mode, vs a 16.7 ms frame",
-                       BenchFigure::medianMs([&] {
-                           PluginTextIndex fresh;
-                           PluginContentBuilder::build(input, fresh);
-                       }),
-                       frameMs, "-");
+                       BenchFigure::against(BenchFigure::seriesMs([&] {
+                                                PluginTextIndex fresh;
+                                                PluginContentBuilder::build(input, fresh);
+                                            }),
+                                            frameMs),
+                       "-");
     // What the page's list then does with the rows: only the rows that come or go change.
     PluginContentListModel list;
     const auto rowsFor = [&](const QString &searchText) {
@@ -104,9 +106,10 @@ int main(int argc, char **argv)
                                     .append(QStringLiteral(", vs a 16.7 ms frame"))
                                     .toUtf8();
         BenchFigure::print(name.constData(),
-                           BenchFigure::medianMsAfter([&] { list.setRows(rowsFor(QString::fromLatin1(from))); },
-                                                      [&] { list.setRows(rowsFor(QString::fromLatin1(to))); }),
-                           frameMs, "<= 0.5x");
+                           BenchFigure::against(BenchFigure::seriesMsAfter([&] { list.setRows(rowsFor(QString::fromLatin1(from))); },
+                                                                           [&] { list.setRows(rowsFor(QString::fromLatin1(to))); }),
+                                                frameMs),
+                           "<= 0.5x");
     }
     return 0;
 }

@@ -3,10 +3,11 @@
 // gateway session id on a 50,000-message chat, against a bare atomic write of
 // its file; encoding and writing an index of 10,000 chats, as every save does
 // on the writer thread, against a bare atomic write of the same bytes.
-// One line per figure: name, median of 9 in ms, baseline, ratio, target.
+// One line per figure: name, median of 9 rounds, baseline, ratio, target, spread.
 // Run offscreen: QT_QPA_PLATFORM=offscreen build/bin/SessionLoadBench
 
 #include "BenchFigure.h"
+#include "BenchProcess.h"
 
 #include "Features/Chat/ViewModels/ChatTimelineListModel.h"
 #include "Features/Sessions/ViewModels/SelectedChatTimeline.h"
@@ -18,7 +19,6 @@
 
 #include <QGuiApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -94,34 +94,16 @@ void require(bool ok)
     }
 }
 
-double elapsedMs(const std::function<void()> &run)
-{
-    QElapsedTimer clock;
-    clock.start();
-    run();
-    return static_cast<double>(clock.nsecsElapsed()) / 1.0e6;
-}
-
-double median(std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 // Each round times the baseline and then the subject (after `prepare`, untimed),
-// so both see the same load on the machine; prints the medians of the rounds.
+// so both see the same load on the machine.
 void compare(const char *name, const std::function<void()> &baseline, const std::function<void()> &subject,
              const std::function<void()> &prepare, const char *target)
 {
-    std::vector<double> baselineTimes;
-    std::vector<double> subjectTimes;
-    for (int i = 0; i < rounds; ++i) {
-        baselineTimes.push_back(elapsedMs(baseline));
+    const auto prepared = [&] {
         if (prepare)
             prepare();
-        subjectTimes.push_back(elapsedMs(subject));
-    }
-    BenchFigure::print(name, median(subjectTimes), median(baselineTimes), target);
+    };
+    BenchFigure::print(name, BenchFigure::interleavedMsAfter(prepared, subject, [] {}, baseline, rounds), target);
 }
 
 std::function<void()> bareParse(const QString &path, bool array)
@@ -256,15 +238,6 @@ double trimmedResidentMegabytes()
     return 0;
 }
 
-void printHeld(const char *name, std::vector<double> held, double fileMegabytes)
-{
-    std::sort(held.begin(), held.end());
-    const double median = held[held.size() / 2];
-    std::printf("figure\t%s\t%.1f MB\t%.1f MB\t%.2fx\t<= 2x\n", name, median, fileMegabytes, median / fileMegabytes);
-    std::fprintf(stderr, "  spread %.1f-%.1f MB\n", held.front(), held.back());
-    std::fflush(stdout);
-}
-
 // Where the store keeps a chat it has just saved.
 QString savedSessionFile(const ChatSession &chat)
 {
@@ -301,20 +274,56 @@ void reportLongChatSwitch(QQmlEngine &engine)
     compare("switch: load + chat surface drawn, newest shown (cold, 50,000)", bareParse(path, false), switchToLongChat,
             openCold, "<= 2.00x");
 
-    std::vector<double> heldHeap;
-    std::vector<double> heldResident;
-    for (int i = 0; i < 5; ++i) {
+    BenchFigure::Series heldHeap;
+    BenchFigure::Series heldResident;
+    for (int i = 0; i < BenchFigure::rounds; ++i) {
         openCold();
         const double heapBefore = heapMegabytes();
         const double residentBefore = trimmedResidentMegabytes();
         switchToLongChat();
-        heldHeap.push_back(heapMegabytes() - heapBefore);
-        heldResident.push_back(trimmedResidentMegabytes() - residentBefore);
+        heldHeap.add(heapMegabytes() - heapBefore, fileMegabytes);
+        heldResident.add(trimmedResidentMegabytes() - residentBefore, fileMegabytes);
     }
-    printHeld("heap held once a 50,000-message chat is shown (vs its file)", heldHeap, fileMegabytes);
-    printHeld("resident memory the same adds, allocator trimmed (vs its file)", heldResident, fileMegabytes);
+    BenchFigure::print("heap held once a 50,000-message chat is shown (vs its file)", heldHeap, "MB", "<= 2x");
+    BenchFigure::print("resident memory the same adds, allocator trimmed (vs its file)", heldResident, "MB", "<= 2x");
     cold.reset();
     HomeDirectory::clearOverride();
+}
+
+// A home of the signed-in app whose one chat of the main agent is `chat`: the
+// chat it opens at start, as the one last active. Returns the chat's file.
+QString prepareAppHome(const QString &home, const ChatSession &chat)
+{
+    HomeDirectory::setOverride(home);
+    BenchAppSetup::prepareAppHome(true);
+    const QString path = savedSessionFile(chat);
+    HomeDirectory::clearOverride();
+    return path;
+}
+
+// The real app started with the 50,000-message chat open and drawn, against
+// the same app with an empty chat open: the resident memory the chat adds to
+// the whole process, against its file's size.
+void reportWholeProcessWithLongChat()
+{
+    QTemporaryDir longHome, emptyHome;
+    require(longHome.isValid() && emptyHome.isValid());
+    const QString path = prepareAppHome(longHome.path(), bigSession(longChatMessageCount));
+    prepareAppHome(emptyHome.path(), bigSession(0));
+    const double fileMegabytes = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
+
+    const QString app = BenchProcess::programPath("zorvath");
+    const auto residentMegabytes = [&](const QString &home) {
+        return BenchProcess::settledResidentKilobytes(app, home, "dashboard") / 1024.0;
+    };
+    // One start of each first: the first launch of a home writes its settings.
+    residentMegabytes(emptyHome.path());
+    residentMegabytes(longHome.path());
+    const BenchFigure::Series added = BenchFigure::interleaved(
+        [&] { return residentMegabytes(longHome.path()) - residentMegabytes(emptyHome.path()); },
+        [&] { return fileMegabytes; });
+    BenchFigure::print("resident memory of the app with a 50,000-message chat open, minus an empty chat (vs its file)",
+                       added, "MB", "<= 2x");
 }
 
 // A chat read from its file gets its gateway session id recorded, as opening a
@@ -432,5 +441,6 @@ int main(int argc, char **argv)
     reportGatewaySessionIdRecording();
     reportLongChatSwitch(engine);
     HomeDirectory::clearOverride();
+    reportWholeProcessWithLongChat();
     return 0;
 }

@@ -76,18 +76,22 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the catalog did not read back as %d skills with a revision\n", skillCount);
         return 1;
     }
-    const double baseline = BenchFigure::medianMs([&] { readEveryFile(dir.path()); });
+    const auto bareRead = [&] { readEveryFile(dir.path()); };
     BenchFigure::print("parseCatalog and content revision of a 300-skill catalog, vs a bare read of its files",
-                       BenchFigure::medianMs([&] {
-                           SkillCatalogService::readCatalog(dir.path());
-                           SkillContentRevision::digest(dir.path());
-                       }),
-                       baseline, "-");
+                       BenchFigure::interleavedMs(
+                           [&] {
+                               SkillCatalogService::readCatalog(dir.path());
+                               SkillContentRevision::digest(dir.path());
+                           },
+                           bareRead),
+                       "-");
     BenchFigure::print("parseCatalog and cached revision of the unchanged catalog, vs a bare read of its files",
-                       BenchFigure::medianMs([&] {
-                           SkillCatalogService::readCatalog(dir.path());
-                           SkillCatalogService::readCatalogRevision(dir.path());
-                       }),
-                       baseline, "-");
+                       BenchFigure::interleavedMs(
+                           [&] {
+                               SkillCatalogService::readCatalog(dir.path());
+                               SkillCatalogService::readCatalogRevision(dir.path());
+                           },
+                           bareRead),
+                       "-");
     return 0;
 }

@@ -74,15 +74,17 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "the pass built no rows\n");
             return 1;
         }
-        BenchFigure::print(name, BenchFigure::medianMs([&] { SkillContentBuilder::build(input, index); }), frameMs, "<= 0.5x");
+        BenchFigure::print(name, BenchFigure::against(BenchFigure::seriesMs([&] { SkillContentBuilder::build(input, index); }), frameMs),
+                           "<= 0.5x");
     }
     input.mode = CatalogDisplayMode::All;
     BenchFigure::print("first pass after the lists or the language changed (every skill's texts made), All mode, vs a 16.7 ms frame",
-                       BenchFigure::medianMs([&] {
-                           SkillTextIndex fresh;
-                           SkillContentBuilder::build(input, fresh);
-                       }),
-                       frameMs, "-");
+                       BenchFigure::against(BenchFigure::seriesMs([&] {
+                                                SkillTextIndex fresh;
+                                                SkillContentBuilder::build(input, fresh);
+                                            }),
+                                            frameMs),
+                       "-");
     // What the page's list then does with the rows: only the rows that come or go change.
     SkillContentListModel list;
     const auto rowsFor = [&](const QString &searchText) {
@@ -93,9 +95,10 @@ int main(int argc, char **argv)
          {std::tuple{"skil", "skill 1", "search keystroke with the list taking the rows, All mode, 1,051 rows to 139, vs a 16.7 ms frame"},
           std::tuple{"skill 1", "skil", "search keystroke with the list taking the rows, All mode, 139 rows to 1,051, vs a 16.7 ms frame"}}) {
         BenchFigure::print(name,
-                           BenchFigure::medianMsAfter([&] { list.setRows(rowsFor(QString::fromLatin1(from))); },
-                                                      [&] { list.setRows(rowsFor(QString::fromLatin1(to))); }),
-                           frameMs, "<= 0.5x");
+                           BenchFigure::against(BenchFigure::seriesMsAfter([&] { list.setRows(rowsFor(QString::fromLatin1(from))); },
+                                                                           [&] { list.setRows(rowsFor(QString::fromLatin1(to))); }),
+                                                frameMs),
+                           "<= 0.5x");
     }
     return 0;
 }

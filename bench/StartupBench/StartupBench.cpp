@@ -94,9 +94,7 @@ qsizetype lazyModuleLibraries(const QStringList &libraries)
 
 struct Rounds
 {
-    BenchFigure::Series dashboard, signIn, crowded, peakMemory, libraries;
-    std::vector<double> dashboardKilobytes, crowdedKilobytes;
-    qsizetype lazyLibraries = 0;
+    BenchFigure::Series dashboard, signIn, crowded, peakMemory, libraries, lazyLibraries, perChatKilobytes;
 };
 
 } // namespace
@@ -130,9 +128,8 @@ int main(int argc, char **argv)
         rounds.crowded.add(crowded.ms, dashboard.ms);
         rounds.peakMemory.add(dashboard.peakKilobytes / 1024, bare.peakKilobytes / 1024);
         rounds.libraries.add(double(dashboard.libraries.size()), double(bare.libraries.size()));
-        rounds.dashboardKilobytes.push_back(dashboard.residentKilobytes);
-        rounds.crowdedKilobytes.push_back(crowded.residentKilobytes);
-        rounds.lazyLibraries = std::max(rounds.lazyLibraries, lazyModuleLibraries(dashboard.libraries));
+        rounds.perChatKilobytes.add((crowded.residentKilobytes - dashboard.residentKilobytes) / kChats);
+        rounds.lazyLibraries.add(double(lazyModuleLibraries(dashboard.libraries)));
     }
     BenchFigure::print("start to first dashboard frame (vs bare Qt Quick program)", rounds.dashboard, "<= 2x");
     BenchFigure::print("start to first sign-in frame (vs bare Qt Quick program)", rounds.signIn, "<= 1.6x");
@@ -141,9 +138,9 @@ int main(int argc, char **argv)
                        "MB", "-");
     BenchFigure::print("shared libraries mapped at the first dashboard frame (vs bare Qt Quick program)",
                        rounds.libraries, "", "-");
-    std::printf("figure\tweb engine, multimedia and PDF libraries mapped at the first dashboard frame\t%lld\t-\t-\t0\t-\n",
-                static_cast<long long>(rounds.lazyLibraries));
-    const double growth = (BenchFigure::median(rounds.crowdedKilobytes) - BenchFigure::median(rounds.dashboardKilobytes)) / kChats;
-    std::printf("figure\tresident memory per chat in the sidebar (10,000 chats vs none)\t%.2f KB\t-\t-\t<= 20 KB\t-\n", growth);
+    BenchFigure::print("web engine, multimedia and PDF libraries mapped at the first dashboard frame", rounds.lazyLibraries,
+                       "", "0");
+    BenchFigure::print("resident memory per chat in the sidebar (10,000 chats vs none)", rounds.perChatKilobytes, "KB",
+                       "<= 20 KB");
     return 0;
 }

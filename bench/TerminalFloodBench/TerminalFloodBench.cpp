@@ -2,8 +2,8 @@
 // the panel takes for it against a bare reader of the same pty that only
 // reads (the target) and one that feeds the panel's emulator in a tight loop,
 // the frames the window shows meanwhile and the longest time the event loop
-// went without a turn. Rounds interleave the three; medians of five, with
-// their spread (lowest-highest).
+// went without a turn. Rounds interleave the three; medians of five, each
+// figure with the spread of its rounds.
 // Run offscreen: QT_QPA_PLATFORM=offscreen build/bin/TerminalFloodBench
 #include "BenchFigure.h"
 
@@ -30,30 +30,9 @@
 
 namespace {
 
-constexpr int kRuns = 5;
 constexpr int kRows = 24;
 constexpr int kCols = 80;
 const char *const kFlood = "yes | head -c 4000000";
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-// The figure line, then its rounds' spread on stderr.
-void printFigure(const char *name, const std::vector<double> &values, const std::vector<double> &baselines,
-                 const char *target)
-{
-    BenchFigure::print(name, median(values), baselines.empty() ? 0 : median(baselines), target);
-    const auto [low, high] = std::minmax_element(values.begin(), values.end());
-    std::fprintf(stderr, "  spread %.1f-%.1f ms", *low, *high);
-    if (!baselines.empty()) {
-        const auto [baseLow, baseHigh] = std::minmax_element(baselines.begin(), baselines.end());
-        std::fprintf(stderr, ", baseline %.1f-%.1f ms", *baseLow, *baseHigh);
-    }
-    std::fprintf(stderr, "\n");
-}
 
 // The same output read as fast as the pty gives it, fed to the panel's
 // screen or, without `emulate`, to nothing: what the pty alone allows.
@@ -172,27 +151,24 @@ int main(int argc, char *argv[])
     QTemporaryDir workspace;
     qputenv("SHELL", "/bin/sh");
 
-    std::vector<double> bare;
-    std::vector<double> ptyOnly;
-    std::vector<double> panel;
-    std::vector<double> frameMs;
-    std::vector<double> gaps;
-    std::vector<double> fromMemory;
-    for (int i = 0; i < kRuns; ++i) {
-        fromMemory.push_back(screenFromMemoryMs());
-        bare.push_back(bareReaderMs(true));
-        ptyOnly.push_back(bareReaderMs(false));
+    BenchFigure::Series vsReader, vsFeeder, fromMemory, frameMs, gaps;
+    for (int i = 0; i < BenchFigure::rounds; ++i) {
+        const double memoryMs = screenFromMemoryMs();
+        const double bareMs = bareReaderMs(true);
+        const double ptyOnlyMs = bareReaderMs(false);
         const PanelRun run = panelRun(workspace.path());
-        panel.push_back(run.floodMs);
-        frameMs.push_back(run.frames > 0 ? run.floodMs / run.frames : run.floodMs);
-        gaps.push_back(double(run.longestGapMs));
+        vsReader.add(run.floodMs, ptyOnlyMs);
+        vsFeeder.add(run.floodMs, bareMs);
+        fromMemory.add(memoryMs, ptyOnlyMs);
+        frameMs.add(run.frames > 0 ? run.floodMs / run.frames : run.floodMs);
+        gaps.add(double(run.longestGapMs));
     }
-    printFigure("terminal panel taking a `yes` flood (vs bare pty reader without an emulator)", panel, ptyOnly,
-                "<= 2x (>= 0.5x its throughput)");
-    printFigure("terminal panel taking a `yes` flood (vs bare pty reader feeding the same screen)", panel, bare, "-");
-    printFigure("the panel's screen taking the same bytes from memory (vs bare pty reader without an emulator)",
-                fromMemory, ptyOnly, "-");
-    printFigure("mean frame interval during the flood", frameMs, {}, "<= 33.3 ms (>= 30 frames/s)");
-    printFigure("longest event loop gap during the flood", gaps, {}, "<= 100 ms");
+    BenchFigure::print("terminal panel taking a `yes` flood (vs bare pty reader without an emulator)", vsReader,
+                       "<= 2x (>= 0.5x its throughput)");
+    BenchFigure::print("terminal panel taking a `yes` flood (vs bare pty reader feeding the same screen)", vsFeeder, "-");
+    BenchFigure::print("the panel's screen taking the same bytes from memory (vs bare pty reader without an emulator)",
+                       fromMemory, "-");
+    BenchFigure::print("mean frame interval during the flood", frameMs, "<= 33.3 ms (>= 30 frames/s)");
+    BenchFigure::print("longest event loop gap during the flood", gaps, "<= 100 ms");
     return 0;
 }

@@ -2,7 +2,7 @@
 // and 100,000 entries, as the tree's worker does it (filters, the folder
 // probe, the order), against a bare QDirIterator walk of the same tree: the
 // panel as first shown (folders closed) and with every folder open. Rounds
-// interleave the walk and the listing; medians of five, spread on stderr.
+// interleave the walk and the listing; medians of five, with their spread.
 // Run: build/bin/WorkspaceTreeBench
 
 #include "BenchFigure.h"
@@ -16,20 +16,15 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <QElapsedTimer>
-
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <vector>
 
 namespace {
 
 constexpr int subFolders = 10;
 constexpr int filesPerSubFolder = 48;
 constexpr int rootFiles = 360;
-constexpr int rounds = 5;
 
 void require(bool ok)
 {
@@ -93,29 +88,11 @@ QSet<QString> everyFolder(const QString &root)
     return folders;
 }
 
-double elapsedMs(const std::function<void()> &work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
 // Interleaved rounds of the walk and the listing, so both see the same load.
 void compare(const QString &name, const std::function<void()> &baseline, const std::function<void()> &subject,
              const char *target)
 {
-    std::vector<double> baselineTimes;
-    std::vector<double> subjectTimes;
-    for (int round = 0; round < rounds; ++round) {
-        baselineTimes.push_back(elapsedMs(baseline));
-        subjectTimes.push_back(elapsedMs(subject));
-    }
-    std::sort(baselineTimes.begin(), baselineTimes.end());
-    std::sort(subjectTimes.begin(), subjectTimes.end());
-    BenchFigure::print(qPrintable(name), subjectTimes[rounds / 2], baselineTimes[rounds / 2], target);
-    std::fprintf(stderr, "  spread %.2f-%.2f ms, baseline %.2f-%.2f ms\n", subjectTimes.front(), subjectTimes.back(),
-                 baselineTimes.front(), baselineTimes.back());
+    BenchFigure::print(qPrintable(name), BenchFigure::interleavedMs(subject, baseline), target);
 }
 
 void measure(int topFolders, const QString &sizeName)

@@ -6,6 +6,7 @@
 #include "Features/Chat/State/ChatComposerState.h"
 #include "Features/Chat/ViewModels/ChatTimelineListModel.h"
 #include "Features/Chat/ViewModels/ChatViewModel.h"
+#include "Features/Sessions/ViewModels/SelectedChatTimeline.h"
 #include "Platform/HomeDirectory.h"
 
 #include <QDir>
@@ -115,6 +116,30 @@ private slots:
 
         h.settleStartUp();
         QCOMPARE(restored.size(), 1);
+    }
+
+    // A long chat restored at start shows its newest rows: the timeline never
+    // holds a row for every message of it, not even for a moment.
+    void startupBuildsOnlyTheNewestRowsOfTheRestoredChat()
+    {
+        DashboardHarness h;
+        QList<ChatMessage> messages;
+        for (int i = 0; i < 3 * SelectedChatTimeline::defaultHistoryTailLimit; ++i)
+            messages.append(i % 2 ? DashboardHarness::reply(QString::number(i)) : DashboardHarness::user(QString::number(i)));
+        DashboardHarness::seed({DashboardHarness::session("main", "Long", 1, messages)});
+
+        h.dashboard = std::make_unique<DashboardViewModel>(&h.service, &h.settings, nullptr, &h.executor);
+        h.vm().setTimings({200, 120, 10, 0.01});
+        const ChatTimelineListModel *timeline = h.vm().chatTimeline()->timeline();
+        int mostRows = 0;
+        const auto noteRows = [&] { mostRows = std::max(mostRows, timeline->rowCount()); };
+        connect(timeline, &QAbstractItemModel::modelReset, this, noteRows);
+        connect(timeline, &QAbstractItemModel::rowsInserted, this, noteRows);
+        h.settleStartUp();
+
+        QCOMPARE(h.vm().chatMessages(), messages);
+        QCOMPARE(timeline->rowCount(), SelectedChatTimeline::defaultHistoryTailLimit);
+        QCOMPARE(mostRows, SelectedChatTimeline::defaultHistoryTailLimit);
     }
 
     void switchingToAChatOnDiskShowsItOnceReadAndFlushesTheChatLeft()

@@ -107,8 +107,8 @@ std::expected<QList<ChatActivityEvent>, QString> eventsField(const QJsonValue &v
     return events;
 }
 
-template <typename T>
-void insertIfPresent(QJsonObject &object, const char *key, const std::optional<T> &value)
+template <typename Optional>
+void insertIfPresent(QJsonObject &object, const char *key, const Optional &value)
 {
     if (value)
         object.insert(QLatin1String(key), *value);
@@ -130,9 +130,11 @@ ChatMessage ChatMessage::withTaskStatus(TaskStatus status, const std::optional<Q
 ChatMessage ChatMessage::withGatewayIdentity(const std::optional<QString> &entryId,
                                              const std::optional<QString> &key) const
 {
-    const auto resolvedEntryId = gatewayEntryId ? gatewayEntryId : normalizedIdentity(entryId);
-    const auto resolvedKey = idempotencyKey ? idempotencyKey : normalizedIdentity(key);
-    if (resolvedEntryId == gatewayEntryId && resolvedKey == idempotencyKey)
+    const std::optional<QString> ownEntryId = gatewayEntryId;
+    const std::optional<QString> ownKey = idempotencyKey;
+    const auto resolvedEntryId = ownEntryId ? ownEntryId : normalizedIdentity(entryId);
+    const auto resolvedKey = ownKey ? ownKey : normalizedIdentity(key);
+    if (resolvedEntryId == ownEntryId && resolvedKey == ownKey)
         return *this;
     ChatMessage copy = *this;
     copy.gatewayEntryId = normalizedIdentity(resolvedEntryId);

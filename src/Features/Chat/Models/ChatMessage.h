@@ -1,6 +1,9 @@
 #pragma once
 
 #include "Features/Chat/Models/ChatActivityEvent.h"
+#include "Features/Chat/Models/NullableValue.h"
+#include "Features/Chat/Models/SharedList.h"
+#include "Features/Chat/Models/SharedOptional.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -13,25 +16,31 @@
 #include <optional>
 
 // One message of a chat: the user's turn or an assistant reply. Its JSON form
-// is part of the chat session files.
+// is part of the chat session files. A long chat holds tens of thousands, so
+// each field is kept compact: optional texts and dates in their own null
+// state, and what most messages lack (emoji, gateway entry, scroll target,
+// attachments, activity) behind a pointer that stays null until it is set.
 struct ChatMessage
 {
-    enum class ChatRole { user, assistant };
-    enum class TaskStatus { loading, background, completed, timedOut, cancelled };
+    enum class ChatRole : quint8 { user, assistant };
+    enum class TaskStatus : quint8 { loading, background, completed, timedOut, cancelled };
+
+    ChatMessage() = default;
+    ChatMessage(const QUuid &id, ChatRole role, const QString &content) : id(id), role(role), content(content) {}
 
     QUuid id;
     ChatRole role = ChatRole::user;
-    QString content;
-    std::optional<QString> agentId;
-    std::optional<QString> agentEmoji;
-    QList<QUrl> attachments;
     TaskStatus taskStatus = TaskStatus::completed;
-    std::optional<QUuid> scrollTargetId;
-    std::optional<QDateTime> timestamp;
-    std::optional<QDateTime> completedAt;
-    QList<ChatActivityEvent> activityEvents;
-    std::optional<QString> gatewayEntryId;
-    std::optional<QString> idempotencyKey;
+    QString content;
+    NullableText agentId;
+    SharedOptional<QString> agentEmoji;
+    SharedList<QUrl> attachments;
+    SharedOptional<QUuid> scrollTargetId;
+    NullableDate timestamp;
+    NullableDate completedAt;
+    SharedList<ChatActivityEvent> activityEvents;
+    SharedOptional<QString> gatewayEntryId;
+    NullableText idempotencyKey;
 
     ChatMessage withTaskStatus(TaskStatus status, const std::optional<QString> &newContent = std::nullopt) const;
     // Fills in only what the message lacks; values it has are never replaced.

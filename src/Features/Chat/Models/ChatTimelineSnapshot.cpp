@@ -37,7 +37,7 @@ std::variant<ChatMessageRowModel, ChatLoadingRowModel> ChatTimelineSnapshot::row
     row.scrollTargetId = message.scrollTargetId;
     row.timestamp = message.timestamp;
     row.completedAt = message.completedAt;
-    row.activityEvents = stream ? stream->activityEvents : message.activityEvents;
+    row.activityEvents = stream ? stream->activityEvents : message.activityEvents.list();
     row.runState = context.run;
     row.isStreamingDraft = stream != nullptr;
     row.allowsRichMarkdown = !stream && isSettled(context.run) && context.rich;

@@ -176,8 +176,8 @@ void ChatViewModel::updatePersistedChatRunMessage(const ChatRunState &run, const
     replacement.taskStatus = status;
     replacement.completedAt = now();
     replacement.content = status == ChatMessage::TaskStatus::cancelled && content.isEmpty() ? stored.content : content;
-    replacement.activityEvents = activityEvents.isEmpty() ? stored.activityEvents : activityEvents;
-    replacement.agentId = stored.agentId ? stored.agentId : std::optional(run.identity.agentId);
+    replacement.activityEvents = activityEvents.isEmpty() ? stored.activityEvents.list() : activityEvents;
+    replacement.agentId = stored.agentId ? stored.agentId : NullableText(run.identity.agentId);
     replacement.gatewayEntryId = ChatMessage::normalizedIdentity(stored.gatewayEntryId);
     replacement.idempotencyKey = ChatMessage::normalizedIdentity(stored.idempotencyKey);
     (*messages)[index] = replacement;

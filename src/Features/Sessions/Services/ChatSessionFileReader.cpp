@@ -89,6 +89,8 @@ public:
             if (!readMessages(messages))
                 return std::nullopt;
             messagesTo = m_cursor.offset();
+            // A long chat is held as long as it is open: without the room its list grew into.
+            messages.squeeze();
         } while (m_cursor.take(','));
         if (!m_cursor.take('}') || !m_cursor.atEnd() || messagesFrom < 0)
             return std::nullopt;

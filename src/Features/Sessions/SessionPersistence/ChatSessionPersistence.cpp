@@ -141,6 +141,7 @@ void ChatSessionPersistence::restoreActiveSessions()
     SessionNavigationState *state = m_operations.state;
     const SessionsByAgent sessions = state->sessionsByAgent();
     SelectedSessionIdByAgent selection = state->selectedSessionIdByAgent();
+    std::optional<QUuid> selectedChat;
     for (auto it = sessions.cbegin(); it != sessions.cend(); ++it) {
         if (it->isEmpty())
             continue;
@@ -151,15 +152,19 @@ void ChatSessionPersistence::restoreActiveSessions()
                                                [](const ChatSessionMetadata &chat) { return chat.messageCount > 0; });
         const QUuid first = withMessages != it->cend() ? withMessages->id : it->first().id;
         selection.insert(it.key(), first);
-        if (it.key() != selectedAgent)
-            continue;
-        if (const auto stored = m_operations.store->loadSession(first)) {
+        if (it.key() == selectedAgent)
+            selectedChat = first;
+    }
+    // The chat is chosen before its messages come, so its timeline is built
+    // once and as its newest rows only, not first as every row of the chat.
+    state->setSelectedSessionIdByAgent(selection);
+    if (selectedChat) {
+        if (const auto stored = m_operations.store->loadSession(*selectedChat)) {
             const QList<ChatMessage> messages = stripStaleLoadingEntries(stored->messages);
-            setLiveConversation(it.key(), messages);
-            reconcileGatewayTranscriptIfNeeded(it.key(), first, messages);
+            setLiveConversation(selectedAgent, messages);
+            reconcileGatewayTranscriptIfNeeded(selectedAgent, *selectedChat, messages);
         }
     }
-    state->setSelectedSessionIdByAgent(selection);
     if (!hadUnsavedChange)
         m_activeDebounce->stop();
 }

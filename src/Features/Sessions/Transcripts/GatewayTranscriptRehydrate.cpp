@@ -14,7 +14,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
-#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
@@ -205,6 +204,27 @@ QByteArray compactLine(const QJsonObject &object)
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
+bool isLineBreak(QChar c)
+{
+    return c == u'\n' || c == u'\r' || c == u'\x0B' || c == u'\x0C' || c == QChar(0x85) || c == QChar(0x2028)
+        || c == QChar(0x2029);
+}
+
+// Each non-empty line of `text`, as a view into it: a long chat's transcript
+// is gone through without a second copy of every line.
+template <typename Visit>
+void forEachLine(QStringView text, Visit &&visit)
+{
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && !isLineBreak(text[i]))
+            continue;
+        if (i > start)
+            visit(text.sliced(start, i - start));
+        start = i + 1;
+    }
+}
+
 } // namespace
 
 QList<LocalTurn> localTurns(const QList<ChatMessage> &messages)
@@ -260,16 +280,14 @@ QSet<QString> transcriptUserKeys(const QString &path)
     const auto text = decodedUtf8(file.readAll());
     if (!text)
         return {};
-    static const QRegularExpression lineBreaks(QStringLiteral("[\\n\\r\\x{000B}\\x{000C}\\x{0085}\\x{2028}\\x{2029}]+"));
     QSet<QString> keys;
-    for (const QString &piece : text->split(lineBreaks, Qt::SkipEmptyParts)) {
-        const QJsonObject entry = QJsonDocument::fromJson(piece.toUtf8()).object();
+    forEachLine(*text, [&keys](QStringView line) {
+        const QJsonObject entry = QJsonDocument::fromJson(line.toUtf8()).object();
         const QJsonObject message = entry.value(QStringLiteral("message")).toObject();
-        if (entry.value(QStringLiteral("type")).toString() != u"message"
-            || message.value(QStringLiteral("role")).toString() != u"user")
-            continue;
-        keys.unite(userMessageKeys(message));
-    }
+        if (entry.value(QStringLiteral("type")).toString() == u"message"
+            && message.value(QStringLiteral("role")).toString() == u"user")
+            keys.unite(userMessageKeys(message));
+    });
     return keys;
 }
 
