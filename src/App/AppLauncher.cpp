@@ -107,12 +107,6 @@ int AppLauncher::exec(const BeforeWindow &beforeWindow)
     for (QQmlAbstractUrlInterceptor *interceptor : engine.urlInterceptors())
         engine.removeUrlInterceptor(interceptor);
     app.appDelegate()->applicationDidFinishLaunching();
-    // What the build queued runs before the window's first expose: a sign-in
-    // that is answered at once (the secret file, no keychain) is then in the
-    // first frame instead of a "checking" frame drawn before it. A window
-    // that failed to load has queued the exit, which needs the running loop.
-    if (!engine.rootObjects().isEmpty())
-        QCoreApplication::sendPostedEvents();
     const int exitCode = QApplication::exec();
     // The window and its views go before the app they show.
     windowEngine.reset();
