@@ -23,10 +23,13 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSettings>
 #include <QThreadPool>
+
+#include <memory>
 
 namespace {
 // The system's font list takes about a tenth of the start on the main thread
@@ -71,6 +74,13 @@ int AppLauncher::exec(const BeforeWindow &beforeWindow)
     UnixSignalQuitter signalQuitter;
     startReadingFonts();
     LanguageManager::shared()->applyTranslator();
+    // The window's files and the modules they import load on the engine's
+    // loader thread while the app is built; the load below finds them there.
+    auto windowEngine = std::make_unique<QQmlApplicationEngine>();
+    QQmlApplicationEngine &engine = *windowEngine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    const QUrl mainWindow(QStringLiteral("qrc:/qt/qml/Zorvath/App/Main.qml"));
+    auto preload = std::make_unique<QQmlComponent>(&engine, mainWindow, QQmlComponent::Asynchronous);
     OrvaneInstallerApp app;
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, &app,
                      [&app] { app.appDelegate()->applicationWillTerminate(); });
@@ -79,8 +89,6 @@ int AppLauncher::exec(const BeforeWindow &beforeWindow)
     ChatActivityAssertion keepAwake(app.services()->dashboardViewModel()->chatViewModel()->taskState(), sleepInhibitor);
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, &keepAwake, &ChatActivityAssertion::release);
 
-    QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     CatalogIconImageProvider::install(engine);
     VideoThumbnailProvider::install(engine);
     WeixinQrImageProvider::install(engine, app.services()->dashboardPages()->channelsPage()->weixin());
@@ -89,7 +97,8 @@ int AppLauncher::exec(const BeforeWindow &beforeWindow)
     if (beforeWindow)
         beforeWindow(app, engine);
     engine.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(&app)}});
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvath/App/Main.qml")));
+    engine.load(mainWindow);
+    preload.reset();
     StartupFrameLog::watch(qobject_cast<QQuickWindow *>(engine.rootObjects().value(0)));
     // The first load gave the engine its file selector, which would look in
     // the resources for a "+name" variant of every file loaded later (the
@@ -98,5 +107,8 @@ int AppLauncher::exec(const BeforeWindow &beforeWindow)
     for (QQmlAbstractUrlInterceptor *interceptor : engine.urlInterceptors())
         engine.removeUrlInterceptor(interceptor);
     app.appDelegate()->applicationDidFinishLaunching();
-    return QApplication::exec();
+    const int exitCode = QApplication::exec();
+    // The window and its views go before the app they show.
+    windowEngine.reset();
+    return exitCode;
 }

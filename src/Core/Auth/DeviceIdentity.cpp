@@ -1,6 +1,7 @@
 #include "DeviceIdentity.h"
 
 #include "Platform/AtomicJsonFile.h"
+#include "Platform/Ed25519.h"
 #include "Platform/HomeDirectory.h"
 #include "Platform/JsonFieldReaders.h"
 #include "Platform/PhaseLog.h"
@@ -14,10 +15,7 @@
 #include <QJsonObject>
 #include <QLoggingCategory>
 
-#include <openssl/evp.h>
-
 #include <limits>
-#include <memory>
 
 namespace DeviceIdentityStore {
 
@@ -30,53 +28,10 @@ const QLoggingCategory &identityLog()
 
 const QByteArray ed25519SpkiPrefix = QByteArray::fromHex("302a300506032b6570032100");
 const QByteArray ed25519Pkcs8PrivatePrefix = QByteArray::fromHex("302e020100300506032b657004220420");
-constexpr int rawKeyLength = 32;
-constexpr int signatureLength = 64;
+constexpr int rawKeyLength = Ed25519::keyLength;
 // Signed and verified only inside the process, to prove the two keys belong together.
 const QByteArray selfCheckText = QByteArrayLiteral("zorvath device identity self-check.");
 static_assert(sizeof("zorvath device identity self-check.") - 1 == 35);
-
-using PKeyPtr = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
-using MdCtxPtr = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
-
-PKeyPtr privateKeyFromSeed(const QByteArray &seed)
-{
-    return PKeyPtr(EVP_PKEY_new_raw_private_key(EVP_PKEY_ED25519, nullptr,
-                                                reinterpret_cast<const unsigned char *>(seed.constData()),
-                                                size_t(seed.size())),
-                   &EVP_PKEY_free);
-}
-
-std::optional<QByteArray> ed25519Sign(const QByteArray &seed, const QByteArray &message)
-{
-    PKeyPtr key = privateKeyFromSeed(seed);
-    MdCtxPtr ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    if (!key || !ctx || EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1)
-        return std::nullopt;
-    QByteArray signature(signatureLength, Qt::Uninitialized);
-    size_t length = size_t(signature.size());
-    if (EVP_DigestSign(ctx.get(), reinterpret_cast<unsigned char *>(signature.data()), &length,
-                       reinterpret_cast<const unsigned char *>(message.constData()), size_t(message.size()))
-            != 1
-        || length != size_t(signatureLength))
-        return std::nullopt;
-    return signature;
-}
-
-bool ed25519Verify(const QByteArray &rawPublicKey, const QByteArray &message, const QByteArray &signature)
-{
-    PKeyPtr key(EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
-                                            reinterpret_cast<const unsigned char *>(rawPublicKey.constData()),
-                                            size_t(rawPublicKey.size())),
-                &EVP_PKEY_free);
-    MdCtxPtr ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    if (!key || !ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1)
-        return false;
-    return EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char *>(signature.constData()),
-                            size_t(signature.size()),
-                            reinterpret_cast<const unsigned char *>(message.constData()), size_t(message.size()))
-           == 1;
-}
 
 QString sha256Hex(const QByteArray &bytes)
 {
@@ -135,8 +90,8 @@ bool keypairSelfCheck(const DeviceIdentity &identity)
     const auto publicKey = rawPublicKeyBytes(identity.publicKeyPem);
     if (!publicKey)
         return false;
-    const auto signature = ed25519Sign(*seed, selfCheckText);
-    if (!signature || !ed25519Verify(*publicKey, selfCheckText, *signature))
+    const auto signature = Ed25519::sign(*seed, selfCheckText);
+    if (!signature || !Ed25519::verify(*publicKey, selfCheckText, *signature))
         return false;
     return sha256Hex(*publicKey) == identity.deviceId;
 }
@@ -163,17 +118,11 @@ std::optional<DeviceIdentity> decode(const QByteArray &bytes)
 
 std::optional<DeviceIdentity> generate()
 {
-    PKeyPtr key(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"), &EVP_PKEY_free);
+    const std::optional<Ed25519::KeyPair> key = Ed25519::generate();
     if (!key)
         return std::nullopt;
-    QByteArray publicKey(rawKeyLength, Qt::Uninitialized);
-    QByteArray seed(rawKeyLength, Qt::Uninitialized);
-    size_t publicLength = rawKeyLength;
-    size_t seedLength = rawKeyLength;
-    if (EVP_PKEY_get_raw_public_key(key.get(), reinterpret_cast<unsigned char *>(publicKey.data()), &publicLength) != 1
-        || EVP_PKEY_get_raw_private_key(key.get(), reinterpret_cast<unsigned char *>(seed.data()), &seedLength) != 1
-        || publicLength != rawKeyLength || seedLength != rawKeyLength)
-        return std::nullopt;
+    const QByteArray &publicKey = key->publicKey;
+    const QByteArray &seed = key->seed;
     DeviceIdentity identity;
     identity.version = 1;
     identity.publicKeyPem = pemEncode(QStringLiteral("PUBLIC KEY"), ed25519SpkiPrefix + publicKey);
@@ -291,7 +240,7 @@ std::optional<QString> sign(const QString &payload, const DeviceIdentity &identi
         qCCritical(identityLog()) << "sign: failed to load private key or encode payload";
         return std::nullopt;
     }
-    const auto signature = ed25519Sign(*seed, payload.toUtf8());
+    const auto signature = Ed25519::sign(*seed, payload.toUtf8());
     if (!signature) {
         qCCritical(identityLog()).noquote() << QStringLiteral("sign: ed25519 sign threw: %1").arg(QStringLiteral("EVP_DigestSign failed"));
         return std::nullopt;
