@@ -105,6 +105,10 @@ private:
     bool hasUnbuiltPiecesWithinReach() const;
     QRectF reachBand() const;
     bool isWithinReach(const Piece &piece, const QRectF &reach) const;
+    void releaseFarPieces();
+    bool hasBuiltPiecesOutOfReach() const;
+    QRectF keptBand() const;
+    static bool holdsSelection(const QQuickItem &item);
 
     QPointer<AnswerPieceSource> m_source;
     QStringList m_requested;
