@@ -19,7 +19,7 @@ class AssistantMessageRenderer : public QObject
 
 public:
     static constexpr qsizetype richPieceLength = 600;
-    static constexpr qsizetype plainPieceLength = 800;
+    static constexpr qsizetype plainPieceLength = 2000;
 
     enum class RenderMode { PlainText, CrossBlockSelection, WebView, MarkdownView };
     Q_ENUM(RenderMode)
