@@ -11,6 +11,9 @@
 #include "TestHome.h"
 
 #include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
 #include <QSettings>
@@ -27,6 +30,14 @@ bool nearlyEqual(const QColor &a, const QColor &b)
 QPointF pointAt(const QPainterPath &path, int index)
 {
     return path.elementAt(index);
+}
+
+QFont shimmerFont(QFont::Weight weight)
+{
+    QFont font;
+    font.setPixelSize(13);
+    font.setWeight(weight);
+    return font;
 }
 }
 
@@ -329,6 +340,60 @@ private Q_SLOTS:
         appearance->setAppearance("dark");
         QCOMPARE(restyled.size(), 1);
         QVERIFY(shimmer.highlightColor().lightnessF() > 0.5);
+    }
+
+    // The sweep paints a layout it keeps; it must look as drawing the text
+    // with drawText each time did, centred, and clipped where it does not fit.
+    void shimmerPaintsTheTextAsDrawTextDoes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("weight");
+        QTest::addColumn<QSizeF>("size");
+        const qreal fitting = QFontMetricsF(shimmerFont(QFont::Medium)).height();
+        QTest::newRow("fits") << QStringLiteral("Working for 12s") << int(QFont::Medium) << QSizeF(156, fitting);
+        QTest::newRow("taller box") << QStringLiteral("Thinking") << int(QFont::Normal) << QSizeF(156, fitting + 5.5);
+        QTest::newRow("taller glyphs") << QStringLiteral("已工作 3 分 12 秒") << int(QFont::Medium) << QSizeF(156, fitting);
+        QTest::newRow("narrow box") << QStringLiteral("Working for 1m 05s ") << int(QFont::Bold) << QSizeF(60, 20);
+    }
+
+    void shimmerPaintsTheTextAsDrawTextDoes()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, weight);
+        QFETCH(QSizeF, size);
+        ShimmeringStatusText shimmer;
+        shimmer.setText(text);
+        shimmer.setFont(shimmerFont(QFont::Weight(weight)));
+        shimmer.setForegroundStyle(QColor(90, 90, 96));
+        shimmer.setSize(size);
+        QImage painted(size.toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+        painted.fill(Qt::transparent);
+        QImage expected = painted;
+        for (int round = 0; round < 2; ++round) {
+            QPainter painter(&painted);
+            shimmer.paint(&painter);
+        }
+        QPainter painter(&expected);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.setFont(shimmer.font());
+        const QRectF bounds(QPointF(), size);
+        const qreal band = ShimmeringStatusText::bandWidth(size.width());
+        const qreal leading = ShimmeringStatusText::bandLeadingEdge(shimmer.phase(), size.width());
+        QLinearGradient gradient(leading, 0, leading + band, 0);
+        QColor highlight = shimmer.highlightColor();
+        for (const auto &[at, opacity] : {std::pair{0.0, 0.0}, {0.35, 0.1}, {0.5, shimmer.highlightOpacity()}, {0.65, 0.1}, {1.0, 0.0}}) {
+            QColor tint = highlight;
+            tint.setAlphaF(float(highlight.alphaF() * opacity));
+            gradient.setColorAt(at, tint);
+        }
+        for (int round = 0; round < 2; ++round) {
+            painter.setPen(shimmer.foregroundStyle());
+            painter.drawText(bounds, Qt::AlignLeft | Qt::AlignVCenter, text);
+            painter.setPen(QPen(QBrush(gradient), 1));
+            painter.drawText(bounds, Qt::AlignLeft | Qt::AlignVCenter, text);
+        }
+        painter.end();
+        QCOMPARE(painted, expected);
     }
 
     void symbolNamesMapToOurSet()

@@ -36,6 +36,7 @@ void ShimmeringStatusText::setText(const QString &text)
     if (m_text == text)
         return;
     m_text = text;
+    m_laidOutDpi = 0;
     updateImplicitSize();
     update();
     emit textChanged();
@@ -46,6 +47,7 @@ void ShimmeringStatusText::setFont(const QFont &font)
     if (m_font == font)
         return;
     m_font = font;
+    m_laidOutDpi = 0;
     updateImplicitSize();
     update();
     emit fontChanged();
@@ -95,13 +97,20 @@ qreal ShimmeringStatusText::bandLeadingEdge(qreal phase, qreal labelWidth)
     return -band + phase * (labelWidth + band);
 }
 
+// Drawn as QPainter::drawText draws it left-aligned and centred vertically
+// in the bounds, clipped to them when it does not fit, from a layout kept
+// between paints.
 void ShimmeringStatusText::paint(QPainter *painter)
 {
     painter->setRenderHint(QPainter::TextAntialiasing);
-    painter->setFont(m_font);
+    if (m_laidOutDpi != painter->device()->logicalDpiY())
+        layOutText(painter->device());
     const QRectF bounds(0, 0, width(), height());
+    const QPointF origin(0, (bounds.height() - m_laidOutHeight) / 2);
+    if (m_laidOutHeight > bounds.height() || m_laidOutWidth > bounds.width())
+        painter->setClipRect(bounds, Qt::IntersectClip);
     painter->setPen(m_foreground);
-    painter->drawText(bounds, Qt::AlignLeft | Qt::AlignVCenter, m_text);
+    m_layout.draw(painter, origin);
 
     const qreal band = bandWidth(width());
     const qreal leading = bandLeadingEdge(m_phase, width());
@@ -121,7 +130,28 @@ void ShimmeringStatusText::paint(QPainter *painter)
     // The band shows only inside the glyphs: the text is drawn again with
     // the gradient as its pen.
     painter->setPen(QPen(QBrush(gradient), 1));
-    painter->drawText(bounds, Qt::AlignLeft | Qt::AlignVCenter, m_text);
+    m_layout.draw(painter, origin);
+}
+
+void ShimmeringStatusText::layOutText(const QPaintDevice *device)
+{
+    m_laidOutDpi = device->logicalDpiY();
+    m_layout.clearLayout();
+    m_layout.setText(m_text);
+    m_layout.setFont(QFont(m_font, device));
+    m_layout.setCacheEnabled(true);
+    m_layout.beginLayout();
+    // Never wrapped, as drawText without a wrap flag.
+    constexpr qreal unbounded = 0x01000000;
+    m_laidOutHeight = 0;
+    m_laidOutWidth = 0;
+    for (QTextLine line = m_layout.createLine(); line.isValid(); line = m_layout.createLine()) {
+        line.setLineWidth(unbounded);
+        line.setPosition(QPointF(0, m_laidOutHeight));
+        m_laidOutHeight += line.ascent() + line.descent();
+        m_laidOutWidth = std::max(m_laidOutWidth, line.naturalTextWidth());
+    }
+    m_layout.endLayout();
 }
 
 void ShimmeringStatusText::itemChange(ItemChange change, const ItemChangeData &value)

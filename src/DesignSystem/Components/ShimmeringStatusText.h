@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QQuickPaintedItem>
+#include <QTextLayout>
 #include <QtQml/qqmlregistration.h>
 
 class QVariantAnimation;
@@ -63,6 +64,7 @@ protected:
 private:
     void updateImplicitSize();
     void startSweep();
+    void layOutText(const QPaintDevice *device);
 
     QString m_text;
     QFont m_font;
@@ -72,4 +74,10 @@ private:
     qreal m_phase = 0;
     int m_sweepCount = 0;
     QVariantAnimation *m_animation = nullptr;
+    // The text shaped once for the device it is painted on: the sweep paints
+    // it twice a frame, and shaping it anew each time cost most of a paint.
+    QTextLayout m_layout;
+    qreal m_laidOutWidth = 0;
+    qreal m_laidOutHeight = 0;
+    int m_laidOutDpi = 0;
 };

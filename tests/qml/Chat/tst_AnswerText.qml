@@ -66,6 +66,29 @@ Item {
         }
     }
 
+    // A streaming reply in a short list that follows its end.
+    Component {
+        id: scrolledStreamComponent
+        Flickable {
+            property alias view: streamedView
+            property alias message: streamedMessage
+            width: 560
+            height: 300
+            contentHeight: streamedView.height
+            contentY: Math.max(0, contentHeight - height)
+            MessageTextItem {
+                id: streamedMessage
+                content: ""
+            }
+            AssistantMessageView {
+                id: streamedView
+                width: 560
+                message: streamedMessage
+                isStreaming: true
+            }
+        }
+    }
+
     Component {
         id: singleDocumentComponent
         TextEdit {
@@ -136,7 +159,9 @@ Item {
                 { tag: "changes before its end", steps: ["Draft one", "Draft two", "Draft two, longer"] },
                 { tag: "shrinks", steps: ["A long draft", "A long"] },
                 { tag: "grows past many paragraphs",
-                  steps: [paragraph, (paragraph + "\n\n").repeat(8) + "Tail", (paragraph + "\n\n").repeat(9) + "Tail grows"] }
+                  steps: [paragraph, (paragraph + "\n\n").repeat(8) + "Tail", (paragraph + "\n\n").repeat(9) + "Tail grows"] },
+                { tag: "changes in an earlier piece",
+                  steps: [(paragraph + "\n").repeat(9) + "Tail", "Changed" + (paragraph + "\n").repeat(9) + "Tail grows"] }
             ]
         }
 
@@ -180,6 +205,29 @@ Item {
             tryVerify(() => shownStream(view) === message.content)
             compare(pieceItems(column, "plainText")[0], first)
             compare(first.getText(0, first.length), firstText)
+        }
+
+        // A long reply streamed in a list keeps items only for the pieces
+        // near the view, at the height they had; scrolled back, the list
+        // shows the early text again.
+        function test_farPiecesOfAStreamGiveUpTheirItems() {
+            const list = createTemporaryObject(scrolledStreamComponent, root)
+            const line = "    step(value);\n"
+            let reply = "```\n"
+            for (let count = 0; count < 40; ++count) {
+                reply += line.repeat(50)
+                list.message.content = reply
+                waitForRendering(list)
+            }
+            const column = streamingColumn(list.view)
+            verify(column.pieces.length > 10, "pieces: " + column.pieces.length)
+            tryVerify(() => column.builtCount < column.pieces.length / 2, 5000, "built: " + column.builtCount)
+            const height = column.implicitHeight
+            list.contentY = 0
+            tryVerify(() => pieceItems(column, "plainText").length > 0 && pieceItems(column, "plainText")[0].y === 0)
+            const first = pieceItems(column, "plainText")[0]
+            compare(first.getText(0, first.length) + "\n", column.pieces[0])
+            compare(column.implicitHeight, height)
         }
 
         // A reply that finishes keeps its draft on screen while its rich text

@@ -185,6 +185,7 @@ void AnswerBlockColumn::updatePolish()
     watchViewport();
     placePieces();
     buildPiecesInView();
+    releaseFarPieces();
     scheduleNextBuild();
 }
 
@@ -212,7 +213,7 @@ void AnswerBlockColumn::itemChange(ItemChange change, const ItemChangeData &valu
 
 void AnswerBlockColumn::viewportMoved()
 {
-    if (hasUnbuiltPiecesWithinReach())
+    if (hasUnbuiltPiecesWithinReach() || hasBuiltPiecesOutOfReach())
         polish();
 }
 
@@ -494,6 +495,51 @@ QRectF AnswerBlockColumn::reachBand() const
 {
     const QRectF band = viewBand();
     return band.adjusted(0, -band.height(), 0, band.height());
+}
+
+// A piece twice a view's height from what the list shows gives up its item
+// and keeps its height: the scene holds only the pieces near the view, so
+// what moving the answer costs (a streaming reply moves on every line) does
+// not grow with the answer. The last piece, being laid out, and a piece
+// holding a selection keep theirs.
+void AnswerBlockColumn::releaseFarPieces()
+{
+    if (!m_viewport)
+        return;
+    const QRectF kept = keptBand();
+    bool released = false;
+    for (qsizetype index = 0; index + 1 < qsizetype(m_pieces.size()); ++index) {
+        Piece &piece = m_pieces[index];
+        if (!piece.item || isWithinReach(piece, kept) || holdsSelection(*piece.item))
+            continue;
+        piece.estimatedHeight = piece.item->implicitHeight();
+        QQuickItem *item = std::exchange(piece.item, nullptr);
+        item->setParentItem(nullptr);
+        item->deleteLater();
+        released = true;
+    }
+    if (released)
+        countBuilt();
+}
+
+bool AnswerBlockColumn::hasBuiltPiecesOutOfReach() const
+{
+    if (!m_viewport || m_pieces.size() < 2)
+        return false;
+    const QRectF kept = keptBand();
+    return std::any_of(m_pieces.begin(), m_pieces.end() - 1,
+                       [this, &kept](const Piece &piece) { return piece.item && !isWithinReach(piece, kept); });
+}
+
+QRectF AnswerBlockColumn::keptBand() const
+{
+    const QRectF band = viewBand();
+    return band.adjusted(0, -2 * band.height(), 0, 2 * band.height());
+}
+
+bool AnswerBlockColumn::holdsSelection(const QQuickItem &item)
+{
+    return item.property("selectionStart").toInt() != item.property("selectionEnd").toInt();
 }
 
 bool AnswerBlockColumn::isWithinReach(const Piece &piece, const QRectF &reach) const

@@ -19,7 +19,8 @@
 // laid out again. The last piece is built at once, as the list shows an
 // answer's end first; any other when it comes into view of the list around
 // the column, until then standing in at an estimated height, or, once within
-// a view's height of it, in a later frame, one per frame.
+// a view's height of it, in a later frame, one per frame. A piece that falls
+// twice a view's height behind gives its item up again and keeps its height.
 class AnswerBlockColumn : public QQuickItem
 {
     Q_OBJECT
@@ -105,6 +106,10 @@ private:
     bool hasUnbuiltPiecesWithinReach() const;
     QRectF reachBand() const;
     bool isWithinReach(const Piece &piece, const QRectF &reach) const;
+    void releaseFarPieces();
+    bool hasBuiltPiecesOutOfReach() const;
+    QRectF keptBand() const;
+    static bool holdsSelection(const QQuickItem &item);
 
     QPointer<AnswerPieceSource> m_source;
     QStringList m_requested;

@@ -10,5 +10,17 @@ StreamingTextPieces::StreamingTextPieces(QObject *parent)
 
 void StreamingTextPieces::rebuild()
 {
-    setPieces(AssistantMessageRenderer::plainTextPieces(messageText(), AssistantMessageRenderer::plainPieceLength));
+    const QString text = messageText();
+    QStringList cut = pieces();
+    // Cuts depend on the text before them only: text that kept every piece
+    // but the last is cut again from there.
+    const qsizetype finished = m_cutText.size() - (cut.isEmpty() ? 0 : cut.constLast().size());
+    if (finished > 0 && text.size() >= finished && QStringView(text).first(finished) == QStringView(m_cutText).first(finished)) {
+        cut.removeLast();
+        cut += AssistantMessageRenderer::plainTextPieces(text.sliced(finished), AssistantMessageRenderer::plainPieceLength);
+    } else {
+        cut = AssistantMessageRenderer::plainTextPieces(text, AssistantMessageRenderer::plainPieceLength);
+    }
+    m_cutText = text;
+    setPieces(std::move(cut));
 }
