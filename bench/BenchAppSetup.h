@@ -28,9 +28,10 @@ inline void require(bool ok, const char *what)
     }
 }
 
-inline double residentKilobytes()
+// VmRSS of a process's status file under /proc.
+inline double residentKilobytesIn(const QString &statusFile)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
+    QFile status(statusFile);
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray &line : status.readAll().split('\n')) {
@@ -38,6 +39,11 @@ inline double residentKilobytes()
             return line.mid(6).trimmed().split(' ').value(0).toDouble();
     }
     return 0;
+}
+
+inline double residentKilobytes()
+{
+    return residentKilobytesIn(QStringLiteral("/proc/self/status"));
 }
 
 inline int freeLoopbackPort()

@@ -160,14 +160,7 @@ inline FirstFrame firstFrame(const QString &program, const QStringList &argument
 
 inline double residentKilobytesOf(qint64 pid)
 {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble();
-    }
-    return 0;
+    return BenchAppSetup::residentKilobytesIn(QStringLiteral("/proc/%1/status").arg(pid));
 }
 
 // Starts `program` until it reports the first frame of `screen`, then lets it
