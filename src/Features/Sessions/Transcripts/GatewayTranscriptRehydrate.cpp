@@ -2,6 +2,7 @@
 
 #include "Features/Sessions/Transcripts/CoreSessionIndex.h"
 #include "Platform/AtomicJsonFile.h"
+#include "Platform/FreedMemory.h"
 #include "Platform/IsoDateText.h"
 #include "Platform/PrivateFiles.h"
 
@@ -429,11 +430,16 @@ QCoro::Task<Result> ensurePriorTurnsPresentAsync(QString orvaneHome, QString ses
     // Showing a chat and sending in it may check the same transcript at once:
     // one check at a time, so neither writes over what the other just read.
     static QMutex oneCheckAtATime;
-    const auto check = [=] {
+    auto check = [orvaneHome, sessionKey, turns = std::move(localTurns), knownGatewaySessionId]() mutable {
         const QMutexLocker locker(&oneCheckAtATime);
-        return ensurePriorTurnsPresent(orvaneHome, sessionKey, localTurns, knownGatewaySessionId);
+        const Result result = ensurePriorTurnsPresent(orvaneHome, sessionKey, turns, knownGatewaySessionId);
+        // A chat's load and this check of it held much for a moment: once the
+        // turns are dropped too, the allocator gives the free pages back.
+        turns = {};
+        FreedMemory::giveBack();
+        return result;
     };
-    QFuture<Result> checking = QtConcurrent::run(check);
+    QFuture<Result> checking = QtConcurrent::run(std::move(check));
     co_return co_await std::move(checking);
 }
 
