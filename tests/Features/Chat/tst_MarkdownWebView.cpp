@@ -22,6 +22,7 @@ private slots:
     void rendersDisplayMathWithKatexAndReportsItsHeight();
     void typesetsInlineParenthesesAndSpacedDisplayMath();
     void assistantMessageSwitchesModeWhenStreamingEnds();
+    void webAnswerFollowsItsMessage();
     void wheelOverThePageScrollsTheChat();
     void measuresOnlyALoadedPage();
 
@@ -190,6 +191,37 @@ Item {
     message->setProperty("prefersFullMessageSelection", true);
     QTRY_VERIFY(shows("crossBlockSelection"));
     QVERIFY(message->implicitHeight() > 0);
+}
+
+// The answer's web view is made from its file once needed: it still takes
+// the message's text as it changes, sizes the bubble and passes links on.
+void tst_MarkdownWebView::webAnswerFollowsItsMessage()
+{
+    QQuickView window;
+    load(window, QStringLiteral(R"(
+import QtQuick
+import Zorvath.Features.Chat
+import Zorvath.Features.Markdown
+Item {
+    property alias message: message
+    property alias reply: reply
+    MarkdownWebContext { id: context }
+    MessageTextItem { id: reply; content: "Sum: $$a+b$$" }
+    AssistantMessageView { id: message; width: 460; message: reply; isStreaming: false; allowsRichMarkdown: true; webContext: context }
+})"));
+    if (QTest::currentTestFailed())
+        return;
+    auto *message = window.rootObject()->property("message").value<QQuickItem *>();
+    QObject *reply = window.rootObject()->property("reply").value<QObject *>();
+    QQuickItem *webView = nullptr;
+    QTRY_VERIFY((webView = message->findChild<QQuickItem *>(QStringLiteral("markdownWebView"))) != nullptr);
+    QQuickItem *answer = webView->parentItem();
+    QCOMPARE(answer->property("content").toString(), QStringLiteral("Sum: $$a+b$$"));
+    QTRY_VERIFY(message->implicitHeight() > 22);
+    reply->setProperty("content", QStringLiteral("Sum: $$a+b+c$$"));
+    QTRY_COMPARE(answer->property("content").toString(), QStringLiteral("Sum: $$a+b+c$$"));
+    QCOMPARE(answer->property("copyFallbackText").toString(), QStringLiteral("Sum: $$a+b+c$$"));
+    QVERIFY(QMetaObject::invokeMethod(answer, "linkActivated", Q_ARG(QString, QStringLiteral("https://example.org/"))));
 }
 
 void tst_MarkdownWebView::wheelOverThePageScrollsTheChat()

@@ -104,6 +104,38 @@ private slots:
         QCOMPARE(turnIdentities(turn).intersects(transcriptUserKeys(path)), same);
     }
 
+    // The transcript is read a line at a time; these shapes keep the answers
+    // the whole file read at once gave.
+    void userKeysOfTranscriptShapes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("keys");
+        using F = CoreTranscriptFixture;
+        const QByteArray a = F::userLine("u1", "Alpha");
+        const QByteArray b = F::userLine("u2", "Beta", "run-2");
+        const QStringList both{"text:alpha", "text:beta", "id:run-2"};
+        QTest::newRow("empty file") << QByteArray() << QStringList();
+        QTest::newRow("header only") << F::header("s") << QStringList();
+        QTest::newRow("one turn") << F::header("s") + a << QStringList{"text:alpha"};
+        QTest::newRow("malformed line in the middle") << F::header("s") + a + "{\"type\":\"mess\n" + b << both;
+        QTest::newRow("last line without newline") << F::header("s") + a + b.chopped(1) << both;
+        QTest::newRow("CRLF line ends and blank lines")
+            << QByteArray(F::header("s") + a + "\n" + b).replace("\n", "\r\n") << both;
+        QTest::newRow("byte order mark first") << "\xef\xbb\xbf" + a + b << both;
+        QTest::newRow("huge line") << F::header("s") + F::userLine("u1", QString(4'000'000, u'X')) + b
+                                   << QStringList{"text:" + QString(160, u'x'), "text:beta", "id:run-2"};
+        QTest::newRow("non UTF-8 bytes on the last line") << F::header("s") + a + b + "\xff\xfe\n" << QStringList();
+        QTest::newRow("sequence cut off at the end") << F::header("s") + a + b + "\xe2\x82" << both;
+    }
+    void userKeysOfTranscriptShapes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, keys);
+        CoreTranscriptFixture core;
+        const QString path = core.writeFile("s.jsonl", bytes);
+        QCOMPARE(transcriptUserKeys(path), QSet<QString>(keys.cbegin(), keys.cend()));
+    }
+
     void intactTranscriptIsLeftAlone()
     {
         CoreTranscriptFixture core;

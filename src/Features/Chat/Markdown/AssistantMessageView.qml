@@ -134,13 +134,34 @@ Item {
         }
     }
 
+    // Made from its file once an answer needs it: that view imports the web
+    // engine, which would otherwise load with the first reply shown.
     Component {
         id: webView
-        SelectableMarkdownView {
-            content: root.message.content
-            copyFallbackText: root.message.content
-            webContext: root.webContext
-            onLinkActivated: link => root.openLink(link)
+        Loader {
+            id: webViewLoader
+            Component.onCompleted: setSource(Qt.resolvedUrl("SelectableMarkdownView.qml"), {
+                content: root.message.content,
+                copyFallbackText: root.message.content,
+                webContext: root.webContext
+            })
+            Binding {
+                target: webViewLoader.item
+                property: "content"
+                value: root.message.content
+                when: webViewLoader.status === Loader.Ready
+            }
+            Binding {
+                target: webViewLoader.item
+                property: "copyFallbackText"
+                value: root.message.content
+                when: webViewLoader.status === Loader.Ready
+            }
+            Connections {
+                target: webViewLoader.item
+                ignoreUnknownSignals: true
+                function onLinkActivated(link) { root.openLink(link) }
+            }
         }
     }
     // qmllint enable unqualified

@@ -51,13 +51,9 @@ QCoro::Task<> ChatSessionFilePort::waitUntilLoaded(QUuid sessionId)
 QCoro::Task<std::optional<QString>> ChatSessionFilePort::prepareTranscriptForSend(
     QString sessionKey, QList<ChatTranscriptTurn> priorTurns, std::optional<QString> knownGatewaySessionId)
 {
-    QList<GatewayTranscriptRehydrate::LocalTurn> turns;
-    turns.reserve(priorTurns.size());
-    for (const ChatTranscriptTurn &turn : std::as_const(priorTurns))
-        turns.append({turn.role, turn.text, turn.idempotencyKey, turn.timestamp});
     // The repair reads and writes the core's files on a worker.
     auto repairing = GatewayTranscriptRehydrate::ensurePriorTurnsPresentAsync(
-        HomeDirectory::orvaneDirectory(), std::move(sessionKey), std::move(turns), std::move(knownGatewaySessionId));
+        HomeDirectory::orvaneDirectory(), std::move(sessionKey), std::move(priorTurns), std::move(knownGatewaySessionId));
     const GatewayTranscriptRehydrate::Result result = co_await std::move(repairing);
     co_return result.gatewaySessionId;
 }

@@ -287,7 +287,7 @@ void ChatSessionPersistence::setLiveConversation(const QString &agentId, const Q
 QCoro::Task<> ChatSessionPersistence::reconcileGatewayTranscriptIfNeeded(QString agentId, QUuid sessionId,
                                                                          QList<ChatMessage> messages)
 {
-    const QList<ChatTranscriptTurn> turns = ChatSessionKeys::transcriptLocalTurns(messages);
+    QList<ChatTranscriptTurn> turns = ChatSessionKeys::transcriptLocalTurns(messages);
     const bool hasUserTurn = std::any_of(turns.cbegin(), turns.cend(),
                                          [](const ChatTranscriptTurn &turn) { return turn.role == QLatin1String("user"); });
     if (!hasUserTurn)
@@ -296,7 +296,8 @@ QCoro::Task<> ChatSessionPersistence::reconcileGatewayTranscriptIfNeeded(QString
     ChatSessionStore *store = m_operations.store;
     const QString sessionKey = m_operations.sessionKey(agentId, sessionId);
     const std::optional<QString> known = store->gatewaySessionId(sessionId);
-    auto checking = m_operations.files->prepareTranscriptForSend(sessionKey, turns, known);
+    // Handed over, not shared: the check drops the turns as soon as it is done.
+    auto checking = m_operations.files->prepareTranscriptForSend(sessionKey, std::move(turns), known);
     const std::optional<QString> gatewaySessionId = co_await std::move(checking);
     if (self && gatewaySessionId)
         store->recordGatewaySessionId(*gatewaySessionId, sessionId);

@@ -2,6 +2,7 @@
 
 #include "Features/Sessions/Transcripts/CoreSessionIndex.h"
 #include "Platform/AtomicJsonFile.h"
+#include "Platform/FreedMemory.h"
 #include "Platform/IsoDateText.h"
 #include "Platform/PrivateFiles.h"
 
@@ -17,6 +18,8 @@
 #include <QStringDecoder>
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
 
 namespace GatewayTranscriptRehydrate {
 
@@ -39,13 +42,30 @@ Result skipped(const QString &reason)
     return {};
 }
 
-std::optional<QString> decodedUtf8(const QByteArray &bytes)
+enum class Walk { goOn, stop };
+
+// Each line of the file decoded as UTF-8 as it is read, so a long chat's
+// transcript is never held whole: one decoder for the file gives the lines the
+// whole file decoded at once would. False when the file cannot be read or
+// holds bytes that are not UTF-8 before the visit stops.
+template <typename Visit>
+bool forEachFileLine(const QString &path, Visit &&visit)
 {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
     QStringDecoder decoder(QStringDecoder::Utf8);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
+    while (!file.atEnd()) {
+        const QByteArray bytes = file.readLine();
+        if (bytes.isEmpty())
+            return false;
+        const QString line = decoder.decode(bytes);
+        if (decoder.hasError())
+            return false;
+        if (visit(line) == Walk::stop)
+            return true;
+    }
+    return true;
 }
 
 std::optional<QString> stringMember(const QJsonObject &object, const QString &name)
@@ -122,20 +142,15 @@ std::optional<TranscriptMatch> newestMatchingTranscript(const QString &sessionsD
 // (unreadable bytes, foreign lines, messages) is kept by moving the file aside.
 bool holdsNothingToKeep(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const auto text = decodedUtf8(file.readAll());
-    if (!text)
-        return false;
-    for (const QString &line : text->split(u'\n')) {
+    bool onlyHeaders = true;
+    const bool read = forEachFileLine(path, [&onlyHeaders](const QString &line) {
         if (line.trimmed().isEmpty())
-            continue;
+            return Walk::goOn;
         const QJsonObject entry = QJsonDocument::fromJson(line.toUtf8()).object();
-        if (entry.value(QStringLiteral("type")).toString() != u"session")
-            return false;
-    }
-    return true;
+        onlyHeaders = entry.value(QStringLiteral("type")).toString() == u"session";
+        return onlyHeaders ? Walk::goOn : Walk::stop;
+    });
+    return read && onlyHeaders;
 }
 
 std::expected<void, QString> clearRebuildTarget(const QString &target)
@@ -210,8 +225,8 @@ bool isLineBreak(QChar c)
         || c == QChar(0x2029);
 }
 
-// Each non-empty line of `text`, as a view into it: a long chat's transcript
-// is gone through without a second copy of every line.
+// Each non-empty line of `text`, as a view into it; a file's line may hold
+// other line breaks than its last.
 template <typename Visit>
 void forEachLine(QStringView text, Visit &&visit)
 {
@@ -274,21 +289,18 @@ QSet<QString> turnIdentities(const LocalTurn &turn)
 
 QSet<QString> transcriptUserKeys(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const auto text = decodedUtf8(file.readAll());
-    if (!text)
-        return {};
     QSet<QString> keys;
-    forEachLine(*text, [&keys](QStringView line) {
-        const QJsonObject entry = QJsonDocument::fromJson(line.toUtf8()).object();
-        const QJsonObject message = entry.value(QStringLiteral("message")).toObject();
-        if (entry.value(QStringLiteral("type")).toString() == u"message"
-            && message.value(QStringLiteral("role")).toString() == u"user")
-            keys.unite(userMessageKeys(message));
+    const bool read = forEachFileLine(path, [&keys](const QString &fileLine) {
+        forEachLine(fileLine, [&keys](QStringView line) {
+            const QJsonObject entry = QJsonDocument::fromJson(line.toUtf8()).object();
+            const QJsonObject message = entry.value(QStringLiteral("message")).toObject();
+            if (entry.value(QStringLiteral("type")).toString() == u"message"
+                && message.value(QStringLiteral("role")).toString() == u"user")
+                keys.unite(userMessageKeys(message));
+        });
+        return Walk::goOn;
     });
-    return keys;
+    return read ? keys : QSet<QString>();
 }
 
 QByteArray rebuiltTranscript(const QString &sessionId, const QString &agentId, const QString &orvaneHome,
@@ -338,13 +350,9 @@ QByteArray rebuiltTranscript(const QString &sessionId, const QString &agentId, c
 Result ensurePriorTurnsPresent(const QString &orvaneHome, const QString &sessionKey, const QList<LocalTurn> &localTurns,
                                const std::optional<QString> &knownGatewaySessionId)
 {
-    QList<LocalTurn> userTurns;
-    for (const LocalTurn &turn : localTurns) {
-        if (turn.role == u"user" && !turn.text.trimmed().isEmpty())
-            userTurns.append(turn);
-    }
+    const auto isUserTurn = [](const LocalTurn &turn) { return turn.role == u"user" && !turn.text.trimmed().isEmpty(); };
     const QString key = sessionKey.trimmed();
-    if (userTurns.isEmpty() || key.isEmpty() || key.size() > maxSessionKeyLength)
+    if (std::none_of(localTurns.cbegin(), localTurns.cend(), isUserTurn) || key.isEmpty() || key.size() > maxSessionKeyLength)
         return {};
     const std::optional<QString> knownId = CoreSessionIndex::sanitizedSessionId(knownGatewaySessionId);
     const auto lookup = CoreSessionIndex::sessionLookup(key, false);
@@ -362,14 +370,13 @@ Result ensurePriorTurnsPresent(const QString &orvaneHome, const QString &session
     const QJsonObject entry = index->value(indexKey).toObject();
 
     const QSet<QString> currentKeys = transcriptUserKeys(transcriptPath(entry, sessionsDir));
-    QList<LocalTurn> missing;
-    for (const LocalTurn &turn : userTurns) {
-        if (!turnIdentities(turn).intersects(currentKeys))
-            missing.append(turn);
-    }
+    // Only the first user turn the transcript lacks decides what happens next.
+    const auto firstMissing = std::find_if(localTurns.cbegin(), localTurns.cend(), [&](const LocalTurn &turn) {
+        return isUserTurn(turn) && !turnIdentities(turn).intersects(currentKeys);
+    });
     const std::optional<QString> entryId = stringMember(entry, QStringLiteral("sessionId"));
     const Result intact{Outcome::intact, CoreSessionIndex::sanitizedSessionId(entryId).or_else([&] { return knownId; })};
-    if (missing.isEmpty())
+    if (firstMissing == localTurns.cend())
         return intact;
 
     QStringList familyIds;
@@ -383,7 +390,7 @@ Result ensurePriorTurnsPresent(const QString &orvaneHome, const QString &session
         familyIds.append(*knownId);
     IndexUpdate update{indexPath, lookup->lookupKeys, indexKey, familyIds, {}, {}};
 
-    if (const auto match = newestMatchingTranscript(sessionsDir, familyIds, turnIdentities(missing.first()))) {
+    if (const auto match = newestMatchingTranscript(sessionsDir, familyIds, turnIdentities(*firstMissing))) {
         update.sessionId = match->sessionId;
         update.target = QDir(sessionsDir).filePath(match->sessionId + QStringLiteral(".jsonl"));
         if (match->isResetArchive) {
@@ -423,11 +430,16 @@ QCoro::Task<Result> ensurePriorTurnsPresentAsync(QString orvaneHome, QString ses
     // Showing a chat and sending in it may check the same transcript at once:
     // one check at a time, so neither writes over what the other just read.
     static QMutex oneCheckAtATime;
-    const auto check = [=] {
+    auto check = [orvaneHome, sessionKey, turns = std::move(localTurns), knownGatewaySessionId]() mutable {
         const QMutexLocker locker(&oneCheckAtATime);
-        return ensurePriorTurnsPresent(orvaneHome, sessionKey, localTurns, knownGatewaySessionId);
+        const Result result = ensurePriorTurnsPresent(orvaneHome, sessionKey, turns, knownGatewaySessionId);
+        // A chat's load and this check of it held much for a moment: once the
+        // turns are dropped too, the allocator gives the free pages back.
+        turns = {};
+        FreedMemory::giveBack();
+        return result;
     };
-    QFuture<Result> checking = QtConcurrent::run(check);
+    QFuture<Result> checking = QtConcurrent::run(std::move(check));
     co_return co_await std::move(checking);
 }
 

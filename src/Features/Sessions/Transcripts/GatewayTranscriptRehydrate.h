@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Features/Chat/Models/ChatMessage.h"
+#include "Features/Chat/Models/ChatTranscriptTurn.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -18,15 +19,8 @@
 // own turns. Every failure comes back as `skipped`.
 namespace GatewayTranscriptRehydrate {
 
-struct LocalTurn
-{
-    QString role; // "user" or "assistant"
-    QString text;
-    std::optional<QString> idempotencyKey;
-    std::optional<QDateTime> timestamp;
-
-    bool operator==(const LocalTurn &) const = default;
-};
+// The chat's own turn type, so the turns a caller hands over are not copied.
+using LocalTurn = ChatTranscriptTurn;
 
 enum class Outcome { intact, restored, rebuilt, skipped };
 
