@@ -1,4 +1,5 @@
 #include "CoreTranscriptFixture.h"
+#include "Features/Chat/Models/ChatSessionKeys.h"
 #include "Features/Sessions/Transcripts/GatewayTranscriptRehydrate.h"
 
 #include <QCoro/QCoroTask>
@@ -286,7 +287,7 @@ private slots:
         ChatMessage answer;
         answer.role = ChatMessage::ChatRole::assistant;
         answer.content = QStringLiteral("hi");
-        const QList<LocalTurn> turns = localTurns({question, answer});
+        const QList<LocalTurn> turns = ChatSessionKeys::transcriptLocalTurns({question, answer});
         QCOMPARE(turns, (QList<LocalTurn>{userTurn("hello", QStringLiteral("run-7")), replyTurn("hi")}));
 
         const Result result = QCoro::waitFor(

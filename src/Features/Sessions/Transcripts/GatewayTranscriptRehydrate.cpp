@@ -242,15 +242,6 @@ void forEachLine(QStringView text, Visit &&visit)
 
 } // namespace
 
-QList<LocalTurn> localTurns(const QList<ChatMessage> &messages)
-{
-    QList<LocalTurn> turns;
-    turns.reserve(messages.size());
-    for (const ChatMessage &message : messages)
-        turns.append({ChatMessage::roleRawValue(message.role), message.content, message.idempotencyKey, message.timestamp});
-    return turns;
-}
-
 std::optional<QString> normalizedIdempotencyKey(const std::optional<QString> &key)
 {
     if (!key)

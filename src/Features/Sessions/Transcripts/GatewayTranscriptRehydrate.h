@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Features/Chat/Models/ChatMessage.h"
 #include "Features/Chat/Models/ChatTranscriptTurn.h"
 
 #include <QByteArray>
@@ -31,9 +30,6 @@ struct Result
 
     bool operator==(const Result &) const = default;
 };
-
-// The app's messages of a chat as turns, oldest first.
-QList<LocalTurn> localTurns(const QList<ChatMessage> &messages);
 
 // Runs on the calling thread; file work of a second or more on large chats.
 Result ensurePriorTurnsPresent(const QString &orvaneHome, const QString &sessionKey, const QList<LocalTurn> &localTurns,
