@@ -213,7 +213,7 @@ void AnswerBlockColumn::itemChange(ItemChange change, const ItemChangeData &valu
 
 void AnswerBlockColumn::viewportMoved()
 {
-    if (hasUnbuiltPiecesWithinReach() || hasBuiltPiecesOutOfReach())
+    if (hasUnbuiltPiecesWithinReach() || hasReleasablePieces())
         polish();
 }
 
@@ -510,7 +510,7 @@ void AnswerBlockColumn::releaseFarPieces()
     bool released = false;
     for (qsizetype index = 0; index + 1 < qsizetype(m_pieces.size()); ++index) {
         Piece &piece = m_pieces[index];
-        if (!piece.item || isWithinReach(piece, kept) || holdsSelection(*piece.item))
+        if (!isReleasable(piece, kept))
             continue;
         piece.estimatedHeight = piece.item->implicitHeight();
         QQuickItem *item = std::exchange(piece.item, nullptr);
@@ -522,13 +522,18 @@ void AnswerBlockColumn::releaseFarPieces()
         countBuilt();
 }
 
-bool AnswerBlockColumn::hasBuiltPiecesOutOfReach() const
+bool AnswerBlockColumn::hasReleasablePieces() const
 {
     if (!m_viewport || m_pieces.size() < 2)
         return false;
     const QRectF kept = keptBand();
     return std::any_of(m_pieces.begin(), m_pieces.end() - 1,
-                       [this, &kept](const Piece &piece) { return piece.item && !isWithinReach(piece, kept); });
+                       [this, &kept](const Piece &piece) { return isReleasable(piece, kept); });
+}
+
+bool AnswerBlockColumn::isReleasable(const Piece &piece, const QRectF &kept) const
+{
+    return piece.item && !isWithinReach(piece, kept) && !holdsSelection(*piece.item);
 }
 
 QRectF AnswerBlockColumn::keptBand() const

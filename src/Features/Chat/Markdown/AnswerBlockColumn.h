@@ -107,7 +107,9 @@ private:
     QRectF reachBand() const;
     bool isWithinReach(const Piece &piece, const QRectF &reach) const;
     void releaseFarPieces();
-    bool hasBuiltPiecesOutOfReach() const;
+    // A built piece other than the last, out of the kept band, holding no selection.
+    bool isReleasable(const Piece &piece, const QRectF &kept) const;
+    bool hasReleasablePieces() const;
     QRectF keptBand() const;
     static bool holdsSelection(const QQuickItem &item);
 
