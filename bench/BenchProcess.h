@@ -121,6 +121,35 @@ inline QByteArray frameLine(const QByteArray &output, const QByteArray &screen)
     return {};
 }
 
+// Reads `child`'s output until its first frame of `screen` is reported and
+// returns that line; a program that ends or stays silent for two minutes
+// without one fails the bench.
+inline QByteArray awaitFrameLine(QProcess &child, const QByteArray &screen)
+{
+    QByteArray output;
+    QByteArray line;
+    while (line.isEmpty() && child.waitForReadyRead(120'000)) {
+        output += child.readAll();
+        line = frameLine(output, screen);
+    }
+    if (line.isEmpty()) {
+        std::fprintf(stderr, "%s", output.constData());
+        child.kill();
+        child.waitForFinished();
+        BenchAppSetup::require(false, "a program showed no first frame");
+    }
+    return line;
+}
+
+inline void endChild(QProcess &child)
+{
+    child.terminate();
+    if (!child.waitForFinished(30'000)) {
+        child.kill();
+        child.waitForFinished();
+    }
+}
+
 // Starts `program` and times it until it reports the first frame of
 // `screen` (empty: the bare program's frame), then ends it.
 inline FirstFrame firstFrame(const QString &program, const QStringList &arguments, const QString &home,
@@ -132,29 +161,14 @@ inline FirstFrame firstFrame(const QString &program, const QStringList &argument
     QElapsedTimer clock;
     clock.start();
     child.start(program, arguments);
+    const QByteArray line = awaitFrameLine(child, screen);
     FirstFrame frame;
-    QByteArray output;
-    QByteArray line;
-    while (line.isEmpty() && child.waitForReadyRead(120'000)) {
-        output += child.readAll();
-        line = frameLine(output, screen);
-    }
     frame.ms = double(clock.nsecsElapsed()) / 1e6;
-    if (line.isEmpty()) {
-        std::fprintf(stderr, "%s", output.constData());
-        child.kill();
-        child.waitForFinished();
-        BenchAppSetup::require(false, "a program showed no first frame");
-    }
     frame.libraries = mappedLibraries(child.processId());
     frame.familyPssMegabytes = familyPssMegabytes(child.processId());
     frame.peakKilobytes = field(line, "peak_rss_kb");
     frame.residentKilobytes = field(line, "rss_kb");
-    child.terminate();
-    if (!child.waitForFinished(30'000)) {
-        child.kill();
-        child.waitForFinished();
-    }
+    endChild(child);
     return frame;
 }
 
@@ -173,15 +187,7 @@ inline double settledResidentKilobytes(const QString &program, const QString &ho
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.setProcessEnvironment(environmentFor(home));
     child.start(program, {});
-    QByteArray output;
-    while (frameLine(output, screen).isEmpty() && child.waitForReadyRead(120'000))
-        output += child.readAll();
-    if (frameLine(output, screen).isEmpty()) {
-        std::fprintf(stderr, "%s", output.constData());
-        child.kill();
-        child.waitForFinished();
-        BenchAppSetup::require(false, "a program showed no first frame");
-    }
+    awaitFrameLine(child, screen);
     double resident = residentKilobytesOf(child.processId());
     int steadySeconds = 0;
     for (int second = 0; second < 60 && steadySeconds < 2; ++second) {
@@ -190,11 +196,7 @@ inline double settledResidentKilobytes(const QString &program, const QString &ho
         steadySeconds = std::abs(now - resident) < resident * 0.01 ? steadySeconds + 1 : 0;
         resident = now;
     }
-    child.terminate();
-    if (!child.waitForFinished(30'000)) {
-        child.kill();
-        child.waitForFinished();
-    }
+    endChild(child);
     return resident;
 }
 
