@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QStringDecoder>
+#include <QThreadPool>
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -425,9 +426,10 @@ QCoro::Task<Result> ensurePriorTurnsPresentAsync(QString orvaneHome, QString ses
         const QMutexLocker locker(&oneCheckAtATime);
         const Result result = ensurePriorTurnsPresent(orvaneHome, sessionKey, turns, knownGatewaySessionId);
         // A chat's load and this check of it held much for a moment: once the
-        // turns are dropped too, the allocator gives the free pages back.
+        // turns are dropped too, the allocator gives the free pages back, in a
+        // task of its own so a send waiting for this answer does not wait for it.
         turns = {};
-        FreedMemory::giveBack();
+        QThreadPool::globalInstance()->start([] { FreedMemory::giveBack(); });
         return result;
     };
     QFuture<Result> checking = QtConcurrent::run(std::move(check));
