@@ -421,6 +421,36 @@ private Q_SLOTS:
         QTRY_VERIFY(!card.isRemoving());
     }
 
+    // An upgrade takes the skill's folder away before its new copy lands; a
+    // listing of the page shown again that catches that moment leaves the card
+    // as it was, so its removal can still be asked for.
+    void cardStaysInstalledThroughAnUpgradeAListingOverlaps()
+    {
+        m_core.answer = [](const QString &line) {
+            if (line == listLine)
+                return ShellResult{listing({listingRow(u"web-research"_s, u"orvane-extra"_s)}), 0};
+            return ShellResult{u"__ORVANE_SKILL_UPGRADE_OK__"_s, 0};
+        };
+        SkillsPageViewModel &page = makePage();
+        QCoro::waitFor(page.model()->loadSkillMarket(false));
+        page.presentDetail(rowKey(u"web-research"_s));
+        SkillDetailCardViewModel &card = *page.detailCard();
+        QVERIFY(card.isInstalled());
+
+        m_core.hold = FakeCatalogCore::everyLine;
+        page.load(false);
+        card.upgrade();
+        QCOMPARE(m_core.heldCount(), 2);
+        m_core.finishHeld(0, ShellResult{listing({}), 0});
+        QVERIFY(card.isInstalled());
+        m_core.hold = FakeCatalogCore::noLine;
+        m_core.releaseHeld();
+        QTRY_VERIFY(!card.isUpgrading() && !page.model()->isLoadingSkills());
+        QVERIFY(card.isInstalled());
+        card.requestRemoval();
+        QVERIFY(card.isRemovalPending());
+    }
+
     void bundledSkillsShowABadgeAndNoUpgrade()
     {
         m_core.answer = [](const QString &line) {

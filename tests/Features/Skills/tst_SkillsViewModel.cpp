@@ -137,6 +137,58 @@ private Q_SLOTS:
         QCOMPARE(m_model->skillsSummary(), (SkillsSummary{1, 1}));
     }
 
+    // A listing that overlaps a removal may catch the core half way (here: no
+    // skills at all); whichever lands first, and whether the removal works,
+    // only a listing taken after the removal is shown.
+    void aListingOverlappingARemovalIsNotShown_data()
+    {
+        QTest::addColumn<bool>("listingLandsFirst");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("listing lands first, removed") << true << true;
+        QTest::newRow("listing lands first, removal fails") << true << false;
+        QTest::newRow("removal ends first, removed") << false << true;
+        QTest::newRow("removal ends first, it fails") << false << false;
+    }
+
+    void aListingOverlappingARemovalIsNotShown()
+    {
+        QFETCH(bool, listingLandsFirst);
+        QFETCH(bool, removed);
+        const QString kept = row(u"✓ ready"_s, u"kept"_s, u"orvane-extra"_s);
+        const QString gone = row(u"✓ ready"_s, u"gone"_s, u"orvane-extra"_s);
+        m_core.answer = [&](const QString &) { return ShellResult{u"Skills (2/2 ready)\n"_s + kept + u'\n' + gone, 0}; };
+        QCoro::waitFor(m_model->loadSkills());
+        const QStringList before{u"gone@orvane-extra"_s, u"kept@orvane-extra"_s};
+        QCOMPARE(names(), before);
+
+        m_core.hold = FakeCatalogCore::everyLine;
+        QCoro::Task<> listing = m_model->loadSkills();
+        QCoro::Task<> removal = m_model->removeSkill(m_model->skills().at(0));
+        QCOMPARE(m_core.heldCount(), 2);
+        const ShellResult halfWay{u"Skills (0/0 ready)\n"_s, 0};
+        const ShellResult removalAnswer{removed ? u"__ORVANE_SKILL_REMOVE_OK__"_s : u"busy"_s, 0};
+        if (listingLandsFirst) {
+            m_core.finishHeld(0, halfWay);
+            m_core.finishHeld(0, removalAnswer);
+        } else {
+            m_core.finishHeld(1, removalAnswer);
+            m_core.finishHeld(0, halfWay);
+        }
+        QTRY_COMPARE(m_core.heldCount(), 1);
+        QCOMPARE(m_core.calls.last().line, listLine);
+        QCOMPARE(names(), before);
+        QVERIFY(m_model->isLoadingSkills());
+
+        m_core.finishHeld(0, ShellResult{u"Skills (%1/%1 ready)\n"_s.arg(removed ? 1 : 2) + kept
+                                             + (removed ? QString() : u'\n' + gone),
+                                         0});
+        QCoro::waitFor(std::move(removal));
+        QCoro::waitFor(std::move(listing));
+        QCOMPARE(names(), removed ? QStringList{u"kept@orvane-extra"_s} : before);
+        QVERIFY(!m_model->isLoadingSkills());
+        QCOMPARE(m_core.heldCount(), 0);
+    }
+
     void removalSucceedsWithItsSentinel()
     {
         SkillTrustStore::mark(u"it's"_s);

@@ -100,15 +100,30 @@ void SkillsViewModel::startLoadSkillMarket(bool forceSync)
 QCoro::Task<> SkillsViewModel::loadSkills()
 {
     QPointer<SkillsViewModel> self(this);
-    const quint64 listing = ++m_skillsListingSequence;
     m_isLoadingSkills = true;
     Q_EMIT isLoadingSkillsChanged();
-    const ShellResult result = co_await m_commands.run(QStringLiteral("orvane skills list 2>&1") + colourFilter, skillListTimeout);
-    // A listing started later (after an install or a removal, say) knows
-    // better; it publishes when it lands.
-    if (!self || listing != m_skillsListingSequence)
+    InstalledListingOrder::Ticket ticket;
+    ShellResult result;
+    InstalledListingOrder::Verdict verdict = InstalledListingOrder::Verdict::ListAgain;
+    while (verdict == InstalledListingOrder::Verdict::ListAgain) {
+        ticket = m_listings.listingStarted();
+        result = co_await m_commands.run(QStringLiteral("orvane skills list 2>&1") + colourFilter, skillListTimeout);
+        if (!self)
+            co_return;
+        verdict = m_listings.listingEnded(ticket);
+    }
+    if (verdict != InstalledListingOrder::Verdict::Show)
         co_return;
-    SkillsParser::Listing parsed = SkillsParser::parseSkillsList(result.output);
+    publishSkills(result);
+    if (!m_listings.isLatest(ticket))
+        co_return;
+    m_isLoadingSkills = false;
+    Q_EMIT isLoadingSkillsChanged();
+}
+
+void SkillsViewModel::publishSkills(const ShellResult &listed)
+{
+    SkillsParser::Listing parsed = SkillsParser::parseSkillsList(listed.output);
     const QSet<QString> trusted = SkillTrustStore::load();
     for (SkillInfo &skill : parsed.skills) {
         if (trusted.contains(skill.name) && skill.source != bundledSource) {
@@ -120,8 +135,12 @@ QCoro::Task<> SkillsViewModel::loadSkills()
     m_skills = parsed.skills;
     Q_EMIT skillsChanged();
     m_skillsSummary = parsed.summary;
-    m_isLoadingSkills = false;
-    Q_EMIT isLoadingSkillsChanged();
+}
+
+QCoro::Task<> SkillsViewModel::endFailedChange()
+{
+    if (m_listings.changeEnded())
+        co_await loadSkills();
 }
 
 QCoro::Task<> SkillsViewModel::loadSkillMarket(bool forceSync)
@@ -219,6 +238,7 @@ QCoro::Task<> SkillsViewModel::runCatalogInstall(SkillCatalogItem item, CatalogI
     }
     busyName = item.name;
     Q_EMIT busyChanged();
+    m_listings.changeStarted();
     const ShellResult result = co_await m_commands.run(sentinelLine(*command, sentinel), skillInstallTimeout);
     if (!self)
         co_return;
@@ -227,12 +247,14 @@ QCoro::Task<> SkillsViewModel::runCatalogInstall(SkillCatalogItem item, CatalogI
     if (!skillOutputHolds(result, sentinel)) {
         m_commands.notifyError(skillFormatted(upgrade ? "skills.toast.upgradeFailed" : "skills.toast.installFailed",
                                    {catalogSkillDisplayName(item), skillFailureDetail(result)}));
+        co_await endFailedChange();
         co_return;
     }
     SkillTrustStore::mark(item.name);
     co_await recordCatalogInstall(item);
     if (!self)
         co_return;
+    m_listings.changeEnded();
     co_await loadSkills();
     if (!self)
         co_return;
@@ -271,6 +293,7 @@ QCoro::Task<bool> SkillsViewModel::installManualSkill(QString repository)
     }
     m_isInstallingManualSkill = true;
     Q_EMIT busyChanged();
+    m_listings.changeStarted();
     const ShellResult result = co_await m_commands.run(sentinelLine(*command, manualInstallSentinel), skillInstallTimeout);
     if (!self)
         co_return false;
@@ -278,8 +301,10 @@ QCoro::Task<bool> SkillsViewModel::installManualSkill(QString repository)
     Q_EMIT busyChanged();
     if (!skillOutputHolds(result, manualInstallSentinel)) {
         m_commands.notifyError(skillFormatted("skills.toast.manualInstallFailed", {skillFailureDetail(result)}));
+        co_await endFailedChange();
         co_return false;
     }
+    m_listings.changeEnded();
     co_await loadSkills();
     if (!self)
         co_return false;
@@ -319,6 +344,7 @@ QCoro::Task<> SkillsViewModel::removeSkill(SkillInfo skill)
     }
     m_removingSkillName = skill.name;
     Q_EMIT busyChanged();
+    m_listings.changeStarted();
     const ShellResult result = co_await m_commands.run(sentinelLine(*command, removeSentinel), skillRemoveTimeout);
     if (!self)
         co_return;
@@ -326,11 +352,13 @@ QCoro::Task<> SkillsViewModel::removeSkill(SkillInfo skill)
     Q_EMIT busyChanged();
     if (!skillOutputHolds(result, removeSentinel)) {
         m_commands.notifyError(skillFormatted("skills.toast.removeFailed", {installedSkillDisplayName(skill), skillFailureDetail(result)}));
+        co_await endFailedChange();
         co_return;
     }
     SkillTrustStore::unmark(skill.name);
     SkillInstallStateStore::remove(skill.name);
     publishInstallStates();
+    m_listings.changeEnded();
     co_await loadSkills();
     if (!self)
         co_return;

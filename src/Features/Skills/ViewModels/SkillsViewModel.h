@@ -5,6 +5,7 @@
 #include "Features/Skills/Models/SkillsSummary.h"
 #include "Features/Skills/Services/SkillInstallStateStore.h"
 #include "Features/CatalogKit/Services/CatalogCommands.h"
+#include "Features/CatalogKit/State/InstalledListingOrder.h"
 
 #include <QHash>
 #include <QList>
@@ -66,6 +67,7 @@ public:
     // The next load reads the catalog's working copy again; the lists stay until it does.
     void expireSkillCatalog() { m_readsCatalogAgain = true; }
 
+    // Shows the newest listing that no install or removal overlapped.
     QCoro::Task<> loadSkills();
     // Seeds (unless forced), syncs when forced or when the working copy is no
     // clone, reads the catalog, then lists the installed skills.
@@ -93,6 +95,9 @@ private:
     QCoro::Task<> runCatalogInstall(SkillCatalogItem item, CatalogInstall kind);
     QCoro::Task<> recordCatalogInstall(SkillCatalogItem item);
     QCoro::Task<> parseCatalog(std::optional<QString> syncOutput);
+    void publishSkills(const ShellResult &listed);
+    // The change's own listing follows on success; a failure lists only when one is owed.
+    QCoro::Task<> endFailedChange();
     void publishInstallStates();
     void setLoadingSkillCatalog(bool loading);
     void setSkillCatalogError(const std::optional<QString> &error);
@@ -102,7 +107,7 @@ private:
     QList<SkillInfo> m_skills;
     SkillsSummary m_skillsSummary;
     bool m_isLoadingSkills = false;
-    quint64 m_skillsListingSequence = 0;
+    InstalledListingOrder m_listings;
     QList<SkillCatalogItem> m_skillCatalog;
     bool m_isLoadingSkillCatalog = false;
     std::optional<QString> m_skillCatalogError;
