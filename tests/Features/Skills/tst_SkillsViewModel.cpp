@@ -174,19 +174,52 @@ private Q_SLOTS:
             m_core.finishHeld(1, removalAnswer);
             m_core.finishHeld(0, halfWay);
         }
-        QTRY_COMPARE(m_core.heldCount(), 1);
+        // What lists again runs after the removal, and nothing was shown yet.
+        QTRY_VERIFY(m_core.heldCount() > 0);
         QCOMPARE(m_core.calls.last().line, listLine);
         QCOMPARE(names(), before);
         QVERIFY(m_model->isLoadingSkills());
 
-        m_core.finishHeld(0, ShellResult{u"Skills (%1/%1 ready)\n"_s.arg(removed ? 1 : 2) + kept
-                                             + (removed ? QString() : u'\n' + gone),
-                                         0});
+        m_core.answer = [&](const QString &) {
+            return ShellResult{removed ? u"Skills (1/1 ready)\n"_s + kept : u"Skills (2/2 ready)\n"_s + kept + u'\n' + gone, 0};
+        };
+        m_core.hold = FakeCatalogCore::noLine;
+        m_core.releaseHeld();
         QCoro::waitFor(std::move(removal));
         QCoro::waitFor(std::move(listing));
         QCOMPARE(names(), removed ? QStringList{u"kept@orvane-extra"_s} : before);
         QVERIFY(!m_model->isLoadingSkills());
-        QCOMPARE(m_core.heldCount(), 0);
+    }
+
+    // The removal's own listing lands while an upgrade still runs: its report
+    // waits for a list taken once both are done.
+    void aRemovalsReportWaitsForAnUpgradeRunningAlongside()
+    {
+        const QString kept = row(u"✓ ready"_s, u"kept"_s, u"orvane-extra"_s);
+        m_core.answer = [&](const QString &) {
+            return ShellResult{u"Skills (2/2 ready)\n"_s + kept + u'\n' + row(u"✓ ready"_s, u"gone"_s, u"orvane-extra"_s), 0};
+        };
+        QCoro::waitFor(m_model->loadSkills());
+        const QStringList before = names();
+
+        m_core.hold = FakeCatalogCore::everyLine;
+        QCoro::Task<> removal = m_model->removeSkill(m_model->skills().at(0));
+        QCoro::Task<> upgrade = m_model->upgradeCatalogSkill(catalogItem(u"kept"_s));
+        m_core.finishHeld(0, ShellResult{u"__ORVANE_SKILL_REMOVE_OK__"_s, 0});
+        QTRY_COMPARE(m_core.heldCount(), 2);
+        m_core.finishHeld(1, ShellResult{u"Skills (0/0 ready)\n"_s, 0});
+        QCOMPARE(names(), before);
+        QVERIFY(m_successes.isEmpty());
+
+        m_core.answer = [&](const QString &) { return ShellResult{u"Skills (1/1 ready)\n"_s + kept, 0}; };
+        m_core.hold = FakeCatalogCore::noLine;
+        m_core.finishHeld(0, ShellResult{u"__ORVANE_SKILL_UPGRADE_OK__"_s, 0});
+        QCoro::waitFor(std::move(upgrade));
+        QCoro::waitFor(std::move(removal));
+        QCOMPARE(names(), QStringList{u"kept@quorvex-trusted"_s});
+        QCOMPARE(m_successes.size(), 2);
+        QCOMPARE(m_successes.last(), u"gone removed."_s);
+        QVERIFY(m_errors.isEmpty());
     }
 
     void removalSucceedsWithItsSentinel()

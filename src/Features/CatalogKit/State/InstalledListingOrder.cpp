@@ -15,11 +15,7 @@ InstalledListingOrder::Verdict InstalledListingOrder::listingEnded(const Ticket 
     }
     if (!isLatest(ticket))
         return Verdict::Superseded;
-    if (m_runningChanges > 0) {
-        m_owed = true;
-        return Verdict::Owed;
-    }
-    return Verdict::ListAgain;
+    return m_runningChanges > 0 ? Verdict::ListAfterChanges : Verdict::ListAgain;
 }
 
 void InstalledListingOrder::changeStarted()
@@ -28,12 +24,9 @@ void InstalledListingOrder::changeStarted()
     ++m_runningChanges;
 }
 
-bool InstalledListingOrder::changeEnded()
+void InstalledListingOrder::changeEnded()
 {
     ++m_changes;
-    if (--m_runningChanges > 0)
-        return false;
-    const bool owed = m_owed;
-    m_owed = false;
-    return owed;
+    if (--m_runningChanges == 0)
+        Q_EMIT changesEnded();
 }

@@ -6,6 +6,7 @@
 #include "Features/Skills/Services/SkillsParser.h"
 #include "Localization/I18n.h"
 
+#include <QCoro/QCoroSignal>
 #include <QCollator>
 #include <QDir>
 #include <QFileInfo>
@@ -102,18 +103,23 @@ QCoro::Task<> SkillsViewModel::loadSkills()
     QPointer<SkillsViewModel> self(this);
     m_isLoadingSkills = true;
     Q_EMIT isLoadingSkillsChanged();
+    using Verdict = InstalledListingOrder::Verdict;
     InstalledListingOrder::Ticket ticket;
     ShellResult result;
-    InstalledListingOrder::Verdict verdict = InstalledListingOrder::Verdict::ListAgain;
-    while (verdict == InstalledListingOrder::Verdict::ListAgain) {
+    for (Verdict verdict = Verdict::ListAgain; verdict != Verdict::Show;) {
         ticket = m_listings.listingStarted();
         result = co_await m_commands.run(QStringLiteral("orvane skills list 2>&1") + colourFilter, skillListTimeout);
         if (!self)
             co_return;
         verdict = m_listings.listingEnded(ticket);
+        if (verdict == Verdict::Superseded)
+            co_return;
+        if (verdict == Verdict::ListAfterChanges) {
+            co_await qCoro(&m_listings, &InstalledListingOrder::changesEnded);
+            if (!self)
+                co_return;
+        }
     }
-    if (verdict != InstalledListingOrder::Verdict::Show)
-        co_return;
     publishSkills(result);
     if (!m_listings.isLatest(ticket))
         co_return;
@@ -135,12 +141,6 @@ void SkillsViewModel::publishSkills(const ShellResult &listed)
     m_skills = parsed.skills;
     Q_EMIT skillsChanged();
     m_skillsSummary = parsed.summary;
-}
-
-QCoro::Task<> SkillsViewModel::endFailedChange()
-{
-    if (m_listings.changeEnded())
-        co_await loadSkills();
 }
 
 QCoro::Task<> SkillsViewModel::loadSkillMarket(bool forceSync)
@@ -247,7 +247,7 @@ QCoro::Task<> SkillsViewModel::runCatalogInstall(SkillCatalogItem item, CatalogI
     if (!skillOutputHolds(result, sentinel)) {
         m_commands.notifyError(skillFormatted(upgrade ? "skills.toast.upgradeFailed" : "skills.toast.installFailed",
                                    {catalogSkillDisplayName(item), skillFailureDetail(result)}));
-        co_await endFailedChange();
+        m_listings.changeEnded();
         co_return;
     }
     SkillTrustStore::mark(item.name);
@@ -301,7 +301,7 @@ QCoro::Task<bool> SkillsViewModel::installManualSkill(QString repository)
     Q_EMIT busyChanged();
     if (!skillOutputHolds(result, manualInstallSentinel)) {
         m_commands.notifyError(skillFormatted("skills.toast.manualInstallFailed", {skillFailureDetail(result)}));
-        co_await endFailedChange();
+        m_listings.changeEnded();
         co_return false;
     }
     m_listings.changeEnded();
@@ -352,7 +352,7 @@ QCoro::Task<> SkillsViewModel::removeSkill(SkillInfo skill)
     Q_EMIT busyChanged();
     if (!skillOutputHolds(result, removeSentinel)) {
         m_commands.notifyError(skillFormatted("skills.toast.removeFailed", {installedSkillDisplayName(skill), skillFailureDetail(result)}));
-        co_await endFailedChange();
+        m_listings.changeEnded();
         co_return;
     }
     SkillTrustStore::unmark(skill.name);

@@ -96,8 +96,6 @@ private:
     QCoro::Task<> recordCatalogInstall(SkillCatalogItem item);
     QCoro::Task<> parseCatalog(std::optional<QString> syncOutput);
     void publishSkills(const ShellResult &listed);
-    // The change's own listing follows on success; a failure lists only when one is owed.
-    QCoro::Task<> endFailedChange();
     void publishInstallStates();
     void setLoadingSkillCatalog(bool loading);
     void setSkillCatalogError(const std::optional<QString> &error);
