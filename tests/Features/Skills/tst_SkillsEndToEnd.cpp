@@ -210,11 +210,12 @@ private Q_SLOTS:
         // Removal waits for the confirmation; the card stays open and shows the skill as not installed.
         card.requestRemoval();
         QVERIFY(!card.isRemoving());
-        const qsizetype reportedBefore = successes.size();
         card.confirmRemoval();
-        // The removal's own report comes last, after the trust and the list are updated.
-        QTRY_COMPARE_WITH_TIMEOUT(successes.size(), reportedBefore + 1, 60000);
-        QTRY_VERIFY(!card.isInstalled() && !card.isRemoving());
+        // The removal's own report comes after the trust and the list are
+        // updated; the upgrade's may come just before or after it.
+        QTRY_VERIFY_WITH_TIMEOUT(successes.contains(I18n::format(u"skills.toast.removed"_s, std::nullopt, {u"Web Research"_s})),
+                                 60000);
+        QVERIFY(!card.isInstalled() && !card.isRemoving());
         QVERIFY(card.isPresented());
         QCOMPARE(card.chips().at(1), I18n::t(u"catalog.status.notInstalled"_s));
         QVERIFY(!isListed());
