@@ -4,8 +4,8 @@
 #include "Features/Skills/Models/SkillInfo.h"
 #include "Features/Skills/Models/SkillsSummary.h"
 #include "Features/Skills/Services/SkillInstallStateStore.h"
+#include "Features/Skills/State/InstalledListingOrder.h"
 #include "Features/CatalogKit/Services/CatalogCommands.h"
-#include "Features/CatalogKit/State/InstalledListingOrder.h"
 
 #include <QHash>
 #include <QList>
@@ -67,7 +67,8 @@ public:
     // The next load reads the catalog's working copy again; the lists stay until it does.
     void expireSkillCatalog() { m_readsCatalogAgain = true; }
 
-    // Shows the newest listing that no install or removal overlapped.
+    // Shows the newest listing no install, upgrade or removal overlapped; one
+    // that overlapped lists again once they have ended.
     QCoro::Task<> loadSkills();
     // Seeds (unless forced), syncs when forced or when the working copy is no
     // clone, reads the catalog, then lists the installed skills.

@@ -1,4 +1,4 @@
-#include "Features/CatalogKit/State/InstalledListingOrder.h"
+#include "Features/Skills/State/InstalledListingOrder.h"
 
 InstalledListingOrder::Ticket InstalledListingOrder::listingStarted()
 {

@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-// Orders the listings of what the core has installed when they overlap each
+// Orders the listings of the installed skills when they overlap each
 // other and the commands that change it. The newest listing by start is the
 // one shown. One that ran while a change ran may have caught it half done (a
 // folder removed before its new copy lands), so it is not shown: the latest
