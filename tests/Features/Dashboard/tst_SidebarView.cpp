@@ -190,8 +190,9 @@ private Q_SLOTS:
         QVERIFY(!more->isVisible());
     }
 
-    // The pinned group shows once a chat is pinned, holds it first of the
-    // pinned ones, and takes it from the agent's list until it is unpinned.
+    // The pinned group is made once a chat is pinned, holds it first of the
+    // pinned ones, and takes it from the agent's list until it is unpinned;
+    // with none pinned the sidebar holds no group.
     void pinnedGroupFollowsPins()
     {
         Host host;
@@ -202,11 +203,11 @@ private Q_SLOTS:
         QQuickItem *agent = nullptr;
         QTRY_VERIFY((agent = host.find(QStringLiteral("agentRow_main"))));
         QTRY_COMPARE(chatRowTitles(agent), (QStringList{"Newer", "Older"}));
-        QQuickItem *pinned = host.find(QStringLiteral("pinnedGroup"));
-        QVERIFY(pinned);
-        QVERIFY(!pinned->isVisible());
+        QVERIFY(!host.find(QStringLiteral("pinnedGroup")));
 
         host.harness.vm().sessionList()->togglePinSession(older.id.toString());
+        QQuickItem *pinned = nullptr;
+        QTRY_VERIFY((pinned = host.find(QStringLiteral("pinnedGroup"))));
         QTRY_VERIFY(pinned->isVisible());
         QTRY_COMPARE(chatRowTitles(pinned), QStringList{"Older"});
         QTRY_COMPARE(chatRowTitles(agent), QStringList{"Newer"});
@@ -216,7 +217,7 @@ private Q_SLOTS:
 
         host.harness.vm().sessionList()->togglePinSession(newer.id.toString());
         host.harness.vm().sessionList()->togglePinSession(older.id.toString());
-        QTRY_VERIFY(!pinned->isVisible());
+        QTRY_VERIFY(!host.find(QStringLiteral("pinnedGroup")));
         QTRY_COMPARE(chatRowTitles(agent), (QStringList{"Newer", "Older"}));
     }
 
@@ -426,6 +427,49 @@ private Q_SLOTS:
         host.harness.vm().projects()->toggleCollapse(QStringLiteral("main"), projectId);
         QTRY_COMPARE(book->property("name").toString(), QStringLiteral("book.closed"));
         QVERIFY(book->property("isKnown").toBool());
+    }
+
+    // A row's hover actions are made at its first hover, and then work: the
+    // folder's plus starts a chat in that folder, the agent's outside it.
+    void theRowsHoverActionsAppearOnHoverAndStartChats()
+    {
+        Host host;
+        QVERIFY(host.build());
+        const QString projectId = host.attachProject(QStringLiteral("site"));
+        QQuickItem *row = nullptr;
+        QTRY_VERIFY((row = host.find(QStringLiteral("projectFolderRow_") + projectId)));
+        QVERIFY(!findItem(row, QStringLiteral("projectNewChatButton")));
+
+        QQuickItem *header = findItem(row, QStringLiteral("rowHeader"));
+        QTest::mouseMove(&host.window, header->mapToScene(QPointF(header->width() / 2, header->height() / 2)).toPoint());
+        QQuickItem *button = nullptr;
+        QTRY_VERIFY((button = findItem(row, QStringLiteral("projectNewChatButton"))));
+        QTRY_COMPARE(findItem(row, QStringLiteral("rowActions"))->opacity(), 1.0);
+
+        host.harness.vm().selectTab(DashboardTab::Skills);
+        const QUuid before = host.harness.vm().selectedSessionId(QStringLiteral("main")).value_or(QUuid());
+        QTest::mouseClick(&host.window, Qt::LeftButton, {},
+                          button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+        QTRY_COMPARE(host.harness.vm().selectedTab(), DashboardTab::Chat);
+        QVERIFY(host.harness.vm().selectedSessionId(QStringLiteral("main")).value_or(QUuid()) != before);
+        QCOMPARE(host.harness.vm().activeProjectIdByAgent().value(QStringLiteral("main")), std::optional(projectId));
+
+        // The agent's own plus starts a chat outside the folder.
+        QQuickItem *agent = host.find(QStringLiteral("agentRow_main"));
+        QQuickItem *agentHeader = findItem(agent, QStringLiteral("rowHeader"));
+        QTest::mouseMove(&host.window,
+                         agentHeader->mapToScene(QPointF(agentHeader->width() / 2, agentHeader->height() / 2)).toPoint());
+        QQuickItem *agentActions = nullptr;
+        QTRY_VERIFY((agentActions = qobject_cast<QQuickItem *>(
+                         findItem(agentHeader, QStringLiteral("rowActions"))->property("item").value<QObject *>())));
+        const QList<QQuickItem *> buttons = agentActions->childItems();
+        QCOMPARE(buttons.size(), 2);
+        QTRY_COMPARE(findItem(agentHeader, QStringLiteral("rowActions"))->opacity(), 1.0);
+        const QUuid inFolder = host.harness.vm().selectedSessionId(QStringLiteral("main")).value_or(QUuid());
+        QTest::mouseClick(&host.window, Qt::LeftButton, {},
+                          buttons.last()->mapToScene(QPointF(buttons.last()->width() / 2, buttons.last()->height() / 2)).toPoint());
+        QTRY_VERIFY(host.harness.vm().selectedSessionId(QStringLiteral("main")).value_or(QUuid()) != inFolder);
+        QVERIFY(!host.harness.vm().activeProjectIdByAgent().value(QStringLiteral("main")).has_value());
     }
 
     // New chat first, then reveal, then the removal, which happens at once.

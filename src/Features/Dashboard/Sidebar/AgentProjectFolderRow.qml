@@ -27,14 +27,8 @@ SidebarCollapsibleRow {
             isExpanded: folder.isExpanded
         }
     ]
-    hoverActions: [
-        SidebarIconButton {
-            objectName: "projectNewChatButton"
-            symbol: "plus"
-            tooltip: I18n.t("workspace.project.newChat")
-            onClicked: folder.newSession()
-        }
-    ]
+    hoverActionsFile: Qt.resolvedUrl("ProjectFolderRowActions.qml")
+    hoverActionsProperties: ({ folder: folder })
     // The sidebar's one folder menu answers a right click.
     onContextMenuRequested: folder.sidebar.projectMenuRequested(folder)
 }

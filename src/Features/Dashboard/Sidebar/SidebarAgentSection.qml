@@ -148,21 +148,8 @@ Column {
                     section.actions.selectAgentChat(agentId)
                 }
                 onContextMenuRequested: section.sidebar.agentMenuRequested(agentRow.agentId, agentRow.isRemovable)
-                hoverActions: [
-                    SidebarIconButton {
-                        symbol: "folder.badge.plus"
-                        tooltip: I18n.t("dashboard.agent.addWorkFolder")
-                        onClicked: {
-                            section.sidebar.clearSessionRowState()
-                            section.actions.openProject(agentRow.agentId)
-                        }
-                    },
-                    SidebarIconButton {
-                        symbol: "plus"
-                        tooltip: I18n.t("dashboard.session.newChat")
-                        onClicked: section.sidebar.createSession(agentRow.agentId)
-                    }
-                ]
+                hoverActionsFile: Qt.resolvedUrl("SidebarAgentRowActions.qml")
+                hoverActionsProperties: ({ sidebar: section.sidebar, agentId: agentRow.agentId })
 
                 Text {
                     objectName: "emptyListText"

@@ -4,7 +4,9 @@ import Zorvath.DesignSystem
 
 // The sidebar's expandable row: a header with an optional icon, the title, a
 // chevron and hover-only actions, and the children below while expanded.
-// The caller owns the expansion and says what a tap means.
+// The caller owns the expansion and says what a tap means. The hover actions
+// are made from their file at the row's first hover, then kept, so a sidebar
+// of many rows builds none of them before it is drawn.
 Column {
     id: row
 
@@ -21,7 +23,10 @@ Column {
     property bool isDark: AppAppearance.isDark
     readonly property bool isHovering: headerHover.hovered
     default property alias rowChildren: childColumn.data
-    property alias hoverActions: actionRow.data
+    // The actions shown while the pointer is over the header: a view's file
+    // and its initial properties.
+    property url hoverActionsFile
+    property var hoverActionsProperties: ({})
     // An icon of the caller's own in the icon slot, in place of `iconName`.
     property alias iconItems: iconSlot.data
 
@@ -106,13 +111,15 @@ Column {
             Item { Layout.fillWidth: true; Layout.minimumWidth: Units.spacingS }
         }
 
-        Row {
-            id: actionRow
+        FileLoader {
             objectName: "rowActions"
             anchors.right: parent.right
             anchors.rightMargin: Units.spacingS
             anchors.verticalCenter: parent.verticalCenter
-            spacing: Units.spacingXXS
+            file: row.hoverActionsFile
+            isWanted: row.isHovering
+            keepsItem: true
+            initialProperties: row.hoverActionsProperties
             opacity: row.isHovering ? 1 : 0
             enabled: row.isHovering
             Behavior on opacity { NumberAnimation { duration: Units.durationFast } }

@@ -176,34 +176,15 @@ Rectangle {
                         }
                     }
 
-                    SidebarCollapsibleRow {
-                        objectName: "pinnedGroup"
+                    // Made from its file while a chat is pinned: with none, the
+                    // sidebar builds no group and reads no chats for it.
+                    FileLoader {
                         Layout.fillWidth: true
                         Layout.topMargin: Units.spacingXS + Units.spacingXXS
-                        visible: snapshot.hasPinnedSessions
-                        title: I18n.t("dashboard.sidebar.pinned")
-                        isExpanded: viewState.isPinnedSessionsExpanded
-                        showsIconSlot: true
-                        iconName: "pin"
-                        onToggled: {
-                            viewState.clearSessionRowState()
-                            viewState.isPinnedSessionsExpanded = !viewState.isPinnedSessionsExpanded
-                        }
-
-                        SidebarSessionList {
-                            id: pinnedList
-                            sidebar: viewState
-                            switchGlobally: true
-                            // The hidden group reads no chats: with none pinned it
-                            // would go through thousands of them to list nothing.
-                            readonly property ChatSessionListModel pinnedSource: snapshot.hasPinnedSessions
-                                                                                  ? snapshot.sessionList : null
-                            sessions: ChatSessionListProxyModel {
-                                sourceModel: pinnedList.pinnedSource
-                                pinnedOnly: true
-                                filter: snapshot.sessionListFilter
-                            }
-                        }
+                        file: Qt.resolvedUrl("SidebarPinnedGroup.qml")
+                        isWanted: snapshot.hasPinnedSessions
+                        visible: isWanted
+                        initialProperties: ({ viewState: viewState })
                     }
 
                     SidebarAgentSection {
