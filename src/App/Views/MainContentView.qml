@@ -49,29 +49,19 @@ Item {
         router.start()
     }
 
-    // Made from its file only while signed out, so the dashboard builds no
-    // sign-in gate.
-    FileLoader {
-        id: authGate
-        objectName: "authGateLoader"
+    AuthGateView {
         anchors.fill: parent
-        file: Qt.resolvedUrl("AuthGateView.qml")
-        isWanted: !router.isSignedIn
+        visible: !router.isSignedIn
         // AuthState is both a value type and, for its cases, a namespace of the
         // same C++ name; the linter of Qt 6.4 resolves only one of the two.
         // qmllint disable type unqualified
-        initialProperties: ({
-            kind: Qt.binding(() => root.authManager ? root.authManager.state.kind : AuthState.Checking),
-            message: Qt.binding(() => root.authManager ? root.authManager.state.message : ""),
-            unopenedLoginUrl: Qt.binding(() => root.authManager ? root.authManager.unopenedLoginUrl : "")
-        })
+        kind: root.authManager ? root.authManager.state.kind : AuthState.Checking
+        message: root.authManager ? root.authManager.state.message : ""
+        unopenedLoginUrl: root.authManager ? root.authManager.unopenedLoginUrl : ""
         // qmllint enable type unqualified
-    }
-    Connections {
-        target: authGate.item as AuthGateView
-        function onLogin() { router.login() }
-        function onRetry() { router.retryLogin() }
-        function onReopenLogin() { router.reopenLogin() }
+        onLogin: router.login()
+        onRetry: router.retryLogin()
+        onReopenLogin: router.reopenLogin()
     }
 
     // Each route's view is loaded from its file when it is shown, so a screen
