@@ -22,6 +22,7 @@
 #include "Platform/WebProfiles.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFontDatabase>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -30,7 +31,9 @@
 #include <QSettings>
 #include <QThreadPool>
 
+#include <limits>
 #include <memory>
+#include <optional>
 
 namespace {
 // The system's font list takes about a tenth of the start on the main thread
@@ -69,6 +72,17 @@ void AppLauncher::describe(QApplication &application)
     QQuickStyle::setStyle(QStringLiteral("Basic"));
 }
 
+std::optional<int> AppLauncher::runUntilLoaded(QQmlComponent &component)
+{
+    constexpr int filesLoaded = std::numeric_limits<int>::min();
+    if (!component.isLoading())
+        return std::nullopt;
+    QEventLoop loop;
+    QObject::connect(&component, &QQmlComponent::statusChanged, &loop, [&loop] { loop.exit(filesLoaded); });
+    const int code = loop.exec();
+    return code == filesLoaded ? std::nullopt : std::optional<int>(code);
+}
+
 int AppLauncher::exec(const BeforeWindow &beforeWindow)
 {
     QmlPluginPreload::start();
@@ -99,6 +113,9 @@ int AppLauncher::exec(const BeforeWindow &beforeWindow)
                      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     if (beforeWindow)
         beforeWindow(app, engine);
+    app.startSignInRead();
+    if (const std::optional<int> quitCode = runUntilLoaded(*preload))
+        return *quitCode;
     engine.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(&app)}});
     engine.load(mainWindow);
     preload.reset();

@@ -46,7 +46,10 @@ void OrvaneInstallerApp::appearanceAction(QObject *content)
     m_appDelegate->setMembershipManager(m_membershipManager);
     m_services->dashboardViewModel()->setMembershipManager(m_membershipManager);
     m_services->dashboardViewModel()->setAuthManager(m_authManager);
-    m_authManager->checkOnLaunch();
+    if (m_signInReadAhead)
+        m_signInReadAhead = false;
+    else
+        m_authManager->checkOnLaunch();
     // Queued, so the window loading this content is shown by then.
     QMetaObject::invokeMethod(
         this,
@@ -54,6 +57,12 @@ void OrvaneInstallerApp::appearanceAction(QObject *content)
             NextFrame::afterShown(content, this, [this] { startBackgroundChecks(); });
         },
         Qt::QueuedConnection);
+}
+
+void OrvaneInstallerApp::startSignInRead()
+{
+    m_signInReadAhead = true;
+    m_authManager->checkOnLaunch();
 }
 
 void OrvaneInstallerApp::startBackgroundChecks()

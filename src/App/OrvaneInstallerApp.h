@@ -52,6 +52,9 @@ public:
     // and core checks once `content` has drawn a frame, as each starts a
     // command or a request the frame does not need.
     Q_INVOKABLE void appearanceAction(QObject *content = nullptr);
+    // Starts the sign-in read before the window exists; the first appearance
+    // then shows its outcome instead of reading again.
+    void startSignInRead();
 
 private:
     void startBackgroundChecks();
@@ -64,4 +67,5 @@ private:
     MembershipManager *m_membershipManager;
     ViewStateStore *m_viewState;
     bool m_didStartBundledCoreCheck = false;
+    bool m_signInReadAhead = false;
 };
