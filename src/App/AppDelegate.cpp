@@ -5,6 +5,7 @@
 #include "Core/Auth/MembershipManager.h"
 #include "Core/Command/OrvaneService.h"
 #include "Core/Update/AppUpdater.h"
+#include "DesignSystem/Components/NextFrame.h"
 #include "DesignSystem/Icons/SymbolIcon.h"
 #include "Features/Status/Models/ServiceStatusText.h"
 #include "Localization/I18n.h"
@@ -55,9 +56,9 @@ void AppDelegate::setOrvaneService(OrvaneService *service)
     emit orvaneServiceChanged();
 }
 
-void AppDelegate::applicationDidFinishLaunching()
+void AppDelegate::applicationDidFinishLaunching(const QObject *view)
 {
-    setupMenuBar();
+    NextFrame::afterShown(view, this, [this] { setupMenuBar(); });
     QSettings settings;
     if (settings.value(QStringLiteral("hasLaunchedBefore")).toBool())
         return;

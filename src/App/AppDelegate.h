@@ -42,7 +42,10 @@ public:
     QString traySymbol() const { return m_traySymbol; }
     bool hasStatusItem() const { return m_statusItem != nullptr; }
 
-    void applicationDidFinishLaunching();
+    // The first launch's zoom is queued at once. The tray icon, which asks the
+    // desktop's tray over D-Bus and draws its icon, comes once the window
+    // showing `view` has drawn its first frame; at once without a view.
+    void applicationDidFinishLaunching(const QObject *view = nullptr);
     void applicationWillTerminate();
     Q_INVOKABLE void updateMenuBarIcon();
     Q_INVOKABLE void togglePopover();

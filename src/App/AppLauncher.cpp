@@ -3,6 +3,7 @@
 #include "App/AppDelegate.h"
 #include "App/AppServices.h"
 #include "App/OrvaneInstallerApp.h"
+#include "App/QmlPluginPreload.h"
 #include "App/StartupFrameLog.h"
 #include "Features/CatalogKit/Views/CatalogIconImageProvider.h"
 #include "Features/Channels/ViewModels/ChannelsPageViewModel.h"
@@ -21,6 +22,7 @@
 #include "Platform/WebProfiles.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFontDatabase>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -29,7 +31,9 @@
 #include <QSettings>
 #include <QThreadPool>
 
+#include <limits>
 #include <memory>
+#include <optional>
 
 namespace {
 // The system's font list takes about a tenth of the start on the main thread
@@ -68,19 +72,32 @@ void AppLauncher::describe(QApplication &application)
     QQuickStyle::setStyle(QStringLiteral("Basic"));
 }
 
+std::optional<int> AppLauncher::runUntilLoaded(QQmlComponent &component)
+{
+    constexpr int filesLoaded = std::numeric_limits<int>::min();
+    if (!component.isLoading())
+        return std::nullopt;
+    QEventLoop loop;
+    QObject::connect(&component, &QQmlComponent::statusChanged, &loop, [&loop] { loop.exit(filesLoaded); });
+    const int code = loop.exec();
+    return code == filesLoaded ? std::nullopt : std::optional<int>(code);
+}
+
 int AppLauncher::exec(const BeforeWindow &beforeWindow)
 {
+    QmlPluginPreload::start();
     // Logout and shutdown quit through the event loop, so pending saves are written.
     UnixSignalQuitter signalQuitter;
     startReadingFonts();
-    LanguageManager::shared()->applyTranslator();
     // The window's files and the modules they import load on the engine's
     // loader thread while the app is built; the load below finds them there.
+    // Loading needs no translation, the texts read later do.
     auto windowEngine = std::make_unique<QQmlApplicationEngine>();
     QQmlApplicationEngine &engine = *windowEngine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     const QUrl mainWindow(QStringLiteral("qrc:/qt/qml/Zorvath/App/Main.qml"));
     auto preload = std::make_unique<QQmlComponent>(&engine, mainWindow, QQmlComponent::Asynchronous);
+    LanguageManager::shared()->applyTranslator();
     OrvaneInstallerApp app;
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, &app,
                      [&app] { app.appDelegate()->applicationWillTerminate(); });
@@ -96,17 +113,21 @@ int AppLauncher::exec(const BeforeWindow &beforeWindow)
                      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     if (beforeWindow)
         beforeWindow(app, engine);
+    app.startSignInRead();
+    if (const std::optional<int> quitCode = runUntilLoaded(*preload))
+        return *quitCode;
     engine.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(&app)}});
     engine.load(mainWindow);
     preload.reset();
-    StartupFrameLog::watch(qobject_cast<QQuickWindow *>(engine.rootObjects().value(0)));
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+    StartupFrameLog::watch(window);
     // The first load gave the engine its file selector, which would look in
     // the resources for a "+name" variant of every file loaded later (the
     // routes, pages and dialogs); the app ships none, and each look walks
     // every resource tree of every module.
     for (QQmlAbstractUrlInterceptor *interceptor : engine.urlInterceptors())
         engine.removeUrlInterceptor(interceptor);
-    app.appDelegate()->applicationDidFinishLaunching();
+    app.appDelegate()->applicationDidFinishLaunching(window ? window->contentItem() : nullptr);
     const int exitCode = QApplication::exec();
     // The window and its views go before the app they show.
     windowEngine.reset();

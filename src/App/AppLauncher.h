@@ -1,10 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 class OrvaneInstallerApp;
 class QApplication;
 class QQmlApplicationEngine;
+class QQmlComponent;
 
 // The app's start-up in the order Qt needs it. The zorvath executable runs it
 // as it is; a tool that drives the real window (the screenshot renderer) sees
@@ -22,4 +24,9 @@ public:
     static void describe(QApplication &application);
     // Builds the app and its window, then runs the event loop until quit.
     static int exec(const BeforeWindow &beforeWindow = {});
+    // Runs the event loop until the loader thread has `component`'s files, so
+    // the answers to what was started meanwhile (the sign-in read) land
+    // before the first frame. The exit code when the app was asked to quit
+    // meanwhile: a quit taken here would leave the main loop running for ever.
+    static std::optional<int> runUntilLoaded(QQmlComponent &component);
 };

@@ -40,11 +40,12 @@ ApplicationWindow {
     // The whole content is rebuilt under a new language; the long-lived state
     // objects of `app`, its view state store among them, are not.
     LanguageScopedLoader {
+        id: contentLoader
         objectName: "contentLoader"
         anchors.fill: parent
         canLoad: window.app !== null
         sourceComponent: mainContent
-        onLoaded: window.app.appearanceAction()
+        onLoaded: window.app.appearanceAction(contentLoader.item)
     }
 
     // Loaded components read this view's ids. The linter of Qt 6.4 flags that

@@ -5,6 +5,7 @@
 #include "Core/Auth/AuthManager.h"
 #include "Core/Auth/MembershipManager.h"
 #include "Core/Update/AppUpdater.h"
+#include "DesignSystem/Components/NextFrame.h"
 #include "DesignSystem/State/ViewStateStore.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Localization/LanguageManager.h"
@@ -37,18 +38,38 @@ OrvaneInstallerApp::OrvaneInstallerApp(QObject *parent)
 
 OrvaneInstallerApp::~OrvaneInstallerApp() = default;
 
-void OrvaneInstallerApp::appearanceAction()
+void OrvaneInstallerApp::appearanceAction(QObject *content)
 {
     m_appDelegate->setOrvaneService(m_services->orvaneService());
     m_appDelegate->setAppUpdater(m_appUpdater);
+    m_appDelegate->setAuthManager(m_authManager);
+    m_appDelegate->setMembershipManager(m_membershipManager);
+    m_services->dashboardViewModel()->setMembershipManager(m_membershipManager);
+    m_services->dashboardViewModel()->setAuthManager(m_authManager);
+    if (m_signInReadAhead)
+        m_signInReadAhead = false;
+    else
+        m_authManager->checkOnLaunch();
+    // Queued, so the window loading this content is shown by then.
+    QMetaObject::invokeMethod(
+        this,
+        [this, content = QPointer<QObject>(content)] {
+            NextFrame::afterShown(content, this, [this] { startBackgroundChecks(); });
+        },
+        Qt::QueuedConnection);
+}
+
+void OrvaneInstallerApp::startSignInRead()
+{
+    m_signInReadAhead = true;
+    m_authManager->checkOnLaunch();
+}
+
+void OrvaneInstallerApp::startBackgroundChecks()
+{
     checkLatestVersionOnce(m_appUpdater);
     if (!m_didStartBundledCoreCheck) {
         m_didStartBundledCoreCheck = true;
         m_services->ensureBundledCoreForInstalledOrvane();
     }
-    m_appDelegate->setAuthManager(m_authManager);
-    m_appDelegate->setMembershipManager(m_membershipManager);
-    m_services->dashboardViewModel()->setMembershipManager(m_membershipManager);
-    m_services->dashboardViewModel()->setAuthManager(m_authManager);
-    m_authManager->checkOnLaunch();
 }

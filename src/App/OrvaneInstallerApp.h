@@ -47,10 +47,18 @@ public:
     bool didStartBundledCoreCheck() const { return m_didStartBundledCoreCheck; }
 
     // Run each time the root content comes on screen (launch, and after each
-    // change of language). Starts its checks without waiting for them.
-    Q_INVOKABLE void appearanceAction();
+    // change of language). Starts its checks without waiting for them: the
+    // sign-in read at once, as the first frame shows its outcome; the update
+    // and core checks once `content` has drawn a frame, as each starts a
+    // command or a request the frame does not need.
+    Q_INVOKABLE void appearanceAction(QObject *content = nullptr);
+    // Starts the sign-in read before the window exists; the first appearance
+    // then shows its outcome instead of reading again.
+    void startSignInRead();
 
 private:
+    void startBackgroundChecks();
+
     AppDelegate *m_appDelegate;
     AppServices *m_services;
     AppUpdater *m_appUpdater;
@@ -59,4 +67,5 @@ private:
     MembershipManager *m_membershipManager;
     ViewStateStore *m_viewState;
     bool m_didStartBundledCoreCheck = false;
+    bool m_signInReadAhead = false;
 };

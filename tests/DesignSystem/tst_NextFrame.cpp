@@ -7,7 +7,8 @@
 #include <memory>
 
 // Work that waits for the window's next frame: never before it, once after
-// it, at once for a view on no screen, and never once its context is gone.
+// it, at once for a view on no screen, and never once its context is gone;
+// for a window just shown, after its first frame.
 class tst_NextFrame : public QObject
 {
     Q_OBJECT
@@ -16,19 +17,47 @@ private Q_SLOTS:
     void viewOnNoScreenRunsAtOnce_data()
     {
         QTest::addColumn<bool>("inWindow");
-        QTest::newRow("an object that is no item") << false;
-        QTest::newRow("an item in a hidden window") << true;
+        QTest::addColumn<bool>("afterShown");
+        QTest::newRow("an object that is no item") << false << false;
+        QTest::newRow("an item in a hidden window") << true << false;
+        QTest::newRow("after shown: an object that is no item") << false << true;
+        QTest::newRow("after shown: an item in a hidden window") << true << true;
     }
 
     void viewOnNoScreenRunsAtOnce()
     {
         QFETCH(bool, inWindow);
+        QFETCH(bool, afterShown);
         QQuickWindow window;
         QQuickItem item(window.contentItem());
         QObject plain;
         QObject *view = inWindow ? static_cast<QObject *>(&item) : &plain;
         int runs = 0;
-        NextFrame::then(view, view, [&runs] { ++runs; });
+        if (afterShown)
+            NextFrame::afterShown(view, view, [&runs] { ++runs; });
+        else
+            NextFrame::then(view, view, [&runs] { ++runs; });
+        QCOMPARE(runs, 1);
+    }
+
+    // Asked for in the same turn as show(), before the window is on screen:
+    // the work waits for the window's first frame.
+    void justShownWindowRunsAfterItsFirstFrame()
+    {
+        QQuickWindow window;
+        window.resize(200, 200);
+        QQuickItem item(window.contentItem());
+        window.show();
+        QSignalSpy frames(&window, &QQuickWindow::frameSwapped);
+        int runs = 0;
+        NextFrame::afterShown(&item, &item, [&] {
+            ++runs;
+            QVERIFY(!frames.isEmpty());
+        });
+        QCOMPARE(runs, 0);
+        QTRY_COMPARE(runs, 1);
+        window.update();
+        QTRY_VERIFY(frames.size() >= 2);
         QCOMPARE(runs, 1);
     }
 

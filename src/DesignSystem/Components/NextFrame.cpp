@@ -7,14 +7,16 @@
 
 namespace NextFrame {
 
-void then(const QObject *view, const QObject *context, std::function<void()> work)
+namespace {
+
+QQuickWindow *windowOf(const QObject *view)
 {
     const auto *item = qobject_cast<const QQuickItem *>(view);
-    QQuickWindow *window = item ? item->window() : nullptr;
-    if (!window || !window->isExposed()) {
-        work();
-        return;
-    }
+    return item ? item->window() : nullptr;
+}
+
+void afterFrame(QQuickWindow *window, const QObject *context, std::function<void()> work)
+{
     auto connection = std::make_shared<QMetaObject::Connection>();
     *connection = QObject::connect(
         window, &QQuickWindow::frameSwapped, context,
@@ -23,6 +25,28 @@ void then(const QObject *view, const QObject *context, std::function<void()> wor
             work();
         },
         Qt::QueuedConnection);
+}
+
+} // namespace
+
+void then(const QObject *view, const QObject *context, std::function<void()> work)
+{
+    QQuickWindow *window = windowOf(view);
+    if (!window || !window->isExposed()) {
+        work();
+        return;
+    }
+    afterFrame(window, context, std::move(work));
+}
+
+void afterShown(const QObject *view, const QObject *context, std::function<void()> work)
+{
+    QQuickWindow *window = windowOf(view);
+    if (!window || !(window->isExposed() || window->isVisible())) {
+        work();
+        return;
+    }
+    afterFrame(window, context, std::move(work));
 }
 
 } // namespace NextFrame

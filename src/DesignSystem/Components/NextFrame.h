@@ -10,4 +10,8 @@ namespace NextFrame {
 // `context` is gone. For work the frame does not need, such as starting
 // commands: each one forks this process and takes CPU the frame is drawn with.
 void then(const QObject *view, const QObject *context, std::function<void()> work);
+// The same for work started while the window is being put on screen: a
+// window shown but not yet exposed draws its first frame soon, so the work
+// waits for that frame too.
+void afterShown(const QObject *view, const QObject *context, std::function<void()> work);
 }
