@@ -61,6 +61,28 @@ private Q_SLOTS:
         QCOMPARE(runs, 1);
     }
 
+    // Shown, then taken off screen before its first frame (as a window put on
+    // a workspace out of sight): the work runs once the wait is over, once.
+    void shownWindowThatDrawsNothingRunsAfterTheWait()
+    {
+        QQuickWindow window;
+        window.resize(200, 200);
+        QQuickItem item(window.contentItem());
+        window.show();
+        int runs = 0;
+        NextFrame::afterShown(&item, &item, [&runs] { ++runs; }, std::chrono::milliseconds(20));
+        window.hide();
+        QCOMPARE(runs, 0);
+        QTRY_COMPARE(runs, 1);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QSignalSpy frames(&window, &QQuickWindow::frameSwapped);
+        window.update();
+        QTRY_VERIFY(!frames.isEmpty());
+        QCoreApplication::processEvents();
+        QCOMPARE(runs, 1);
+    }
+
     void shownViewRunsOnceAfterTheNextFrame()
     {
         QQuickWindow window;

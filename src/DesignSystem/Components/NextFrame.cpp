@@ -2,8 +2,10 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTimer>
 
 #include <memory>
+#include <utility>
 
 namespace NextFrame {
 
@@ -39,14 +41,23 @@ void then(const QObject *view, const QObject *context, std::function<void()> wor
     afterFrame(window, context, std::move(work));
 }
 
-void afterShown(const QObject *view, const QObject *context, std::function<void()> work)
+void afterShown(const QObject *view, const QObject *context, std::function<void()> work,
+                std::chrono::milliseconds longestWait)
 {
     QQuickWindow *window = windowOf(view);
     if (!window || !(window->isExposed() || window->isVisible())) {
         work();
         return;
     }
-    afterFrame(window, context, std::move(work));
+    // A window put on a workspace out of sight draws nothing until it is
+    // looked at; the work then starts after the wait all the same.
+    auto once = std::make_shared<std::function<void()>>(std::move(work));
+    const auto runOnce = [once] {
+        if (const std::function<void()> pending = std::exchange(*once, nullptr))
+            pending();
+    };
+    afterFrame(window, context, runOnce);
+    QTimer::singleShot(longestWait, context, runOnce);
 }
 
 } // namespace NextFrame

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 
 class QObject;
@@ -12,6 +13,7 @@ namespace NextFrame {
 void then(const QObject *view, const QObject *context, std::function<void()> work);
 // The same for work started while the window is being put on screen: a
 // window shown but not yet exposed draws its first frame soon, so the work
-// waits for that frame too.
-void afterShown(const QObject *view, const QObject *context, std::function<void()> work);
+// waits for that frame too, though no longer than `longestWait`.
+void afterShown(const QObject *view, const QObject *context, std::function<void()> work,
+                std::chrono::milliseconds longestWait = std::chrono::seconds(2));
 }
