@@ -186,6 +186,7 @@ void AnswerBlockColumn::updatePolish()
     placePieces();
     buildPiecesInView();
     releaseFarPieces();
+    showPiecesNearView();
     scheduleNextBuild();
 }
 
@@ -213,7 +214,7 @@ void AnswerBlockColumn::itemChange(ItemChange change, const ItemChangeData &valu
 
 void AnswerBlockColumn::viewportMoved()
 {
-    if (hasUnbuiltPiecesWithinReach() || hasReleasablePieces())
+    if (hasUnbuiltPiecesWithinReach() || hasReleasablePieces() || hasPiecesToShowOrHide())
         polish();
 }
 
@@ -520,6 +521,40 @@ void AnswerBlockColumn::releaseFarPieces()
     }
     if (released)
         countBuilt();
+}
+
+// Built pieces out of the list's view leave the scene until they come near
+// it again, keeping their layout: a streaming reply moves on every line, and
+// what moving it costs the scene follows what it holds.
+void AnswerBlockColumn::showPiecesNearView()
+{
+    const QRectF near = nearBand();
+    for (const Piece &piece : m_pieces) {
+        if (piece.item)
+            piece.item->setVisible(isShown(piece, near));
+    }
+}
+
+bool AnswerBlockColumn::hasPiecesToShowOrHide() const
+{
+    const QRectF near = nearBand();
+    return std::any_of(m_pieces.begin(), m_pieces.end(), [this, &near](const Piece &piece) {
+        return piece.item && piece.item->isVisible() != isShown(piece, near);
+    });
+}
+
+// The last piece, being laid out, and a piece holding a selection (which a
+// drag may still be extending) stay shown.
+bool AnswerBlockColumn::isShown(const Piece &piece, const QRectF &near) const
+{
+    return &piece == &m_pieces.back() || isWithinReach(piece, near) || holdsSelection(*piece.item);
+}
+
+// Half a view's height around what the list shows.
+QRectF AnswerBlockColumn::nearBand() const
+{
+    const QRectF band = viewBand();
+    return band.adjusted(0, -band.height() / 2, 0, band.height() / 2);
 }
 
 bool AnswerBlockColumn::hasReleasablePieces() const

@@ -110,6 +110,10 @@ private:
     // A built piece other than the last, out of the kept band, holding no selection.
     bool isReleasable(const Piece &piece, const QRectF &kept) const;
     bool hasReleasablePieces() const;
+    void showPiecesNearView();
+    bool hasPiecesToShowOrHide() const;
+    bool isShown(const Piece &piece, const QRectF &near) const;
+    QRectF nearBand() const;
     QRectF keptBand() const;
     static bool holdsSelection(const QQuickItem &item);
 
