@@ -208,6 +208,9 @@ void AnswerBlockColumn::geometryChange(const QRectF &newGeometry, const QRectF &
 void AnswerBlockColumn::itemChange(ItemChange change, const ItemChangeData &value)
 {
     QQuickItem::itemChange(change, value);
+    // Moved elsewhere: the items between it and its viewport are found again.
+    if (change == ItemSceneChange || change == ItemParentHasChanged)
+        unwatchViewport();
     if (change == ItemVisibleHasChanged || change == ItemSceneChange || change == ItemParentHasChanged)
         polish();
 }
@@ -466,13 +469,25 @@ void AnswerBlockColumn::watchViewport()
         viewport = viewport->parentItem();
     if (viewport == m_viewport)
         return;
-    if (m_viewport)
-        disconnect(m_viewport, nullptr, this, nullptr);
+    unwatchViewport();
     m_viewport = viewport;
     if (!viewport)
         return;
     connect(viewport, SIGNAL(contentYChanged()), this, SLOT(viewportMoved()));
     connect(viewport, &QQuickItem::heightChanged, this, &AnswerBlockColumn::viewportMoved);
+    // The list moves its rows without scrolling too, as rows below grow.
+    for (QQuickItem *ancestor = parentItem(); ancestor && ancestor != viewport; ancestor = ancestor->parentItem())
+        m_placeWatches.push_back(connect(ancestor, &QQuickItem::yChanged, this, &AnswerBlockColumn::viewportMoved));
+}
+
+void AnswerBlockColumn::unwatchViewport()
+{
+    if (m_viewport)
+        disconnect(m_viewport, nullptr, this, nullptr);
+    for (const QMetaObject::Connection &connection : m_placeWatches)
+        disconnect(connection);
+    m_placeWatches.clear();
+    m_viewport = nullptr;
 }
 
 void AnswerBlockColumn::scheduleNextBuild()

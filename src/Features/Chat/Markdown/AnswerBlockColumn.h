@@ -102,6 +102,7 @@ private:
     void countBuilt();
     QRectF viewBand() const;
     void watchViewport();
+    void unwatchViewport();
     void scheduleNextBuild();
     bool hasUnbuiltPiecesWithinReach() const;
     QRectF reachBand() const;
@@ -130,4 +131,6 @@ private:
     int m_builtCount = 0;
     bool m_placing = false;
     QPointer<QQuickItem> m_viewport;
+    // The items between the column and its viewport, whose moves move it in view.
+    std::vector<QMetaObject::Connection> m_placeWatches;
 };
