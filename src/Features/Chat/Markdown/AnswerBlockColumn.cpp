@@ -559,10 +559,12 @@ bool AnswerBlockColumn::hasPiecesToShowOrHide() const
 }
 
 // The last piece, being laid out, and a piece holding a selection (which a
-// drag may still be extending) stay shown.
+// drag may still be extending) stay shown; so does every piece of a finished
+// answer, which does not move on its own.
 bool AnswerBlockColumn::isShown(const Piece &piece, const QRectF &near) const
 {
-    return &piece == &m_pieces.back() || isWithinReach(piece, near) || holdsSelection(*piece.item);
+    return m_format == Format::RichText || &piece == &m_pieces.back() || isWithinReach(piece, near)
+        || holdsSelection(*piece.item);
 }
 
 // Half a view's height around what the list shows.
