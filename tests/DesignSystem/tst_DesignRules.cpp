@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
+#include <QQuickWindow>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -342,18 +343,21 @@ private Q_SLOTS:
         QVERIFY(shimmer.highlightColor().lightnessF() > 0.5);
     }
 
-    // The sweep paints a layout it keeps; it must look as drawing the text
-    // with drawText each time did, centred, and clipped where it does not fit.
+    // The sweep draws the text from a layout it keeps; it must look as drawing
+    // the text with drawText, then again with the band as its pen, does:
+    // centred, and clipped where it does not fit.
     void shimmerPaintsTheTextAsDrawTextDoes_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("weight");
         QTest::addColumn<QSizeF>("size");
+        QTest::addColumn<bool>("midSweep");
         const qreal fitting = QFontMetricsF(shimmerFont(QFont::Medium)).height();
-        QTest::newRow("fits") << QStringLiteral("Working for 12s") << int(QFont::Medium) << QSizeF(156, fitting);
-        QTest::newRow("taller box") << QStringLiteral("Thinking") << int(QFont::Normal) << QSizeF(156, fitting + 5.5);
-        QTest::newRow("taller glyphs") << QStringLiteral("已工作 3 分 12 秒") << int(QFont::Medium) << QSizeF(156, fitting);
-        QTest::newRow("narrow box") << QStringLiteral("Working for 1m 05s ") << int(QFont::Bold) << QSizeF(60, 20);
+        QTest::newRow("fits") << QStringLiteral("Working for 12s") << int(QFont::Medium) << QSizeF(156, fitting) << false;
+        QTest::newRow("taller box") << QStringLiteral("Thinking") << int(QFont::Normal) << QSizeF(156, fitting + 5.5) << false;
+        QTest::newRow("taller glyphs") << QStringLiteral("已工作 3 分 12 秒") << int(QFont::Medium) << QSizeF(156, fitting) << false;
+        QTest::newRow("narrow box") << QStringLiteral("Working for 1m 05s ") << int(QFont::Bold) << QSizeF(60, 20) << false;
+        QTest::newRow("band over the glyphs") << QStringLiteral("Working for 12s") << int(QFont::Medium) << QSizeF(156, fitting) << true;
     }
 
     void shimmerPaintsTheTextAsDrawTextDoes()
@@ -361,18 +365,21 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(int, weight);
         QFETCH(QSizeF, size);
+        QFETCH(bool, midSweep);
+        QQuickWindow window;
         ShimmeringStatusText shimmer;
         shimmer.setText(text);
         shimmer.setFont(shimmerFont(QFont::Weight(weight)));
         shimmer.setForegroundStyle(QColor(90, 90, 96));
         shimmer.setSize(size);
-        QImage painted(size.toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
-        painted.fill(Qt::transparent);
-        QImage expected = painted;
-        for (int round = 0; round < 2; ++round) {
-            QPainter painter(&painted);
-            shimmer.paint(&painter);
+        if (midSweep) {
+            shimmer.setParentItem(window.contentItem());
+            window.show();
+            QTRY_VERIFY(shimmer.phase() > 0.35 && shimmer.phase() < 0.6);
         }
+        const QImage shown = shimmer.frame(1);
+        QImage expected(shown.size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
         QPainter painter(&expected);
         painter.setRenderHint(QPainter::TextAntialiasing);
         painter.setFont(shimmer.font());
@@ -386,14 +393,27 @@ private Q_SLOTS:
             tint.setAlphaF(float(highlight.alphaF() * opacity));
             gradient.setColorAt(at, tint);
         }
-        for (int round = 0; round < 2; ++round) {
-            painter.setPen(shimmer.foregroundStyle());
-            painter.drawText(bounds, Qt::AlignLeft | Qt::AlignVCenter, text);
-            painter.setPen(QPen(QBrush(gradient), 1));
-            painter.drawText(bounds, Qt::AlignLeft | Qt::AlignVCenter, text);
-        }
+        painter.setPen(shimmer.foregroundStyle());
+        painter.drawText(bounds, Qt::AlignLeft | Qt::AlignVCenter, text);
+        const QImage plain = expected.copy();
+        painter.setPen(QPen(QBrush(gradient), 1));
+        painter.drawText(bounds, Qt::AlignLeft | Qt::AlignVCenter, text);
         painter.end();
-        QCOMPARE(painted, expected);
+        if (!midSweep) {
+            QCOMPARE(shown, expected);
+            return;
+        }
+        QVERIFY(expected != plain);
+        // The band's own rounding may differ from the raster engine's by a level or two.
+        for (int row = 0; row < shown.height(); ++row) {
+            for (int column = 0; column < shown.width(); ++column) {
+                const QRgb got = shown.pixel(column, row);
+                const QRgb want = expected.pixel(column, row);
+                for (const int shift : {0, 8, 16, 24})
+                    QVERIFY2(std::abs(int((got >> shift) & 0xff) - int((want >> shift) & 0xff)) <= 3,
+                             qPrintable(QStringLiteral("%1,%2").arg(column).arg(row)));
+            }
+        }
     }
 
     void symbolNamesMapToOurSet()

@@ -2,15 +2,18 @@
 
 #include <QColor>
 #include <QFont>
-#include <QQuickPaintedItem>
+#include <QImage>
+#include <QQuickItem>
 #include <QTextLayout>
 #include <QtQml/qqmlregistration.h>
 
 class QVariantAnimation;
 
 // Status text with a soft highlight band sweeping across the glyphs, over and
-// over, while work is in progress.
-class ShimmeringStatusText : public QQuickPaintedItem
+// over, while work is in progress. The text is drawn once per look; each
+// frame of the sweep only tints its glyphs' pixels under the band, instead of
+// painting the text anew twice.
+class ShimmeringStatusText : public QQuickItem
 {
     Q_OBJECT
     QML_ELEMENT
@@ -47,7 +50,9 @@ public:
     // The band's leading edge: −band at phase 0, labelWidth at phase 1.
     static qreal bandLeadingEdge(qreal phase, qreal labelWidth);
 
-    void paint(QPainter *painter) override;
+    // The item's pixels at the current phase, `devicePixelRatio` device
+    // pixels to a unit.
+    QImage frame(qreal devicePixelRatio);
 
 Q_SIGNALS:
     void textChanged();
@@ -60,11 +65,17 @@ Q_SIGNALS:
 protected:
     void itemChange(ItemChange change, const ItemChangeData &value) override;
     void componentComplete() override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    QSGNode *updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *) override;
 
 private:
     void updateImplicitSize();
     void startSweep();
+    void restyle();
     void layOutText(const QPaintDevice *device);
+    void drawText(QImage &image, const QColor &color);
+    void prepareText(qreal devicePixelRatio);
+    bool bandTouchesText(qreal phase) const;
 
     QString m_text;
     QFont m_font;
@@ -74,10 +85,14 @@ private:
     qreal m_phase = 0;
     int m_sweepCount = 0;
     QVariantAnimation *m_animation = nullptr;
-    // The text shaped once for the device it is painted on: the sweep paints
-    // it twice a frame, and shaping it anew each time cost most of a paint.
+    // The phase the item last asked to be drawn at.
+    qreal m_drawnPhase = 0;
     QTextLayout m_layout;
     qreal m_laidOutWidth = 0;
     qreal m_laidOutHeight = 0;
     int m_laidOutDpi = 0;
+    // The text in its colour, and its glyphs' coverage, for the size and
+    // pixel ratio they were drawn at; null when the look changed.
+    QImage m_drawnText;
+    QImage m_coverage;
 };

@@ -69,6 +69,8 @@ private slots:
     void longAnswersAreCutBetweenBlocks();
     void streamedTextIsCutIntoBoundedPieces_data();
     void streamedTextIsCutIntoBoundedPieces();
+    void streamingReplyRelaysOutOnlyAShortTail_data();
+    void streamingReplyRelaysOutOnlyAShortTail();
     void stripsCodeFenceLines();
     void estimatesInitialHeight_data();
     void estimatesInitialHeight();
@@ -350,6 +352,50 @@ void tst_AssistantMessageRendering::streamedTextIsCutIntoBoundedPieces()
             QVERIFY(piece.endsWith(QLatin1Char(' ')));
     }
     QCOMPARE(AssistantMessageRenderer::plainTextPieces(QStringLiteral("one\n\ntwo"), 300), QStringList{"one\n\ntwo"});
+}
+
+void tst_AssistantMessageRendering::streamingReplyRelaysOutOnlyAShortTail_data()
+{
+    streamedTextIsCutIntoBoundedPieces_data();
+}
+
+// Delta by delta, every piece but the last only grows at its end (its item
+// appends and lays out the new lines alone), and the last stays short where
+// the reply has line ends: the growing piece's settled lines are split off
+// at line ends only, so no line is broken that the longer cut keeps whole.
+void tst_AssistantMessageRendering::streamingReplyRelaysOutOnlyAShortTail()
+{
+    QFETCH(QString, reply);
+    const QString draftLong = reply + reply;
+    qsizetype longestLine = 0;
+    for (const QStringView line : QStringView(draftLong).split(u'\n'))
+        longestLine = std::max(longestLine, line.size());
+    MessageTextItem message;
+    StreamingTextPieces source;
+    source.setMessage(&message);
+    QStringList earlier;
+    bool splitTail = false;
+    for (qsizetype length = 1; length <= draftLong.size(); length += 37) {
+        const QString draft = draftLong.left(length);
+        message.setContent(draft);
+        const QStringList pieces = source.pieces();
+        QCOMPARE(pieces.join(QString()), draft);
+        for (qsizetype index = 0; index + 1 < earlier.size(); ++index)
+            QVERIFY2(pieces.at(index).startsWith(earlier.at(index)), qPrintable(QString::number(index)));
+        QVERIFY(pieces.constLast().size() <= AssistantMessageRenderer::plainTailLength + longestLine + 1);
+        QList<qsizetype> longCuts;
+        qsizetype at = 0;
+        for (const QString &piece : AssistantMessageRenderer::plainTextPieces(draft, AssistantMessageRenderer::plainPieceLength))
+            longCuts.append(at += piece.size());
+        at = 0;
+        for (const QString &piece : pieces) {
+            at += piece.size();
+            QVERIFY2(longCuts.contains(at) || piece.endsWith(QLatin1Char('\n')), qPrintable(QString::number(at)));
+        }
+        splitTail = splitTail || pieces.size() > longCuts.size();
+        earlier = pieces;
+    }
+    QCOMPARE(splitTail, reply.contains(QLatin1Char('\n')));
 }
 
 void tst_AssistantMessageRendering::taskListsShowTheirBoxesOnce_data()

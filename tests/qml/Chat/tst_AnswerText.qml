@@ -208,8 +208,8 @@ Item {
         }
 
         // A long reply streamed in a list keeps items only for the pieces
-        // near the view, at the height they had; scrolled back, the list
-        // shows the early text again.
+        // near the view, at the height they had, and shows only those about
+        // the view; scrolled back, the list shows the early text again.
         function test_farPiecesOfAStreamGiveUpTheirItems() {
             const list = createTemporaryObject(scrolledStreamComponent, root)
             const line = "    step(value);\n"
@@ -222,10 +222,21 @@ Item {
             const column = streamingColumn(list.view)
             verify(column.pieces.length > 10, "pieces: " + column.pieces.length)
             tryVerify(() => column.builtCount < column.pieces.length / 2, 5000, "built: " + column.builtCount)
+            // A built piece more than half a view away leaves the scene, and comes back near it.
+            const built = pieceItems(column, "plainText")
+            const below = built[built.length - 2]
+            const top = below.mapToItem(list.contentItem, 0, 0).y
+            list.contentY = top - 1.8 * list.height
+            tryVerify(() => !below.visible)
+            verify(pieceItems(column, "plainText").indexOf(below) >= 0)
+            verify(built[built.length - 1].visible)
+            list.contentY = top - list.height / 2
+            tryVerify(() => below.visible)
             const height = column.implicitHeight
             list.contentY = 0
             tryVerify(() => pieceItems(column, "plainText").length > 0 && pieceItems(column, "plainText")[0].y === 0)
             const first = pieceItems(column, "plainText")[0]
+            tryVerify(() => first.visible)
             compare(first.getText(0, first.length) + "\n", column.pieces[0])
             compare(column.implicitHeight, height)
         }

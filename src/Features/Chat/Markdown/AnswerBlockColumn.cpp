@@ -186,6 +186,7 @@ void AnswerBlockColumn::updatePolish()
     placePieces();
     buildPiecesInView();
     releaseFarPieces();
+    showPiecesNearView();
     scheduleNextBuild();
 }
 
@@ -207,13 +208,16 @@ void AnswerBlockColumn::geometryChange(const QRectF &newGeometry, const QRectF &
 void AnswerBlockColumn::itemChange(ItemChange change, const ItemChangeData &value)
 {
     QQuickItem::itemChange(change, value);
+    // Moved elsewhere: the items between it and its viewport are found again.
+    if (change == ItemSceneChange || change == ItemParentHasChanged)
+        unwatchViewport();
     if (change == ItemVisibleHasChanged || change == ItemSceneChange || change == ItemParentHasChanged)
         polish();
 }
 
 void AnswerBlockColumn::viewportMoved()
 {
-    if (hasUnbuiltPiecesWithinReach() || hasReleasablePieces())
+    if (hasUnbuiltPiecesWithinReach() || hasReleasablePieces() || hasPiecesToShowOrHide())
         polish();
 }
 
@@ -465,13 +469,25 @@ void AnswerBlockColumn::watchViewport()
         viewport = viewport->parentItem();
     if (viewport == m_viewport)
         return;
-    if (m_viewport)
-        disconnect(m_viewport, nullptr, this, nullptr);
+    unwatchViewport();
     m_viewport = viewport;
     if (!viewport)
         return;
     connect(viewport, SIGNAL(contentYChanged()), this, SLOT(viewportMoved()));
     connect(viewport, &QQuickItem::heightChanged, this, &AnswerBlockColumn::viewportMoved);
+    // The list moves its rows without scrolling too, as rows below grow.
+    for (QQuickItem *ancestor = parentItem(); ancestor && ancestor != viewport; ancestor = ancestor->parentItem())
+        m_placeWatches.push_back(connect(ancestor, &QQuickItem::yChanged, this, &AnswerBlockColumn::viewportMoved));
+}
+
+void AnswerBlockColumn::unwatchViewport()
+{
+    if (m_viewport)
+        disconnect(m_viewport, nullptr, this, nullptr);
+    for (const QMetaObject::Connection &connection : m_placeWatches)
+        disconnect(connection);
+    m_placeWatches.clear();
+    m_viewport = nullptr;
 }
 
 void AnswerBlockColumn::scheduleNextBuild()
@@ -520,6 +536,42 @@ void AnswerBlockColumn::releaseFarPieces()
     }
     if (released)
         countBuilt();
+}
+
+// Built pieces out of the list's view leave the scene until they come near
+// it again, keeping their layout: a streaming reply moves on every line, and
+// what moving it costs the scene follows what it holds.
+void AnswerBlockColumn::showPiecesNearView()
+{
+    const QRectF near = nearBand();
+    for (const Piece &piece : m_pieces) {
+        if (piece.item)
+            piece.item->setVisible(isShown(piece, near));
+    }
+}
+
+bool AnswerBlockColumn::hasPiecesToShowOrHide() const
+{
+    const QRectF near = nearBand();
+    return std::any_of(m_pieces.begin(), m_pieces.end(), [this, &near](const Piece &piece) {
+        return piece.item && piece.item->isVisible() != isShown(piece, near);
+    });
+}
+
+// The last piece, being laid out, and a piece holding a selection (which a
+// drag may still be extending) stay shown; so does every piece of a finished
+// answer, which does not move on its own.
+bool AnswerBlockColumn::isShown(const Piece &piece, const QRectF &near) const
+{
+    return m_format == Format::RichText || &piece == &m_pieces.back() || isWithinReach(piece, near)
+        || holdsSelection(*piece.item);
+}
+
+// Half a view's height around what the list shows.
+QRectF AnswerBlockColumn::nearBand() const
+{
+    const QRectF band = viewBand();
+    return band.adjusted(0, -band.height() / 2, 0, band.height() / 2);
 }
 
 bool AnswerBlockColumn::hasReleasablePieces() const

@@ -102,6 +102,7 @@ private:
     void countBuilt();
     QRectF viewBand() const;
     void watchViewport();
+    void unwatchViewport();
     void scheduleNextBuild();
     bool hasUnbuiltPiecesWithinReach() const;
     QRectF reachBand() const;
@@ -110,6 +111,10 @@ private:
     // A built piece other than the last, out of the kept band, holding no selection.
     bool isReleasable(const Piece &piece, const QRectF &kept) const;
     bool hasReleasablePieces() const;
+    void showPiecesNearView();
+    bool hasPiecesToShowOrHide() const;
+    bool isShown(const Piece &piece, const QRectF &near) const;
+    QRectF nearBand() const;
     QRectF keptBand() const;
     static bool holdsSelection(const QQuickItem &item);
 
@@ -126,4 +131,6 @@ private:
     int m_builtCount = 0;
     bool m_placing = false;
     QPointer<QQuickItem> m_viewport;
+    // The items between the column and its viewport, whose moves move it in view.
+    std::vector<QMetaObject::Connection> m_placeWatches;
 };

@@ -223,6 +223,20 @@ QStringList AssistantMessageRenderer::plainTextPieces(const QString &content, qs
     return pieces;
 }
 
+QStringList AssistantMessageRenderer::settledAndTail(const QString &piece, qsizetype minimumLength)
+{
+    qsizetype settled = 0;
+    for (;;) {
+        const qsizetype lineEnd = piece.indexOf(u'\n', settled + minimumLength - 1);
+        if (lineEnd < 0 || lineEnd + 1 >= piece.size())
+            break;
+        settled = lineEnd + 1;
+    }
+    if (settled == 0)
+        return {piece};
+    return {piece.first(settled), piece.sliced(settled)};
+}
+
 qsizetype AssistantMessageRenderer::cutInsideLine(const QString &content, qsizetype earliest, qsizetype limit)
 {
     const qsizetype space = QStringView(content).sliced(earliest, limit - earliest).lastIndexOf(u' ');

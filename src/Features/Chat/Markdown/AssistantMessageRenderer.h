@@ -20,6 +20,7 @@ class AssistantMessageRenderer : public QObject
 public:
     static constexpr qsizetype richPieceLength = 600;
     static constexpr qsizetype plainPieceLength = 2000;
+    static constexpr qsizetype plainTailLength = 300;
 
     enum class RenderMode { PlainText, CrossBlockSelection, WebView, MarkdownView };
     Q_ENUM(RenderMode)
@@ -65,6 +66,12 @@ public:
     // finished stays the same while the reply grows; joined, the pieces are
     // the text (a piece cut at a line end keeps it).
     static QStringList plainTextPieces(const QString &content, qsizetype minimumLength);
+    // The growing piece of a streaming reply as its settled lines and a tail
+    // of at least `minimumLength` characters past the last of them, cut at
+    // line ends only (a cut inside a line would show as a line break); one
+    // part while no such line end has text after it. Cuts depend on the
+    // text before them only, so the settled part only grows.
+    static QStringList settledAndTail(const QString &piece, qsizetype minimumLength);
     Q_INVOKABLE QString linkified(const QString &content, const QString &workspaceRootPath) const;
     Q_INVOKABLE QString strippingCodeFences(const QString &text) const;
     // Opens an activated link: web and mail links in the default handler,

@@ -11,16 +11,17 @@ StreamingTextPieces::StreamingTextPieces(QObject *parent)
 void StreamingTextPieces::rebuild()
 {
     const QString text = messageText();
-    QStringList cut = pieces();
-    // Cuts depend on the text before them only: text that kept every piece
-    // but the last is cut again from there.
-    const qsizetype finished = m_cutText.size() - (cut.isEmpty() ? 0 : cut.constLast().size());
+    // Cuts depend on the text before them only: text that kept every
+    // finished piece is cut again from the growing one on.
+    const qsizetype finished = m_cutText.size() - m_growing.size();
     if (finished > 0 && text.size() >= finished && QStringView(text).first(finished) == QStringView(m_cutText).first(finished)) {
-        cut.removeLast();
-        cut += AssistantMessageRenderer::plainTextPieces(text.sliced(finished), AssistantMessageRenderer::plainPieceLength);
+        m_finished += AssistantMessageRenderer::plainTextPieces(text.sliced(finished), AssistantMessageRenderer::plainPieceLength);
     } else {
-        cut = AssistantMessageRenderer::plainTextPieces(text, AssistantMessageRenderer::plainPieceLength);
+        m_finished = AssistantMessageRenderer::plainTextPieces(text, AssistantMessageRenderer::plainPieceLength);
     }
+    m_growing = m_finished.takeLast();
     m_cutText = text;
-    setPieces(std::move(cut));
+    // Only a short tail is laid out again on each delta: the growing piece's
+    // settled lines are appended to their item a bounded slice at a time.
+    setPieces(m_finished + AssistantMessageRenderer::settledAndTail(m_growing, AssistantMessageRenderer::plainTailLength));
 }

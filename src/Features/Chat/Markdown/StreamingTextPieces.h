@@ -3,9 +3,10 @@
 #include "Features/Chat/Markdown/AnswerPieceSource.h"
 
 // A streaming reply's text cut at line ends (or inside a long line), for an
-// AnswerBlockColumn. A reply that grew is cut again from its last piece on:
-// the pieces before it stay the same strings, so nothing downstream compares
-// or copies the whole reply on each delta.
+// AnswerBlockColumn. A reply that grew is cut again from its growing piece
+// on: the pieces before it stay the same strings, so nothing downstream
+// compares or copies the whole reply on each delta. The growing piece is
+// shown as its settled lines and a short tail.
 class StreamingTextPieces : public AnswerPieceSource
 {
     Q_OBJECT
@@ -18,6 +19,9 @@ protected:
     void rebuild() override;
 
 private:
-    // The text the pieces were cut from.
+    // The text the pieces were cut from, its finished pieces and the one
+    // still growing.
     QString m_cutText;
+    QStringList m_finished;
+    QString m_growing;
 };
