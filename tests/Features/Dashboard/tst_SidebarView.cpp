@@ -190,6 +190,36 @@ private Q_SLOTS:
         QVERIFY(!more->isVisible());
     }
 
+    // A folded agent builds no chat rows; its first unfolding builds them, and
+    // folding it again keeps them for the next time.
+    void aFoldedAgentBuildsItsChatsWhenFirstUnfolded()
+    {
+        Host host;
+        DashboardHarness::seed({DashboardHarness::session(QStringLiteral("writer"), QStringLiteral("Draft"), 1)});
+        QVERIFY(host.build());
+        host.harness.nav().setAvailableAgents({{QStringLiteral("main"), QStringLiteral("Main"), {}, {}, {}, {}},
+                                               {QStringLiteral("writer"), QStringLiteral("Writer"), {}, {}, {}, {}}});
+        QQuickItem *writer = nullptr;
+        QTRY_VERIFY((writer = host.find(QStringLiteral("agentRow_writer"))));
+        const auto *sidebarState = host.view->property("sidebarState").value<QObject *>();
+        QTRY_VERIFY(sidebarState->property("sessionsRestored").toBool());
+        QVERIFY(!writer->property("isExpanded").toBool());
+        QVERIFY(chatRowTitles(writer).isEmpty());
+        QVERIFY(!findItem(writer, QStringLiteral("emptyListText")));
+
+        QVERIFY(QMetaObject::invokeMethod(writer, "toggled"));
+        QTRY_COMPARE(chatRowTitles(writer), QStringList{QStringLiteral("Draft")});
+        QQuickItem *row = findItem(writer, QStringLiteral("sessionRow_Draft"));
+        QTRY_VERIFY(row->isVisible());
+
+        QVERIFY(QMetaObject::invokeMethod(writer, "toggled"));
+        QTRY_VERIFY(!writer->property("isExpanded").toBool());
+        QCOMPARE(findItem(writer, QStringLiteral("sessionRow_Draft")), row);
+        QVERIFY(!row->isVisible());
+        QVERIFY(QMetaObject::invokeMethod(writer, "toggled"));
+        QTRY_VERIFY(row->isVisible());
+    }
+
     // The pinned group is made once a chat is pinned, holds it first of the
     // pinned ones, and takes it from the agent's list until it is unpinned;
     // with none pinned the sidebar holds no group.

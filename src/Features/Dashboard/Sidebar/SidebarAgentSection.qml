@@ -128,7 +128,6 @@ Column {
 
                 readonly property bool isActive: section.sidebarState.selectedAgentId === agentId
                                                  && section.sidebarState.selectedTab === DashboardTab.Chat
-                readonly property SidebarProjectListModel projects: section.sidebarState.projects(agentId)
 
                 objectName: "agentRow_" + agentId
                 width: section.width
@@ -151,74 +150,91 @@ Column {
                 hoverActionsFile: Qt.resolvedUrl("SidebarAgentRowActions.qml")
                 hoverActionsProperties: ({ sidebar: section.sidebar, agentId: agentRow.agentId })
 
-                Text {
-                    objectName: "emptyListText"
-                    visible: section.sidebarState.sessionsRestored && agentRow.projects.count === 0
-                             && generalList.sessions.count === 0
-                    width: parent.width
-                    leftPadding: Units.spacingS
-                    rightPadding: Units.spacingS
-                    topPadding: Units.spacingS
-                    bottomPadding: Units.spacingXS
-                    wrapMode: Text.Wrap
-                    text: {
-                        switch (section.sidebarState.sessionListFilter) {
-                        case ChatSessionListFilter.Archived: return I18n.t("dashboard.session.empty.archived")
-                        case ChatSessionListFilter.All: return I18n.t("dashboard.session.empty.all")
-                        default: return I18n.t("dashboard.session.empty.active")
-                        }
-                    }
-                    font.pixelSize: Units.fontSmall
-                    color: AppAppearance.secondaryLabelColor
-                }
+                // A folded agent builds none of its chats until it is first
+                // unfolded; then they stay, as the row's other parts do.
+                readonly property bool chatsWanted: isExpanded || chats.count > 0
 
                 Repeater {
-                    model: agentRow.projects
+                    id: chats
+                    model: agentRow.chatsWanted ? 1 : 0
 
-                    delegate: AgentProjectFolderRow {
-                        id: folderRow
+                    delegate: Column {
+                        id: agentChats
 
-                        objectName: "projectFolderRow_" + folderRow.projectId
+                        readonly property SidebarProjectListModel projects: section.sidebarState.projects(agentRow.agentId)
+
                         width: agentRow.width
-                        sidebar: section.sidebar
-                        isDark: section.sidebar.isDark
-                        onToggled: {
-                            section.sidebar.clearSessionRowState()
-                            section.actions.toggleProjectCollapse(agentRow.agentId, folderRow.projectId)
+
+                        Text {
+                            objectName: "emptyListText"
+                            visible: section.sidebarState.sessionsRestored && agentChats.projects.count === 0
+                                     && generalList.sessions.count === 0
+                            width: parent.width
+                            leftPadding: Units.spacingS
+                            rightPadding: Units.spacingS
+                            topPadding: Units.spacingS
+                            bottomPadding: Units.spacingXS
+                            wrapMode: Text.Wrap
+                            text: {
+                                switch (section.sidebarState.sessionListFilter) {
+                                case ChatSessionListFilter.Archived: return I18n.t("dashboard.session.empty.archived")
+                                case ChatSessionListFilter.All: return I18n.t("dashboard.session.empty.all")
+                                default: return I18n.t("dashboard.session.empty.active")
+                                }
+                            }
+                            font.pixelSize: Units.fontSmall
+                            color: AppAppearance.secondaryLabelColor
                         }
-                        onNewSession: {
-                            section.sidebar.clearSessionRowState()
-                            section.actions.createSessionForProject(agentRow.agentId, folderRow.projectId)
-                            section.actions.selectTab(DashboardTab.Chat)
+
+                        Repeater {
+                            model: agentChats.projects
+
+                            delegate: AgentProjectFolderRow {
+                                id: folderRow
+
+                                objectName: "projectFolderRow_" + folderRow.projectId
+                                width: agentRow.width
+                                sidebar: section.sidebar
+                                isDark: section.sidebar.isDark
+                                onToggled: {
+                                    section.sidebar.clearSessionRowState()
+                                    section.actions.toggleProjectCollapse(agentRow.agentId, folderRow.projectId)
+                                }
+                                onNewSession: {
+                                    section.sidebar.clearSessionRowState()
+                                    section.actions.createSessionForProject(agentRow.agentId, folderRow.projectId)
+                                    section.actions.selectTab(DashboardTab.Chat)
+                                }
+                                onRevealInFinder: section.actions.revealProjectInFinder(folderRow.projectId)
+                                onRemoveFromAgent: section.sidebar.requestProjectRemoval(agentRow.agentId, folderRow.projectId,
+                                                                                         folderRow.displayName)
+
+                                SidebarSessionList {
+                                    sidebar: section.sidebar
+                                    agentId: agentRow.agentId
+                                    sessions: SidebarSessionListProxyModel {
+                                        sourceModel: section.sidebarState.sessionList
+                                        agentId: agentRow.agentId
+                                        projectId: folderRow.projectId
+                                        filter: section.sidebarState.sessionListFilter
+                                    }
+                                }
+                            }
                         }
-                        onRevealInFinder: section.actions.revealProjectInFinder(folderRow.projectId)
-                        onRemoveFromAgent: section.sidebar.requestProjectRemoval(agentRow.agentId, folderRow.projectId,
-                                                                                 folderRow.displayName)
 
                         SidebarSessionList {
+                            id: generalList
                             sidebar: section.sidebar
                             agentId: agentRow.agentId
+                            limit: 8
+                            isFullyExpanded: section.sidebar.isFullyExpanded(agentRow.agentId)
+                            onShowMoreRequested: section.sidebar.expandFully(agentRow.agentId)
                             sessions: SidebarSessionListProxyModel {
                                 sourceModel: section.sidebarState.sessionList
                                 agentId: agentRow.agentId
-                                projectId: folderRow.projectId
                                 filter: section.sidebarState.sessionListFilter
                             }
                         }
-                    }
-                }
-
-                SidebarSessionList {
-                    id: generalList
-                    sidebar: section.sidebar
-                    agentId: agentRow.agentId
-                    limit: 8
-                    isFullyExpanded: section.sidebar.isFullyExpanded(agentRow.agentId)
-                    onShowMoreRequested: section.sidebar.expandFully(agentRow.agentId)
-                    sessions: SidebarSessionListProxyModel {
-                        sourceModel: section.sidebarState.sessionList
-                        agentId: agentRow.agentId
-                        filter: section.sidebarState.sessionListFilter
                     }
                 }
             }
