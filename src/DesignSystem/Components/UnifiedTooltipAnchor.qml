@@ -4,6 +4,8 @@ import Zorvath.DesignSystem
 // Gives the item it fills a tooltip:
 //   UnifiedTooltipAnchor { anchors.fill: parent; title: I18n.t("...") }
 // It watches the pointer only; clicks, scrolling and dragging reach the item.
+// Nothing is computed until the pointer comes: a window holds many anchors
+// and shows at most one tooltip.
 Item {
     id: anchor
 
@@ -14,49 +16,26 @@ Item {
     readonly property string anchorId: UnifiedTooltipPresenter.makeAnchorId()
     readonly property bool isHovering: hover.hovered
 
-    property var currentContent: null
-    property int currentPlacement: UnifiedTooltipPresenter.Standard
-
     Accessible.name: title
 
-    function content() {
-        return { "title": title, "detail": detail, "shortcut": shortcut }
-    }
-
-    function sameContent(a, b) {
-        return a !== null && b !== null && a.title === b.title && a.detail === b.detail && a.shortcut === b.shortcut
-    }
-
-    function configure() {
-        const next = content()
-        if (sameContent(currentContent, next) && currentPlacement === placement)
-            return
-        currentContent = next
-        currentPlacement = placement
-        if (isHovering && anchor.Window.window)
-            present()
-    }
-
     function present() {
-        if (currentContent !== null)
-            UnifiedTooltipPresenter.show(currentContent, currentPlacement, anchorId, anchor)
+        if (anchor.Window.window)
+            UnifiedTooltipPresenter.show({ "title": anchor.title, "detail": anchor.detail, "shortcut": anchor.shortcut },
+                                         anchor.placement, anchor.anchorId, anchor)
     }
 
-    function followFrame() {
-        if (isHovering && anchor.Window.window)
-            present()
-    }
-
-    onTitleChanged: configure()
-    onDetailChanged: configure()
-    onShortcutChanged: configure()
-    onPlacementChanged: configure()
-    onWidthChanged: followFrame()
-    onHeightChanged: followFrame()
-    onXChanged: followFrame()
-    onYChanged: followFrame()
+    // While hovered, a new text or frame shows the tooltip again. The
+    // checks stay in the handlers: layouts move every anchor many times
+    // while a window is built.
+    onTitleChanged: if (hover.hovered) present()
+    onDetailChanged: if (hover.hovered) present()
+    onShortcutChanged: if (hover.hovered) present()
+    onPlacementChanged: if (hover.hovered) present()
+    onWidthChanged: if (hover.hovered) present()
+    onHeightChanged: if (hover.hovered) present()
+    onXChanged: if (hover.hovered) present()
+    onYChanged: if (hover.hovered) present()
     onVisibleChanged: if (!visible) UnifiedTooltipPresenter.hide(anchorId)
-    Component.onCompleted: configure()
 
     HoverHandler {
         id: hover
