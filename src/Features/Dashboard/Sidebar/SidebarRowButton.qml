@@ -23,24 +23,24 @@ AbstractButton {
                                                        : button.hovered ? (button.isDark ? 0.10 : 0.058) : 0)
         Behavior on color { ColorAnimation { duration: Units.durationFast } }
     }
-    contentItem: RowLayout {
-        spacing: Units.spacingS + Units.spacingXXS
+    // Placed by hand, not by a layout: the sidebar builds a column of these
+    // with the window.
+    contentItem: Item {
+        // The icon sits centred in a slot of 18 after the leading padding.
+        readonly property int textX: Units.spacingS + 18 + Units.spacingS + Units.spacingXXS
 
-        Item {
-            Layout.leftMargin: Units.spacingS
-            implicitWidth: 18
-            implicitHeight: 18
-            SymbolIcon {
-                anchors.centerIn: parent
-                width: Units.iconM
-                height: Units.iconM
-                name: button.symbol
-                color: AppAppearance.labelColor
-            }
+        SymbolIcon {
+            x: Units.spacingS + (18 - width) / 2
+            y: Math.round((parent.height - height) / 2)
+            width: Units.iconM
+            height: Units.iconM
+            name: button.symbol
+            color: AppAppearance.labelColor
         }
         Text {
-            Layout.fillWidth: true
-            Layout.rightMargin: Units.spacingS
+            x: parent.textX
+            y: Math.round((parent.height - height) / 2)
+            width: Math.max(0, parent.width - parent.textX - Units.spacingS)
             text: button.title
             font.pixelSize: Units.fontBodyLarge
             color: AppAppearance.labelColor
