@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QMutex>
 #include <QPainter>
 #include <QQuickWindow>
 
@@ -60,9 +61,15 @@ QString SymbolIcon::resourcePath(const QString &name)
 {
     if (name.isEmpty())
         return QString();
-    const QString file = aliases().value(name, name);
-    const QString path = QStringLiteral(":/Symbols/%1.svg").arg(file);
-    return QFile::exists(path) ? path : QString();
+    // Every paint asks; a resource lookup costs far more than a hash. The
+    // render thread asks too, hence the lock.
+    static QMutex mutex;
+    static QHash<QString, QString> known;
+    const QMutexLocker locker(&mutex);
+    if (const auto found = known.constFind(name); found != known.cend())
+        return *found;
+    const QString path = QStringLiteral(":/Symbols/%1.svg").arg(aliases().value(name, name));
+    return *known.insert(name, QFile::exists(path) ? path : QString());
 }
 
 void SymbolIcon::paint(QPainter *painter)
