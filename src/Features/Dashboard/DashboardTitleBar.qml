@@ -27,13 +27,23 @@ Rectangle {
         anchors.rightMargin: Units.spacingM
         spacing: Units.spacingM
 
-        SessionTitleUserMessagesPopover {
+        // The chip is made from its file when a chat first has a title, then kept.
+        FileLoader {
+            id: titleChip
             objectName: "sessionTitleChipItem"
             Layout.maximumWidth: parent.width - accessory.width - 2 * Units.spacingM
             visible: root.windowState.sessionTitle.length > 0
-            title: root.windowState.sessionTitle
-            messages: root.windowState.userMessages
-            onTapMessage: messageId => root.windowState.requestedUserMessageJumpId = messageId
+            file: Qt.resolvedUrl("SessionTitleUserMessagesPopover.qml")
+            isWanted: root.windowState.sessionTitle.length > 0
+            keepsItem: true
+            initialProperties: ({
+                title: Qt.binding(() => root.windowState.sessionTitle),
+                messages: Qt.binding(() => root.windowState.userMessages)
+            })
+        }
+        Connections {
+            target: titleChip.item as SessionTitleUserMessagesPopover
+            function onTapMessage(messageId: string) { root.windowState.requestedUserMessageJumpId = messageId }
         }
 
         Item { Layout.fillWidth: true }

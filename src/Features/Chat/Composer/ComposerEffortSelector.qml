@@ -50,35 +50,33 @@ Item {
         }
     }
     HoverHandler { cursorShape: Qt.PointingHandCursor }
-    TapHandler { onTapped: popup.opened ? popup.close() : popup.open() }
+    TapHandler { onTapped: popup.toggle() }
     UnifiedTooltipAnchor {
         anchors.fill: parent
         title: I18n.t("composer.effort.tooltip")
         detail: root.currentName
     }
 
-    Popup {
+    // The popup is made from its file at the first tap, then kept.
+    FileLoader {
         id: popup
-        objectName: "effortPopup"
-        y: -height - Units.spacingS
-        x: root.width - width
-        width: 300
-        padding: Units.spacingM + Units.spacingXXS
-        background: Rectangle {
-            radius: Units.radiusL
-            color: AppAppearance.windowBackgroundColor
-            border.color: AppAppearance.separatorColor
-        }
-        // The slider is made from its file the first time the popup opens, then kept.
-        contentItem: FileLoader {
-            file: Qt.resolvedUrl("ThinkingEffortSlider.qml")
-            isWanted: popup.visible
-            keepsItem: true
-            initialProperties: ({ composer: root.composer, current: Qt.binding(() => root.current) })
+        file: Qt.resolvedUrl("ComposerEffortPopup.qml")
+        keepsItem: true
+        initialProperties: ({ parent: root, composer: root.composer, current: Qt.binding(() => root.current) })
+
+        readonly property bool opened: (popup.item as ComposerEffortPopup)?.opened ?? false
+
+        function toggle() {
+            popup.isWanted = true
+            const made = popup.item as ComposerEffortPopup
+            if (made.opened)
+                made.close()
+            else
+                made.open()
         }
     }
     Connections {
-        target: (popup.contentItem as FileLoader)?.item as ThinkingEffortSlider ?? null
+        target: popup.item as ComposerEffortPopup
         function onPicked(effort: string) {
             if (root.composerState)
                 root.composerState.activeComposerEffort = effort
