@@ -391,6 +391,17 @@ FinishedAnswerTimes finishedAnswerMs(QQmlEngine &engine, Window &window)
     return times;
 }
 
+// Qt's threaded software render loop can lose the release of a window that
+// is destroyed while shown: its render thread handles the release before it
+// goes to sleep, then sleeps for good, and the window's destructor waits for
+// it forever. The figures are out by now, so the process ends here.
+[[noreturn]] void endWithoutTeardown()
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(0);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -419,5 +430,5 @@ int main(int argc, char **argv)
                        BenchFigure::against(finished.mainThreadMs, kFrameMs), "<= 8 ms");
     BenchFigure::print("the same until drawn, its rich text built on a worker meanwhile (vs 16.7 ms frame)",
                        BenchFigure::against(finished.untilDrawnMs, kFrameMs), "-");
-    return 0;
+    endWithoutTeardown();
 }

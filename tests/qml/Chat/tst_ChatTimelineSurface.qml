@@ -80,6 +80,20 @@ Item {
             return item.y + item.height > list.contentY && item.y < list.contentY + list.height
         }
 
+        // A long chat builds the rows its view shows, none ahead of them.
+        function test_rowsOutOfViewAreNotBuilt() {
+            waitForItemPolished(surface.list)
+            let built = 0
+            for (let row = 0; row < surface.list.count; ++row) {
+                const item = surface.list.itemAtIndex(row)
+                if (item === null)
+                    continue
+                ++built
+                verify(visibleRow(item), "row " + row + " is built out of view")
+            }
+            verify(built > 0)
+        }
+
         function test_newMessagesAreFollowedWhileAtBottom() {
             script.append(false, "A new reply\nover\nseveral\nlines")
             tryVerify(atBottom, 2000)

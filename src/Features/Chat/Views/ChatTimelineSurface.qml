@@ -263,9 +263,11 @@ Item {
         }
         // qmllint enable unqualified
         // Rows scrolled out are kept for the next rows to come in: long chats
-        // scroll without building a row per message.
+        // scroll without building a row per message. No rows are built ahead
+        // out of view: each costs as much memory as one shown, and building
+        // them made every scroll step dearer than the row it brings in.
         reuseItems: true
-        cacheBuffer: height
+        cacheBuffer: 0
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar { id: scrollBar }
 

@@ -44,6 +44,10 @@ void SessionTitleUserMessageListModel::setMessages(const QList<ChatMessage> &mes
     const qsizetype before = m_rows.size();
     const QUuid lastBefore = lastId();
     KeyedRowsUpdate::apply(*this, m_rows, next, [](const Row &row) { return row.id; });
+    // Rows come in one by one on a chat's first load, which leaves up to
+    // twice the room a long chat's rows need.
+    if (m_rows.capacity() > m_rows.size() + m_rows.size() / 2)
+        m_rows.squeeze();
     if (const QUuid lastAfter = lastId(); lastAfter != lastBefore) {
         for (qsizetype row = 0; row < m_rows.size(); ++row) {
             if (m_rows.at(row).id == lastBefore || m_rows.at(row).id == lastAfter)

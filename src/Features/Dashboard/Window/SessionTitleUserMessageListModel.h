@@ -46,7 +46,7 @@ private:
     {
         QUuid id;
         QString content;
-        std::optional<QDateTime> timestamp;
+        NullableDate timestamp;
         bool operator==(const Row &) const = default;
     };
 
