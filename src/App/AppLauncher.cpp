@@ -26,7 +26,6 @@
 #include <QFontDatabase>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSettings>
 #include <QThreadPool>
@@ -69,7 +68,10 @@ void AppLauncher::describe(QApplication &application)
     else if (*settingsFile)
         qWarning().noquote() << "The settings file was a symbolic link; it is kept as" << **settingsFile;
     application.setProperty("buildNumber", QStringLiteral(ZORVATH_BUILD_NUMBER));
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    // What QQuickStyle::setStyle would set, without linking the controls
+    // library: the plugins of the first screen load it on a worker instead
+    // of the loader before main.
+    qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
 }
 
 std::optional<int> AppLauncher::runUntilLoaded(QQmlComponent &component)

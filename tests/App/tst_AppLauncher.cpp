@@ -1,7 +1,9 @@
 #include "App/AppLauncher.h"
 
+#include <QApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickStyle>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -33,6 +35,17 @@ private Q_SLOTS:
         QCOMPARE(AppLauncher::runUntilLoaded(component), std::nullopt);
     }
 
+    // Qt's own dialogs import the controls without naming a style: they
+    // must get the one the app's files name.
+    void describingTheAppSetsTheBasicControlsStyle()
+    {
+        QTemporaryDir config;
+        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+        qunsetenv("QT_QUICK_CONTROLS_STYLE");
+        AppLauncher::describe(*qobject_cast<QApplication *>(QCoreApplication::instance()));
+        QCOMPARE(QQuickStyle::name(), QStringLiteral("Basic"));
+    }
+
     // Last: after an exit, Qt ends every event loop at once until the main one runs.
     void quitAskedForMeanwhileReachesTheCaller()
     {
@@ -47,5 +60,5 @@ private:
     int m_files = 0;
 };
 
-QTEST_GUILESS_MAIN(tst_AppLauncher)
+QTEST_MAIN(tst_AppLauncher)
 #include "tst_AppLauncher.moc"
