@@ -22,33 +22,6 @@ Item {
         authManager: root.authManager
     }
 
-    // Signed in, the dashboard is the likely route: its views, and the chat
-    // views its first frame makes from their files, compile on the QML loader
-    // thread while the start-up check runs; their loaders then find them compiled.
-    readonly property list<string> dashboardFiles: [
-        "DashboardRoute.qml",
-        "qrc:/qt/qml/Zorvath/Features/Chat/Views/ChatEmptySurface.qml",
-        "qrc:/qt/qml/Zorvath/Features/Chat/Composer/ChatComposerCard.qml",
-        "qrc:/qt/qml/Zorvath/Features/Chat/Views/ChatTimelineSurface.qml"
-    ]
-    property var dashboardPreloads: []
-
-    function preloadDashboard() {
-        if (root.dashboardPreloads.length > 0 || !router.isSignedIn)
-            return
-        root.dashboardPreloads = root.dashboardFiles.map(file => Qt.createComponent(file, Component.Asynchronous))
-    }
-
-    Connections {
-        target: router
-        function onIsSignedInChanged() { root.preloadDashboard() }
-    }
-
-    Component.onCompleted: {
-        root.preloadDashboard()
-        router.start()
-    }
-
     AuthGateView {
         anchors.fill: parent
         visible: !router.isSignedIn
@@ -82,7 +55,13 @@ Item {
             }
         }
 
+        // Set the route may be before the loader completes; it is built once.
+        property string shownFile: ""
+
         function show() {
+            if (routeFile === shownFile)
+                return
+            shownFile = routeFile
             if (routeFile.length === 0) {
                 source = ""
                 return
@@ -96,6 +75,11 @@ Item {
         }
 
         onRouteFileChanged: show()
-        Component.onCompleted: show()
+        // A route known before the window was made is set at start, so the
+        // first frame shows it rather than the check.
+        Component.onCompleted: {
+            router.start()
+            show()
+        }
     }
 }
