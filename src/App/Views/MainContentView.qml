@@ -55,7 +55,7 @@ Item {
             }
         }
 
-        // Set the route may be before the loader completes; it is built once.
+        // Each route is built once, however often its file is announced.
         property string shownFile: ""
 
         function show() {
@@ -75,11 +75,13 @@ Item {
         }
 
         onRouteFileChanged: show()
-        // A route known before the window was made is set at start, so the
-        // first frame shows it rather than the check.
+        // The route starts once the window is made: a route known by then
+        // is still set before the first frame, which then shows it rather
+        // than the check, and the route is not built inside the window's
+        // own creation, which makes the first frame later.
         Component.onCompleted: {
-            router.start()
             show()
+            Qt.callLater(router.start)
         }
     }
 }
