@@ -4,6 +4,7 @@
 #include <QQuickWindow>
 #include <QTimer>
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <utility>
@@ -59,27 +60,35 @@ void afterSettled(const QObject *view, const QObject *context, std::function<boo
     // A window put on a workspace out of sight draws nothing until it is
     // looked at; the work then starts after the wait all the same.
     auto once = std::make_shared<std::function<void()>>(std::move(work));
-    auto connections = std::make_shared<std::pair<QMetaObject::Connection, QMetaObject::Connection>>();
+    auto connections = std::make_shared<std::array<QMetaObject::Connection, 3>>();
     const auto runOnce = [once, connections] {
-        QObject::disconnect(connections->first);
-        QObject::disconnect(connections->second);
+        for (const QMetaObject::Connection &connection : *connections)
+            QObject::disconnect(connection);
         if (const std::function<void()> pending = std::exchange(*once, nullptr))
             pending();
     };
-    // Both signals come from the thread that draws, one frame after the other.
+    // The scene is taken and the frame swapped on the thread that draws; a
+    // swapped settled frame is remembered there and acted on here.
     auto frameIsSettled = std::make_shared<std::atomic_bool>(false);
-    connections->first = QObject::connect(
+    auto settledFrameSwapped = std::make_shared<std::atomic_bool>(false);
+    (*connections)[0] = QObject::connect(
         window, &QQuickWindow::beforeSynchronizing, context,
         [frameIsSettled, isSettled = std::move(isSettled)] { frameIsSettled->store(isSettled()); },
         Qt::DirectConnection);
-    auto *receiver = const_cast<QObject *>(context);
-    connections->second = QObject::connect(
+    (*connections)[1] = QObject::connect(
         window, &QQuickWindow::frameSwapped, context,
-        [frameIsSettled, receiver, runOnce] {
+        [frameIsSettled, settledFrameSwapped] {
             if (frameIsSettled->load())
-                QMetaObject::invokeMethod(receiver, runOnce, Qt::QueuedConnection);
+                settledFrameSwapped->store(true);
         },
         Qt::DirectConnection);
+    (*connections)[2] = QObject::connect(
+        window, &QQuickWindow::frameSwapped, context,
+        [settledFrameSwapped, runOnce] {
+            if (settledFrameSwapped->load())
+                runOnce();
+        },
+        Qt::QueuedConnection);
     QTimer::singleShot(longestWait, context, runOnce);
 }
 
