@@ -82,6 +82,11 @@ void MainContentRouter::start()
     runRouteTask();
 }
 
+void MainContentRouter::startAfterCreation()
+{
+    QMetaObject::invokeMethod(this, &MainContentRouter::start, Qt::QueuedConnection);
+}
+
 // Signed in, the dashboard is the likely route: its files compile on the
 // engine's loader thread while the start-up check runs.
 void MainContentRouter::preloadDashboard()

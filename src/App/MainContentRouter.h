@@ -57,6 +57,9 @@ public:
 
     // The content came on screen: runs the route task once.
     Q_INVOKABLE void start();
+    // The same once the running event is done, so a window making this
+    // content is made and shown first; still before its first frame.
+    Q_INVOKABLE void startAfterCreation();
     // The screen a start settles on is shown: the sign-in gate once the
     // sign-in is read, or a route past the start-up check.
     bool showsSettledScreen() const;

@@ -81,7 +81,7 @@ Item {
         // own creation, which makes the first frame later.
         Component.onCompleted: {
             show()
-            Qt.callLater(router.start)
+            router.startAfterCreation()
         }
     }
 }
