@@ -56,9 +56,11 @@ void AppDelegate::setOrvaneService(OrvaneService *service)
     emit orvaneServiceChanged();
 }
 
-void AppDelegate::applicationDidFinishLaunching(const QObject *view)
+void AppDelegate::applicationDidFinishLaunching(const QObject *view, std::function<bool()> isSettled)
 {
-    NextFrame::afterShown(view, this, [this] { setupMenuBar(); });
+    if (!isSettled)
+        isSettled = [] { return true; };
+    NextFrame::afterSettled(view, this, std::move(isSettled), [this] { setupMenuBar(); });
     QSettings settings;
     if (settings.value(QStringLiteral("hasLaunchedBefore")).toBool())
         return;

@@ -7,6 +7,8 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
+
 class AppUpdater;
 class AuthManager;
 class MembershipManager;
@@ -44,8 +46,9 @@ public:
 
     // The first launch's zoom is queued at once. The tray icon, which asks the
     // desktop's tray over D-Bus and draws its icon, comes once the window
-    // showing `view` has drawn its first frame; at once without a view.
-    void applicationDidFinishLaunching(const QObject *view = nullptr);
+    // showing `view` has drawn its first frame for which `isSettled` holds
+    // (none: the first frame); at once without a view.
+    void applicationDidFinishLaunching(const QObject *view = nullptr, std::function<bool()> isSettled = {});
     void applicationWillTerminate();
     Q_INVOKABLE void updateMenuBarIcon();
     Q_INVOKABLE void togglePopover();

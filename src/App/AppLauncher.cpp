@@ -2,9 +2,12 @@
 
 #include "App/AppDelegate.h"
 #include "App/AppServices.h"
+#include "App/MainContentRouter.h"
 #include "App/OrvaneInstallerApp.h"
 #include "App/QmlPluginPreload.h"
+#include "App/SignedInStartFiles.h"
 #include "App/StartupFrameLog.h"
+#include "Core/Auth/AuthManager.h"
 #include "Features/CatalogKit/Views/CatalogIconImageProvider.h"
 #include "Features/Channels/ViewModels/ChannelsPageViewModel.h"
 #include "Features/Channels/ViewModels/WeixinQrImageProvider.h"
@@ -26,6 +29,7 @@
 #include <QFontDatabase>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
 #include <QThreadPool>
@@ -116,8 +120,13 @@ int AppLauncher::exec(const BeforeWindow &beforeWindow)
     if (beforeWindow)
         beforeWindow(app, engine);
     app.startSignInRead();
+    // The route's core check may end while the window's files load; the
+    // first frame then shows its route instead of the check.
     if (const std::optional<int> quitCode = runUntilLoaded(*preload))
         return *quitCode;
+    // Right behind the window's files, so they do not wait for these.
+    if (app.authManager()->isLoggedIn())
+        SignedInStartFiles::preload(engine, &engine);
     engine.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(&app)}});
     engine.load(mainWindow);
     preload.reset();
@@ -129,7 +138,8 @@ int AppLauncher::exec(const BeforeWindow &beforeWindow)
     // every resource tree of every module.
     for (QQmlAbstractUrlInterceptor *interceptor : engine.urlInterceptors())
         engine.removeUrlInterceptor(interceptor);
-    app.appDelegate()->applicationDidFinishLaunching(window ? window->contentItem() : nullptr);
+    QQuickItem *content = window ? window->contentItem() : nullptr;
+    app.appDelegate()->applicationDidFinishLaunching(content, MainContentRouter::settledScreenTest(content));
     const int exitCode = QApplication::exec();
     // The window and its views go before the app they show.
     windowEngine.reset();

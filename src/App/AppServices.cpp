@@ -9,6 +9,7 @@
 #include "App/Composition/SkillsComposition.h"
 #include "App/Composition/WorkspaceComposition.h"
 #include "App/InitialViewModel.h"
+#include "App/StartupCoreCheck.h"
 #include "Core/Command/CommandExecutor.h"
 #include "Core/Command/OrvaneService.h"
 #include "Core/Install/SystemEnvironment.h"
@@ -110,17 +111,34 @@ QCoro::Task<void> AppServices::ensureOrvaneCoreIsCurrent()
     co_await m_orvaneService->applySessionIsolationIfNeeded();
 }
 
-QCoro::Task<void> AppServices::ensureBundledCoreForInstalledOrvane()
+QCoro::Task<bool> AppServices::checkInstalledCore()
 {
     QPointer<AppServices> self(this);
     co_await m_systemEnvironment->detectOrvane();
     if (!self || !m_systemEnvironment->hasOrvane())
-        co_return;
+        co_return false;
     co_await ensureOrvaneCoreIsCurrent();
     if (!self)
-        co_return;
+        co_return true;
     co_await m_systemEnvironment->detectOrvane();
-    if (!self)
+    co_return true;
+}
+
+StartupCoreCheck *AppServices::startupCoreCheck() const
+{
+    if (!m_startupCoreCheck) {
+        auto *services = const_cast<AppServices *>(this);
+        m_startupCoreCheck = new StartupCoreCheck([services] { return services->checkInstalledCore(); }, services);
+    }
+    return m_startupCoreCheck;
+}
+
+QCoro::Task<void> AppServices::ensureBundledCoreForInstalledOrvane()
+{
+    QPointer<AppServices> self(this);
+    StartupCoreCheck *startCheck = startupCoreCheck();
+    const bool found = startCheck->hasStarted() ? co_await startCheck->result() : co_await checkInstalledCore();
+    if (!self || !found)
         co_return;
     co_await m_orvaneService->fetchVersion();
 }

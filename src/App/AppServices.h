@@ -19,6 +19,7 @@ class InstallationViewModel;
 class MarkdownWebContext;
 class OrvaneCoreUpgradeCoordinator;
 class OrvaneService;
+class StartupCoreCheck;
 class SystemEnvironment;
 class WorkspaceFilePanels;
 class RightInspectorSplitController;
@@ -94,7 +95,15 @@ public:
     // Brings the installed core to the shipped version, then applies the
     // session-isolation settings.
     QCoro::Task<void> ensureOrvaneCoreIsCurrent();
-    // The start-up core check: nothing when no core is installed.
+    // Probes for the core and, when one is found, brings it current and
+    // probes again; resolves to whether the first probe found one.
+    QCoro::Task<bool> checkInstalledCore();
+    // This start's run of checkInstalledCore, shared by the first route and
+    // the bundled-core check.
+    StartupCoreCheck *startupCoreCheck() const;
+    // The start-up core check, then the core's version: nothing when no core
+    // is installed. Waits for the start's core check when one has begun
+    // rather than running the commands again.
     QCoro::Task<void> ensureBundledCoreForInstalledOrvane();
     // Removes the core and its runtime, keeping the user's data; then probes again.
     QCoro::Task<void> uninstallCore();
@@ -125,5 +134,6 @@ private:
     mutable MarkdownWebContext *m_markdownWebContext = nullptr;
     mutable FileEditorViewModel *m_fileEditor = nullptr;
     mutable WorkspaceInspector *m_workspaceInspector = nullptr;
+    mutable StartupCoreCheck *m_startupCoreCheck = nullptr;
     std::function<QCoro::Task<void>()> m_uninstaller;
 };

@@ -1,6 +1,8 @@
 #include "App/MainContentRouter.h"
 
 #include "App/AppServices.h"
+#include "App/SignedInStartFiles.h"
+#include "App/StartupCoreCheck.h"
 #include "Core/Auth/AuthManager.h"
 #include "Core/Install/SystemEnvironment.h"
 #include "DesignSystem/Components/NextFrame.h"
@@ -8,6 +10,8 @@
 #include "Features/Settings/ViewModels/ProviderSettingsForm.h"
 #include "Features/Installation/InstallationState.h"
 #include "Shared/Models/AppSettingsManager.h"
+
+#include <QQmlEngine>
 
 MainContentRouter::MainContentRouter(QObject *parent)
     : QObject(parent)
@@ -61,6 +65,7 @@ void MainContentRouter::setSignedIn(bool signedIn)
     emit isSignedInChanged();
     setViewMode(Checking);
     if (signedIn) {
+        preloadDashboard();
         ++m_startupRouteToken;
         emit startupRouteTokenChanged();
         if (m_started)
@@ -73,7 +78,25 @@ void MainContentRouter::start()
     if (m_started)
         return;
     m_started = true;
+    preloadDashboard();
     runRouteTask();
+}
+
+void MainContentRouter::startAfterCreation()
+{
+    QMetaObject::invokeMethod(this, &MainContentRouter::start, Qt::QueuedConnection);
+}
+
+// Signed in, the dashboard is the likely route: its files compile on the
+// engine's loader thread while the start-up check runs.
+void MainContentRouter::preloadDashboard()
+{
+    if (!m_isSignedIn || m_preloadedDashboard)
+        return;
+    if (QQmlEngine *engine = qmlEngine(this)) {
+        m_preloadedDashboard = true;
+        SignedInStartFiles::preload(*engine, this);
+    }
 }
 
 void MainContentRouter::login()
@@ -108,15 +131,11 @@ MainContentRouter::Probes MainContentRouter::probesFromServices() const
         if (services)
             co_await services->systemEnvironment()->detectNode();
     };
-    probes.detectOrvane = [services]() -> QCoro::Task<void> {
-        if (services)
-            co_await services->systemEnvironment()->detectOrvane();
+    probes.checkCore = [services]() -> QCoro::Task<bool> {
+        co_return services && co_await services->checkInstalledCore();
     };
-    probes.hasOrvane = [services] { return services && services->systemEnvironment()->hasOrvane(); };
-    probes.ensureOrvaneCoreIsCurrent = [services]() -> QCoro::Task<void> {
-        if (services)
-            co_await services->ensureOrvaneCoreIsCurrent();
-    };
+    if (services)
+        probes.startupCheck = services->startupCoreCheck();
     return probes;
 }
 
@@ -129,24 +148,30 @@ QCoro::Task<void> MainContentRouter::determineInitialView(int token)
     if (!m_isSignedIn)
         co_return;
     const Probes probes = probesFromServices();
-    if (!probes.detectOrvane)
+    if (!probes.checkCore)
         co_return;
-    co_await probes.detectOrvane();
+    const bool shared = probes.startupCheck && probes.startupCheck->claimForRoute();
+    const bool foundCore = shared ? co_await probes.startupCheck->result() : co_await probes.checkCore();
     if (!current())
         co_return;
-    if (probes.hasOrvane()) {
-        co_await probes.ensureOrvaneCoreIsCurrent();
-        if (!current())
-            co_return;
-        co_await probes.detectOrvane();
-        if (!current())
-            co_return;
-        setViewMode(Dashboard);
-    } else {
-        setViewMode(Initial);
-    }
+    setViewMode(foundCore ? Dashboard : Initial);
     // Declared in a view, the router has that view as its parent.
     NextFrame::then(parent(), this, [detectNode = probes.detectNode] { detectNode(); });
+}
+
+std::function<bool()> MainContentRouter::settledScreenTest(const QObject *view)
+{
+    QPointer<const MainContentRouter> router(view ? view->findChild<MainContentRouter *>() : nullptr);
+    if (!router)
+        return [] { return true; };
+    return [router] { return !router || router->showsSettledScreen(); };
+}
+
+bool MainContentRouter::showsSettledScreen() const
+{
+    if (m_isSignedIn)
+        return m_viewMode != Checking;
+    return m_authManager && m_authManager->state().kind() != AuthState::Kind::Checking;
 }
 
 void MainContentRouter::setViewMode(ViewMode mode)

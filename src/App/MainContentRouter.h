@@ -9,6 +9,7 @@
 
 class AppServices;
 class AuthManager;
+class StartupCoreCheck;
 
 Q_MOC_INCLUDE("App/AppServices.h")
 Q_MOC_INCLUDE("Core/Auth/AuthManager.h")
@@ -34,9 +35,12 @@ public:
     struct Probes
     {
         std::function<QCoro::Task<void>()> detectNode;
-        std::function<QCoro::Task<void>()> detectOrvane;
-        std::function<bool()> hasOrvane;
-        std::function<QCoro::Task<void>()> ensureOrvaneCoreIsCurrent;
+        // Probes for the core and, when found, brings it current and probes
+        // again; resolves to whether the first probe found one.
+        std::function<QCoro::Task<bool>()> checkCore;
+        // The start's own run of checkCore, maybe begun before the window;
+        // the first route of a start waits for it instead.
+        StartupCoreCheck *startupCheck = nullptr;
     };
 
     explicit MainContentRouter(QObject *parent = nullptr);
@@ -53,6 +57,15 @@ public:
 
     // The content came on screen: runs the route task once.
     Q_INVOKABLE void start();
+    // The same once the running event is done, so a window making this
+    // content is made and shown first; still before its first frame.
+    Q_INVOKABLE void startAfterCreation();
+    // The screen a start settles on is shown: the sign-in gate once the
+    // sign-in is read, or a route past the start-up check.
+    bool showsSettledScreen() const;
+    // Whether the window content `view` shows a settled screen, for the
+    // router in it; true when it has none.
+    static std::function<bool()> settledScreenTest(const QObject *view);
     // The sign-in watcher; the first value only initialises it.
     void setSignedIn(bool signedIn);
 
@@ -78,6 +91,7 @@ private:
     // What a screen needs before it shows, so views call no service chains.
     void prepareRoute(ViewMode mode);
     void runRouteTask();
+    void preloadDashboard();
     void followAuthState();
     Probes probesFromServices() const;
 
@@ -89,4 +103,5 @@ private:
     bool m_isSignedIn = false;
     bool m_hasSignedInValue = false;
     bool m_started = false;
+    bool m_preloadedDashboard = false;
 };

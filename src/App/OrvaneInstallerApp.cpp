@@ -2,6 +2,8 @@
 
 #include "App/AppDelegate.h"
 #include "App/AppServices.h"
+#include "App/MainContentRouter.h"
+#include "App/StartupCoreCheck.h"
 #include "Core/Auth/AuthManager.h"
 #include "Core/Auth/MembershipManager.h"
 #include "Core/Update/AppUpdater.h"
@@ -11,6 +13,8 @@
 #include "Localization/LanguageManager.h"
 
 #include <QPointer>
+
+#include <memory>
 
 namespace {
 QCoro::Task<void> checkLatestVersionOnce(QPointer<AppUpdater> updater)
@@ -54,7 +58,8 @@ void OrvaneInstallerApp::appearanceAction(QObject *content)
     QMetaObject::invokeMethod(
         this,
         [this, content = QPointer<QObject>(content)] {
-            NextFrame::afterShown(content, this, [this] { startBackgroundChecks(); });
+            NextFrame::afterSettled(content, this, MainContentRouter::settledScreenTest(content),
+                                    [this] { startBackgroundChecks(); });
         },
         Qt::QueuedConnection);
 }
@@ -62,6 +67,16 @@ void OrvaneInstallerApp::appearanceAction(QObject *content)
 void OrvaneInstallerApp::startSignInRead()
 {
     m_signInReadAhead = true;
+    // Found signed in, the route's core check starts at once: its commands run
+    // while the window is made, so the first frame can often show the route.
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(m_authManager, &AuthManager::stateChanged, this, [this, connection] {
+        if (m_authManager->state().kind() == AuthState::Kind::Checking)
+            return;
+        disconnect(*connection);
+        if (m_authManager->isLoggedIn())
+            m_services->startupCoreCheck()->start();
+    });
     m_authManager->checkOnLaunch();
 }
 

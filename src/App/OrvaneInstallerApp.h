@@ -49,11 +49,12 @@ public:
     // Run each time the root content comes on screen (launch, and after each
     // change of language). Starts its checks without waiting for them: the
     // sign-in read at once, as the first frame shows its outcome; the update
-    // and core checks once `content` has drawn a frame, as each starts a
-    // command or a request the frame does not need.
+    // and core checks once `content` has drawn the screen the start settles
+    // on, as each starts a command or a request that frame does not need.
     Q_INVOKABLE void appearanceAction(QObject *content = nullptr);
     // Starts the sign-in read before the window exists; the first appearance
-    // then shows its outcome instead of reading again.
+    // then shows its outcome instead of reading again. Signed in, the route's
+    // core check starts as soon as that is known.
     void startSignInRead();
 
 private:

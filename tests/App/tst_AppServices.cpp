@@ -1,6 +1,8 @@
 #include "Core/Install/SystemEnvironment.h"
 #include "App/AppServices.h"
 #include "App/InitialViewModel.h"
+#include "App/StartupCoreCheck.h"
+#include "Core/Command/OrvaneService.h"
 #include "Core/Update/OrvaneCoreUpgradeCoordinator.h"
 #include "Features/Cron/ViewModels/CronPageViewModel.h"
 #include "Features/Dashboard/DashboardPages.h"
@@ -96,6 +98,30 @@ private Q_SLOTS:
         wait(services.ensureBundledCoreForInstalledOrvane());
         QVERIFY(!services.systemEnvironment()->hasOrvane());
         QVERIFY(!services.coreUpgradeCoordinator()->hasAttemptedThisLaunch());
+    }
+
+    // Once the start's core check has run, the bundled-core check probes no
+    // more but still reads the core's version; without one it probes itself.
+    void bundledCoreCheckReusesTheStartsCheck_data()
+    {
+        QTest::addColumn<bool>("startCheckRan");
+        QTest::newRow("after the start's check") << true;
+        QTest::newRow("no check this start") << false;
+    }
+
+    void bundledCoreCheckReusesTheStartsCheck()
+    {
+        QFETCH(bool, startCheckRan);
+        TestHome home;
+        installFakeCore(home);
+        AppServices services;
+        if (startCheckRan)
+            wait(services.startupCoreCheck()->result());
+        QSignalSpy probes(services.systemEnvironment(), &SystemEnvironment::isCheckingChanged);
+        wait(services.ensureBundledCoreForInstalledOrvane());
+        QCOMPARE(probes.isEmpty(), startCheckRan);
+        QVERIFY(services.systemEnvironment()->hasOrvane());
+        QCOMPARE(services.orvaneService()->version(), QStringLiteral("1.2.3"));
     }
 
     void upgradeIsAttemptedOncePerLaunch()

@@ -1,5 +1,6 @@
 #include "App/AppServices.h"
 #include "App/MainContentRouter.h"
+#include "App/StartupCoreCheck.h"
 #include "Features/Installation/InstallationState.h"
 
 #include "TestHome.h"
@@ -28,28 +29,26 @@ private:
     {
         bool hasCore = false;
         QStringList calls;
-        Gate *holdDetectOrvane = nullptr; // when set, the next detectOrvane waits for it
+        Gate *holdCheck = nullptr; // when set, the next core check waits for it
     };
 
-    static void useProbes(MainContentRouter &router, FakeMachine &machine)
+    static QCoro::Task<bool> checkCore(FakeMachine &machine)
+    {
+        machine.calls << "checkCore";
+        if (Gate *gate = std::exchange(machine.holdCheck, nullptr))
+            co_await qCoro(gate, &Gate::opened);
+        co_return machine.hasCore;
+    }
+
+    static void useProbes(MainContentRouter &router, FakeMachine &machine, StartupCoreCheck *startupCheck = nullptr)
     {
         MainContentRouter::Probes probes;
         probes.detectNode = [&machine]() -> QCoro::Task<void> {
             machine.calls << "detectNode";
             co_return;
         };
-        probes.detectOrvane = [&machine]() -> QCoro::Task<void> {
-            machine.calls << "detectOrvane";
-            if (Gate *gate = machine.holdDetectOrvane) {
-                machine.holdDetectOrvane = nullptr;
-                co_await qCoro(gate, &Gate::opened);
-            }
-        };
-        probes.hasOrvane = [&machine] { return machine.hasCore; };
-        probes.ensureOrvaneCoreIsCurrent = [&machine]() -> QCoro::Task<void> {
-            machine.calls << "ensureCore";
-            co_return;
-        };
+        probes.checkCore = [&machine] { return checkCore(machine); };
+        probes.startupCheck = startupCheck;
         router.setProbes(probes);
     }
 
@@ -71,10 +70,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("route");
         QTest::addColumn<QStringList>("calls");
         // Node.js does not decide the route: it is probed once the route is set.
-        QTest::newRow("no core") << false << int(MainContentRouter::Initial)
-                                 << QStringList{"detectOrvane", "detectNode"};
-        QTest::newRow("core") << true << int(MainContentRouter::Dashboard)
-                              << QStringList{"detectOrvane", "ensureCore", "detectOrvane", "detectNode"};
+        QTest::newRow("no core") << false << int(MainContentRouter::Initial) << QStringList{"checkCore", "detectNode"};
+        QTest::newRow("core") << true << int(MainContentRouter::Dashboard) << QStringList{"checkCore", "detectNode"};
     }
 
     void firstRoute()
@@ -141,7 +138,7 @@ private Q_SLOTS:
         QVERIFY(!router.isSignedIn());
         machine.calls.clear();
         router.setSignedIn(true);
-        QCOMPARE(machine.calls.first(), QStringLiteral("detectOrvane"));
+        QCOMPARE(machine.calls.first(), QStringLiteral("checkCore"));
         QCOMPARE(router.viewMode(), MainContentRouter::Initial);
     }
 
@@ -150,10 +147,10 @@ private Q_SLOTS:
         MainContentRouter router;
         FakeMachine machine{false};
         Gate gate;
-        machine.holdDetectOrvane = &gate;
+        machine.holdCheck = &gate;
         useProbes(router, machine);
         router.setSignedIn(true);
-        router.start(); // run for token 0 waits in detectOrvane
+        router.start(); // run for token 0 waits in the core check
         router.setSignedIn(false);
         machine.hasCore = true;
         router.setSignedIn(true); // run for token 1 finds the core
@@ -169,13 +166,69 @@ private Q_SLOTS:
         MainContentRouter router;
         FakeMachine machine{true};
         Gate gate;
-        machine.holdDetectOrvane = &gate;
+        machine.holdCheck = &gate;
         useProbes(router, machine);
         router.setSignedIn(true);
         router.start();
         router.setSignedIn(false);
         gate.open();
         QCOMPARE(router.viewMode(), MainContentRouter::Checking);
+    }
+
+    // The check begun before the window serves the first route only: the
+    // route waits for it, and a rebuilt content or a later sign-in probes anew.
+    void firstRouteWaitsForTheStartsCheck()
+    {
+        FakeMachine machine{true};
+        Gate gate;
+        machine.holdCheck = &gate;
+        StartupCoreCheck startupCheck([&machine] { return checkCore(machine); });
+        startupCheck.start();
+        MainContentRouter router;
+        useProbes(router, machine, &startupCheck);
+        router.setSignedIn(true);
+        router.start();
+        QCOMPARE(router.viewMode(), MainContentRouter::Checking);
+        QVERIFY(!router.showsSettledScreen());
+        gate.open();
+        QTRY_COMPARE(router.viewMode(), MainContentRouter::Dashboard);
+        QVERIFY(router.showsSettledScreen());
+        QCOMPARE(machine.calls, (QStringList{"checkCore", "detectNode"}));
+
+        MainContentRouter rebuilt;
+        useProbes(rebuilt, machine, &startupCheck);
+        rebuilt.setSignedIn(true);
+        rebuilt.start();
+        QCOMPARE(machine.calls, (QStringList{"checkCore", "detectNode", "checkCore", "detectNode"}));
+        QCOMPARE(rebuilt.viewMode(), MainContentRouter::Dashboard);
+    }
+
+    // A check that ended while the window loaded: the route is set as the
+    // content starts, so its first frame is the route's, with no check between.
+    void endedCheckSetsTheRouteAtStart_data()
+    {
+        QTest::addColumn<bool>("hasCore");
+        QTest::addColumn<int>("route");
+        QTest::newRow("core") << true << int(MainContentRouter::Dashboard);
+        QTest::newRow("no core") << false << int(MainContentRouter::Initial);
+    }
+
+    void endedCheckSetsTheRouteAtStart()
+    {
+        QFETCH(bool, hasCore);
+        QFETCH(int, route);
+        FakeMachine machine{hasCore};
+        StartupCoreCheck startupCheck([&machine] { return checkCore(machine); });
+        startupCheck.start();
+        QVERIFY(startupCheck.isFinished());
+        MainContentRouter router;
+        useProbes(router, machine, &startupCheck);
+        router.setSignedIn(true);
+        QSignalSpy modes(&router, &MainContentRouter::viewModeChanged);
+        router.start();
+        QCOMPARE(int(router.viewMode()), route);
+        QCOMPARE(modes.count(), 1);
+        QCOMPARE(machine.calls.count("checkCore"), 1);
     }
 };
 

@@ -4,6 +4,7 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
+#include <atomic>
 #include <memory>
 
 // Work that waits for the window's next frame: never before it, once after
@@ -101,6 +102,33 @@ private Q_SLOTS:
         QTRY_COMPARE(runs, 1);
         window.update();
         QTRY_VERIFY(frames.size() >= 2);
+        QCOMPARE(runs, 1);
+    }
+
+    // Frames of a passing screen do not count: the work runs after the first
+    // frame drawn once the screen has settled.
+    void settledWorkWaitsForTheSettledFrame()
+    {
+        QQuickWindow window;
+        window.resize(200, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QQuickItem item(window.contentItem());
+        std::atomic_bool settled = false;
+        int runs = 0;
+        NextFrame::afterSettled(&item, &item, [&settled] { return settled.load(); }, [&runs] { ++runs; });
+        QSignalSpy frames(&window, &QQuickWindow::frameSwapped);
+        window.update();
+        QTRY_VERIFY(!frames.isEmpty());
+        QCoreApplication::processEvents();
+        QCOMPARE(runs, 0);
+        settled = true;
+        QCOMPARE(runs, 0);
+        window.update();
+        QTRY_COMPARE(runs, 1);
+        window.update();
+        QTRY_VERIFY(frames.size() >= 3);
+        QCoreApplication::processEvents();
         QCOMPARE(runs, 1);
     }
 

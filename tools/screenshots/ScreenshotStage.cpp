@@ -74,20 +74,13 @@ QCoro::Task<void> detectNode(QPointer<AppServices> services)
         co_await services->systemEnvironment()->detectNode();
 }
 
-// Routing waits for the core's probe (Node.js is probed after the route is
-// set), so holding this probe holds the start-up check on screen.
-QCoro::Task<void> detectOrvaneWhenReleased(QPointer<ScreenshotStage> stage, QPointer<AppServices> services)
+// Routing waits for the core check (Node.js is probed after the route is
+// set), so holding the check holds the start-up check on screen.
+QCoro::Task<bool> checkCoreWhenReleased(QPointer<ScreenshotStage> stage, QPointer<AppServices> services)
 {
     auto released = whileHeld(stage, [](const ScreenshotStage &s) { return s.isStartupCheckHeld(); });
     co_await std::move(released);
-    if (services)
-        co_await services->systemEnvironment()->detectOrvane();
-}
-
-QCoro::Task<void> ensureCoreIsCurrent(QPointer<AppServices> services)
-{
-    if (services)
-        co_await services->ensureOrvaneCoreIsCurrent();
+    co_return services && co_await services->checkInstalledCore();
 }
 
 QCoro::Task<void> uninstallFixture(QPointer<ScreenshotStage> stage)
@@ -323,9 +316,7 @@ void ScreenshotStage::installRouteProbes()
     QPointer<AppServices> services = m_app->services();
     MainContentRouter::Probes probes;
     probes.detectNode = [services] { return detectNode(services); };
-    probes.detectOrvane = [self, services] { return detectOrvaneWhenReleased(self, services); };
-    probes.hasOrvane = [services] { return services && services->systemEnvironment()->hasOrvane(); };
-    probes.ensureOrvaneCoreIsCurrent = [services] { return ensureCoreIsCurrent(services); };
+    probes.checkCore = [self, services] { return checkCoreWhenReleased(self, services); };
     current->setProbes(std::move(probes));
     m_probedRouter = current;
 }

@@ -22,33 +22,6 @@ Item {
         authManager: root.authManager
     }
 
-    // Signed in, the dashboard is the likely route: its views, and the chat
-    // views its first frame makes from their files, compile on the QML loader
-    // thread while the start-up check runs; their loaders then find them compiled.
-    readonly property list<string> dashboardFiles: [
-        "DashboardRoute.qml",
-        "qrc:/qt/qml/Zorvath/Features/Chat/Views/ChatEmptySurface.qml",
-        "qrc:/qt/qml/Zorvath/Features/Chat/Composer/ChatComposerCard.qml",
-        "qrc:/qt/qml/Zorvath/Features/Chat/Views/ChatTimelineSurface.qml"
-    ]
-    property var dashboardPreloads: []
-
-    function preloadDashboard() {
-        if (root.dashboardPreloads.length > 0 || !router.isSignedIn)
-            return
-        root.dashboardPreloads = root.dashboardFiles.map(file => Qt.createComponent(file, Component.Asynchronous))
-    }
-
-    Connections {
-        target: router
-        function onIsSignedInChanged() { root.preloadDashboard() }
-    }
-
-    Component.onCompleted: {
-        root.preloadDashboard()
-        router.start()
-    }
-
     AuthGateView {
         anchors.fill: parent
         visible: !router.isSignedIn
@@ -82,7 +55,13 @@ Item {
             }
         }
 
+        // Each route is built once, however often its file is announced.
+        property string shownFile: ""
+
         function show() {
+            if (routeFile === shownFile)
+                return
+            shownFile = routeFile
             if (routeFile.length === 0) {
                 source = ""
                 return
@@ -96,6 +75,13 @@ Item {
         }
 
         onRouteFileChanged: show()
-        Component.onCompleted: show()
+        // The route starts once the window is made: a route known by then
+        // is still set before the first frame, which then shows it rather
+        // than the check, and the route is not built inside the window's
+        // own creation, which makes the first frame later.
+        Component.onCompleted: {
+            show()
+            router.startAfterCreation()
+        }
     }
 }

@@ -16,4 +16,10 @@ void then(const QObject *view, const QObject *context, std::function<void()> wor
 // waits for that frame too, though no longer than `longestWait`.
 void afterShown(const QObject *view, const QObject *context, std::function<void()> work,
                 std::chrono::milliseconds longestWait = std::chrono::seconds(2));
+// The same, waiting past the frames that show a passing screen (a start-up
+// check) for the first frame drawn while `isSettled` holds. `isSettled` is
+// read while each frame's scene is taken, with the main thread waiting, so the
+// work never starts on the frame before the settled one.
+void afterSettled(const QObject *view, const QObject *context, std::function<bool()> isSettled,
+                  std::function<void()> work, std::chrono::milliseconds longestWait = std::chrono::seconds(2));
 }

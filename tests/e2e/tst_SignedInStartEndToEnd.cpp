@@ -1,0 +1,130 @@
+#include "HostedServiceFixture.h"
+#include "TestHome.h"
+
+#include "App/AppServices.h"
+#include "App/MainContentRouter.h"
+#include "App/OrvaneInstallerApp.h"
+#include "App/StartupCoreCheck.h"
+#include "Core/Auth/AuthManager.h"
+#include "Core/Auth/AuthSecretStore.h"
+#include "Core/Auth/FileSecretStore.h"
+#include "Features/Markdown/MarkdownPageScheme.h"
+#include "Platform/WebProfiles.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+
+// A signed-in start through the real window: a route known before the window
+// is its first frame, a check still running shows the checking screen first,
+// and the update and core checks start only once the settled screen is drawn.
+class tst_SignedInStartEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private:
+    // A core package found where the app looks first.
+    static void installFakeCore(TestHome &home)
+    {
+        const QString path = home.writeFile(".npm-global/bin/orvane", "#!/bin/sh\necho 1.2.3\n");
+        QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);
+        home.writeFile(".npm-global/lib/node_modules/orvane/package.json", "{\"version\": \"1.2.3\"}");
+        home.writeFile(".npm-global/lib/node_modules/orvane/dist/cli.mjs", "");
+        home.writeFile(".npm-global/lib/node_modules/orvane/node_modules/.keep", "");
+        home.writeFile(".orvane/orvane.json", "{}");
+    }
+
+    struct Frame
+    {
+        MainContentRouter::ViewMode route;
+        bool checksStarted;
+    };
+
+private Q_SLOTS:
+    void firstFramesAndChecks_data()
+    {
+        QTest::addColumn<bool>("hasCore");
+        QTest::addColumn<bool>("checkEndsBeforeTheWindow");
+        QTest::addColumn<int>("route");
+        QTest::newRow("route known before the window") << true << true << int(MainContentRouter::Dashboard);
+        // With no core at the usual place the probe asks the shells, which
+        // takes longer than making the window.
+        QTest::newRow("check still running") << false << false << int(MainContentRouter::Initial);
+    }
+
+    void firstFramesAndChecks()
+    {
+        QFETCH(bool, hasCore);
+        QFETCH(bool, checkEndsBeforeTheWindow);
+        QFETCH(int, route);
+        TestHome home;
+        HostedServiceFixture hosted;
+        QVERIFY(hosted.isRunning());
+        if (hasCore)
+            installFakeCore(home);
+        const QJsonObject tokens = hosted.signIn();
+        FileSecretStore secrets(QString::fromLatin1(AuthSecretStore::service), FileSecretStore::defaultPath());
+        secrets.save(QStringLiteral("access_token"), tokens.value(QStringLiteral("access_token")).toString());
+        secrets.save(QStringLiteral("refresh_token"), tokens.value(QStringLiteral("refresh_token")).toString());
+        secrets.save(QStringLiteral("token_expires_at"),
+                     QString::number(double(QDateTime::currentSecsSinceEpoch() + 3600), 'f', 3));
+
+        auto app = std::make_unique<OrvaneInstallerApp>();
+        app->authManager()->setSecretStore(
+            std::make_shared<FileSecretStore>(QString::fromLatin1(AuthSecretStore::service), FileSecretStore::defaultPath()));
+        app->startSignInRead();
+        StartupCoreCheck *startCheck = app->services()->startupCoreCheck();
+        if (checkEndsBeforeTheWindow)
+            QTRY_VERIFY(startCheck->isFinished());
+
+        QQmlApplicationEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        engine.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(app.get())}});
+        engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvath/App/Main.qml")));
+        QCOMPARE(engine.rootObjects().size(), 1);
+        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+        QVERIFY(window);
+        auto *router = window->findChild<MainContentRouter *>();
+        QVERIFY(router);
+        QVERIFY(router->isSignedIn());
+
+        // What each frame showed, and whether the checks had begun by then.
+        QList<Frame> frames;
+        QObject::connect(window, &QQuickWindow::beforeSynchronizing, window,
+                         [&] { frames.append({router->viewMode(), app->didStartBundledCoreCheck()}); },
+                         Qt::DirectConnection);
+        QTRY_VERIFY(app->didStartBundledCoreCheck());
+        QTRY_COMPARE(int(router->viewMode()), route);
+        QVERIFY(!frames.isEmpty());
+        QCOMPARE(frames.constFirst().route == MainContentRouter::Checking, !checkEndsBeforeTheWindow);
+        QVERIFY(!frames.constFirst().checksStarted);
+        for (const Frame &frame : std::as_const(frames)) {
+            if (frame.route == MainContentRouter::Checking)
+                QVERIFY2(!frame.checksStarted, "the checks began before the settled screen was drawn");
+        }
+        QVERIFY(std::any_of(frames.cbegin(), frames.cend(),
+                            [route](const Frame &frame) { return int(frame.route) == route && !frame.checksStarted; }));
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    // Settings, answers and the sign-in go to a folder of the test's own.
+    const QTemporaryDir userFolder;
+    for (const char *variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        qputenv(variable, userFolder.filePath(QString::fromLatin1(variable)).toLocal8Bit());
+    MarkdownPageScheme::registerScheme();
+    WebProfiles::prepareProcess();
+    QApplication application(argc, argv);
+    tst_SignedInStartEndToEnd test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_SignedInStartEndToEnd.moc"
