@@ -25,18 +25,6 @@ class tst_AppServices : public QObject
     Q_OBJECT
 
 private:
-    // A core package the probe finds under the home folder: the command, its
-    // package folder and a configuration file.
-    static void installFakeCore(TestHome &home)
-    {
-        const QString path = home.writeFile(".npm-global/bin/orvane", "#!/bin/sh\necho 1.2.3\n");
-        QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);
-        home.writeFile(".npm-global/lib/node_modules/orvane/package.json", "{}");
-        home.writeFile(".npm-global/lib/node_modules/orvane/dist/cli.mjs", "");
-        home.writeFile(".npm-global/lib/node_modules/orvane/node_modules/.keep", "");
-        home.writeFile(".orvane/orvane.json", "{}");
-    }
-
     template<class Task>
     static void wait(Task &&task)
     {
@@ -113,7 +101,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, startCheckRan);
         TestHome home;
-        installFakeCore(home);
+        home.installFakeCore("{}");
         AppServices services;
         if (startCheckRan)
             wait(services.startupCoreCheck()->result());
@@ -141,7 +129,7 @@ private Q_SLOTS:
     void uninstallThatRemovesTheCoreCompletes()
     {
         TestHome home;
-        installFakeCore(home);
+        home.installFakeCore("{}");
         AppServices services;
         wait(services.systemEnvironment()->detectOrvane());
         QVERIFY(services.systemEnvironment()->hasOrvane());
@@ -165,7 +153,7 @@ private Q_SLOTS:
         AppServices services;
         InitialViewModel *model = services.initialViewModel();
         QCOMPARE(model->status(), InitialViewModel::Status::ReadyToInstall);
-        installFakeCore(home);
+        home.installFakeCore("{}");
         wait(services.systemEnvironment()->detectOrvane());
         QCOMPARE(model->status(), InitialViewModel::Status::Installed);
 
@@ -185,7 +173,7 @@ private Q_SLOTS:
     void uninstallThatLeavesTheCoreFails()
     {
         TestHome home;
-        installFakeCore(home);
+        home.installFakeCore("{}");
         AppServices services;
         int runs = 0;
         services.setUninstaller([&runs]() -> QCoro::Task<void> {

@@ -44,6 +44,16 @@ QString TestHome::writeFile(const QString &relativePath, const QByteArray &conte
     return target;
 }
 
+void TestHome::installFakeCore(const QByteArray &packageJson) const
+{
+    const QString command = writeFile(QStringLiteral(".npm-global/bin/orvane"), "#!/bin/sh\necho 1.2.3\n");
+    QFile::setPermissions(command, QFile::permissions(command) | QFile::ExeOwner);
+    writeFile(QStringLiteral(".npm-global/lib/node_modules/orvane/package.json"), packageJson);
+    writeFile(QStringLiteral(".npm-global/lib/node_modules/orvane/dist/cli.mjs"), "");
+    writeFile(QStringLiteral(".npm-global/lib/node_modules/orvane/node_modules/.keep"), "");
+    writeFile(QStringLiteral(".orvane/orvane.json"), "{}");
+}
+
 QByteArray TestHome::readFile(const QString &relativePath) const
 {
     QFile file(filePath(relativePath));

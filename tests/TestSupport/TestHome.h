@@ -20,6 +20,10 @@ public:
     // Writes a file below the home folder, creating folders; returns its path.
     QString writeFile(const QString &relativePath, const QByteArray &content) const;
     QByteArray readFile(const QString &relativePath) const;
+    // A core package where the app looks first: an `orvane` command that
+    // prints 1.2.3, its package folder with `packageJson`, and the core's
+    // configuration file.
+    void installFakeCore(const QByteArray &packageJson) const;
 
 private:
     QTemporaryDir m_dir;

@@ -13,7 +13,6 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QFile>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -30,17 +29,6 @@ class tst_SignedInStartEndToEnd : public QObject
     Q_OBJECT
 
 private:
-    // A core package found where the app looks first.
-    static void installFakeCore(TestHome &home)
-    {
-        const QString path = home.writeFile(".npm-global/bin/orvane", "#!/bin/sh\necho 1.2.3\n");
-        QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);
-        home.writeFile(".npm-global/lib/node_modules/orvane/package.json", "{\"version\": \"1.2.3\"}");
-        home.writeFile(".npm-global/lib/node_modules/orvane/dist/cli.mjs", "");
-        home.writeFile(".npm-global/lib/node_modules/orvane/node_modules/.keep", "");
-        home.writeFile(".orvane/orvane.json", "{}");
-    }
-
     struct Frame
     {
         MainContentRouter::ViewMode route;
@@ -68,7 +56,7 @@ private Q_SLOTS:
         HostedServiceFixture hosted;
         QVERIFY(hosted.isRunning());
         if (hasCore)
-            installFakeCore(home);
+            home.installFakeCore("{\"version\": \"1.2.3\"}");
         const QJsonObject tokens = hosted.signIn();
         FileSecretStore secrets(QString::fromLatin1(AuthSecretStore::service), FileSecretStore::defaultPath());
         secrets.save(QStringLiteral("access_token"), tokens.value(QStringLiteral("access_token")).toString());
