@@ -3,7 +3,6 @@ import QtQuick.Layouts
 import Zorvath.Core.Auth
 import Zorvath.Core.Update
 import Zorvath.DesignSystem
-import Zorvath.Features.Chat
 import Zorvath.Features.Dashboard
 import Zorvath.Features.Markdown
 import Zorvath.Features.Workspace

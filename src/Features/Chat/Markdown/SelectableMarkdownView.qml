@@ -1,5 +1,4 @@
 import QtQuick
-import Zorvath.Features.Chat
 import Zorvath.Features.Markdown
 import QtWebEngine
 import Zorvath.DesignSystem

@@ -1,5 +1,4 @@
 import QtQuick
-import Zorvath.DesignSystem
 import Zorvath.Features.Dashboard
 import Zorvath.Localization
 

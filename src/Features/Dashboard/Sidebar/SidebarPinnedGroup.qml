@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Zorvath.DesignSystem
 import Zorvath.Features.Dashboard
 import Zorvath.Features.Sessions
 import Zorvath.Localization

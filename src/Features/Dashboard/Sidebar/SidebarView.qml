@@ -6,7 +6,6 @@ import Zorvath.Core.Update
 import Zorvath.DesignSystem
 import Zorvath.Features.Agents
 import Zorvath.Features.Dashboard
-import Zorvath.Features.Sessions
 import Zorvath.Features.Settings
 import Zorvath.Localization
 

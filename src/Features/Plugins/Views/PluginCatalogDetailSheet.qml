@@ -1,5 +1,4 @@
 import QtQuick
-import Zorvath.DesignSystem
 import Zorvath.Features.CatalogKit
 import Zorvath.Features.Plugins
 import Zorvath.Localization
