@@ -124,9 +124,6 @@ int AppLauncher::exec(const BeforeWindow &beforeWindow)
     // first frame then shows its route instead of the check.
     if (const std::optional<int> quitCode = runUntilLoaded(*preload))
         return *quitCode;
-    // Right behind the window's files, so they do not wait for these.
-    if (app.authManager()->isLoggedIn())
-        SignedInStartFiles::preload(engine, &engine);
     engine.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(&app)}});
     engine.load(mainWindow);
     preload.reset();
@@ -138,6 +135,10 @@ int AppLauncher::exec(const BeforeWindow &beforeWindow)
     // every resource tree of every module.
     for (QQmlAbstractUrlInterceptor *interceptor : engine.urlInterceptors())
         engine.removeUrlInterceptor(interceptor);
+    // Only now: the loader thread reads the engine's interceptors while it
+    // loads, and the load above adds one and the loop removes it.
+    if (app.authManager()->isLoggedIn())
+        SignedInStartFiles::preload(engine, &engine);
     QQuickItem *content = window ? window->contentItem() : nullptr;
     app.appDelegate()->applicationDidFinishLaunching(content, MainContentRouter::settledScreenTest(content));
     const int exitCode = QApplication::exec();
