@@ -5,9 +5,7 @@
 #include "App/MainContentRouter.h"
 #include "App/OrvaneInstallerApp.h"
 #include "App/QmlPluginPreload.h"
-#include "App/SignedInStartFiles.h"
 #include "App/StartupFrameLog.h"
-#include "Core/Auth/AuthManager.h"
 #include "Features/CatalogKit/Views/CatalogIconImageProvider.h"
 #include "Features/Channels/ViewModels/ChannelsPageViewModel.h"
 #include "Features/Channels/ViewModels/WeixinQrImageProvider.h"
@@ -135,10 +133,6 @@ int AppLauncher::exec(const BeforeWindow &beforeWindow)
     // every resource tree of every module.
     for (QQmlAbstractUrlInterceptor *interceptor : engine.urlInterceptors())
         engine.removeUrlInterceptor(interceptor);
-    // Only now: the loader thread reads the engine's interceptors while it
-    // loads, and the load above adds one and the loop removes it.
-    if (app.authManager()->isLoggedIn())
-        SignedInStartFiles::preload(engine, &engine);
     QQuickItem *content = window ? window->contentItem() : nullptr;
     app.appDelegate()->applicationDidFinishLaunching(content, MainContentRouter::settledScreenTest(content));
     const int exitCode = QApplication::exec();

@@ -88,7 +88,9 @@ void MainContentRouter::startAfterCreation()
 }
 
 // Signed in, the dashboard is the likely route: its files compile on the
-// engine's loader thread while the start-up check runs.
+// engine's loader thread while the start-up check runs. Both callers run
+// once the window is made: its load changes the engine's URL interceptors,
+// which the loader thread reads while it loads.
 void MainContentRouter::preloadDashboard()
 {
     if (!m_isSignedIn || m_preloadedDashboard)
