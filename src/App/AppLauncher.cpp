@@ -19,6 +19,7 @@
 #include "Localization/LanguageManager.h"
 #include "Platform/LogindSleepInhibitor.h"
 #include "Platform/PrivateFiles.h"
+#include "Platform/ThreadArenas.h"
 #include "Platform/UnixSignalQuitter.h"
 #include "Platform/WebProfiles.h"
 
@@ -48,6 +49,7 @@ void startReadingFonts()
 
 void AppLauncher::prepareProcess()
 {
+    ThreadArenas::growInLargeSteps();
     // Qt Multimedia decodes through FFmpeg, whose libraries come with it;
     // its GStreamer backend would need plugins the system may lack.
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
