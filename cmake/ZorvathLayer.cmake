@@ -71,6 +71,9 @@ function(zorvath_add_layer name)
         CLASS_NAME ${plugin_class}
         DEPENDENCIES QtQuick ${sibling_modules}
         QML_FILES ${qml_files})
+    # Bytecode only: the C++ compiled from bindings ran no faster in the benches
+    # but its pages sat in memory next to code that runs.
+    set_target_properties(${target} PROPERTIES QT_QMLCACHEGEN_ARGUMENTS "--only-bytecode")
 
     set_property(GLOBAL APPEND PROPERTY ZORVATH_QML_PLUGIN_CLASSES "${plugin_class}")
     set_property(GLOBAL APPEND PROPERTY ZORVATH_LAYER_TARGETS "${target};${target}_plugin")
