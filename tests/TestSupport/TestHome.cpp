@@ -54,6 +54,12 @@ void TestHome::installFakeCore(const QByteArray &packageJson) const
     writeFile(QStringLiteral(".orvane/orvane.json"), "{}");
 }
 
+void TestHome::placeUserFoldersIn(const QTemporaryDir &folder)
+{
+    for (const char *variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        qputenv(variable, folder.filePath(QString::fromLatin1(variable)).toLocal8Bit());
+}
+
 QByteArray TestHome::readFile(const QString &relativePath) const
 {
     QFile file(filePath(relativePath));

@@ -24,6 +24,10 @@ public:
     // prints 1.2.3, its package folder with `packageJson`, and the core's
     // configuration file.
     void installFakeCore(const QByteArray &packageJson) const;
+    // Points the process's settings, data and cache folders (XDG_CONFIG_HOME,
+    // XDG_DATA_HOME, XDG_CACHE_HOME) below `folder`, for a test whose app runs
+    // in the whole process rather than per test function.
+    static void placeUserFoldersIn(const QTemporaryDir &folder);
 
 private:
     QTemporaryDir m_dir;

@@ -337,8 +337,7 @@ int main(int argc, char *argv[])
         screen.write(R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1440, "height": 900, "logicalDpi": 96}]})");
     screen.close();
     // A new user: no settings, answers or sign-in left by an earlier run.
-    for (const char *variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-        qputenv(variable, userFolder.filePath(QString::fromLatin1(variable)).toLocal8Bit());
+    TestHome::placeUserFoldersIn(userFolder);
     if (qgetenv("QT_QPA_PLATFORM") == "offscreen")
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screenFile.toLocal8Bit());
     MarkdownPageScheme::registerScheme();

@@ -238,8 +238,7 @@ int main(int argc, char *argv[])
 {
     // Settings of this test's own, shared by both runs of the app and by no other test.
     const QTemporaryDir userFolder;
-    for (const char *variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-        qputenv(variable, userFolder.filePath(QString::fromLatin1(variable)).toLocal8Bit());
+    TestHome::placeUserFoldersIn(userFolder);
     MarkdownPageScheme::registerScheme();
     WebProfiles::prepareProcess();
     QGuiApplication application(argc, argv);

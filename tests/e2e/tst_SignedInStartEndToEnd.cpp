@@ -106,8 +106,7 @@ int main(int argc, char *argv[])
 {
     // Settings, answers and the sign-in go to a folder of the test's own.
     const QTemporaryDir userFolder;
-    for (const char *variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-        qputenv(variable, userFolder.filePath(QString::fromLatin1(variable)).toLocal8Bit());
+    TestHome::placeUserFoldersIn(userFolder);
     MarkdownPageScheme::registerScheme();
     WebProfiles::prepareProcess();
     QApplication application(argc, argv);
