@@ -56,6 +56,8 @@ private:
     {
         MainContentRouter::ViewMode route;
         bool checksStarted;
+        // The file of the view the route loader showed.
+        QString routeFile;
     };
 
 private Q_SLOTS:
@@ -112,12 +114,18 @@ private Q_SLOTS:
         // What each frame showed, and whether the checks had begun by then.
         QList<Frame> frames;
         QObject::connect(window, &QQuickWindow::beforeSynchronizing, window,
-                         [&] { frames.append({router->viewMode(), app->didStartBundledCoreCheck()}); },
+                         [&] {
+                             frames.append({router->viewMode(), app->didStartBundledCoreCheck(),
+                                            routeLoader->property("source").toUrl().fileName()});
+                         },
                          Qt::DirectConnection);
         QTRY_VERIFY(app->didStartBundledCoreCheck());
         QTRY_COMPARE(int(router->viewMode()), route);
         QVERIFY(!frames.isEmpty());
         QCOMPARE(frames.constFirst().route == MainContentRouter::Checking, !checkEndsBeforeTheWindow);
+        // The first frame shows a view: the route's own, or the check's while it runs.
+        QCOMPARE(frames.constFirst().routeFile,
+                 checkEndsBeforeTheWindow ? QStringLiteral("DashboardRoute.qml") : QStringLiteral("StartupCheckingView.qml"));
         QVERIFY(!frames.constFirst().checksStarted);
         for (const Frame &frame : std::as_const(frames)) {
             if (frame.route == MainContentRouter::Checking)
