@@ -80,6 +80,9 @@ void MainContentRouter::start()
     m_started = true;
     preloadDashboard();
     runRouteTask();
+    // Announced after the first run, so a route that run sets at once is
+    // the first one a view sees.
+    emit isStartedChanged();
 }
 
 void MainContentRouter::startAfterCreation()

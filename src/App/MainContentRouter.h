@@ -26,6 +26,8 @@ class MainContentRouter : public QObject
     Q_PROPERTY(ViewMode viewMode READ viewMode NOTIFY viewModeChanged)
     Q_PROPERTY(int startupRouteToken READ startupRouteToken NOTIFY startupRouteTokenChanged)
     Q_PROPERTY(bool isSignedIn READ isSignedIn NOTIFY isSignedInChanged)
+    // Whether start() has run: before it no route is known, not even the check.
+    Q_PROPERTY(bool isStarted READ isStarted NOTIFY isStartedChanged)
 
 public:
     enum ViewMode { Checking, Initial, Installation, Dashboard };
@@ -54,6 +56,7 @@ public:
     ViewMode viewMode() const { return m_viewMode; }
     int startupRouteToken() const { return m_startupRouteToken; }
     bool isSignedIn() const { return m_isSignedIn; }
+    bool isStarted() const { return m_started; }
 
     // The content came on screen: runs the route task once.
     Q_INVOKABLE void start();
@@ -85,6 +88,7 @@ Q_SIGNALS:
     void viewModeChanged();
     void startupRouteTokenChanged();
     void isSignedInChanged();
+    void isStartedChanged();
 
 private:
     void setViewMode(ViewMode mode);

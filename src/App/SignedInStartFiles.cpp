@@ -7,7 +7,6 @@ namespace SignedInStartFiles {
 QList<QUrl> all()
 {
     static const QList<QUrl> files{
-        QUrl(QStringLiteral("qrc:/qt/qml/Zorvath/App/Views/StartupCheckingView.qml")),
         QUrl(QStringLiteral("qrc:/qt/qml/Zorvath/App/Views/DashboardRoute.qml")),
         QUrl(QStringLiteral("qrc:/qt/qml/Zorvath/Features/Chat/Views/ChatEmptySurface.qml")),
         QUrl(QStringLiteral("qrc:/qt/qml/Zorvath/Features/Chat/Composer/ChatComposerCard.qml")),

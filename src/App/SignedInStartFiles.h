@@ -6,9 +6,10 @@
 class QObject;
 class QQmlEngine;
 
-// The files a signed-in start shows: the start-up check's view, then the
-// dashboard route's and the files its first frame makes views from (loaders
-// and file loaders that load at once).
+// The files a signed-in start shows: the dashboard route's and the files its
+// first frame makes views from (loaders and file loaders that load at once).
+// The start-up check's view is not among them: a check still running loads
+// it at once, and one that has ended never shows it.
 namespace SignedInStartFiles {
 QList<QUrl> all();
 // Starts compiling them, in that order, on the engine's loader thread, so the

@@ -204,7 +204,8 @@ private Q_SLOTS:
     }
 
     // A check that ended while the window loaded: the route is set as the
-    // content starts, so its first frame is the route's, with no check between.
+    // content starts, before the start is announced, so its first frame is
+    // the route's and no view of the check is made.
     void endedCheckSetsTheRouteAtStart_data()
     {
         QTest::addColumn<bool>("hasCore");
@@ -225,9 +226,15 @@ private Q_SLOTS:
         useProbes(router, machine, &startupCheck);
         router.setSignedIn(true);
         QSignalSpy modes(&router, &MainContentRouter::viewModeChanged);
+        QList<int> routesWhenStarted;
+        connect(&router, &MainContentRouter::isStartedChanged, this,
+                [&] { routesWhenStarted.append(int(router.viewMode())); });
+        QVERIFY(!router.isStarted());
         router.start();
         QCOMPARE(int(router.viewMode()), route);
         QCOMPARE(modes.count(), 1);
+        QCOMPARE(routesWhenStarted, QList<int>{route});
+        QVERIFY(router.isStarted());
         QCOMPARE(machine.calls.count("checkCore"), 1);
     }
 };

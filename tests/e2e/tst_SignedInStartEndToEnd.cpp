@@ -21,9 +21,32 @@
 #include <algorithm>
 #include <memory>
 
+// Writes down each file the route loader is given, from the window's creation on.
+class RouteFileLog : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit RouteFileLog(QObject *loader)
+        : m_loader(loader)
+    {
+        record();
+        connect(loader, SIGNAL(sourceChanged()), this, SLOT(record()));
+    }
+
+    QStringList files;
+
+public Q_SLOTS:
+    void record() { files.append(m_loader->property("source").toUrl().fileName()); }
+
+private:
+    QObject *m_loader;
+};
+
 // A signed-in start through the real window: a route known before the window
-// is its first frame, a check still running shows the checking screen first,
-// and the update and core checks start only once the settled screen is drawn.
+// is its first frame and its checking screen is never made, a check still
+// running shows the checking screen first, and the update and core checks
+// start only once the settled screen is drawn.
 class tst_SignedInStartEndToEnd : public QObject
 {
     Q_OBJECT
@@ -33,6 +56,8 @@ private:
     {
         MainContentRouter::ViewMode route;
         bool checksStarted;
+        // The file of the view the route loader showed.
+        QString routeFile;
     };
 
 private Q_SLOTS:
@@ -82,16 +107,25 @@ private Q_SLOTS:
         auto *router = window->findChild<MainContentRouter *>();
         QVERIFY(router);
         QVERIFY(router->isSignedIn());
+        auto *routeLoader = window->findChild<QObject *>(QStringLiteral("routeLoader"));
+        QVERIFY(routeLoader);
+        const RouteFileLog routeFiles(routeLoader);
 
         // What each frame showed, and whether the checks had begun by then.
         QList<Frame> frames;
         QObject::connect(window, &QQuickWindow::beforeSynchronizing, window,
-                         [&] { frames.append({router->viewMode(), app->didStartBundledCoreCheck()}); },
+                         [&] {
+                             frames.append({router->viewMode(), app->didStartBundledCoreCheck(),
+                                            routeLoader->property("source").toUrl().fileName()});
+                         },
                          Qt::DirectConnection);
         QTRY_VERIFY(app->didStartBundledCoreCheck());
         QTRY_COMPARE(int(router->viewMode()), route);
         QVERIFY(!frames.isEmpty());
         QCOMPARE(frames.constFirst().route == MainContentRouter::Checking, !checkEndsBeforeTheWindow);
+        // The first frame shows a view: the route's own, or the check's while it runs.
+        QCOMPARE(frames.constFirst().routeFile,
+                 checkEndsBeforeTheWindow ? QStringLiteral("DashboardRoute.qml") : QStringLiteral("StartupCheckingView.qml"));
         QVERIFY(!frames.constFirst().checksStarted);
         for (const Frame &frame : std::as_const(frames)) {
             if (frame.route == MainContentRouter::Checking)
@@ -99,6 +133,7 @@ private Q_SLOTS:
         }
         QVERIFY(std::any_of(frames.cbegin(), frames.cend(),
                             [route](const Frame &frame) { return int(frame.route) == route && !frame.checksStarted; }));
+        QCOMPARE(routeFiles.files.contains(QStringLiteral("StartupCheckingView.qml")), !checkEndsBeforeTheWindow);
     }
 };
 

@@ -44,8 +44,10 @@ Item {
         objectName: "routeLoader"
         anchors.fill: parent
 
+        // Nothing until the router has started: a check that ended before
+        // the window goes straight to its route, never making the check's view.
         readonly property string routeFile: {
-            if (!router.isSignedIn)
+            if (!router.isSignedIn || !router.isStarted)
                 return ""
             switch (router.viewMode) {
             case MainContentRouter.Initial: return "InitialRoute.qml"
@@ -79,9 +81,6 @@ Item {
         // is still set before the first frame, which then shows it rather
         // than the check, and the route is not built inside the window's
         // own creation, which makes the first frame later.
-        Component.onCompleted: {
-            show()
-            router.startAfterCreation()
-        }
+        Component.onCompleted: router.startAfterCreation()
     }
 }

@@ -1,8 +1,5 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import Zorvath.DesignSystem
-import Zorvath.Localization
 
 // Opens a file or folder dialog made from its file at each use; the file
 // opens its dialog once made. A dialog that cannot load (Qt's own dialog
@@ -14,11 +11,12 @@ Item {
     // What kept the last dialog from opening; empty after one that opened.
     property string failure: ""
     readonly property QtObject dialog: root.made
-    // The alert of the last failure, made at the first.
-    readonly property ConfirmationDialog alert: root.madeAlert
+    // The alert of the last failure (a FileDialogFailedAlert), made from its
+    // file at each failure so a window that opens no dialog compiles none.
+    readonly property QtObject alert: root.madeAlert
 
     property QtObject made: null
-    property ConfirmationDialog madeAlert: null
+    property QtObject madeAlert: null
 
     function open(file, properties) {
         if (root.made) {
@@ -47,26 +45,9 @@ Item {
     function fail(problem) {
         console.warn("A file dialog could not open:", problem)
         root.failure = problem.trim()
-        if (!root.madeAlert)
-            root.madeAlert = alertComponent.createObject(root) as ConfirmationDialog
-        root.madeAlert.open()
-    }
-
-    Component {
-        id: alertComponent
-        ConfirmationDialog {
-            id: alert
-            objectName: "fileDialogFailure"
-            title: I18n.t("dialog.fileDialogFailed.title")
-            message: I18n.t("dialog.fileDialogFailed.message") + "\n\n" + root.failure
-            buttons: [
-                SettingsButton {
-                    objectName: "fileDialogFailureOk"
-                    small: true
-                    text: I18n.t("common.action.ok")
-                    onClicked: alert.close()
-                }
-            ]
-        }
+        if (root.madeAlert)
+            root.madeAlert.destroy()
+        root.madeAlert = Qt.createComponent(Qt.resolvedUrl("FileDialogFailedAlert.qml"))
+                           .createObject(root, { failure: root.failure })
     }
 }

@@ -43,6 +43,14 @@ Item {
         id: composerChipComponent
         ComposerAttachmentChip {}
     }
+    ChatComposerViewModel { id: stripComposer }
+    Component {
+        id: inputCardComponent
+        ComposerInputCard {
+            width: root.width
+            composerState: null
+        }
+    }
 
     TestCase {
         name: "Attachments"
@@ -173,6 +181,34 @@ Item {
             mouseClick(remove)
             compare(removed.count, 1)
             compare(files.opened, [])
+        }
+
+        // The composer's strip of chips is made at the first attached file;
+        // a chip's remove button takes its file off, and the last one hides it.
+        function test_composerStripComesWithTheFirstFile() {
+            const composer = stripComposer
+            const card = createTemporaryObject(inputCardComponent, root, { composer: composer })
+            verify(!findChild(card, "attachmentStrip"))
+            const notes = files.writeFile("notes.md", "# notes")
+            composer.addAttachments([notes, files.writeFile("plan.txt", "plan")])
+            compare(composer.attachedFiles.length, 2)
+            tryVerify(() => findChild(card, "attachmentStrip")?.visible ?? false)
+            const strip = findChild(card, "attachmentStrip")
+            tryCompare(strip, "count", 2)
+            // The strip takes the tallest chip's height, with the editor under it.
+            tryVerify(() => strip.height === 60 && strip.width > 0)
+            verify(findChild(card, "composerEditor").mapToItem(strip, 0, 0).y >= strip.height, "the chips cover the editor")
+            const chip = strip.itemAtIndex(0)
+            mouseMove(chip)
+            const remove = findChild(chip, "removeAttachment")
+            tryVerify(() => remove.visible)
+            mouseClick(remove)
+            tryVerify(() => composer.attachedFiles.length === 1)
+            verify(composer.attachedFiles[0] !== notes)
+            tryCompare(strip, "count", 1)
+            composer.removeAttachment(composer.attachedFiles[0])
+            tryVerify(() => !strip.visible)
+            compare(findChild(card, "attachmentStrip"), strip, "made once, then kept")
         }
     }
 

@@ -12,10 +12,14 @@ ColumnLayout {
 
     spacing: Units.spacingS
 
-    PendingComposerQueueView {
+    // Made from its file when the first message waits, then kept.
+    FileLoader {
         Layout.fillWidth: true
         visible: root.composer.pendingMessages.count > 0
-        composer: root.composer
+        file: Qt.resolvedUrl("PendingComposerQueueView.qml")
+        isWanted: root.composer.pendingMessages.count > 0
+        keepsItem: true
+        initialProperties: ({ composer: root.composer })
     }
 
     ComposerInputCard {

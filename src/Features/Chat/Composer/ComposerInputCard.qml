@@ -1,5 +1,3 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -29,8 +27,9 @@ Rectangle {
         anchors.right: parent.right
         spacing: 0
 
-        ListView {
-            objectName: "attachmentStrip"
+        // Made from its file when the first file is attached, then kept, so
+        // the window compiles no chip before it draws one.
+        FileLoader {
             Layout.fillWidth: true
             // The tallest chip, a 60-point picture.
             Layout.preferredHeight: 60
@@ -38,16 +37,10 @@ Rectangle {
             Layout.rightMargin: Units.spacingM
             Layout.topMargin: Units.spacingM
             visible: root.hasAttachments
-            orientation: ListView.Horizontal
-            spacing: Units.spacingS
-            clip: true
-            model: root.composer.attachedFiles
-            delegate: ComposerAttachmentChip {
-                required property url modelData
-                anchors.verticalCenter: parent ? parent.verticalCenter : undefined
-                url: modelData
-                onRemove: root.composer.removeAttachment(modelData)
-            }
+            file: Qt.resolvedUrl("ComposerAttachmentStrip.qml")
+            isWanted: root.hasAttachments
+            keepsItem: true
+            initialProperties: ({ composer: root.composer })
         }
 
         Item {
