@@ -26,7 +26,6 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QProcess>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -60,35 +59,37 @@ int appWindow(int argc, char **argv, const QString &chatToOpen)
     QTimer::singleShot(60'000, &application, [] { QCoreApplication::exit(3); });
     enum class Stage { Starting, ChatOpening, Done };
     auto stage = std::make_shared<Stage>(Stage::Starting);
-    return AppLauncher::exec([chatToOpen, stage](OrvaneInstallerApp &app, QQmlApplicationEngine &engine) {
+    DashboardViewModel *dashboard = nullptr;
+    AppLauncher::Hooks hooks;
+    hooks.beforeWindow = [&dashboard](OrvaneInstallerApp &app, QQmlEngine &) {
         app.authManager()->setSecretStore(
             std::make_shared<FileSecretStore>(QString::fromLatin1(AuthSecretStore::service), FileSecretStore::defaultPath()));
-        DashboardViewModel *dashboard = app.services()->dashboardViewModel();
-        QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &engine, [=](QObject *root) {
-            auto *window = qobject_cast<QQuickWindow *>(root);
-            require(window, "the main window did not load");
-            QObject::connect(window, &QQuickWindow::frameSwapped, window, [=] {
-                const auto *router = window->findChild<MainContentRouter *>();
-                if (*stage == Stage::Starting && router && router->viewMode() == MainContentRouter::Dashboard
-                    && window->findChild<QQuickItem *>(QStringLiteral("sidebar"))) {
-                    report("frame");
-                    if (chatToOpen.isEmpty()) {
-                        *stage = Stage::Done;
-                        QCoreApplication::exit(0);
-                        return;
-                    }
-                    *stage = Stage::ChatOpening;
-                    dashboard->switchSessionGlobally(chatToOpen);
-                } else if (*stage == Stage::ChatOpening && dashboard->chatState()->messages(kAgent).size() >= kMessages) {
+        dashboard = app.services()->dashboardViewModel();
+    };
+    hooks.windowMade = [chatToOpen, stage, &dashboard](QQuickWindow &made) {
+        QQuickWindow *window = &made;
+        QObject::connect(window, &QQuickWindow::frameSwapped, window, [=, &dashboard] {
+            const auto *router = window->findChild<MainContentRouter *>();
+            if (*stage == Stage::Starting && router && router->viewMode() == MainContentRouter::Dashboard
+                && window->findChild<QQuickItem *>(QStringLiteral("sidebar"))) {
+                report("frame");
+                if (chatToOpen.isEmpty()) {
                     *stage = Stage::Done;
-                    report("chat");
                     QCoreApplication::exit(0);
                     return;
                 }
-                window->update();
-            });
+                *stage = Stage::ChatOpening;
+                dashboard->switchSessionGlobally(chatToOpen);
+            } else if (*stage == Stage::ChatOpening && dashboard->chatState()->messages(kAgent).size() >= kMessages) {
+                *stage = Stage::Done;
+                report("chat");
+                QCoreApplication::exit(0);
+                return;
+            }
+            window->update();
         });
-    });
+    };
+    return AppLauncher::exec(hooks);
 }
 
 // ---- parent ----

@@ -26,7 +26,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QFontDatabase>
-#include <QQmlApplicationEngine>
+#include <QQmlEngine>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -89,24 +89,26 @@ std::optional<int> AppLauncher::runUntilLoaded(QQmlComponent &component)
     return code == filesLoaded ? std::nullopt : std::optional<int>(code);
 }
 
-int AppLauncher::exec(const BeforeWindow &beforeWindow)
+int AppLauncher::exec(const Hooks &hooks)
 {
     QmlPluginPreload::start();
     // Logout and shutdown quit through the event loop, so pending saves are written.
     UnixSignalQuitter signalQuitter;
     startReadingFonts();
     // The window's files and the modules they import load on the engine's
-    // loader thread while the app is built; the load below finds them there.
+    // loader thread while the app is built; the window is made from them below.
     // Loading needs no translation, the texts read later do.
-    auto windowEngine = std::make_unique<QQmlApplicationEngine>();
-    QQmlApplicationEngine &engine = *windowEngine;
+    auto windowEngine = std::make_unique<QQmlEngine>();
+    QQmlEngine &engine = *windowEngine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     const QUrl mainWindow(QStringLiteral("qrc:/qt/qml/Zorvath/App/Main.qml"));
-    auto preload = std::make_unique<QQmlComponent>(&engine, mainWindow, QQmlComponent::Asynchronous);
+    QQmlComponent windowComponent(&engine, mainWindow, QQmlComponent::Asynchronous);
     LanguageManager::shared()->applyTranslator();
     OrvaneInstallerApp app;
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, &app,
                      [&app] { app.appDelegate()->applicationWillTerminate(); });
+    QObject::connect(&engine, &QQmlEngine::quit, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    QObject::connect(&engine, &QQmlEngine::exit, qApp, &QCoreApplication::exit, Qt::QueuedConnection);
     // The machine stays awake while a reply streams, not after the app quits.
     LogindSleepInhibitor sleepInhibitor;
     ChatActivityAssertion keepAwake(app.services()->dashboardViewModel()->chatViewModel()->taskState(), sleepInhibitor);
@@ -115,30 +117,33 @@ int AppLauncher::exec(const BeforeWindow &beforeWindow)
     CatalogIconImageProvider::install(engine);
     VideoThumbnailProvider::install(engine);
     WeixinQrImageProvider::install(engine, app.services()->dashboardPages()->channelsPage()->weixin());
-    QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, qApp,
-                     [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
-    if (beforeWindow)
-        beforeWindow(app, engine);
+    if (hooks.beforeWindow)
+        hooks.beforeWindow(app, engine);
     app.startSignInRead();
     // The route's core check may end while the window's files load; the
     // first frame then shows its route instead of the check.
-    if (const std::optional<int> quitCode = runUntilLoaded(*preload))
+    if (const std::optional<int> quitCode = runUntilLoaded(windowComponent))
         return *quitCode;
-    engine.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(&app)}});
-    engine.load(mainWindow);
-    preload.reset();
-    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+    // Made from its component rather than loaded by an application engine,
+    // whose first load adds a file selector: it would look in the resources
+    // for a "+name" variant of every file loaded later, and it changes the
+    // engine's URL interceptors, which the loader thread reads while it
+    // compiles the files the window queues as it is made.
+    std::unique_ptr<QObject> windowObject(
+        windowComponent.createWithInitialProperties({{QStringLiteral("app"), QVariant::fromValue(&app)}}));
+    auto *window = qobject_cast<QQuickWindow *>(windowObject.get());
+    if (!window) {
+        qWarning().noquote() << "The main window could not be made:" << windowComponent.errorString();
+        return 1;
+    }
     StartupFrameLog::watch(window);
-    // The first load gave the engine its file selector, which would look in
-    // the resources for a "+name" variant of every file loaded later (the
-    // routes, pages and dialogs); the app ships none, and each look walks
-    // every resource tree of every module.
-    for (QQmlAbstractUrlInterceptor *interceptor : engine.urlInterceptors())
-        engine.removeUrlInterceptor(interceptor);
-    QQuickItem *content = window ? window->contentItem() : nullptr;
-    app.appDelegate()->applicationDidFinishLaunching(content, MainContentRouter::settledScreenTest(content));
+    if (hooks.windowMade)
+        hooks.windowMade(*window);
+    app.appDelegate()->applicationDidFinishLaunching(window->contentItem(),
+                                                     MainContentRouter::settledScreenTest(window->contentItem()));
     const int exitCode = QApplication::exec();
-    // The window and its views go before the app they show.
+    // The window and its views go before the engine and the app they show.
+    windowObject.reset();
     windowEngine.reset();
     return exitCode;
 }

@@ -5,16 +5,22 @@
 
 class OrvaneInstallerApp;
 class QApplication;
-class QQmlApplicationEngine;
 class QQmlComponent;
+class QQmlEngine;
+class QQuickWindow;
 
 // The app's start-up in the order Qt needs it. The zorvath executable runs it
-// as it is; a tool that drives the real window (the screenshot renderer) sees
-// the app and the engine before the window is loaded.
+// as it is; a tool that drives the real window (the screenshot renderer, a
+// bench) sees the app and the engine before the window is made, and the
+// window once it is.
 class AppLauncher
 {
 public:
-    using BeforeWindow = std::function<void(OrvaneInstallerApp &, QQmlApplicationEngine &)>;
+    struct Hooks
+    {
+        std::function<void(OrvaneInstallerApp &, QQmlEngine &)> beforeWindow;
+        std::function<void(QQuickWindow &)> windowMade;
+    };
 
     // Before the QApplication exists: the page schemes and what the web
     // engine needs of the process (it loads with the first web view).
@@ -23,7 +29,7 @@ public:
     // controls style.
     static void describe(QApplication &application);
     // Builds the app and its window, then runs the event loop until quit.
-    static int exec(const BeforeWindow &beforeWindow = {});
+    static int exec(const Hooks &hooks = {});
     // Runs the event loop until the loader thread has `component`'s files, so
     // the answers to what was started meanwhile (the sign-in read) land
     // before the first frame. The exit code when the app was asked to quit

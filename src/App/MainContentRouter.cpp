@@ -57,6 +57,7 @@ void MainContentRouter::setSignedIn(bool signedIn)
             m_isSignedIn = signedIn;
             emit isSignedInChanged();
         }
+        preloadDashboard();
         return;
     }
     if (m_isSignedIn == signedIn)
@@ -91,9 +92,9 @@ void MainContentRouter::startAfterCreation()
 }
 
 // Signed in, the dashboard is the likely route: its files compile on the
-// engine's loader thread while the start-up check runs. Both callers run
-// once the window is made: its load changes the engine's URL interceptors,
-// which the loader thread reads while it loads.
+// engine's loader thread while the rest of the window is made and the
+// start-up check runs. The app makes its window from a component, so the
+// engine's URL interceptors, which that thread reads, no longer change.
 void MainContentRouter::preloadDashboard()
 {
     if (!m_isSignedIn || m_preloadedDashboard)

@@ -17,7 +17,7 @@
 #include <QFontInfo>
 #include <QJsonArray>
 #include <QPainter>
-#include <QQmlApplicationEngine>
+#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTextStream>
 #include <QtConcurrent/QtConcurrentRun>
@@ -162,9 +162,10 @@ std::unique_ptr<ScreenshotDirector> ScreenshotDirector::fromArguments(const QStr
     return std::unique_ptr<ScreenshotDirector>(new ScreenshotDirector(*options, 0));
 }
 
-void ScreenshotDirector::attach(OrvaneInstallerApp *app, QQmlApplicationEngine *engine)
+void ScreenshotDirector::attach(OrvaneInstallerApp *app, QQmlEngine *engine)
 {
     m_app = app;
+    m_engine = engine;
     AuthManager *auth = app->authManager();
     // Sign-in items stay in the private home folder, never in the desktop's keyring.
     auth->setSecretStore(std::make_shared<FileSecretStore>(QString::fromLatin1(AuthSecretStore::service),
@@ -173,17 +174,21 @@ void ScreenshotDirector::attach(OrvaneInstallerApp *app, QQmlApplicationEngine *
     AuthManager::Timing timing;
     timing.pollIntervalMs = 100;
     auth->setTiming(timing);
-    connect(engine, &QQmlApplicationEngine::objectCreated, this, [this, engine](QObject *object, const QUrl &) {
-        if (auto *window = qobject_cast<QQuickWindow *>(object))
-            run(engine, window);
+}
+
+void ScreenshotDirector::start(QQuickWindow *window)
+{
+    QMetaObject::invokeMethod(this, [this, shown = QPointer<QQuickWindow>(window)] {
+        if (shown)
+            run(shown);
     }, Qt::QueuedConnection);
 }
 
-QCoro::Task<void> ScreenshotDirector::run(QQmlApplicationEngine *engine, QQuickWindow *window)
+QCoro::Task<void> ScreenshotDirector::run(QQuickWindow *window)
 {
     QPointer<ScreenshotDirector> self(this);
     QDir().mkpath(m_options->outputFolder);
-    m_stage = new ScreenshotStage(m_app, engine, window, m_options->coreFolder, this);
+    m_stage = new ScreenshotStage(m_app, m_engine, window, m_options->coreFolder, this);
     QJsonArray records;
     int failures = 0;
     for (const QString &name : std::as_const(m_options->screens)) {

@@ -14,7 +14,7 @@
 #include <QCoro/QCoroTask>
 
 class OrvaneInstallerApp;
-class QQmlApplicationEngine;
+class QQmlEngine;
 class QQuickWindow;
 struct ScreenshotScreen;
 
@@ -46,14 +46,16 @@ public:
     bool isFinished() const { return m_exitCode.has_value(); }
     int exitCode() const { return m_exitCode.value_or(0); }
 
-    // Before the window is loaded: keeps sign-in items and the browser out of
-    // the run, then starts once the window exists.
-    void attach(OrvaneInstallerApp *app, QQmlApplicationEngine *engine);
+    // Before the window is made: keeps sign-in items and the browser out of
+    // the run.
+    void attach(OrvaneInstallerApp *app, QQmlEngine *engine);
+    // Once the window is made: starts the run from the next turn of the loop.
+    void start(QQuickWindow *window);
 
 private:
     explicit ScreenshotDirector(std::optional<Options> options, int exitCode);
 
-    QCoro::Task<void> run(QQmlApplicationEngine *engine, QQuickWindow *window);
+    QCoro::Task<void> run(QQuickWindow *window);
     QCoro::Task<ScreenshotStage::Result> capture(const ScreenshotScreen &screen, QJsonObject &record);
     QCoro::Task<ScreenshotStage::Result> settle();
     QImage grabWithPopups() const;
@@ -63,5 +65,6 @@ private:
     std::optional<Options> m_options;
     std::optional<int> m_exitCode;
     QPointer<OrvaneInstallerApp> m_app;
+    QPointer<QQmlEngine> m_engine;
     ScreenshotStage *m_stage = nullptr;
 };

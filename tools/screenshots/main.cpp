@@ -14,7 +14,8 @@ int main(int argc, char *argv[])
     const std::unique_ptr<ScreenshotDirector> director = ScreenshotDirector::fromArguments(QCoreApplication::arguments());
     if (director->isFinished())
         return director->exitCode();
-    return AppLauncher::exec([&director](OrvaneInstallerApp &app, QQmlApplicationEngine &engine) {
-        director->attach(&app, &engine);
-    });
+    AppLauncher::Hooks hooks;
+    hooks.beforeWindow = [&director](OrvaneInstallerApp &app, QQmlEngine &engine) { director->attach(&app, &engine); };
+    hooks.windowMade = [&director](QQuickWindow &window) { director->start(&window); };
+    return AppLauncher::exec(hooks);
 }
