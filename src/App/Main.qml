@@ -63,7 +63,16 @@ ApplicationWindow {
     }
     // qmllint enable unqualified
 
-    UnifiedTooltipLayer {}
+    // The tooltip layer is made from its file when the first tooltip is
+    // asked for, before that request is presented, so a start compiles and
+    // builds none of it.
+    FileLoader {
+        objectName: "tooltipLayerLoader"
+        anchors.fill: parent
+        file: "qrc:/qt/qml/Zorvath/DesignSystem/Components/UnifiedTooltipLayer.qml"
+        isWanted: UnifiedTooltipPresenter.activeId !== ""
+        keepsItem: true
+    }
 
     // The updater's window, outside the content so a change of language keeps
     // it. It is loaded from its file the first time the updater shows it, so

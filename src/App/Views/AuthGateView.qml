@@ -107,13 +107,13 @@ Rectangle {
                     font.weight: Font.DemiBold
                     color: AppAppearance.labelColor
                 }
-                BusyIndicator {
+                FileLoader {
                     objectName: "spinner"
                     Layout.alignment: Qt.AlignHCenter
                     visible: root.showsSpinner
-                    running: visible
-                    implicitWidth: Units.controlHeightS
-                    implicitHeight: Units.controlHeightS
+                    file: Qt.resolvedUrl("AuthGateSpinner.qml")
+                    isWanted: root.showsSpinner && root.visible
+                    keepsItem: true
                 }
                 SymbolIcon {
                     objectName: "statusIcon"

@@ -3,6 +3,7 @@ import QtTest
 import Zorvath.App
 import Zorvath.Localization
 import Zorvath.Core.Auth
+import Zorvath.DesignSystem
 
 Item {
     id: root
@@ -50,7 +51,12 @@ Item {
         function test_rowPerState(data) {
             const gate = createTemporaryObject(gateComponent, root,
                                                { kind: data.kind, message: data.message, unopenedLoginUrl: "" })
-            compare(findChild(gate, "spinner").visible, data.spinner)
+            const spinner = findChild(gate, "spinner")
+            compare(spinner.visible, data.spinner)
+            // The control is made only for a state that shows it.
+            compare(spinner.item !== null, data.spinner)
+            if (data.spinner)
+                verify(spinner.item.running)
             compare(findChild(gate, "statusIcon").visible, data.icon)
             compare(findChild(gate, "statusText").text, data.text)
             const button = findChild(gate, "actionButton")
@@ -61,6 +67,29 @@ Item {
             mouseClick(button)
             compare(gate.logins + gate.retries + gate.reopens, 1)
             compare(gate[data.counter], 1)
+        }
+
+        function test_spinnerMadeWhenFirstShownAndStoppedWhenHidden() {
+            const gate = createTemporaryObject(gateComponent, root,
+                                               { kind: AuthState.NotLoggedIn, message: "", unopenedLoginUrl: "" })
+            const spinner = findChild(gate, "spinner")
+            verify(spinner.item === null)
+            gate.kind = AuthState.Polling
+            verify(spinner.item !== null)
+            verify(spinner.item.running)
+            compare(spinner.item.width, Units.controlHeightS)
+            compare(spinner.item.height, Units.controlHeightS)
+            gate.kind = AuthState.Error
+            verify(!spinner.visible)
+            verify(!spinner.item.running)
+        }
+
+        function test_hiddenGateMakesNoSpinner() {
+            const gate = createTemporaryObject(gateComponent, root, { kind: AuthState.Checking, message: "",
+                                                                      unopenedLoginUrl: "", visible: false })
+            verify(findChild(gate, "spinner").item === null)
+            gate.visible = true
+            verify(findChild(gate, "spinner").item.running)
         }
 
         function test_longErrorIsCutAfterThreeLines() {

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates as T
 import QtTest
 import Zorvath.App
 import Zorvath.DesignSystem
@@ -36,6 +37,15 @@ Item {
         }
     }
 
+    Component {
+        id: tooltipSource
+        Item {
+            width: 80; height: 30
+            property alias tooltip: anchor
+            UnifiedTooltipAnchor { id: anchor; anchors.fill: parent; title: "Quit Zorvath" }
+        }
+    }
+
     TestCase {
         name: "MainWindow"
         when: windowShown
@@ -52,6 +62,29 @@ Item {
         function test_noContentWithoutTheApplication() {
             const loader = findChild(window.contentItem, "contentLoader")
             verify(loader.item === null)
+        }
+
+        function test_tooltipLayerMadeForTheFirstTooltip() {
+            compare(UnifiedTooltipPresenter.activeId, "", "no tooltip is asked for yet")
+            const layer = findChild(window.contentItem, "tooltipLayerLoader")
+            verify(layer.item === null)
+            verify(findChild(window.T.Overlay.overlay, "tooltipSurface") === null)
+
+            const source = createTemporaryObject(tooltipSource, window.contentItem, { x: 400, y: 300 })
+            source.tooltip.present()
+            tryCompare(UnifiedTooltipPresenter, "isPresented", true)
+            verify(layer.item !== null)
+            const surface = findChild(window.T.Overlay.overlay, "tooltipSurface")
+            verify(surface !== null, "the surface is in the window's overlay")
+            const shown = Array.prototype.filter.call(surface.children, bubble => bubble.visible)
+            compare(shown.length, 1)
+            compare(shown[0].content.title, "Quit Zorvath")
+            const frame = UnifiedTooltipPresenter.visibleFrame
+            compare(frame.width, shown[0].implicitWidth, "the first tooltip is measured from its text")
+
+            UnifiedTooltipPresenter.hide(source.tooltip.anchorId)
+            verify(!UnifiedTooltipPresenter.isPresented)
+            verify(layer.item !== null, "the layer stays for the next tooltip")
         }
 
         function test_languageChangeRebuildsTheContentAndKeepsTheDraft() {
