@@ -137,31 +137,36 @@ Rectangle {
                     font.weight: root.emphasisedText ? Font.DemiBold : Font.Medium
                     color: root.emphasisedText ? AppAppearance.labelColor : AppAppearance.secondaryLabelColor
                 }
-                RowLayout {
+                // Made only while the address is shown: a start draws the
+                // gate without it.
+                Loader {
                     Layout.fillWidth: true
-                    visible: root.showsLoginAddress
-                    spacing: Units.spacingS
+                    active: root.showsLoginAddress
+                    visible: active
+                    sourceComponent: RowLayout {
+                        spacing: Units.spacingS
 
-                    TextEdit {
-                        id: loginAddress
-                        objectName: "loginAddress"
-                        Layout.fillWidth: true
-                        text: root.unopenedLoginUrl
-                        readOnly: true
-                        selectByMouse: true
-                        wrapMode: TextEdit.WrapAnywhere
-                        font.pixelSize: Units.fontCaption
-                        color: AppAppearance.labelColor
-                        selectionColor: AppAppearance.selectionBackgroundColor
-                        selectedTextColor: AppAppearance.labelColor
-                    }
-                    Button {
-                        objectName: "copyAddressButton"
-                        text: I18n.t("common.action.copy")
-                        onClicked: {
-                            loginAddress.selectAll()
-                            loginAddress.copy()
-                            loginAddress.deselect()
+                        TextEdit {
+                            id: loginAddress
+                            objectName: "loginAddress"
+                            Layout.fillWidth: true
+                            text: root.unopenedLoginUrl
+                            readOnly: true
+                            selectByMouse: true
+                            wrapMode: TextEdit.WrapAnywhere
+                            font.pixelSize: Units.fontCaption
+                            color: AppAppearance.labelColor
+                            selectionColor: AppAppearance.selectionBackgroundColor
+                            selectedTextColor: AppAppearance.labelColor
+                        }
+                        Button {
+                            objectName: "copyAddressButton"
+                            text: I18n.t("common.action.copy")
+                            onClicked: {
+                                loginAddress.selectAll()
+                                loginAddress.copy()
+                                loginAddress.deselect()
+                            }
                         }
                     }
                 }
