@@ -138,7 +138,9 @@ Rectangle {
                     color: root.emphasisedText ? AppAppearance.labelColor : AppAppearance.secondaryLabelColor
                 }
                 // Made only while the address is shown: a start draws the
-                // gate without it.
+                // gate without it. The row reads this view's root, which the
+                // linter of Qt 6.4 flags in a component its Loader can load.
+                // qmllint disable unqualified
                 Loader {
                     Layout.fillWidth: true
                     active: root.showsLoginAddress
@@ -170,6 +172,7 @@ Rectangle {
                         }
                     }
                 }
+                // qmllint enable unqualified
                 Button {
                     objectName: "actionButton"
                     Layout.alignment: Qt.AlignHCenter
