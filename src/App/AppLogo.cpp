@@ -39,7 +39,7 @@ void AppLogo::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometr
 void AppLogo::itemChange(ItemChange change, const ItemChangeData &value)
 {
     QQuickPaintedItem::itemChange(change, value);
-    if (change == ItemSceneChange || change == ItemDevicePixelRatioHasChanged)
+    if (change == ItemSceneChange || change == ItemDevicePixelRatioHasChanged || change == ItemVisibleHasChanged)
         startDrawing();
 }
 
@@ -55,8 +55,10 @@ QSize AppLogo::pixelSize() const
 
 void AppLogo::startDrawing()
 {
+    // A hidden logo (the sign-in gate behind a signed-in start) is drawn
+    // when it shows, if ever.
     const QSize wanted = pixelSize();
-    if (wanted.isEmpty() || !window())
+    if (wanted.isEmpty() || !window() || !isVisible())
         return;
     const bool drawnAlready = m_drawing.isValid() ? m_drawingSize == wanted : m_drawn.size() == wanted;
     if (drawnAlready)

@@ -56,10 +56,12 @@ private Q_SLOTS:
         QTest::addColumn<QSize>("first");
         QTest::addColumn<QSize>("shown");
         QTest::addColumn<bool>("resizedOnScreen");
-        QTest::newRow("square") << QSize(92, 92) << QSize(92, 92) << false;
-        QTest::newRow("wide, centred") << QSize(160, 80) << QSize(160, 80) << false;
-        QTest::newRow("resized before the first frame") << QSize(92, 92) << QSize(40, 40) << false;
-        QTest::newRow("resized on screen") << QSize(92, 92) << QSize(60, 120) << true;
+        QTest::addColumn<bool>("hiddenAtFirst");
+        QTest::newRow("square") << QSize(92, 92) << QSize(92, 92) << false << false;
+        QTest::newRow("wide, centred") << QSize(160, 80) << QSize(160, 80) << false << false;
+        QTest::newRow("resized before the first frame") << QSize(92, 92) << QSize(40, 40) << false << false;
+        QTest::newRow("resized on screen") << QSize(92, 92) << QSize(60, 120) << true << false;
+        QTest::newRow("hidden, then shown resized") << QSize(92, 92) << QSize(80, 80) << true << true;
     }
 
     void showsTheDrawingAtItsPresentSize()
@@ -67,11 +69,13 @@ private Q_SLOTS:
         QFETCH(QSize, first);
         QFETCH(QSize, shown);
         QFETCH(bool, resizedOnScreen);
+        QFETCH(bool, hiddenAtFirst);
         QQuickWindow window;
         window.setColor(Qt::white);
         window.resize(200, 200);
         AppLogo logo(window.contentItem());
         logo.setSize(first);
+        logo.setVisible(!hiddenAtFirst);
         if (!resizedOnScreen)
             logo.setSize(shown);
         window.show();
@@ -79,6 +83,7 @@ private Q_SLOTS:
         if (resizedOnScreen) {
             window.grabWindow();
             logo.setSize(shown);
+            logo.setVisible(true);
         }
         const QImage drawn = window.grabWindow().copy(QRect(QPoint(), shown)).convertToFormat(QImage::Format_ARGB32);
         const QImage expected = vectorDrawing(shown).convertToFormat(QImage::Format_ARGB32);
