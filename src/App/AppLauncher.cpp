@@ -26,8 +26,9 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QFontDatabase>
-#include <QQmlEngine>
+#include <QFontMetricsF>
 #include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
@@ -39,11 +40,16 @@
 
 namespace {
 // The system's font list takes about a tenth of the start on the main thread
-// when the first text is laid out; read on a worker, it is ready by then.
-// The font database guards itself with a lock, so either thread may read it first.
+// when the first text is laid out; read on a worker, it is ready by then. So
+// are the default family's fallbacks, which the first text of each size and
+// weight looks up. The font database guards itself with a lock, so either
+// thread may read it first.
 void startReadingFonts()
 {
-    QThreadPool::globalInstance()->start([] { QFontDatabase::families(); });
+    QThreadPool::globalInstance()->start([] {
+        QFontDatabase::families();
+        QFontMetricsF(QGuiApplication::font()).height();
+    });
 }
 }
 

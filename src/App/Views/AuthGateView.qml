@@ -137,34 +137,42 @@ Rectangle {
                     font.weight: root.emphasisedText ? Font.DemiBold : Font.Medium
                     color: root.emphasisedText ? AppAppearance.labelColor : AppAppearance.secondaryLabelColor
                 }
-                RowLayout {
+                // Made only while the address is shown: a start draws the
+                // gate without it. The row reads this view's root, which the
+                // linter of Qt 6.4 flags in a component its Loader can load.
+                // qmllint disable unqualified
+                Loader {
                     Layout.fillWidth: true
-                    visible: root.showsLoginAddress
-                    spacing: Units.spacingS
+                    active: root.showsLoginAddress
+                    visible: active
+                    sourceComponent: RowLayout {
+                        spacing: Units.spacingS
 
-                    TextEdit {
-                        id: loginAddress
-                        objectName: "loginAddress"
-                        Layout.fillWidth: true
-                        text: root.unopenedLoginUrl
-                        readOnly: true
-                        selectByMouse: true
-                        wrapMode: TextEdit.WrapAnywhere
-                        font.pixelSize: Units.fontCaption
-                        color: AppAppearance.labelColor
-                        selectionColor: AppAppearance.selectionBackgroundColor
-                        selectedTextColor: AppAppearance.labelColor
-                    }
-                    Button {
-                        objectName: "copyAddressButton"
-                        text: I18n.t("common.action.copy")
-                        onClicked: {
-                            loginAddress.selectAll()
-                            loginAddress.copy()
-                            loginAddress.deselect()
+                        TextEdit {
+                            id: loginAddress
+                            objectName: "loginAddress"
+                            Layout.fillWidth: true
+                            text: root.unopenedLoginUrl
+                            readOnly: true
+                            selectByMouse: true
+                            wrapMode: TextEdit.WrapAnywhere
+                            font.pixelSize: Units.fontCaption
+                            color: AppAppearance.labelColor
+                            selectionColor: AppAppearance.selectionBackgroundColor
+                            selectedTextColor: AppAppearance.labelColor
+                        }
+                        Button {
+                            objectName: "copyAddressButton"
+                            text: I18n.t("common.action.copy")
+                            onClicked: {
+                                loginAddress.selectAll()
+                                loginAddress.copy()
+                                loginAddress.deselect()
+                            }
                         }
                     }
                 }
+                // qmllint enable unqualified
                 Button {
                     objectName: "actionButton"
                     Layout.alignment: Qt.AlignHCenter

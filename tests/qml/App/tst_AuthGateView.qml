@@ -119,7 +119,26 @@ Item {
             const gate = createTemporaryObject(gateComponent, root,
                                                { kind: AuthState.Polling, message: "", unopenedLoginUrl: "" })
             compare(findChild(gate, "statusText").text, "Waiting for sign-in in your browser…")
-            verify(!findChild(gate, "loginAddress").visible)
+            verify(!findChild(gate, "loginAddress"))
+        }
+
+        // The address row is made when the state turns to it, and goes with it.
+        function test_addressComesAndGoesWithTheState() {
+            const address = "http://127.0.0.1:4000/login?code=later"
+            const gate = createTemporaryObject(gateComponent, root,
+                                               { kind: AuthState.NotLoggedIn, message: "", unopenedLoginUrl: "" })
+            verify(!findChild(gate, "loginAddress"))
+            gate.unopenedLoginUrl = address
+            gate.kind = AuthState.Polling
+            const shown = findChild(gate, "loginAddress")
+            verify(shown)
+            compare(shown.text, address)
+            const copy = findChild(gate, "copyAddressButton")
+            tryVerify(() => shown.width > 0 && copy.x >= shown.x + shown.width)
+            const status = findChild(gate, "statusText")
+            tryVerify(() => shown.mapToItem(gate, 0, 0).y >= status.mapToItem(gate, 0, status.height).y)
+            gate.kind = AuthState.LoggedIn
+            tryVerify(() => !findChild(gate, "loginAddress"))
         }
     }
 }
