@@ -79,7 +79,6 @@ void MainContentRouter::start()
     if (m_started)
         return;
     m_started = true;
-    preloadDashboard();
     runRouteTask();
     // Announced after the first run, so a route that run sets at once is
     // the first one a view sees.
