@@ -144,8 +144,10 @@ MainContentRouter::Probes MainContentRouter::probesFromServices() const
     return probes;
 }
 
-// The route rests on the core alone, so the Node.js probe runs once the
-// route is set and its screen drawn.
+// The route rests on the core alone. The dashboard does not show the
+// probe's state, so there the Node.js probe waits until its screen is drawn;
+// the initial screen shows a spinner while any probe runs, so it comes only
+// after the Node.js probe, or it would show its answer and then the spinner.
 QCoro::Task<void> MainContentRouter::determineInitialView(int token)
 {
     QPointer<MainContentRouter> self(this);
@@ -159,7 +161,14 @@ QCoro::Task<void> MainContentRouter::determineInitialView(int token)
     const bool foundCore = shared ? co_await probes.startupCheck->result() : co_await probes.checkCore();
     if (!current())
         co_return;
-    setViewMode(foundCore ? Dashboard : Initial);
+    if (!foundCore) {
+        if (probes.detectNode)
+            co_await probes.detectNode();
+        if (current())
+            setViewMode(Initial);
+        co_return;
+    }
+    setViewMode(Dashboard);
     // Declared in a view, the router has that view as its parent.
     NextFrame::then(parent(), this, [detectNode = probes.detectNode] { detectNode(); });
 }

@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <optional>
+
 #include <QCoroSignal>
 
 // A probe run that waits until the test opens the gate.
@@ -29,6 +31,7 @@ private:
     {
         bool hasCore = false;
         QStringList calls;
+        std::optional<MainContentRouter::ViewMode> routeWhileNodeProbed;
         Gate *holdCheck = nullptr; // when set, the next core check waits for it
     };
 
@@ -43,8 +46,9 @@ private:
     static void useProbes(MainContentRouter &router, FakeMachine &machine, StartupCoreCheck *startupCheck = nullptr)
     {
         MainContentRouter::Probes probes;
-        probes.detectNode = [&machine]() -> QCoro::Task<void> {
+        probes.detectNode = [&machine, &router]() -> QCoro::Task<void> {
             machine.calls << "detectNode";
+            machine.routeWhileNodeProbed = router.viewMode();
             co_return;
         };
         probes.checkCore = [&machine] { return checkCore(machine); };
@@ -69,9 +73,13 @@ private Q_SLOTS:
         QTest::addColumn<bool>("hasCore");
         QTest::addColumn<int>("route");
         QTest::addColumn<QStringList>("calls");
-        // Node.js does not decide the route: it is probed once the route is set.
-        QTest::newRow("no core") << false << int(MainContentRouter::Initial) << QStringList{"checkCore", "detectNode"};
-        QTest::newRow("core") << true << int(MainContentRouter::Dashboard) << QStringList{"checkCore", "detectNode"};
+        QTest::addColumn<int>("routeWhileNodeProbed");
+        // Node.js does not decide the route. The initial screen follows the
+        // probe, so it waits for the Node.js probe; the dashboard does not.
+        QTest::newRow("no core") << false << int(MainContentRouter::Initial) << QStringList{"checkCore", "detectNode"}
+                                 << int(MainContentRouter::Checking);
+        QTest::newRow("core") << true << int(MainContentRouter::Dashboard) << QStringList{"checkCore", "detectNode"}
+                              << int(MainContentRouter::Dashboard);
     }
 
     void firstRoute()
@@ -86,6 +94,8 @@ private Q_SLOTS:
         router.start();
         QCOMPARE(int(router.viewMode()), route);
         QCOMPARE(machine.calls, calls);
+        QFETCH(int, routeWhileNodeProbed);
+        QCOMPARE(int(machine.routeWhileNodeProbed.value()), routeWhileNodeProbed);
         QCOMPARE(router.startupRouteToken(), 0);
     }
 
