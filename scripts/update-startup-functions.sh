@@ -36,7 +36,10 @@ for path in glob.glob(runs + '/run.*'):
             table[key] = name
         if kind == 'ob':
             current = objects.get(key, '')
-        elif kind == 'fn' and os.path.realpath(current) == program:
+        # Valgrind names only the program's .text after it: the functions
+        # already linked ahead of it come under "???". Only names the program
+        # defines are kept below.
+        elif kind == 'fn' and (current == '???' or os.path.realpath(current) == program):
             ran.add(functions[key])
 # A constructor or destructor runs under one name while its section is named after its twin.
 twins = {'C1E': 'C2E', 'C2E': 'C1E', 'D1Ev': 'D2Ev', 'D2Ev': 'D1Ev'}
