@@ -170,7 +170,7 @@ QCoro::Task<void> MainContentRouter::determineInitialView(int token)
     }
     setViewMode(Dashboard);
     // Declared in a view, the router has that view as its parent.
-    NextFrame::then(parent(), this, [detectNode = probes.detectNode] { detectNode(); });
+    NextFrame::afterShown(parent(), this, [detectNode = probes.detectNode] { detectNode(); });
 }
 
 std::function<bool()> MainContentRouter::settledScreenTest(const QObject *view)

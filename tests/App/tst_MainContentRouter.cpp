@@ -5,6 +5,8 @@
 
 #include "TestHome.h"
 
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -97,6 +99,28 @@ private Q_SLOTS:
         QFETCH(int, routeWhileNodeProbed);
         QCOMPARE(int(machine.routeWhileNodeProbed.value()), routeWhileNodeProbed);
         QCOMPARE(router.startupRouteToken(), 0);
+    }
+
+    // Routed while its window is shown but not yet drawn, as at start-up: the
+    // dashboard's Node.js probe forks no command before that first frame.
+    void dashboardProbesNodeAfterItsWindowsFirstFrame()
+    {
+        QQuickWindow window;
+        window.resize(200, 200);
+        QQuickItem view(window.contentItem());
+        MainContentRouter router;
+        router.setParent(&view);
+        FakeMachine machine{true};
+        useProbes(router, machine);
+        router.setSignedIn(true);
+        window.show();
+        QSignalSpy frames(&window, &QQuickWindow::frameSwapped);
+        router.start();
+        QCOMPARE(router.viewMode(), MainContentRouter::Dashboard);
+        QCOMPARE(machine.calls, QStringList{"checkCore"});
+        QTRY_COMPARE(machine.calls, (QStringList{"checkCore", "detectNode"}));
+        QVERIFY(!frames.isEmpty());
+        router.setParent(nullptr);
     }
 
     // The wizard always opens on its first step, whatever step it was left on.
@@ -249,5 +273,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_MainContentRouter)
+QTEST_MAIN(tst_MainContentRouter)
 #include "tst_MainContentRouter.moc"

@@ -18,26 +18,19 @@ private Q_SLOTS:
     void viewOnNoScreenRunsAtOnce_data()
     {
         QTest::addColumn<bool>("inWindow");
-        QTest::addColumn<bool>("afterShown");
-        QTest::newRow("an object that is no item") << false << false;
-        QTest::newRow("an item in a hidden window") << true << false;
-        QTest::newRow("after shown: an object that is no item") << false << true;
-        QTest::newRow("after shown: an item in a hidden window") << true << true;
+        QTest::newRow("an object that is no item") << false;
+        QTest::newRow("an item in a hidden window") << true;
     }
 
     void viewOnNoScreenRunsAtOnce()
     {
         QFETCH(bool, inWindow);
-        QFETCH(bool, afterShown);
         QQuickWindow window;
         QQuickItem item(window.contentItem());
         QObject plain;
         QObject *view = inWindow ? static_cast<QObject *>(&item) : &plain;
         int runs = 0;
-        if (afterShown)
-            NextFrame::afterShown(view, view, [&runs] { ++runs; });
-        else
-            NextFrame::then(view, view, [&runs] { ++runs; });
+        NextFrame::afterShown(view, view, [&runs] { ++runs; });
         QCOMPARE(runs, 1);
     }
 
@@ -93,7 +86,7 @@ private Q_SLOTS:
         QQuickItem item(window.contentItem());
         QSignalSpy frames(&window, &QQuickWindow::frameSwapped);
         int runs = 0;
-        NextFrame::then(&item, &item, [&] {
+        NextFrame::afterShown(&item, &item, [&] {
             ++runs;
             QVERIFY(!frames.isEmpty());
         });
@@ -141,7 +134,7 @@ private Q_SLOTS:
         QQuickItem item(window.contentItem());
         auto context = std::make_unique<QObject>();
         int runs = 0;
-        NextFrame::then(&item, context.get(), [&runs] { ++runs; });
+        NextFrame::afterShown(&item, context.get(), [&runs] { ++runs; });
         context.reset();
         QSignalSpy frames(&window, &QQuickWindow::frameSwapped);
         window.update();

@@ -19,29 +19,7 @@ QQuickWindow *windowOf(const QObject *view)
     return item ? item->window() : nullptr;
 }
 
-void afterFrame(QQuickWindow *window, const QObject *context, std::function<void()> work)
-{
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = QObject::connect(
-        window, &QQuickWindow::frameSwapped, context,
-        [connection, work = std::move(work)] {
-            QObject::disconnect(*connection);
-            work();
-        },
-        Qt::QueuedConnection);
-}
-
 } // namespace
-
-void then(const QObject *view, const QObject *context, std::function<void()> work)
-{
-    QQuickWindow *window = windowOf(view);
-    if (!window || !window->isExposed()) {
-        work();
-        return;
-    }
-    afterFrame(window, context, std::move(work));
-}
 
 void afterShown(const QObject *view, const QObject *context, std::function<void()> work,
                 std::chrono::milliseconds longestWait)

@@ -7,12 +7,10 @@ class QObject;
 
 namespace NextFrame {
 // Runs `work` once the window showing `view` (an item) has drawn its next
-// frame, or at once while the view is in no window on screen; never once
+// frame, or at once while the view is in no window or a hidden one; never once
 // `context` is gone. For work the frame does not need, such as starting
 // commands: each one forks this process and takes CPU the frame is drawn with.
-void then(const QObject *view, const QObject *context, std::function<void()> work);
-// The same for work started while the window is being put on screen: a
-// window shown but not yet exposed draws its first frame soon, so the work
+// A window shown but not yet exposed draws its first frame soon, so the work
 // waits for that frame too, though no longer than `longestWait`.
 void afterShown(const QObject *view, const QObject *context, std::function<void()> work,
                 std::chrono::milliseconds longestWait = std::chrono::seconds(2));

@@ -67,7 +67,7 @@ void DashboardViewModel::windowAppeared(QObject *view)
     loadAvailableAgents();
     restoreCollabPanel();
     // What starts core commands and requests waits for the window's frame.
-    NextFrame::then(view, view, [this, view] { startWindowWork(view); });
+    NextFrame::afterShown(view, view, [this, view] { startWindowWork(view); });
 }
 
 void DashboardViewModel::startWindowWork(QObject *view)
