@@ -162,8 +162,7 @@ QCoro::Task<void> MainContentRouter::determineInitialView(int token)
     if (!current())
         co_return;
     if (!foundCore) {
-        if (probes.detectNode)
-            co_await probes.detectNode();
+        co_await probes.detectNode();
         if (current())
             setViewMode(Initial);
         co_return;

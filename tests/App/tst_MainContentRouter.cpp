@@ -120,7 +120,6 @@ private Q_SLOTS:
         QCOMPARE(machine.calls, QStringList{"checkCore"});
         QTRY_COMPARE(machine.calls, (QStringList{"checkCore", "detectNode"}));
         QVERIFY(!frames.isEmpty());
-        router.setParent(nullptr);
     }
 
     // The wizard always opens on its first step, whatever step it was left on.
