@@ -35,6 +35,70 @@ PresetModel model(const QString &id, QStringList input = {QStringLiteral("text")
     return m;
 }
 
+// Removes a dotted path ("[]" for every element of an array) from a value.
+QJsonValue without(QJsonValue value, QStringList path)
+{
+    if (path.isEmpty())
+        return value;
+    const QString head = path.takeFirst();
+    if (head == u"[]"_s && value.isArray()) {
+        QJsonArray array = value.toArray();
+        for (auto it = array.begin(); it != array.end(); ++it)
+            *it = without(*it, path);
+        return array;
+    }
+    if (!value.isObject())
+        return value;
+    QJsonObject object = value.toObject();
+    if (path.isEmpty())
+        object.remove(head);
+    else if (object.contains(head))
+        object.insert(head, without(object.value(head), path));
+    return object;
+}
+
+QJsonObject withoutPaths(QJsonObject root, const QStringList &paths)
+{
+    for (const QString &path : paths)
+        root = without(root, path.split(u'.')).toObject();
+    return root;
+}
+
+// Every key a settings save writes.
+const QStringList savedPaths{
+    u"gateway.port"_s, u"gateway.mode"_s, u"gateway.auth.mode"_s, u"gateway.auth.token"_s, u"models.mode"_s,
+    u"models.providers.acme.baseUrl"_s, u"models.providers.acme.apiKey"_s, u"models.providers.acme.api"_s,
+    u"models.providers.acme.models.[].id"_s, u"models.providers.acme.models.[].name"_s,
+    u"models.providers.acme.models.[].reasoning"_s, u"models.providers.acme.models.[].input"_s,
+    u"models.providers.acme.models.[].contextWindow"_s, u"models.providers.acme.models.[].maxTokens"_s,
+    u"models.providers.acme.models.[].cost.input"_s, u"models.providers.acme.models.[].cost.output"_s,
+    u"models.providers.acme.models.[].cost.cacheRead"_s, u"models.providers.acme.models.[].cost.cacheWrite"_s,
+    u"agents.defaults.model.primary"_s, u"agents.defaults.imageModel"_s, u"agents.list.[].model"_s,
+};
+
+// A configuration with keys the app does not model at every level it edits.
+const char *const unmodelledKeys = R"({
+  "gateway": {"port": 18789, "mode": "local", "auth": {"mode": "token", "token": "t"}, "reload": {"deferralTimeoutMs": 500}},
+  "models": {"mode": "merge", "bedrockDiscovery": {"enabled": false}, "providers": {
+    "acme": {"baseUrl": "https:\/\/acme", "apiKey": "ak", "api": "openai-completions",
+             "headers": {"X-Org": "o"}, "authHeader": false,
+             "models": [{"id": "a1", "name": "A one", "reasoning": false, "input": ["text"], "contextWindow": 1000,
+                         "maxTokens": 100, "cost": {"input": 1, "output": 2, "cacheRead": 0, "cacheWrite": 0, "unit": "usd"},
+                         "compat": {"supportsStore": false}},
+                        {"id": "a2", "name": "a2", "reasoning": true, "input": ["text"], "contextWindow": 128000,
+                         "maxTokens": 8192, "cost": {"input": 0, "output": 0, "cacheRead": 0, "cacheWrite": 0},
+                         "compat": {"maxTokensField": "max_tokens"}}]},
+    "plain": "https:\/\/string-provider",
+    "quorvex": {"baseUrl": "https:\/\/q", "apiKey": "qk", "models": [{"id": "m1", "compat": {}}], "headers": {"X": "y"}}
+  }},
+  "agents": {"defaults": {"model": {"primary": "acme/a1", "fallbacks": ["acme/a2", "openai/gpt"], "note": 1},
+                          "models": {"acme/a1": {"alias": "fast"}, "acme/a2": {}, "quorvex/m1": {"params": {"t": 1}}},
+                          "workspace": "\/w", "maxConcurrent": 3},
+             "list": [{"id": "main", "model": "acme/a1", "tools": {"allow": ["x"]}}]},
+  "channels": {"telegram": {"enabled": true, "accounts": {"a": {"botToken": "b"}}}},
+  "unknownTop": [1, {"a": null}, "s"]
+})";
+
 QStringList ids(const QList<PresetModel> &models)
 {
     QStringList result;
@@ -301,6 +365,114 @@ private slots:
         QCOMPARE(appState(), json(R"({"activeServiceSource": "custom", "selectedCustomProviderKey": "acme"})"));
         QVERIFY(QFile::permissions(home->filePath(".orvane/orvane.json")) & QFileDevice::WriteOwner);
         QVERIFY(!(QFile::permissions(home->filePath(".orvane/orvane.json")) & (QFileDevice::ReadGroup | QFileDevice::ReadOther)));
+    }
+
+    // A save leaves every value outside the keys it writes as it was: unknown
+    // keys of providers and models, fallbacks, a provider written as a text.
+    void aSaveKeepsWhatItDoesNotModel_data()
+    {
+        QTest::addColumn<bool>("edited");
+        QTest::newRow("no change") << false;
+        QTest::newRow("port, key and models edited") << true;
+    }
+
+    void aSaveKeepsWhatItDoesNotModel()
+    {
+        QFETCH(bool, edited);
+        const QJsonObject start = json(unmodelledKeys);
+        QVERIFY(!start.isEmpty());
+        writeConfig(start);
+        AppSettingsManager manager;
+        QCOMPARE(manager.settings().selectedProviderKey, u"acme"_s);
+        QJsonObject expected = start;
+        if (edited) {
+            AppSettings s = manager.settings();
+            s.gatewayPort = 19001;
+            s.modelApiKey = u"new-key"_s;
+            s.configuredModels.removeAt(1);
+            s.configuredModels.append(model(u"a3"_s));
+            manager.setSettings(s);
+            // The models list is the app's: a2 goes, a3 comes without unknown keys.
+            QJsonArray models = at(start, u"models.providers.acme.models"_s).toArray();
+            models.replace(1, json(R"({"id": "a3", "cost": {}})"));
+            QJsonObject acme = at(start, u"models.providers.acme"_s).toObject();
+            acme.insert(u"models"_s, models);
+            QJsonObject providers = at(start, u"models.providers"_s).toObject();
+            providers.insert(u"acme"_s, acme);
+            QJsonObject modelsObject = start.value(u"models"_s).toObject();
+            modelsObject.insert(u"providers"_s, providers);
+            expected.insert(u"models"_s, modelsObject);
+        }
+        QVERIFY(manager.saveToFile());
+        const QJsonObject out = config();
+        QCOMPARE(withoutPaths(out, savedPaths + QStringList{u"agents.defaults.models"_s}),
+                 withoutPaths(expected, savedPaths + QStringList{u"agents.defaults.models"_s}));
+        QCOMPARE(at(out, u"agents.defaults.models.acme/a1"_s), QJsonValue(json(R"({"alias": "fast"})")));
+        QCOMPARE(at(out, u"agents.defaults.models.quorvex/m1"_s), at(start, u"agents.defaults.models.quorvex/m1"_s));
+        if (!edited) {
+            QCOMPARE(out, start);
+            return;
+        }
+        QCOMPARE(at(out, u"gateway.port"_s), QJsonValue(19001));
+        QCOMPARE(at(out, u"models.providers.acme.apiKey"_s), QJsonValue(u"new-key"_s));
+        QCOMPARE(at(out, u"agents.defaults.models"_s).toObject().keys(),
+                 (QStringList{u"acme/a1"_s, u"acme/a3"_s, u"quorvex/m1"_s}));
+    }
+
+    // The fallbacks the models page keeps stay while the primary does; a new
+    // primary gets the app's own fallback.
+    void fallbacksFollowThePrimary()
+    {
+        QJsonObject defaults = json(R"({"model": {"primary": "P/a", "fallbacks": ["x/1", "x/2"]}})");
+        const QJsonObject providers = json(R"({"P": {}})");
+        const auto save = [&](const QStringList &modelIds) {
+            return AppSettingsManager::updatedAgentDefaults(defaults, {"P", modelIds, {}, providers},
+                                                            AppSettingsManager::DefaultModelWriter::SettingsSave);
+        };
+        QCOMPARE(at(save({"a", "b"}), "model"), QJsonValue(json(R"({"primary": "P/a", "fallbacks": ["x/1", "x/2"]})")));
+        QCOMPARE(at(save({"b", "c"}), "model"), QJsonValue(json(R"({"primary": "P/b", "fallbacks": ["P/c"]})")));
+        QCOMPARE(at(save({"b"}), "model"), QJsonValue(json(R"({"primary": "P/b"})")));
+    }
+
+    // A provider is removed only when the user removed it; one the app never
+    // read (a text, or added to the file since the app read it) stays.
+    void onlyAProviderTheUserRemovedGoes()
+    {
+        writeConfig(json(R"({"models": {"providers": {"acme": {"models": [{"id": "a1"}]}, "zed": {"baseUrl": "https:\/\/z"},
+                                                      "plain": "text"}}})"));
+        AppSettingsManager manager;
+        AppSettings s = manager.settings();
+        QCOMPARE(s.customProviders.size(), 2);
+        s.customProviders.removeIf([](const ConfiguredCustomProvider &p) { return p.key == u"zed"_s; });
+        manager.setSettings(s);
+        QJsonObject later = config();
+        QJsonObject providers = at(later, u"models.providers"_s).toObject();
+        providers.insert(u"added"_s, json(R"({"baseUrl": "https:\/\/added"})"));
+        later.insert(u"models"_s, QJsonObject{{u"providers"_s, providers}});
+        writeConfig(later);
+
+        QVERIFY(manager.saveToFile());
+        QCOMPARE(at(config(), u"models.providers"_s).toObject().keys(), (QStringList{u"acme"_s, u"added"_s, u"plain"_s}));
+        QCOMPARE(at(config(), u"models.providers.plain"_s), QJsonValue(u"text"_s));
+
+        // A provider saved once and then removed goes, also without a reload.
+        s.customProviders.clear();
+        s.selectedProviderKey = u"added"_s;
+        s.modelBaseUrl = u"https://added"_s;
+        s.configuredModels.clear();
+        manager.setSettings(s);
+        QVERIFY(manager.saveToFile());
+        QCOMPARE(at(config(), u"models.providers"_s).toObject().keys(), (QStringList{u"added"_s, u"plain"_s}));
+    }
+
+    void aHostedWriteKeepsTheEntrysUnknownKeys()
+    {
+        writeConfig(json(unmodelledKeys));
+        QVERIFY(AppSettingsManager::writeQuorvexProvider("qk2", {model("m1")}, "https://q", false));
+        QCOMPARE(at(config(), u"models.providers.quorvex.headers"_s), QJsonValue(json(R"({"X": "y"})")));
+        QCOMPARE(at(config(), u"models.providers.quorvex.models"_s).toArray().at(0).toObject().value(u"compat"_s),
+                 QJsonValue(QJsonObject{}));
+        QCOMPARE(at(config(), u"models.providers.quorvex.apiKey"_s), QJsonValue(u"qk2"_s));
     }
 
     void saveWithHostedSourceKeepsHostedEntry()

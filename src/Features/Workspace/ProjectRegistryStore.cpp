@@ -6,6 +6,7 @@
 #include "Platform/HomeDirectory.h"
 #include "Platform/IsoDateText.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLoggingCategory>
@@ -136,6 +137,42 @@ std::optional<Decoded> decode(const QJsonDocument &document)
     return decoded;
 }
 
+// The file's own objects by a key of their entry, the first of each key.
+template <typename KeyOf>
+QHash<QString, QJsonObject> objectsByKey(const QJsonValue &entries, KeyOf keyOf)
+{
+    QHash<QString, QJsonObject> objects;
+    for (const QJsonValue &entry : entries.toArray()) {
+        const std::optional<QString> key = entry.isObject() ? keyOf(entry.toObject()) : std::nullopt;
+        if (key && !objects.contains(*key))
+            objects.insert(*key, entry.toObject());
+    }
+    return objects;
+}
+
+QString bindingKey(const QString &agentId, const QString &projectId)
+{
+    return agentId + QLatin1Char('\n') + projectId;
+}
+
+std::optional<QString> storedBindingKey(const QJsonObject &object)
+{
+    const auto agentId = text(object, "agentId");
+    const auto projectId = text(object, "projectId");
+    if (!agentId || !projectId)
+        return std::nullopt;
+    return bindingKey(*agentId, *projectId);
+}
+
+// What the app writes laid over the record the file had, so keys the app
+// does not know stay.
+QJsonObject overlaid(QJsonObject stored, const QJsonObject &written)
+{
+    for (auto it = written.begin(); it != written.end(); ++it)
+        stored.insert(it.key(), it.value());
+    return stored;
+}
+
 // Names lower-cased in the app's language, then compared by code point in
 // their composed form; equal names keep the caller's order.
 QList<ProjectRecord> sortedByName(QList<ProjectRecord> projects)
@@ -212,12 +249,31 @@ std::expected<void, QString> ProjectRegistryStore::save(const Snapshot &snapshot
 {
     if (auto kept = keepSkippedEntries(); !kept)
         return kept;
+    QJsonObject root = storedRegistry();
+    const auto storedProjects =
+        objectsByKey(root.value(QLatin1String("projects")), [](const QJsonObject &object) { return text(object, "id"); });
+    const auto storedBindings = objectsByKey(root.value(QLatin1String("bindings")), storedBindingKey);
+
     QJsonArray projects;
-    for (const ProjectRecord &project : sortedByName(snapshot.projects))
-        projects.append(encode(project));
+    for (const ProjectRecord &project : sortedByName(snapshot.projects)) {
+        QJsonObject merged = overlaid(storedProjects.value(project.id), encode(project));
+        if (!project.lastIndexedAt)
+            merged.remove(QStringLiteral("lastIndexedAt"));
+        projects.append(merged);
+    }
     QJsonArray bindings;
     for (const AgentProjectBinding &binding : snapshot.bindings)
-        bindings.append(encode(binding));
-    return AtomicJsonFile::write(m_registryURL,
-                                 QJsonObject{{QStringLiteral("projects"), projects}, {QStringLiteral("bindings"), bindings}});
+        bindings.append(overlaid(storedBindings.value(bindingKey(binding.agentId, binding.projectId)), encode(binding)));
+    root.insert(QStringLiteral("projects"), projects);
+    root.insert(QStringLiteral("bindings"), bindings);
+    return AtomicJsonFile::write(m_registryURL, root);
+}
+
+// The registry as the file holds it now, read just before a save so the keys
+// and records the app does not know are written back; empty when it is no
+// registry.
+QJsonObject ProjectRegistryStore::storedRegistry() const
+{
+    const AtomicJsonFile::ReadResult read = AtomicJsonFile::read(m_registryURL);
+    return read.ok() && decode(read.document) ? read.object() : QJsonObject{};
 }

@@ -3,6 +3,7 @@
 #include "Features/Sessions/Models/AgentProjectBinding.h"
 #include "Features/Sessions/Models/ProjectRecord.h"
 
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 
@@ -40,6 +41,7 @@ public:
 private:
     void setAside(const QString &reason) const;
     std::expected<void, QString> keepSkippedEntries() const;
+    QJsonObject storedRegistry() const;
 
     QString m_registryURL;
 };

@@ -1,5 +1,6 @@
 #include "AppSettingsManager.h"
 
+#include "Shared/Models/ConfigEntryMerge.h"
 #include "Shared/Models/ConfigObjectPaths.h"
 
 #include <QCollator>
@@ -119,7 +120,11 @@ void AppSettingsManager::loadFromFile()
     const Sanitized sanitized = sanitizedProviderMetadata(removeLegacyAppState(m_configPath, *read));
     if (sanitized.changed)
         (void)writeConfigFile(m_configPath, sanitized.dict);
-    setSettings(settingsFrom(sanitized.dict, appState));
+    const AppSettings loaded = settingsFrom(sanitized.dict, appState);
+    m_shownProviderKeys.clear();
+    for (const ConfiguredCustomProvider &provider : loaded.customProviders)
+        m_shownProviderKeys.insert(provider.key);
+    setSettings(loaded);
 }
 
 AppSettings AppSettingsManager::settingsFrom(const QJsonObject &config, const std::optional<QJsonObject> &appState)
@@ -220,10 +225,7 @@ std::expected<void, ConfigFileError> AppSettingsManager::save()
 
     QJsonObject modelsObject = config.value(QStringLiteral("models")).toObject();
     modelsObject.insert(QStringLiteral("mode"), QStringLiteral("merge"));
-    const QJsonObject oldProviders = modelsObject.value(QStringLiteral("providers")).toObject();
-    QJsonObject providers;
-    if (oldProviders.contains(hostedProviderKey))
-        providers.insert(hostedProviderKey, oldProviders.value(hostedProviderKey));
+    QJsonObject providers = modelsObject.value(QStringLiteral("providers")).toObject();
 
     const bool usingHosted = s.activeServiceSource == hostedProviderKey;
     std::optional<ConfiguredCustomProvider> edited;
@@ -232,8 +234,13 @@ std::expected<void, ConfigFileError> AppSettingsManager::save()
         edited = ConfiguredCustomProvider{providerKey, s.modelBaseUrl, s.modelApiKey, s.providerApi, s.configuredModels};
 
     const QList<ConfiguredCustomProvider> toSave = normalizedCustomProviders(s.customProviders, providerKey, edited);
-    for (const ConfiguredCustomProvider &provider : toSave)
-        providers.insert(provider.key, runtimeCustomProviderDictionary(provider));
+    QSet<QString> savedKeys;
+    for (const ConfiguredCustomProvider &provider : toSave) {
+        providers.insert(provider.key,
+                         ConfigEntryMerge::providerEntry(providers.value(provider.key), runtimeCustomProviderDictionary(provider)));
+        savedKeys.insert(provider.key);
+    }
+    removeDeletedProviders(providers, savedKeys);
     modelsObject.insert(QStringLiteral("providers"), providers);
     config.insert(QStringLiteral("models"), modelsObject);
 
@@ -253,6 +260,7 @@ std::expected<void, ConfigFileError> AppSettingsManager::save()
 
     if (auto written = writeConfigDict(config); !written)
         return written;
+    m_shownProviderKeys = savedKeys;
 
     // Recorded only once the configuration it describes is on disk.
     std::optional<QString> rememberedKey;
@@ -264,6 +272,16 @@ std::expected<void, ConfigFileError> AppSettingsManager::save()
         rememberedKey = toSave.first().key;
     updateAppState(s.activeServiceSource, rememberedKey);
     return {};
+}
+
+// Only a provider the user was shown and no longer lists is removed; one the
+// app never read (added since, or not an object it models) stays.
+void AppSettingsManager::removeDeletedProviders(QJsonObject &providers, const QSet<QString> &savedKeys) const
+{
+    for (const QString &key : m_shownProviderKeys) {
+        if (!savedKeys.contains(key) && key != hostedProviderKey && providers.value(key).isObject())
+            providers.remove(key);
+    }
 }
 
 std::expected<void, ConfigFileError> AppSettingsManager::writeConfigDict(QJsonObject dict) const

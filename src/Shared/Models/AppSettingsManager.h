@@ -19,7 +19,9 @@
 // Moves AppSettings between memory and the core's configuration file
 // (~/.orvane/orvane.json) and the app's own app-state file
 // (~/.orvane/quorvex-app-state.json). The static members are the rules for
-// reading and editing those files; every operation reads them afresh.
+// reading and editing those files; every operation reads them afresh, and a
+// write changes only the keys the app edits (ConfigEntryMerge), every other
+// key at every level staying as the file had it.
 class AppSettingsManager : public QObject
 {
     Q_OBJECT
@@ -128,6 +130,7 @@ private:
     static inline const QString legacyAppStateKey = QStringLiteral("quorvexApp");
 
     std::expected<void, ConfigFileError> writeConfigDict(QJsonObject dict) const;
+    void removeDeletedProviders(QJsonObject &providers, const QSet<QString> &savedKeys) const;
     std::expected<void, ConfigFileError> save();
     void setLastSaveError(const QString &error);
     static AppSettings settingsFrom(const QJsonObject &config, const std::optional<QJsonObject> &appState);
@@ -135,4 +138,6 @@ private:
     AppSettings m_settings;
     QString m_configPath;
     QString m_lastSaveError;
+    // The custom providers of the last load or save: the ones a save may remove.
+    QSet<QString> m_shownProviderKeys;
 };

@@ -5,6 +5,7 @@
 #include "Platform/HomeDirectory.h"
 #include "Platform/PhaseLog.h"
 #include "Platform/PrivateFiles.h"
+#include "Shared/Models/ConfigEntryMerge.h"
 #include "Shared/Models/ConfigObjectPaths.h"
 
 #include <QFile>
@@ -180,7 +181,7 @@ std::expected<void, ConfigFileError> AppSettingsManager::writeQuorvexProvider(co
     QJsonObject modelsObject = config.value(QStringLiteral("models")).toObject();
     modelsObject.insert(QStringLiteral("mode"), QStringLiteral("merge"));
     QJsonObject providers = modelsObject.value(QStringLiteral("providers")).toObject();
-    providers.insert(hostedProviderKey, hostedEntry);
+    providers.insert(hostedProviderKey, ConfigEntryMerge::providerEntry(providers.value(hostedProviderKey), hostedEntry));
     modelsObject.insert(QStringLiteral("providers"), providers);
     config.insert(QStringLiteral("models"), modelsObject);
 

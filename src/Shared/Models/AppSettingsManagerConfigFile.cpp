@@ -4,6 +4,7 @@
 #include "Platform/AtomicJsonFile.h"
 #include "Platform/HomeDirectory.h"
 #include "Platform/JsonFieldReaders.h"
+#include "Shared/Models/ConfigEntryMerge.h"
 
 #include <QFileInfo>
 #include <QJsonValue>
@@ -276,7 +277,9 @@ QJsonObject AppSettingsManager::updatedAgentDefaults(QJsonObject defaults, const
 {
     const bool settingsSave = writer == DefaultModelWriter::SettingsSave;
     if (!inputs.modelIds.isEmpty())
-        defaults.insert(QStringLiteral("model"), modelReference(inputs.providerKey, inputs.modelIds));
+        defaults.insert(QStringLiteral("model"),
+                        ConfigEntryMerge::modelReference(defaults.value(QStringLiteral("model")),
+                                                         modelReference(inputs.providerKey, inputs.modelIds)));
     else if (settingsSave)
         defaults.remove(QStringLiteral("model"));
 
@@ -285,10 +288,12 @@ QJsonObject AppSettingsManager::updatedAgentDefaults(QJsonObject defaults, const
     if (allowlist.isEmpty() && settingsSave)
         defaults.remove(QStringLiteral("models"));
     else
-        defaults.insert(QStringLiteral("models"), allowlist);
+        defaults.insert(QStringLiteral("models"), ConfigEntryMerge::keyedMap(defaults.value(QStringLiteral("models")), allowlist));
 
     if (!inputs.imageModelIds.isEmpty())
-        defaults.insert(QStringLiteral("imageModel"), modelReference(inputs.providerKey, inputs.imageModelIds));
+        defaults.insert(QStringLiteral("imageModel"),
+                        ConfigEntryMerge::modelReference(defaults.value(QStringLiteral("imageModel")),
+                                                         modelReference(inputs.providerKey, inputs.imageModelIds)));
     else
         defaults.remove(QStringLiteral("imageModel"));
     return defaults;

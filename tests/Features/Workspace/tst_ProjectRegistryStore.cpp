@@ -159,6 +159,47 @@ private Q_SLOTS:
         QCOMPARE(store.load(), snapshot);
     }
 
+    // Keys the app does not know, of the file and of each record, survive a
+    // save; a record the app drops or adds carries none of them.
+    void aSaveKeepsUnknownKeys()
+    {
+        QJsonObject alpha = projectObject(firstId, u"alpha"_s);
+        alpha.insert(u"color"_s, u"teal"_s);
+        alpha.insert(u"lastIndexedAt"_s, u"2025-02-01T10:00:00Z"_s);
+        QJsonObject beta = projectObject(secondId, u"beta"_s);
+        beta.insert(u"pinned"_s, true);
+        QJsonObject binding = bindingObject(u"main"_s, firstId);
+        binding.insert(u"note"_s, QJsonArray{1, 2});
+        writeRegistry({{u"projects"_s, QJsonArray{alpha, beta}},
+                       {u"bindings"_s, QJsonArray{binding, bindingObject(u"writer"_s, secondId)}},
+                       {u"version"_s, 3},
+                       {u"future"_s, QJsonObject{{u"k"_s, u"v"_s}}}});
+        const ProjectRegistryStore store(registryPath());
+        auto snapshot = store.load();
+        QVERIFY(snapshot);
+        snapshot->projects[0].displayName = u"alpha renamed"_s;
+        snapshot->projects[0].lastIndexedAt.reset();
+        snapshot->projects.removeAt(1);
+        snapshot->bindings.removeAt(1);
+        const QDateTime when = QDateTime::fromString(u"2025-03-01T00:00:00Z"_s, Qt::ISODate);
+        snapshot->projects.append({u"5B0C2D1E-2222-4E0F-9D63-3B7A9B2C5E12"_s, u"gamma"_s, u"/work/gamma"_s, when, when,
+                                   std::nullopt, 1, ProjectIndexStatus::notStarted});
+        QVERIFY(store.save(*snapshot).has_value());
+
+        const QJsonObject saved = QJsonDocument::fromJson(m_home->readFile(u"registry/projects.json"_s)).object();
+        QCOMPARE(saved.value(u"version"_s), QJsonValue(3));
+        QCOMPARE(saved.value(u"future"_s), QJsonValue(QJsonObject{{u"k"_s, u"v"_s}}));
+        const QJsonArray projects = saved.value(u"projects"_s).toArray();
+        QCOMPARE(projects.size(), 2);
+        QJsonObject expectedAlpha = alpha;
+        expectedAlpha.insert(u"displayName"_s, u"alpha renamed"_s);
+        expectedAlpha.remove(u"lastIndexedAt"_s);
+        QCOMPARE(projects.at(0).toObject(), expectedAlpha);
+        QCOMPARE(projects.at(1).toObject().keys(), projectObject(secondId, u"gamma"_s).keys());
+        QCOMPARE(saved.value(u"bindings"_s).toArray(), QJsonArray{binding});
+        QCOMPARE(store.load(), snapshot);
+    }
+
     void datesReadInEveryFormWritten_data()
     {
         QTest::addColumn<QString>("text");
