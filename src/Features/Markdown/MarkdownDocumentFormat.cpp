@@ -39,7 +39,8 @@ QString MarkdownDocumentFormat::htmlWithoutPictures(const QString &markdown, con
                                     {codeBackground, quoteBar, link, tableRule});
 }
 
-bool MarkdownDocumentFormat::opensExternally(const QString &link)
+QString MarkdownDocumentFormat::externalLink(const QString &link)
 {
-    return ExternalLink::opensExternally(link);
+    const std::optional<QUrl> url = ExternalLink::externalUrl(link);
+    return url ? url->toString(QUrl::FullyEncoded) : QString();
 }

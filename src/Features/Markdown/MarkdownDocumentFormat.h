@@ -21,6 +21,8 @@ public:
     // The same with each picture replaced by its alternative text, for documents whose pictures are not ours to load.
     Q_INVOKABLE static QString htmlWithoutPictures(const QString &markdown, const QColor &codeBackground,
                                                    const QColor &quoteBar, const QColor &link, const QColor &tableRule);
-    // Only web and mail links leave the app, and only when clicked.
-    Q_INVOKABLE static bool opensExternally(const QString &link);
+    // Only web and mail links leave the app, and only when clicked: the link
+    // to open (a mail link rebuilt from its address, subject and body), empty
+    // for one that stays.
+    Q_INVOKABLE static QString externalLink(const QString &link);
 };

@@ -1,13 +1,17 @@
 #include "Features/Markdown/MarkdownLinkRule.h"
 
+#include "Platform/ExternalLink.h"
+
 namespace MarkdownLinkRule {
 
 bool opensExternally(const QUrl &url)
 {
-    const QString scheme = url.scheme().toLower();
-    if (scheme == u"mailto")
-        return true;
-    return (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
+    return externalUrl(url).has_value();
+}
+
+std::optional<QUrl> externalUrl(const QUrl &url)
+{
+    return ExternalLink::externalUrl(url);
 }
 
 } // namespace MarkdownLinkRule

@@ -168,6 +168,7 @@ void tst_AssistantMessageRendering::routesLinksBySchemeOnly_data()
     QTest::newRow("https") << "https://a.example" << LinkAction::OpenExternally;
     QTest::newRow("http") << "HTTP://a.example" << LinkAction::OpenExternally;
     QTest::newRow("mailto") << "mailto:me@a.example" << LinkAction::OpenExternally;
+    QTest::newRow("mailto with two addresses") << "mailto:me@a.example,you@a.example" << LinkAction::Drop;
     QTest::newRow("file reference") << "qvxfile:///w/a.txt" << LinkAction::OpenFileReference;
     QTest::newRow("file") << "file:///etc/passwd" << LinkAction::Drop;
     QTest::newRow("javascript") << "javascript:alert(1)" << LinkAction::Drop;

@@ -85,6 +85,7 @@ private slots:
     void previewKinds_data();
     void previewKinds();
     void editorOpensEachFileInAFreshPanel();
+    void previewLinksLeaveOnlyInTheirSafeForm();
 
 private:
     std::unique_ptr<FileEditorPanelViewModel> openLoaded(const QString &path);
@@ -398,6 +399,18 @@ void tst_FileEditorPanel::editorOpensEachFileInAFreshPanel()
 
     editor.panel()->closing()->requestClose();
     QVERIFY(!editor.panel());
+}
+
+// A link clicked in a rendered preview reaches the desktop only as a web
+// page or a mail link rebuilt without fields such as an attachment.
+void tst_FileEditorPanel::previewLinksLeaveOnlyInTheirSafeForm()
+{
+    FileEditorPanelViewModel panel(m_folder->filePath(u"notes.md"_s), m_host.operations());
+    panel.openLink(QUrl(u"mailto:a@b.c?attach=/etc/passwd&subject=x"_s));
+    panel.openLink(QUrl(u"file:///etc/passwd"_s));
+    panel.openLink(QUrl(u"mailto:a@b.c,x@y.z"_s));
+    panel.openLink(QUrl(u"https://example.com/a"_s));
+    QCOMPARE(m_host.opened, (QList<QUrl>{QUrl(u"mailto:a@b.c?subject=x"_s), QUrl(u"https://example.com/a"_s)}));
 }
 
 QTEST_GUILESS_MAIN(tst_FileEditorPanel)

@@ -369,8 +369,9 @@ private Q_SLOTS:
         QVERIFY(!html.contains(u"<img"_s));
         QVERIFY(html.contains(u"the logo"_s));
         QVERIFY(html.contains(u"href=\"https://example.com\""_s));
-        QVERIFY(MarkdownDocumentFormat::opensExternally(u"https://example.com/a"_s));
-        QVERIFY(!MarkdownDocumentFormat::opensExternally(u"file:///etc/passwd"_s));
+        QCOMPARE(MarkdownDocumentFormat::externalLink(u"https://example.com/a"_s), u"https://example.com/a"_s);
+        QCOMPARE(MarkdownDocumentFormat::externalLink(u"mailto:a@b.c?attach=/etc/passwd"_s), u"mailto:a@b.c"_s);
+        QVERIFY(MarkdownDocumentFormat::externalLink(u"file:///etc/passwd"_s).isEmpty());
     }
 
     void detailCardFollowsTheSkillThroughItsActions()

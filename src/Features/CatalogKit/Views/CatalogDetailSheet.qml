@@ -155,8 +155,9 @@ Item {
                     color: AppAppearance.labelColor
                     selectionColor: AppAppearance.selectionBackgroundColor
                     onLinkActivated: link => {
-                        if (MarkdownDocumentFormat.opensExternally(link))
-                            Qt.openUrlExternally(link)
+                        const target = MarkdownDocumentFormat.externalLink(link)
+                        if (target !== "")
+                            Qt.openUrlExternally(target)
                     }
                 }
             }

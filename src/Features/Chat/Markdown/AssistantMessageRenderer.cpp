@@ -278,7 +278,7 @@ bool AssistantMessageRenderer::openLink(const QString &link, const QString &work
     const QUrl url(link);
     switch (linkAction(url)) {
     case LinkAction::OpenExternally:
-        return QDesktopServices::openUrl(url);
+        return QDesktopServices::openUrl(MarkdownLinkRule::externalUrl(url).value_or(QUrl()));
     case LinkAction::OpenFileReference: {
         const std::optional<QString> path = MessageFileReferences::path(link, optionalRoot(workspaceRootPath));
         if (!path)

@@ -258,8 +258,8 @@ void FileEditorPanelViewModel::copyContents()
 
 void FileEditorPanelViewModel::openLink(const QUrl &url)
 {
-    if (MarkdownLinkRule::opensExternally(url) && m_operations.openUrl)
-        m_operations.openUrl(url);
+    if (const std::optional<QUrl> external = MarkdownLinkRule::externalUrl(url); external && m_operations.openUrl)
+        m_operations.openUrl(*external);
 }
 
 QUrl FileEditorPanelViewModel::markdownPageUrl(const QString &markdown, bool dark) const
