@@ -423,6 +423,30 @@ private Q_SLOTS:
             QVERIFY2(!SymbolIcon::resourcePath(name).isEmpty(), name);
         QVERIFY(SymbolIcon::resourcePath("no.such.symbol").isEmpty());
     }
+
+    // A name from a catalog that is no plain symbol name finds no file, so
+    // the icon draws its fallback.
+    void namesThatAreNoSymbolNameFindNoFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("a NUL after a known name") << QStringLiteral("trash") + QChar(0) + QStringLiteral("x");
+        QTest::newRow("a NUL at the end") << QStringLiteral("trash") + QChar(0);
+        QTest::newRow("1 MB of text") << QString(1 << 20, QLatin1Char('a'));
+        QTest::newRow("129 characters") << QString(129, QLatin1Char('a'));
+        QTest::newRow("a path") << QStringLiteral("../Symbols/trash");
+        QTest::newRow("a resource path") << QStringLiteral(":/Symbols/trash.svg");
+        QTest::newRow("blanks") << QStringLiteral(" trash ");
+        QTest::newRow("an empty word") << QStringLiteral("xmark..circle");
+        QTest::newRow("empty") << QString();
+    }
+
+    void namesThatAreNoSymbolNameFindNoFile()
+    {
+        QFETCH(QString, name);
+        QVERIFY(!SymbolIcon::isSymbolName(name));
+        QVERIFY(SymbolIcon::resourcePath(name).isEmpty());
+        QVERIFY(SymbolIcon::isSymbolName(QStringLiteral("person.crop.circle.badge-x_2")));
+    }
 };
 
 QTEST_MAIN(tst_DesignRules)

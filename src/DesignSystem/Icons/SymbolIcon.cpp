@@ -7,6 +7,7 @@
 #include <QMutex>
 #include <QPainter>
 #include <QQuickWindow>
+#include <QRegularExpression>
 
 namespace {
 // Symbol names that share a drawing with another symbol.
@@ -57,9 +58,15 @@ void SymbolIcon::setColor(const QColor &color)
     emit colorChanged();
 }
 
+bool SymbolIcon::isSymbolName(const QString &name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_-]+(\\.[A-Za-z0-9_-]+)*$"));
+    return name.size() <= 128 && plain.match(name).hasMatch();
+}
+
 QString SymbolIcon::resourcePath(const QString &name)
 {
-    if (name.isEmpty())
+    if (!isSymbolName(name))
         return QString();
     // Every paint asks; a resource lookup costs far more than a hash. The
     // render thread asks too, hence the lock.

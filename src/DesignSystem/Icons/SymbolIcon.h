@@ -27,8 +27,12 @@ public:
     QString fallbackName() const { return m_fallbackName; }
     void setFallbackName(const QString &name);
 
-    // The SVG file for a symbol name; empty for a name outside the set.
+    // The SVG file for a symbol name; empty for a name outside the set,
+    // which covers every name that is no plain symbol name.
     static QString resourcePath(const QString &name);
+    // Dotted words of letters, digits, "-" and "_", at most 128 characters:
+    // names come from catalogs we did not write.
+    static bool isSymbolName(const QString &name);
 
     void paint(QPainter *painter) override;
 

@@ -179,6 +179,8 @@ private Q_SLOTS:
                                         << QStringList{u"enabled"_s, QString(), QString()};
         QTest::newRow("neither word") << u"- Telegram a: configured"_s << false;
         QTest::newRow("no colon") << u"- Telegram enabled"_s << false;
+        QTest::newRow("no name") << u"- : enabled"_s << false;
+        QTest::newRow("only blanks for a name") << u"- \t : disabled"_s << false;
         QTest::newRow("no list mark") << u"Telegram a: enabled"_s << false;
         QTest::newRow("tip") << u"Tip: - a: enabled"_s << false;
         QTest::newRow("heading") << u"Channels (config: /h/.orvane/orvane.json)"_s << false;

@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -183,6 +184,30 @@ private Q_SLOTS:
         else
             qunsetenv("TZ");
         QCOMPARE(formatted, shown);
+    }
+
+    // A time beyond four-digit years shows no date.
+    void outOfRangeRunTimesShowNoDate_data()
+    {
+        QTest::addColumn<double>("milliseconds");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("1e300") << 1e300 << false;
+        QTest::newRow("-1e300") << -1e300 << false;
+        QTest::newRow("just past 64 bits") << 9.3e18 << false;
+        QTest::newRow("year 10000") << 253402300800000.0 + 86400000.0 << false;
+        QTest::newRow("year 9999") << 253402214400000.0 << true;
+        QTest::newRow("epoch") << 0.0 << true;
+    }
+
+    void outOfRangeRunTimesShowNoDate()
+    {
+        QFETCH(double, milliseconds);
+        QFETCH(bool, shown);
+        const QString formatted = CronJobCommands::formatTimestamp(QJsonValue(milliseconds));
+        QCOMPARE(!formatted.isEmpty(), shown);
+        if (shown)
+            QVERIFY2(QRegularExpression(u"^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}$"_s).match(formatted).hasMatch(),
+                     qPrintable(formatted));
     }
 
     void loadErrorText_data()

@@ -234,6 +234,10 @@ private Q_SLOTS:
         QCOMPARE(entry.value(u"identity"_s).toObject().value(u"emoji"_s).toString(), u"\u2753"_s);
         QCOMPARE(entry.value(u"workspace"_s).toString(), home.filePath(u".orvane/workspace-help-assistant"_s));
         QVERIFY(QFile::exists(home.filePath(u".orvane/agents/help-assistant/agent"_s)));
+        for (const QString &folder : {u"workspace-help-assistant"_s, u"agents"_s, u"agents/help-assistant"_s,
+                                      u"agents/help-assistant/agent"_s})
+            QCOMPARE(QFile::permissions(home.filePath(u".orvane/"_s + folder)) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                     QFile::Permissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         QFile soul(home.filePath(u".orvane/workspace-help-assistant/SOUL.md"_s));
         QVERIFY(soul.open(QIODevice::ReadOnly));
         QVERIFY(soul.readAll().endsWith("---\nGuide text\n---"));

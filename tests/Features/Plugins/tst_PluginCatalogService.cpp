@@ -184,12 +184,19 @@ private Q_SLOTS:
               R"("category": "Tools", "capabilities": [" a "], "keywords": [], "systemIcon": "star", )"
               "\"homepageURL\": \"https://h\", \"repositoryURL\": \" \", \"version\": \"3\"}");
         write(dir.path(), u"plugins/plain/README.md"_s, "ignored");
-        write(dir.path(), u"plugins/sly/orvane.plugin.json"_s, "{\"homepageURL\": \"file:///etc/passwd\"}");
+        write(dir.path(), u"plugins/sly/orvane.plugin.json"_s,
+              R"({"homepageURL": "file:///etc/passwd", "systemIcon": "star\u0000.svg"})");
+        write(dir.path(), u"plugins/post/orvane.plugin.json"_s,
+              R"({"homepageURL": "mailto:a@b.c?attach=/etc/passwd", "systemIcon": ")" + QByteArray(1 << 20, 'a') + "\"}");
 
         const auto items = PluginCatalogService::readCatalog(dir.path());
         QVERIFY(items.has_value());
-        QCOMPARE(items->size(), 3);
-        QVERIFY(!items->at(2).homepageURL); // only a web or mail link is kept
+        QCOMPARE(items->size(), 4);
+        QVERIFY(!items->at(3).homepageURL); // only a web or mail link is kept
+        QCOMPARE(items->at(2).homepageURL, std::optional<QString>(u"mailto:a@b.c"_s));
+        // A symbol name that is none leaves the plugin's own icon or the default.
+        QVERIFY(!items->at(2).systemIconName);
+        QVERIFY(!items->at(3).systemIconName);
         const PluginCatalogItem notes = items->at(0);
         QCOMPARE(notes.displayName, u"Notes"_s);
         QCOMPARE(notes.description, u"From package"_s);

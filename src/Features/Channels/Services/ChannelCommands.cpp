@@ -113,6 +113,8 @@ std::optional<ChannelInfo> ChannelCommands::parseChannelLine(const QString &line
     if (colon < 0)
         return std::nullopt;
     const QString head = trimmedOfSpacesAndTabs(body.left(colon));
+    if (head.isEmpty())
+        return std::nullopt; // a channel without a name is none to list
     const QString tail = trimmedOfSpacesAndTabs(body.mid(colon + 1));
     const QString loweredTail = tail.toLower();
     if (!loweredTail.contains(QLatin1String("enabled")) && !loweredTail.contains(QLatin1String("disabled")))

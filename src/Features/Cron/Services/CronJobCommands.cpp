@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <limits>
+
 namespace {
 
 constexpr qsizetype errorQuoteLimit = 220;
@@ -176,9 +178,14 @@ std::optional<CronJobInfo> CronJobCommands::parseCronJobDict(const QJsonObject &
 
 QString CronJobCommands::formatTimestamp(const QJsonValue &value)
 {
-    if (!value.isDouble())
+    // Four-digit years only: a time outside them is no run time (and a
+    // double beyond 64 bits must never be converted).
+    constexpr double earliest = -62135596800000.0; // 0001-01-01 UTC
+    constexpr double latest = 253402300799999.0;   // 9999-12-31 23:59:59.999 UTC
+    const double number = value.toDouble(std::numeric_limits<double>::quiet_NaN());
+    if (!value.isDouble() || !(number >= earliest && number <= latest))
         return {};
-    const auto milliseconds = static_cast<qint64>(value.toDouble());
+    const auto milliseconds = static_cast<qint64>(number);
     return QDateTime::fromMSecsSinceEpoch(milliseconds, Qt::LocalTime).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
 }
 

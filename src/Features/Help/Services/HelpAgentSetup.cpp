@@ -2,6 +2,7 @@
 
 #include "Platform/AtomicJsonFile.h"
 #include "Platform/HomeDirectory.h"
+#include "Platform/PrivateFiles.h"
 #include "Shared/Models/AppSettingsManager.h"
 
 #include <QDir>
@@ -27,9 +28,9 @@ QString agentDirectoryPath()
     return HomeDirectory::orvaneFilePath(u"agents/help-assistant/agent"_s);
 }
 
+// The writes make the workspace folder 0700, like the rest of the home.
 void writePersonaFiles(const QString &userGuideContent)
 {
-    QDir().mkpath(workspacePath());
     const QDir workspace(workspacePath());
     (void)AtomicJsonFile::writeBytes(workspace.filePath(u"SOUL.md"_s), buildSoulContent(userGuideContent).toUtf8());
     (void)AtomicJsonFile::writeBytes(workspace.filePath(u"IDENTITY.md"_s), identityText.toUtf8());
@@ -91,7 +92,8 @@ void ensureHelpAgent(const QString &userGuideContent)
     QJsonArray list = agents.value(u"list"_s).toArray();
     if (listsHelpAgent(list))
         return;
-    QDir().mkpath(agentDirectoryPath());
+    if (!PrivateFiles::ensureFolder(agentDirectoryPath()))
+        return; // tried again on the next start
     list.append(helpAgentEntry());
     agents.insert(u"list"_s, list);
     config.insert(u"agents"_s, agents);

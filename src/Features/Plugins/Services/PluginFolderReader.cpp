@@ -1,5 +1,6 @@
 #include "Features/Plugins/Services/PluginFolderReader.h"
 
+#include "DesignSystem/Icons/SymbolIcon.h"
 #include "Features/Plugins/Models/OrvanePluginManifest.h"
 #include "Features/Plugins/Models/PluginPackageManifest.h"
 #include "Platform/ExternalLink.h"
@@ -194,13 +195,16 @@ PluginCatalogItem parsePlugin(const QString &catalogRoot, const QString &pluginF
     item.relativePath = relativePath(catalogRoot, pluginFolder);
     item.source = source;
     item.systemIconName = field(&OrvanePluginManifest::systemIcon);
+    if (item.systemIconName && !SymbolIcon::isSymbolName(*item.systemIconName))
+        item.systemIconName.reset();
     if (const std::optional<QString> icon = preferredIconPath(pluginFolder, manifest ? manifest->icon : std::nullopt))
         item.iconURL = QUrl::fromLocalFile(*icon);
     item.repositoryURL = field(&OrvanePluginManifest::repositoryURL);
     // A homepage the app may open: never a file or script link a plugin ships.
-    item.homepageURL = field(&OrvanePluginManifest::homepageURL);
-    if (item.homepageURL && !ExternalLink::opensExternally(*item.homepageURL))
-        item.homepageURL.reset();
+    if (const std::optional<QString> homepage = field(&OrvanePluginManifest::homepageURL)) {
+        if (const std::optional<QUrl> url = ExternalLink::externalUrl(*homepage))
+            item.homepageURL = url->toString(QUrl::FullyEncoded);
+    }
     item.orvanePluginID = item.id;
     item.isOrvaneInstallable = isInstallable(pluginFolder, package);
     return item;
