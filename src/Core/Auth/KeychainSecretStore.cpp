@@ -149,16 +149,17 @@ void KeychainSecretStore::change(const QString &account, std::optional<QString> 
     const bool removal = !value.has_value();
     m_pending->insert(account, {id, std::move(value)});
     job->setAutoDelete(true);
-    QObject::connect(job, &QKeychain::Job::finished, job,
-                     [pending = std::weak_ptr(m_pending), account, id, removal](QKeychain::Job *done) {
-                         const bool gone = removal && done->error() == QKeychain::EntryNotFound;
-                         if (done->error() != QKeychain::NoError && !gone)
-                             log().warning(removal ? QStringLiteral("secret_remove_failed") : QStringLiteral("secret_save_failed"),
-                                           {{QStringLiteral("account"), account}, {QStringLiteral("reason"), done->errorString()}});
-                         // A later change of the same item is still under way.
-                         if (const std::shared_ptr<PendingChanges> changes = pending.lock(); changes && changes->value(account).job == id)
-                             changes->remove(account);
-                     });
+    const auto finished = [pending = std::weak_ptr(m_pending), account, id, removal](QKeychain::Job *done) {
+        const bool alreadyGone = removal && done->error() == QKeychain::EntryNotFound;
+        if (done->error() != QKeychain::NoError && !alreadyGone)
+            log().warning(removal ? QStringLiteral("secret_remove_failed") : QStringLiteral("secret_save_failed"),
+                          {{QStringLiteral("account"), account}, {QStringLiteral("reason"), done->errorString()}});
+        // A later change of the same item may still be under way.
+        const std::shared_ptr<PendingChanges> changes = pending.lock();
+        if (changes && changes->value(account).job == id)
+            changes->remove(account);
+    };
+    QObject::connect(job, &QKeychain::Job::finished, job, finished);
     start(*job);
 }
 
