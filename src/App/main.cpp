@@ -1,11 +1,28 @@
 #include "App/AppLauncher.h"
+#include "App/SingleAppInstance.h"
+#include "Platform/HomeDirectory.h"
 
 #include <QApplication>
+#include <QQuickWindow>
+
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
     AppLauncher::prepareProcess();
     QApplication application(argc, argv);
     AppLauncher::describe(application);
-    return AppLauncher::exec();
+    // Before anything reads or writes the home: two windows on the same files
+    // would overwrite each other's saves, so a second start hands over.
+    SingleAppInstance instance(HomeDirectory::appDataDirectory());
+    const std::expected<SingleAppInstance::Role, QString> role = instance.claim();
+    if (!role) {
+        std::fprintf(stderr, "%s\n", role.error().toLocal8Bit().constData());
+        return 1;
+    }
+    if (*role == SingleAppInstance::Role::HandedOver)
+        return 0;
+    AppLauncher::Hooks hooks;
+    hooks.windowMade = [&instance](QQuickWindow &window) { instance.showOnRequest(window); };
+    return AppLauncher::exec(hooks);
 }

@@ -4,17 +4,12 @@
 
 #include <QCoroSignal>
 #include <QEventLoop>
+#include <QPointer>
 #include <QStringDecoder>
 #include <QTimer>
 #include <qt6keychain/keychain.h>
 
-#include <chrono>
-#include <memory>
-
 namespace {
-
-// A Secret Service that does not answer within this wait counts as absent.
-constexpr int jobWaitMs = 5'000;
 
 const PhaseLog &log()
 {
@@ -22,112 +17,175 @@ const PhaseLog &log()
     return instance;
 }
 
-// Runs a job to its end (or the wait) and reports whether it finished.
-bool runJob(QKeychain::Job &job)
+// What a job answered, kept apart from the job, which deletes itself once it
+// has finished: the Secret Service may answer long after a wait gave up, and
+// a job destroyed before then would be called back all the same.
+struct JobOutcome
 {
-    job.setAutoDelete(false);
-    QEventLoop loop;
     bool finished = false;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, [&] {
-        finished = true;
-        loop.quit();
+    QKeychain::Error error = QKeychain::OtherError;
+    QString errorString;
+    QByteArray data;
+};
+
+std::shared_ptr<JobOutcome> recordOutcome(QKeychain::Job &job)
+{
+    job.setAutoDelete(true);
+    auto outcome = std::make_shared<JobOutcome>();
+    QObject::connect(&job, &QKeychain::Job::finished, &job, [outcome](QKeychain::Job *done) {
+        outcome->finished = true;
+        outcome->error = done->error();
+        outcome->errorString = done->errorString();
+        if (const auto *read = qobject_cast<const QKeychain::ReadPasswordJob *>(done))
+            outcome->data = read->binaryData();
     });
-    QTimer::singleShot(jobWaitMs, &loop, &QEventLoop::quit);
-    job.start();
-    if (!finished)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    return finished;
+    return outcome;
+}
+
+// Waits for a started job in a nested event loop, for at most `wait`.
+bool waitForAnswer(QKeychain::Job &job, const JobOutcome &outcome, std::chrono::milliseconds wait)
+{
+    if (outcome.finished)
+        return true;
+    QEventLoop loop;
+    QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(wait, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return outcome.finished;
 }
 
 // The same without a nested event loop: the caller's coroutine waits instead.
-QCoro::Task<bool> finishJob(QKeychain::Job &job)
+QCoro::Task<bool> awaitAnswer(QPointer<QKeychain::Job> job, std::shared_ptr<JobOutcome> outcome,
+                              std::chrono::milliseconds wait)
 {
-    job.setAutoDelete(false);
-    auto finished = std::make_shared<bool>(false);
-    QObject::connect(&job, &QKeychain::Job::finished, &job, [finished] { *finished = true; });
-    job.start();
-    if (!*finished)
-        co_await qCoro(&job, &QKeychain::Job::finished, std::chrono::milliseconds(jobWaitMs));
-    co_return *finished;
+    if (!outcome->finished && job)
+        co_await qCoro(job.data(), &QKeychain::Job::finished, wait);
+    co_return outcome->finished;
 }
 
-std::optional<QString> passwordText(const QKeychain::ReadPasswordJob &job)
+std::optional<QString> passwordText(const JobOutcome &outcome)
 {
-    if (job.error() != QKeychain::NoError)
+    if (outcome.error != QKeychain::NoError)
         return std::nullopt;
     auto decoder = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(job.binaryData());
+    const QString text = decoder.decode(outcome.data);
     if (decoder.hasError())
         return std::nullopt;
     return text;
 }
 
-KeychainSecretStore::ProbeResult probeOutcome(bool finished, const QKeychain::Job &job)
+KeychainSecretStore::ProbeResult probeOutcome(bool finished, const JobOutcome &outcome)
 {
     if (!finished)
         return {KeychainSecretStore::Availability::Unavailable, QStringLiteral("no answer")};
-    switch (job.error()) {
+    switch (outcome.error) {
     case QKeychain::NoError:
     case QKeychain::EntryNotFound:
         return {KeychainSecretStore::Availability::Available, {}};
     default:
-        return {KeychainSecretStore::Availability::Unavailable, job.errorString()};
+        return {KeychainSecretStore::Availability::Unavailable, outcome.errorString};
     }
+}
+
+QKeychain::ReadPasswordJob *newReadJob(const QString &service, const QString &account)
+{
+    auto *job = new QKeychain::ReadPasswordJob(service);
+    job->setKey(account);
+    return job;
 }
 
 } // namespace
 
-KeychainSecretStore::KeychainSecretStore(const QString &service) : m_service(service) {}
+KeychainSecretStore::KeychainSecretStore(const QString &service, std::chrono::milliseconds answerWait,
+                                         JobStarter starter)
+    : m_service(service), m_answerWait(answerWait), m_starter(std::move(starter))
+{
+}
 
 std::optional<QString> KeychainSecretStore::read(const QString &account)
 {
-    QKeychain::ReadPasswordJob job(m_service);
-    job.setKey(account);
-    if (!runJob(job))
+    if (const auto pending = m_pending->constFind(account); pending != m_pending->constEnd())
+        return pending->value;
+    QKeychain::ReadPasswordJob *job = newReadJob(m_service, account);
+    const std::shared_ptr<JobOutcome> outcome = recordOutcome(*job);
+    start(*job);
+    if (!waitForAnswer(*job, *outcome, m_answerWait))
         return std::nullopt;
-    return passwordText(job);
+    return passwordText(*outcome);
 }
 
 QCoro::Task<std::optional<QString>> KeychainSecretStore::readAsync(QString account)
 {
-    QKeychain::ReadPasswordJob job(m_service);
-    job.setKey(account);
-    if (!co_await finishJob(job))
+    if (const auto pending = m_pending->constFind(account); pending != m_pending->constEnd())
+        co_return pending->value;
+    QKeychain::ReadPasswordJob *job = newReadJob(m_service, account);
+    const std::shared_ptr<JobOutcome> outcome = recordOutcome(*job);
+    start(*job);
+    if (!co_await awaitAnswer(job, outcome, m_answerWait))
         co_return std::nullopt;
-    co_return passwordText(job);
+    co_return passwordText(*outcome);
 }
 
 void KeychainSecretStore::save(const QString &account, const QString &value)
 {
     // The Secret Service replaces an item in place, so the old value stays
     // until the new one is written.
-    QKeychain::WritePasswordJob job(m_service);
-    job.setKey(account);
-    job.setBinaryData(value.toUtf8());
-    if (!runJob(job) || job.error() != QKeychain::NoError)
-        log().warning(QStringLiteral("secret_save_failed"), {{QStringLiteral("account"), account}, {QStringLiteral("reason"), job.errorString()}});
+    auto *job = new QKeychain::WritePasswordJob(m_service);
+    job->setKey(account);
+    job->setBinaryData(value.toUtf8());
+    change(account, value, job);
 }
 
 void KeychainSecretStore::remove(const QString &account)
 {
-    QKeychain::DeletePasswordJob job(m_service);
-    job.setKey(account);
-    runJob(job);
+    auto *job = new QKeychain::DeletePasswordJob(m_service);
+    job->setKey(account);
+    change(account, std::nullopt, job);
+}
+
+void KeychainSecretStore::change(const QString &account, std::optional<QString> value, QKeychain::Job *job)
+{
+    const quint64 id = ++m_lastJob;
+    const bool removal = !value.has_value();
+    m_pending->insert(account, {id, std::move(value)});
+    job->setAutoDelete(true);
+    const auto finished = [pending = std::weak_ptr(m_pending), account, id, removal](QKeychain::Job *done) {
+        const bool alreadyGone = removal && done->error() == QKeychain::EntryNotFound;
+        if (done->error() != QKeychain::NoError && !alreadyGone)
+            log().warning(removal ? QStringLiteral("secret_remove_failed") : QStringLiteral("secret_save_failed"),
+                          {{QStringLiteral("account"), account}, {QStringLiteral("reason"), done->errorString()}});
+        // A later change of the same item may still be under way.
+        const std::shared_ptr<PendingChanges> changes = pending.lock();
+        if (changes && changes->value(account).job == id)
+            changes->remove(account);
+    };
+    QObject::connect(job, &QKeychain::Job::finished, job, finished);
+    start(*job);
+}
+
+void KeychainSecretStore::start(QKeychain::Job &job) const
+{
+    if (m_starter)
+        m_starter(job);
+    else
+        job.start();
 }
 
 KeychainSecretStore::Availability KeychainSecretStore::probe(QString *reason)
 {
-    QKeychain::ReadPasswordJob job(m_service);
-    job.setKey(QStringLiteral("access_token"));
-    const ProbeResult result = probeOutcome(runJob(job), job);
+    QKeychain::ReadPasswordJob *job = newReadJob(m_service, QStringLiteral("access_token"));
+    const std::shared_ptr<JobOutcome> outcome = recordOutcome(*job);
+    start(*job);
+    const ProbeResult result = probeOutcome(waitForAnswer(*job, *outcome, m_answerWait), *outcome);
     *reason = result.reason;
     return result.availability;
 }
 
 QCoro::Task<KeychainSecretStore::ProbeResult> KeychainSecretStore::probeAsync()
 {
-    QKeychain::ReadPasswordJob job(m_service);
-    job.setKey(QStringLiteral("access_token"));
-    const bool finished = co_await finishJob(job);
-    co_return probeOutcome(finished, job);
+    QKeychain::ReadPasswordJob *job = newReadJob(m_service, QStringLiteral("access_token"));
+    const std::shared_ptr<JobOutcome> outcome = recordOutcome(*job);
+    start(*job);
+    const bool finished = co_await awaitAnswer(job, outcome, m_answerWait);
+    co_return probeOutcome(finished, *outcome);
 }

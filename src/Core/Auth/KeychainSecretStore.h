@@ -2,15 +2,34 @@
 
 #include "Core/Auth/SecretStore.h"
 
-// Generic passwords of one service in the desktop's Secret Service. The plain
-// calls wait for their job in a nested event loop; the asynchronous ones
-// (used at start, before the first frame) never do.
+#include <QHash>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace QKeychain {
+class Job;
+}
+
+// Generic passwords of one service in the desktop's Secret Service. Writes
+// and removals never wait: the value stays readable here until the Secret
+// Service has taken it, which may be long after a prompt of its own (a new
+// keyring's password). The plain reads wait for their job in a nested event
+// loop, for at most the answer wait; the asynchronous ones (used at start,
+// before the first frame) never do. A job the wait gave up on runs on and
+// goes once it has its answer, never before.
 class KeychainSecretStore : public SecretStore
 {
 public:
     enum class Availability { Available, Unavailable };
+    // Hands a job to the Secret Service; tests stand in for it.
+    using JobStarter = std::function<void(QKeychain::Job &)>;
 
-    explicit KeychainSecretStore(const QString &service);
+    static constexpr std::chrono::milliseconds defaultAnswerWait{5'000};
+
+    explicit KeychainSecretStore(const QString &service, std::chrono::milliseconds answerWait = defaultAnswerWait,
+                                 JobStarter starter = {});
 
     std::optional<QString> read(const QString &account) override;
     QCoro::Task<std::optional<QString>> readAsync(QString account) override;
@@ -29,5 +48,22 @@ public:
     QCoro::Task<ProbeResult> probeAsync();
 
 private:
+    // The value of a write (none for a removal) the Secret Service has not
+    // confirmed yet, and the job that carries it.
+    struct PendingChange
+    {
+        quint64 job = 0;
+        std::optional<QString> value;
+    };
+    using PendingChanges = QHash<QString, PendingChange>;
+
+    void change(const QString &account, std::optional<QString> value, QKeychain::Job *job);
+    void start(QKeychain::Job &job) const;
+
     QString m_service;
+    std::chrono::milliseconds m_answerWait;
+    JobStarter m_starter;
+    // Shared with the jobs under way, which may finish after the store is gone.
+    std::shared_ptr<PendingChanges> m_pending = std::make_shared<PendingChanges>();
+    quint64 m_lastJob = 0;
 };
