@@ -161,6 +161,33 @@ private Q_SLOTS:
         QCOMPARE(unixMode(landed), 0600);
     }
 
+    // A file of the user's (an edited script, a profile behind a link) keeps its mode and its link.
+    void aUserFileKeepsItsModeAndLink_data()
+    {
+        QTest::addColumn<bool>("throughLink");
+        QTest::newRow("the file") << false;
+        QTest::newRow("a link to it") << true;
+    }
+
+    void aUserFileKeepsItsModeAndLink()
+    {
+        QFETCH(bool, throughLink);
+        TestHome home;
+        const QString target = home.writeFile(QStringLiteral("bin/run.sh"), "echo old\n");
+        QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                  | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+        const QString path = throughLink ? home.filePath(QStringLiteral("run.sh")) : target;
+        if (throughLink)
+            QVERIFY(QFile::link(target, path));
+        const AtomicFileWriter::Options userFile{AtomicFileWriter::Links::Follow, AtomicFileWriter::Folder::MustExist,
+                                                 AtomicFileWriter::FileMode::KeepExisting};
+        QVERIFY(AtomicFileWriter::writeBytes(path, "echo new\n", userFile));
+        QCOMPARE(home.readFile(QStringLiteral("bin/run.sh")), QByteArray("echo new\n"));
+        QCOMPARE(unixMode(target), 0755);
+        QCOMPARE(QFileInfo(path).isSymLink(), throughLink);
+        QCOMPARE(QDir(home.filePath(QStringLiteral("bin"))).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("run.sh")});
+    }
+
     void failedWriteKeepsTheOldFile()
     {
         TestHome home;
