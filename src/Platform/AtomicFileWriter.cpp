@@ -41,7 +41,8 @@ struct Temporary
 std::expected<Temporary, int> createTemporary(const QString &target, FileMode fileMode)
 {
     const QFileInfo info(target);
-    // Created 0600 so no other user can open it while it fills; a kept mode is set afterwards.
+    // An owner-only file is 0600 from its creation; a user's file starts with the
+    // umask's default and takes the replaced file's mode before any byte.
     const mode_t createMode = fileMode == FileMode::OwnerOnly ? 0600 : 0666;
     for (int attempt = 0; attempt < 16; ++attempt) {
         const QString candidate = QStringLiteral("%1/.%2.tmp-%3")
@@ -168,11 +169,8 @@ std::expected<void, QString> write(const QString &path, const ContentWriter &wri
     }
     if (auto synced = syncAndClose(temporary->descriptor); !synced)
         return discard(QStringLiteral("write"), synced.error());
-    if (::rename(encoded(temporary->path).constData(), encoded(target).constData()) != 0) {
-        const int error = errno;
-        ::unlink(encoded(temporary->path).constData());
-        return std::unexpected(failure(QStringLiteral("replace"), target, error));
-    }
+    if (::rename(encoded(temporary->path).constData(), encoded(target).constData()) != 0)
+        return discard(QStringLiteral("replace"), errno);
     if (auto synced = syncFolder(QFileInfo(target).absolutePath()); !synced)
         return std::unexpected(failure(QStringLiteral("sync the folder of"), target, synced.error()));
     return {};

@@ -29,8 +29,8 @@ ChatSessionWriter::~ChatSessionWriter()
     m_pool.waitForDone();
 }
 
-QFuture<ChatSessionWriter::SaveResult> ChatSessionWriter::save(QString sessionPath, ChatSession session, IndexFile index,
-                                      std::optional<ChatSession> onDisk)
+QFuture<ChatSessionWriter::SaveResult> ChatSessionWriter::save(QString sessionPath, ChatSession session,
+                                                               IndexFile index, std::optional<ChatSession> onDisk)
 {
     return QtConcurrent::run(&m_pool, [this, sessionPath = std::move(sessionPath), session = std::move(session),
                                        index = std::move(index), onDisk = std::move(onDisk)] {
@@ -131,6 +131,6 @@ std::expected<void, QString> ChatSessionWriter::writeIndexFile(const IndexFile &
         return std::unexpected(error);
     }
     return writeFile(index.path, ChatSessionDisk::encodeEntries(legacy ? index.entries : ChatSessionDisk::agentEntries(index.entries, index.agentId)),
-              legacy ? QStringLiteral("legacy_index_write_failed") : QStringLiteral("index_write_failed"),
-              QStringLiteral("agent"), index.agentId);
+                     legacy ? QStringLiteral("legacy_index_write_failed") : QStringLiteral("index_write_failed"),
+                     QStringLiteral("agent"), index.agentId);
 }
