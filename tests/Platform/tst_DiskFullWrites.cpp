@@ -1,7 +1,9 @@
 #include "Features/Budget/Services/BudgetService.h"
 #include "Features/Chat/Services/InFlightRunStore.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
+#include "Core/Auth/DeviceAuthTokenStore.h"
 #include "Features/Skills/Services/SkillTrustStore.h"
+#include "Features/Workspace/ProjectRegistryStore.h"
 #include "Platform/AtomicJsonFile.h"
 #include "Platform/HomeDirectory.h"
 #include "Shared/Models/AppSettingsManager.h"
@@ -109,6 +111,22 @@ bool saveSettings(quint16 port)
     return manager.saveToFile();
 }
 
+bool saveRegistry(const QString &agentId)
+{
+    ProjectRegistryStore::Snapshot snapshot;
+    snapshot.bindings.append({agentId, QStringLiteral("project-1"), false, 0, QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC)});
+    return ProjectRegistryStore().save(snapshot).has_value();
+}
+
+// The token store keeps a failed write to itself; its file tells.
+bool saveDeviceToken(const QString &token)
+{
+    const DeviceAuthTokenStore store;
+    DeviceAuthTokenStore().saveToken(QStringLiteral("device-1"), QStringLiteral("operator"), token, {});
+    QFile file(store.url());
+    return file.open(QIODevice::ReadOnly) && file.readAll().contains(token.toUtf8());
+}
+
 using Step = std::function<bool()>;
 
 } // namespace
@@ -139,6 +157,10 @@ private Q_SLOTS:
                                         << Step([] { return SkillTrustStore::mark(QStringLiteral("beta-skill-name")).has_value(); });
         QTest::newRow("in-flight runs") << Step([] { return writeRuns({run(QStringLiteral("run-1"))}); })
                                         << Step([] { return writeRuns({run(QStringLiteral("run-1")), run(QStringLiteral("run-2"))}); });
+        QTest::newRow("project registry") << Step([] { return saveRegistry(QStringLiteral("main")); })
+                                          << Step([] { return saveRegistry(QStringLiteral("writer")); });
+        QTest::newRow("device token") << Step([] { return saveDeviceToken(QStringLiteral("token-one")); })
+                                      << Step([] { return saveDeviceToken(QStringLiteral("token-two")); });
         QTest::newRow("any JSON file")
             << Step([] { return AtomicJsonFile::write(HomeDirectory::filePath(QStringLiteral("state.json")), QJsonObject{{QStringLiteral("kept"), true}}).has_value(); })
             << Step([] { return AtomicJsonFile::write(HomeDirectory::filePath(QStringLiteral("state.json")), QJsonObject{{QStringLiteral("kept"), false}}).has_value(); });
