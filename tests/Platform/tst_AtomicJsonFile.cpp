@@ -198,7 +198,8 @@ private Q_SLOTS:
             FileSizeLimit limit(512);
             const auto result = AtomicJsonFile::write(path, largeObject());
             QVERIFY(!result);
-            QVERIFY(!result.error().isEmpty());
+            QVERIFY2(result.error().contains(path) && result.error().contains(QStringLiteral("larger than this system allows")),
+                     qPrintable(result.error()));
         }
         QCOMPARE(AtomicJsonFile::read(path).object(), original);
     }
