@@ -58,6 +58,7 @@ AppServices::AppServices(QObject *parent)
     connectServiceToProvisioning(m_orvaneService, m_commandExecutor);
     connectChatToTranscripts(m_dashboardViewModel->chatViewModel());
     SkillsViewModel *skills = windowSkills(m_dashboardViewModel, m_coreCommands);
+    connectSaveFailureAlerts(m_dashboardViewModel, skills);
     connectSkillsToComposer(skills, m_dashboardViewModel->composerState()->draft(), m_orvaneService);
     RecommendedExtrasPrompt *extrasPrompt = m_dashboardViewModel->windowState()->recommendedExtras();
     showRecommendedExtrasWhenInstalled(

@@ -1,56 +1,29 @@
 #include "AtomicJsonFile.h"
 
-#include "PrivateFiles.h"
-
 #include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 namespace AtomicJsonFile {
 
 namespace {
-constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+AtomicFileWriter::Options optionsFor(Mode mode, Folder folder)
+{
+    return {mode == Mode::OwnerOnly ? AtomicFileWriter::Links::Refuse : AtomicFileWriter::Links::Follow, folder,
+            AtomicFileWriter::FileMode::OwnerOnly};
 }
 
-std::expected<void, QString> writeThrough(const QString &path, Mode mode, const ContentWriter &writeContent,
-                                          Folder folder)
-{
-    // QSaveFile writes to a link's target, even a dangling one.
-    if (mode == Mode::OwnerOnly && PrivateFiles::isSymbolicLink(path))
-        return std::unexpected(QStringLiteral("Refusing to write %1: it is a symbolic link").arg(path));
-    if (folder == Folder::Create) {
-        if (auto made = PrivateFiles::ensureFolder(QFileInfo(path).absolutePath()); !made)
-            return made;
-    }
+} // namespace
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return std::unexpected(QStringLiteral("Could not open %1 for writing: %2").arg(path, file.errorString()));
-    // Restrict before any byte reaches the disk.
-    if (!file.setPermissions(ownerOnly)) {
-        file.cancelWriting();
-        return std::unexpected(QStringLiteral("Could not restrict permissions of %1").arg(path));
-    }
-    if (auto written = writeContent(file); !written) {
-        file.cancelWriting();
-        return std::unexpected(QStringLiteral("Could not write %1: %2").arg(path, written.error()));
-    }
-    if (!file.commit())
-        return std::unexpected(QStringLiteral("Could not save %1: %2").arg(path, file.errorString()));
-    return {};
+std::expected<void, QString> writeThrough(const QString &path, Mode mode,
+                                          const AtomicFileWriter::ContentWriter &writeContent, Folder folder)
+{
+    return AtomicFileWriter::write(path, writeContent, optionsFor(mode, folder));
 }
 
 std::expected<void, QString> writeBytes(const QString &path, const QByteArray &bytes, Mode mode, Folder folder)
 {
-    return writeThrough(
-        path, mode,
-        [&bytes](QSaveFile &file) -> std::expected<void, QString> {
-            if (file.write(bytes) != bytes.size())
-                return std::unexpected(file.errorString());
-            return {};
-        },
-        folder);
+    return AtomicFileWriter::writeBytes(path, bytes, optionsFor(mode, folder));
 }
 
 std::expected<void, QString> write(const QString &path, const QJsonDocument &document, Mode mode)

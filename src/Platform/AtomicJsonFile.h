@@ -1,17 +1,16 @@
 #pragma once
 
+#include "AtomicFileWriter.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
 
 #include <expected>
-#include <functional>
 #include <optional>
 
-class QSaveFile;
-
 // Reading and writing our JSON files: pretty-printed, sorted keys (QJsonObject
-// keeps them sorted), written atomically through QSaveFile so a failed write
+// keeps them sorted), written through AtomicFileWriter so a failed write
 // leaves the old file whole. Every file written is 0600 and every folder
 // created for it 0700, whatever the umask.
 namespace AtomicJsonFile {
@@ -21,8 +20,7 @@ enum class Mode {
     FollowLinks, // the core's files, which a user may keep elsewhere behind a link
 };
 
-// Whether a write makes the file's missing folders (0700) or fails without them.
-enum class Folder { Create, MustExist };
+using Folder = AtomicFileWriter::Folder;
 
 enum class ReadStatus { Ok, Missing, Corrupt };
 
@@ -36,13 +34,9 @@ struct ReadResult
     QJsonObject object() const { return document.object(); }
 };
 
-// Writes a file's content into the open, already restricted save file; a
-// failure is its reason.
-using ContentWriter = std::function<std::expected<void, QString>(QSaveFile &file)>;
-
 // The steps every write shares (link refusal, folder, 0600 before any byte,
-// atomic commit) around content written by `writeContent`.
-std::expected<void, QString> writeThrough(const QString &path, Mode mode, const ContentWriter &writeContent,
+// checked atomic replace) around content written by `writeContent`.
+std::expected<void, QString> writeThrough(const QString &path, Mode mode, const AtomicFileWriter::ContentWriter &writeContent,
                                           Folder folder = Folder::Create);
 std::expected<void, QString> writeBytes(const QString &path, const QByteArray &bytes, Mode mode = Mode::OwnerOnly,
                                         Folder folder = Folder::Create);

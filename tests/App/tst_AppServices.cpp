@@ -4,21 +4,55 @@
 #include "App/StartupCoreCheck.h"
 #include "Core/Command/OrvaneService.h"
 #include "Core/Update/OrvaneCoreUpgradeCoordinator.h"
+#include "Features/Budget/Models/BudgetConfig.h"
+#include "Features/Budget/Services/BudgetMonitor.h"
+#include "Features/Budget/Services/BudgetService.h"
+#include "Features/Chat/Services/InFlightRunStore.h"
+#include "Features/Chat/ViewModels/ChatViewModel.h"
 #include "Features/Cron/ViewModels/CronPageViewModel.h"
 #include "Features/Dashboard/DashboardPages.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Plugins/ViewModels/PluginsPageViewModel.h"
+#include "Features/Sessions/Services/ChatSessionDisk.h"
+#include "Features/Sessions/Services/ChatSessionStore.h"
 #include "Features/Settings/ViewModels/ModelsPageViewModel.h"
 #include "Features/Settings/ViewModels/ProviderSettingsForm.h"
 #include "Features/Status/ViewModels/StatusPageViewModel.h"
 
 #include "TestHome.h"
 
+#include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <QCoroTask>
+
+namespace {
+
+// A store whose file cannot be written: what is in its place (a folder where
+// the file goes, a file where its folder goes) fails every write, also as root.
+struct FailingStore
+{
+    QString blocker;          // relative to the home
+    bool blockerIsFolder = false;
+    // Changes the store's state a first, second and third time.
+    std::function<void(AppServices &, int)> change;
+    // Whether the file on disk holds the first two changes and the third.
+    std::function<bool(const TestHome &)> holdsEveryChange;
+};
+
+const QUuid chatId = QUuid::fromString(QStringLiteral("6f9619ff-8b86-d011-b42d-00c04fc964ff"));
+
+QJsonObject fileObject(const TestHome &home, const QString &relativePath)
+{
+    return QJsonDocument::fromJson(home.readFile(relativePath)).object();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(FailingStore)
 
 class tst_AppServices : public QObject
 {
@@ -37,6 +71,88 @@ private:
     }
 
 private Q_SLOTS:
+    void aFailedSaveIsShownOnceAndTheKeptStateLandsLater_data()
+    {
+        QTest::addColumn<FailingStore>("store");
+        QTest::newRow("budgets") << FailingStore{
+            QStringLiteral(".orvane/budgets.json"), true,
+            [](AppServices &services, int step) {
+                BudgetService *budgets = services.dashboardViewModel()->budgets()->service();
+                if (step == 0)
+                    budgets->setNotifyOnWarn(false);
+                else if (step == 1)
+                    budgets->setNotifyOnOver(false);
+                else
+                    budgets->toggleRule(budgets->config().rules.constFirst().id);
+            },
+            [](const TestHome &home) {
+                const auto read = BudgetConfig::read(home.readFile(QStringLiteral(".orvane/budgets.json")));
+                return read && !read->config.notifyOnWarn && !read->config.notifyOnOver
+                       && !read->config.rules.constFirst().enabled;
+            }};
+        QTest::newRow("chats") << FailingStore{
+            QStringLiteral(".orvane/workspace/.sessions"), false,
+            [](AppServices &services, int step) {
+                ChatSession chat;
+                chat.id = chatId;
+                chat.agentId = QStringLiteral("main");
+                chat.title = QStringLiteral("Title %1").arg(step);
+                chat.isPinned = step >= 1;
+                services.dashboardViewModel()->chatSessionStore()->saveSession(chat);
+            },
+            [](const TestHome &home) {
+                const QJsonObject saved =
+                    fileObject(home, QStringLiteral(".orvane/workspace/.sessions/") + ChatSessionDisk::sessionFileName(chatId));
+                return saved.value(QStringLiteral("title")) == QStringLiteral("Title 2")
+                       && saved.value(QStringLiteral("isPinned")).toBool()
+                       && home.readFile(QStringLiteral(".orvane/workspace/.sessions/index.json")).contains("Title 2");
+            }};
+        QTest::newRow("replies under way") << FailingStore{
+            QStringLiteral(".local/share/Zorvath/chat-sessions"), false,
+            [](AppServices &services, int step) {
+                InFlightRunStore *runs = services.dashboardViewModel()->chatViewModel()->inFlightRuns();
+                runs->setRetryDelays({20});
+                QList<PersistedInFlightRun> records;
+                for (int i = 0; i <= step; ++i)
+                    records.append({QStringLiteral("run-%1").arg(i), true, QStringLiteral("agent:main:s"),
+                                    QUuid::createUuid(), chatId, QStringLiteral("main"), std::nullopt,
+                                    QDateTime::fromSecsSinceEpoch(1'700'000'000)});
+                runs->write(records);
+            },
+            [](const TestHome &home) {
+                return home.readFile(QStringLiteral(".local/share/Zorvath/chat-sessions/in-flight-runs.json")).contains("run-2");
+            }};
+    }
+
+    // The window says so once while the store keeps failing, the state stays
+    // in memory, and once the store can be written its next save holds every change.
+    void aFailedSaveIsShownOnceAndTheKeptStateLandsLater()
+    {
+        QFETCH(FailingStore, store);
+        TestHome home;
+        AppServices services;
+        DashboardViewModel *window = services.dashboardViewModel();
+        const QString blocker = home.filePath(store.blocker);
+        QFile::remove(blocker);
+        QDir(blocker).removeRecursively();
+        QVERIFY(store.blockerIsFolder ? QDir().mkpath(blocker) : !home.writeFile(store.blocker, "in the way").isEmpty());
+
+        QSignalSpy toasts(window, &DashboardViewModel::toastsChanged);
+        store.change(services, 0);
+        QTRY_VERIFY(window->showError());
+        QVERIFY2(window->errorMessage().contains(QStringLiteral("Free some disk space")), qPrintable(window->errorMessage()));
+        const int shown = toasts.count();
+        store.change(services, 1);
+        // A chat's failure comes back from the writer's thread as an event.
+        window->chatSessionStore()->waitForPendingWrites();
+        QCoreApplication::processEvents();
+        QCOMPARE(toasts.count(), shown);
+
+        QVERIFY(store.blockerIsFolder ? QDir(blocker).removeRecursively() : QFile::remove(blocker));
+        store.change(services, 2);
+        QTRY_VERIFY(store.holdsEveryChange(home));
+    }
+
     // A start builds no page view model; each is built when first asked for,
     // once, and a page that shows another page's data shares that page's.
     void pagesAreBuiltWhenFirstAskedFor()

@@ -1,5 +1,6 @@
 #include "Platform/AtomicJsonFile.h"
 #include "Platform/HomeDirectory.h"
+#include "FileSizeLimit.h"
 #include "TestHome.h"
 
 #include <QDir>
@@ -9,34 +10,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
-// Limits how large a file this process may write, so a write fails even as root.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_previous;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-
-private:
-    rlimit m_previous{};
-    void (*m_previousHandler)(int) = nullptr;
-};
-
 int unixMode(const QString &path)
 {
     struct stat info{};
@@ -161,6 +137,33 @@ private Q_SLOTS:
         QCOMPARE(unixMode(landed), 0600);
     }
 
+    // A file of the user's (an edited script, a profile behind a link) keeps its mode and its link.
+    void aUserFileKeepsItsModeAndLink_data()
+    {
+        QTest::addColumn<bool>("throughLink");
+        QTest::newRow("the file") << false;
+        QTest::newRow("a link to it") << true;
+    }
+
+    void aUserFileKeepsItsModeAndLink()
+    {
+        QFETCH(bool, throughLink);
+        TestHome home;
+        const QString target = home.writeFile(QStringLiteral("bin/run.sh"), "echo old\n");
+        QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                  | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+        const QString path = throughLink ? home.filePath(QStringLiteral("run.sh")) : target;
+        if (throughLink)
+            QVERIFY(QFile::link(target, path));
+        const AtomicFileWriter::Options userFile{AtomicFileWriter::Links::Follow, AtomicFileWriter::Folder::MustExist,
+                                                 AtomicFileWriter::FileMode::KeepExisting};
+        QVERIFY(AtomicFileWriter::writeBytes(path, "echo new\n", userFile));
+        QCOMPARE(home.readFile(QStringLiteral("bin/run.sh")), QByteArray("echo new\n"));
+        QCOMPARE(unixMode(target), 0755);
+        QCOMPARE(QFileInfo(path).isSymLink(), throughLink);
+        QCOMPARE(QDir(home.filePath(QStringLiteral("bin"))).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("run.sh")});
+    }
+
     void failedWriteKeepsTheOldFile()
     {
         TestHome home;
@@ -171,7 +174,8 @@ private Q_SLOTS:
             FileSizeLimit limit(512);
             const auto result = AtomicJsonFile::write(path, largeObject());
             QVERIFY(!result);
-            QVERIFY(!result.error().isEmpty());
+            QVERIFY2(result.error().contains(path) && result.error().contains(QStringLiteral("larger than this system allows")),
+                     qPrintable(result.error()));
         }
         QCOMPARE(AtomicJsonFile::read(path).object(), original);
     }

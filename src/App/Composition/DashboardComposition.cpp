@@ -13,11 +13,16 @@
 #include "Features/Collab/ViewModels/CollabEngineHost.h"
 #include "Core/Auth/MembershipManager.h"
 #include "Core/Command/OrvaneService.h"
+#include "Features/Budget/Services/BudgetMonitor.h"
+#include "Features/Budget/Services/BudgetService.h"
+#include "Features/Chat/Services/InFlightRunStore.h"
 #include "Features/Chat/State/ChatRuntimeState.h"
 #include "Features/Chat/ViewModels/ChatPageViewModel.h"
 #include "Features/Chat/ViewModels/ChatViewModel.h"
 #include "Features/Cron/ViewModels/CronPageViewModel.h"
 #include "Features/Dashboard/DashboardPages.h"
+#include "Features/Dashboard/SaveFailureAlerts.h"
+#include "Features/Sessions/Services/ChatSessionStore.h"
 #include "Features/Settings/Account/BillingPageViewModel.h"
 #include "Features/Skills/ViewModels/SkillsViewModel.h"
 #include "Features/Settings/ViewModels/ModelsPageViewModel.h"
@@ -171,6 +176,27 @@ SkillsViewModel *windowSkills(DashboardViewModel *dashboard, const CoreCommandOp
     SkillsViewModel *skills = makeWindowSkills(core, dashboard);
     dashboard->setSkillsViewModel(skills);
     return skills;
+}
+
+void connectSaveFailureAlerts(DashboardViewModel *dashboard, SkillsViewModel *skills)
+{
+    using Store = SaveFailureAlerts::Store;
+    const QPointer<DashboardViewModel> window(dashboard);
+    auto *alerts = new SaveFailureAlerts(
+        [window](const QString &message) {
+            if (window)
+                window->showErrorMessage(message);
+        },
+        dashboard);
+    const auto follow = [alerts](auto *source, auto failed, auto saved, Store store) {
+        QObject::connect(source, failed, alerts, [alerts, store](const QString &error) { alerts->saveFailed(store, error); });
+        QObject::connect(source, saved, alerts, [alerts, store] { alerts->saved(store); });
+    };
+    follow(dashboard->chatSessionStore(), &ChatSessionStore::saveFailed, &ChatSessionStore::saved, Store::Chats);
+    follow(dashboard->budgets()->service(), &BudgetService::saveFailed, &BudgetService::saved, Store::Budgets);
+    follow(skills, &SkillsViewModel::trustSaveFailed, &SkillsViewModel::trustSaved, Store::TrustedSkills);
+    follow(dashboard->chatViewModel()->inFlightRuns(), &InFlightRunStore::writeFailed, &InFlightRunStore::writeSucceeded,
+           Store::InFlightRuns);
 }
 
 CronConversationOperations cronConversationOperations(DashboardViewModel *dashboard)

@@ -26,6 +26,10 @@ std::function<std::optional<DashboardTab>()> currentPage(DashboardViewModel *das
 // details; made with the first that needs it (the composer or the skills page).
 SkillsViewModel *windowSkills(DashboardViewModel *dashboard, const CoreCommandOperations &core);
 
+// A failed save of the chats, budgets, trusted skills or replies under way as
+// the window's alert, once per store until it saves again.
+void connectSaveFailureAlerts(DashboardViewModel *dashboard, SkillsViewModel *skills);
+
 // The jobs' chats over the window's chat store, lists and chat screen.
 CronConversationOperations cronConversationOperations(DashboardViewModel *dashboard);
 

@@ -1,10 +1,10 @@
 #include "ShellProfile.h"
 
+#include "Platform/AtomicFileWriter.h"
 #include "Platform/HomeDirectory.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringList>
 
@@ -17,12 +17,6 @@ bool isMarker(const QString &line)
 bool isPathLine(const QString &line)
 {
     return line.contains(QLatin1String(".orvane/node/bin")) || line.contains(QLatin1String(".npm-global/bin"));
-}
-
-QString writablePath(const QString &profilePath)
-{
-    const QString target = QFileInfo(profilePath).canonicalFilePath();
-    return target.isEmpty() ? profilePath : target;
 }
 }
 
@@ -52,10 +46,10 @@ std::expected<QString, QString> readText(const QString &profilePath)
 
 std::expected<void, QString> writeText(const QString &profilePath, const QString &text)
 {
-    QSaveFile file(writablePath(profilePath));
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
-        return std::unexpected(file.errorString());
-    return {};
+    // A profile kept behind a link is replaced at its target, keeping its mode.
+    return AtomicFileWriter::writeBytes(profilePath, text.toUtf8(),
+                                        {AtomicFileWriter::Links::Follow, AtomicFileWriter::Folder::MustExist,
+                                         AtomicFileWriter::FileMode::KeepExisting});
 }
 
 std::optional<QString> withPathBlock(const QString &profile, const QString &joinedEntries)

@@ -89,7 +89,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::newRow("malformed") << QByteArray("{not json");
-        QTest::newRow("no notifyOnOver") << QByteArray(R"({"notifyOnWarn":true,"rules":[]})");
+        QTest::newRow("notifyOnOver not a boolean") << QByteArray(R"({"notifyOnOver":"no","notifyOnWarn":true,"rules":[]})");
         QTest::newRow("rules not a list") << QByteArray(R"({"notifyOnOver":true,"notifyOnWarn":true,"rules":{}})");
     }
 
@@ -110,6 +110,40 @@ private Q_SLOTS:
                                        .entryList({QStringLiteral("budgets.json.corrupt-*")}, QDir::Files);
         QCOMPARE(asides.size(), 1);
         QCOMPARE(home.readFile(QStringLiteral(".orvane/") + asides.first()), content);
+    }
+
+    void aMissingSwitchTakesItsDefault_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("notifyOnWarn");
+        QTest::addColumn<bool>("notifyOnOver");
+        const QByteArray rules =
+            R"("rules":[{"costLimit":0,"enabled":true,"id":"writer","label":"Writer","scope":"agent","tokenLimit":500,"warnRatio":0.5}])";
+        QTest::newRow("no notifyOnWarn") << "{\"notifyOnOver\":false," + rules + "}" << true << false;
+        QTest::newRow("no notifyOnOver") << "{\"notifyOnWarn\":false," + rules + "}" << false << true;
+        QTest::newRow("neither switch") << "{" + rules + "}" << true << true;
+    }
+
+    // The rules load, and the next save writes both switches without setting the file aside.
+    void aMissingSwitchTakesItsDefault()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, notifyOnWarn);
+        QFETCH(bool, notifyOnOver);
+        TestHome home;
+        home.writeFile(QStringLiteral(".orvane/budgets.json"), content);
+        BudgetService service;
+        QCOMPARE(service.config().rules.size(), 1);
+        QCOMPARE(service.config().rules.first().id, QStringLiteral("writer"));
+        QCOMPARE(service.config().notifyOnWarn, notifyOnWarn);
+        QCOMPARE(service.config().notifyOnOver, notifyOnOver);
+
+        service.toggleRule(QStringLiteral("writer"));
+        const QByteArray saved = home.readFile(QStringLiteral(".orvane/budgets.json"));
+        QVERIFY(saved.contains("\"notifyOnWarn\"") && saved.contains("\"notifyOnOver\""));
+        QCOMPARE(BudgetConfig::read(saved)->config, service.config());
+        QCOMPARE(QDir(home.filePath(QStringLiteral(".orvane"))).entryList({QStringLiteral("budgets.json.*")}, QDir::Files),
+                 QStringList());
     }
 
     void aBadRuleCostsOnlyItself_data()

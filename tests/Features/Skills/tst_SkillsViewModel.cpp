@@ -1,4 +1,5 @@
 #include "FakeCatalogCore.h"
+#include "FileSizeLimit.h"
 #include "SkillFixtures.h"
 #include "TestHome.h"
 
@@ -8,6 +9,7 @@
 #include "Features/Skills/Services/SkillTrustStore.h"
 #include "Features/Skills/ViewModels/SkillsViewModel.h"
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -237,6 +239,33 @@ private Q_SLOTS:
         QVERIFY(SkillTrustStore::load().isEmpty());
         QVERIFY(m_model->skillInstallStates().isEmpty());
         QVERIFY(!m_model->removingSkillName());
+    }
+
+    // A removal whose trust list cannot be written says so, keeps the change
+    // and writes it with the next one once the disk has room again.
+    void aTrustChangeThatCannotBeSavedIsKeptForTheNext()
+    {
+        SkillTrustStore::mark(u"first-trusted-skill"_s);
+        SkillTrustStore::mark(u"second-trusted-skill"_s);
+        m_core.answer = [](const QString &line) {
+            return ShellResult{line == listLine ? QString() : u"__ORVANE_SKILL_REMOVE_OK__"_s, 0};
+        };
+        QSignalSpy failed(m_model.get(), &SkillsViewModel::trustSaveFailed);
+        QSignalSpy saved(m_model.get(), &SkillsViewModel::trustSaved);
+        const auto remove = [this](const QString &name) {
+            QCoro::waitFor(m_model->removeSkill({QUuid::createUuid(), name, SkillStatus::Ready, {}, u"quorvex-trusted"_s,
+                                                 u"orvane-extra"_s}));
+        };
+        {
+            FileSizeLimit full(4);
+            remove(u"first-trusted-skill"_s);
+        }
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(SkillTrustStore::load().size(), 2);
+
+        remove(u"second-trusted-skill"_s);
+        QCOMPARE(saved.count(), 1);
+        QVERIFY(SkillTrustStore::load().isEmpty());
     }
 
     void catalogInstallAndUpgrade()

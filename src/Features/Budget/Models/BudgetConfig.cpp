@@ -11,16 +11,18 @@ std::optional<BudgetConfig::Read> BudgetConfig::read(const QByteArray &json)
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
     const QJsonObject object = document.object();
+    Read read;
+    // A missing switch takes its default; one of another type makes the file undecodable.
     const QJsonValue notifyOnWarn = object.value(QLatin1String("notifyOnWarn"));
     const QJsonValue notifyOnOver = object.value(QLatin1String("notifyOnOver"));
     const QJsonValue rules = object.value(QLatin1String("rules"));
-    if (!notifyOnWarn.isBool() || !notifyOnOver.isBool() || !rules.isArray())
+    const auto isSwitch = [](const QJsonValue &value) { return value.isUndefined() || value.isBool(); };
+    if (!isSwitch(notifyOnWarn) || !isSwitch(notifyOnOver) || !rules.isArray())
         return std::nullopt;
 
-    Read read;
     read.config.rules.clear();
-    read.config.notifyOnWarn = notifyOnWarn.toBool();
-    read.config.notifyOnOver = notifyOnOver.toBool();
+    read.config.notifyOnWarn = notifyOnWarn.toBool(read.config.notifyOnWarn);
+    read.config.notifyOnOver = notifyOnOver.toBool(read.config.notifyOnOver);
     const QJsonArray entries = rules.toArray();
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const QJsonValue entry = entries.at(i);

@@ -15,8 +15,9 @@ struct BudgetConfig
     bool notifyOnOver = true;
 
     struct Read;
-    // None when the file is no JSON object or lacks a key; a rule that does
-    // not decode is left out and its place noted.
+    // None when the file is no JSON object, lacks "rules" or holds a switch
+    // that is no boolean; a missing switch takes its default. A rule that
+    // does not decode is left out and its place noted.
     static std::optional<Read> read(const QByteArray &json);
     QByteArray encode() const;
 

@@ -44,31 +44,34 @@ void BudgetService::loadConfig()
 
 void BudgetService::saveConfig()
 {
-    if (!keepUnreadRulesAside())
-        return;
-    if (const auto written = AtomicJsonFile::writeBytes(m_configPath, m_config.encode()); !written)
+    std::expected<void, QString> written = keepUnreadRulesAside();
+    if (written)
+        written = AtomicJsonFile::writeBytes(m_configPath, m_config.encode());
+    if (!written) {
         qCWarning(budgetServiceLog()).noquote() << "phase=save_config error=" << written.error();
+        Q_EMIT saveFailed(written.error());
+        return;
+    }
+    Q_EMIT saved();
 }
 
 // A hand-edited file that no longer decodes is moved beside the new one, and
 // one with rules that were left out is copied there, so saving the rules in
-// memory never destroys what the user wrote. False when that failed.
-bool BudgetService::keepUnreadRulesAside()
+// memory never destroys what the user wrote.
+std::expected<void, QString> BudgetService::keepUnreadRulesAside()
 {
     QFile file(m_configPath);
     if (!file.exists() || !file.open(QIODevice::ReadOnly))
-        return true;
+        return {};
     const std::optional<BudgetConfig::Read> read = BudgetConfig::read(file.readAll());
     file.close();
     if (read && read->skippedRules.isEmpty())
-        return true;
+        return {};
     const auto kept = read ? AtomicJsonFile::copyAside(m_configPath) : AtomicJsonFile::moveAside(m_configPath);
-    if (!kept) {
-        qCWarning(budgetServiceLog()).noquote() << "phase=keep_budget_file_aside_failed error=" << kept.error();
-        return false;
-    }
+    if (!kept)
+        return std::unexpected(kept.error());
     qCInfo(budgetServiceLog()).noquote() << "phase=keep_budget_file_aside path=" << *kept;
-    return true;
+    return {};
 }
 
 void BudgetService::addRule(const BudgetRule &rule)

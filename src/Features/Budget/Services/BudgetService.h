@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
+#include <expected>
 #include <optional>
 
 class DesktopNotifier;
@@ -34,6 +35,7 @@ public:
     QString configPath() const { return m_configPath; }
 
     void loadConfig();
+    // Writes the rules in memory; a failure keeps them there for the next save and emits saveFailed.
     void saveConfig();
     void addRule(const BudgetRule &rule);
     void updateRule(const BudgetRule &rule);
@@ -54,11 +56,13 @@ public:
 Q_SIGNALS:
     void configChanged();
     void snapshotsChanged();
+    void saveFailed(const QString &error);
+    void saved();
 
 private:
     void checkAndNotify(const QList<BudgetSnapshot> &previous, const QList<BudgetSnapshot> &current);
     void sendNotification(const QString &title, const QString &body);
-    bool keepUnreadRulesAside();
+    std::expected<void, QString> keepUnreadRulesAside();
 
     QString m_configPath;
     BudgetConfig m_config;

@@ -84,8 +84,10 @@ bool InFlightRunStore::tryWrite(const QList<PersistedInFlightRun> &records)
     std::expected<void, QString> written = std::unexpected(QStringLiteral("Could not keep the unreadable content of %1").arg(m_filePath));
     if (keepUnreadableContent())
         written = AtomicJsonFile::writeBytes(m_filePath, PersistedInFlightRun::encodeList(records));
-    if (written)
+    if (written) {
+        Q_EMIT writeSucceeded();
         return true;
+    }
     chatLog().warning(QStringLiteral("in_flight_runs_write_failed"),
                       {{QStringLiteral("path"), m_filePath}, {QStringLiteral("error"), written.error()},
                        {QStringLiteral("attempt"), QString::number(m_retryAttempt + 1)}});

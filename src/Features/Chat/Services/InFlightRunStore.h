@@ -41,6 +41,7 @@ public:
 
 Q_SIGNALS:
     void writeFailed(const QString &error);
+    void writeSucceeded();
 
 private:
     bool tryWrite(const QList<PersistedInFlightRun> &records);

@@ -5,6 +5,7 @@
 #include "Features/Chat/State/ChatRuntimeState.h"
 #include "Features/Chat/ViewModels/ChatNavigationPort.h"
 
+#include "Platform/AtomicJsonFile.h"
 #include "Platform/HomeDirectory.h"
 #include "Platform/PhaseLog.h"
 
@@ -12,7 +13,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
-#include <QSaveFile>
 
 namespace {
 
@@ -102,10 +102,12 @@ void ChatViewModel::resetAgentSession(const QString &agentId, const QUuid &sessi
     if (!freshMember)
         return;
     fresh->remove(*freshMember);
-    QSaveFile file(indexPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(*fresh).toJson(QJsonDocument::Indented)) < 0
-        || !file.commit())
+    if (const auto written = AtomicJsonFile::writeBytes(indexPath, QJsonDocument(*fresh).toJson(QJsonDocument::Indented),
+                                                        AtomicJsonFile::Mode::FollowLinks, AtomicJsonFile::Folder::MustExist);
+        !written) {
+        qCWarning(resetLog()).noquote() << QStringLiteral("[Chat] resetAgentSession: %1").arg(written.error());
         return;
+    }
     qCInfo(resetLog()).noquote() << QStringLiteral("[Chat] resetAgentSession: removed session key %1 from sessions.json")
                                         .arg(*freshMember);
 }

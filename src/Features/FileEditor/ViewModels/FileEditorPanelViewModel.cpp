@@ -6,12 +6,12 @@
 #include "Features/FileEditor/ViewModels/FileEditorDisplay.h"
 #include "Features/Markdown/MarkdownLinkRule.h"
 #include "Localization/I18n.h"
+#include "Platform/AtomicFileWriter.h"
 
 #include <QCoro/QCoroFuture>
 #include <QFileInfo>
 #include <QPointer>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -181,9 +181,10 @@ bool FileEditorPanelViewModel::save()
 {
     if (!m_format)
         return false;
-    QSaveFile file(m_filePath);
-    const QByteArray bytes = m_format->encode(m_content);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    // The user's file: kept where a link points and with the mode it had.
+    const auto written = AtomicFileWriter::writeBytes(
+        m_filePath, m_format->encode(m_content),
+        {AtomicFileWriter::Links::Follow, AtomicFileWriter::Folder::MustExist, AtomicFileWriter::FileMode::KeepExisting});
     if (!written) {
         showMessage(errorMessage);
         return false;

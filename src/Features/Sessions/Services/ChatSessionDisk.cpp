@@ -4,6 +4,7 @@
 #include "Features/Sessions/Services/ChatSessionFileReader.h"
 #include "Features/Sessions/Services/ChatSessionIndexReader.h"
 #include "Features/Sessions/Services/ChatSessionIndexWriter.h"
+#include "Platform/AtomicFileWriter.h"
 #include "Platform/AtomicJsonFile.h"
 #include "Platform/PhaseLog.h"
 
@@ -12,7 +13,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 
 #include <cerrno>
 
@@ -24,15 +24,7 @@ namespace {
 
 bool writeAll(int descriptor, QByteArrayView bytes)
 {
-    while (!bytes.isEmpty()) {
-        const ssize_t written = ::write(descriptor, bytes.data(), size_t(bytes.size()));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        bytes = bytes.sliced(written);
-    }
-    return true;
+    return AtomicFileWriter::writeAll(descriptor, bytes).has_value();
 }
 
 // `length` bytes of `source` from `from` on, appended to `target`: in the
@@ -172,12 +164,11 @@ std::expected<void, QString> writePrivateFile(const QString &path, const QByteAr
 std::expected<void, QString> writePrivateFile(const QString &path, const ChatSessionHeadSplice::Splice &splice,
                                               QFile &source)
 {
-    const auto writeParts = [&splice, &source](QSaveFile &file) -> std::expected<void, QString> {
-        // Every byte goes straight to the descriptor, none through the file's buffer.
-        const int target = file.handle();
+    const auto writeParts = [&splice, &source](int target) -> std::expected<void, int> {
+        errno = 0;
         if (!writeAll(target, splice.head) || !copyRange(source.handle(), splice.keptFrom, target, splice.keptLength)
             || !writeAll(target, splice.tail))
-            return std::unexpected(qt_error_string(errno));
+            return std::unexpected(errno != 0 ? errno : EIO);
         return {};
     };
     return AtomicJsonFile::writeThrough(path, AtomicJsonFile::Mode::OwnerOnly, writeParts);

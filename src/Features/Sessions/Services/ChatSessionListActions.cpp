@@ -4,9 +4,9 @@
 #include "Features/Sessions/Services/ChatSessionStore.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
 #include "Localization/I18n.h"
+#include "Platform/AtomicFileWriter.h"
 #include "Platform/IsoDateText.h"
 
-#include <QSaveFile>
 #include <QSettings>
 
 namespace {
@@ -107,11 +107,14 @@ bool ChatSessionListActions::exportSession(const QString &sessionId, const QStri
     if (!session)
         return false;
     const QByteArray markdown = sessionMarkdown(*session).toUtf8();
-    QSaveFile file(targetPath);
-    if (file.open(QIODevice::WriteOnly) && file.write(markdown) == markdown.size() && file.commit())
+    // A file the user picked: kept where a link points and with the mode it had.
+    const auto written = AtomicFileWriter::writeBytes(
+        targetPath, markdown,
+        {AtomicFileWriter::Links::Follow, AtomicFileWriter::Folder::MustExist, AtomicFileWriter::FileMode::KeepExisting});
+    if (written)
         return true;
     m_operations.showError(I18n::format(QStringLiteral("dashboard.session.exportFailed"),
-                                        QStringLiteral("Could not export the chat: %s"), {file.errorString()}));
+                                        QStringLiteral("Could not export the chat: %s"), {written.error()}));
     return false;
 }
 

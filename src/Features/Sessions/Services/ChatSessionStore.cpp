@@ -479,15 +479,24 @@ void ChatSessionStore::commitSession(const ChatSession &session, const QString &
     ChatSessionWriter::IndexFile index{QDir(folder).filePath(ChatSessionDisk::indexFileName), session.agentId,
                                        m_index};
     m_writer->save(path, session, std::move(index), std::move(onDisk))
-        .then(this, [this, id = session.id, ticket](bool written) {
+        .then(this, [this, id = session.id, ticket](const ChatSessionWriter::SaveResult &result) {
+            reportSave(result);
             if (m_queuedFiles.value(id).ticket != ticket)
                 return;
             m_queuedFiles.remove(id);
-            if (!written)
+            if (!result.chatWritten)
                 m_diskCopies.remove(id);
         });
     if (entryChanged || !m_indexAnnounced)
         announceIndex();
+}
+
+void ChatSessionStore::reportSave(const ChatSessionWriter::SaveResult &result)
+{
+    if (result.error.isEmpty())
+        Q_EMIT saved();
+    else
+        Q_EMIT saveFailed(result.error);
 }
 
 // Whether the index changed. An entry that stays as it was leaves the list

@@ -3,6 +3,7 @@
 #include "Features/Sessions/Models/ChatSession.h"
 #include "Features/Sessions/Models/ChatSessionMetadata.h"
 #include "Features/Sessions/Services/ChatSessionIndexScan.h"
+#include "Features/Sessions/Services/ChatSessionWriter.h"
 
 #include <QFuture>
 #include <QHash>
@@ -19,7 +20,6 @@
 #include <memory>
 #include <optional>
 
-class ChatSessionWriter;
 class SaveDebounceScheduler;
 
 // The one reader and writer of the app's chat session files: one folder
@@ -102,6 +102,9 @@ Q_SIGNALS:
     void indexChanged();
     // A loadSessionAsync of the chat finished and none other is in flight.
     void sessionLoadSettled(const QUuid &id);
+    // A chat or its index could not be written; the chat stays in memory and its next save writes both again.
+    void saveFailed(const QString &error);
+    void saved();
 
 private:
     struct PendingSave
@@ -130,6 +133,7 @@ private:
     void writeSession(ChatSession session);
     void commitSession(const ChatSession &session, const QString &folder);
     bool placeInIndex(const ChatSessionMetadata &entry);
+    void reportSave(const ChatSessionWriter::SaveResult &result);
     bool isOnDiskAlready(const ChatSession &session, const QString &path) const;
     void noteDiskCopy(const QUuid &id, const QString &path, const ChatSession &session);
     void trackQueuedFile(const QUuid &id, std::optional<ChatSession> session, const QFuture<void> &written);

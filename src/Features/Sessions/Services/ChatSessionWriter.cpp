@@ -29,23 +29,23 @@ ChatSessionWriter::~ChatSessionWriter()
     m_pool.waitForDone();
 }
 
-QFuture<bool> ChatSessionWriter::save(QString sessionPath, ChatSession session, IndexFile index,
-                                      std::optional<ChatSession> onDisk)
+QFuture<ChatSessionWriter::SaveResult> ChatSessionWriter::save(QString sessionPath, ChatSession session,
+                                                               IndexFile index, std::optional<ChatSession> onDisk)
 {
     return QtConcurrent::run(&m_pool, [this, sessionPath = std::move(sessionPath), session = std::move(session),
                                        index = std::move(index), onDisk = std::move(onDisk)] {
-        if (!writeSession(sessionPath, session, onDisk)) {
+        if (auto written = writeSession(sessionPath, session, onDisk); !written) {
             m_failedFiles.insert(sessionPath);
-            return false;
+            return SaveResult{false, written.error()};
         }
         m_failedFiles.remove(sessionPath);
-        writeIndexFile(index);
-        return true;
+        const auto indexed = writeIndexFile(index);
+        return SaveResult{true, indexed ? QString() : indexed.error()};
     });
 }
 
-bool ChatSessionWriter::writeSession(const QString &path, const ChatSession &session,
-                                     const std::optional<ChatSession> &onDisk)
+std::expected<void, QString> ChatSessionWriter::writeSession(const QString &path, const ChatSession &session,
+                                                             const std::optional<ChatSession> &onDisk)
 {
     if (onDisk && onDisk->messages == session.messages && !m_failedFiles.contains(path) && !m_corruptFiles.contains(path)) {
         QFile file(path);
@@ -53,7 +53,7 @@ bool ChatSessionWriter::writeSession(const QString &path, const ChatSession &ses
             if (const auto splice = ChatSessionHeadSplice::plan(file, *onDisk, session)) {
                 // A failed splice is left to the full write below, which reports its own failure.
                 if (ChatSessionDisk::writePrivateFile(path, *splice, file))
-                    return true;
+                    return {};
             }
         }
     }
@@ -101,12 +101,13 @@ void ChatSessionWriter::waitForDone()
     m_pool.waitForDone();
 }
 
-bool ChatSessionWriter::writeFile(const QString &path, const QByteArray &bytes, const QString &failurePhase,
-                                  const QString &subjectKey, const QString &subject)
+std::expected<void, QString> ChatSessionWriter::writeFile(const QString &path, const QByteArray &bytes,
+                                                          const QString &failurePhase, const QString &subjectKey,
+                                                          const QString &subject)
 {
-    auto fail = [&](const QString &error) {
+    auto fail = [&](const QString &error) -> std::expected<void, QString> {
         writerLog().warning(failurePhase, {{subjectKey, subject}, {QStringLiteral("error"), error}});
-        return false;
+        return std::unexpected(error);
     };
     if (m_corruptFiles.contains(path)) {
         // Stays marked until it is safely aside, so a failed move never lets a later write through.
@@ -118,18 +119,18 @@ bool ChatSessionWriter::writeFile(const QString &path, const QByteArray &bytes, 
     }
     if (auto written = ChatSessionDisk::writePrivateFile(path, bytes); !written)
         return fail(written.error());
-    return true;
+    return {};
 }
 
-void ChatSessionWriter::writeIndexFile(const IndexFile &index)
+std::expected<void, QString> ChatSessionWriter::writeIndexFile(const IndexFile &index)
 {
     const bool legacy = index.agentId.isEmpty();
     if (legacy && !QFileInfo(index.path).absoluteDir().exists()) {
-        writerLog().warning(QStringLiteral("legacy_index_write_failed"),
-                            {{QStringLiteral("error"), QStringLiteral("the legacy folder is missing")}});
-        return;
+        const QString error = QStringLiteral("the legacy folder is missing");
+        writerLog().warning(QStringLiteral("legacy_index_write_failed"), {{QStringLiteral("error"), error}});
+        return std::unexpected(error);
     }
-    writeFile(index.path, ChatSessionDisk::encodeEntries(legacy ? index.entries : ChatSessionDisk::agentEntries(index.entries, index.agentId)),
-              legacy ? QStringLiteral("legacy_index_write_failed") : QStringLiteral("index_write_failed"),
-              QStringLiteral("agent"), index.agentId);
+    return writeFile(index.path, ChatSessionDisk::encodeEntries(legacy ? index.entries : ChatSessionDisk::agentEntries(index.entries, index.agentId)),
+                     legacy ? QStringLiteral("legacy_index_write_failed") : QStringLiteral("index_write_failed"),
+                     QStringLiteral("agent"), index.agentId);
 }

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QThreadPool>
 
+#include <expected>
 #include <optional>
 
 // The store's one writer: a single worker thread that encodes and writes the
@@ -29,6 +30,13 @@ public:
         QList<ChatSessionMetadata> entries;
     };
 
+    struct SaveResult
+    {
+        bool chatWritten = false;
+        // Why the chat or its index did not land; empty when both did.
+        QString error;
+    };
+
     ChatSessionWriter();
     // Waits for every queued job.
     ~ChatSessionWriter();
@@ -36,10 +44,10 @@ public:
     ChatSessionWriter &operator=(const ChatSessionWriter &) = delete;
 
     // The chat file first, then its agent's index, so the index never lists a
-    // chat before its file is whole. Gives false when the chat was not written.
+    // chat before its file is whole.
     // `onDisk` is what the file holds once the writes before this one land:
     // when only keys around the messages changed, the file's own bytes are reused.
-    QFuture<bool> save(QString sessionPath, ChatSession session, IndexFile index,
+    QFuture<SaveResult> save(QString sessionPath, ChatSession session, IndexFile index,
                        std::optional<ChatSession> onDisk = std::nullopt);
     // Removes the files, then writes the indexes.
     QFuture<void> remove(QStringList paths, QList<IndexFile> indexes);
@@ -52,11 +60,11 @@ public:
     void waitForDone();
 
 private:
-    bool writeFile(const QString &path, const QByteArray &bytes, const QString &failurePhase,
-                   const QString &subjectKey, const QString &subject);
-    void writeIndexFile(const IndexFile &index);
+    std::expected<void, QString> writeFile(const QString &path, const QByteArray &bytes, const QString &failurePhase,
+                                           const QString &subjectKey, const QString &subject);
+    std::expected<void, QString> writeIndexFile(const IndexFile &index);
     // Reuses the file's bytes of the messages when only the keys around them changed.
-    bool writeSession(const QString &path, const ChatSession &session, const std::optional<ChatSession> &onDisk);
+    std::expected<void, QString> writeSession(const QString &path, const ChatSession &session, const std::optional<ChatSession> &onDisk);
 
     QSet<QString> m_corruptFiles;
     // Files whose last write failed: what they hold is not known.

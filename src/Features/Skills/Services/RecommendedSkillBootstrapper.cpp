@@ -5,6 +5,7 @@
 #include "Features/Skills/Services/SkillTrustStore.h"
 #include "Features/Skills/Services/SkillsParser.h"
 #include "Localization/I18n.h"
+#include "Platform/PhaseLog.h"
 
 #include <QPointer>
 
@@ -51,7 +52,8 @@ QCoro::Task<> RecommendedSkillBootstrapper::adopt(qsizetype position, bool newly
 {
     QPointer<RecommendedSkillBootstrapper> self(this);
     const SkillCatalogItem item = m_recommended.at(position);
-    SkillTrustStore::mark(item.name);
+    if (const auto marked = SkillTrustStore::mark(item.name); !marked)
+        PhaseLog("Skills").warning(QStringLiteral("trusted_skill_save_failed"), {{QStringLiteral("error"), marked.error()}});
     if (!newlyInstalled)
         co_return;
     const std::optional<QString> skillRevision = co_await SkillCatalogService::skillRevision(item, m_catalog);

@@ -43,22 +43,29 @@ std::optional<TrustedNames> readTrustedNames(const QString &path)
 }
 
 // An unreadable file is moved aside, one with left-out elements copied
-// aside, before the names in memory replace it. False when that failed.
-bool keepUnreadNamesAside(const QString &path)
+// aside, before the names in memory replace it.
+std::expected<void, QString> keepUnreadNamesAside(const QString &path)
 {
     if (!QFile::exists(path))
-        return true;
+        return {};
     const std::optional<TrustedNames> read = readTrustedNames(path);
-    if (!read)
-        return AtomicJsonFile::moveAside(path, QStringLiteral("unreadable")).has_value();
-    return read->skipped.isEmpty() || AtomicJsonFile::copyAside(path).has_value();
+    if (!read) {
+        if (auto moved = AtomicJsonFile::moveAside(path, QStringLiteral("unreadable")); !moved)
+            return std::unexpected(moved.error());
+        return {};
+    }
+    if (read->skipped.isEmpty())
+        return {};
+    if (auto copied = AtomicJsonFile::copyAside(path); !copied)
+        return std::unexpected(copied.error());
+    return {};
 }
 
-void writeTrustedNames(const QSet<QString> &names)
+std::expected<void, QString> writeTrustedNames(const QSet<QString> &names)
 {
     const QString path = SkillTrustStore::filePath();
-    if (!keepUnreadNamesAside(path))
-        return;
+    if (auto kept = keepUnreadNamesAside(path); !kept)
+        return kept;
     QStringList sorted(names.cbegin(), names.cend());
     QCollator collator(I18n::currentLocale());
     collator.setCaseSensitivity(Qt::CaseInsensitive);
@@ -66,20 +73,7 @@ void writeTrustedNames(const QSet<QString> &names)
         const int order = collator.compare(a, b);
         return order != 0 ? order < 0 : a < b;
     });
-    AtomicJsonFile::writeBytes(path, QJsonDocument(QJsonArray::fromStringList(sorted)).toJson(QJsonDocument::Compact));
-}
-
-void changeTrust(const QString &name, bool trusted)
-{
-    const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty())
-        return;
-    QSet<QString> names = SkillTrustStore::load();
-    if (trusted)
-        names.insert(trimmed);
-    else
-        names.remove(trimmed);
-    writeTrustedNames(names);
+    return AtomicJsonFile::writeBytes(path, QJsonDocument(QJsonArray::fromStringList(sorted)).toJson(QJsonDocument::Compact));
 }
 
 } // namespace
@@ -101,14 +95,37 @@ QSet<QString> load()
     return read->names;
 }
 
-void mark(const QString &name)
+QSet<QString> withChanges(QSet<QString> names, const QHash<QString, bool> &trustByName)
 {
-    changeTrust(name, true);
+    for (auto change = trustByName.cbegin(); change != trustByName.cend(); ++change) {
+        const QString trimmed = change.key().trimmed();
+        if (trimmed.isEmpty())
+            continue;
+        if (change.value())
+            names.insert(trimmed);
+        else
+            names.remove(trimmed);
+    }
+    return names;
 }
 
-void unmark(const QString &name)
+std::expected<void, QString> change(const QHash<QString, bool> &trustByName)
 {
-    changeTrust(name, false);
+    const bool allBlank = std::all_of(trustByName.keyBegin(), trustByName.keyEnd(),
+                                      [](const QString &name) { return name.trimmed().isEmpty(); });
+    if (allBlank)
+        return {};
+    return writeTrustedNames(withChanges(load(), trustByName));
+}
+
+std::expected<void, QString> mark(const QString &name)
+{
+    return change({{name, true}});
+}
+
+std::expected<void, QString> unmark(const QString &name)
+{
+    return change({{name, false}});
 }
 
 } // namespace SkillTrustStore

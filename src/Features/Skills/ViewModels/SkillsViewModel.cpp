@@ -127,10 +127,21 @@ QCoro::Task<> SkillsViewModel::loadSkills()
     Q_EMIT isLoadingSkillsChanged();
 }
 
+void SkillsViewModel::changeTrust(const QString &name, bool trusted)
+{
+    m_unsavedTrust.insert(name, trusted);
+    if (const auto written = SkillTrustStore::change(m_unsavedTrust); !written) {
+        Q_EMIT trustSaveFailed(written.error());
+        return;
+    }
+    m_unsavedTrust.clear();
+    Q_EMIT trustSaved();
+}
+
 void SkillsViewModel::publishSkills(const ShellResult &listed)
 {
     SkillsParser::Listing parsed = SkillsParser::parseSkillsList(listed.output);
-    const QSet<QString> trusted = SkillTrustStore::load();
+    const QSet<QString> trusted = SkillTrustStore::withChanges(SkillTrustStore::load(), m_unsavedTrust);
     for (SkillInfo &skill : parsed.skills) {
         if (trusted.contains(skill.name) && skill.source != bundledSource) {
             skill.id = QUuid::createUuid();
@@ -250,7 +261,7 @@ QCoro::Task<> SkillsViewModel::runCatalogInstall(SkillCatalogItem item, CatalogI
         m_listings.changeEnded();
         co_return;
     }
-    SkillTrustStore::mark(item.name);
+    changeTrust(item.name, true);
     co_await recordCatalogInstall(item);
     if (!self)
         co_return;
@@ -355,7 +366,7 @@ QCoro::Task<> SkillsViewModel::removeSkill(SkillInfo skill)
         m_listings.changeEnded();
         co_return;
     }
-    SkillTrustStore::unmark(skill.name);
+    changeTrust(skill.name, false);
     SkillInstallStateStore::remove(skill.name);
     publishInstallStates();
     m_listings.changeEnded();

@@ -89,6 +89,9 @@ Q_SIGNALS:
     void isLoadingSkillCatalogChanged();
     void skillCatalogErrorChanged();
     void busyChanged();
+    // The trusted-skills list could not be written; the change is kept and written with the next one.
+    void trustSaveFailed(const QString &error);
+    void trustSaved();
 
 private:
     enum class CatalogInstall { Install, Upgrade };
@@ -98,6 +101,7 @@ private:
     QCoro::Task<> parseCatalog(std::optional<QString> syncOutput);
     void publishSkills(const ShellResult &listed);
     void publishInstallStates();
+    void changeTrust(const QString &name, bool trusted);
     void setLoadingSkillCatalog(bool loading);
     void setSkillCatalogError(const std::optional<QString> &error);
     QString installedSkillDisplayName(const SkillInfo &skill) const;
@@ -118,4 +122,6 @@ private:
     bool m_isInstallingManualSkill = false;
     bool m_hasLoadedSkillCatalog = false;
     bool m_readsCatalogAgain = false;
+    // Trust changes the last write could not put on disk.
+    QHash<QString, bool> m_unsavedTrust;
 };

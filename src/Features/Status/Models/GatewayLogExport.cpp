@@ -1,6 +1,12 @@
 #include "Features/Status/Models/GatewayLogExport.h"
 
-#include <QSaveFile>
+#include "Platform/AtomicFileWriter.h"
+
+namespace {
+// A file the user picked: kept where a link points and with the mode it had.
+constexpr AtomicFileWriter::Options userFileOptions{AtomicFileWriter::Links::Follow, AtomicFileWriter::Folder::MustExist,
+                                                   AtomicFileWriter::FileMode::KeepExisting};
+} // namespace
 
 QString GatewayLogExport::suggestedFileName(const QDateTime &now)
 {
@@ -16,9 +22,5 @@ QString GatewayLogExport::suggestedFileName(const QDateTime &now)
 
 bool GatewayLogExport::write(const QStringList &lines, const QString &path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(lines.join(u'\n').toUtf8());
-    return file.commit();
+    return AtomicFileWriter::writeBytes(path, lines.join(u'\n').toUtf8(), userFileOptions).has_value();
 }
