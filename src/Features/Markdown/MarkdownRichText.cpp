@@ -3,8 +3,11 @@
 #include <cmark-gfm-core-extensions.h>
 #include <cmark-gfm.h>
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -20,6 +23,9 @@ void registerExtensionsOnce()
     }();
     Q_UNUSED(registered);
 }
+
+// Around the text of a code block, inside its box.
+constexpr int codePadding = 8;
 
 const QString checkedBox = QStringLiteral("<input type=\"checkbox\" checked=\"\" disabled=\"\" />");
 const QString uncheckedBox = QStringLiteral("<input type=\"checkbox\" disabled=\"\" />");
@@ -94,6 +100,79 @@ QString boxesAsCharacters(QString html)
         html.replace(box, character);
     }
     return html;
+}
+
+// Qt's rich text numbers every list from 1 and drops an empty item, so an
+// ordered list becomes a table of its numbers beside its items, which keeps
+// the start number, empty items, and an item's first block (a quote, a
+// code block) on the line of its number. Empty bullet items get a space to
+// hold their line. Runs on cmark-gfm's own tags, after taskListsAsBlocks.
+QString listStart(const QString &html, qsizetype tagStart, qsizetype tagEnd)
+{
+    static const QLatin1StringView attribute("start=\"");
+    const qsizetype at = QStringView(html).sliced(tagStart, tagEnd - tagStart).indexOf(attribute);
+    if (at < 0)
+        return QStringLiteral("1");
+    const qsizetype digits = tagStart + at + attribute.size();
+    return html.mid(digits, html.indexOf(u'"', digits) - digits);
+}
+
+QString orderedListsAsTables(const QString &html)
+{
+    struct OpenList
+    {
+        bool ordered;
+        qulonglong next;
+    };
+    std::vector<OpenList> open;
+    QString result;
+    result.reserve(html.size() + html.size() / 4);
+    qsizetype copied = 0;
+    const auto replaceTag = [&](qsizetype at, qsizetype length, const QString &replacement) {
+        result += QStringView(html).sliced(copied, at - copied);
+        result += replacement;
+        copied = at + length;
+    };
+    for (qsizetype at = html.indexOf(u'<'); at >= 0; at = html.indexOf(u'<', at + 1)) {
+        const qsizetype tagEnd = html.indexOf(u'>', at) + 1;
+        if (tagEnd <= 0)
+            break;
+        if (startsWithAt(html, at, QLatin1StringView("<ol"))) {
+            const QString margin = open.empty() ? QStringLiteral(" style=\"margin-top:12px\"") : QString();
+            open.push_back({true, listStart(html, at, tagEnd).toULongLong()});
+            replaceTag(at, tagEnd - at,
+                       QStringLiteral("<table border=\"0\" cellspacing=\"0\" cellpadding=\"0\"%1>").arg(margin));
+        } else if (startsWithAt(html, at, QLatin1StringView("<ul>"))) {
+            open.push_back({false, 0});
+        } else if (startsWithAt(html, at, QLatin1StringView("<li>")) && !open.empty()) {
+            if (!open.back().ordered) {
+                if (startsWithAt(html, tagEnd, QLatin1StringView("</li>")))
+                    replaceTag(at, tagEnd - at, QStringLiteral("<li>&nbsp;"));
+                continue;
+            }
+            // A loose item's paragraph has margins, a code block's box its
+            // padding: its number gets the same, to sit on its first line.
+            const bool paragraph = startsWithAt(html, tagEnd, QLatin1StringView("\n<p>"));
+            const bool code = startsWithAt(html, tagEnd, QLatin1StringView("\n<pre>"));
+            const QString number = QString::number(open.back().next++) + u'.';
+            replaceTag(at, tagEnd - at,
+                       QStringLiteral("<tr><td width=\"40\" align=\"right\" valign=\"top\" style=\"padding-right:6px%1\">"
+                                      "%2</td><td valign=\"top\">%3")
+                           .arg(code ? QStringLiteral("; padding-top:%1px").arg(codePadding) : QString(),
+                                paragraph ? QStringLiteral("<p>%1</p>").arg(number) : number,
+                                startsWithAt(html, tagEnd, QLatin1StringView("</li>")) ? QStringLiteral("&nbsp;")
+                                                                                        : QString()));
+        } else if (startsWithAt(html, at, QLatin1StringView("</li>")) && !open.empty() && open.back().ordered) {
+            replaceTag(at, tagEnd - at, QStringLiteral("</td></tr>"));
+        } else if (startsWithAt(html, at, QLatin1StringView("</ol>")) && !open.empty()) {
+            open.pop_back();
+            replaceTag(at, tagEnd - at, QStringLiteral("</table>"));
+        } else if (startsWithAt(html, at, QLatin1StringView("</ul>")) && !open.empty()) {
+            open.pop_back();
+        }
+    }
+    result += QStringView(html).sliced(copied);
+    return result;
 }
 
 } // namespace
@@ -185,6 +264,130 @@ QStringList toHtmlPieces(const QString &markdown, qsizetype minimumLength)
     return pieces;
 }
 
+namespace {
+
+// Walks a parsed document in source order and finds each text and code
+// span's literal in the source, from where the one before ended: the
+// positions cmark-gfm gives inline nodes are off after a line's indent, so
+// only their lines and their literals are trusted. A literal that escapes
+// or entities changed is not found, and its text counts as neither.
+class SourceWalk
+{
+public:
+    SourceWalk(const QByteArray &utf8, const std::vector<qsizetype> &lineStarts)
+        : m_utf8(utf8)
+        , m_lineStarts(lineStarts)
+    {
+    }
+
+    void enterLine(int line)
+    {
+        if (line > 0)
+            m_cursor = std::max(m_cursor, lineOffset(m_lineStarts, line));
+    }
+
+    // Link reference definitions leave no node, only a paragraph that starts
+    // after them yet claims their first line, as do its first texts.
+    void enterParagraph(int line, int column)
+    {
+        static const QRegularExpression definition(QStringLiteral(R"(^[ \t>]*\[(?:[^\]\\\n]|\\.)+\]:)"));
+        enterLine(line);
+        qsizetype from = m_cursor + std::max(column - 1, 0);
+        while (line > 0 && line <= qsizetype(m_lineStarts.size())) {
+            const qsizetype end = line < qsizetype(m_lineStarts.size()) ? lineOffset(m_lineStarts, line + 1) : m_utf8.size();
+            if (from >= end || !definition.match(QString::fromUtf8(m_utf8.sliced(from, end - from))).hasMatch())
+                break;
+            m_cursor = from = end;
+            ++line;
+        }
+    }
+
+    // The source range of the literal, when found.
+    std::optional<std::pair<qsizetype, qsizetype>> find(const char *literal)
+    {
+        const QByteArray text(literal);
+        if (text.isEmpty())
+            return std::nullopt;
+        const qsizetype at = m_utf8.indexOf(text, m_cursor);
+        if (at < 0)
+            return std::nullopt;
+        m_cursor = at + text.size();
+        return std::pair{at, m_cursor};
+    }
+
+private:
+    const QByteArray &m_utf8;
+    const std::vector<qsizetype> &m_lineStarts;
+    qsizetype m_cursor = 0;
+};
+
+// UTF-8 offsets that only grow, as UTF-16 ones.
+class OffsetMap
+{
+public:
+    explicit OffsetMap(const QByteArray &utf8)
+        : m_utf8(utf8)
+    {
+    }
+
+    qsizetype utf16(qsizetype byte)
+    {
+        m_utf16 += QString::fromUtf8(m_utf8.constData() + m_byte, byte - m_byte).size();
+        m_byte = byte;
+        return m_utf16;
+    }
+
+private:
+    const QByteArray &m_utf8;
+    qsizetype m_byte = 0;
+    qsizetype m_utf16 = 0;
+};
+
+void append(QList<SourceRange> &ranges, SourceRange range)
+{
+    if (!ranges.isEmpty() && ranges.last().end == range.start)
+        ranges.last().end = range.end;
+    else
+        ranges.append(range);
+}
+
+} // namespace
+
+TextRanges textRanges(const QString &markdown)
+{
+    Parser parser = newParser();
+    const QByteArray utf8 = markdown.toUtf8();
+    Document document = parse(parser.get(), utf8);
+    const std::vector<qsizetype> starts = lineStarts(utf8);
+    SourceWalk walk(utf8, starts);
+    OffsetMap offsets(utf8);
+    TextRanges ranges;
+    int insideLinks = 0;
+    std::unique_ptr<cmark_iter, decltype(&cmark_iter_free)> iter(cmark_iter_new(document.get()), &cmark_iter_free);
+    for (cmark_event_type event; (event = cmark_iter_next(iter.get())) != CMARK_EVENT_DONE;) {
+        cmark_node *node = cmark_iter_get_node(iter.get());
+        const cmark_node_type type = cmark_node_get_type(node);
+        const bool link = type == CMARK_NODE_LINK || type == CMARK_NODE_IMAGE;
+        if (event == CMARK_EVENT_EXIT) {
+            insideLinks -= link ? 1 : 0;
+            continue;
+        }
+        if (type == CMARK_NODE_PARAGRAPH)
+            walk.enterParagraph(cmark_node_get_start_line(node), cmark_node_get_start_column(node));
+        else
+            walk.enterLine(cmark_node_get_start_line(node));
+        insideLinks += link ? 1 : 0;
+        if (type != CMARK_NODE_TEXT && type != CMARK_NODE_CODE)
+            continue;
+        const auto found = walk.find(cmark_node_get_literal(node));
+        if (!found || (type == CMARK_NODE_TEXT && insideLinks > 0))
+            continue;
+        const SourceRange range{offsets.utf16(found->first), offsets.utf16(found->second)};
+        append(type == CMARK_NODE_TEXT ? ranges.plainText : ranges.codeSpans, range);
+    }
+    return ranges;
+}
+
 QString styled(const QString &html, const Palette &palette)
 {
     // With alpha: translucent tokens then tint whatever the text lies on.
@@ -193,13 +396,16 @@ QString styled(const QString &html, const Palette &palette)
     const QString link = palette.link.name(QColor::HexArgb);
     // cmark-gfm writes these tags itself; in safe mode raw HTML of the answer
     // never reaches the output, so every match is one of its own.
-    QString result = html;
+    QString result = orderedListsAsTables(taskListsAsBlocks(html));
     result.replace(QLatin1String("<pre>"),
-                   QStringLiteral("<table width=\"100%\" border=\"0\" cellspacing=\"0\" cellpadding=\"8\" "
-                                  "bgcolor=\"%1\"><tr><td><pre>")
+                   QStringLiteral("<table width=\"100%\" border=\"0\" cellspacing=\"0\" cellpadding=\"%1\" "
+                                  "bgcolor=\"%2\"><tr><td><pre>")
+                       .arg(codePadding)
                        .arg(code));
     result.replace(QLatin1String("</pre>"), QLatin1String("</pre></td></tr></table>"));
-    result.replace(QLatin1String("<code>"), QStringLiteral("<code style=\"background-color:%1\">").arg(code));
+    // Rich text would fold the runs of spaces a code span keeps.
+    result.replace(QLatin1String("<code>"),
+                   QStringLiteral("<code style=\"background-color:%1; white-space:pre-wrap\">").arg(code));
     result.replace(QLatin1String("<blockquote>"),
                    QStringLiteral("<table border=\"0\" cellspacing=\"0\" cellpadding=\"0\"><tr>"
                                   "<td width=\"3\" bgcolor=\"%1\"></td><td width=\"10\"></td><td>")
@@ -210,7 +416,7 @@ QString styled(const QString &html, const Palette &palette)
     // show task-list boxes as characters.
     result.replace(QLatin1String("<del>"), QLatin1String("<s>"));
     result.replace(QLatin1String("</del>"), QLatin1String("</s>"));
-    result = boxesAsCharacters(taskListsAsBlocks(result));
+    result = boxesAsCharacters(result);
     // Tables of the answer get ruled cells with room in them.
     result.replace(QLatin1String("<table>"),
                    QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\" "
