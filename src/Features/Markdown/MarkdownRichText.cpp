@@ -138,10 +138,15 @@ QString orderedListsAsTables(const QString &html)
         if (tagEnd <= 0)
             break;
         if (startsWithAt(html, at, QLatin1StringView("<ol"))) {
-            const QString margin = open.empty() ? QStringLiteral(" style=\"margin-top:12px\"") : QString();
+            // Rich text keeps no space above a table: a list that follows a
+            // block takes the space a list would get as a margin. A piece
+            // that starts with one gets it from the column, which knows the
+            // table by its class.
+            const QString margin = open.empty() && at > 0 ? QStringLiteral(" style=\"margin-top:12px\"") : QString();
             open.push_back({true, listStart(html, at, tagEnd).toULongLong()});
             replaceTag(at, tagEnd - at,
-                       QStringLiteral("<table border=\"0\" cellspacing=\"0\" cellpadding=\"0\"%1>").arg(margin));
+                       QStringLiteral("<table class=\"%1\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\"%2>")
+                           .arg(QLatin1StringView(orderedListClass), margin));
         } else if (startsWithAt(html, at, QLatin1StringView("<ul>"))) {
             open.push_back({false, 0});
         } else if (startsWithAt(html, at, QLatin1StringView("<li>")) && !open.empty()) {
@@ -417,6 +422,9 @@ QString styled(const QString &html, const Palette &palette)
     result.replace(QLatin1String("<del>"), QLatin1String("<s>"));
     result.replace(QLatin1String("</del>"), QLatin1String("</s>"));
     result = boxesAsCharacters(result);
+    // An empty heading keeps its line, also as the last block of a piece.
+    static const QRegularExpression emptyHeading(QStringLiteral("<h([1-6])></h\\1>"));
+    result.replace(emptyHeading, QStringLiteral("<h\\1>&nbsp;</h\\1>"));
     // Tables of the answer get ruled cells with room in them.
     result.replace(QLatin1String("<table>"),
                    QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\" "

@@ -71,6 +71,8 @@ private slots:
     void richTextShowsWhatTheMarkdownSays_data();
     void richTextShowsWhatTheMarkdownSays();
     void longAnswersAreCutBetweenBlocks();
+    void piecesStackAsOneDocument_data();
+    void piecesStackAsOneDocument();
     void streamedTextIsCutIntoBoundedPieces_data();
     void streamedTextIsCutIntoBoundedPieces();
     void streamingReplyRelaysOutOnlyAShortTail_data();
@@ -346,6 +348,56 @@ void tst_AssistantMessageRendering::longAnswersAreCutBetweenBlocks()
     QVERIFY(styled.size() > 1);
     QVERIFY(styled.join(QString()).contains(QLatin1String("Step 30")));
     QCOMPARE(styled.join(QString()).count(QLatin1String("bgcolor=")), steps);
+}
+
+void tst_AssistantMessageRendering::piecesStackAsOneDocument_data()
+{
+    QTest::addColumn<QString>("markdown");
+    const QList<std::pair<const char *, const char *>> blocks{
+        {"paragraph", "Some words here."},
+        {"heading", "## A heading"},
+        {"empty heading", "##"},
+        {"bullets", "- one\n- two"},
+        {"lone bullet", "-"},
+        {"numbers", "3. three\n4. four"},
+        {"loose numbers", "1. one\n\n2. two"},
+        {"tasks", "- [x] done\n- [ ] todo"},
+        {"code", "```\ncode\n```"},
+        {"quote", "> quoted"},
+        {"table", "| a |\n|---|\n| 1 |"},
+        {"rule", "***"},
+    };
+    for (const auto &[aboveName, above] : blocks) {
+        for (const auto &[belowName, below] : blocks) {
+            const QString markdown = QString::fromUtf8(above) + QStringLiteral("\n\n") + QString::fromUtf8(below);
+            // Two lists of one kind are one list.
+            if (MarkdownRichText::toHtmlPieces(markdown, 1).size() == 2)
+                QTest::addRow("%s, %s", aboveName, belowName) << markdown;
+        }
+    }
+}
+
+// An answer cut into pieces, each laid out alone with the column's gap
+// between them, is as tall as the answer in one document: an edge adds or
+// drops nothing, and an empty last block keeps its line.
+void tst_AssistantMessageRendering::piecesStackAsOneDocument()
+{
+    QFETCH(QString, markdown);
+    const auto height = [](const QString &html) {
+        QTextDocument document;
+        document.setDocumentMargin(0);
+        document.setTextWidth(400);
+        document.setHtml(html);
+        return document.size().height();
+    };
+    QStringList pieces = MarkdownRichText::toHtmlPieces(markdown, 1);
+    QCOMPARE(pieces.size(), 2);
+    for (QString &piece : pieces)
+        piece = MarkdownRichText::styled(piece, testPalette);
+    const qreal stacked = height(pieces.at(0)) + AnswerBlockColumn::gapBetweenPieces(pieces.at(0), pieces.at(1))
+        + height(pieces.at(1));
+    const qreal whole = height(MarkdownRichText::styled(MarkdownRichText::toHtml(markdown), testPalette));
+    QVERIFY2(std::abs(stacked - whole) <= 1, qPrintable(QStringLiteral("%1 stacked, %2 whole").arg(stacked).arg(whole)));
 }
 
 void tst_AssistantMessageRendering::streamedTextIsCutIntoBoundedPieces_data()

@@ -1,6 +1,7 @@
 #include "Features/Chat/Markdown/AnswerBlockColumn.h"
 
 #include "Features/Markdown/ChatRenderPerfLog.h"
+#include "Features/Markdown/MarkdownRichText.h"
 
 #include <QFontMetricsF>
 #include <QHash>
@@ -28,10 +29,18 @@ QString tagName(const QString &html, qsizetype at)
     return html.mid(start, end - start).toLower();
 }
 
+// An ordered list comes as a table of its numbers; as the first block of a
+// piece it has no margin of its own, and is spaced as a list.
 QString firstTag(const QString &html)
 {
     const qsizetype at = html.indexOf(u'<');
-    return at < 0 ? QString() : tagName(html, at);
+    if (at < 0)
+        return {};
+    const QString name = tagName(html, at);
+    const QString orderedList = QStringLiteral("class=\"%1\"").arg(QLatin1StringView(MarkdownRichText::orderedListClass));
+    if (name == u"table" && QStringView(html).sliced(at, html.indexOf(u'>', at) - at).contains(orderedList))
+        return QStringLiteral("ol");
+    return name;
 }
 
 QString lastTag(const QString &html)
@@ -62,11 +71,15 @@ qreal documentHeight(const QString &html)
     return document.size().height();
 }
 
+} // namespace
+
 // Rich text collapses the margins between blocks in its own way (a table
 // keeps none above it, a rule none below): the space two blocks get in one
 // document, measured once per pair of kinds.
-qreal gapBetween(const QString &above, const QString &below)
+qreal AnswerBlockColumn::gapBetweenPieces(const QString &abovePiece, const QString &belowPiece)
 {
+    const QString above = lastTag(abovePiece);
+    const QString below = firstTag(belowPiece);
     static QHash<QString, qreal> measured;
     const QString key = above + u'|' + below;
     if (const auto found = measured.constFind(key); found != measured.cend())
@@ -77,8 +90,6 @@ qreal gapBetween(const QString &above, const QString &below)
     measured.insert(key, gap);
     return gap;
 }
-
-} // namespace
 
 AnswerBlockColumn::AnswerBlockColumn(QQuickItem *parent)
     : QQuickItem(parent)
@@ -277,7 +288,7 @@ void AnswerBlockColumn::applyPieces()
     }
     for (qsizetype index = 0; index < count; ++index) {
         m_pieces[index].gapAbove = index > 0 && m_format == Format::RichText
-            ? gapBetween(lastTag(m_pieces[index - 1].text), firstTag(m_pieces[index].text))
+            ? gapBetweenPieces(m_pieces[index - 1].text, m_pieces[index].text)
             : 0;
     }
     placePieces();
