@@ -332,6 +332,7 @@ int TerminalScreen::onTermProp(VTermProp prop, VTermValue *value, void *user)
     case VTERM_PROP_CURSORVISIBLE: self->m_cursorVisible = value->boolean; break;
     case VTERM_PROP_ALTSCREEN: self->m_altActive = value->boolean; break;
     case VTERM_PROP_REVERSE: self->m_reverseVideo = value->boolean; break;
+    case VTERM_PROP_MOUSE: self->m_mouseMode = value->number; return 1;
     default: return 1;
     }
     self->m_damage.scrolled = true;

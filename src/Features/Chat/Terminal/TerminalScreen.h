@@ -41,6 +41,8 @@ public:
     int cursorRow() const { return m_cursorRow; }
     int cursorCol() const { return m_cursorCol; }
     bool cursorVisible() const { return m_cursorVisible; }
+    // The mouse events the program asked for: a VTERM_PROP_MOUSE_* value.
+    int mouseMode() const { return m_mouseMode; }
     Damage takeDamage();
 
 private:
@@ -102,5 +104,6 @@ private:
     int m_cursorRow = 0;
     int m_cursorCol = 0;
     bool m_cursorVisible = true;
+    int m_mouseMode = VTERM_PROP_MOUSE_NONE;
     Damage m_damage;
 };

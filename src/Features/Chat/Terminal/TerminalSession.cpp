@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -259,6 +260,16 @@ void TerminalSession::paste(const QString &text)
     vterm_keyboard_start_paste(m_vterm.get());
     sendText(normalized);
     vterm_keyboard_end_paste(m_vterm.get());
+}
+
+void TerminalSession::sendMouseMove(int row, int col, VTermModifier modifiers)
+{
+    vterm_mouse_move(m_vterm.get(), std::clamp(row, 0, rows() - 1), std::clamp(col, 0, cols() - 1), modifiers);
+}
+
+void TerminalSession::sendMouseButton(int button, bool pressed, VTermModifier modifiers)
+{
+    vterm_mouse_button(m_vterm.get(), button, pressed, modifiers);
 }
 
 void TerminalSession::showNotice(const QString &text)
