@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QProcessEnvironment>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -62,6 +63,11 @@ VTermModifier terminalModifiers(Qt::KeyboardModifiers modifiers)
     if (modifiers & Qt::ControlModifier)
         result |= VTERM_MOD_CTRL;
     return VTermModifier(result);
+}
+
+bool hasMarks(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isMark(); });
 }
 
 int terminalButton(Qt::MouseButton button)
@@ -507,6 +513,19 @@ ShellTerminalView::CellRun ShellTerminalView::runOf(const TerminalCell &cell, in
     return run;
 }
 
+// Unshaped, a combining mark takes an advance of its own and lands on the
+// next cell: a cell with marks is composed where it can be and shaped.
+void ShellTerminalView::drawWithMarks(QPainter *painter, const CellRun &run, QPointF baseline) const
+{
+    QFont shaped = m_font;
+    shaped.setKerning(false);
+    shaped.setBold(run.bold);
+    shaped.setItalic(run.italic);
+    shaped.setUnderline(run.underline);
+    painter->setFont(shaped);
+    painter->drawText(baseline, run.text.normalized(QString::NormalizationForm_C));
+}
+
 bool ShellTerminalView::textStaysOnGrid(const QFont &font, qreal cellWidth)
 {
     const QString probe(16, QLatin1Char('M'));
@@ -580,6 +599,11 @@ void ShellTerminalView::paint(QPainter *painter)
                 painter->setFont(cellFont);
             }
             painter->setPen(run.foreground);
+            if (hasMarks(run.text)) {
+                drawWithMarks(painter, run, QPointF(box.x(), y + ascent));
+                painter->setFont(cellFont);
+                continue;
+            }
             painter->drawText(QPointF(box.x(), y + ascent), run.text);
         }
     }

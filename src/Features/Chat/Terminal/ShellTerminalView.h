@@ -100,6 +100,7 @@ private:
     };
 
     static bool textStaysOnGrid(const QFont &font, qreal cellWidth);
+    void drawWithMarks(QPainter *painter, const CellRun &run, QPointF baseline) const;
     CellRun runOf(const TerminalCell &cell, int line, int col) const;
     QList<CellRun> rowRuns(int line, bool fixedPitch) const;
     QSizeF cellSize() const;

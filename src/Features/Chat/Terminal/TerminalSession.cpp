@@ -88,6 +88,7 @@ TerminalSession::TerminalSession(int rows, int cols, QObject *parent)
     vterm_set_utf8(m_vterm.get(), 1);
     vterm_output_set_callback(m_vterm.get(), &TerminalSession::onOutput, this);
     m_screen = std::make_unique<TerminalScreen>(m_vterm.get(), scrollbackLimit);
+    m_screen->setReplySink(&TerminalSession::onOutput, this);
 }
 
 TerminalSession::~TerminalSession()
@@ -275,7 +276,7 @@ void TerminalSession::sendMouseButton(int button, bool pressed, VTermModifier mo
 void TerminalSession::showNotice(const QString &text)
 {
     const QByteArray bytes = text.toUtf8() + "\r\n";
-    vterm_input_write(m_vterm.get(), bytes.constData(), size_t(bytes.size()));
+    m_screen->write(bytes);
     emit contentChanged();
 }
 
@@ -309,7 +310,7 @@ void TerminalSession::feedEmulator()
     qsizetype fed = 0;
     while (fed < m_unfedOutput.size() && std::chrono::steady_clock::now() < turnEnd) {
         const qsizetype piece = std::min(kFeedPieceBytes, m_unfedOutput.size() - fed);
-        vterm_input_write(m_vterm.get(), m_unfedOutput.constData() + fed, size_t(piece));
+        m_screen->write(QByteArrayView(m_unfedOutput).sliced(fed, piece));
         fed += piece;
     }
     m_unfedOutput.remove(0, fed);

@@ -47,6 +47,7 @@ private slots:
     void pasteAndCopyGoThroughTheClipboard();
     void rowsDrawnAsTheyChangeMatchAWholeDraw();
     void mouseGoesToAProgramThatAsksForIt();
+    void combiningMarkIsDrawnInItsCell();
     void turningInactiveOrDestroyingEndsTheShell();
 
 private:
@@ -159,6 +160,31 @@ void ShellTerminalViewTest::mouseGoesToAProgramThatAsksForIt()
                       false);
     QGuiApplication::sendEvent(m_window.get(), &wheel);
     QTRY_VERIFY_WITH_TIMEOUT(screenHasLine(view->session(), QStringLiteral("^[[<0;5;7M^[[<0;5;7m^[[<64;5;7M")), kWaitMs);
+}
+
+// "e" with a combining acute is drawn as the composed "é": on its cell, not
+// with the accent over the next one.
+void ShellTerminalViewTest::combiningMarkIsDrawnInItsCell()
+{
+    ShellTerminalView *view = openView();
+    QTRY_VERIFY_WITH_TIMEOUT(view->isRunning(), kWaitMs);
+    view->typeText(QStringLiteral("clear; printf 'e\\314\\201 \\n\\303\\251 \\n'\r"));
+    const QString decomposed = QString::fromUtf8("e\xcc\x81");
+    const QString composed = QString::fromUtf8("\xc3\xa9");
+    QTRY_VERIFY_WITH_TIMEOUT(screenHasLine(view->session(), decomposed) && screenHasLine(view->session(), composed), kWaitMs);
+    int row = 0;
+    while (view->session()->lineText(row) != decomposed)
+        ++row;
+    QCOMPARE(view->session()->lineText(row + 1), composed);
+    const QSizeF cell(QFontMetricsF(view->font()).horizontalAdvance(QLatin1Char('M')),
+                      std::ceil(QFontMetricsF(view->font()).height()));
+    const QImage shown = m_window->grabWindow();
+    const auto cellsAt = [&](int at) {
+        return shown.copy(QRectF(view->contentPadding(), view->contentPadding() + at * cell.height(), 3 * cell.width(),
+                                 cell.height())
+                              .toRect());
+    };
+    QCOMPARE(cellsAt(row), cellsAt(row + 1));
 }
 
 void ShellTerminalViewTest::turningInactiveOrDestroyingEndsTheShell()
