@@ -117,12 +117,29 @@ QString listStart(const QString &html, qsizetype tagStart, qsizetype tagEnd)
     return html.mid(digits, html.indexOf(u'"', digits) - digits);
 }
 
+// Rich text keeps no space above a table, and below one only what the next
+// block brings: a list as a table takes the space a list would have. Not
+// at the edges of the HTML: a piece that starts or ends with one gets that
+// space from the column, which knows the table by its class.
+QString listMargins(const QString &html, bool first, qsizetype end)
+{
+    QStringList margins;
+    if (!first)
+        margins << QStringLiteral("margin-top:12px");
+    const QStringView next = QStringView(html).sliced(end).trimmed();
+    if (next.startsWith(u"<div") || next.startsWith(u"<hr"))
+        margins << QStringLiteral("margin-bottom:12px");
+    return margins.isEmpty() ? QString() : QStringLiteral(" style=\"%1\"").arg(margins.join(u"; "));
+}
+
 QString orderedListsAsTables(const QString &html)
 {
     struct OpenList
     {
         bool ordered;
         qulonglong next;
+        bool first = false;
+        qsizetype styleAt = 0;
     };
     std::vector<OpenList> open;
     QString result;
@@ -138,17 +155,14 @@ QString orderedListsAsTables(const QString &html)
         if (tagEnd <= 0)
             break;
         if (startsWithAt(html, at, QLatin1StringView("<ol"))) {
-            // Rich text keeps no space above a table: a list that follows a
-            // block takes the space a list would get as a margin. A piece
-            // that starts with one gets it from the column, which knows the
-            // table by its class.
-            const QString margin = open.empty() && at > 0 ? QStringLiteral(" style=\"margin-top:12px\"") : QString();
-            open.push_back({true, listStart(html, at, tagEnd).toULongLong()});
+            open.push_back({true, listStart(html, at, tagEnd).toULongLong(), at == 0});
             replaceTag(at, tagEnd - at,
-                       QStringLiteral("<table class=\"%1\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\"%2>")
-                           .arg(QLatin1StringView(orderedListClass), margin));
+                       QStringLiteral("<table class=\"%1\" width=\"100%\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\"")
+                           .arg(QLatin1StringView(orderedListClass)));
+            open.back().styleAt = result.size();
+            result += u'>';
         } else if (startsWithAt(html, at, QLatin1StringView("<ul>"))) {
-            open.push_back({false, 0});
+            open.push_back({false, 0, false, 0});
         } else if (startsWithAt(html, at, QLatin1StringView("<li>")) && !open.empty()) {
             if (!open.back().ordered) {
                 if (startsWithAt(html, tagEnd, QLatin1StringView("</li>")))
@@ -170,8 +184,11 @@ QString orderedListsAsTables(const QString &html)
         } else if (startsWithAt(html, at, QLatin1StringView("</li>")) && !open.empty() && open.back().ordered) {
             replaceTag(at, tagEnd - at, QStringLiteral("</td></tr>"));
         } else if (startsWithAt(html, at, QLatin1StringView("</ol>")) && !open.empty()) {
+            const OpenList list = open.back();
             open.pop_back();
             replaceTag(at, tagEnd - at, QStringLiteral("</table>"));
+            if (open.empty())
+                result.insert(list.styleAt, listMargins(html, list.first, tagEnd));
         } else if (startsWithAt(html, at, QLatin1StringView("</ul>")) && !open.empty()) {
             open.pop_back();
         }

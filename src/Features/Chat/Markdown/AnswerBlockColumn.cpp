@@ -43,10 +43,24 @@ QString firstTag(const QString &html)
     return name;
 }
 
+// The kind of the last block: for a table, its opening tag tells whether
+// it is an ordered list.
 QString lastTag(const QString &html)
 {
     const qsizetype at = html.lastIndexOf(u'<');
-    return at < 0 ? QString() : tagName(html, at);
+    if (at < 0)
+        return {};
+    const QString name = tagName(html, at);
+    if (name != u"table")
+        return name;
+    int depth = 0;
+    for (qsizetype tag = at; tag >= 0; tag = tag > 0 ? html.lastIndexOf(u'<', tag - 1) : -1) {
+        if (QStringView(html).sliced(tag).startsWith(u"</table"))
+            ++depth;
+        else if (QStringView(html).sliced(tag).startsWith(u"<table") && --depth == 0)
+            return firstTag(html.sliced(tag));
+    }
+    return name;
 }
 
 // A block of the kind a tag opens, as small as it comes.
