@@ -102,11 +102,12 @@ QString boxesAsCharacters(QString html)
     return html;
 }
 
-// Qt's rich text numbers every list from 1 and drops an empty item, so an
-// ordered list becomes a table of its numbers beside its items, which keeps
-// the start number, empty items, and an item's first block (a quote, a
-// code block) on the line of its number. Empty bullet items get a space to
-// hold their line. Runs on cmark-gfm's own tags, after taskListsAsBlocks.
+// Qt's rich text numbers every list from 1, drops an empty item, and puts
+// an item's marker on a line of its own above a quote or a code block (both
+// tables here). So an ordered list, and a bullet list with an item that
+// starts with such a block, becomes a table of its markers beside its items;
+// an empty item of any other bullet list gets a space to hold its line. Runs
+// on cmark-gfm's own tags, after taskListsAsBlocks.
 QString listStart(const QString &html, qsizetype tagStart, qsizetype tagEnd)
 {
     static const QLatin1StringView attribute("start=\"");
@@ -115,6 +116,32 @@ QString listStart(const QString &html, qsizetype tagStart, qsizetype tagEnd)
         return QStringLiteral("1");
     const qsizetype digits = tagStart + at + attribute.size();
     return html.mid(digits, html.indexOf(u'"', digits) - digits);
+}
+
+bool startsWithBlockTable(const QString &html, qsizetype at)
+{
+    return startsWithAt(html, at, QLatin1StringView("\n<blockquote>")) || startsWithAt(html, at, QLatin1StringView("\n<pre>"));
+}
+
+// Where the bullet lists start that have an item starting with a quote or code.
+std::vector<qsizetype> bulletListsAsTables(const QString &html)
+{
+    std::vector<std::pair<qsizetype, bool>> open;
+    std::vector<qsizetype> found;
+    for (qsizetype at = html.indexOf(u'<'); at >= 0; at = html.indexOf(u'<', at + 1)) {
+        if (startsWithAt(html, at, QLatin1StringView("<ul>")) || startsWithAt(html, at, QLatin1StringView("<ol"))) {
+            open.push_back({at, html.at(at + 1) == u'u'});
+        } else if ((startsWithAt(html, at, QLatin1StringView("</ul>")) || startsWithAt(html, at, QLatin1StringView("</ol>")))
+                   && !open.empty()) {
+            open.pop_back();
+        } else if (startsWithAt(html, at, QLatin1StringView("<li>")) && !open.empty() && open.back().second
+                   && startsWithBlockTable(html, at + 4)
+                   && (found.empty() || found.back() != open.back().first)) {
+            found.push_back(open.back().first);
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 // Rich text keeps no space above a table, and below one only what the next
@@ -132,15 +159,24 @@ QString listMargins(const QString &html, bool first, qsizetype end)
     return margins.isEmpty() ? QString() : QStringLiteral(" style=\"%1\"").arg(margins.join(u"; "));
 }
 
-QString orderedListsAsTables(const QString &html)
+// The bullets Qt draws for the first, second and deeper levels.
+QString bulletAt(qsizetype depth)
+{
+    return depth == 0 ? QStringLiteral("\u2022") : depth == 1 ? QStringLiteral("\u25E6") : QStringLiteral("\u25AA");
+}
+
+QString listsAsTables(const QString &html)
 {
     struct OpenList
     {
-        bool ordered;
-        qulonglong next;
+        bool table = false;
+        bool ordered = false;
+        qulonglong next = 1;
+        QString bullet;
         bool first = false;
         qsizetype styleAt = 0;
     };
+    const std::vector<qsizetype> bulletTables = bulletListsAsTables(html);
     std::vector<OpenList> open;
     QString result;
     result.reserve(html.size() + html.size() / 4);
@@ -154,43 +190,48 @@ QString orderedListsAsTables(const QString &html)
         const qsizetype tagEnd = html.indexOf(u'>', at) + 1;
         if (tagEnd <= 0)
             break;
-        if (startsWithAt(html, at, QLatin1StringView("<ol"))) {
-            open.push_back({true, listStart(html, at, tagEnd).toULongLong(), at == 0});
+        const bool ordered = startsWithAt(html, at, QLatin1StringView("<ol"));
+        if (ordered || startsWithAt(html, at, QLatin1StringView("<ul>"))) {
+            const bool table = ordered || std::binary_search(bulletTables.begin(), bulletTables.end(), at);
+            open.push_back({table, ordered, ordered ? listStart(html, at, tagEnd).toULongLong() : 0,
+                            bulletAt(qsizetype(open.size())), at == 0});
+            if (!table)
+                continue;
             replaceTag(at, tagEnd - at,
                        QStringLiteral("<table class=\"%1\" width=\"100%\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\"")
-                           .arg(QLatin1StringView(orderedListClass)));
+                           .arg(QLatin1StringView(listTableClass)));
             open.back().styleAt = result.size();
             result += u'>';
-        } else if (startsWithAt(html, at, QLatin1StringView("<ul>"))) {
-            open.push_back({false, 0, false, 0});
         } else if (startsWithAt(html, at, QLatin1StringView("<li>")) && !open.empty()) {
-            if (!open.back().ordered) {
-                if (startsWithAt(html, tagEnd, QLatin1StringView("</li>")))
+            const bool empty = startsWithAt(html, tagEnd, QLatin1StringView("</li>"));
+            if (!open.back().table) {
+                if (empty)
                     replaceTag(at, tagEnd - at, QStringLiteral("<li>&nbsp;"));
                 continue;
             }
             // A loose item's paragraph has margins, a code block's box its
-            // padding: its number gets the same, to sit on its first line.
+            // padding: its marker gets the same, to sit on its first line.
             const bool paragraph = startsWithAt(html, tagEnd, QLatin1StringView("\n<p>"));
             const bool code = startsWithAt(html, tagEnd, QLatin1StringView("\n<pre>"));
-            const QString number = QString::number(open.back().next++) + u'.';
+            OpenList &list = open.back();
+            const QString marker = list.ordered ? QString::number(list.next++) + u'.' : list.bullet;
             replaceTag(at, tagEnd - at,
                        QStringLiteral("<tr><td width=\"40\" align=\"right\" valign=\"top\" style=\"padding-right:6px%1\">"
                                       "%2</td><td valign=\"top\">%3")
                            .arg(code ? QStringLiteral("; padding-top:%1px").arg(codePadding) : QString(),
-                                paragraph ? QStringLiteral("<p>%1</p>").arg(number) : number,
-                                startsWithAt(html, tagEnd, QLatin1StringView("</li>")) ? QStringLiteral("&nbsp;")
-                                                                                        : QString()));
-        } else if (startsWithAt(html, at, QLatin1StringView("</li>")) && !open.empty() && open.back().ordered) {
+                                paragraph ? QStringLiteral("<p>%1</p>").arg(marker) : marker,
+                                empty ? QStringLiteral("&nbsp;") : QString()));
+        } else if (startsWithAt(html, at, QLatin1StringView("</li>")) && !open.empty() && open.back().table) {
             replaceTag(at, tagEnd - at, QStringLiteral("</td></tr>"));
-        } else if (startsWithAt(html, at, QLatin1StringView("</ol>")) && !open.empty()) {
+        } else if ((startsWithAt(html, at, QLatin1StringView("</ol>")) || startsWithAt(html, at, QLatin1StringView("</ul>")))
+                   && !open.empty()) {
             const OpenList list = open.back();
             open.pop_back();
+            if (!list.table)
+                continue;
             replaceTag(at, tagEnd - at, QStringLiteral("</table>"));
             if (open.empty())
                 result.insert(list.styleAt, listMargins(html, list.first, tagEnd));
-        } else if (startsWithAt(html, at, QLatin1StringView("</ul>")) && !open.empty()) {
-            open.pop_back();
         }
     }
     result += QStringView(html).sliced(copied);
@@ -418,7 +459,7 @@ QString styled(const QString &html, const Palette &palette)
     const QString link = palette.link.name(QColor::HexArgb);
     // cmark-gfm writes these tags itself; in safe mode raw HTML of the answer
     // never reaches the output, so every match is one of its own.
-    QString result = orderedListsAsTables(taskListsAsBlocks(html));
+    QString result = listsAsTables(taskListsAsBlocks(html));
     result.replace(QLatin1String("<pre>"),
                    QStringLiteral("<table width=\"100%\" border=\"0\" cellspacing=\"0\" cellpadding=\"%1\" "
                                   "bgcolor=\"%2\"><tr><td><pre>")

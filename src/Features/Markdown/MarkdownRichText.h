@@ -49,7 +49,7 @@ struct Palette
 // background, links the given colour, tables ruled cells, and strikes and
 // task boxes a form rich text can show (a list of tasks only without bullets).
 QString styled(const QString &html, const Palette &palette);
-// The class of the table an ordered list becomes.
-inline constexpr const char *orderedListClass = "ordered-list";
+// The class of the table a list becomes where rich text cannot draw it.
+inline constexpr const char *listTableClass = "list";
 
 } // namespace MarkdownRichText

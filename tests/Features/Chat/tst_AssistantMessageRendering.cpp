@@ -362,6 +362,7 @@ void tst_AssistantMessageRendering::piecesStackAsOneDocument_data()
         {"numbers", "3. three\n4. four"},
         {"loose numbers", "1. one\n\n2. two"},
         {"tasks", "- [x] done\n- [ ] todo"},
+        {"bullet with a quote", "* > quoted\n* b"},
         {"code", "```\ncode\n```"},
         {"quote", "> quoted"},
         {"table", "| a |\n|---|\n| 1 |"},
@@ -606,6 +607,10 @@ void tst_AssistantMessageRendering::richTextShowsWhatTheMarkdownSays_data()
         << "- a\n\n  4. x" << QStringList{"\u2022 a", "4. x"} << QStringList{};
     QTest::newRow("item that starts with a quote")
         << "1. > Blockquote\ncontinued here." << QStringList{"1. Blockquote continued here."} << QStringList{};
+    QTest::newRow("bullet that starts with a quote")
+        << "- > quoted\n- b" << QStringList{"\u2022 quoted", "\u2022 b"} << QStringList{};
+    QTest::newRow("bullet that starts with code")
+        << "- ```\n  code\n  ```\n- b" << QStringList{"\u2022 code", "\u2022 b"} << QStringList{};
     QTest::newRow("item that starts with code")
         << "1. ```\n   code\n   ```\n2. b" << QStringList{"1. code", "2. b"} << QStringList{};
     QTest::newRow("code span of spaces") << "a `  ` b" << QStringList{"a    b"} << QStringList{};

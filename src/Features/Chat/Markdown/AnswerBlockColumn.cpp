@@ -29,22 +29,22 @@ QString tagName(const QString &html, qsizetype at)
     return html.mid(start, end - start).toLower();
 }
 
-// An ordered list comes as a table of its numbers; as the first block of a
-// piece it has no margin of its own, and is spaced as a list.
+// A list may come as a table of its markers; as the first block of a piece
+// it has no margin of its own, and is spaced as a list.
 QString firstTag(const QString &html)
 {
     const qsizetype at = html.indexOf(u'<');
     if (at < 0)
         return {};
     const QString name = tagName(html, at);
-    const QString orderedList = QStringLiteral("class=\"%1\"").arg(QLatin1StringView(MarkdownRichText::orderedListClass));
-    if (name == u"table" && QStringView(html).sliced(at, html.indexOf(u'>', at) - at).contains(orderedList))
+    const QString list = QStringLiteral("class=\"%1\"").arg(QLatin1StringView(MarkdownRichText::listTableClass));
+    if (name == u"table" && QStringView(html).sliced(at, html.indexOf(u'>', at) - at).contains(list))
         return QStringLiteral("ol");
     return name;
 }
 
 // The kind of the last block: for a table, its opening tag tells whether
-// it is an ordered list.
+// it is a list.
 QString lastTag(const QString &html)
 {
     const qsizetype at = html.lastIndexOf(u'<');
