@@ -329,6 +329,8 @@ const QString markdownNativeSample = QStringLiteral(
     "[rollout notes](https://example.org/rollout) for details.\n\n"
     "## Steps\n\n"
     "1. Stop the old gateway\n2. Install the new core\n3. Start it again\n\n"
+    "Once it answers:\n\n"
+    "4. Check `orvane status`\n5. > Keep the old bundle for a day.\n\n"
     "- [x] Back up `orvane.json`\n- [ ] Tell the team\n\n"
     "| Step | Owner | Time |\n|:-----|:------|----:|\n| Backup | Ana | 5 min |\n| Upgrade | Li | 12 min |\n\n"
     "```sh\norvane gateway restart --port 18789\n```\n\n"

@@ -3,8 +3,11 @@
 #include <cmark-gfm-core-extensions.h>
 #include <cmark-gfm.h>
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -20,6 +23,9 @@ void registerExtensionsOnce()
     }();
     Q_UNUSED(registered);
 }
+
+// Around the text of a code block, inside its box.
+constexpr int codePadding = 8;
 
 const QString checkedBox = QStringLiteral("<input type=\"checkbox\" checked=\"\" disabled=\"\" />");
 const QString uncheckedBox = QStringLiteral("<input type=\"checkbox\" disabled=\"\" />");
@@ -94,6 +100,142 @@ QString boxesAsCharacters(QString html)
         html.replace(box, character);
     }
     return html;
+}
+
+// Qt's rich text numbers every list from 1, drops an empty item, and puts
+// an item's marker on a line of its own above a quote or a code block (both
+// tables here). So an ordered list, and a bullet list with an item that
+// starts with such a block, becomes a table of its markers beside its items;
+// an empty item of any other bullet list gets a space to hold its line. Runs
+// on cmark-gfm's own tags, after taskListsAsBlocks.
+QString listStart(const QString &html, qsizetype tagStart, qsizetype tagEnd)
+{
+    static const QLatin1StringView attribute("start=\"");
+    const qsizetype at = QStringView(html).sliced(tagStart, tagEnd - tagStart).indexOf(attribute);
+    if (at < 0)
+        return QStringLiteral("1");
+    const qsizetype digits = tagStart + at + attribute.size();
+    return html.mid(digits, html.indexOf(u'"', digits) - digits);
+}
+
+bool startsWithBlockTable(const QString &html, qsizetype at)
+{
+    return startsWithAt(html, at, QLatin1StringView("\n<blockquote>")) || startsWithAt(html, at, QLatin1StringView("\n<pre>"));
+}
+
+// Where the bullet lists start that have an item starting with a quote or code.
+std::vector<qsizetype> bulletListsAsTables(const QString &html)
+{
+    std::vector<std::pair<qsizetype, bool>> open;
+    std::vector<qsizetype> found;
+    for (qsizetype at = html.indexOf(u'<'); at >= 0; at = html.indexOf(u'<', at + 1)) {
+        if (startsWithAt(html, at, QLatin1StringView("<ul>")) || startsWithAt(html, at, QLatin1StringView("<ol"))) {
+            open.push_back({at, html.at(at + 1) == u'u'});
+        } else if ((startsWithAt(html, at, QLatin1StringView("</ul>")) || startsWithAt(html, at, QLatin1StringView("</ol>")))
+                   && !open.empty()) {
+            open.pop_back();
+        } else if (startsWithAt(html, at, QLatin1StringView("<li>")) && !open.empty() && open.back().second
+                   && startsWithBlockTable(html, at + 4)
+                   && (found.empty() || found.back() != open.back().first)) {
+            found.push_back(open.back().first);
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// Rich text keeps no space above a table, and below one only what the next
+// block brings: a list as a table takes the space a list would have. Not
+// at the edges of the HTML: a piece that starts or ends with one gets that
+// space from the column, which knows the table by its class.
+QString listMargins(const QString &html, bool first, qsizetype end)
+{
+    QStringList margins;
+    if (!first)
+        margins << QStringLiteral("margin-top:12px");
+    const QStringView next = QStringView(html).sliced(end).trimmed();
+    if (next.startsWith(u"<div") || next.startsWith(u"<hr"))
+        margins << QStringLiteral("margin-bottom:12px");
+    return margins.isEmpty() ? QString() : QStringLiteral(" style=\"%1\"").arg(margins.join(u"; "));
+}
+
+// The bullets Qt draws for the first, second and deeper levels.
+QString bulletAt(qsizetype depth)
+{
+    return depth == 0 ? QStringLiteral("\u2022") : depth == 1 ? QStringLiteral("\u25E6") : QStringLiteral("\u25AA");
+}
+
+QString listsAsTables(const QString &html)
+{
+    struct OpenList
+    {
+        bool table = false;
+        bool ordered = false;
+        qulonglong next = 1;
+        QString bullet;
+        bool first = false;
+        qsizetype styleAt = 0;
+    };
+    const std::vector<qsizetype> bulletTables = bulletListsAsTables(html);
+    std::vector<OpenList> open;
+    QString result;
+    result.reserve(html.size() + html.size() / 4);
+    qsizetype copied = 0;
+    const auto replaceTag = [&](qsizetype at, qsizetype length, const QString &replacement) {
+        result += QStringView(html).sliced(copied, at - copied);
+        result += replacement;
+        copied = at + length;
+    };
+    for (qsizetype at = html.indexOf(u'<'); at >= 0; at = html.indexOf(u'<', at + 1)) {
+        const qsizetype tagEnd = html.indexOf(u'>', at) + 1;
+        if (tagEnd <= 0)
+            break;
+        const bool ordered = startsWithAt(html, at, QLatin1StringView("<ol"));
+        if (ordered || startsWithAt(html, at, QLatin1StringView("<ul>"))) {
+            const bool table = ordered || std::binary_search(bulletTables.begin(), bulletTables.end(), at);
+            open.push_back({table, ordered, ordered ? listStart(html, at, tagEnd).toULongLong() : 0,
+                            bulletAt(qsizetype(open.size())), at == 0});
+            if (!table)
+                continue;
+            replaceTag(at, tagEnd - at,
+                       QStringLiteral("<table class=\"%1\" width=\"100%\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\"")
+                           .arg(QLatin1StringView(listTableClass)));
+            open.back().styleAt = result.size();
+            result += u'>';
+        } else if (startsWithAt(html, at, QLatin1StringView("<li>")) && !open.empty()) {
+            const bool empty = startsWithAt(html, tagEnd, QLatin1StringView("</li>"));
+            if (!open.back().table) {
+                if (empty)
+                    replaceTag(at, tagEnd - at, QStringLiteral("<li>&nbsp;"));
+                continue;
+            }
+            // A loose item's paragraph has margins, a code block's box its
+            // padding: its marker gets the same, to sit on its first line.
+            const bool paragraph = startsWithAt(html, tagEnd, QLatin1StringView("\n<p>"));
+            const bool code = startsWithAt(html, tagEnd, QLatin1StringView("\n<pre>"));
+            OpenList &list = open.back();
+            const QString marker = list.ordered ? QString::number(list.next++) + u'.' : list.bullet;
+            replaceTag(at, tagEnd - at,
+                       QStringLiteral("<tr><td width=\"40\" align=\"right\" valign=\"top\" style=\"padding-right:6px%1\">"
+                                      "%2</td><td valign=\"top\">%3")
+                           .arg(code ? QStringLiteral("; padding-top:%1px").arg(codePadding) : QString(),
+                                paragraph ? QStringLiteral("<p>%1</p>").arg(marker) : marker,
+                                empty ? QStringLiteral("&nbsp;") : QString()));
+        } else if (startsWithAt(html, at, QLatin1StringView("</li>")) && !open.empty() && open.back().table) {
+            replaceTag(at, tagEnd - at, QStringLiteral("</td></tr>"));
+        } else if ((startsWithAt(html, at, QLatin1StringView("</ol>")) || startsWithAt(html, at, QLatin1StringView("</ul>")))
+                   && !open.empty()) {
+            const OpenList list = open.back();
+            open.pop_back();
+            if (!list.table)
+                continue;
+            replaceTag(at, tagEnd - at, QStringLiteral("</table>"));
+            if (open.empty())
+                result.insert(list.styleAt, listMargins(html, list.first, tagEnd));
+        }
+    }
+    result += QStringView(html).sliced(copied);
+    return result;
 }
 
 } // namespace
@@ -185,6 +327,130 @@ QStringList toHtmlPieces(const QString &markdown, qsizetype minimumLength)
     return pieces;
 }
 
+namespace {
+
+// Walks a parsed document in source order and finds each text and code
+// span's literal in the source, from where the one before ended: the
+// positions cmark-gfm gives inline nodes are off after a line's indent, so
+// only their lines and their literals are trusted. A literal that escapes
+// or entities changed is not found, and its text counts as neither.
+class SourceWalk
+{
+public:
+    SourceWalk(const QByteArray &utf8, const std::vector<qsizetype> &lineStarts)
+        : m_utf8(utf8)
+        , m_lineStarts(lineStarts)
+    {
+    }
+
+    void enterLine(int line)
+    {
+        if (line > 0)
+            m_cursor = std::max(m_cursor, lineOffset(m_lineStarts, line));
+    }
+
+    // Link reference definitions leave no node, only a paragraph that starts
+    // after them yet claims their first line, as do its first texts.
+    void enterParagraph(int line, int column)
+    {
+        static const QRegularExpression definition(QStringLiteral(R"(^[ \t>]*\[(?:[^\]\\\n]|\\.)+\]:)"));
+        enterLine(line);
+        qsizetype from = m_cursor + std::max(column - 1, 0);
+        while (line > 0 && line <= qsizetype(m_lineStarts.size())) {
+            const qsizetype end = line < qsizetype(m_lineStarts.size()) ? lineOffset(m_lineStarts, line + 1) : m_utf8.size();
+            if (from >= end || !definition.match(QString::fromUtf8(m_utf8.sliced(from, end - from))).hasMatch())
+                break;
+            m_cursor = from = end;
+            ++line;
+        }
+    }
+
+    // The source range of the literal, when found.
+    std::optional<std::pair<qsizetype, qsizetype>> find(const char *literal)
+    {
+        const QByteArray text(literal);
+        if (text.isEmpty())
+            return std::nullopt;
+        const qsizetype at = m_utf8.indexOf(text, m_cursor);
+        if (at < 0)
+            return std::nullopt;
+        m_cursor = at + text.size();
+        return std::pair{at, m_cursor};
+    }
+
+private:
+    const QByteArray &m_utf8;
+    const std::vector<qsizetype> &m_lineStarts;
+    qsizetype m_cursor = 0;
+};
+
+// UTF-8 offsets that only grow, as UTF-16 ones.
+class OffsetMap
+{
+public:
+    explicit OffsetMap(const QByteArray &utf8)
+        : m_utf8(utf8)
+    {
+    }
+
+    qsizetype utf16(qsizetype byte)
+    {
+        m_utf16 += QString::fromUtf8(m_utf8.constData() + m_byte, byte - m_byte).size();
+        m_byte = byte;
+        return m_utf16;
+    }
+
+private:
+    const QByteArray &m_utf8;
+    qsizetype m_byte = 0;
+    qsizetype m_utf16 = 0;
+};
+
+void append(QList<SourceRange> &ranges, SourceRange range)
+{
+    if (!ranges.isEmpty() && ranges.last().end == range.start)
+        ranges.last().end = range.end;
+    else
+        ranges.append(range);
+}
+
+} // namespace
+
+TextRanges textRanges(const QString &markdown)
+{
+    Parser parser = newParser();
+    const QByteArray utf8 = markdown.toUtf8();
+    Document document = parse(parser.get(), utf8);
+    const std::vector<qsizetype> starts = lineStarts(utf8);
+    SourceWalk walk(utf8, starts);
+    OffsetMap offsets(utf8);
+    TextRanges ranges;
+    int insideLinks = 0;
+    std::unique_ptr<cmark_iter, decltype(&cmark_iter_free)> iter(cmark_iter_new(document.get()), &cmark_iter_free);
+    for (cmark_event_type event; (event = cmark_iter_next(iter.get())) != CMARK_EVENT_DONE;) {
+        cmark_node *node = cmark_iter_get_node(iter.get());
+        const cmark_node_type type = cmark_node_get_type(node);
+        const bool link = type == CMARK_NODE_LINK || type == CMARK_NODE_IMAGE;
+        if (event == CMARK_EVENT_EXIT) {
+            insideLinks -= link ? 1 : 0;
+            continue;
+        }
+        if (type == CMARK_NODE_PARAGRAPH)
+            walk.enterParagraph(cmark_node_get_start_line(node), cmark_node_get_start_column(node));
+        else
+            walk.enterLine(cmark_node_get_start_line(node));
+        insideLinks += link ? 1 : 0;
+        if (type != CMARK_NODE_TEXT && type != CMARK_NODE_CODE)
+            continue;
+        const auto found = walk.find(cmark_node_get_literal(node));
+        if (!found || (type == CMARK_NODE_TEXT && insideLinks > 0))
+            continue;
+        const SourceRange range{offsets.utf16(found->first), offsets.utf16(found->second)};
+        append(type == CMARK_NODE_TEXT ? ranges.plainText : ranges.codeSpans, range);
+    }
+    return ranges;
+}
+
 QString styled(const QString &html, const Palette &palette)
 {
     // With alpha: translucent tokens then tint whatever the text lies on.
@@ -193,13 +459,16 @@ QString styled(const QString &html, const Palette &palette)
     const QString link = palette.link.name(QColor::HexArgb);
     // cmark-gfm writes these tags itself; in safe mode raw HTML of the answer
     // never reaches the output, so every match is one of its own.
-    QString result = html;
+    QString result = listsAsTables(taskListsAsBlocks(html));
     result.replace(QLatin1String("<pre>"),
-                   QStringLiteral("<table width=\"100%\" border=\"0\" cellspacing=\"0\" cellpadding=\"8\" "
-                                  "bgcolor=\"%1\"><tr><td><pre>")
+                   QStringLiteral("<table width=\"100%\" border=\"0\" cellspacing=\"0\" cellpadding=\"%1\" "
+                                  "bgcolor=\"%2\"><tr><td><pre>")
+                       .arg(codePadding)
                        .arg(code));
     result.replace(QLatin1String("</pre>"), QLatin1String("</pre></td></tr></table>"));
-    result.replace(QLatin1String("<code>"), QStringLiteral("<code style=\"background-color:%1\">").arg(code));
+    // Rich text would fold the runs of spaces a code span keeps.
+    result.replace(QLatin1String("<code>"),
+                   QStringLiteral("<code style=\"background-color:%1; white-space:pre-wrap\">").arg(code));
     result.replace(QLatin1String("<blockquote>"),
                    QStringLiteral("<table border=\"0\" cellspacing=\"0\" cellpadding=\"0\"><tr>"
                                   "<td width=\"3\" bgcolor=\"%1\"></td><td width=\"10\"></td><td>")
@@ -210,7 +479,10 @@ QString styled(const QString &html, const Palette &palette)
     // show task-list boxes as characters.
     result.replace(QLatin1String("<del>"), QLatin1String("<s>"));
     result.replace(QLatin1String("</del>"), QLatin1String("</s>"));
-    result = boxesAsCharacters(taskListsAsBlocks(result));
+    result = boxesAsCharacters(result);
+    // An empty heading keeps its line, also as the last block of a piece.
+    static const QRegularExpression emptyHeading(QStringLiteral("<h([1-6])></h\\1>"));
+    result.replace(emptyHeading, QStringLiteral("<h\\1>&nbsp;</h\\1>"));
     // Tables of the answer get ruled cells with room in them.
     result.replace(QLatin1String("<table>"),
                    QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\" "

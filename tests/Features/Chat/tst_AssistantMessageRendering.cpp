@@ -21,7 +21,9 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBoundaryFinder>
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -66,11 +68,16 @@ private slots:
     void taskListsShowTheirBoxesOnce_data();
     void taskListsShowTheirBoxesOnce();
     void tablesHaveRuledCells();
+    void richTextShowsWhatTheMarkdownSays_data();
+    void richTextShowsWhatTheMarkdownSays();
     void longAnswersAreCutBetweenBlocks();
+    void piecesStackAsOneDocument_data();
+    void piecesStackAsOneDocument();
     void streamedTextIsCutIntoBoundedPieces_data();
     void streamedTextIsCutIntoBoundedPieces();
     void streamingReplyRelaysOutOnlyAShortTail_data();
     void streamingReplyRelaysOutOnlyAShortTail();
+    void streamedReplyEndingAtACutShowsNoEmptyLine();
     void stripsCodeFenceLines();
     void estimatesInitialHeight_data();
     void estimatesInitialHeight();
@@ -250,6 +257,60 @@ int markerOf(const QTextDocument &document, const QString &text)
     return -2;
 }
 
+
+// The answer as a reader sees it: the text of each laid-out line, list
+// numbers and bullets included, the blocks that share a line (a number cell
+// and its item) joined with a space; and every link as "text -> target".
+struct ShownText
+{
+    QStringList lines;
+    QStringList links;
+};
+
+ShownText shownText(const QString &markdown)
+{
+    QTextDocument document;
+    document.setDocumentMargin(0);
+    document.setHtml(MarkdownRichText::styled(MarkdownRichText::toHtml(markdown), testPalette));
+    document.setTextWidth(2000);
+    QAbstractTextDocumentLayout *layout = document.documentLayout();
+    struct Shown
+    {
+        qreal y;
+        qreal x;
+        QString text;
+    };
+    std::vector<Shown> blocks;
+    ShownText shown;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QString text = block.text();
+        text.replace(QChar::Nbsp, u' ');
+        text = text.trimmed();
+        if (QTextList *list = block.textList())
+            text.prepend(list->format().style() == QTextListFormat::ListDecimal ? list->itemText(block) + u' '
+                                                                                 : QStringLiteral("\u2022 "));
+        text = text.trimmed();
+        if (!text.isEmpty()) {
+            const QRectF rect = layout->blockBoundingRect(block);
+            const QTextLine first = block.layout()->lineAt(0);
+            blocks.push_back({rect.top() + (first.isValid() ? first.y() : 0), rect.left(), text});
+        }
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            if (fragment.fragment().charFormat().isAnchor())
+                shown.links << fragment.fragment().text() + QStringLiteral(" -> ") + fragment.fragment().charFormat().anchorHref();
+        }
+    }
+    std::stable_sort(blocks.begin(), blocks.end(), [](const Shown &a, const Shown &b) {
+        return std::abs(a.y - b.y) > 1 ? a.y < b.y : a.x < b.x;
+    });
+    for (std::size_t index = 0; index < blocks.size(); ++index) {
+        if (index > 0 && std::abs(blocks[index].y - blocks[index - 1].y) <= 1)
+            shown.lines.last() += u' ' + blocks[index].text;
+        else
+            shown.lines << blocks[index].text;
+    }
+    return shown;
+}
 } // namespace
 
 // A task list shows each box alone, on the line of its text, outside any
@@ -290,6 +351,57 @@ void tst_AssistantMessageRendering::longAnswersAreCutBetweenBlocks()
     QCOMPARE(styled.join(QString()).count(QLatin1String("bgcolor=")), steps);
 }
 
+void tst_AssistantMessageRendering::piecesStackAsOneDocument_data()
+{
+    QTest::addColumn<QString>("markdown");
+    const QList<std::pair<const char *, const char *>> blocks{
+        {"paragraph", "Some words here."},
+        {"heading", "## A heading"},
+        {"empty heading", "##"},
+        {"bullets", "- one\n- two"},
+        {"lone bullet", "-"},
+        {"numbers", "3. three\n4. four"},
+        {"loose numbers", "1. one\n\n2. two"},
+        {"tasks", "- [x] done\n- [ ] todo"},
+        {"bullet with a quote", "* > quoted\n* b"},
+        {"code", "```\ncode\n```"},
+        {"quote", "> quoted"},
+        {"table", "| a |\n|---|\n| 1 |"},
+        {"rule", "***"},
+    };
+    for (const auto &[aboveName, above] : blocks) {
+        for (const auto &[belowName, below] : blocks) {
+            const QString markdown = QString::fromUtf8(above) + QStringLiteral("\n\n") + QString::fromUtf8(below);
+            // Two lists of one kind are one list.
+            if (MarkdownRichText::toHtmlPieces(markdown, 1).size() == 2)
+                QTest::addRow("%s, %s", aboveName, belowName) << markdown;
+        }
+    }
+}
+
+// An answer cut into pieces, each laid out alone with the column's gap
+// between them, is as tall as the answer in one document: an edge adds or
+// drops nothing, and an empty last block keeps its line.
+void tst_AssistantMessageRendering::piecesStackAsOneDocument()
+{
+    QFETCH(QString, markdown);
+    const auto height = [](const QString &html) {
+        QTextDocument document;
+        document.setDocumentMargin(0);
+        document.setTextWidth(400);
+        document.setHtml(html);
+        return document.size().height();
+    };
+    QStringList pieces = MarkdownRichText::toHtmlPieces(markdown, 1);
+    QCOMPARE(pieces.size(), 2);
+    for (QString &piece : pieces)
+        piece = MarkdownRichText::styled(piece, testPalette);
+    const qreal stacked = height(pieces.at(0)) + AnswerBlockColumn::gapBetweenPieces(pieces.at(0), pieces.at(1))
+        + height(pieces.at(1));
+    const qreal whole = height(MarkdownRichText::styled(MarkdownRichText::toHtml(markdown), testPalette));
+    QVERIFY2(std::abs(stacked - whole) <= 1, qPrintable(QStringLiteral("%1 stacked, %2 whole").arg(stacked).arg(whole)));
+}
+
 void tst_AssistantMessageRendering::streamedTextIsCutIntoBoundedPieces_data()
 {
     QTest::addColumn<QString>("reply");
@@ -309,6 +421,16 @@ void tst_AssistantMessageRendering::streamedTextIsCutIntoBoundedPieces_data()
     QTest::newRow("long line with no break") << QString(2500, QLatin1Char('x')) << false;
     QTest::newRow("surrogate pairs") << repeated(QStringLiteral("\U0001F600"), 1200) << false;
     QTest::newRow("combining marks") << repeated(QStringLiteral("e\u0301"), 1200) << false;
+    // Cuts fall between grapheme clusters only, counted from the reply's start.
+    QTest::newRow("flags") << QStringLiteral("x") + repeated(QStringLiteral("\U0001F1E9\U0001F1EA"), 700) << false;
+    QTest::newRow("flags after a space")
+        << repeated(QStringLiteral("\U0001F1EF\U0001F1F5\U0001F1EB\U0001F1F7\U0001F1FA\U0001F1F8 "), 200) << false;
+    QTest::newRow("families")
+        << repeated(QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466"), 300) << false;
+    QTest::newRow("many combining marks")
+        << repeated(QStringLiteral("a") + QString(25, QChar(0x0301)) + QStringLiteral("\u0302\u0303"), 120) << false;
+    QTest::newRow("space before a combining mark") << repeated(QStringLiteral("ab \u0301"), 900) << false;
+    QTest::newRow("Hangul syllables from jamo") << repeated(QStringLiteral("\u1100\u1161\u11A8"), 900) << false;
     QTest::newRow("CRLF with no space") << repeated(QStringLiteral("\r\r\n"), 900) << true;
     QTest::newRow("line end just past the bound") << repeated(QString(449, QLatin1Char('x')) + QStringLiteral("%1\r\n"), 6) << true;
     QTest::newRow("mixed")
@@ -349,8 +471,11 @@ void tst_AssistantMessageRendering::streamedTextIsCutIntoBoundedPieces()
         QVERIFY2(graphemes.isAtBoundary(), qPrintable(QString::number(cut)));
         if (!piece.endsWith(QLatin1Char('\n')))
             QVERIFY(!earlier.at(index + 1).startsWith(QLatin1Char('\n')) && !earlier.at(index + 1).startsWith(QLatin1String("\r\n")));
+        // After a space, unless a mark holds that space to the next character.
+        const QString &next = earlier.at(index + 1);
+        const bool spaceWithMark = next.size() > 1 && next.front() == u' ' && next.at(1).isMark();
         if (!piece.endsWith(QLatin1Char('\n')) && reply.mid(cut - minimum / 2, minimum / 2).contains(QLatin1Char(' ')))
-            QVERIFY(piece.endsWith(QLatin1Char(' ')));
+            QVERIFY(piece.endsWith(QLatin1Char(' ')) || spaceWithMark);
     }
     QCOMPARE(AssistantMessageRenderer::plainTextPieces(QStringLiteral("one\n\ntwo"), 300), QStringList{"one\n\ntwo"});
 }
@@ -384,6 +509,7 @@ void tst_AssistantMessageRendering::streamingReplyRelaysOutOnlyAShortTail()
         for (qsizetype index = 0; index + 1 < earlier.size(); ++index)
             QVERIFY2(pieces.at(index).startsWith(earlier.at(index)), qPrintable(QString::number(index)));
         QVERIFY(pieces.constLast().size() <= AssistantMessageRenderer::plainTailLength + longestLine + 1);
+
         QList<qsizetype> longCuts;
         qsizetype at = 0;
         for (const QString &piece : AssistantMessageRenderer::plainTextPieces(draft, AssistantMessageRenderer::plainPieceLength))
@@ -397,6 +523,22 @@ void tst_AssistantMessageRendering::streamingReplyRelaysOutOnlyAShortTail()
         earlier = pieces;
     }
     QCOMPARE(splitTail, reply.contains(QLatin1Char('\n')));
+}
+
+// The empty piece after a cut would show as an empty line under the reply
+// until the next delta.
+void tst_AssistantMessageRendering::streamedReplyEndingAtACutShowsNoEmptyLine()
+{
+    const QString lines = QString(QString(99, u'x') + u'\n').repeated(20);
+    QCOMPARE(AssistantMessageRenderer::plainTextPieces(lines, AssistantMessageRenderer::plainPieceLength),
+             (QStringList{lines, QString()}));
+    MessageTextItem message;
+    StreamingTextPieces source;
+    source.setMessage(&message);
+    message.setContent(lines);
+    QCOMPARE(source.pieces(), QStringList{lines});
+    message.setContent(lines + QStringLiteral("more"));
+    QCOMPARE(source.pieces(), (QStringList{lines, QStringLiteral("more")}));
 }
 
 void tst_AssistantMessageRendering::taskListsShowTheirBoxesOnce_data()
@@ -439,6 +581,58 @@ void tst_AssistantMessageRendering::tablesHaveRuledCells()
     QVERIFY(table->format().border() >= 1);
     QVERIFY(table->format().borderCollapse());
     QCOMPARE(table->format().borderBrush().color(), testPalette.tableRule);
+}
+
+void tst_AssistantMessageRendering::richTextShowsWhatTheMarkdownSays_data()
+{
+    QTest::addColumn<QString>("markdown");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("links");
+
+    QTest::newRow("start number") << "3. ok" << QStringList{"3. ok"} << QStringList{};
+    QTest::newRow("start zero, leading zeros") << "0. ok\n\n003. ok" << QStringList{"0. ok", "1. ok"} << QStringList{};
+    QTest::newRow("nine digits") << "123456789. ok" << QStringList{"123456789. ok"} << QStringList{};
+    QTest::newRow("list interrupted by a paragraph")
+        << "3. a\n4. b\n\npara\n\n7. c\n8. d" << QStringList{"3. a", "4. b", "para", "7. c", "8. d"} << QStringList{};
+    QTest::newRow("changed delimiter starts a new list")
+        << "1. a\n2. b\n3) c" << QStringList{"1. a", "2. b", "3. c"} << QStringList{};
+    QTest::newRow("empty ordered item")
+        << "1. foo\n2.\n3. bar" << QStringList{"1. foo", "2.", "3. bar"} << QStringList{};
+    QTest::newRow("empty bullet item") << "- foo\n-\n- bar" << QStringList{"\u2022 foo", "\u2022", "\u2022 bar"} << QStringList{};
+    QTest::newRow("item starting with blank line")
+        << "1.\n   foo\n2. bar" << QStringList{"1. foo", "2. bar"} << QStringList{};
+    QTest::newRow("loose items") << "1. a\n\n   b\n2. c" << QStringList{"1. a", "b", "2. c"} << QStringList{};
+    QTest::newRow("nested ordered list")
+        << "2. a\n\n   5. inner\n   6. more\n3. b" << QStringList{"2. a", "5. inner", "6. more", "3. b"} << QStringList{};
+    QTest::newRow("ordered list in a bullet")
+        << "- a\n\n  4. x" << QStringList{"\u2022 a", "4. x"} << QStringList{};
+    QTest::newRow("item that starts with a quote")
+        << "1. > Blockquote\ncontinued here." << QStringList{"1. Blockquote continued here."} << QStringList{};
+    QTest::newRow("bullet that starts with a quote")
+        << "- > quoted\n- b" << QStringList{"\u2022 quoted", "\u2022 b"} << QStringList{};
+    QTest::newRow("bullet that starts with code")
+        << "- ```\n  code\n  ```\n- b" << QStringList{"\u2022 code", "\u2022 b"} << QStringList{};
+    QTest::newRow("item that starts with code")
+        << "1. ```\n   code\n   ```\n2. b" << QStringList{"1. code", "2. b"} << QStringList{};
+    QTest::newRow("code span of spaces") << "a `  ` b" << QStringList{"a    b"} << QStringList{};
+    QTest::newRow("code span keeps inner runs") << "`a   b`" << QStringList{"a   b"} << QStringList{};
+    QTest::newRow("link in a numbered item")
+        << "5. see [docs](https://docs.example)" << QStringList{"5. see docs"}
+        << QStringList{"docs -> https://docs.example"};
+    QTest::newRow("reference link") << "[a.md]\n\n[a.md]: https://x.example/a" << QStringList{"a.md"}
+                                    << QStringList{"a.md -> https://x.example/a"};
+}
+
+// A finished answer shows its list numbers, empty items and code spans as
+// the Markdown writes them.
+void tst_AssistantMessageRendering::richTextShowsWhatTheMarkdownSays()
+{
+    QFETCH(QString, markdown);
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, links);
+    const ShownText shown = shownText(markdown);
+    QCOMPARE(shown.lines.join(u'|'), lines.join(u'|'));
+    QCOMPARE(shown.links.join(u'|'), links.join(u'|'));
 }
 
 void tst_AssistantMessageRendering::stripsCodeFenceLines()

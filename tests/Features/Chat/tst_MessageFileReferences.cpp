@@ -105,6 +105,26 @@ private Q_SLOTS:
         QTest::newRow("too short") << "ab" << "ab";
         QTest::newRow("outside file stays text") << "see escape.md" << "see escape.md";
         QTest::newRow("unicode name") << "见 z文件.md" << "见 [z文件.md](%T(z文件.md))";
+        // Whatever cmark-gfm reads as code, a link or a definition keeps its text.
+        QTest::newRow("indented code untouched") << "see:\n\n    cat report.md\n" << "see:\n\n    cat report.md\n";
+        QTest::newRow("tilde fence untouched") << "~~~\nreport.md\n~~~" << "~~~\nreport.md\n~~~";
+        QTest::newRow("longer backtick fence untouched") << "````\n```\nreport.md\n````" << "````\n```\nreport.md\n````";
+        QTest::newRow("code span in a code block stays") << "    `report.md`" << "    `report.md`";
+        QTest::newRow("double-backtick span stays code") << "``a report.md``" << "``a report.md``";
+        QTest::newRow("reference definition label")
+            << "[report.md]: https://x.example\n\nsee [report.md]" << "[report.md]: https://x.example\n\nsee [report.md]";
+        QTest::newRow("definition before text in one paragraph")
+            << "[report.md]: https://x.example\nreport.md" << "[report.md]: https://x.example\n[report.md](%T(report.md))";
+        QTest::newRow("link with a title untouched")
+            << "[report.md](https://x.example \"a.txt\")" << "[report.md](https://x.example \"a.txt\")";
+        QTest::newRow("autolink untouched") << "<https://x.example/report.md>" << "<https://x.example/report.md>";
+        QTest::newRow("raw HTML untouched") << "<div>\nreport.md\n</div>" << "<div>\nreport.md\n</div>";
+        QTest::newRow("text beside code is linked")
+            << "`report.md x` and report.md" << "`report.md x` and [report.md](%T(report.md))";
+        QTest::newRow("quote and list items are linked")
+            << "> see report.md\n\n- a.txt" << "> see [report.md](%T(report.md))\n\n- [a.txt](%T(a.txt))";
+        QTest::newRow("emphasised name is linked") << "*report.md*" << "*[report.md](%T(report.md))*";
+        QTest::newRow("table cell is linked") << "| a |\n|---|\n| report.md |" << "| a |\n|---|\n| [report.md](%T(report.md)) |";
     }
     void linkify()
     {

@@ -1,6 +1,7 @@
 #include "Features/Chat/Markdown/AnswerBlockColumn.h"
 
 #include "Features/Markdown/ChatRenderPerfLog.h"
+#include "Features/Markdown/MarkdownRichText.h"
 
 #include <QFontMetricsF>
 #include <QHash>
@@ -28,16 +29,38 @@ QString tagName(const QString &html, qsizetype at)
     return html.mid(start, end - start).toLower();
 }
 
+// A list may come as a table of its markers; as the first block of a piece
+// it has no margin of its own, and is spaced as a list.
 QString firstTag(const QString &html)
 {
     const qsizetype at = html.indexOf(u'<');
-    return at < 0 ? QString() : tagName(html, at);
+    if (at < 0)
+        return {};
+    const QString name = tagName(html, at);
+    const QString list = QStringLiteral("class=\"%1\"").arg(QLatin1StringView(MarkdownRichText::listTableClass));
+    if (name == u"table" && QStringView(html).sliced(at, html.indexOf(u'>', at) - at).contains(list))
+        return QStringLiteral("ol");
+    return name;
 }
 
+// The kind of the last block: for a table, its opening tag tells whether
+// it is a list.
 QString lastTag(const QString &html)
 {
     const qsizetype at = html.lastIndexOf(u'<');
-    return at < 0 ? QString() : tagName(html, at);
+    if (at < 0)
+        return {};
+    const QString name = tagName(html, at);
+    if (name != u"table")
+        return name;
+    int depth = 0;
+    for (qsizetype tag = at; tag >= 0; tag = tag > 0 ? html.lastIndexOf(u'<', tag - 1) : -1) {
+        if (QStringView(html).sliced(tag).startsWith(u"</table"))
+            ++depth;
+        else if (QStringView(html).sliced(tag).startsWith(u"<table") && --depth == 0)
+            return firstTag(html.sliced(tag));
+    }
+    return name;
 }
 
 // A block of the kind a tag opens, as small as it comes.
@@ -62,11 +85,15 @@ qreal documentHeight(const QString &html)
     return document.size().height();
 }
 
+} // namespace
+
 // Rich text collapses the margins between blocks in its own way (a table
 // keeps none above it, a rule none below): the space two blocks get in one
 // document, measured once per pair of kinds.
-qreal gapBetween(const QString &above, const QString &below)
+qreal AnswerBlockColumn::gapBetweenPieces(const QString &abovePiece, const QString &belowPiece)
 {
+    const QString above = lastTag(abovePiece);
+    const QString below = firstTag(belowPiece);
     static QHash<QString, qreal> measured;
     const QString key = above + u'|' + below;
     if (const auto found = measured.constFind(key); found != measured.cend())
@@ -77,8 +104,6 @@ qreal gapBetween(const QString &above, const QString &below)
     measured.insert(key, gap);
     return gap;
 }
-
-} // namespace
 
 AnswerBlockColumn::AnswerBlockColumn(QQuickItem *parent)
     : QQuickItem(parent)
@@ -277,7 +302,7 @@ void AnswerBlockColumn::applyPieces()
     }
     for (qsizetype index = 0; index < count; ++index) {
         m_pieces[index].gapAbove = index > 0 && m_format == Format::RichText
-            ? gapBetween(lastTag(m_pieces[index - 1].text), firstTag(m_pieces[index].text))
+            ? gapBetweenPieces(m_pieces[index - 1].text, m_pieces[index].text)
             : 0;
     }
     placePieces();

@@ -40,6 +40,9 @@ public:
 
     explicit AnswerBlockColumn(QQuickItem *parent = nullptr);
 
+    // The space between two rich pieces: what their edge blocks get in one document.
+    static qreal gapBetweenPieces(const QString &abovePiece, const QString &belowPiece);
+
     AnswerPieceSource *source() const;
     void setSource(AnswerPieceSource *source);
     QStringList pieces() const;

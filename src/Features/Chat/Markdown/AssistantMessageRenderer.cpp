@@ -213,7 +213,7 @@ QStringList AssistantMessageRenderer::plainTextPieces(const QString &content, qs
         qsizetype cut = lineEnd >= 0 ? from + lineEnd + 1 : -1;
         // A boundary inside a line is known once the character after it is.
         if (cut < 0 && content.size() >= limit + 2)
-            cut = cutInsideLine(content, start + minimumLength, limit);
+            cut = cutInsideLine(content, start, start + minimumLength, limit);
         if (cut < 0)
             break;
         pieces.append(content.sliced(start, cut - start));
@@ -237,23 +237,28 @@ QStringList AssistantMessageRenderer::settledAndTail(const QString &piece, qsize
     return {piece.first(settled), piece.sliced(settled)};
 }
 
-qsizetype AssistantMessageRenderer::cutInsideLine(const QString &content, qsizetype earliest, qsizetype limit)
+qsizetype AssistantMessageRenderer::cutInsideLine(const QString &content, qsizetype start, qsizetype earliest,
+                                                 qsizetype limit)
 {
     const qsizetype space = QStringView(content).sliced(earliest, limit - earliest).lastIndexOf(u' ');
-    qsizetype cut = space >= 0 ? earliest + space + 1 : limit;
-    // Graphemes are told apart from a few characters around the cut, not
-    // from the whole reply.
-    const qsizetype windowStart = std::max(earliest, cut - 32);
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, content.sliced(windowStart, cut + 2 - windowStart));
-    graphemes.setPosition(cut - windowStart);
-    if (!graphemes.isAtBoundary()) {
-        const qsizetype previous = graphemes.toPreviousBoundary();
-        if (previous > 0)
-            cut = windowStart + previous;
-    }
-    if (content.at(cut).isLowSurrogate() && content.at(cut - 1).isHighSurrogate())
-        --cut;
-    return cut;
+    const qsizetype wanted = space >= 0 ? earliest + space + 1 : limit;
+    // Graphemes are told apart from the piece's start, itself a boundary, so
+    // a run of regional indicators pairs as in the whole reply; a cluster
+    // longer than the window is cut where the window ends.
+    const qsizetype end = std::min(content.size(), limit + graphemeWindow);
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, content.constData() + start, end - start);
+    graphemes.setPosition(wanted - start);
+    if (graphemes.isAtBoundary())
+        return wanted;
+    if (const qsizetype previous = graphemes.toPreviousBoundary(); previous > 0)
+        return start + previous;
+    graphemes.setPosition(wanted - start);
+    // A boundary is known once the whole character after it is.
+    if (const qsizetype next = graphemes.toNextBoundary(); next > 0 && start + next + 2 <= end)
+        return start + next;
+    if (end < limit + graphemeWindow)
+        return -1;
+    return content.at(limit).isLowSurrogate() ? limit - 1 : limit;
 }
 
 QString AssistantMessageRenderer::linkified(const QString &content, const QString &workspaceRootPath) const

@@ -85,7 +85,11 @@ Q_SIGNALS:
     void richTextPiecesReady();
 
 private:
-    static qsizetype cutInsideLine(const QString &content, qsizetype earliest, qsizetype limit);
+    // Where a piece from `start` is cut inside a line: after the last space
+    // from `earliest` to `limit`, else at `limit`, moved to a grapheme
+    // boundary; -1 while that boundary is not known yet.
+    static qsizetype cutInsideLine(const QString &content, qsizetype start, qsizetype earliest, qsizetype limit);
+    static constexpr qsizetype graphemeWindow = 256;
     QCoro::Task<> buildRichTextPieces(QString key, QString content, QString workspaceRootPath,
                                       MarkdownRichText::Palette palette);
 

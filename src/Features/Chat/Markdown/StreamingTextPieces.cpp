@@ -23,5 +23,9 @@ void StreamingTextPieces::rebuild()
     m_cutText = text;
     // Only a short tail is laid out again on each delta: the growing piece's
     // settled lines are appended to their item a bounded slice at a time.
-    setPieces(m_finished + AssistantMessageRenderer::settledAndTail(m_growing, AssistantMessageRenderer::plainTailLength));
+    // A reply that ends where it was cut shows no empty line under it.
+    if (m_growing.isEmpty() && !m_finished.isEmpty())
+        setPieces(m_finished);
+    else
+        setPieces(m_finished + AssistantMessageRenderer::settledAndTail(m_growing, AssistantMessageRenderer::plainTailLength));
 }

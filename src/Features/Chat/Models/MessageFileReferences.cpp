@@ -1,5 +1,6 @@
 #include "Features/Chat/Models/MessageFileReferences.h"
 
+#include "Features/Markdown/MarkdownRichText.h"
 #include "Platform/HomeDirectory.h"
 
 #include <QDir>
@@ -80,6 +81,41 @@ QList<Range> protectedRanges(const QString &text)
     static const QRegularExpression markdownLink(QStringLiteral(R"(\[[^\]]*\]\([^)]*\))"));
     return fencedRanges(text) + rangesOf(inlineCode, text) + rangesOf(markdownLink, text);
 }
+
+bool insideAny(const Range &range, const QList<MarkdownRichText::SourceRange> &ranges)
+{
+    return std::any_of(ranges.cbegin(), ranges.cend(), [&](const MarkdownRichText::SourceRange &other) {
+        return other.start <= range.start && range.end <= other.end;
+    });
+}
+
+bool enclosesAny(const Range &range, const QList<MarkdownRichText::SourceRange> &ranges)
+{
+    return std::any_of(ranges.cbegin(), ranges.cend(), [&](const MarkdownRichText::SourceRange &other) {
+        return range.start < other.start && other.end < range.end;
+    });
+}
+
+// The Markdown is parsed only once a name resolves, and at most once.
+class ParsedText
+{
+public:
+    explicit ParsedText(const QString &text)
+        : m_text(text)
+    {
+    }
+
+    const MarkdownRichText::TextRanges &ranges()
+    {
+        if (!m_ranges)
+            m_ranges = MarkdownRichText::textRanges(m_text);
+        return *m_ranges;
+    }
+
+private:
+    const QString &m_text;
+    std::optional<MarkdownRichText::TextRanges> m_ranges;
+};
 
 bool overlapsAny(const Range &range, const QList<Range> &ranges)
 {
@@ -198,6 +234,7 @@ QString unwrapPathOnlyCodeSpans(const QString &text, MessageFileReferences::Reso
         QString text;
     };
     QList<Replacement> replacements;
+    ParsedText parsed(text);
     auto it = codeSpan.globalMatch(text);
     while (it.hasNext()) {
         const auto match = it.next();
@@ -205,7 +242,9 @@ QString unwrapPathOnlyCodeSpans(const QString &text, MessageFileReferences::Reso
         if (overlapsAny(span, fenced))
             continue;
         const QString inner = match.captured(1).trimmed();
-        if (inner.size() >= kMinCandidateLength && resolver.resolve(inner))
+        // Only a code span cmark-gfm sees: backticks in a code block are its text.
+        if (inner.size() >= kMinCandidateLength && resolver.resolve(inner)
+            && enclosesAny(span, parsed.ranges().codeSpans))
             replacements.append({span, inner});
     }
     QString result = text;
@@ -336,11 +375,14 @@ QString linkify(const QString &content, const std::optional<QString> &workspaceR
     };
     QList<Link> links;
     QList<Range> accepted;
+    ParsedText parsed(text);
     for (const Candidate &candidate : candidates(text)) {
         if (overlapsAny(candidate.range, protectedText) || overlapsAny(candidate.range, accepted))
             continue;
         const auto resolved = resolver.resolve(candidate.text);
-        if (!resolved)
+        // Only plain text as cmark-gfm reads it: never inside a code block, a
+        // link or a link reference definition, whatever their syntax.
+        if (!resolved || !insideAny(candidate.range, parsed.ranges().plainText))
             continue;
         accepted.append(candidate.range);
         links.append({candidate.range, *resolved});

@@ -11,7 +11,9 @@
 #include <QPainter>
 #include <QProcessEnvironment>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -63,6 +65,21 @@ VTermModifier terminalModifiers(Qt::KeyboardModifiers modifiers)
     return VTermModifier(result);
 }
 
+bool hasMarks(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isMark(); });
+}
+
+int terminalButton(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::LeftButton: return 1;
+    case Qt::MiddleButton: return 2;
+    case Qt::RightButton: return 3;
+    default: return 0;
+    }
+}
+
 } // namespace
 
 ShellTerminalView::ShellTerminalView(QQuickItem *parent)
@@ -74,7 +91,9 @@ ShellTerminalView::ShellTerminalView(QQuickItem *parent)
     , m_selection(QColor(0, 122, 255, 80))
 {
     setFlag(ItemAcceptsInputMethod, true);
-    setAcceptedMouseButtons(Qt::LeftButton | Qt::MiddleButton);
+    setAcceptedMouseButtons(Qt::LeftButton | Qt::MiddleButton | Qt::RightButton);
+    // Motion without a button reaches a program that asks for every motion.
+    setAcceptHoverEvents(true);
     setActiveFocusOnTab(false);
     setOpaquePainting(true);
 }
@@ -373,9 +392,35 @@ bool ShellTerminalView::isSelected(int line, int col) const
     return from <= here && here < to;
 }
 
+// As in xterm: while the program asks for the mouse, it gets it, unless
+// Shift is held, which keeps selecting and scrolling here; a view scrolled
+// back shows old lines, so it keeps the mouse too.
+bool ShellTerminalView::mouseGoesToProgram(Qt::KeyboardModifiers modifiers) const
+{
+    return m_session && m_session->mouseMode() != VTERM_PROP_MOUSE_NONE && !(modifiers & Qt::ShiftModifier)
+        && m_scrollOffset == 0;
+}
+
+void ShellTerminalView::sendMouseMove(QPointF point, Qt::KeyboardModifiers modifiers)
+{
+    const QSizeF cell = cellSize();
+    m_session->sendMouseMove(int((point.y() - m_padding) / cell.height()), int((point.x() - m_padding) / cell.width()),
+                             terminalModifiers(modifiers));
+}
+
 void ShellTerminalView::mousePressEvent(QMouseEvent *event)
 {
     forceActiveFocus(Qt::MouseFocusReason);
+    m_mouseToProgram = mouseGoesToProgram(event->modifiers());
+    if (m_mouseToProgram) {
+        sendMouseMove(event->position(), event->modifiers());
+        m_session->sendMouseButton(terminalButton(event->button()), true, terminalModifiers(event->modifiers()));
+        return;
+    }
+    if (event->button() == Qt::RightButton) {
+        event->ignore();
+        return;
+    }
     if (event->button() == Qt::MiddleButton) {
         pasteClipboard();
         return;
@@ -387,6 +432,10 @@ void ShellTerminalView::mousePressEvent(QMouseEvent *event)
 
 void ShellTerminalView::mouseMoveEvent(QMouseEvent *event)
 {
+    if (m_mouseToProgram) {
+        sendMouseMove(event->position(), event->modifiers());
+        return;
+    }
     if (!m_selectionAnchor)
         return;
     m_selectionEnd = cellAt(event->position());
@@ -395,9 +444,23 @@ void ShellTerminalView::mouseMoveEvent(QMouseEvent *event)
 
 void ShellTerminalView::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (std::exchange(m_mouseToProgram, false)) {
+        if (m_session) {
+            sendMouseMove(event->position(), event->modifiers());
+            m_session->sendMouseButton(terminalButton(event->button()), false, terminalModifiers(event->modifiers()));
+        }
+        return;
+    }
     if (m_selectionAnchor)
         m_selectionEnd = cellAt(event->position());
     update();
+}
+
+void ShellTerminalView::hoverMoveEvent(QHoverEvent *event)
+{
+    if (mouseGoesToProgram(event->modifiers()) && m_session->mouseMode() == VTERM_PROP_MOUSE_MOVE)
+        sendMouseMove(event->position(), event->modifiers());
+    QQuickPaintedItem::hoverMoveEvent(event);
 }
 
 void ShellTerminalView::wheelEvent(QWheelEvent *event)
@@ -407,7 +470,13 @@ void ShellTerminalView::wheelEvent(QWheelEvent *event)
         event->ignore();
         return;
     }
-    scrollBy(steps * kWheelLinesPerStep);
+    if (mouseGoesToProgram(event->modifiers())) {
+        sendMouseMove(event->position(), event->modifiers());
+        for (int step = 0; step < std::abs(steps); ++step)
+            m_session->sendMouseButton(steps > 0 ? 4 : 5, true, terminalModifiers(event->modifiers()));
+    } else {
+        scrollBy(steps * kWheelLinesPerStep);
+    }
     event->accept();
 }
 
@@ -442,6 +511,19 @@ ShellTerminalView::CellRun ShellTerminalView::runOf(const TerminalCell &cell, in
     run.italic = cell.italic;
     run.underline = cell.underline;
     return run;
+}
+
+// Unshaped, a combining mark takes an advance of its own and lands on the
+// next cell: a cell with marks is composed where it can be and shaped.
+void ShellTerminalView::drawWithMarks(QPainter *painter, const CellRun &run, QPointF baseline) const
+{
+    QFont shaped = m_font;
+    shaped.setKerning(false);
+    shaped.setBold(run.bold);
+    shaped.setItalic(run.italic);
+    shaped.setUnderline(run.underline);
+    painter->setFont(shaped);
+    painter->drawText(baseline, run.text.normalized(QString::NormalizationForm_C));
 }
 
 bool ShellTerminalView::textStaysOnGrid(const QFont &font, qreal cellWidth)
@@ -517,6 +599,11 @@ void ShellTerminalView::paint(QPainter *painter)
                 painter->setFont(cellFont);
             }
             painter->setPen(run.foreground);
+            if (hasMarks(run.text)) {
+                drawWithMarks(painter, run, QPointF(box.x(), y + ascent));
+                painter->setFont(cellFont);
+                continue;
+            }
             painter->drawText(QPointF(box.x(), y + ascent), run.text);
         }
     }

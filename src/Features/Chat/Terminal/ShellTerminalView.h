@@ -73,6 +73,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void hoverMoveEvent(QHoverEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
@@ -99,6 +100,7 @@ private:
     };
 
     static bool textStaysOnGrid(const QFont &font, qreal cellWidth);
+    void drawWithMarks(QPainter *painter, const CellRun &run, QPointF baseline) const;
     CellRun runOf(const TerminalCell &cell, int line, int col) const;
     QList<CellRun> rowRuns(int line, bool fixedPitch) const;
     QSizeF cellSize() const;
@@ -112,6 +114,8 @@ private:
     void scrollBy(int lines);
     void afterInput();
     bool handleShortcut(const QKeyEvent *event);
+    bool mouseGoesToProgram(Qt::KeyboardModifiers modifiers) const;
+    void sendMouseMove(QPointF point, Qt::KeyboardModifiers modifiers);
 
     QString m_workspacePath;
     bool m_active = false;
@@ -126,4 +130,6 @@ private:
     int m_knownScrollback = 0;
     std::optional<CellPosition> m_selectionAnchor;
     std::optional<CellPosition> m_selectionEnd;
+    // The press that started the current drag went to the program.
+    bool m_mouseToProgram = false;
 };

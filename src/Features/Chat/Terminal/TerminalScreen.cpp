@@ -61,12 +61,271 @@ TerminalScreen::TerminalScreen(VTerm *vterm, int scrollbackLimit)
         return c;
     }();
     vterm_state_set_callbacks(m_state, &callbacks, this);
+    static const VTermParserCallbacks fallbacks = [] {
+        VTermParserCallbacks c{};
+        c.csi = &TerminalScreen::onUnrecognisedSequence;
+        return c;
+    }();
+    vterm_state_set_unrecognised_fallbacks(m_state, &fallbacks, this);
     reset();
 }
 
 void TerminalScreen::reset()
 {
     vterm_state_reset(m_state, 1);
+    m_scanner.reset();
+    resetTracking();
+}
+
+void TerminalScreen::resetTracking()
+{
+    m_sets = {};
+    m_savedCursor.reset();
+    m_originMode = false;
+    m_scrollTop = 0;
+    m_scrollBottom = -1;
+}
+
+void TerminalScreen::setReplySink(VTermOutputCallback *sink, void *user)
+{
+    m_replySink = sink;
+    m_replyUser = user;
+}
+
+void TerminalScreen::write(QByteArrayView bytes)
+{
+    m_scanner.scan(bytes, [this](TerminalSequenceScanner::Kind kind, QByteArrayView piece) { takeSequence(kind, piece); });
+}
+
+void TerminalScreen::feed(QByteArrayView bytes)
+{
+    vterm_input_write(m_vterm, bytes.data(), size_t(bytes.size()));
+}
+
+void TerminalScreen::reply(const QByteArray &bytes)
+{
+    if (m_replySink)
+        m_replySink(bytes.constData(), size_t(bytes.size()), m_replyUser);
+}
+
+void TerminalScreen::takeSequence(TerminalSequenceScanner::Kind kind, QByteArrayView bytes)
+{
+    switch (kind) {
+    case TerminalSequenceScanner::Kind::Text:
+        feed(bytes);
+        break;
+    case TerminalSequenceScanner::Kind::Shift:
+        m_sets.shift = bytes.front();
+        feed(bytes);
+        break;
+    case TerminalSequenceScanner::Kind::Escape:
+        takeEscape(bytes);
+        break;
+    case TerminalSequenceScanner::Kind::ControlSequence:
+        takeControlSequence(bytes);
+        break;
+    }
+}
+
+void TerminalScreen::takeEscape(QByteArrayView bytes)
+{
+    static constexpr QByteArrayView designators("()*+");
+    if (bytes.size() == 3 && designators.contains(bytes[1])) {
+        m_sets.designated[size_t(designators.indexOf(bytes[1]))] = bytes[2];
+    } else if (bytes == "\x1b" "7") {
+        saveCursor();
+    } else if (bytes == "\x1b" "8") {
+        feed(bytes);
+        restoreCursor();
+        return;
+    } else if (bytes == "\x1b" "c") {
+        resetTracking();
+    } else if (bytes == "\x1bn" || bytes == "\x1bo") {
+        m_sets.shift = bytes[1];
+    }
+    feed(bytes);
+}
+
+void TerminalScreen::saveCursor()
+{
+    m_savedCursor = SavedCursor{m_sets, m_originMode};
+}
+
+// libvterm restores the cursor and pen: the character sets in use then, and
+// the origin mode, are put back here.
+void TerminalScreen::restoreCursor()
+{
+    if (!m_savedCursor)
+        return;
+    m_sets = m_savedCursor->sets;
+    m_originMode = m_savedCursor->originMode;
+    QByteArray sets;
+    for (size_t index = 0; index < m_sets.designated.size(); ++index) {
+        if (m_sets.designated[index])
+            sets += QByteArray("\x1b") + "()*+"[index] + m_sets.designated[index];
+    }
+    // SI and SO shift by themselves, LS2 and LS3 are escapes.
+    if (m_sets.shift != 0x0e && m_sets.shift != 0x0f)
+        sets += '\x1b';
+    sets += m_sets.shift;
+    feed(sets);
+}
+
+namespace {
+
+struct ControlSequence
+{
+    char leader = 0;
+    QByteArrayView parameters;
+    QByteArrayView intermediates;
+    char command = 0;
+    // The first value of each parameter; -1 where it is left out.
+    std::vector<int> values;
+
+    int value(size_t index, int fallback) const
+    {
+        return index < values.size() && values[index] > 0 ? values[index] : fallback;
+    }
+    bool plain() const { return leader == 0 && intermediates.isEmpty(); }
+};
+
+ControlSequence parsed(QByteArrayView bytes)
+{
+    ControlSequence sequence;
+    QByteArrayView body = bytes.sliced(2, bytes.size() - 3);
+    sequence.command = bytes.back();
+    if (!body.isEmpty() && body.front() >= 0x3c && body.front() <= 0x3f) {
+        sequence.leader = body.front();
+        body = body.sliced(1);
+    }
+    qsizetype end = 0;
+    while (end < body.size() && body[end] >= 0x30 && body[end] <= 0x3b)
+        ++end;
+    sequence.parameters = body.first(end);
+    sequence.intermediates = body.sliced(end);
+    if (sequence.parameters.isEmpty())
+        return sequence;
+    for (const QByteArrayView parameter : QByteArray(sequence.parameters.toByteArray()).split(';')) {
+        const QByteArrayView first = parameter.first(parameter.indexOf(':') < 0 ? parameter.size() : parameter.indexOf(':'));
+        bool ok = false;
+        const int number = first.toInt(&ok);
+        sequence.values.push_back(ok ? std::min(number, 1 << 20) : -1);
+    }
+    return sequence;
+}
+
+// "38:2::r:g:b", with the colour space left empty or given, is the form
+// ISO 8613-6 writes; libvterm reads only "38:2:r:g:b".
+QByteArray withoutColourSpace(QByteArrayView parameters)
+{
+    QList<QByteArray> groups = parameters.toByteArray().split(';');
+    for (QByteArray &group : groups) {
+        QList<QByteArray> parts = group.split(':');
+        if (parts.size() == 6 && (parts[0] == "38" || parts[0] == "48" || parts[0] == "58") && parts[1] == "2") {
+            parts.removeAt(2);
+            group = parts.join(':');
+        }
+    }
+    return groups.join(';');
+}
+
+} // namespace
+
+void TerminalScreen::takeControlSequence(QByteArrayView bytes)
+{
+    const ControlSequence sequence = parsed(bytes);
+    const char command = sequence.command;
+    if (sequence.plain() && command == 'b') {
+        repeatLastCharacter(sequence.value(0, 1));
+        return;
+    }
+    if (sequence.leader == '=' && command == 'c' && sequence.intermediates.isEmpty()) {
+        reply(QByteArrayLiteral("\x1bP!|00000000\x1b\\"));
+        return;
+    }
+    if (sequence.plain() && command == 'm' && sequence.parameters.contains(':')) {
+        feed(QByteArray("\x1b[" + withoutColourSpace(sequence.parameters) + "m"));
+        return;
+    }
+    if ((sequence.plain() || sequence.leader == '?') && command == 'n' && sequence.value(0, 0) == 6 && m_originMode) {
+        VTermPos cursor{};
+        vterm_state_get_cursorpos(m_state, &cursor);
+        const QByteArray position = QByteArray::number(cursor.row - m_scrollTop + 1) + ';' + QByteArray::number(cursor.col + 1);
+        reply(sequence.leader == '?' ? QByteArray("\x1b[?" + position + ";1R") : QByteArray("\x1b[" + position + 'R'));
+        return;
+    }
+    feed(bytes);
+    if (sequence.leader == '?' && sequence.intermediates.isEmpty() && (command == 'h' || command == 'l')) {
+        bool columnsSwitched = false;
+        for (const int mode : sequence.values) {
+            m_originMode = mode == 6 ? command == 'h' : m_originMode;
+            columnsSwitched = columnsSwitched || mode == 3;
+        }
+        // The panel keeps its width, but the switch clears as it demands:
+        // margins reset, cursor home, screen erased.
+        if (columnsSwitched) {
+            feed("\x1b[r\x1b[H\x1b[2J");
+            m_scrollTop = 0;
+            m_scrollBottom = -1;
+        }
+    } else if (sequence.plain() && command == 'r') {
+        const int top = sequence.value(0, 1);
+        const int bottom = std::min(sequence.value(1, m_rows), m_rows);
+        if (top < bottom) {
+            m_scrollTop = top - 1;
+            m_scrollBottom = bottom;
+        }
+    } else if (sequence.leader == 0 && sequence.intermediates == "!" && command == 'p') {
+        m_sets = {};
+        m_originMode = false;
+        m_scrollTop = 0;
+        m_scrollBottom = -1;
+    } else if (sequence.plain() && sequence.parameters.isEmpty() && command == 's') {
+        saveCursor();
+    } else if (sequence.plain() && sequence.parameters.isEmpty() && command == 'u') {
+        restoreCursor();
+    }
+}
+
+// libvterm's own REP neither wraps nor repeats a wide character: the
+// character goes in again, as often as asked, up to a screenful.
+void TerminalScreen::repeatLastCharacter(int count)
+{
+    if (m_lastCharacter[0] == 0)
+        return;
+    QString character;
+    for (const uint32_t codePoint : m_lastCharacter) {
+        if (codePoint == 0)
+            break;
+        const char32_t point = codePoint;
+        character += QString::fromUcs4(&point, 1);
+    }
+    feed(character.toUtf8().repeated(std::min(count, m_rows * m_cols)));
+}
+
+int TerminalScreen::onUnrecognisedSequence(const char *leader, const long args[], int argCount, const char *intermediates,
+                                           char command, void *user)
+{
+    auto *self = static_cast<TerminalScreen *>(user);
+    const bool scrollsSideways = !(leader && leader[0]) && intermediates && QByteArrayView(intermediates) == " "
+        && (command == '@' || command == 'A');
+    if (!scrollsSideways)
+        return 0;
+    const int count = argCount > 0 ? int(CSI_ARG_COUNT(args[0])) : 1;
+    self->scrollSideways(command == '@' ? count : -count);
+    return 1;
+}
+
+// SL and SR move the scroll region's columns; what comes in is blank.
+void TerminalScreen::scrollSideways(int rightward)
+{
+    const int bottom = m_scrollBottom < 0 ? m_rows : std::min(m_scrollBottom, m_rows);
+    const VTermRect region{m_scrollTop, bottom, 0, m_cols};
+    vterm_scroll_rect(
+        region, 0, rightward,
+        // libvterm passes the destination first, whatever its header names them.
+        [](VTermRect dest, VTermRect src, void *user) { return onMoveRect(dest, src, user); },
+        [](VTermRect rect, int selective, void *user) { return onErase(rect, selective, user); }, this);
 }
 
 void TerminalScreen::resize(int rows, int cols)
@@ -274,6 +533,7 @@ int TerminalScreen::onPutGlyph(VTermGlyphInfo *info, VTermPos pos, void *user)
     if (i < VTERM_MAX_CHARS_PER_CELL)
         cell.chars[i] = 0;
     cell.width = char(info->width);
+    std::copy(std::begin(cell.chars), std::end(cell.chars), self->m_lastCharacter.begin());
     cell.attrs = self->m_penAttrs;
     cell.attrs.dwl = info->dwl;
     cell.attrs.dhl = info->dhl;
@@ -332,6 +592,7 @@ int TerminalScreen::onTermProp(VTermProp prop, VTermValue *value, void *user)
     case VTERM_PROP_CURSORVISIBLE: self->m_cursorVisible = value->boolean; break;
     case VTERM_PROP_ALTSCREEN: self->m_altActive = value->boolean; break;
     case VTERM_PROP_REVERSE: self->m_reverseVideo = value->boolean; break;
+    case VTERM_PROP_MOUSE: self->m_mouseMode = value->number; return 1;
     default: return 1;
     }
     self->m_damage.scrolled = true;
@@ -345,6 +606,8 @@ int TerminalScreen::onResize(int rows, int cols, VTermPos *delta, void *user)
     self->resizeBuffer(self->m_alt, rows, cols, self->m_altActive ? delta : nullptr, false);
     self->m_rows = rows;
     self->m_cols = cols;
+    self->m_scrollTop = 0;
+    self->m_scrollBottom = -1;
     self->m_damage.scrolled = true;
     return 1;
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "TerminalSequenceScanner.h"
+
+#include <array>
 #include <deque>
+#include <optional>
 #include <vector>
 
 #include <vterm.h>
@@ -8,7 +12,11 @@
 // The screen and scrollback a terminal's state machine writes into. Rows are
 // kept in a ring, so a scroll of the whole screen (every line of a flood)
 // turns the ring and blanks one row instead of moving every cell; a scrolled
-// off line goes to the scrollback without its plain blank end.
+// off line goes to the scrollback without its plain blank end. Output goes
+// in through `write`, which handles first what libvterm 0.1 lacks or gets
+// wrong: REP, SL and SR, DA3, the colon form of truecolour, the cursor
+// report in origin mode, the character sets a saved cursor keeps, and the
+// clear that a switch of columns demands.
 class TerminalScreen
 {
 public:
@@ -34,6 +42,10 @@ public:
     // Grows by popping scrollback into the top, shrinks by pushing the top into it.
     void resize(int rows, int cols);
     void reset();
+    // Feeds the terminal's output to the state machine.
+    void write(QByteArrayView bytes);
+    // Where the screen's own replies go, as libvterm's go to its output.
+    void setReplySink(VTermOutputCallback *sink, void *user);
 
     const VTermScreenCell &cell(int row, int col) const { return rowCells(row)[size_t(col)]; }
     const std::deque<Line> &scrollback() const { return m_scrollback; }
@@ -41,6 +53,8 @@ public:
     int cursorRow() const { return m_cursorRow; }
     int cursorCol() const { return m_cursorCol; }
     bool cursorVisible() const { return m_cursorVisible; }
+    // The mouse events the program asked for: a VTERM_PROP_MOUSE_* value.
+    int mouseMode() const { return m_mouseMode; }
     Damage takeDamage();
 
 private:
@@ -62,6 +76,31 @@ private:
     static int onSetPenAttr(VTermAttr attr, VTermValue *value, void *user);
     static int onTermProp(VTermProp prop, VTermValue *value, void *user);
     static int onResize(int rows, int cols, VTermPos *delta, void *user);
+    static int onUnrecognisedSequence(const char *leader, const long args[], int argCount, const char *intermediates,
+                                      char command, void *user);
+
+    // What a saved cursor keeps beside what libvterm keeps itself.
+    struct CharacterSets
+    {
+        std::array<char, 4> designated{};
+        char shift = 0x0f;
+    };
+    struct SavedCursor
+    {
+        CharacterSets sets;
+        bool originMode = false;
+    };
+
+    void feed(QByteArrayView bytes);
+    void reply(const QByteArray &bytes);
+    void takeSequence(TerminalSequenceScanner::Kind kind, QByteArrayView bytes);
+    void takeEscape(QByteArrayView bytes);
+    void takeControlSequence(QByteArrayView bytes);
+    void saveCursor();
+    void restoreCursor();
+    void repeatLastCharacter(int count);
+    void scrollSideways(int rightward);
+    void resetTracking();
 
     // Rows in a ring: screen row r is rows[(top + r) % rows.size()].
     struct Buffer
@@ -102,5 +141,16 @@ private:
     int m_cursorRow = 0;
     int m_cursorCol = 0;
     bool m_cursorVisible = true;
+    int m_mouseMode = VTERM_PROP_MOUSE_NONE;
     Damage m_damage;
+    TerminalSequenceScanner m_scanner;
+    VTermOutputCallback *m_replySink = nullptr;
+    void *m_replyUser = nullptr;
+    std::array<uint32_t, VTERM_MAX_CHARS_PER_CELL> m_lastCharacter{};
+    CharacterSets m_sets;
+    std::optional<SavedCursor> m_savedCursor;
+    bool m_originMode = false;
+    int m_scrollTop = 0;
+    // One past the region's last row; -1 for the screen's end.
+    int m_scrollBottom = -1;
 };

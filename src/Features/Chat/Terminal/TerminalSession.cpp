@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -87,6 +88,7 @@ TerminalSession::TerminalSession(int rows, int cols, QObject *parent)
     vterm_set_utf8(m_vterm.get(), 1);
     vterm_output_set_callback(m_vterm.get(), &TerminalSession::onOutput, this);
     m_screen = std::make_unique<TerminalScreen>(m_vterm.get(), scrollbackLimit);
+    m_screen->setReplySink(&TerminalSession::onOutput, this);
 }
 
 TerminalSession::~TerminalSession()
@@ -261,10 +263,20 @@ void TerminalSession::paste(const QString &text)
     vterm_keyboard_end_paste(m_vterm.get());
 }
 
+void TerminalSession::sendMouseMove(int row, int col, VTermModifier modifiers)
+{
+    vterm_mouse_move(m_vterm.get(), std::clamp(row, 0, rows() - 1), std::clamp(col, 0, cols() - 1), modifiers);
+}
+
+void TerminalSession::sendMouseButton(int button, bool pressed, VTermModifier modifiers)
+{
+    vterm_mouse_button(m_vterm.get(), button, pressed, modifiers);
+}
+
 void TerminalSession::showNotice(const QString &text)
 {
     const QByteArray bytes = text.toUtf8() + "\r\n";
-    vterm_input_write(m_vterm.get(), bytes.constData(), size_t(bytes.size()));
+    m_screen->write(bytes);
     emit contentChanged();
 }
 
@@ -298,7 +310,7 @@ void TerminalSession::feedEmulator()
     qsizetype fed = 0;
     while (fed < m_unfedOutput.size() && std::chrono::steady_clock::now() < turnEnd) {
         const qsizetype piece = std::min(kFeedPieceBytes, m_unfedOutput.size() - fed);
-        vterm_input_write(m_vterm.get(), m_unfedOutput.constData() + fed, size_t(piece));
+        m_screen->write(QByteArrayView(m_unfedOutput).sliced(fed, piece));
         fed += piece;
     }
     m_unfedOutput.remove(0, fed);

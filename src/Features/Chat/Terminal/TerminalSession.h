@@ -67,6 +67,12 @@ public:
     void sendText(const QString &text, VTermModifier modifiers = VTERM_MOD_NONE);
     void sendKey(VTermKey key, VTermModifier modifiers = VTERM_MOD_NONE);
     void paste(const QString &text);
+    // Mouse events go to the program only while it asks for them: presses
+    // and releases, drags too, or every motion.
+    int mouseMode() const { return m_screen->mouseMode(); }
+    void sendMouseMove(int row, int col, VTermModifier modifiers = VTERM_MOD_NONE);
+    // Buttons 1 to 3 are left, middle, right; 4 and 5 the wheel up and down.
+    void sendMouseButton(int button, bool pressed, VTermModifier modifiers = VTERM_MOD_NONE);
     // Writes a line of ours onto the screen, as when no shell could start.
     void showNotice(const QString &text);
 

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QQuickWindow>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <csignal>
 #include <memory>
@@ -45,6 +46,8 @@ private slots:
     void startsWhenActiveAndTakesTheKeyboard();
     void pasteAndCopyGoThroughTheClipboard();
     void rowsDrawnAsTheyChangeMatchAWholeDraw();
+    void mouseGoesToAProgramThatAsksForIt();
+    void combiningMarkIsDrawnInItsCell();
     void turningInactiveOrDestroyingEndsTheShell();
 
 private:
@@ -136,6 +139,52 @@ void ShellTerminalViewTest::rowsDrawnAsTheyChangeMatchAWholeDraw()
     const QImage built = m_window->grabWindow();
     view->update();
     QCOMPARE(m_window->grabWindow(), built);
+}
+
+// A program that asks for the mouse (here the terminal's own echo shows what
+// it gets) receives clicks and the wheel in the encoding it chose; Shift
+// keeps a click for selection, as in xterm.
+void ShellTerminalViewTest::mouseGoesToAProgramThatAsksForIt()
+{
+    ShellTerminalView *view = openView();
+    QTRY_VERIFY_WITH_TIMEOUT(view->isRunning(), kWaitMs);
+    view->typeText(QStringLiteral("clear; printf '\\033[?1000h\\033[?1006hready\\n'; cat\r"));
+    QTRY_VERIFY_WITH_TIMEOUT(screenHasLine(view->session(), QStringLiteral("ready")), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(view->session()->mouseMode(), int(VTERM_PROP_MOUSE_CLICK), kWaitMs);
+    const QSizeF cell(QFontMetricsF(view->font()).horizontalAdvance(QLatin1Char('M')),
+                      std::ceil(QFontMetricsF(view->font()).height()));
+    const QPointF at(view->contentPadding() + 4.5 * cell.width(), view->contentPadding() + 6.5 * cell.height());
+    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, at.toPoint());
+    QTest::mouseClick(m_window.get(), Qt::LeftButton, Qt::ShiftModifier, at.toPoint());
+    QWheelEvent wheel(at, m_window->mapToGlobal(at), {}, QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
+    QGuiApplication::sendEvent(m_window.get(), &wheel);
+    QTRY_VERIFY_WITH_TIMEOUT(screenHasLine(view->session(), QStringLiteral("^[[<0;5;7M^[[<0;5;7m^[[<64;5;7M")), kWaitMs);
+}
+
+// "e" with a combining acute is drawn as the composed "é": on its cell, not
+// with the accent over the next one.
+void ShellTerminalViewTest::combiningMarkIsDrawnInItsCell()
+{
+    ShellTerminalView *view = openView();
+    QTRY_VERIFY_WITH_TIMEOUT(view->isRunning(), kWaitMs);
+    view->typeText(QStringLiteral("clear; printf 'e\\314\\201 \\n\\303\\251 \\n'\r"));
+    const QString decomposed = QString::fromUtf8("e\xcc\x81");
+    const QString composed = QString::fromUtf8("\xc3\xa9");
+    QTRY_VERIFY_WITH_TIMEOUT(screenHasLine(view->session(), decomposed) && screenHasLine(view->session(), composed), kWaitMs);
+    int row = 0;
+    while (view->session()->lineText(row) != decomposed)
+        ++row;
+    QCOMPARE(view->session()->lineText(row + 1), composed);
+    const QSizeF cell(QFontMetricsF(view->font()).horizontalAdvance(QLatin1Char('M')),
+                      std::ceil(QFontMetricsF(view->font()).height()));
+    const QImage shown = m_window->grabWindow();
+    const auto cellsAt = [&](int at) {
+        return shown.copy(QRectF(view->contentPadding(), view->contentPadding() + at * cell.height(), 3 * cell.width(),
+                                 cell.height())
+                              .toRect());
+    };
+    QCOMPARE(cellsAt(row), cellsAt(row + 1));
 }
 
 void ShellTerminalViewTest::turningInactiveOrDestroyingEndsTheShell()

@@ -30,14 +30,24 @@ struct Terminal
     std::unique_ptr<VTerm, void (*)(VTerm *)> vterm;
     std::unique_ptr<TerminalScreen> screen;
 
+    // What the terminal sends back, from libvterm and from the screen alike.
+    QByteArray replies;
+
     Terminal(int rows, int cols, int scrollbackLimit = 100)
         : vterm(vterm_new(rows, cols), vterm_free)
     {
         vterm_set_utf8(vterm.get(), 1);
+        vterm_output_set_callback(vterm.get(), &Terminal::collect, &replies);
         screen = std::make_unique<TerminalScreen>(vterm.get(), scrollbackLimit);
+        screen->setReplySink(&Terminal::collect, &replies);
     }
 
-    void write(const QByteArray &bytes) { vterm_input_write(vterm.get(), bytes.constData(), size_t(bytes.size())); }
+    static void collect(const char *bytes, size_t length, void *user)
+    {
+        static_cast<QByteArray *>(user)->append(bytes, qsizetype(length));
+    }
+
+    void write(const QByteArray &bytes) { screen->write(bytes); }
 
     QStringList screenLines() const
     {
@@ -69,6 +79,9 @@ class TerminalScreenTest : public QObject
 private slots:
     void writesAndMoves_data();
     void writesAndMoves();
+    void answersAndDrawsWhatXtermDoes_data();
+    void answersAndDrawsWhatXtermDoes();
+    void colonTruecolourSetsTheColour();
     void floodKeepsTheNewestLines();
     void resizeMovesLinesThroughTheScrollback();
     void damageNamesTheChangedRows();
@@ -124,6 +137,94 @@ void TerminalScreenTest::writesAndMoves()
     terminal.write(input);
     QCOMPARE(terminal.screenLines(), screen);
     QCOMPARE(terminal.scrollbackLines(), scrollback);
+}
+
+void TerminalScreenTest::answersAndDrawsWhatXtermDoes_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QStringList>("screen");
+    QTest::addColumn<QByteArray>("replies");
+
+    QTest::newRow("REP repeats the last character") << QByteArray("ab\033[3b") << QStringList{"abbbb", "", "", ""} << QByteArray();
+    QTest::newRow("REP once by default") << QByteArray("a\033[b") << QStringList{"aa", "", "", ""} << QByteArray();
+    QTest::newRow("REP wraps at the edge")
+        << QByteArray("x\033[12b") << QStringList{"xxxxxxxxxx", "xxx", "", ""} << QByteArray();
+    QTest::newRow("REP of a wide character")
+        << QByteArray("\xe6\x96\x87\033[2b") << QStringList{QString::fromUtf8("\xe6\x96\x87\xe6\x96\x87\xe6\x96\x87"), "", "", ""}
+        << QByteArray();
+    QTest::newRow("REP of a line-drawing character")
+        << QByteArray("\033(0q\033[2b\033(B") << QStringList{QString::fromUtf8("\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80"), "", "", ""}
+        << QByteArray();
+    QTest::newRow("SL scrolls the region left") << QByteArray("abcdef\r\nghij\033[2 @")
+                                               << QStringList{"cdef", "ij", "", ""} << QByteArray();
+    QTest::newRow("SR scrolls the region right") << QByteArray("abcdef\033[3 A")
+                                                << QStringList{"   abcdef", "", "", ""} << QByteArray();
+    QTest::newRow("SL keeps rows outside the region")
+        << QByteArray("top\033[2;3r\033[2;1Habc\033[3;1Hdef\033[1 @") << QStringList{"top", "bc", "ef", ""} << QByteArray();
+    QTest::newRow("cursor report in origin mode counts from the region")
+        << QByteArray("\033[2;4r\033[?6h\033[2;3H\033[6n") << QStringList{"", "", "", ""} << QByteArray("\033[2;3R");
+    QTest::newRow("extended cursor report in origin mode")
+        << QByteArray("\033[2;4r\033[?6h\033[?6n") << QStringList{"", "", "", ""} << QByteArray("\033[?1;1;1R");
+    QTest::newRow("cursor report without origin mode")
+        << QByteArray("\033[2;4r\033[3;2H\033[6n") << QStringList{"", "", "", ""} << QByteArray("\033[3;2R");
+    QTest::newRow("origin mode off again")
+        << QByteArray("\033[2;4r\033[?6h\033[?6l\033[3;2H\033[6n") << QStringList{"", "", "", ""} << QByteArray("\033[3;2R");
+    QTest::newRow("DA3 reports the unit id") << QByteArray("\033[=c\033[=0c") << QStringList{"", "", "", ""}
+                                            << QByteArray("\033P!|00000000\033\\\033P!|00000000\033\\");
+    QTest::newRow("DA1 still from libvterm") << QByteArray("\033[c") << QStringList{"", "", "", ""} << QByteArray("\033[?1;2c");
+    QTest::newRow("restore brings back the line-drawing set")
+        << QByteArray("\033(0\0337\033(B\0338qx") << QStringList{QString::fromUtf8("\xe2\x94\x80\xe2\x94\x82"), "", "", ""}
+        << QByteArray();
+    QTest::newRow("restore brings back a shifted G1")
+        << QByteArray("\033)0\016\0337\017\0338q\017q") << QStringList{QString::fromUtf8("\xe2\x94\x80q"), "", "", ""}
+        << QByteArray();
+    QTest::newRow("restore of ANSI.SYS save")
+        << QByteArray("\033(0\033[s\033(B\033[uq") << QStringList{QString::fromUtf8("\xe2\x94\x80"), "", "", ""} << QByteArray();
+    QTest::newRow("132-column switch clears and homes")
+        << QByteArray("abc\r\ndef\033[?3hX") << QStringList{"X", "", "", ""} << QByteArray();
+    QTest::newRow("80-column switch resets the margins")
+        << QByteArray("\033[2;3r\033[?3l\033[4;1H\033[6n") << QStringList{"", "", "", ""} << QByteArray("\033[4;1R");
+    QTest::newRow("combining mark stays in its cell")
+        << QByteArray("e\xcc\x81x") << QStringList{QString::fromUtf8("e\xcc\x81x"), "", "", ""} << QByteArray();
+    QTest::newRow("strings pass whole")
+        << QByteArray("\033]0;title \033[=c\007ok") << QStringList{"ok", "", "", ""} << QByteArray();
+}
+
+// The sequences libvterm 0.1 lacks or gets wrong, against what xterm draws and
+// answers, written at once and a byte at a time.
+void TerminalScreenTest::answersAndDrawsWhatXtermDoes()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QStringList, screen);
+    QFETCH(QByteArray, replies);
+    for (const bool byBytes : {false, true}) {
+        Terminal terminal(4, 10);
+        if (byBytes) {
+            for (const char byte : std::as_const(input))
+                terminal.write(QByteArray(1, byte));
+        } else {
+            terminal.write(input);
+        }
+        QCOMPARE(terminal.screenLines(), screen);
+        QCOMPARE(terminal.replies, replies);
+    }
+    Terminal combining(4, 10);
+    combining.write("e\xcc\x81x");
+    QCOMPARE(combining.screen->cell(0, 0).chars[1], uint32_t(0x301));
+    QCOMPARE(combining.screen->cell(0, 1).chars[0], uint32_t('x'));
+}
+
+void TerminalScreenTest::colonTruecolourSetsTheColour()
+{
+    Terminal terminal(4, 10);
+    terminal.write("\033[38:2::10:20:30;48:2:0:40:50:60mA\033[38:2:1:2:3mB");
+    const VTermColor first = terminal.screen->cell(0, 0).fg;
+    const VTermColor background = terminal.screen->cell(0, 0).bg;
+    const VTermColor second = terminal.screen->cell(0, 1).fg;
+    QVERIFY(VTERM_COLOR_IS_RGB(&first) && VTERM_COLOR_IS_RGB(&background) && VTERM_COLOR_IS_RGB(&second));
+    QCOMPARE((QList<int>{first.rgb.red, first.rgb.green, first.rgb.blue}), (QList<int>{10, 20, 30}));
+    QCOMPARE((QList<int>{background.rgb.red, background.rgb.green, background.rgb.blue}), (QList<int>{40, 50, 60}));
+    QCOMPARE((QList<int>{second.rgb.red, second.rgb.green, second.rgb.blue}), (QList<int>{1, 2, 3}));
 }
 
 // A flood far past the limit, in one write: the ring and the reused

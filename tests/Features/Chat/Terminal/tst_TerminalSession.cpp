@@ -84,6 +84,7 @@ private slots:
     void chooseShell();
     void chooseWorkingDirectory_data();
     void chooseWorkingDirectory();
+    void environmentIsTheTerminalsOwn_data();
     void environmentIsTheTerminalsOwn();
 
     void shellRunsWhatIsTyped();
@@ -175,18 +176,48 @@ void TerminalSessionTest::chooseWorkingDirectory()
              expectWorkspace ? workspace : m_home->path());
 }
 
+void TerminalSessionTest::environmentIsTheTerminalsOwn_data()
+{
+    QTest::addColumn<QStringList>("locale");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("user's UTF-8 locale kept")
+        << QStringList{"LANG=de_DE.UTF-8", "LC_TIME=en_GB.UTF-8", "LANGUAGE=de:en"}
+        << QStringList{"LANG=de_DE.UTF-8", "LANGUAGE=de:en", "LC_TIME=en_GB.UTF-8"};
+    QTest::newRow("lower-case codeset kept") << QStringList{"LANG=de_DE.utf8"} << QStringList{"LANG=de_DE.utf8"};
+    QTest::newRow("no locale at all") << QStringList{} << QStringList{"LANG=C.UTF-8"};
+    QTest::newRow("POSIX locale") << QStringList{"LANG=C"} << QStringList{"LANG=C", "LC_CTYPE=C.UTF-8"};
+    QTest::newRow("Latin-1 locale gets its language in UTF-8")
+        << QStringList{"LANG=de_DE.ISO-8859-1", "LC_MESSAGES=C"}
+        << QStringList{"LANG=de_DE.ISO-8859-1", "LC_CTYPE=de_DE.UTF-8", "LC_MESSAGES=C"};
+    QTest::newRow("character locale alone replaced")
+        << QStringList{"LANG=de_DE.UTF-8", "LC_CTYPE=POSIX"} << QStringList{"LANG=de_DE.UTF-8", "LC_CTYPE=C.UTF-8"};
+    QTest::newRow("LC_ALL wins and is replaced")
+        << QStringList{"LANG=de_DE.UTF-8", "LC_ALL=C"} << QStringList{"LANG=de_DE.UTF-8", "LC_ALL=C.UTF-8"};
+    QTest::newRow("UTF-8 locale the machine lacks")
+        << QStringList{"LANG=en_US.UTF-8"} << QStringList{"LANG=en_US.UTF-8", "LC_CTYPE=C.UTF-8"};
+    QTest::newRow("language without its UTF-8 form")
+        << QStringList{"LANG=fr_FR"} << QStringList{"LANG=fr_FR", "LC_CTYPE=C.UTF-8"};
+}
+
+// The user's locale reaches the shell; only one that cannot read UTF-8, or
+// that the machine lacks, gets a UTF-8 locale the machine has beside it.
 void TerminalSessionTest::environmentIsTheTerminalsOwn()
 {
+    QFETCH(QStringList, locale);
+    QFETCH(QStringList, expected);
     QProcessEnvironment environment;
     environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin"));
     environment.insert(QStringLiteral("HOME"), QStringLiteral("/home/u"));
     environment.insert(QStringLiteral("USER"), QStringLiteral("u"));
-    environment.insert(QStringLiteral("LC_CTYPE"), QStringLiteral("C.UTF-8"));
     environment.insert(QStringLiteral("ORVANE_CONFIG_PATH"), QStringLiteral("/x"));
-    const QStringList expected{QStringLiteral("TERM=xterm-256color"), QStringLiteral("COLORTERM=truecolor"),
-                               QStringLiteral("LANG=en_US.UTF-8"),    QStringLiteral("USER=u"),
-                               QStringLiteral("LC_CTYPE=C.UTF-8"),    QStringLiteral("HOME=/home/u")};
-    QCOMPARE(ShellLaunchPlan::terminalEnvironment(environment), expected);
+    for (const QString &entry : std::as_const(locale))
+        environment.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
+    const QStringList installed{"C", "POSIX", "C.UTF-8", "de_DE.UTF-8", "de_DE.utf8", "de_DE.ISO-8859-1", "en_GB.UTF-8", "fr_FR"};
+    const auto isInstalled = [&](const QString &name) { return installed.contains(name); };
+    QCOMPARE(ShellLaunchPlan::terminalEnvironment(environment, isInstalled),
+             QStringList({"TERM=xterm-256color", "COLORTERM=truecolor", "USER=u", "HOME=/home/u"}) + expected);
+    QVERIFY(ShellLaunchPlan::isInstalledLocale(QStringLiteral("C.UTF-8")));
+    QVERIFY(!ShellLaunchPlan::isInstalledLocale(QStringLiteral("xx_NOWHERE.UTF-8")));
 }
 
 void TerminalSessionTest::shellRunsWhatIsTyped()
@@ -204,7 +235,8 @@ void TerminalSessionTest::shellSeesTerminalEnvironmentAndFolder()
     session->sendText(QStringLiteral("echo \"T=$TERM C=$COLORTERM L=$LANG W=$PWD P=$PATH\"\r"));
     QTRY_VERIFY_WITH_TIMEOUT(!screenLineStartingWith(*session, QStringLiteral("T=")).isEmpty(), kWaitMs);
     const QString line = screenLineStartingWith(*session, QStringLiteral("T="));
-    QVERIFY2(line.startsWith(QStringLiteral("T=xterm-256color C=truecolor L=en_US.UTF-8 W=") + m_workspace + " P="),
+    // The test's environment has no locale: the shell gets one that reads UTF-8.
+    QVERIFY2(line.startsWith(QStringLiteral("T=xterm-256color C=truecolor L=C.UTF-8 W=") + m_workspace + " P="),
              qPrintable(line));
     QVERIFY2(!line.contains(QStringLiteral("zorvath-app-only-path")), qPrintable(line));
 }
