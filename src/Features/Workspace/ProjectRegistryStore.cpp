@@ -6,6 +6,7 @@
 #include "Platform/HomeDirectory.h"
 #include "Platform/IsoDateText.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLoggingCategory>
@@ -152,7 +153,7 @@ QList<ProjectRecord> sortedByName(QList<ProjectRecord> projects)
 } // namespace
 
 ProjectRegistryStore::ProjectRegistryStore()
-    : ProjectRegistryStore(HomeDirectory::filePath(QStringLiteral(".local/share/Quorvax/ProjectRegistry/projects.json")))
+    : ProjectRegistryStore(QDir(HomeDirectory::quorvaxDataDirectory()).filePath(QStringLiteral("ProjectRegistry/projects.json")))
 {
 }
 
