@@ -91,6 +91,7 @@ WindowPlacement::WindowPlacement(QQuickWindow *window)
     : QObject(window)
     , m_window(window)
 {
+    m_declaredMinimum = window->minimumSize();
     const std::optional<Placement> kept = load();
     // A window made maximised has the screen's geometry already.
     m_placement.geometry = kept ? placed(*kept, todaysScreens()) : window->geometry();
@@ -98,6 +99,8 @@ WindowPlacement::WindowPlacement(QQuickWindow *window)
     for (const auto change : {&QWindow::xChanged, &QWindow::yChanged, &QWindow::widthChanged, &QWindow::heightChanged})
         connect(window, change, this, &WindowPlacement::follow);
     connect(window, &QWindow::windowStateChanged, this, &WindowPlacement::follow);
+    fitMinimumSize();
+    connect(window, &QWindow::screenChanged, this, &WindowPlacement::fitMinimumSize);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &WindowPlacement::save);
 }
 
@@ -124,6 +127,21 @@ void WindowPlacement::follow()
     // before it reports the new state has just replaced.
     if (geometry == m_placement.geometry && m_previousGeometry.isValid())
         m_placement.geometry = m_previousGeometry;
+}
+
+void WindowPlacement::fitMinimumSize()
+{
+    QScreen *screen = m_window ? m_window->screen() : nullptr;
+    if (!screen)
+        return;
+    // Qt keeps a window at least its minimum size even when maximised, and a
+    // Wayland compositor ends the connection of a maximised window larger than
+    // it was told to be. Wayland names no work area (an output's panels are
+    // the compositor's), so a quarter of the output is left for them there.
+    QSize room = screen->availableSize();
+    if (QGuiApplication::platformName() == QLatin1String("wayland"))
+        room = room * 3 / 4;
+    m_window->setMinimumSize(m_declaredMinimum.boundedTo(room));
 }
 
 void WindowPlacement::save() const

@@ -15,6 +15,7 @@ class QQuickWindow;
 // defaults across starts and put back on the screen it was on; a place on no
 // screen that exists now is moved onto one. With nothing kept (the first
 // start) the window keeps its own size and the first-launch zoom applies.
+// A screen smaller than the window's minimum size lowers that minimum.
 class WindowPlacement : public QObject
 {
     Q_OBJECT
@@ -52,8 +53,11 @@ public:
 
 private:
     void follow();
+    void fitMinimumSize();
 
     QPointer<QQuickWindow> m_window;
     Placement m_placement;
     QRect m_previousGeometry;
+    // The minimum size the window's file asks for, kept on screens that hold it.
+    QSize m_declaredMinimum;
 };
