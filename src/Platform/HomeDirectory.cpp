@@ -56,9 +56,10 @@ QString HomeDirectory::quorvaxDataDirectory()
 QString HomeDirectory::downloadDirectory()
 {
     // Qt reads the user's folder list below XDG_CONFIG_HOME and expands $HOME there.
-    const QString desktops = overridePath().isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)
-                                                      : QString();
-    return desktops.isEmpty() ? filePath(QStringLiteral("Downloads")) : desktops;
+    const QString desktopFolder = overridePath().isEmpty()
+                                      ? QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)
+                                      : QString();
+    return desktopFolder.isEmpty() ? filePath(QStringLiteral("Downloads")) : desktopFolder;
 }
 
 void HomeDirectory::setOverride(const QString &path)

@@ -105,6 +105,19 @@ private Q_SLOTS:
         QCOMPARE(QSettings().value(u"mainWindow/screen"_s).toString(), u"B"_s);
     }
 
+    void aSmallScreenLowersTheMinimumSize()
+    {
+        QSettings().clear();
+        auto window = start();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QCOMPARE(window->minimumSize(), QSize(960, 680));
+        QSignalSpy screenChanged(window.get(), &QWindow::screenChanged);
+        window->setGeometry(QRect(3300, 0, 700, 500));
+        QTRY_VERIFY(!screenChanged.isEmpty());
+        QCOMPARE(window->screen()->name(), u"C"_s);
+        QCOMPARE(window->minimumSize(), QSize(800, 600));
+    }
+
     void aPlaceOffEveryScreenIsClampedOntoOne()
     {
         QSettings settings;
@@ -120,12 +133,14 @@ private Q_SLOTS:
 
 int main(int argc, char *argv[])
 {
-    // Two screens side by side, and settings of the test's own.
+    // Three screens side by side, the last smaller than the window, and
+    // settings of the test's own.
     QTemporaryDir folder;
     QFile config(folder.filePath(u"screens.json"_s));
     if (!config.open(QIODevice::WriteOnly)
         || config.write(R"({"screens": [{"name": "A", "x": 0, "y": 0, "width": 1920, "height": 1080},
-                                        {"name": "B", "x": 1920, "y": 0, "width": 1280, "height": 1024}]})") < 0)
+                                        {"name": "B", "x": 1920, "y": 0, "width": 1280, "height": 1024},
+                                        {"name": "C", "x": 3200, "y": 0, "width": 800, "height": 600}]})") < 0)
         qFatal("cannot write the screen list");
     config.close();
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config.fileName()));
