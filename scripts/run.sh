@@ -24,6 +24,7 @@ configure_and_build
 
 if [ "$use_real_home" -eq 0 ]; then
     export HOME="$ROOT/.run-home"
+    export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
     mkdir -p "$HOME"
 fi
 

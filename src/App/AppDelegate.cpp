@@ -1,5 +1,6 @@
 #include "App/AppDelegate.h"
 
+#include "App/AppLogo.h"
 #include "App/ServiceStatusPresentation.h"
 #include "Core/Auth/AuthManager.h"
 #include "Core/Auth/MembershipManager.h"
@@ -60,7 +61,12 @@ void AppDelegate::applicationDidFinishLaunching(const QObject *view, std::functi
 {
     if (!isSettled)
         isSettled = [] { return true; };
-    NextFrame::afterSettled(view, this, std::move(isSettled), [this] { setupMenuBar(); });
+    NextFrame::afterSettled(view, this, std::move(isSettled), [this] {
+        // After the first frame: the icon engine and the drawing of every
+        // size the window system asks for would delay it.
+        QGuiApplication::setWindowIcon(QIcon(QString::fromLatin1(AppLogo::resourcePath)));
+        setupMenuBar();
+    });
     QSettings settings;
     if (settings.value(QStringLiteral("hasLaunchedBefore")).toBool())
         return;

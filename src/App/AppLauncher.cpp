@@ -6,6 +6,7 @@
 #include "App/OrvaneInstallerApp.h"
 #include "App/QmlPluginPreload.h"
 #include "App/StartupFrameLog.h"
+#include "App/WindowPlacement.h"
 #include "Features/CatalogKit/Views/CatalogIconImageProvider.h"
 #include "Features/Channels/ViewModels/ChannelsPageViewModel.h"
 #include "Features/Channels/ViewModels/WeixinQrImageProvider.h"
@@ -21,6 +22,7 @@
 #include "Platform/PrivateFiles.h"
 #include "Platform/ThreadArenas.h"
 #include "Platform/UnixSignalQuitter.h"
+#include "Platform/UserDataMigration.h"
 #include "Platform/WebProfiles.h"
 
 #include <QApplication>
@@ -78,6 +80,9 @@ void AppLauncher::describe(QApplication &application)
     else if (*settingsFile)
         qWarning().noquote() << "The settings file was a symbolic link; it is kept as" << **settingsFile;
     application.setProperty("buildNumber", QStringLiteral(ZORVATH_BUILD_NUMBER));
+    // The desktop entry's name: the Wayland app id, and what notifications name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(ZORVATH_APP_ID));
+    UserDataMigration::moveLegacyFolders();
     // What QQuickStyle::setStyle would set, without linking the controls
     // library: the plugins of the first screen load it on a worker instead
     // of the loader before main.
@@ -135,13 +140,16 @@ int AppLauncher::exec(const Hooks &hooks)
     // for a "+name" variant of every file loaded later, and it changes the
     // engine's URL interceptors, which the loader thread reads while it
     // compiles the files the window queues as it is made.
-    std::unique_ptr<QObject> windowObject(
-        windowComponent.createWithInitialProperties({{QStringLiteral("app"), QVariant::fromValue(&app)}}));
+    // The size and place the window was left at, from its first frame on.
+    QVariantMap windowProperties = WindowPlacement::initialWindowProperties();
+    windowProperties.insert(QStringLiteral("app"), QVariant::fromValue(&app));
+    std::unique_ptr<QObject> windowObject(windowComponent.createWithInitialProperties(windowProperties));
     auto *window = qobject_cast<QQuickWindow *>(windowObject.get());
     if (!window) {
         qWarning().noquote() << "The main window could not be made:" << windowComponent.errorString();
         return 1;
     }
+    new WindowPlacement(window);
     StartupFrameLog::watch(window);
     if (hooks.windowMade)
         hooks.windowMade(*window);

@@ -2,9 +2,12 @@
 
 #include "App/MainContentRouter.h"
 #include "Core/Auth/AuthManager.h"
+#include "Core/Install/BundledResources.h"
 #include "Platform/PhaseLog.h"
+#include "Platform/ProgramFolders.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -85,8 +88,13 @@ QString shownScreen(const QQuickWindow *window)
 
 void StartupFrameLog::watch(QQuickWindow *window)
 {
-    if (window && startupTrace().isDebugEnabled())
-        new StartupFrameLog(window);
+    if (!window || !startupTrace().isDebugEnabled())
+        return;
+    const QList<LogField> folders{
+        {QStringLiteral("resources"), BundledResources::directory()},
+        {QStringLiteral("modules"), QFileInfo(ProgramFolders::moduleFilePath(QStringLiteral("libzorvath_crypto.so"))).absolutePath()}};
+    qCDebug(startupTrace()).noquote() << PhaseLog::formatLine(QStringLiteral("program_folders"), folders, processAgeMs());
+    new StartupFrameLog(window);
 }
 
 StartupFrameLog::StartupFrameLog(QQuickWindow *window)

@@ -9,7 +9,8 @@ class QQuickWindow;
 // a line each time the window first shows the sign-in gate or the dashboard
 // with its chat list: the time since the process started and its resident
 // memory then. It stops at the dashboard. The start-up benches time the real
-// program by it.
+// program by it. A first line says where the program found the resources and
+// libraries it ships.
 class StartupFrameLog : public QObject
 {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QGuiApplication>
 #include <QVariantMap>
 
 DesktopNotifier::DesktopNotifier(QObject *parent)
@@ -22,8 +23,12 @@ void DesktopNotifier::post(const QString &title, const QString &body)
                                                        QStringLiteral("/org/freedesktop/Notifications"),
                                                        QStringLiteral("org.freedesktop.Notifications"),
                                                        QStringLiteral("Notify"));
-    const QVariantMap hints{{QStringLiteral("sound-name"), QStringLiteral("message-new-instant")}};
-    call << QStringLiteral("Zorvath") << uint(0) << QString() << title << body << QStringList() << hints << int(-1);
+    // The desktop entry names the app to the notification service, and its
+    // icon (installed under the same name) is the notification's.
+    const QString desktopEntry = QGuiApplication::desktopFileName();
+    const QVariantMap hints{{QStringLiteral("sound-name"), QStringLiteral("message-new-instant")},
+                            {QStringLiteral("desktop-entry"), desktopEntry}};
+    call << QStringLiteral("Zorvath") << uint(0) << desktopEntry << title << body << QStringList() << hints << int(-1);
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *finished) {
         const QDBusPendingReply<uint> reply = *finished;

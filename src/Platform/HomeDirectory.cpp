@@ -1,6 +1,7 @@
 #include "HomeDirectory.h"
 
 #include <QDir>
+#include <QStandardPaths>
 
 namespace {
 QString &overridePath()
@@ -33,9 +34,32 @@ QString HomeDirectory::orvaneFilePath(const QString &relativePath)
     return QDir(orvaneDirectory()).filePath(relativePath);
 }
 
+QString HomeDirectory::dataHome()
+{
+    // A relative value is to be ignored, as the base directory rules say.
+    const QString fromEnvironment = qEnvironmentVariable("XDG_DATA_HOME");
+    if (overridePath().isEmpty() && QDir::isAbsolutePath(fromEnvironment))
+        return QDir::cleanPath(fromEnvironment);
+    return filePath(QStringLiteral(".local/share"));
+}
+
 QString HomeDirectory::appDataDirectory()
 {
-    return filePath(QStringLiteral(".local/share/Zorvath"));
+    return QDir(dataHome()).filePath(QStringLiteral("Zorvath"));
+}
+
+QString HomeDirectory::quorvaxDataDirectory()
+{
+    return QDir(dataHome()).filePath(QStringLiteral("Quorvax"));
+}
+
+QString HomeDirectory::downloadDirectory()
+{
+    // Qt reads the user's folder list below XDG_CONFIG_HOME and expands $HOME there.
+    const QString desktopFolder = overridePath().isEmpty()
+                                      ? QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)
+                                      : QString();
+    return desktopFolder.isEmpty() ? filePath(QStringLiteral("Downloads")) : desktopFolder;
 }
 
 void HomeDirectory::setOverride(const QString &path)

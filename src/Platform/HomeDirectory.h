@@ -14,8 +14,17 @@ public:
     static QString orvaneDirectory();
     static QString orvaneFilePath(const QString &relativePath);
 
+    // The user's data folder: $XDG_DATA_HOME when it is an absolute path,
+    // else ~/.local/share; always below the home a test points at.
+    static QString dataHome();
     // The app's own data folder (for files that are ours, not the core's).
     static QString appDataDirectory();
+    // The "Quorvax" folder of the data folder: projects, their indexes and
+    // image review batches.
+    static QString quorvaxDataDirectory();
+    // Where downloads go: the desktop's download folder (XDG_DOWNLOAD_DIR of
+    // the user's folder list), else ~/Downloads.
+    static QString downloadDirectory();
 
     static void setOverride(const QString &path);
     static void clearOverride();

@@ -1,7 +1,7 @@
 #include "Platform/LazyModule.h"
 
-#include <QCoreApplication>
-#include <QDir>
+#include "Platform/ProgramFolders.h"
+
 #include <QHash>
 #include <QLibrary>
 #include <QMutex>
@@ -16,7 +16,7 @@ QFunctionPointer resolve(const char *name, const char *symbol)
     QMutexLocker lock(&mutex);
     QLibrary *&library = libraries[QByteArray(name)];
     if (!library) {
-        library = new QLibrary(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("lib%1.so").arg(QLatin1String(name))));
+        library = new QLibrary(ProgramFolders::moduleFilePath(QStringLiteral("lib%1.so").arg(QLatin1String(name))));
         if (!library->load())
             qWarning().noquote() << "Could not load" << library->fileName() << ":" << library->errorString();
     }

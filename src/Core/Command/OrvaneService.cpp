@@ -7,6 +7,7 @@
 #include "ProcessRunner.h"
 
 #include "Platform/HomeDirectory.h"
+#include "Platform/ProgramFolders.h"
 #include "Platform/ShellQuote.h"
 #include "Platform/StrictUtf8.h"
 
@@ -293,11 +294,9 @@ QString OrvaneService::buildEnrichedPath()
             result.append(folder);
     }
     result.append(currentPath);
-#ifdef ZORVATH_STANDIN_LAUNCHCTL_DIR
     // The service manager stands in for the platform's own.
-    const QString launchctlFolder = QStringLiteral(ZORVATH_STANDIN_LAUNCHCTL_DIR);
+    const QString launchctlFolder = ProgramFolders::launchctlDirectory();
     if (!present.contains(launchctlFolder))
         result.append(launchctlFolder);
-#endif
     return result.join(QLatin1Char(':'));
 }

@@ -1,10 +1,9 @@
 #include "BundledResources.h"
 
 #include "Core/Install/BundledNodeArchive.h"
+#include "Platform/ProgramFolders.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QSysInfo>
 
 namespace {
@@ -24,12 +23,7 @@ QString directory()
     const QString fromEnvironment = qEnvironmentVariable("ZORVATH_RESOURCES_DIR");
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
-    if (QCoreApplication::instance()) {
-        const QString besideApp = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("resources"));
-        if (QFileInfo(besideApp).isDir())
-            return besideApp;
-    }
-    return QStringLiteral(ZORVATH_BUNDLED_RESOURCES_DIR);
+    return ProgramFolders::resourcesDirectory();
 }
 
 QString filePath(const QString &name)

@@ -107,7 +107,7 @@ QUrl UpdaterController::feedURL() const
 
 QString UpdaterController::downloadsFolder()
 {
-    return HomeDirectory::filePath(QStringLiteral("Downloads"));
+    return HomeDirectory::downloadDirectory();
 }
 
 void UpdaterController::checkForUpdates()

@@ -7,6 +7,7 @@
 #include "Platform/IsoDateText.h"
 
 #include <QHash>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLoggingCategory>
@@ -189,7 +190,7 @@ QList<ProjectRecord> sortedByName(QList<ProjectRecord> projects)
 } // namespace
 
 ProjectRegistryStore::ProjectRegistryStore()
-    : ProjectRegistryStore(HomeDirectory::filePath(QStringLiteral(".local/share/Quorvax/ProjectRegistry/projects.json")))
+    : ProjectRegistryStore(QDir(HomeDirectory::quorvaxDataDirectory()).filePath(QStringLiteral("ProjectRegistry/projects.json")))
 {
 }
 

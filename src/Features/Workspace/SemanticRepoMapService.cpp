@@ -5,6 +5,7 @@
 
 #include <QCoro/QCoroFuture>
 #include <QDateTime>
+#include <QDir>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QtConcurrent/QtConcurrentRun>
@@ -16,7 +17,7 @@ Q_LOGGING_CATEGORY(repoMapLog, "com.orvane.installer.SemanticRepoMapService")
 } // namespace
 
 SemanticRepoMapService::SemanticRepoMapService()
-    : SemanticRepoMapService(HomeDirectory::filePath(QStringLiteral(".local/share/Quorvax/ProjectIndexes")))
+    : SemanticRepoMapService(QDir(HomeDirectory::quorvaxDataDirectory()).filePath(QStringLiteral("ProjectIndexes")))
 {
 }
 

@@ -173,14 +173,14 @@ void tst_OrvaneServiceRunner::enrichedPath()
     QCOMPARE(folders.count("/opt/homebrew/bin"), 1);
     QVERIFY(folders.indexOf("/opt/homebrew/bin") > folders.indexOf(home.filePath(".local/bin")));
     QVERIFY(!folders.contains(home.filePath(".nvm/versions/node/v18.19.0/bin")));
-    QCOMPARE(folders.last(), QStringLiteral(ZORVATH_SOURCE_DIR "/tools/launchctl"));
+    QCOMPARE(folders.last(), QStringLiteral(ZORVATH_BINARY_DIR "/libexec/zorvath/launchctl"));
 }
 
 void tst_OrvaneServiceRunner::enrichedPathWithoutPath()
 {
     TestHome home;
     ScopedPath path({}, true);
-    QVERIFY(OrvaneService::buildEnrichedPath().endsWith(QStringLiteral(":/usr/bin:/bin:" ZORVATH_SOURCE_DIR "/tools/launchctl")));
+    QVERIFY(OrvaneService::buildEnrichedPath().endsWith(QStringLiteral(":/usr/bin:/bin:" ZORVATH_BINARY_DIR "/libexec/zorvath/launchctl")));
 }
 
 void tst_OrvaneServiceRunner::cliLookupOrder()

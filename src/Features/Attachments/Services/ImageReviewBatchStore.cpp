@@ -77,7 +77,7 @@ ImageReviewBatchStore::ImageReviewBatchStore(Configuration configuration)
 
 QString ImageReviewBatchStore::defaultRootDirectory()
 {
-    return HomeDirectory::filePath(QStringLiteral(".local/share/Quorvax/ImageReviewBatches"));
+    return QDir(HomeDirectory::quorvaxDataDirectory()).filePath(QStringLiteral("ImageReviewBatches"));
 }
 
 auto ImageReviewBatchStore::createBatch(const QList<QUrl> &attachments, const QDateTime &now) const

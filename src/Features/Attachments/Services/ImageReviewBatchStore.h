@@ -39,7 +39,7 @@ public:
 
     const Configuration &configuration() const { return m_configuration; }
 
-    // ~/.local/share/Quorvax/ImageReviewBatches of the home folder; creates nothing.
+    // "ImageReviewBatches" in the data folder's Quorvax folder; creates nothing.
     static QString defaultRootDirectory();
 
     // Copies and hashes every image among the attachments into a new batch

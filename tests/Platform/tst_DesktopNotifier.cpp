@@ -1,0 +1,84 @@
+#include "Platform/DesktopNotifier.h"
+
+#include <QDBusConnection>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A notification service on the test's own bus that records the notices it gets.
+class FakeNotifications : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+public:
+    QString appName;
+    QString appIcon;
+    QString summary;
+    QVariantMap hints;
+
+public Q_SLOTS:
+    uint Notify(const QString &name, uint, const QString &icon, const QString &title, const QString &,
+                const QStringList &, const QVariantMap &notificationHints, int)
+    {
+        appName = name;
+        appIcon = icon;
+        summary = title;
+        hints = notificationHints;
+        return 7;
+    }
+};
+
+} // namespace
+
+// A notice names the app's desktop entry, which gives the notification
+// service the app's name and icon, and carries the icon itself.
+class tst_DesktopNotifier : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void aNoticeCarriesTheDesktopEntryAndItsIcon()
+    {
+        const QString daemon = QStandardPaths::findExecutable(u"dbus-daemon"_s);
+        if (daemon.isEmpty())
+            QSKIP("dbus-daemon is missing");
+        QProcess bus;
+        bus.start(daemon, {u"--session"_s, u"--nofork"_s, u"--print-address"_s});
+        QVERIFY(bus.waitForStarted());
+        QVERIFY(bus.waitForReadyRead(10000));
+        const QString address = QString::fromUtf8(bus.readLine()).trimmed();
+        QVERIFY(!address.isEmpty());
+        // The notifier speaks on the session bus: this test's own.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
+        {
+            QDBusConnection service = QDBusConnection::connectToBus(address, u"notifications"_s);
+            FakeNotifications notifications;
+            QVERIFY(service.registerObject(u"/org/freedesktop/Notifications"_s, &notifications,
+                                           QDBusConnection::ExportAllSlots));
+            QVERIFY(service.registerService(u"org.freedesktop.Notifications"_s));
+            QGuiApplication::setDesktopFileName(u"com.example.Notified"_s);
+
+            DesktopNotifier notifier;
+            QSignalSpy posted(&notifier, &DesktopNotifier::posted);
+            notifier.post(u"Budget reached"_s, u"Spent 10 of 10"_s);
+            QTRY_COMPARE(posted.size(), 1);
+            QCOMPARE(notifications.summary, u"Budget reached"_s);
+            QCOMPARE(notifications.appName, u"Zorvath"_s);
+            QCOMPARE(notifications.appIcon, u"com.example.Notified"_s);
+            QCOMPARE(notifications.hints.value(u"desktop-entry"_s).toString(), u"com.example.Notified"_s);
+        }
+        QDBusConnection::disconnectFromBus(u"notifications"_s);
+        bus.kill();
+        bus.waitForFinished();
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_DesktopNotifier)
+#include "tst_DesktopNotifier.moc"
