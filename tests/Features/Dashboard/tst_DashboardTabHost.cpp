@@ -430,6 +430,31 @@ private Q_SLOTS:
         QVERIFY(!state->terminalOpen());
         QVERIFY(!terminal->isVisible());
     }
+
+    // Choosing another agent closes the terminal with the agent's settings;
+    // opened again, the terminal starts in the new agent's workspace.
+    void anotherAgentClosesTheTerminalAndTheAgentSettings()
+    {
+        Host host;
+        QVERIFY(host.build());
+        DashboardViewModel &vm = host.harness.vm();
+        DashboardWindowState *state = vm.windowState();
+        state->setTerminalOpen(true);
+        vm.setAgentSettingsOpen(true);
+        QQuickItem *terminal = host.find("shellTerminal");
+        QVERIFY(terminal && terminal->isVisible());
+        const QString mainFolder = terminal->property("workspacePath").toString();
+
+        host.harness.nav().setSelectedAgentId(QStringLiteral("writer"));
+        QVERIFY(!state->terminalOpen());
+        QVERIFY(!vm.agentSettingsOpen());
+        QVERIFY(!terminal->isVisible());
+
+        state->setTerminalOpen(true);
+        QTRY_VERIFY(terminal->isVisible());
+        QCOMPARE(terminal->property("workspacePath").toString(), state->terminalWorkspacePath());
+        QVERIFY(terminal->property("workspacePath").toString() != mainFolder);
+    }
 };
 
 QTEST_MAIN(tst_DashboardTabHost)
