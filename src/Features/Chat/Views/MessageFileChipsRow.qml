@@ -6,17 +6,26 @@ import Zorvath.DesignSystem
 import Zorvath.Localization
 import Zorvath.Features.Chat
 
-// The local files an answer refers to, as capsules under it. A click opens
-// the file in the application the desktop assigns to it (a file the desktop
-// would run is only shown in the file manager); the menu also reveals it,
-// copies its path or previews it in the app's inspector.
+// The local files an answer refers to, as capsules under it. A click hands
+// the file to whoever handles `open` (the chat previews it in its inspector),
+// or else to the desktop's application for it; the menu opens it there,
+// reveals it or copies its path. A file the desktop would run is only shown
+// in the file manager.
 Flow {
     id: chipsRow
 
     required property list<string> paths
+    // Whether a click raises `open` rather than going to the desktop.
+    property bool opensInApp: false
 
-    // Preview in the app's inspector.
     signal open(string path)
+
+    function activate(path: string) {
+        if (chipsRow.opensInApp)
+            chipsRow.open(path)
+        else
+            rules.openWithSystem(path)
+    }
 
     spacing: Units.spacingXS + Units.spacingXXS
 
@@ -75,7 +84,7 @@ Flow {
                     if (mouse.button === Qt.RightButton)
                         menu.popup()
                     else
-                        rules.openWithSystem(chip.modelData)
+                        chipsRow.activate(chip.modelData)
                 }
             }
             UnifiedTooltipAnchor {
@@ -99,11 +108,6 @@ Flow {
                     objectName: "fileChipCopyPath"
                     text: I18n.t("chat.fileChip.copyPath")
                     onTriggered: rules.copyText(chip.modelData)
-                }
-                MenuItem {
-                    objectName: "fileChipPreview"
-                    text: I18n.t("chat.fileChip.preview")
-                    onTriggered: chipsRow.open(chip.modelData)
                 }
             }
         }
