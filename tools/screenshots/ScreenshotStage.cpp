@@ -703,7 +703,7 @@ QCoro::Task<ScreenshotStage::Result> ScreenshotStage::showComponentSheet()
     co_return co_await std::move(shown);
 }
 
-QCoro::Task<ScreenshotStage::Result> ScreenshotStage::showChatBubbleSheet()
+QCoro::Task<ScreenshotStage::Result> ScreenshotStage::showChatBubbleSheet(bool chipMenuOpen)
 {
     const QString folder = HomeDirectory::filePath(QStringLiteral("Media"));
     QDir().mkpath(folder);
@@ -726,7 +726,16 @@ QCoro::Task<ScreenshotStage::Result> ScreenshotStage::showChatBubbleSheet()
         co_return placed;
     auto settled = waitUntil([this] { return m_sheet && m_sheet->property("isReady").toBool(); },
                              QStringLiteral("the chat bubble sheet's picture to load"));
-    co_return co_await std::move(settled);
+    const Result ready = co_await std::move(settled);
+    if (!ready || !chipMenuOpen)
+        co_return ready;
+    QObject *menu = m_sheet->findChild<QObject *>(QStringLiteral("fileChipMenu"));
+    if (!menu)
+        co_return std::unexpected(QStringLiteral("the chat bubble sheet has no file chip menu"));
+    QMetaObject::invokeMethod(menu, "open");
+    auto opened = waitUntil([menu] { return menu->property("opened").toBool(); },
+                            QStringLiteral("the file chip menu to open"));
+    co_return co_await std::move(opened);
 }
 
 std::expected<QQuickItem *, QString> ScreenshotStage::showSheet(const QByteArray &qml, const QVariantMap &properties)
