@@ -31,6 +31,16 @@ Flow {
 
     ChatBubbleRules { id: rules }
 
+    component SymbolMenuItem: MenuItem {
+        id: item
+        required property string symbol
+        icon.source: "qrc:/Symbols/" + item.symbol + ".svg"
+        icon.color: AppAppearance.labelColor
+        icon.width: Units.iconS
+        icon.height: Units.iconS
+        palette.windowText: AppAppearance.labelColor
+    }
+
     Repeater {
         model: chipsRow.paths
 
@@ -94,18 +104,21 @@ Flow {
             Menu {
                 id: menu
                 objectName: "fileChipMenu"
-                MenuItem {
+                SymbolMenuItem {
                     objectName: "fileChipOpenExternal"
+                    symbol: "arrow.up.forward.app"
                     text: I18n.t("chat.fileChip.openExternal")
                     onTriggered: rules.openWithSystem(chip.modelData)
                 }
-                MenuItem {
+                SymbolMenuItem {
                     objectName: "fileChipReveal"
+                    symbol: "folder"
                     text: I18n.t("chat.fileChip.revealInFinder")
                     onTriggered: rules.revealInFileManager(chip.modelData)
                 }
-                MenuItem {
+                SymbolMenuItem {
                     objectName: "fileChipCopyPath"
+                    symbol: "doc.on.doc"
                     text: I18n.t("chat.fileChip.copyPath")
                     onTriggered: rules.copyText(chip.modelData)
                 }
