@@ -34,6 +34,8 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+
+#include <functional>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -48,6 +50,8 @@
 #include <QUrl>
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTimer>
+
+#include <functional>
 
 using namespace std::chrono_literals;
 
@@ -729,7 +733,18 @@ QCoro::Task<ScreenshotStage::Result> ScreenshotStage::showChatBubbleSheet(bool c
     const Result ready = co_await std::move(settled);
     if (!ready || !chipMenuOpen)
         co_return ready;
-    QObject *menu = m_sheet->findChild<QObject *>(QStringLiteral("fileChipMenu"));
+    // Chips are repeater delegates, found through the visual tree only.
+    const std::function<QQuickItem *(QQuickItem *)> firstChip = [&firstChip](QQuickItem *item) -> QQuickItem * {
+        if (item->objectName() == QLatin1String("fileChip"))
+            return item;
+        for (QQuickItem *child : item->childItems()) {
+            if (QQuickItem *found = firstChip(child))
+                return found;
+        }
+        return nullptr;
+    };
+    QQuickItem *chip = firstChip(m_sheet);
+    QObject *menu = chip ? chip->findChild<QObject *>(QStringLiteral("fileChipMenu")) : nullptr;
     if (!menu)
         co_return std::unexpected(QStringLiteral("the chat bubble sheet has no file chip menu"));
     QMetaObject::invokeMethod(menu, "open");
