@@ -88,7 +88,7 @@ void pasteImage()
 {
     QImage image(2, 2, QImage::Format_ARGB32);
     image.fill(Qt::red);
-    (void)PastedImageStore::write(image, PastedImageStore::folder(), 1);
+    (void)PastedImageStore::write(image, {}, PastedImageStore::folder(), 1);
 }
 
 const QUuid chatId = QUuid::fromString(QStringLiteral("6f9619ff-8b86-d011-b42d-00c04fc964ff"));

@@ -69,7 +69,7 @@ QCoro::Task<Result> uninstallFromReadyScreen(ScreenshotStage &stage, UninstallOu
     co_return co_await stage.uninstallFromInitialScreen(outcome);
 }
 
-enum class SidebarScene { Lists, Rename, Search };
+enum class SidebarScene { Lists, Rename, Search, CreateAgent };
 
 ChatSession sidebarChat(const QString &agentId, const QString &title, qint64 minutesAgo, bool pinned = false)
 {
@@ -153,6 +153,8 @@ QCoro::Task<Result> presentSidebar(ScreenshotStage &stage, SidebarScene scene)
                                   Q_ARG(QString, QStringLiteral("Weekly report draft")));
     if (scene == SidebarScene::Search)
         QMetaObject::invokeMethod(actions, "openGlobalSessionSearch");
+    if (scene == SidebarScene::CreateAgent)
+        QMetaObject::invokeMethod(actions, "requestCreateAgent");
     QQuickItem *sheetItem = *sheet;
     auto waiting = stage.waitUntil([sheetItem] { return sheetItem->height() > 0; },
                                        QStringLiteral("the sidebar to be laid out"));
@@ -1067,6 +1069,8 @@ QList<ScreenshotScreen> makeScreens()
          [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showSidebar(stage, SidebarScene::Rename); }},
         {QStringLiteral("sidebar-search"), QStringLiteral("Sidebar: the global chat search with recent chats"),
          [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showSidebar(stage, SidebarScene::Search); }},
+        {QStringLiteral("sidebar-create-agent"), QStringLiteral("Sidebar: the new agent card over the window"),
+         [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showSidebar(stage, SidebarScene::CreateAgent); }},
         {QStringLiteral("settings-shortcut"), QStringLiteral("Sidebar: the settings shortcut panel over the gear row"),
          [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showSettingsShortcutPanel(stage); }},
         {QStringLiteral("settings-profile"), QStringLiteral("Settings: the profile page, signed in with a plan"),
@@ -1116,6 +1120,8 @@ QList<ScreenshotScreen> makeScreens()
         {QStringLiteral("chat-bubbles"),
          QStringLiteral("Chat bubbles: user and assistant, attachments, media, work status, activity rows, file chips"),
          [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await stage.showChatBubbleSheet(); }},
+        {QStringLiteral("chat-file-chip-menu"), QStringLiteral("Chat bubbles: a file chip's menu under an answer"),
+         [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await stage.showChatBubbleSheet(true); }},
         {QStringLiteral("file-dialog-failed"),
          QStringLiteral("A file dialog that cannot load: the alert naming what failed, in place of a crash"),
          [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showFileDialogFailure(stage); }},

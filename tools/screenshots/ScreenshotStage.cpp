@@ -34,6 +34,8 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+
+#include <functional>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -48,6 +50,8 @@
 #include <QUrl>
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTimer>
+
+#include <functional>
 
 using namespace std::chrono_literals;
 
@@ -703,7 +707,7 @@ QCoro::Task<ScreenshotStage::Result> ScreenshotStage::showComponentSheet()
     co_return co_await std::move(shown);
 }
 
-QCoro::Task<ScreenshotStage::Result> ScreenshotStage::showChatBubbleSheet()
+QCoro::Task<ScreenshotStage::Result> ScreenshotStage::showChatBubbleSheet(bool chipMenuOpen)
 {
     const QString folder = HomeDirectory::filePath(QStringLiteral("Media"));
     QDir().mkpath(folder);
@@ -726,7 +730,27 @@ QCoro::Task<ScreenshotStage::Result> ScreenshotStage::showChatBubbleSheet()
         co_return placed;
     auto settled = waitUntil([this] { return m_sheet && m_sheet->property("isReady").toBool(); },
                              QStringLiteral("the chat bubble sheet's picture to load"));
-    co_return co_await std::move(settled);
+    const Result ready = co_await std::move(settled);
+    if (!ready || !chipMenuOpen)
+        co_return ready;
+    // Chips are repeater delegates, found through the visual tree only.
+    const std::function<QQuickItem *(QQuickItem *)> firstChip = [&firstChip](QQuickItem *item) -> QQuickItem * {
+        if (item->objectName() == QLatin1String("fileChip"))
+            return item;
+        for (QQuickItem *child : item->childItems()) {
+            if (QQuickItem *found = firstChip(child))
+                return found;
+        }
+        return nullptr;
+    };
+    QQuickItem *chip = firstChip(m_sheet);
+    QObject *menu = chip ? chip->findChild<QObject *>(QStringLiteral("fileChipMenu")) : nullptr;
+    if (!menu)
+        co_return std::unexpected(QStringLiteral("the chat bubble sheet has no file chip menu"));
+    QMetaObject::invokeMethod(menu, "open");
+    auto opened = waitUntil([menu] { return menu->property("opened").toBool(); },
+                            QStringLiteral("the file chip menu to open"));
+    co_return co_await std::move(opened);
 }
 
 std::expected<QQuickItem *, QString> ScreenshotStage::showSheet(const QByteArray &qml, const QVariantMap &properties)

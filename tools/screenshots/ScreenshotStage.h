@@ -111,8 +111,9 @@ public:
 
     QCoro::Task<Result> openTrayPopup();
     QCoro::Task<Result> showComponentSheet();
-    // Chat bubbles of every kind, with media fixture files in the private home.
-    QCoro::Task<Result> showChatBubbleSheet();
+    // Chat bubbles of every kind, with media fixture files in the private home;
+    // with `chipMenuOpen`, the first file chip's menu open over them.
+    QCoro::Task<Result> showChatBubbleSheet(bool chipMenuOpen = false);
     // An item made from `qml` with these initial properties over the routed
     // content, the first time the returned item is shown; reset() removes it.
     std::expected<QQuickItem *, QString> showSheet(const QByteArray &qml, const QVariantMap &properties);

@@ -194,6 +194,8 @@ public:
     bool showSuccess() const { return m_showSuccess; }
     QString successMessage() const { return m_successMessage; }
     void showErrorMessage(const QString &message) override;
+    // The error alert without its time-out: it stays until the user dismisses it.
+    void showLastingErrorMessage(const QString &message);
     void showSuccessMessage(const QString &message) override;
     void logChat(const QString &line) override;
     static QString chatLogLine(const QDateTime &now, const QString &text);

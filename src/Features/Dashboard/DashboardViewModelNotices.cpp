@@ -31,6 +31,14 @@ void DashboardViewModel::showErrorMessage(const QString &message)
     Q_EMIT toastsChanged();
 }
 
+void DashboardViewModel::showLastingErrorMessage(const QString &message)
+{
+    m_errorMessage = message;
+    m_showError = true;
+    m_errorToastTimer->stop();
+    Q_EMIT toastsChanged();
+}
+
 void DashboardViewModel::showSuccessMessage(const QString &message)
 {
     m_successMessage = message;

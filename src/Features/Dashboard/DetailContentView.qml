@@ -80,7 +80,7 @@ RowLayout {
             opacity: root.chatPageShowing ? 1 : 0
             enabled: root.chatPageShowing
             terminalOpen: root.windowState.terminalOpen
-            terminalWorkspacePath: root.windowState.terminalOpen ? root.windowState.terminalWorkspacePath() : ""
+            terminalWorkspacePath: root.windowState.terminalWorkspacePath
             terminalHeight: root.windowState.terminalHeight
             onTerminalHeightRequested: height => root.windowState.terminalHeight = height
             onTerminalCloseRequested: root.windowState.terminalOpen = false

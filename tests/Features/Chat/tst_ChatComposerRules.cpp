@@ -431,42 +431,48 @@ private Q_SLOTS:
         QCOMPARE(EffortSliderGeometry::clampedThumbCentre(400, 300, 20), 290.0);
     }
 
-    void pastedImageIsWrittenAsPng()
+    // The image as PNG when it encodes; otherwise the clipboard's bytes as they came.
+    void pastedImageFile_data()
     {
-        TestHome home;
-        QImage image(4, 3, QImage::Format_ARGB32);
-        image.fill(Qt::red);
-        const QString folder = PastedImageStore::folder();
-        const auto written = PastedImageStore::write(image, folder, 1765880000123);
-        VERIFY_HAS_VALUE(written);
-        QCOMPARE(QFileInfo(*written).fileName(), QStringLiteral("paste_1765880000123.png"));
-        QVERIFY(written->startsWith(home.filePath(QStringLiteral(".orvane/uploads"))));
-        QCOMPARE(QImageReader(*written).format(), QByteArray("png"));
+        QTest::addColumn<QImage>("image");
+        QTest::addColumn<QByteArray>("clipboardBytes");
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<bool>("isPng");
+        QImage red(4, 3, QImage::Format_ARGB32);
+        red.fill(Qt::red);
+        const QByteArray tiff = QByteArrayLiteral("II*\0not a picture Qt can read");
+        QTest::newRow("image") << red << QByteArray() << true << true;
+        QTest::newRow("image beside the raw bytes") << red << tiff << true << true;
+        QTest::newRow("raw bytes that do not decode") << QImage() << tiff << true << false;
+        QTest::newRow("nothing to write") << QImage() << QByteArray() << false << false;
     }
 
-    void unreadableImageIsSkipped()
+    void pastedImageFile()
     {
+        QFETCH(QImage, image);
+        QFETCH(QByteArray, clipboardBytes);
+        QFETCH(bool, written);
+        QFETCH(bool, isPng);
         TestHome home;
-        QVERIFY(!PastedImageStore::write(QImage(), PastedImageStore::folder(), 1).has_value());
-        QVERIFY(QDir(PastedImageStore::folder()).isEmpty());
+        const auto path = PastedImageStore::write(image, clipboardBytes, PastedImageStore::folder(), 1765880000123);
+        QCOMPARE(path.has_value(), written);
+        if (!written) {
+            QVERIFY(QDir(PastedImageStore::folder()).isEmpty());
+            return;
+        }
+        QCOMPARE(*path, home.filePath(QStringLiteral(".orvane/uploads/paste_1765880000123.png")));
+        if (isPng)
+            QCOMPARE(QImageReader(*path).format(), QByteArray("png"));
+        else
+            QCOMPARE(home.readFile(QStringLiteral(".orvane/uploads/paste_1765880000123.png")), clipboardBytes);
     }
 
-    void oldPastesAreRemoved()
+    void aPasteThatCannotBeWrittenIsAnError()
     {
         TestHome home;
-        const QString folder = PastedImageStore::folder();
+        home.writeFile(QStringLiteral(".orvane/uploads"), "a file where the folder goes");
         QImage image(1, 1, QImage::Format_RGB32);
-        const QString old = *PastedImageStore::write(image, folder, 1);
-        const QString fresh = *PastedImageStore::write(image, folder, 2);
-        const QString unrelated = home.writeFile(QStringLiteral(".orvane/uploads/notes.txt"), "keep");
-        QFile file(old);
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addDays(-30), QFileDevice::FileModificationTime));
-        file.close();
-        QCOMPARE(PastedImageStore::removeOlderThan(folder, QDateTime::currentDateTime().addDays(-7)), 1);
-        QVERIFY(!QFile::exists(old));
-        QVERIFY(QFile::exists(fresh));
-        QVERIFY(QFile::exists(unrelated));
+        QVERIFY(!PastedImageStore::write(image, {}, PastedImageStore::folder(), 1).has_value());
     }
 
     void rowModelUpdatesInPlaceOrResets()

@@ -5,7 +5,9 @@
 #include "Features/Chat/State/ChatComposerState.h"
 #include "Localization/LanguageManager.h"
 
+#include <QBuffer>
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -345,23 +347,69 @@ private Q_SLOTS:
         QCOMPARE(h.composer.inputText(), QStringLiteral("/help"));
     }
 
-    void pastedImageBecomesAPngAttachment()
+    // A paste attaches a file under ~/.orvane/uploads: the image as PNG, or
+    // the clipboard's own bytes when they do not decode. Earlier pastes stay,
+    // however old: sent messages still show them.
+    void pastedImageBecomesAnAttachment_data()
     {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("decodes");
+        QImage blue(8, 8, QImage::Format_ARGB32);
+        blue.fill(Qt::blue);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        blue.save(&buffer, "PNG");
+        QTest::newRow("image") << QString() << QByteArray() << true;
+        QTest::newRow("PNG bytes") << QStringLiteral("image/png") << png << true;
+        QTest::newRow("TIFF bytes that do not decode") << QStringLiteral("image/tiff") << QByteArrayLiteral("II*\0torn") << false;
+    }
+
+    void pastedImageBecomesAnAttachment()
+    {
+        QFETCH(QString, format);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, decodes);
         ComposerHarness h;
+        const QString old = h.home.writeFile(QStringLiteral(".orvane/uploads/paste_1000.png"), "an old paste");
+        QFile oldFile(old);
+        QVERIFY(oldFile.open(QIODevice::ReadWrite));
+        QVERIFY(oldFile.setFileTime(QDateTime::currentDateTime().addDays(-30), QFileDevice::FileModificationTime));
+        oldFile.close();
         auto *data = new QMimeData;
-        QImage image(8, 8, QImage::Format_ARGB32);
-        image.fill(Qt::blue);
-        data->setImageData(image);
+        if (format.isEmpty()) {
+            QImage image(8, 8, QImage::Format_ARGB32);
+            image.fill(Qt::blue);
+            data->setImageData(image);
+        } else {
+            data->setData(format, bytes);
+        }
         QGuiApplication::clipboard()->setMimeData(data);
-        if (!QGuiApplication::clipboard()->mimeData()->hasImage())
+        if (!QGuiApplication::clipboard()->mimeData()->hasImage() && !QGuiApplication::clipboard()->mimeData()->hasFormat(format))
             QSKIP("this platform has no clipboard");
+
         QVERIFY(h.composer.handleKey(Qt::Key_V, Qt::ControlModifier));
         QTRY_COMPARE(h.composer.attachedFiles().size(), 1);
-        QVERIFY(h.composer.attachedFiles().first().toLocalFile().endsWith(QStringLiteral(".png")));
-        QVERIFY(h.composer.attachedFiles().first().toLocalFile().contains(QStringLiteral("/.orvane/uploads/paste_")));
+        const QString pasted = h.composer.attachedFiles().first().toLocalFile();
+        QVERIFY(pasted.startsWith(h.home.filePath(QStringLiteral(".orvane/uploads/paste_"))));
+        QVERIFY(pasted.endsWith(QStringLiteral(".png")));
+        QFile file(pasted);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray written = file.readAll();
+        if (decodes)
+            QVERIFY(written.startsWith("\x89PNG"));
+        else
+            QCOMPARE(written, bytes);
+        QVERIFY(QFile::exists(old));
+    }
 
+    void clipboardTextIsPastedAsText()
+    {
+        ComposerHarness h;
         QGuiApplication::clipboard()->setText(QStringLiteral("text wins"));
         QVERIFY(!h.composer.handleKey(Qt::Key_V, Qt::ControlModifier));
+        QVERIFY(h.composer.attachedFiles().isEmpty());
     }
 
     void modelChoiceClosesThePanel()

@@ -103,6 +103,33 @@ private Q_SLOTS:
         QCOMPARE(state()->pendingDeleteProviderKey(), QString());
     }
 
+    // A model row gives its context window in whole thousands or millions.
+    void modelRowsShowTheContextInWholeThousands()
+    {
+        PresetModel big{u"big"_s, u"Big"_s};
+        big.contextWindow = 128000;
+        PresetModel huge{u"huge"_s, u"Huge"_s};
+        huge.contextWindow = 1048576;
+        ProviderSettingsForm &form = h->form();
+        form.upsertCustomProvider({u"c"_s, u"https://c.example/v1"_s, {}, u"openai-completions"_s, {big, huge}});
+        QVERIFY(QCoro::waitFor(form.persistCustomProviderRegistry(false)));
+        QTRY_VERIFY(card(u"c"_s));
+        QVERIFY(click(u"c"_s, "chevronButton"));
+        QQuickItem *details = nullptr;
+        QTRY_VERIFY((details = findItem(list(), u"customProviderDetails_c"_s)));
+        QQuickItem *toggle = findItem(details, u"modelListToggle"_s);
+        QTRY_VERIFY(toggle && toggle->isVisible());
+        // The third card's editor may lie below the window's edge.
+        QVERIFY(QMetaObject::invokeMethod(toggle, "clicked"));
+        const auto shownText = [details](const QString &text) {
+            return findItemWhere(details, [&text](const QQuickItem *item) {
+                return item->isVisible() && item->property("text").toString() == text;
+            });
+        };
+        QTRY_VERIFY(shownText(u"big · 128K ctx"_s));
+        QVERIFY(shownText(u"huge · 1M ctx"_s));
+    }
+
     void oneCardExpandedAtATime()
     {
         QVERIFY(click(u"a"_s, "chevronButton"));

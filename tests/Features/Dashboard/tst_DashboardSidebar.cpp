@@ -162,6 +162,33 @@ private slots:
         QCOMPARE(SidebarAgentListModel::isRemovable(agentId), removable);
     }
 
+    // An agent the core still lists after its delete command: the alert says
+    // so and stays past the time that closes other errors, until dismissed.
+    void aFailedRemovalAlertStaysUntilDismissed()
+    {
+        DashboardHarness h;
+        h.home.writeFile(".orvane/orvane.json", R"({"agents": {"list": [{"id": "main"}, {"id": "writer"}]}})");
+        h.build();
+        h.vm().setTimings({10, 100, 10, 0.01});
+        QTRY_VERIFY(!h.nav().availableAgents().isEmpty());
+        DashboardSidebarActions actions;
+        actions.setDashboard(&h.vm());
+
+        actions.removeAgent("writer");
+        QTRY_VERIFY_WITH_TIMEOUT(h.vm().showError(), 30000);
+        QVERIFY(h.vm().errorMessage().contains("writer"));
+        // A success toast outlasts the errors' time-out; the alert is still up after it.
+        h.vm().showSuccessMessage("later");
+        QTRY_VERIFY(!h.vm().showSuccess());
+        QVERIFY(h.vm().showError());
+        h.vm().dismissError();
+        QVERIFY(!h.vm().showError());
+
+        // A plain error still goes by itself.
+        h.vm().showErrorMessage("brief");
+        QTRY_VERIFY(!h.vm().showError());
+    }
+
     // What reaches the core's add command: its own id rule, checked before any shell line is built.
     void agentListHidesInternalAgentsAndFollowsRenames()
     {

@@ -4,18 +4,22 @@
 #include "Features/Chat/State/ChatComposerState.h"
 #include "Features/Collab/Panel/CollabPanelViewModel.h"
 #include "Features/Dashboard/Window/DashboardWindowState.h"
+#include "Features/Dashboard/Window/InspectorColumnState.h"
+#include "Features/Workspace/Inspector/InspectorBus.h"
 #include "Features/Plugins/ViewModels/PluginListViewModel.h"
 #include "Features/Plugins/ViewModels/PluginsPageViewModel.h"
 #include "Features/Status/ViewModels/LogsPageViewModel.h"
 #include "Localization/I18n.h"
 #include "QuickItemSearch.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 // The page host as the window builds it: switching the selected tab shows that
@@ -429,6 +433,59 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(close, "clicked");
         QVERIFY(!state->terminalOpen());
         QVERIFY(!terminal->isVisible());
+    }
+
+    // A click on a file chip under an answer previews the file in the inspector.
+    void aFileChipUnderAnAnswerPreviewsItInTheInspector()
+    {
+        Host host;
+        QVERIFY(host.build());
+        DashboardWindowState *state = host.harness.vm().windowState();
+        QTRY_VERIFY(!state->workspaceRootPath().isEmpty());
+        QDir().mkpath(state->workspaceRootPath());
+        const QString file = QDir(state->workspaceRootPath()).filePath(QStringLiteral("notes.md"));
+        QFile notes(file);
+        QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("# notes") > 0);
+        notes.close();
+        QSignalSpy previews(state->inspectorBus(), &InspectorBus::qvxOpenWorkspaceFilePreview);
+        host.harness.chat().setMessages(host.harness.nav().selectedAgentId(),
+                                        {DashboardHarness::user(QStringLiteral("where is it?")),
+                                         DashboardHarness::reply(QStringLiteral("Saved to ") + file + QStringLiteral(" for you."))});
+        QQuickItem *chip = nullptr;
+        QTRY_VERIFY((chip = findVisibleItem(qobject_cast<QQuickItem *>(host.view.get()), QStringLiteral("fileChip"))));
+        QTRY_VERIFY(chip->width() > 0);
+        QTest::mouseClick(&host.window, Qt::LeftButton, {},
+                          chip->mapToScene(QPointF(chip->width() / 2, chip->height() / 2)).toPoint());
+        QTRY_COMPARE(previews.size(), 1);
+        QCOMPARE(previews.first().first().value<QVXFilePreviewRequest>().path, file);
+        // The column was closed: it opens for the file and closes with it.
+        QVERIFY(previews.first().first().value<QVXFilePreviewRequest>().collapseOnClose);
+        QVERIFY(state->inspector()->isOpening() || state->inspector()->isExpanded());
+    }
+
+    // Choosing another agent closes the terminal with the agent's settings;
+    // opened again, the terminal starts in the new agent's workspace.
+    void anotherAgentClosesTheTerminalAndTheAgentSettings()
+    {
+        Host host;
+        QVERIFY(host.build());
+        DashboardViewModel &vm = host.harness.vm();
+        DashboardWindowState *state = vm.windowState();
+        state->setTerminalOpen(true);
+        vm.setAgentSettingsOpen(true);
+        QQuickItem *terminal = host.find("shellTerminal");
+        QVERIFY(terminal && terminal->isVisible());
+        const QString mainFolder = terminal->property("workspacePath").toString();
+
+        host.harness.nav().setSelectedAgentId(QStringLiteral("writer"));
+        QVERIFY(!state->terminalOpen());
+        QVERIFY(!vm.agentSettingsOpen());
+        QVERIFY(!terminal->isVisible());
+
+        state->setTerminalOpen(true);
+        QTRY_VERIFY(terminal->isVisible());
+        QCOMPARE(terminal->property("workspacePath").toString(), state->terminalWorkspacePath());
+        QVERIFY(terminal->property("workspacePath").toString() != mainFolder);
     }
 };
 

@@ -343,6 +343,35 @@ private Q_SLOTS:
         QTRY_VERIFY(shown->property(qPrintable(shownProperty)).toBool());
     }
 
+    // The new-agent card takes the window's width less 64, between 360 and
+    // 460, and a click beside it closes it.
+    void theCreateAgentCardFitsTheWindowAndClosesOnAClickBeside_data()
+    {
+        QTest::addColumn<int>("windowWidth");
+        QTest::addColumn<double>("cardWidth");
+        QTest::newRow("narrow window") << 400 << 360.0;
+        QTest::newRow("between") << 480 << 416.0;
+        QTest::newRow("wide window") << 900 << 460.0;
+    }
+
+    void theCreateAgentCardFitsTheWindowAndClosesOnAClickBeside()
+    {
+        QFETCH(int, windowWidth);
+        QFETCH(double, cardWidth);
+        Host host;
+        QVERIFY(host.build());
+        host.window.resize(windowWidth, 900);
+        QTRY_COMPARE(host.window.contentItem()->width(), double(windowWidth));
+        QVERIFY(QMetaObject::invokeMethod(host.view->property("actions").value<QObject *>(), "requestCreateAgent"));
+        QObject *sheet = host.view->findChild<QObject *>(QStringLiteral("createAgentSheet"));
+        QVERIFY(sheet);
+        QTRY_VERIFY(sheet->property("opened").toBool());
+        QCOMPARE(sheet->property("width").toDouble(), cardWidth);
+
+        QTest::mouseClick(&host.window, Qt::LeftButton, {}, QPoint(4, 4));
+        QTRY_VERIFY(!sheet->property("visible").toBool());
+    }
+
     // The export dialog is made from its file only when a chat's menu asks
     // for it, proposes the chat's file name, and writes the chat where the
     // user accepts it. (The test sends the answer itself rather than driving

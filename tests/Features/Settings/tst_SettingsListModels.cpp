@@ -86,6 +86,25 @@ private Q_SLOTS:
         checkKeyedRefreshes(factory(&owner));
     }
 
+    // The hosted tiles and the custom rows read the context in whole thousands or millions.
+    void modelContextWindowText()
+    {
+        PresetModelListModel models;
+        PresetModel small{QStringLiteral("small")};
+        small.contextWindow = 999;
+        PresetModel common{QStringLiteral("common")};
+        common.contextWindow = 128000;
+        PresetModel long_{QStringLiteral("long")};
+        long_.contextWindow = 1048576;
+        models.setValues({small, common, long_});
+        const auto text = [&models](int row) {
+            return models.index(row).data(PresetModelListModel::ContextWindowTextRole).toString();
+        };
+        QCOMPARE(text(0), QStringLiteral("999"));
+        QCOMPARE(text(1), QStringLiteral("128K"));
+        QCOMPARE(text(2), QStringLiteral("1M"));
+    }
+
     // The full keys shape the text of every card, so a new set of them changes every row.
     void fullKeysChangeEveryCard()
     {

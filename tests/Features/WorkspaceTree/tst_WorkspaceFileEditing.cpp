@@ -101,8 +101,6 @@ private Q_SLOTS:
         QCOMPARE(m_fixture->read(u"a.txt"_s), "mine");
         QCOMPARE(m_fixture->read(u"other/a.txt"_s), "theirs");
         QCOMPARE(tree().clipboardPath(), path(u"a.txt"_s));
-        QVERIFY(tree().canPasteInto(true));
-        QVERIFY(!tree().canPasteInto(false));
     }
 
     void aCutFolderTakesTheOpenFileAlong()
@@ -116,7 +114,6 @@ private Q_SLOTS:
         QCOMPARE(opened.size(), 1);
         QCOMPARE(opened.first().first().toString(), path(u"dest/rep/a.md"_s));
         QVERIFY(tree().clipboardPath().isEmpty());
-        QVERIFY(!tree().canPasteInto(true));
     }
 
     void aCutNeighbourWithTheSamePrefixLeavesTheOpenFile()

@@ -109,22 +109,38 @@ Item {
             compare(data.opened ? files.shown : files.opened, [])
         }
 
-        function test_aFileChipOpensWithTheSystemAndItsMenuDoesTheRest() {
+        // A click goes to the desktop unless the row opens files in the app;
+        // the menu's three items act the same either way.
+        function test_aFileChipClickAndItsMenu_data() {
+            return [
+                { tag: "opened by the desktop", opensInApp: false },
+                { tag: "opened in the app", opensInApp: true }
+            ]
+        }
+
+        function test_aFileChipClickAndItsMenu(data) {
             const report = files.pathOf(files.writeFile("report.tar.gz", "gz"))
-            const row = createTemporaryObject(chipsComponent, root, { paths: [] })
+            const row = createTemporaryObject(chipsComponent, root, { paths: [], opensInApp: data.opensInApp })
             // List values are set once the row exists: Qt 6.4 drops them as initial properties.
             row.paths = [report]
             const previews = signalSpy.createObject(row, { target: row, signalName: "open" })
             tryCompare(shownItems(row, "fileChip"), "length", 1)
             const chip = shownItems(row, "fileChip")[0]
             mouseClick(chip)
-            tryCompare(files, "opened", [report])
-            compare(previews.count, 0)
+            if (data.opensInApp) {
+                tryCompare(previews, "count", 1)
+                compare(previews.signalArguments[0][0], report)
+                compare(files.opened, [])
+            } else {
+                tryCompare(files, "opened", [report])
+                compare(previews.count, 0)
+            }
 
             const menu = findChild(chip, "fileChipMenu")
             const pick = (index, name) => {
                 mouseClick(chip, chip.width / 2, chip.height / 2, Qt.RightButton)
                 tryVerify(() => menu.opened)
+                compare(menu.count, 3)
                 compare(menu.itemAt(index).objectName, name)
                 mouseClick(menu.itemAt(index))
                 tryVerify(() => !menu.visible)
@@ -136,9 +152,7 @@ Item {
             compare(files.shown, [report])
             pick(2, "fileChipCopyPath")
             compare(files.clipboardText(), report)
-            pick(3, "fileChipPreview")
-            compare(previews.count, 1)
-            compare(previews.signalArguments[0][0], report)
+            compare(previews.count, data.opensInApp ? 1 : 0)
         }
 
         function test_theVideoCardShowsTheFirstFrame() {

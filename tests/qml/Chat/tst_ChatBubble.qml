@@ -251,14 +251,9 @@ Item {
             verify(!findChild(bubble, "actionRow").visible)
             compare(findChild(bubble, "bubbleColumn").x, 0)
             tryCompare(visibleChildren(bubble, "fileChip"), "length", 1)
-            // The chip's menu previews the file in the app.
+            // A click on the chip previews the file in the app.
             const chip = visibleChildren(bubble, "fileChip")[0]
-            mouseClick(chip, chip.width / 2, chip.height / 2, Qt.RightButton)
-            const menu = findChild(chip, "fileChipMenu")
-            tryVerify(() => menu.opened)
-            const preview = menu.itemAt(3)
-            compare(preview.objectName, "fileChipPreview")
-            mouseClick(preview)
+            mouseClick(chip)
             compare(scriptedViewModel.previews, ["/work/report.tar.gz"])
         }
 

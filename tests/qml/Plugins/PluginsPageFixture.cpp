@@ -1,6 +1,7 @@
 #include "PluginsPageFixture.h"
 
 #include "Features/Plugins/Services/PluginCatalogService.h"
+#include "Features/Plugins/ViewModels/PluginListViewModel.h"
 
 #include <QDir>
 #include <QFile>
@@ -92,4 +93,9 @@ void PluginsPageFixture::finishHeld()
         promise->addResult(answer(line));
         promise->finish();
     }
+}
+
+void PluginsPageFixture::reloadPlugins()
+{
+    m_page->model()->loadPlugins();
 }

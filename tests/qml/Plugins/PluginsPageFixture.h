@@ -34,6 +34,8 @@ public:
     int heldCount() const { return int(m_held.size()); }
     QStringList lines() const { return m_lines; }
     Q_INVOKABLE void finishHeld();
+    // Lists the installed plugins again, as the page's actions do after they run.
+    Q_INVOKABLE void reloadPlugins();
 
 Q_SIGNALS:
     void changed();

@@ -157,7 +157,7 @@ Item {
             tryVerify(() => page.card.isPresented)
             verify(!page.card.isInstalled)
             page.fixture.listing = '{"plugins": [{"id": "Voice", "enabled": true, "origin": "global"}]}'
-            page.fixture.page.model.startLoadPlugins()
+            page.fixture.reloadPlugins()
             tryVerify(() => page.card.isInstalled)
             compare(visibleActions(page.view), ["detailUpdateButton", "detailUninstallButton", "detailToggleButton"])
             // The source, installed, loaded and the catalog's version.

@@ -92,7 +92,7 @@ Item {
             verify(refresh.enabled)
 
             shownPage.fixture.holdsListing = true
-            shownPage.fixture.page.model.startLoadPlugins()
+            shownPage.fixture.reloadPlugins()
             tryCompare(shownPage.fixture, "heldCount", 1)
             verify(!updateAll.enabled)
             verify(!refresh.enabled)

@@ -15,6 +15,9 @@ Popup {
 
     required property SubAgentsPageModel page
     property string errorText: ""
+    // The main window's card: as wide as the window allows between 360 and
+    // 460, and closed by a click beside it. Elsewhere a 420-wide sheet.
+    property bool isWindowCard: false
 
     // The agent was made; the shown name is the display name, or the id.
     signal created(string shownName)
@@ -40,10 +43,10 @@ Popup {
     objectName: "createAgentSheet"
     parent: T.Overlay.overlay
     anchors.centerIn: parent
-    width: 420
+    width: root.isWindowCard ? Math.max(360, Math.min(460, (root.parent ? root.parent.width : 0) - 64)) : 420
     modal: true
     padding: 0
-    closePolicy: Popup.CloseOnEscape
+    closePolicy: root.isWindowCard ? Popup.CloseOnEscape | Popup.CloseOnPressOutside : Popup.CloseOnEscape
 
     onOpened: {
         idField.text = ""
@@ -67,6 +70,10 @@ Popup {
         function onCreateFailed(error: string) {
             root.errorText = error
         }
+    }
+
+    T.Overlay.modal: Rectangle {
+        color: AppAppearance.fixedBlack(AppAppearance.isDark ? 0.24 : 0.12)
     }
 
     background: Rectangle {

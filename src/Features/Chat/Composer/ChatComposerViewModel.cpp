@@ -32,10 +32,20 @@ ChatMessage commanderMessage(ChatMessage::ChatRole role, const QString &content)
     return ChatSubmissionRules::commanderMessage(role, content, QDateTime::currentDateTime());
 }
 
+const QString pngType = QStringLiteral("image/png");
+const QString tiffType = QStringLiteral("image/tiff");
+
 bool clipboardHoldsImageOnly()
 {
     const QMimeData *data = QGuiApplication::clipboard()->mimeData();
-    return data && data->hasImage() && !data->hasText();
+    return data && (data->hasImage() || data->hasFormat(pngType) || data->hasFormat(tiffType)) && !data->hasText();
+}
+
+// The clipboard's own image bytes, PNG before TIFF; empty when it offers neither.
+QByteArray clipboardImageBytes(const QMimeData &data)
+{
+    const QByteArray png = data.data(pngType);
+    return png.isEmpty() ? data.data(tiffType) : png;
 }
 
 } // namespace
@@ -673,11 +683,13 @@ bool ChatComposerViewModel::pasteImageFromClipboard()
 {
     if (!clipboardHoldsImageOnly())
         return false;
-    const QImage image = qvariant_cast<QImage>(QGuiApplication::clipboard()->mimeData()->imageData());
-    const QString folder = PastedImageStore::folder();
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    PastedImageStore::removeOlderThan(folder, now.addDays(-PastedImageStore::maxAgeDays));
-    const std::expected<QString, QString> written = PastedImageStore::write(image, folder, now.toMSecsSinceEpoch());
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    const QByteArray bytes = clipboardImageBytes(*data);
+    QImage image = qvariant_cast<QImage>(data->imageData());
+    if (image.isNull())
+        image = QImage::fromData(bytes);
+    const std::expected<QString, QString> written = PastedImageStore::write(
+        image, bytes, PastedImageStore::folder(), QDateTime::currentMSecsSinceEpoch());
     if (!written) {
         qCWarning(PhaseLog::categoryFor("Chat")).noquote()
             << PhaseLog::formatLine(QStringLiteral("composer_paste_skipped"), {{QStringLiteral("reason"), written.error()}}, 0);

@@ -387,6 +387,7 @@ MessageTextItem {
                 width: messageBlock.width
                 sourceComponent: MessageFileChipsRow {
                     paths: bubble.fileReferences
+                    opensInApp: true
                     onOpen: path => bubble.openFileReference(path)
                 }
             }

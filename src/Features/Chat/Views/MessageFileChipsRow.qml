@@ -6,21 +6,40 @@ import Zorvath.DesignSystem
 import Zorvath.Localization
 import Zorvath.Features.Chat
 
-// The local files an answer refers to, as capsules under it. A click opens
-// the file in the application the desktop assigns to it (a file the desktop
-// would run is only shown in the file manager); the menu also reveals it,
-// copies its path or previews it in the app's inspector.
+// The local files an answer refers to, as capsules under it. A click hands
+// the file to whoever handles `open` (the chat previews it in its inspector),
+// or else to the desktop's application for it; the menu opens it there,
+// reveals it or copies its path. A file the desktop would run is only shown
+// in the file manager.
 Flow {
     id: chipsRow
 
     required property list<string> paths
+    // Whether a click raises `open` rather than going to the desktop.
+    property bool opensInApp: false
 
-    // Preview in the app's inspector.
     signal open(string path)
+
+    function activate(path: string) {
+        if (chipsRow.opensInApp)
+            chipsRow.open(path)
+        else
+            rules.openWithSystem(path)
+    }
 
     spacing: Units.spacingXS + Units.spacingXXS
 
     ChatBubbleRules { id: rules }
+
+    component SymbolMenuItem: MenuItem {
+        id: item
+        required property string symbol
+        icon.source: "qrc:/Symbols/" + item.symbol + ".svg"
+        icon.color: AppAppearance.labelColor
+        icon.width: Units.iconS
+        icon.height: Units.iconS
+        palette.windowText: AppAppearance.labelColor
+    }
 
     Repeater {
         model: chipsRow.paths
@@ -75,7 +94,7 @@ Flow {
                     if (mouse.button === Qt.RightButton)
                         menu.popup()
                     else
-                        rules.openWithSystem(chip.modelData)
+                        chipsRow.activate(chip.modelData)
                 }
             }
             UnifiedTooltipAnchor {
@@ -85,25 +104,23 @@ Flow {
             Menu {
                 id: menu
                 objectName: "fileChipMenu"
-                MenuItem {
+                SymbolMenuItem {
                     objectName: "fileChipOpenExternal"
+                    symbol: "arrow.up.forward.app"
                     text: I18n.t("chat.fileChip.openExternal")
                     onTriggered: rules.openWithSystem(chip.modelData)
                 }
-                MenuItem {
+                SymbolMenuItem {
                     objectName: "fileChipReveal"
+                    symbol: "folder"
                     text: I18n.t("chat.fileChip.revealInFinder")
                     onTriggered: rules.revealInFileManager(chip.modelData)
                 }
-                MenuItem {
+                SymbolMenuItem {
                     objectName: "fileChipCopyPath"
+                    symbol: "doc.on.doc"
                     text: I18n.t("chat.fileChip.copyPath")
                     onTriggered: rules.copyText(chip.modelData)
-                }
-                MenuItem {
-                    objectName: "fileChipPreview"
-                    text: I18n.t("chat.fileChip.preview")
-                    onTriggered: chipsRow.open(chip.modelData)
                 }
             }
         }

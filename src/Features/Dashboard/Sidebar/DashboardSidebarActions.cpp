@@ -217,8 +217,8 @@ QCoro::Task<> DashboardSidebarActions::runRemoveAgent(QString agentId)
         m_viewModel->removeDeletedAgentState(agentId);
         co_return;
     }
-    m_viewModel->showErrorMessage(removed.error().isEmpty() ? QStringLiteral("Failed to remove agent ") + agentId
-                                                            : removed.error());
+    m_viewModel->showLastingErrorMessage(removed.error().isEmpty() ? QStringLiteral("Failed to remove agent ") + agentId
+                                                                   : removed.error());
 }
 
 void DashboardSidebarActions::selectCreatedAgent(const QString &agentId)

@@ -301,7 +301,7 @@ Rectangle {
         id: createAgentSheet
         file: "qrc:/qt/qml/Zorvath/Features/Agents/SubAgents/CreateAgentSheet.qml"
         keepsItem: true
-        initialProperties: ({ page: Qt.binding(() => root.dashboard.createAgentSheet) })
+        initialProperties: ({ page: Qt.binding(() => root.dashboard.createAgentSheet), isWindowCard: true })
 
         function open() {
             createAgentSheet.isWanted = true

@@ -30,6 +30,11 @@ DashboardWindowState::DashboardWindowState(DashboardViewModel *dashboard)
     };
     SessionNavigationState *navigation = dashboard->sessionState();
     connect(navigation, &SessionNavigationState::selectedAgentIdChanged, this, refreshAll);
+    // The terminal runs in the agent's workspace: picking another agent closes it.
+    connect(navigation, &SessionNavigationState::selectedAgentIdChanged, this, [this] {
+        setTerminalOpen(false);
+        Q_EMIT terminalChanged();
+    });
     connect(navigation, &SessionNavigationState::selectedSessionIdByAgentChanged, this, refreshAll);
     connect(navigation, &SessionNavigationState::sessionsByAgentChanged, this, refreshAll);
     connect(navigation, &SessionNavigationState::projectsByIdChanged, this, &DashboardWindowState::refreshWorkspaceRoot);

@@ -35,6 +35,7 @@ class DashboardWindowState : public QObject
     Q_PROPERTY(RecommendedExtrasPrompt *recommendedExtras READ recommendedExtras CONSTANT)
     Q_PROPERTY(bool terminalOpen READ terminalOpen WRITE setTerminalOpen NOTIFY terminalChanged)
     Q_PROPERTY(double terminalHeight READ terminalHeight WRITE setTerminalHeight NOTIFY terminalChanged)
+    Q_PROPERTY(QString terminalWorkspacePath READ terminalWorkspacePath NOTIFY terminalChanged)
     Q_PROPERTY(QString requestedUserMessageJumpId READ requestedUserMessageJumpId WRITE setRequestedUserMessageJumpId
                    NOTIFY requestedUserMessageJumpIdChanged)
     Q_PROPERTY(bool showCollabPanel READ showCollabPanel WRITE setShowCollabPanel NOTIFY collabPanelChanged)
@@ -74,7 +75,7 @@ public:
     double terminalHeight() const { return m_terminalHeight; }
     // The selected agent's workspace, where a newly opened terminal starts;
     // a project chat's terminal starts there too, not in the project folder.
-    Q_INVOKABLE QString terminalWorkspacePath() const;
+    QString terminalWorkspacePath() const;
     void setTerminalHeight(double height);
     QString requestedUserMessageJumpId() const { return m_requestedUserMessageJumpId; }
     void setRequestedUserMessageJumpId(const QString &messageId);

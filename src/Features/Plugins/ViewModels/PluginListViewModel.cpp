@@ -316,11 +316,6 @@ std::optional<QString> PluginListViewModel::removeLeftover(const PluginInfo &plu
     return exists(*folder) ? std::optional<QString>(text("plugins.error.leftoverNotRemoved")) : std::nullopt;
 }
 
-void PluginListViewModel::startLoadPlugins()
-{
-    loadPlugins();
-}
-
 void PluginListViewModel::startLoadPluginMarket(bool forceSync)
 {
     loadPluginMarket(forceSync);

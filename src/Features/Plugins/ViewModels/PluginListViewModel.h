@@ -64,7 +64,6 @@ public:
     // Only global plugins; afterwards their leftover folder goes too.
     QCoro::Task<> uninstallPlugin(PluginInfo plugin);
 
-    Q_INVOKABLE void startLoadPlugins();
     Q_INVOKABLE void startLoadPluginMarket(bool forceSync);
     Q_INVOKABLE void startUpdateAllPlugins();
 

@@ -158,17 +158,21 @@ Rectangle {
                         }
                     }
                 }
-                ListView {
-                    id: modelList
-                    objectName: "draftModelList"
-                    visible: root.areModelsExpanded && providerDraft.modelCount > 0
+                SettingsCollapsibleContent {
                     Layout.fillWidth: true
-                    Layout.preferredHeight: Math.min(210, contentHeight)
-                    clip: true
-                    spacing: Units.spacingXS
-                    model: providerDraft.models
-                    delegate: CustomModelRow {}
-                    ScrollBar.vertical: ScrollBar {}
+                    isExpanded: root.areModelsExpanded && providerDraft.modelCount > 0
+                    spacing: 0
+                    ListView {
+                        id: modelList
+                        objectName: "draftModelList"
+                        width: parent.width
+                        height: Math.min(210, contentHeight)
+                        clip: true
+                        spacing: Units.spacingXS
+                        model: providerDraft.models
+                        delegate: CustomModelRow {}
+                        ScrollBar.vertical: ScrollBar {}
+                    }
                 }
                 Text {
                     objectName: "fetchMessage"

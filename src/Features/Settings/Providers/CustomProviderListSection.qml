@@ -88,14 +88,18 @@ ColumnLayout {
                 onDeleteTap: providerListState.confirmOrArmProviderDelete(entry.providerKey)
             }
             // The editor is made on expansion and dropped on collapse, with its unsaved draft.
-            Loader {
+            SettingsCollapsibleContent {
                 Layout.fillWidth: true
                 Layout.topMargin: 2
-                active: entry.expanded
-                visible: active
-                sourceComponent: CustomProviderDetailsSection {
-                    form: root.form
-                    providerKey: entry.providerKey
+                isExpanded: entry.expanded
+                spacing: 0
+                Loader {
+                    width: parent.width
+                    active: entry.expanded
+                    sourceComponent: CustomProviderDetailsSection {
+                        form: root.form
+                        providerKey: entry.providerKey
+                    }
                 }
             }
         }

@@ -1,7 +1,7 @@
 #include "Features/Settings/Providers/PresetModelListModel.h"
 
 #include "Features/Settings/ProviderConfiguration/HostedProviderRules.h"
-#include "Features/Settings/Shortcut/SettingsShortcutSummaries.h"
+#include "Features/Settings/Views/FormatTokenCount.h"
 
 QVariant PresetModelListModel::data(const QModelIndex &index, int role) const
 {
@@ -11,7 +11,7 @@ QVariant PresetModelListModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case ModelIdRole: return model.id;
     case LabelRole: return HostedProviderRules::modelLabel(model);
-    case ContextWindowTextRole: return SettingsShortcutSummaries::formatTokenCount(model.contextWindow);
+    case ContextWindowTextRole: return formatTokenCount(model.contextWindow);
     case ShowsImageMarkRole: return HostedProviderRules::showsImageMark(model);
     case ReasoningRole: return model.reasoning;
     default: return {};

@@ -13,6 +13,8 @@ Item {
 
     implicitWidth: children.implicitWidth
     implicitHeight: children.height
+    // Once shrunk away it leaves the layout, so no spacing stays for it.
+    visible: root.isExpanded || root.implicitHeight > 0
     clip: true
 
     Behavior on implicitHeight {

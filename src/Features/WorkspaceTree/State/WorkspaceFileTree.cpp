@@ -237,11 +237,6 @@ void WorkspaceFileTree::copy(const QString &path)
     setClipboard(path, false);
 }
 
-bool WorkspaceFileTree::canPasteInto(bool rowIsDirectory) const
-{
-    return rowIsDirectory && !m_clipboardPath.isEmpty();
-}
-
 void WorkspaceFileTree::performPaste(const QString &folder)
 {
     if (m_clipboardPath.isEmpty())

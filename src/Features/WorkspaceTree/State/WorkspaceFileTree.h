@@ -93,8 +93,6 @@ public:
     Q_INVOKABLE void cancelRename();
     Q_INVOKABLE void cut(const QString &path);
     Q_INVOKABLE void copy(const QString &path);
-    // Whether a row offers Paste: a folder's, while the clipboard holds a path.
-    Q_INVOKABLE bool canPasteInto(bool rowIsDirectory) const;
     Q_INVOKABLE void performPaste(const QString &folder);
     Q_INVOKABLE void requestDelete(const QString &path);
     Q_INVOKABLE void confirmDelete();
