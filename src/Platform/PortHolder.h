@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -7,14 +8,20 @@
 
 // Who holds a TCP port of this machine, from the kernel's socket tables
 // (/proc/net/tcp and tcp6): the listening socket's user, and its process
-// when that process is this user's and so can be seen.
+// and that process's environment when they can be seen (a process of
+// another user hides both).
 struct PortHolder
 {
     uid_t uid = 0;
     QString userName;
     std::optional<qint64> pid;
+    // The process's environment as the kernel keeps it (/proc/<pid>/environ):
+    // NUL-separated NAME=value entries.
+    std::optional<QByteArray> environment;
 
     bool isThisUser() const;
+    // Nothing when the environment is unknown or lacks the variable.
+    std::optional<QString> environmentValue(QByteArrayView name) const;
     // "bob", or "alice, pid 4242".
     QString description() const;
 

@@ -1,4 +1,4 @@
-#include "Core/Command/PortHolder.h"
+#include "PortHolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,11 +74,32 @@ std::optional<qint64> processOf(const QByteArray &inode)
     return std::nullopt;
 }
 
+std::optional<QByteArray> environmentOf(std::optional<qint64> pid)
+{
+    if (!pid)
+        return std::nullopt;
+    QFile file(QStringLiteral("/proc/%1/environ").arg(*pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
 } // namespace
 
 bool PortHolder::isThisUser() const
 {
     return uid == geteuid();
+}
+
+std::optional<QString> PortHolder::environmentValue(QByteArrayView name) const
+{
+    if (!environment)
+        return std::nullopt;
+    for (const QByteArray &entry : environment->split('\0')) {
+        if (entry.size() > name.size() && entry.startsWith(name) && entry.at(name.size()) == '=')
+            return QString::fromLocal8Bit(entry.sliced(name.size() + 1));
+    }
+    return std::nullopt;
 }
 
 QString PortHolder::description() const
@@ -93,5 +114,6 @@ std::optional<PortHolder> PortHolder::ofListeningPort(int port)
         listener = listenerIn(QStringLiteral("/proc/net/tcp6"), port);
     if (!listener)
         return std::nullopt;
-    return PortHolder{listener->uid, userNameOf(listener->uid), processOf(listener->inode)};
+    const std::optional<qint64> pid = processOf(listener->inode);
+    return PortHolder{listener->uid, userNameOf(listener->uid), pid, environmentOf(pid)};
 }
