@@ -26,8 +26,9 @@ struct PortHolder
     QString description() const;
 
     // Nothing when no socket listens on the port or the tables cannot be read.
-    // Scans files: call it off the main thread.
-    static std::optional<PortHolder> ofListeningPort(int port);
+    // Scans files: call it off the main thread. `likelyPid`, the holder found
+    // before, is looked at first to spare a scan of every process.
+    static std::optional<PortHolder> ofListeningPort(int port, std::optional<qint64> likelyPid = std::nullopt);
 
     bool operator==(const PortHolder &) const = default;
 };

@@ -157,7 +157,7 @@ public:
     void setClock(Clock clock) { m_clock = std::move(clock); }
     void setSleeper(Sleeper sleeper) { m_sleeper = std::move(sleeper); }
     void setGatewayProbe(GatewayProbe probe) { m_gatewayProbe = std::move(probe); }
-    // No check: a gateway that answers is taken for ours.
+    // No check: a gateway of this user and this home is taken for ours without asking for the token.
     void setTokenCheck(TokenCheck check) { m_tokenCheck = std::move(check); }
     void setPortHolderLookup(PortHolderLookup lookup) { m_portHolderLookup = std::move(lookup); }
     // No probe: connect to the port again.

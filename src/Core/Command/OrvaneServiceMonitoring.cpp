@@ -196,10 +196,11 @@ QCoro::Task<std::optional<PortHolder>> OrvaneService::lookUpPortHolder(int port)
 {
     if (m_portHolderLookup)
         return m_portHolderLookup(port);
-    return [](int port) -> QCoro::Task<std::optional<PortHolder>> {
-        QFuture<std::optional<PortHolder>> lookup = QtConcurrent::run(&PortHolder::ofListeningPort, port);
+    const std::optional<qint64> likelyPid = m_gatewayHolder ? m_gatewayHolder->pid : std::nullopt;
+    return [](int port, std::optional<qint64> likelyPid) -> QCoro::Task<std::optional<PortHolder>> {
+        QFuture<std::optional<PortHolder>> lookup = QtConcurrent::run(&PortHolder::ofListeningPort, port, likelyPid);
         co_return co_await lookup;
-    }(port);
+    }(port, likelyPid);
 }
 
 void OrvaneService::reportForeignGateway()

@@ -232,7 +232,7 @@ private:
     // What this client last wrote to the token store; an equal hello writes nothing.
     std::optional<QStringList> m_persistedDeviceToken;
     std::optional<QString> m_pendingChallengeNonce;
-    GatewayListenerCheck::Reader m_listenerReader = &PortHolder::ofListeningPort;
+    GatewayListenerCheck::Reader m_listenerReader = &GatewayListenerCheck::holderFromKernel;
     bool m_isListenerCheckPending = false;
     int m_challengesOnLink = 0;
     QString m_connectRole;

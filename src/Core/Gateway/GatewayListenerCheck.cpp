@@ -6,6 +6,11 @@
 
 namespace GatewayListenerCheck {
 
+std::optional<PortHolder> holderFromKernel(int port)
+{
+    return PortHolder::ofListeningPort(port);
+}
+
 QCoro::Task<GatewayOwnership::Verdict> verdict(int port, Reader reader)
 {
     QFuture<std::optional<PortHolder>> lookup = QtConcurrent::run(std::move(reader), port);

@@ -14,7 +14,9 @@ namespace GatewayListenerCheck {
 
 // Who listens on a port (user, process, environment); called on a worker thread.
 using Reader = std::function<std::optional<PortHolder>(int port)>;
+// The kernel's tables, the reader outside tests.
+std::optional<PortHolder> holderFromKernel(int port);
 
-QCoro::Task<GatewayOwnership::Verdict> verdict(int port, Reader reader = &PortHolder::ofListeningPort);
+QCoro::Task<GatewayOwnership::Verdict> verdict(int port, Reader reader = &holderFromKernel);
 
 } // namespace GatewayListenerCheck

@@ -20,6 +20,6 @@ namespace GatewayTokenCheck {
 // the token only, no device, and the link is closed at once.
 QCoro::Task<std::optional<bool>> acceptsToken(int port, QString token,
                                               std::chrono::milliseconds timeout = std::chrono::seconds(3),
-                                              GatewayListenerCheck::Reader listenerReader = &PortHolder::ofListeningPort);
+                                              GatewayListenerCheck::Reader listenerReader = &GatewayListenerCheck::holderFromKernel);
 
 } // namespace GatewayTokenCheck
