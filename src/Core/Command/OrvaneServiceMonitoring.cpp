@@ -206,10 +206,7 @@ QCoro::Task<std::optional<PortHolder>> OrvaneService::lookUpPortHolder(int port)
 void OrvaneService::reportForeignGateway()
 {
     const bool changed = !m_foreignGateway;
-    // Only who holds the port is kept: its environment is not ours to hold.
-    PortHolder shown = m_gatewayHolder.value_or(PortHolder{});
-    shown.environment.reset();
-    setForeignGateway(shown);
+    setForeignGateway(m_gatewayHolder.value_or(PortHolder{}));
     const QString message = foreignGatewayMessage();
     setLastError(message);
     if (changed) {
@@ -319,6 +316,9 @@ QCoro::Task<OrvaneService::PortState> OrvaneService::probeGatewayPort()
         co_return PortState::Free;
     const GatewayOwnership::Verdict owner = GatewayOwnership::of(m_gatewayHolder);
     m_gatewayOwnerReason = GatewayOwnership::name(owner);
+    // The environment is read only to judge; the process's other values are not ours to keep.
+    if (m_gatewayHolder)
+        m_gatewayHolder->environment.reset();
     if (owner != GatewayOwnership::Verdict::ours) {
         m_tokenAcceptedBy.reset();
         co_return PortState::ForeignGateway;
