@@ -15,6 +15,10 @@
             <source>The gateway refused the connection with a reply larger than the protocol allows.</source>
             <translation>网关拒绝了连接，且其答复超出了协议允许的大小。</translation>
         </message>
+        <message>
+            <source>The gateway on this port is not this app's own: it belongs to another user or another home.</source>
+            <translation>此端口上的网关不是本应用自己的：它属于另一个用户或另一个主目录。</translation>
+        </message>
     </context>
     <context>
         <name>AuthGateView</name>

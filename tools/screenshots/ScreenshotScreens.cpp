@@ -1195,7 +1195,7 @@ QList<ScreenshotScreen> makeScreens()
          QStringLiteral("Installation wizard, last step: another user's gateway holds the port"),
          [](ScreenshotStage &stage) { return ScreenshotStatusScenes::reachWizardWithForeignGateway(stage); }},
         {QStringLiteral("status-foreign-gateway"),
-         QStringLiteral("Status page: another user's gateway holds the port and refuses the app's token"),
+         QStringLiteral("Status page: another user's gateway holds the port and is never given the app's token"),
          [](ScreenshotStage &stage) {
              return ScreenshotStatusScenes::reach(stage, ScreenshotStatusScenes::Scene::ForeignGateway);
          }},

@@ -25,6 +25,8 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 namespace ScreenshotStatusScenes {
 namespace {
 
@@ -117,11 +119,19 @@ QCoro::Task<bool> portListens(int)
     co_return true;
 }
 
+// This home's gateway holds the port.
+QCoro::Task<std::optional<PortHolder>> ourGateway(int)
+{
+    co_return PortHolder{::geteuid(), QStringLiteral("me"), qint64(4242),
+                         "HOME=" + HomeDirectory::path().toLocal8Bit() + '\0'};
+}
+
 QCoro::Task<> showRunningGateway(QPointer<OrvaneService> service)
 {
     service->setPortProbe(portListens);
     service->setShellRunner(runningGatewayShell);
     service->setGatewayProbe(gatewayAnswers);
+    service->setPortHolderLookup(ourGateway);
     co_await service->checkStatus();
     if (!service)
         co_return;
@@ -133,11 +143,11 @@ QCoro::Task<> showRunningGateway(QPointer<OrvaneService> service)
     co_await service->fetchVersion();
 }
 
-// Something that answers like a gateway holds the port, refuses the app's
-// token, and runs as another user.
+// Something that answers like a gateway holds the port and runs as another
+// user: it is never asked to take the app's token.
 QCoro::Task<> showForeignGateway(QPointer<OrvaneService> service)
 {
-    // The token the app wrote, which the foreign gateway refuses.
+    // The token the app wrote, which never goes to the foreign gateway.
     const QString configPath = HomeDirectory::orvaneFilePath(QStringLiteral("orvane.json"));
     QJsonObject config = AtomicJsonFile::read(configPath).object();
     QJsonObject gateway = config.value(QStringLiteral("gateway")).toObject();

@@ -47,7 +47,7 @@ void connectServiceToProvisioning(OrvaneService *service, CommandExecutor *comma
             values.append(argument);
         return I18n::format(key, std::nullopt, values);
     });
-    // A gateway that answers on the port is ours only when it takes our token.
+    // A gateway of this user and home on the port is ours only when it also takes our token.
     service->setTokenCheck([](int port, QString token) { return GatewayTokenCheck::acceptsToken(port, std::move(token)); });
 }
 

@@ -2,7 +2,7 @@
 
 #include "ForceRepairReport.h"
 #include "NodeRuntimeHooks.h"
-#include "PortHolder.h"
+#include "Platform/PortHolder.h"
 #include "SafeGatewayRepairOutcome.h"
 #include "ServiceError.h"
 #include "ServiceStatus.h"
@@ -52,14 +52,14 @@ public:
     // Whether the gateway on the port takes the token: true, false when it
     // refuses it, nothing when it does not say.
     using TokenCheck = std::function<QCoro::Task<std::optional<bool>>(int port, QString token)>;
-    // Who holds a port; nothing when that cannot be told.
+    // Who holds a port (user, process, environment); nothing when that cannot be told.
     using PortHolderLookup = std::function<QCoro::Task<std::optional<PortHolder>>(int port)>;
     // Whether anything listens on the port.
     using PortProbe = std::function<QCoro::Task<bool>(int port)>;
     using Outcome = std::expected<void, ServiceError>;
 
     // What listens on the gateway port. A foreign gateway answers like ours
-    // but refuses this app's token: another user's, or an older one.
+    // but is another user's, runs another home's core, or refuses this app's token.
     enum class PortState { Free, Gateway, ForeignGateway, OtherProgram };
 
     static constexpr const char *launchAgentLabel = "ai.orvane.gateway";
@@ -157,7 +157,7 @@ public:
     void setClock(Clock clock) { m_clock = std::move(clock); }
     void setSleeper(Sleeper sleeper) { m_sleeper = std::move(sleeper); }
     void setGatewayProbe(GatewayProbe probe) { m_gatewayProbe = std::move(probe); }
-    // No check: a gateway that answers is taken for ours.
+    // No check: a gateway of this user and this home is taken for ours without asking for the token.
     void setTokenCheck(TokenCheck check) { m_tokenCheck = std::move(check); }
     void setPortHolderLookup(PortHolderLookup lookup) { m_portHolderLookup = std::move(lookup); }
     // No probe: connect to the port again.
@@ -220,8 +220,10 @@ private:
     void setDashboardURL(const QString &url);
     void setLastError(const std::optional<QString> &error);
     void setForeignGateway(const std::optional<PortHolder> &holder);
-    // The foreign gateway's holder looked up, the error set and logged.
-    QCoro::Task<void> reportForeignGateway();
+    // Who holds the port, through the lookup set for tests or the kernel's tables.
+    QCoro::Task<std::optional<PortHolder>> lookUpPortHolder(int port);
+    // The foreign gateway's holder kept, the error set and logged.
+    void reportForeignGateway();
     static std::optional<QString> configuredGatewayToken();
 
     ServiceStatus m_status = ServiceStatus::Unknown;
@@ -260,6 +262,9 @@ private:
     TokenCheck m_tokenCheck;
     PortHolderLookup m_portHolderLookup;
     std::optional<PortHolder> m_foreignGateway;
+    // Who held the gateway port at the last probe, and why it is not ours.
+    std::optional<PortHolder> m_gatewayHolder;
+    QString m_gatewayOwnerReason;
     // The port and token a listener last took, while it has been listening since.
     std::optional<std::pair<int, QString>> m_tokenAcceptedBy;
     PortProbe m_portProbe;

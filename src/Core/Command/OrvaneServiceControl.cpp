@@ -130,9 +130,7 @@ QCoro::Task<OrvaneService::Outcome> OrvaneService::performStart()
     }
     if (portState == PortState::ForeignGateway) {
         // Ours could not bind, and the app would never get in with its token.
-        co_await reportForeignGateway();
-        if (!self)
-            co_return Outcome{};
+        reportForeignGateway();
         setStatus(ServiceStatus::Error);
         co_return std::unexpected(ServiceError::commandFailed(foreignGatewayMessage()));
     }

@@ -6,6 +6,7 @@
 #include "ProcessRunner.h"
 
 #include "Localization/I18n.h"
+#include "Platform/GatewayOwnership.h"
 #include "Platform/HomeDirectory.h"
 #include "Platform/PhaseLog.h"
 #include "Platform/ShellQuote.h"
@@ -191,29 +192,29 @@ std::optional<QString> OrvaneService::configuredGatewayToken()
     return token.isString() && !token.toString().isEmpty() ? std::optional(token.toString()) : std::nullopt;
 }
 
-QCoro::Task<void> OrvaneService::reportForeignGateway()
+QCoro::Task<std::optional<PortHolder>> OrvaneService::lookUpPortHolder(int port)
 {
-    QPointer<OrvaneService> self(this);
-    const int port = m_port;
-    // Each await a statement of its own: this compiler mishandles one inside ?:.
-    std::optional<PortHolder> holder;
-    if (m_portHolderLookup) {
-        holder = co_await m_portHolderLookup(port);
-    } else {
-        QFuture<std::optional<PortHolder>> lookup = QtConcurrent::run(&PortHolder::ofListeningPort, port);
-        holder = co_await lookup;
-    }
-    if (!self)
-        co_return;
+    if (m_portHolderLookup)
+        return m_portHolderLookup(port);
+    const std::optional<qint64> likelyPid = m_gatewayHolder ? m_gatewayHolder->pid : std::nullopt;
+    return [](int port, std::optional<qint64> likelyPid) -> QCoro::Task<std::optional<PortHolder>> {
+        QFuture<std::optional<PortHolder>> lookup = QtConcurrent::run(&PortHolder::ofListeningPort, port, likelyPid);
+        co_return co_await lookup;
+    }(port, likelyPid);
+}
+
+void OrvaneService::reportForeignGateway()
+{
     const bool changed = !m_foreignGateway;
-    setForeignGateway(holder.value_or(PortHolder{}));
+    setForeignGateway(m_gatewayHolder.value_or(PortHolder{}));
     const QString message = foreignGatewayMessage();
     setLastError(message);
     if (changed) {
         addLog(QStringLiteral("Failed: ") + message);
         PhaseLog("Service").warning(QStringLiteral("gateway_port_foreign"),
-                                    {{QStringLiteral("port"), QString::number(port)},
-                                     {QStringLiteral("holder"), holder ? holder->description() : QStringLiteral("unknown")}});
+                                    {{QStringLiteral("port"), QString::number(m_port)},
+                                     {QStringLiteral("holder"), m_gatewayHolder ? m_gatewayHolder->description() : QStringLiteral("unknown")},
+                                     {QStringLiteral("owner"), m_gatewayOwnerReason}});
     }
 }
 
@@ -308,7 +309,21 @@ QCoro::Task<OrvaneService::PortState> OrvaneService::probeGatewayPort()
         m_tokenAcceptedBy.reset();
         co_return PortState::OtherProgram;
     }
-    // Ours takes the token the app wrote; a foreign one answers /health alike.
+    // A gateway answers /health alike whoever runs it: only a listener of this
+    // user running this home's core is ours, and only ours is given the token.
+    m_gatewayHolder = co_await lookUpPortHolder(port);
+    if (!self)
+        co_return PortState::Free;
+    const GatewayOwnership::Verdict owner = GatewayOwnership::of(m_gatewayHolder);
+    m_gatewayOwnerReason = GatewayOwnership::name(owner);
+    // The environment is read only to judge; the process's other values are not ours to keep.
+    if (m_gatewayHolder)
+        m_gatewayHolder->environment.reset();
+    if (owner != GatewayOwnership::Verdict::ours) {
+        m_tokenAcceptedBy.reset();
+        co_return PortState::ForeignGateway;
+    }
+    // Ours takes the token the app wrote; an older one of ours may not.
     // A listener that took the token once is not asked again while it stays.
     const std::optional<QString> token = configuredGatewayToken();
     if (!m_tokenCheck || !token || m_tokenAcceptedBy == std::pair(port, *token))
@@ -318,6 +333,7 @@ QCoro::Task<OrvaneService::PortState> OrvaneService::probeGatewayPort()
         co_return PortState::Free;
     if (accepted == false) {
         m_tokenAcceptedBy.reset();
+        m_gatewayOwnerReason = QStringLiteral("token_refused");
         co_return PortState::ForeignGateway;
     }
     if (accepted)
@@ -442,9 +458,7 @@ QCoro::Task<void> OrvaneService::checkStatus()
         co_return; // a start, stop or restart began meanwhile; this result is stale
 
     if (portState == PortState::ForeignGateway) {
-        co_await reportForeignGateway();
-        if (!self)
-            co_return;
+        reportForeignGateway();
     } else {
         setForeignGateway(std::nullopt);
     }

@@ -187,6 +187,7 @@ void GatewayClient::teardownSession()
     m_pendingHandshakeGeneration.reset();
     m_isHelloHandled = false;
     m_challengesOnLink = 0;
+    m_isListenerCheckPending = false;
     ++m_connectionGeneration;
     if (QWebSocket *socket = m_socket.data()) {
         m_socket.clear();
@@ -369,7 +370,31 @@ void GatewayClient::handleChallenge(const QJsonValue &payload)
     m_pendingChallengeNonce = nonce.isString() ? std::optional(nonce.toString()) : std::nullopt;
     if (!GatewayHandshake::isUsableNonce(m_pendingChallengeNonce))
         m_pendingChallengeNonce.reset();
-    sendConnectRequest();
+    sendConnectRequestToOurGateway();
+}
+
+void GatewayClient::sendConnectRequestToOurGateway()
+{
+    // A challenge during the check only renews the nonce the answer signs.
+    if (m_isListenerCheckPending)
+        return;
+    m_isListenerCheckPending = true;
+    const quint64 generation = m_connectionGeneration;
+    const int port = m_port;
+    QCoro::connect(GatewayListenerCheck::verdict(port, m_listenerReader), this,
+                   [this, generation, port](GatewayOwnership::Verdict owner) {
+                       if (generation != m_connectionGeneration)
+                           return;
+                       m_isListenerCheckPending = false;
+                       if (owner == GatewayOwnership::Verdict::ours) {
+                           sendConnectRequest();
+                           return;
+                       }
+                       PhaseLog("GatewayClient").warning(QStringLiteral("gateway_not_ours"),
+                                                         {{QStringLiteral("port"), QString::number(port)},
+                                                          {QStringLiteral("owner"), GatewayOwnership::name(owner)}});
+                       refuseHandshake(GatewayConnectError::Refusal::foreignGateway);
+                   });
 }
 
 // Handshake ---------------------------------------------------------------------

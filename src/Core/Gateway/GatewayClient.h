@@ -11,6 +11,7 @@
 #include "GatewayConnectionState.h"
 #include "GatewayDeltaFrameReader.h"
 #include "GatewayInbox.h"
+#include "GatewayListenerCheck.h"
 #include "GatewayPendingRequests.h"
 #include "GatewayProcessIdentity.h"
 
@@ -126,6 +127,10 @@ public:
     // The text an `error` chat event carries to the user.
     static QString chatErrorMessage(const QJsonObject &payload, const QString &hostedSiteAddress);
 
+    // Who holds the port, asked before each connect request (for tests; the
+    // kernel's tables by default): only ours gets the token and the device.
+    void setListenerReader(GatewayListenerCheck::Reader reader) { m_listenerReader = std::move(reader); }
+
     // Where the budget and missing-key notices send the user.
     void setHostedSiteAddress(const QString &address) { m_hostedSiteAddress = address; }
     // Multiplies every delay (handshake, back-off, heartbeat, stable link, request time-outs); for tests.
@@ -167,6 +172,8 @@ private:
     void heartbeatTick();
     void publishConnectionState(const GatewayConnectionState &state);
     void publishLastConnectError(const std::optional<GatewayConnectError> &error);
+    // The connect request, once the listener on the port is known to be ours.
+    void sendConnectRequestToOurGateway();
     void sendConnectRequest();
     void handleResponse(const QString &id, const QJsonObject &frame);
     bool handleChatSendAnswer(const QString &id, const QJsonObject &frame);
@@ -225,6 +232,8 @@ private:
     // What this client last wrote to the token store; an equal hello writes nothing.
     std::optional<QStringList> m_persistedDeviceToken;
     std::optional<QString> m_pendingChallengeNonce;
+    GatewayListenerCheck::Reader m_listenerReader = &GatewayListenerCheck::holderFromKernel;
+    bool m_isListenerCheckPending = false;
     int m_challengesOnLink = 0;
     QString m_connectRole;
     QString m_hostedSiteAddress;

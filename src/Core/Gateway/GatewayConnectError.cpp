@@ -38,6 +38,11 @@ GatewayConnectError GatewayConnectError::refused(Refusal refusal)
         error.message = QCoreApplication::translate("GatewayConnectError",
                                                     "The gateway refused the connection with a reply larger than the protocol allows.");
         break;
+    case Refusal::foreignGateway:
+        error.detailCode = QStringLiteral("FOREIGN_GATEWAY");
+        error.message = QCoreApplication::translate("GatewayConnectError",
+                                                    "The gateway on this port is not this app's own: it belongs to another user or another home.");
+        break;
     }
     return error;
 }

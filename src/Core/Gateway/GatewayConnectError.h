@@ -24,7 +24,9 @@ public:
     static GatewayConnectError parseConnectError(const QJsonValue &error);
     // What the client refused of the handshake itself: code
     // "HANDSHAKE_REFUSED" with one of the details below.
-    enum class Refusal { challengeTooLarge, tooManyChallenges, rejectionTooLarge };
+    // `foreignGateway`: the listener on the port is another user's or runs
+    // another home's core, so it is sent neither the token nor the device.
+    enum class Refusal { challengeTooLarge, tooManyChallenges, rejectionTooLarge, foreignGateway };
     static GatewayConnectError refused(Refusal refusal);
     // Whether the rejection concerns the stored device token (its code is not examined).
     static bool isDeviceTokenAuthFailure(const GatewayConnectError &error);

@@ -47,7 +47,8 @@ std::optional<bool> verdictOf(const QJsonObject &frame, const QString &requestId
 
 } // namespace
 
-QCoro::Task<std::optional<bool>> acceptsToken(int port, QString token, std::chrono::milliseconds timeout)
+QCoro::Task<std::optional<bool>> acceptsToken(int port, QString token, std::chrono::milliseconds timeout,
+                                              GatewayListenerCheck::Reader listenerReader)
 {
     const std::unique_ptr<QWebSocket, DeleteLater> socket(new QWebSocket(QStringLiteral("http://127.0.0.1:%1").arg(port)));
     socket->setMaxAllowedIncomingMessageSize(largestFrameBytes);
@@ -65,6 +66,12 @@ QCoro::Task<std::optional<bool>> acceptsToken(int port, QString token, std::chro
             const QJsonObject frame = QJsonDocument::fromJson(frames->front().toUtf8()).object();
             frames->pop_front();
             if (!sent && frame.value(QLatin1String("event")) == QLatin1String("connect.challenge")) {
+                // Asked at the last moment: whoever holds the port now gets the token.
+                const GatewayOwnership::Verdict owner = co_await GatewayListenerCheck::verdict(port, listenerReader);
+                if (owner != GatewayOwnership::Verdict::ours) {
+                    socket->close();
+                    co_return false;
+                }
                 GatewayHandshake::ConnectInput input;
                 input.gatewayToken = token;
                 input.instanceId = GatewayClient::newRequestId();

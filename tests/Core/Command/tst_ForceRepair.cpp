@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <QTest>
 
+#include <unistd.h>
+
 #include <csignal>
 
 namespace {
@@ -34,6 +36,10 @@ struct Harness
         service.setSleeper([](double) -> QCoro::Task<void> { co_return; });
         service.setGatewayProbe([](int) -> QCoro::Task<bool> { co_return true; });
         service.setPortProbe([this](int) -> QCoro::Task<bool> { co_return portListens; });
+        // What listens is this home's gateway.
+        service.setPortHolderLookup([this](int) -> QCoro::Task<std::optional<PortHolder>> {
+            co_return PortHolder{::geteuid(), QString(), qint64(777), "HOME=" + home.path().toLocal8Bit() + '\0'};
+        });
         service.setGatewayKillGrace(std::chrono::milliseconds(2000));
         shell.on("config get session.dmScope", [](const QString &) { return wrapped("\"per-channel-peer\""); });
         shell.on("config get gateway.reload.deferralTimeoutMs", [](const QString &) { return wrapped("0"); });

@@ -8,6 +8,8 @@
 
 #include <QCoro/QCoroTimer>
 
+#include <unistd.h>
+
 Q_DECLARE_METATYPE(std::optional<PortHolder>)
 
 namespace {
@@ -28,10 +30,17 @@ QString writeScript(const TestHome &home, const QString &relativePath, const QBy
     return path;
 }
 
+// A listener of this user whose process runs the core of `home`.
+PortHolder gatewayOfHome(const QString &home)
+{
+    return PortHolder{::geteuid(), QStringLiteral("alice"), qint64(777), "HOME=" + home.toLocal8Bit() + '\0'};
+}
+
 // A service over a scripted shell, a hand-moved clock and instant pauses.
 struct Harness
 {
     TestHome home;
+    std::optional<PortHolder> portHolder = gatewayOfHome(home.path());
     FakeShell shell;
     QDateTime clock = QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
     bool gatewayAnswers = true;
@@ -54,6 +63,8 @@ struct Harness
             probedPorts.append(port);
             co_return portListens;
         });
+        // A copy: a task's co_return moves from what it is given.
+        service.setPortHolderLookup([this](int) -> QCoro::Task<std::optional<PortHolder>> { co_return std::optional(portHolder); });
         setListing(std::nullopt);
         setListening(false);
     }
@@ -476,23 +487,38 @@ void tst_OrvaneServiceStatus::aGatewayThatRefusesOurTokenIsForeign_data()
 {
     QTest::addColumn<bool>("starting");
     QTest::addColumn<std::optional<PortHolder>>("holder");
+    QTest::addColumn<bool>("askedForTheToken");
     QTest::addColumn<QString>("named");
-    QTest::newRow("start, another user's") << true << std::optional(PortHolder{4242, QStringLiteral("bob"), std::nullopt})
-                                            << QStringLiteral("run by bob");
-    QTest::newRow("status, an older one of ours")
-        << false << std::optional(PortHolder{1000, QStringLiteral("alice"), qint64(777)}) << QStringLiteral("alice, pid 777");
-    QTest::newRow("status, nobody to name") << false << std::optional<PortHolder>() << QStringLiteral("another gateway:");
+    const QByteArray elsewhere = "HOME=/srv/elsewhere\0";
+    QTest::newRow("start, another user's")
+        << true << std::optional(PortHolder{::geteuid() + 1, QStringLiteral("bob"), std::nullopt, std::nullopt}) << false
+        << QStringLiteral("run by bob");
+    QTest::newRow("status, ours by user, another home's core")
+        << false << std::optional(PortHolder{::geteuid(), QStringLiteral("alice"), qint64(777), elsewhere}) << false
+        << QStringLiteral("alice, pid 777");
+    QTest::newRow("status, its environment unreadable")
+        << false << std::optional(PortHolder{::geteuid(), QStringLiteral("alice"), qint64(777), std::nullopt}) << false
+        << QStringLiteral("alice, pid 777");
+    QTest::newRow("status, an older one of this home")
+        << false << std::optional(PortHolder{::geteuid(), QStringLiteral("alice"), qint64(777), "HOME=THISHOME\0"}) << true
+        << QStringLiteral("alice, pid 777");
+    QTest::newRow("status, nobody to name") << false << std::optional<PortHolder>() << false << QStringLiteral("another gateway:");
 }
 
-// Something answers /health on the port like our gateway but refuses the
-// token the app wrote: not ours, whatever it says, and the user is told who
-// holds the port and what to do.
+// Something answers /health on the port like our gateway but is another
+// user's, runs another home's core, or refuses the token the app wrote: not
+// ours, whatever it says; only one of this home is ever offered the token,
+// and the user is told who holds the port and what to do.
 void tst_OrvaneServiceStatus::aGatewayThatRefusesOurTokenIsForeign()
 {
     QFETCH(bool, starting);
     QFETCH(std::optional<PortHolder>, holder);
+    QFETCH(bool, askedForTheToken);
     QFETCH(QString, named);
     Harness h;
+    if (holder && holder->environment)
+        holder->environment->replace("THISHOME", h.home.path().toLocal8Bit());
+    h.portHolder = holder;
     h.installCli();
     h.home.writeFile(".orvane/orvane.json", R"({"gateway": {"port": 18789, "auth": {"token": "ours"}}})");
     h.setListing(runningListing);
@@ -502,21 +528,22 @@ void tst_OrvaneServiceStatus::aGatewayThatRefusesOurTokenIsForeign()
         offered.append(token);
         co_return false;
     });
-    h.service.setPortHolderLookup([holder](int) -> QCoro::Task<std::optional<PortHolder>> { co_return holder; });
     if (starting) {
         QVERIFY(!QCoro::waitFor(h.service.start()));
         QCOMPARE(h.shell.count("gateway install"), 0);
     } else {
         h.check();
     }
-    QCOMPARE(offered, QStringList{QStringLiteral("ours")});
+    QCOMPARE(offered, askedForTheToken ? QStringList{QStringLiteral("ours")} : QStringList());
     QCOMPARE(h.service.status(), ServiceStatus::Error);
     QVERIFY(h.service.foreignGateway());
+    QVERIFY(!h.service.foreignGateway()->environment);
     QVERIFY2(h.service.lastErrorText().contains(QStringLiteral("18789")), qPrintable(h.service.lastErrorText()));
     QVERIFY2(h.service.lastErrorText().contains(named), qPrintable(h.service.lastErrorText()));
     QVERIFY(h.service.logs().join('\n').contains(h.service.lastErrorText()));
 
     // Once our own gateway holds the port again, the notice goes.
+    h.portHolder = gatewayOfHome(h.home.path());
     h.service.setTokenCheck([](int, QString) -> QCoro::Task<std::optional<bool>> { co_return true; });
     h.check();
     QCOMPARE(h.service.status(), ServiceStatus::Running);

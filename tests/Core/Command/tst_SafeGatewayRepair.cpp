@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+#include <unistd.h>
+
 using Outcome = SafeGatewayRepairOutcome;
 using Step = SafeGatewayConfigurationStep;
 
@@ -142,6 +144,10 @@ void tst_SafeGatewayRepair::recoveryWaitsForANewListener()
     service.setGatewayProbe([](int) -> QCoro::Task<bool> { co_return true; });
     bool portListens = true;
     service.setPortProbe([&portListens](int) -> QCoro::Task<bool> { co_return portListens; });
+    // What listens is this home's gateway.
+    service.setPortHolderLookup([&home](int) -> QCoro::Task<std::optional<PortHolder>> {
+        co_return PortHolder{::geteuid(), QString(), qint64(777), "HOME=" + home.path().toLocal8Bit() + '\0'};
+    });
     shell.on("lsof -ti tcp:18789 -sTCP:LISTEN 2>/dev/null | head -n 1", std::optional<QString>("4100"));
 
     QVERIFY(!QCoro::waitFor(service.waitForSafeRestartRecovery(QString("4100"))));

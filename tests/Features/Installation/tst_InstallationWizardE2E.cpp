@@ -19,6 +19,8 @@
 #include <QTcpServer>
 #include <QTest>
 
+#include <unistd.h>
+
 namespace {
 int freeLoopbackPort()
 {
@@ -132,14 +134,25 @@ private Q_SLOTS:
         client.disconnect();
     }
 
-    // Another gateway (another home's, with its own token) holds the port
-    // the user configured: the wizard must not call it running, and says
-    // what holds the port; the status the Status page shows says so too.
+    // Another home's gateway, run by this same user, holds the port the user
+    // configured, with a token of its own or none at all (it would take any
+    // connect): the wizard must not call it running and says what holds the
+    // port, the Status page's status says so too, and neither the token check
+    // nor the client sends it a connect, so the app's device is never paired
+    // into the other home.
+    void aForeignGatewayOnThePortIsNotOurs_data()
+    {
+        QTest::addColumn<QString>("foreignToken");
+        QTest::newRow("with a token of its own") << QStringLiteral("theirs");
+        QTest::newRow("asking for no token") << QString();
+    }
+
     void aForeignGatewayOnThePortIsNotOurs()
     {
+        QFETCH(QString, foreignToken);
         TestHome otherHome;
         StandInGateway foreign(otherHome);
-        foreign.setToken(QStringLiteral("theirs"));
+        foreign.setToken(foreignToken);
         QVERIFY2(foreign.start(), foreign.output().constData());
 
         WizardHome w(foreign.port());
@@ -162,6 +175,30 @@ private Q_SLOTS:
         QCOMPARE(w.service.status(), ServiceStatus::Error);
         QCOMPARE(w.service.lastErrorText(), error);
         QVERIFY(w.service.logs().join('\n').contains(error));
+
+        GatewayClient client(foreign.port(), w.viewModel.gatewayAuthToken());
+        client.connect();
+        QTRY_VERIFY_WITH_TIMEOUT(client.lastConnectError(), 10000);
+        QCOMPARE(client.lastConnectError()->detailCode, std::optional<QString>("FOREIGN_GATEWAY"));
+        QVERIFY(!client.isConnected());
+        client.disconnect();
+
+        // A connect it would have taken leaves a line in its log; none came.
+        QVERIFY2(!foreign.output().contains("client connected"), foreign.output().constData());
+        QVERIFY(!QFileInfo::exists(otherHome.filePath(".orvane/devices/paired.json")));
+
+        if (!foreignToken.isEmpty())
+            return;
+        // What the check prevents: a client told the listener is ours is taken in and paired there.
+        GatewayClient fooled(foreign.port(), w.viewModel.gatewayAuthToken());
+        fooled.setListenerReader([home = w.home.path()](int) {
+            return std::optional(PortHolder{::geteuid(), QString(), qint64(999999), "HOME=" + home.toLocal8Bit() + '\0'});
+        });
+        fooled.connect();
+        QTRY_VERIFY_WITH_TIMEOUT(fooled.isConnected(), 10000);
+        QTRY_VERIFY(foreign.output().contains("client connected"));
+        QVERIFY(QFileInfo::exists(otherHome.filePath(".orvane/devices/paired.json")));
+        fooled.disconnect();
     }
 };
 

@@ -1,4 +1,4 @@
-#include "Core/Command/PortHolder.h"
+#include "PortHolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,23 +55,41 @@ QByteArray linkText(const QString &path)
     return size > 0 ? QByteArray(target, size) : QByteArray();
 }
 
-// The process holding the socket, among those whose descriptors this user may list.
-std::optional<qint64> processOf(const QByteArray &inode)
+bool holdsSocket(const QDir &proc, const QString &pid, const QByteArray &target)
+{
+    const QDir descriptors(proc.filePath(pid + QStringLiteral("/fd")));
+    for (const QString &fd : descriptors.entryList(QDir::System | QDir::NoDotAndDotDot)) {
+        if (linkText(descriptors.filePath(fd)) == target)
+            return true;
+    }
+    return false;
+}
+
+// The process holding the socket, among those whose descriptors this user
+// may list; the likely one is looked at first.
+std::optional<qint64> processOf(const QByteArray &inode, std::optional<qint64> likelyPid)
 {
     const QByteArray target = "socket:[" + inode + "]";
     const QDir proc(QStringLiteral("/proc"));
+    if (likelyPid && holdsSocket(proc, QString::number(*likelyPid), target))
+        return likelyPid;
     for (const QString &entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         bool ok = false;
         const qint64 pid = entry.toLongLong(&ok);
-        if (!ok)
-            continue;
-        const QDir descriptors(proc.filePath(entry + QStringLiteral("/fd")));
-        for (const QString &fd : descriptors.entryList(QDir::System | QDir::NoDotAndDotDot)) {
-            if (linkText(descriptors.filePath(fd)) == target)
-                return pid;
-        }
+        if (ok && holdsSocket(proc, entry, target))
+            return pid;
     }
     return std::nullopt;
+}
+
+std::optional<QByteArray> environmentOf(std::optional<qint64> pid)
+{
+    if (!pid)
+        return std::nullopt;
+    QFile file(QStringLiteral("/proc/%1/environ").arg(*pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
 }
 
 } // namespace
@@ -81,17 +99,29 @@ bool PortHolder::isThisUser() const
     return uid == geteuid();
 }
 
+std::optional<QString> PortHolder::environmentValue(QByteArrayView name) const
+{
+    if (!environment)
+        return std::nullopt;
+    for (const QByteArray &entry : environment->split('\0')) {
+        if (entry.size() > name.size() && entry.startsWith(name) && entry.at(name.size()) == '=')
+            return QString::fromLocal8Bit(entry.sliced(name.size() + 1));
+    }
+    return std::nullopt;
+}
+
 QString PortHolder::description() const
 {
     return pid ? QStringLiteral("%1, pid %2").arg(userName).arg(*pid) : userName;
 }
 
-std::optional<PortHolder> PortHolder::ofListeningPort(int port)
+std::optional<PortHolder> PortHolder::ofListeningPort(int port, std::optional<qint64> likelyPid)
 {
     std::optional<Listener> listener = listenerIn(QStringLiteral("/proc/net/tcp"), port);
     if (!listener)
         listener = listenerIn(QStringLiteral("/proc/net/tcp6"), port);
     if (!listener)
         return std::nullopt;
-    return PortHolder{listener->uid, userNameOf(listener->uid), processOf(listener->inode)};
+    const std::optional<qint64> pid = processOf(listener->inode, likelyPid);
+    return PortHolder{listener->uid, userNameOf(listener->uid), pid, environmentOf(pid)};
 }
