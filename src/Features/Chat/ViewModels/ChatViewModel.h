@@ -172,7 +172,8 @@ public:
     void applyRecoveredChatDraft(const QUuid &messageId, const std::optional<QString> &bufferedText);
     // Ends a run that will get no final text: the partial reply the core's
     // transcript holds becomes the draft when it is longer than the live one.
-    QCoro::Task<> finishInterruptedChatRun(QUuid messageId, ChatRunTerminalOutcome outcome);
+    QCoro::Task<> finishInterruptedChatRun(QUuid messageId, ChatRunTerminalOutcome outcome,
+                                           ChatRunCancellationToken token);
 
     // In-flight runs.
     void registerInFlightRun(const ChatRunState &run, const std::optional<QString> &agentEmoji);

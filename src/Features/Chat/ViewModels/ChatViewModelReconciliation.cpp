@@ -126,10 +126,11 @@ QCoro::Task<> ChatViewModel::reconcileChatRun(QUuid messageId, ChatRunCancellati
     QPointer<ChatViewModel> self(this);
     const ChatRunReconciliationResult result = co_await reconcileChatRunOutcome(messageId, token);
     if (self && result.kind == ChatRunReconciliationResult::Kind::finish)
-        co_await finishInterruptedChatRun(messageId, *result.outcome);
+        co_await finishInterruptedChatRun(messageId, *result.outcome, token);
 }
 
-QCoro::Task<> ChatViewModel::finishInterruptedChatRun(QUuid messageId, ChatRunTerminalOutcome outcome)
+QCoro::Task<> ChatViewModel::finishInterruptedChatRun(QUuid messageId, ChatRunTerminalOutcome outcome,
+                                                      ChatRunCancellationToken token)
 {
     using Kind = ChatRunTerminalOutcome::Kind;
     const auto run = m_taskState->run(messageId);
@@ -141,7 +142,8 @@ QCoro::Task<> ChatViewModel::finishInterruptedChatRun(QUuid messageId, ChatRunTe
                                                                     : run->gatewayBinding.idempotencyKey;
         const std::optional<QString> written =
             co_await QtConcurrent::run(m_transcriptReplyReader, run->gatewayBinding.sessionKey, turnKey);
-        if (!self)
+        // A newer decision about the run came while the file was read.
+        if (!self || (token && token->isCancelled()))
             co_return;
         if (written && sameLiveRun(messageId, lookupIdOf(*run), run->gatewayBinding.sessionKey))
             adoptTranscriptDraft(messageId, *written);
