@@ -6,6 +6,7 @@
 #include "Features/Chat/ViewModels/ChatPageViewModel.h"
 #include "Features/Chat/ViewModels/ChatViewModel.h"
 #include "Features/Sessions/Transcripts/ChatRewind.h"
+#include "Features/Sessions/Transcripts/InterruptedReplyTranscript.h"
 #include "Features/Sessions/Transcripts/StoppedRunTranscriptIsolation.h"
 #include "Platform/HomeDirectory.h"
 
@@ -32,6 +33,9 @@ StoppedRunIsolationOutcome isolateStoppedRun(const QString &sessionKey, const QS
 void connectChatToTranscripts(ChatViewModel *chat)
 {
     chat->setStoppedRunIsolator(&isolateStoppedRun);
+    chat->setTranscriptReplyReader([](const QString &sessionKey, const QString &idempotencyKey) {
+        return InterruptedReplyTranscript::partialReply(HomeDirectory::orvaneDirectory(), sessionKey, idempotencyKey);
+    });
 }
 
 void connectChatToImageReview(ChatViewModel *chat)

@@ -39,9 +39,13 @@ QObject *MarkdownWebContext::profile() const
 {
     if (m_profile)
         return m_profile;
-    const MarkdownPageSchemeHandler *pages = m_schemeHandler;
+    // The web engine may still ask for a page while the profile is torn
+    // down, after this context has freed the handler.
+    const QPointer<const MarkdownPageSchemeHandler> pages = m_schemeHandler;
     m_profile = WebProfiles::create({MarkdownPageScheme::name().toLatin1(),
-                                     [pages](const QUrl &url, QObject *owner) { return pages->answer(url, owner); },
+                                     [pages](const QUrl &url, QObject *owner) {
+                                         return pages ? pages->answer(url, owner) : WebProfiles::Answer{};
+                                     },
                                      {}},
                                     const_cast<MarkdownWebContext *>(this));
     return m_profile;

@@ -87,6 +87,7 @@ private slots:
     void copyReportsWhetherItCopied();
     void copyActiveSelectionNeedsAFocusedView();
     void copyKeyCopiesTheNativeOrTheWebSelection();
+    void keyMonitorOutlivesItsWindow();
     void piecesWaitForALoadingDelegate();
 };
 
@@ -802,6 +803,23 @@ void tst_AssistantMessageRendering::copyKeyCopiesTheNativeOrTheWebSelection()
     QCOMPARE(clipboard->text(), QStringLiteral("before"));
     delete text;
     delete page;
+}
+
+// The window goes first at every exit; the monitor still filters its last
+// events and is left watching nothing.
+void tst_AssistantMessageRendering::keyMonitorOutlivesItsWindow()
+{
+    ChatKeyMonitor monitor;
+    auto *window = new QQuickWindow;
+    monitor.setWindow(window);
+    monitor.setActive(true);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    delete window;
+    QVERIFY(!monitor.window());
+    monitor.setActive(false);
+    monitor.setActive(true);
+    QVERIFY(!monitor.handleKeyPress(QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier)));
 }
 
 // A delegate that is not ready yet makes no piece and no warning; its pieces

@@ -8,6 +8,8 @@
 #include "Features/Chat/State/ChatRuntimeState.h"
 #include "Features/Chat/State/TaskActivityState.h"
 #include "Features/Chat/ViewModels/ChatViewModel.h"
+#include "Features/Sessions/Transcripts/InterruptedReplyTranscript.h"
+#include "Platform/HomeDirectory.h"
 
 #include <QTest>
 
@@ -125,6 +127,66 @@ private Q_SLOTS:
         QCOMPARE(finished.content, transcript + notice);
         QCOMPARE(finished.taskStatus, ChatMessage::TaskStatus::completed);
         QVERIFY(chat.inFlightRuns()->read().isEmpty());
+    }
+
+    // The app is killed mid-reply while its gateway restarts: the next start
+    // finds a run the new gateway never knew, and keeps the partial reply
+    // the old gateway wrote into the transcript as it shut down.
+    void replyOutlivesTheAppAndTheGateway()
+    {
+        TestHome home;
+        StandInGateway standIn(home);
+        QVERIFY2(standIn.start(), standIn.output().constData());
+        const QUuid sessionId = QUuid::createUuid();
+        const QString sessionKey = QStringLiteral("agent:main:") + sessionId.toString(QUuid::WithoutBraces);
+        const QString key = upperUuid();
+        ChatMessage reply;
+        reply.id = QUuid::createUuid();
+        reply.role = ChatMessage::ChatRole::assistant;
+        reply.agentId = QStringLiteral("main");
+        reply.taskStatus = ChatMessage::TaskStatus::loading;
+        reply.idempotencyKey = key;
+        FakeDashboard dashboard;
+        dashboard.openSessions.insert(QStringLiteral("main"), sessionId);
+        dashboard.sessions[sessionId] = {reply};
+        {
+            GatewayClient client(standIn.port(), standIn.token());
+            client.connect();
+            QTRY_VERIFY_WITH_TIMEOUT(client.isConnected(), 10000);
+            ChatViewModel chat(dashboard.links());
+            auto stream = client.subscribeToEvents(QStringLiteral("first-launch"), key, sessionKey);
+            const QString message = QStringLiteral("Tell me.\n```standin\n%1\n```")
+                                        .arg(R"({"steps":[{"say":"The partial answer.","delayMs":20},{"sleepMs":60000}]})");
+            const auto sent = QCoro::waitFor(client.chatSend(sessionKey, message, key));
+            QCOMPARE(sent.kind, GatewayChatSendResult::Kind::acknowledged);
+            ChatRunState run;
+            run.identity = {reply.id, QStringLiteral("main"), sessionId};
+            run.startedAt = QDateTime::currentDateTimeUtc();
+            run.gatewayBinding = {sessionKey, key, run.startedAt, sent.runId, client.capturedProcessEpoch()};
+            chat.registerInFlightRun(run, std::nullopt);
+            std::optional<GatewayChatEvent> event;
+            do {
+                event = QCoro::waitFor(stream->next());
+                QVERIFY(event);
+            } while (event->kind() != GatewayChatEvent::Kind::delta);
+            standIn.stop();
+        } // the app is gone
+
+        QVERIFY2(standIn.start(), standIn.output().constData());
+        GatewayClient client(standIn.port(), standIn.token());
+        client.connect();
+        QTRY_VERIFY_WITH_TIMEOUT(client.isConnected(), 10000);
+        ChatViewModel chat(dashboard.links());
+        chat.setInjectedGateway(&client);
+        chat.setTranscriptReplyReader([](const QString &session, const QString &turnKey) {
+            return InterruptedReplyTranscript::partialReply(HomeDirectory::orvaneDirectory(), session, turnKey);
+        });
+        chat.runtimeState()->setMessages(QStringLiteral("main"), dashboard.sessions[sessionId]);
+        chat.recoverInFlightRunsOnLaunch();
+        QTRY_VERIFY_WITH_TIMEOUT(!chat.taskState()->run(reply.id) && chat.inFlightRuns()->read().isEmpty(), 20000);
+        const ChatMessage finished = chat.runtimeState()->messages(QStringLiteral("main")).first();
+        QCOMPARE(finished.content, QStringLiteral("The partial answer.\n\n---\n> ⚠️ Connection was interrupted. "
+                                                  "The response may be incomplete."));
     }
 };
 

@@ -1,6 +1,8 @@
 #include "ChatHarness.h"
+#include "../Sessions/CoreTranscriptFixture.h"
 
 #include "Features/Chat/Models/ChatTimelineSnapshot.h"
+#include "Features/Sessions/Transcripts/InterruptedReplyTranscript.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,6 +55,46 @@ ChatMessage reply(const QUuid &id, const QString &content, ChatMessage::TaskStat
     message.taskStatus = status;
     return message;
 }
+
+// A reply the app was killed in the middle of, while the gateway restarted:
+// its chat ends with the user turn "run-1" and the empty waiting reply, and
+// the core's transcript holds the text written before the restart.
+struct InterruptedReply
+{
+    ChatHarness h;
+    CoreTranscriptFixture core;
+    const QUuid session = QUuid::createUuid();
+    const QUuid msg = QUuid::createUuid();
+
+    explicit InterruptedReply(int secondsAgo)
+    {
+        using F = CoreTranscriptFixture;
+        core.writeFile("s1.jsonl", F::header("s1") + F::userLine("u1", "question", "run-1")
+                                       + F::replyLine("a1", "Partial so f", "u1"));
+        core.writeIndex({{QStringLiteral("agent:main:s"), core.coreEntry("s1")}});
+        h.chat.setTranscriptReplyReader([home = core.orvaneHome()](QString sessionKey, QString key) {
+            return InterruptedReplyTranscript::partialReply(home, sessionKey, key);
+        });
+        ChatMessage question = reply(QUuid::createUuid(), QStringLiteral("question"), ChatMessage::TaskStatus::completed);
+        question.role = ChatMessage::ChatRole::user;
+        question.idempotencyKey = QStringLiteral("run-1");
+        ChatMessage waiting = reply(msg, QString(), ChatMessage::TaskStatus::loading);
+        waiting.idempotencyKey = QStringLiteral("run-1");
+        h.dashboard.sessions[session] = {question, waiting};
+        h.dashboard.openSessions.insert(QStringLiteral("main"), session);
+        h.runtime().setMessages(QStringLiteral("main"), h.dashboard.sessions[session]);
+        h.store->write({record(h, session, msg, secondsAgo)});
+    }
+
+    void recover()
+    {
+        QTest::ignoreMessage(QtInfoMsg, "In-flight recovery: 1 recoverable, 0 stale");
+        QSignalSpy finished(&h.chat, &ChatViewModel::inFlightRecoveryFinished);
+        h.chat.recoverInFlightRunsOnLaunch();
+        QVERIFY(finished.wait());
+    }
+    ChatMessage shown() { return h.runtime().messages(QStringLiteral("main")).last(); }
+};
 
 } // namespace
 
@@ -271,6 +313,46 @@ private Q_SLOTS:
         QVERIFY(h.tasks().runsByMessageId().isEmpty());
         QVERIFY(h.store->read().isEmpty());
         QCOMPARE(h.dashboard.sessions[session].last().content, QStringLiteral("old"));
+    }
+
+    void goneRunKeepsThePartialReplyOfTheTranscript()
+    {
+        InterruptedReply chat(30);
+        // The restarted gateway knows no such run and streams nothing.
+        GatewayChatRunStatusSnapshot unknown;
+        unknown.runId = QStringLiteral("run-1");
+        unknown.state = GatewayChatRunState::running;
+        unknown.timeoutPhase = QStringLiteral("queue");
+        unknown.providerStarted = false;
+        chat.h.gateway->statuses.push_back(unknown);
+        chat.h.gateway->histories.push_back(GatewayChatRecoverySnapshot{});
+        chat.recover();
+
+        const QString expected =
+            QStringLiteral("Partial so f\n\n---\n> ⚠️ Connection was interrupted. The response may be incomplete.");
+        QTRY_COMPARE(chat.shown().content, expected);
+        QVERIFY(!chat.h.tasks().run(chat.msg));
+        QVERIFY(chat.h.store->read().isEmpty());
+    }
+
+    void restoredReplyWithTheGatewayDownEndsByItsTimeOut()
+    {
+        InterruptedReply chat(3000);
+        chat.h.gateway->connected = false;
+        chat.h.gateway->state = GatewayConnectionState::disconnected();
+        chat.recover();
+        QVERIFY(ChatTimelineSnapshot::isWaitingReply(chat.shown()));
+
+        chat.h.advance(599);
+        QVERIFY(chat.h.tasks().run(chat.msg));
+        QVERIFY(ChatTimelineSnapshot::isWaitingReply(chat.shown()));
+        chat.h.advance(1); // an hour after the run started
+        QTRY_COMPARE(chat.shown().taskStatus, ChatMessage::TaskStatus::timedOut);
+        QCOMPARE(chat.shown().content,
+                 QStringLiteral("Partial so f\n\n---\n> ⚠️ The task timed out and has been terminated. "
+                                "You can try again or switch to another agent."));
+        QVERIFY(!chat.h.tasks().run(chat.msg));
+        QVERIFY(chat.h.store->read().isEmpty());
     }
 
     void emptyFileDoesNothing()

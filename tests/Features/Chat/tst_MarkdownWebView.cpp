@@ -1,4 +1,5 @@
 #include "Features/Markdown/MarkdownPageScheme.h"
+#include "Features/Markdown/MarkdownWebContext.h"
 #include "Platform/WebProfiles.h"
 
 #include <QGuiApplication>
@@ -25,6 +26,7 @@ private slots:
     void webAnswerFollowsItsMessage();
     void wheelOverThePageScrollsTheChat();
     void measuresOnlyALoadedPage();
+    void pageAskedForAfterItsContextIsGoneIsNotFound();
 
 private:
     static void load(QQuickView &window, const QString &qml);
@@ -249,6 +251,35 @@ Flickable {
     QGuiApplication::sendEvent(&window, &wheel);
     QTRY_VERIFY(chat->property("contentY").toReal() > 0);
     QTRY_COMPARE(webScrollY(window, view), 0);
+}
+
+// The web engine can still ask for a page while a profile is torn down,
+// after the context that served it freed its pages.
+void tst_MarkdownWebView::pageAskedForAfterItsContextIsGoneIsNotFound()
+{
+    auto *context = new MarkdownWebContext;
+    const QUrl page = context->publishPage(QStringLiteral("<!DOCTYPE html><p>gone</p>"));
+    std::unique_ptr<QObject> profile(context->profile());
+    QVERIFY(profile);
+    profile->setParent(nullptr);
+    delete context;
+
+    QQuickView window;
+    load(window, QStringLiteral(R"(
+import QtQuick
+import QtWebEngine
+WebEngineView {
+    readonly property int failedStatus: WebEngineView.LoadFailedStatus
+    property int finalStatus: -1
+    onLoadingChanged: (info) => { if (info.status !== WebEngineView.LoadStartedStatus) finalStatus = info.status }
+})"));
+    if (QTest::currentTestFailed())
+        return;
+    QObject *view = window.rootObject();
+    view->setProperty("profile", QVariant::fromValue(profile.get()));
+    view->setProperty("url", page);
+    QTRY_VERIFY_WITH_TIMEOUT(view->property("finalStatus").toInt() != -1, 30000);
+    QCOMPARE(view->property("finalStatus").toInt(), view->property("failedStatus").toInt());
 }
 
 int main(int argc, char *argv[])

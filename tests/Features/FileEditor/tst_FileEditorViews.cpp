@@ -1,4 +1,5 @@
 #include "DesignSystem/AppAppearance/AppAppearance.h"
+#include "Features/FileEditor/Preview/HtmlPreviewContext.h"
 #include "Features/FileEditor/Preview/HtmlPreviewScheme.h"
 #include "Features/FileEditor/ViewModels/FileEditorPanelOperations.h"
 #include "Features/FileEditor/ViewModels/FileEditorClosing.h"
@@ -67,6 +68,7 @@ class tst_FileEditorViews : public QObject
 
 private slots:
     void htmlPreviewReadsOnlyItsOwnFolder();
+    void htmlPreviewFileAskedForAfterItsContextIsGoneIsNotFound();
     void codeEditorColoursItsTextAndClosesCleanly();
     void closingUnsavedEditsAsksFirst();
     void markdownPreviewFollowsTheAppearance();
@@ -144,6 +146,39 @@ HTMLPreviewView {
     QTRY_COMPARE_WITH_TIMEOUT(widthOf("absolute"), 0, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(widthOf("remote"), 0, 10000);
     QCOMPARE(connections.size(), 0);
+}
+
+// The web engine can still ask for a file while a profile is torn down,
+// after the context that served it freed its handler.
+void tst_FileEditorViews::htmlPreviewFileAskedForAfterItsContextIsGoneIsNotFound()
+{
+    QTemporaryDir folder;
+    const QString page = folder.filePath(u"index.html"_s);
+    writeBytes(page, "<!DOCTYPE html><p>gone</p>");
+    auto *context = new HtmlPreviewContext;
+    context->setFilePath(page);
+    const QUrl url = context->pageUrl();
+    std::unique_ptr<QObject> profile(context->profile());
+    QVERIFY(profile);
+    profile->setParent(nullptr);
+    delete context;
+
+    QQuickView window;
+    show(window, uR"(
+import QtQuick
+import QtWebEngine
+WebEngineView {
+    readonly property int failedStatus: WebEngineView.LoadFailedStatus
+    property int finalStatus: -1
+    onLoadingChanged: (info) => { if (info.status !== WebEngineView.LoadStartedStatus) finalStatus = info.status }
+})"_s, {});
+    if (QTest::currentTestFailed())
+        return;
+    QObject *view = window.rootObject();
+    view->setProperty("profile", QVariant::fromValue(profile.get()));
+    view->setProperty("url", url);
+    QTRY_VERIFY_WITH_TIMEOUT(view->property("finalStatus").toInt() != -1, 30000);
+    QCOMPARE(view->property("finalStatus").toInt(), view->property("failedStatus").toInt());
 }
 
 namespace {

@@ -50,7 +50,7 @@ void ChatKeyMonitor::setSelectionRegistry(WebViewMarkdownSelectionRegistry *regi
 // Installed only while the chat screen is shown, on its own window.
 void ChatKeyMonitor::watchWindow()
 {
-    QQuickWindow *wanted = m_active ? m_window.data() : nullptr;
+    QObject *wanted = m_active ? m_window.data() : nullptr;
     if (m_watched == wanted)
         return;
     if (m_watched)

@@ -58,7 +58,9 @@ private:
     static bool keepsItsOwnKeys(const QQuickItem *focused);
 
     QPointer<QQuickWindow> m_window;
-    QPointer<QQuickWindow> m_watched;
+    // Kept as a plain object: the filter also sees the events of a window
+    // being destroyed, which is no longer a QQuickWindow then.
+    QPointer<QObject> m_watched;
     bool m_active = false;
     QPointer<ChatComposerViewModel> m_composer;
     QPointer<WebViewMarkdownSelectionRegistry> m_selectionRegistry;

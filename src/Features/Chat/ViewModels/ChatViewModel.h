@@ -147,6 +147,10 @@ public:
     // core's files, so it runs on a worker thread.
     using StoppedRunIsolator = std::function<StoppedRunIsolationOutcome(QString sessionKey, QString idempotencyKey)>;
     void setStoppedRunIsolator(StoppedRunIsolator isolator) { m_stoppedRunIsolator = std::move(isolator); }
+    // The reply text the core's transcript holds for a turn, read when its
+    // run ends without its final text; it reads a file, so it runs on a worker thread.
+    using TranscriptReplyReader = std::function<std::optional<QString>(QString sessionKey, QString idempotencyKey)>;
+    void setTranscriptReplyReader(TranscriptReplyReader reader) { m_transcriptReplyReader = std::move(reader); }
 
     // Empties the selected agent's open chat and detaches it from its core session.
     Q_INVOKABLE void clearChat();
@@ -166,6 +170,10 @@ public:
                                                                      ChatRunCancellationToken token = {});
     QCoro::Task<std::optional<ChatRunReconciliationObservation>> fetchChatRunReconciliationObservation(ChatRunState run);
     void applyRecoveredChatDraft(const QUuid &messageId, const std::optional<QString> &bufferedText);
+    // Ends a run that will get no final text: the partial reply the core's
+    // transcript holds becomes the draft when it is longer than the live one.
+    QCoro::Task<> finishInterruptedChatRun(QUuid messageId, ChatRunTerminalOutcome outcome,
+                                           ChatRunCancellationToken token);
 
     // In-flight runs.
     void registerInFlightRun(const ChatRunState &run, const std::optional<QString> &agentEmoji);
@@ -214,6 +222,7 @@ private:
     void resetAgentSession(const QString &agentId, const QUuid &sessionId);
 
     QCoro::Task<> expireBackgroundChatRun(QUuid messageId, ChatRunCancellationToken token);
+    void adoptTranscriptDraft(const QUuid &messageId, const QString &text);
     void updatePersistedChatRunMessage(const ChatRunState &run, const QString &content, ChatMessage::TaskStatus status,
                                        const QList<ChatActivityEvent> &activityEvents);
     bool replaceInLiveLists(const ChatMessage &message, const QString &agentId);
@@ -241,6 +250,7 @@ private:
     std::shared_ptr<ChatGatewayPort> m_gateway;
     QSet<QUuid> m_finishing; // a run being finished cannot be finished again from inside
     StoppedRunIsolator m_stoppedRunIsolator;
+    TranscriptReplyReader m_transcriptReplyReader;
     std::shared_ptr<LocalImageReviewBatchRunner> m_imageReviewRunner;
     // Prepares each turn's attachments within the default inline budget.
     const AttachmentProcessor m_attachmentProcessor;

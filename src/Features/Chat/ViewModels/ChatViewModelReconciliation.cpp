@@ -7,6 +7,9 @@
 #include "Features/Chat/State/ChatRuntimeState.h"
 #include "Features/Chat/State/TaskActivityState.h"
 
+#include <QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
+
 #include <cmath>
 
 namespace {
@@ -123,7 +126,43 @@ QCoro::Task<> ChatViewModel::reconcileChatRun(QUuid messageId, ChatRunCancellati
     QPointer<ChatViewModel> self(this);
     const ChatRunReconciliationResult result = co_await reconcileChatRunOutcome(messageId, token);
     if (self && result.kind == ChatRunReconciliationResult::Kind::finish)
-        finishChatRun(messageId, *result.outcome);
+        co_await finishInterruptedChatRun(messageId, *result.outcome, token);
+}
+
+QCoro::Task<> ChatViewModel::finishInterruptedChatRun(QUuid messageId, ChatRunTerminalOutcome outcome,
+                                                      ChatRunCancellationToken token)
+{
+    using Kind = ChatRunTerminalOutcome::Kind;
+    const auto run = m_taskState->run(messageId);
+    const bool partial = outcome.kind == Kind::failed || outcome.kind == Kind::timedOut;
+    if (run && !run->phase.isTerminal() && partial && m_transcriptReplyReader) {
+        QPointer<ChatViewModel> self(this);
+        const auto message = findMessage(messageId);
+        const QString turnKey = message && message->idempotencyKey ? *message->idempotencyKey
+                                                                    : run->gatewayBinding.idempotencyKey;
+        const std::optional<QString> written =
+            co_await QtConcurrent::run(m_transcriptReplyReader, run->gatewayBinding.sessionKey, turnKey);
+        // A newer decision about the run came while the file was read.
+        if (!self || (token && token->isCancelled()))
+            co_return;
+        if (written && sameLiveRun(messageId, lookupIdOf(*run), run->gatewayBinding.sessionKey))
+            adoptTranscriptDraft(messageId, *written);
+    }
+    finishChatRun(messageId, outcome);
+}
+
+void ChatViewModel::adoptTranscriptDraft(const QUuid &messageId, const QString &text)
+{
+    const auto &streams = m_runtimeState->activeStreamStatesByMessageId();
+    const auto stream = streams.constFind(messageId);
+    if (stream != streams.cend() && stream->visibleDraftText.trimmed().size() >= text.size())
+        return;
+    QList<ChatActivityEvent> events;
+    if (stream != streams.cend())
+        events = stream->activityEvents;
+    else if (const auto message = findMessage(messageId))
+        events = message->activityEvents;
+    m_runtimeState->updateActiveStreamState(messageId, text, events);
 }
 
 QCoro::Task<ChatRunReconciliationResult> ChatViewModel::reconcileChatRunOutcome(QUuid messageId,

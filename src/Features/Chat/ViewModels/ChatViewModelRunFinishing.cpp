@@ -139,9 +139,10 @@ QCoro::Task<> ChatViewModel::expireBackgroundChatRun(QUuid messageId, ChatRunCan
         co_return;
     if (!sameLiveRun(messageId, lookupId, sessionKey))
         co_return;
-    finishChatRun(messageId,
-                  ChatRunTerminalOutcome::timedOut(
-                      notice("The task timed out and has been terminated. You can try again or switch to another agent.")));
+    co_await finishInterruptedChatRun(
+        messageId, ChatRunTerminalOutcome::timedOut(
+                       notice("The task timed out and has been terminated. You can try again or switch to another agent.")),
+        token);
 }
 
 std::optional<ChatRunState> ChatViewModel::sameLiveRun(const QUuid &messageId, const QString &lookupId,

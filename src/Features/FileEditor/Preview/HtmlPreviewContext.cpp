@@ -32,9 +32,13 @@ QObject *HtmlPreviewContext::profile() const
     if (m_profile)
         return m_profile;
     // Made on first use: the profile starts the web engine.
-    const HtmlPreviewSchemeHandler *files = m_schemeHandler;
+    // The web engine may still ask for a file while the profile is torn
+    // down, after this context has freed the handler.
+    const QPointer<const HtmlPreviewSchemeHandler> files = m_schemeHandler;
     m_profile = WebProfiles::create({HtmlPreviewScheme::name().toLatin1(),
-                                     [files](const QUrl &url, QObject *owner) { return files->answer(url, owner); },
+                                     [files](const QUrl &url, QObject *owner) {
+                                         return files ? files->answer(url, owner) : WebProfiles::Answer{};
+                                     },
                                      &HtmlPreviewAccess::allowsRequest},
                                     const_cast<HtmlPreviewContext *>(this));
     return m_profile;
