@@ -10,7 +10,7 @@
 #include <QUrl>
 #include <QWebSocket>
 
-#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTimer>
 
 #include <deque>
 #include <memory>
@@ -92,7 +92,7 @@ QCoro::Task<std::optional<bool>> acceptsToken(int port, QString token, std::chro
         wake.setSingleShot(true);
         QObject::connect(socket.get(), &QWebSocket::textMessageReceived, &wake, [&wake] { wake.start(0); });
         wake.start(remaining);
-        co_await qCoro(&wake, &QTimer::timeout);
+        co_await wake;
         if (frames->empty())
             co_return std::nullopt;
     }

@@ -14,7 +14,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTimer>
 
 #include <functional>
 
@@ -126,8 +126,12 @@ private Q_SLOTS:
         listed.setSingleShot(true);
         CoreCommandOperations operations;
         operations.runCommand = [&listed](QString command, double) -> QCoro::Task<ShellResult> {
-            if (command.contains(QLatin1String("skills list")))
-                co_await qCoro(&listed, &QTimer::timeout);
+            // Armed here and fired by the test; awaiting the timer itself,
+            // not its private signal, which the sanitizer flags.
+            if (command.contains(QLatin1String("skills list"))) {
+                listed.start(std::chrono::hours(1));
+                co_await listed;
+            }
             co_return ShellResult{};
         };
         SkillsViewModel skills(std::move(operations));
