@@ -68,6 +68,7 @@ Item {
             Layout.alignment: Qt.AlignHCenter
             // A nested layout fills by default; an empty footer would take the page.
             Layout.fillHeight: false
+            Layout.fillWidth: false
             Layout.preferredWidth: root.footerSpansCards
                                    ? Math.min(root.width, WizardMetrics.contentMaxWidth) - 2 * WizardMetrics.wideCardMargin
                                    : implicitWidth

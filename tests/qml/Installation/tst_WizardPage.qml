@@ -75,6 +75,26 @@ Item {
         ]
     }
 
+    // The configuration step: Continue at the trailing edge of the cards.
+    WizardPage {
+        id: trailingPage
+        width: root.width
+        height: root.height
+        visible: false
+        footerSpansCards: true
+
+        Item { Layout.fillHeight: true }
+
+        footer: [
+            Item { Layout.fillWidth: true },
+            Rectangle {
+                objectName: "continue"
+                implicitWidth: 160
+                implicitHeight: Units.controlHeightM
+            }
+        ]
+    }
+
     TestCase {
         name: "WizardPage"
         when: windowShown
@@ -106,6 +126,14 @@ Item {
             const scroller = findChild(quietPage, "wizardPageScroller")
             tryVerify(() => scroller.height > quietPage.height - 2 * WizardMetrics.bottomMargin - Units.controlHeightM - Units.spacingL,
                       5000, "the empty footer took the page's height")
+        }
+
+        function test_aTrailingActionEndsWhereTheCardsEnd() {
+            const action = findChild(trailingPage, "continue")
+            const cardsRight = (trailingPage.width + Math.min(trailingPage.width, WizardMetrics.contentMaxWidth)) / 2
+                               - WizardMetrics.wideCardMargin
+            tryVerify(() => Math.abs(action.mapToItem(trailingPage, action.width, 0).x - cardsRight) < 1, 5000,
+                      "the action does not end at the cards' edge")
         }
 
         function test_theRawDetailIsFoldedBehindDetails() {
