@@ -7,7 +7,8 @@
 #   scripts/screenshot.sh --list
 #
 # Options: --out DIR (default: shots/ in the checkout), --lang ID (for example
-# zh-Hans), --appearance light|dark (repeatable; default both). No screen names
+# zh-Hans), --appearance light|dark (repeatable; default both), --size WxH
+# (default 1440x900; 960x680 is the window's minimum). No screen names
 # means every screen. The app gets a private temporary home folder and the
 # stand-in hosted service; it runs under xvfb-run when there is no display.
 # It does not build: build first (scripts/run.sh, or cmake --build build).
@@ -16,7 +17,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 usage() {
-    echo "usage: scripts/screenshot.sh [--list] [--out DIR] [--lang ID] [--appearance light|dark] [SCREEN...]" >&2
+    echo "usage: scripts/screenshot.sh [--list] [--out DIR] [--lang ID] [--appearance light|dark] [--size WxH] [SCREEN...]" >&2
     exit 2
 }
 
@@ -27,7 +28,7 @@ while [ "$#" -gt 0 ]; do
     case "$1" in
         --list) list_only=1 ;;
         --out) [ "$#" -ge 2 ] || usage; out_dir="$2"; shift ;;
-        --lang|--appearance) [ "$#" -ge 2 ] || usage; app_arguments+=("$1" "$2"); shift ;;
+        --lang|--appearance|--size) [ "$#" -ge 2 ] || usage; app_arguments+=("$1" "$2"); shift ;;
         -h|--help) usage ;;
         -*) echo "unknown option: $1" >&2; usage ;;
         *) app_arguments+=("$1") ;;

@@ -53,6 +53,8 @@ QCoro::Task<void> InitialViewModel::uninstall()
     QPointer<AppServices> services = m_services;
     m_isUninstalling = true;
     m_uninstallFailed = false;
+    // A second uninstall is not complete until it ends.
+    m_uninstallComplete = false;
     emit stateChanged();
     co_await services->uninstallCore();
     if (!self)

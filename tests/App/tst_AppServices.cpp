@@ -259,6 +259,16 @@ private Q_SLOTS:
         QVERIFY(model.uninstallComplete());
         QVERIFY(!model.uninstallFailed());
         QVERIFY(!model.isUninstalling());
+
+        // Another uninstall is not reported complete while it runs.
+        std::optional<bool> completeWhileRunning;
+        services.setUninstaller([&]() -> QCoro::Task<void> {
+            completeWhileRunning = model.uninstallComplete();
+            co_return;
+        });
+        wait(model.uninstall());
+        QCOMPARE(completeWhileRunning, std::optional<bool>(false));
+        QVERIFY(model.uninstallComplete());
     }
 
     // The app's services own the initial screen's model, so a rebuilt view

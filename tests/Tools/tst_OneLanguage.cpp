@@ -15,12 +15,16 @@ namespace {
 
 const QString i18nFolder = QStringLiteral(ZORVATH_SOURCE_DIR "/resources/I18n");
 
-// A screen of every area, enough to run within CI's time; set
+// A screen of every area and every screen of the installation wizard (the
+// first thing a new user reads), enough to run within CI's time; set
 // ZORVATH_ONE_LANGUAGE_ALL=1 to render every listed screen instead.
 const QStringList ciScreens{
     QStringLiteral("sign-in"),          QStringLiteral("initial-ready"),     QStringLiteral("install-welcome"),
-    QStringLiteral("install-environment-failed"), QStringLiteral("install-node-failed"), QStringLiteral("install-config-short"),
-    QStringLiteral("install-complete"), QStringLiteral("dashboard"),         QStringLiteral("settings-profile"),
+    QStringLiteral("install-environment"), QStringLiteral("install-environment-failed"), QStringLiteral("install-node"),
+    QStringLiteral("install-node-done"), QStringLiteral("install-node-failed"), QStringLiteral("install-core"),
+    QStringLiteral("install-core-done"), QStringLiteral("install-core-failed"), QStringLiteral("install-config"),
+    QStringLiteral("install-config-short"), QStringLiteral("install-complete"), QStringLiteral("install-complete-failed"),
+    QStringLiteral("wizard-foreign-gateway"), QStringLiteral("dashboard"),   QStringLiteral("settings-profile"),
     QStringLiteral("settings-gateway"), QStringLiteral("settings-providers"), QStringLiteral("models"),
     QStringLiteral("budget"),           QStringLiteral("budget-add-rule"),   QStringLiteral("status"),
     QStringLiteral("logs"),             QStringLiteral("cron"),              QStringLiteral("cron-add-refused"),

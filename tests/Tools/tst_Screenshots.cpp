@@ -166,6 +166,8 @@ private Q_SLOTS:
                                             << QStringLiteral("unknown appearance \"sepia\"");
         QTest::newRow("unknown language") << QStringList{QStringLiteral("--out"), QStringLiteral("x"), QStringLiteral("--lang"), QStringLiteral("tlh")}
                                           << QStringLiteral("unknown language \"tlh\"");
+        QTest::newRow("a size without a height") << QStringList{QStringLiteral("--out"), QStringLiteral("x"), QStringLiteral("--size"), QStringLiteral("960")}
+                                                 << QStringLiteral("--size takes WIDTHxHEIGHT");
     }
 
     void wrongOptionsStopBeforeTheWindow()

@@ -103,6 +103,14 @@ std::expected<ScreenshotDirector::Options, QString> readOptions(const QCommandLi
     if (!isSupportedLanguage(options.language))
         return std::unexpected(QStringLiteral("unknown language \"%1\"").arg(options.language));
     options.coreFolder = parser.value(QStringLiteral("core"));
+    if (parser.isSet(QStringLiteral("size"))) {
+        const QStringList sides = parser.value(QStringLiteral("size")).split(QLatin1Char('x'));
+        const int width = sides.size() == 2 ? sides.first().toInt() : 0;
+        const int height = sides.size() == 2 ? sides.last().toInt() : 0;
+        if (width <= 0 || height <= 0)
+            return std::unexpected(QStringLiteral("--size takes WIDTHxHEIGHT, such as 960x680"));
+        options.windowSize = QSize(width, height);
+    }
     if (isRealHome(HomeDirectory::path()))
         return std::unexpected(QStringLiteral("refusing to run in your own home folder; scripts/screenshot.sh gives the app a private one"));
     return options;
@@ -143,6 +151,7 @@ std::unique_ptr<ScreenshotDirector> ScreenshotDirector::fromArguments(const QStr
         {QStringLiteral("lang"), QStringLiteral("Interface language."), QStringLiteral("id"), QStringLiteral("en")},
         {QStringLiteral("core"), QStringLiteral("The stand-in core's folder, for screens with a core installed."),
          QStringLiteral("dir")},
+        {QStringLiteral("size"), QStringLiteral("Window size, WIDTHxHEIGHT (default: 1440x900)."), QStringLiteral("size")},
     });
     parser.addPositionalArgument(QStringLiteral("screens"), QStringLiteral("Screens to render (default: all)."));
     if (!parser.parse(arguments)) {
@@ -230,6 +239,7 @@ QCoro::Task<Result> ScreenshotDirector::capture(const ScreenshotScreen &screen, 
         if (!self || !settled)
             co_return settled;
         const QImage image = grabWithPopups();
+        const QSize windowSize = m_options->windowSize;
         if (image.deviceIndependentSize().toSize() != windowSize)
             co_return std::unexpected(QStringLiteral("the window is %1×%2, not %3×%4")
                                           .arg(image.width()).arg(image.height())
@@ -252,13 +262,15 @@ QCoro::Task<Result> ScreenshotDirector::settle()
 {
     QPointer<ScreenshotDirector> self(this);
     QPointer<QQuickWindow> window = m_stage->window();
+    const QSize windowSize = m_options->windowSize;
     // A window manager may still hold the first launch's maximized state.
     if (window->size() != windowSize) {
         window->showNormal();
         window->resize(windowSize);
     }
-    auto resized = m_stage->waitUntil([window] { return window && window->size() == windowSize; },
-                                      QStringLiteral("the window to take 1440×900"), std::chrono::seconds(5));
+    auto resized = m_stage->waitUntil([window, windowSize] { return window && window->size() == windowSize; },
+                                      QStringLiteral("the window to take %1×%2").arg(windowSize.width()).arg(windowSize.height()),
+                                      std::chrono::seconds(5));
     const Result sized = co_await std::move(resized);
     if (!self || !sized)
         co_return sized;

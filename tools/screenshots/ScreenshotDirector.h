@@ -19,7 +19,7 @@ class QQuickWindow;
 struct ScreenshotScreen;
 
 // Renders named screens of the running app to PNG files and quits: what
-// scripts/screenshot.sh runs. Each screen is grabbed at 1440×900 in every requested
+// scripts/screenshot.sh runs. Each screen is grabbed at 1440×900 (or --size) in every requested
 // appearance; a screen that is not reached, comes out blank or shows texts
 // without glyphs fails the run with its name. A summary of every screen
 // (files, drawn texts and their fonts) goes to screens.json beside the images.
@@ -35,9 +35,8 @@ public:
         QStringList appearances;
         QString language;
         QString coreFolder;
+        QSize windowSize{1440, 900};
     };
-
-    static constexpr QSize windowSize{1440, 900};
 
     // Picks the language, so it runs before the translator is installed.
     static std::unique_ptr<ScreenshotDirector> fromArguments(const QStringList &arguments);

@@ -49,21 +49,6 @@ QStringList coreLog(bool whole)
     return lines;
 }
 
-// Every wizard scene starts from the first step with the real work wired,
-// whatever an earlier scene left.
-void resetWizard(InstallationViewModel &wizard)
-{
-    static const InstallationViewModel::Operations realOperations = wizard.operations();
-    wizard.setOperations(realOperations);
-    wizard.cancelInstallation();
-    wizard.installationState()->reset();
-    wizard.nodeInstaller()->reset();
-    wizard.orvaneInstaller()->reset();
-    wizard.setGatewayStarted(false);
-    wizard.setGatewayError(std::nullopt);
-    wizard.setGatewayAuthToken(QString());
-}
-
 // The fixture work of this scene in place of the installers and the gateway.
 void swapInWork(InstallationViewModel &wizard, Scene scene)
 {
@@ -78,7 +63,7 @@ void swapInWork(InstallationViewModel &wizard, Scene scene)
     }
     if (scene == Scene::EnvironmentFailed) {
         operations.checkRequirements = [] {
-            return SystemEnvironment::Requirements{false, {status("install.requirement.diskSpace")}};
+            return SystemEnvironment::Requirements{false, {status("install.requirement.diskSpace")}, false};
         };
     }
     operations.installNode = [node, scene]() -> QCoro::Task<Outcome> {
@@ -194,9 +179,16 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     if (!guard || !shown)
         co_return shown;
     QPointer<InstallationViewModel> wizard = stage.app()->services()->installationViewModel();
-    resetWizard(*wizard);
     swapInWork(*wizard, scene);
     const InstallationStep step = stepOf(scene);
+    if (step > InstallationStep::NodeInstallation || scene == Scene::NodeDone) {
+        // What the Node.js step installs, so that the pages name that runtime.
+        if (const Result installed = stage.installBundledNode(); !installed)
+            co_return installed;
+        co_await wizard->systemEnvironment()->detectNode();
+        if (!guard || !wizard)
+            co_return std::unexpected(QStringLiteral("the run ended"));
+    }
     if (step > InstallationStep::OrvaneInstallation || scene == Scene::CoreDone) {
         // The summary and the core's success card name the core the fixture put in.
         if (const Result installed = stage.installCore(); !installed)

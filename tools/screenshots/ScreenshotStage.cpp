@@ -9,12 +9,15 @@
 #include "Core/Auth/AccountApi.h"
 #include "Core/Auth/AuthManager.h"
 #include "Core/Command/OrvaneService.h"
+#include "Core/Install/NodeInstaller.h"
+#include "Core/Install/OrvaneInstaller.h"
 #include "Core/Install/SystemEnvironment.h"
 #include "DesignSystem/Components/UnifiedTooltipPresenter.h"
 #include "Features/Chat/Composer/ChatComposerDraft.h"
 #include "Features/Chat/State/ChatComposerState.h"
 #include "Features/Chat/State/ChatRuntimeState.h"
 #include "Features/Dashboard/DashboardViewModel.h"
+#include "Features/Installation/InstallationState.h"
 #include "Features/Sessions/Services/ChatSessionListActions.h"
 #include "Features/Workspace/ProjectFolders.h"
 #include "Features/Dashboard/Window/DashboardWindowState.h"
@@ -228,6 +231,7 @@ ScreenshotStage::ScreenshotStage(OrvaneInstallerApp *app, QQmlEngine *engine, QQ
 {
     QPointer<ScreenshotStage> self(this);
     m_app->services()->setUninstaller([self] { return uninstallFixture(self); });
+    m_wizardOperations = m_app->services()->installationViewModel()->operations();
 }
 
 ScreenshotStage::~ScreenshotStage()
@@ -267,11 +271,19 @@ QCoro::Task<ScreenshotStage::Result> ScreenshotStage::reset()
     closeExtraSurfaces();
     answerRecommendedExtras();
     restoreGatewayService();
+    resetWizard();
     m_holdStartupCheck = false;
     m_uninstallOutcome = UninstallOutcome::KeepCore;
     Q_EMIT holdsChanged();
     installRouteProbes();
     removeCore();
+    // An uninstall an earlier screen held runs on once released; the next screen starts after it.
+    QPointer<InitialViewModel> initial = m_app->services()->initialViewModel();
+    auto uninstalled = waitUntil([initial] { return !initial || !initial->isUninstalling(); },
+                                 QStringLiteral("an earlier screen's uninstall to end"));
+    const Result settled = co_await std::move(uninstalled);
+    if (!self || !settled)
+        co_return settled;
     const Result signedOut = co_await signOut();
     if (!self || !signedOut)
         co_return signedOut;
@@ -300,6 +312,21 @@ void ScreenshotStage::restoreGatewayService()
     service->setTokenCheck({});
     service->setPortHolderLookup({});
     service->setClock({});
+}
+
+// Every wizard screen starts on the first step with the real work wired,
+// whatever an earlier screen swapped in or left running.
+void ScreenshotStage::resetWizard()
+{
+    InstallationViewModel *wizard = m_app->services()->installationViewModel();
+    wizard->setOperations(m_wizardOperations);
+    wizard->cancelInstallation();
+    wizard->installationState()->reset();
+    wizard->nodeInstaller()->reset();
+    wizard->orvaneInstaller()->reset();
+    wizard->setGatewayStarted(false);
+    wizard->setGatewayError(std::nullopt);
+    wizard->setGatewayAuthToken(QString());
 }
 
 void ScreenshotStage::closeExtraSurfaces()
@@ -615,8 +642,10 @@ QCoro::Task<ScreenshotStage::Result> ScreenshotStage::uninstallFromInitialScreen
     auto waiting = outcome == UninstallOutcome::Hold
                        ? waitUntil([model] { return model && model->isUninstalling(); }, QStringLiteral("the uninstall to start"))
                    : outcome == UninstallOutcome::KeepCore
-                       ? waitUntil([model] { return model && model->uninstallFailed(); }, QStringLiteral("the uninstall to fail"))
-                       : waitUntil([model] { return model && model->uninstallComplete(); }, QStringLiteral("the uninstall to complete"));
+                       ? waitUntil([model] { return model && model->uninstallFailed() && !model->isUninstalling(); },
+                                   QStringLiteral("the uninstall to fail"))
+                       : waitUntil([model] { return model && model->uninstallComplete() && !model->isUninstalling(); },
+                                   QStringLiteral("the uninstall to complete"));
     co_return co_await std::move(waiting);
 }
 
@@ -654,6 +683,19 @@ void ScreenshotStage::removeCore() const
     QFile::remove(HomeDirectory::filePath(globalCliLink));
     QFile::remove(HomeDirectory::filePath(globalPackageLink));
     QFile::remove(HomeDirectory::orvaneFilePath(QStringLiteral("orvane.json")));
+    QDir(HomeDirectory::orvaneFilePath(QStringLiteral("node"))).removeRecursively();
+}
+
+ScreenshotStage::Result ScreenshotStage::installBundledNode() const
+{
+    const QString node = HomeDirectory::orvaneFilePath(QStringLiteral("node/bin/node"));
+    QDir().mkpath(QFileInfo(node).path());
+    QFile file(node);
+    const QByteArray script = "#!/bin/sh\necho " + NodeInstaller::bundledNodeVersion().toUtf8() + "\n";
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(script) != script.size()
+        || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        return std::unexpected(QStringLiteral("could not write the stand-in Node.js at %1").arg(node));
+    return {};
 }
 
 void ScreenshotStage::holdStartupCheck(bool hold)

@@ -3,6 +3,8 @@
 #include "App/MainContentRouter.h"
 #include "App/OrvaneInstallerApp.h"
 #include "Core/Auth/AuthState.h"
+#include "Features/Installation/InstallationState.h"
+#include "Features/Installation/InstallationViewModel.h"
 
 #include <QJsonObject>
 #include <QObject>
@@ -103,6 +105,9 @@ public:
     // its real probe back.
     QCoro::Task<Result> settleGatewayStopped();
     void removeCore() const;
+    // The app's own Node.js runtime in ~/.orvane/node as the wizard leaves it:
+    // a stand-in `node` that answers with the bundled version.
+    Result installBundledNode() const;
 
     // While held, the route's probes wait, so the start-up check stays on screen.
     void holdStartupCheck(bool hold);
@@ -134,6 +139,7 @@ private:
     QCoro::Task<Result> signOut();
     QCoro::Task<Result> cleanDashboard();
     static void clearChats(DashboardViewModel &dashboard);
+    void resetWizard();
 
     QPointer<OrvaneInstallerApp> m_app;
     QPointer<QQmlEngine> m_engine;
@@ -143,4 +149,6 @@ private:
     QPointer<QQuickItem> m_sheet;
     bool m_holdStartupCheck = false;
     UninstallOutcome m_uninstallOutcome = UninstallOutcome::RemoveCore;
+    // The wizard's real work, put back before every screen.
+    InstallationViewModel::Operations m_wizardOperations;
 };

@@ -3,6 +3,7 @@
 #include "App/AppServices.h"
 #include "Core/Command/OrvaneService.h"
 #include "Core/Command/ShellResult.h"
+#include "Core/Install/SystemEnvironment.h"
 #include "Features/Dashboard/DashboardPages.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Installation/InstallationState.h"
@@ -241,6 +242,17 @@ QCoro::Task<Result> reachWizardWithForeignGateway(ScreenshotStage &stage)
     if (!routed)
         co_return routed;
     AppServices *services = stage.app()->services();
+    // What the wizard's earlier steps leave: the app's Node.js and the core.
+    if (const Result installed = stage.installCore(); !installed)
+        co_return installed;
+    if (const Result installed = stage.installBundledNode(); !installed)
+        co_return installed;
+    QPointer<SystemEnvironment> environment = services->systemEnvironment();
+    co_await environment->detectNode();
+    if (environment)
+        co_await environment->detectOrvane();
+    if (!environment)
+        co_return std::unexpected(QStringLiteral("the run ended"));
     QPointer<OrvaneService> service = services->dashboardViewModel()->orvaneService();
     auto held = showForeignGateway(service);
     co_await std::move(held);

@@ -14,3 +14,18 @@ QString NodeInstallationError::localizedDescription() const
     }
     return QStringLiteral("Node.js installation could not be verified");
 }
+
+QString NodeInstallationError::summaryKey() const
+{
+    switch (kind) {
+    case Kind::DownloadFailed:
+        return QStringLiteral("install.node.error.downloadFailed");
+    case Kind::InstallationFailed:
+        return QStringLiteral("install.node.error.installationFailed");
+    case Kind::NetworkError:
+        return QStringLiteral("install.node.error.networkError");
+    case Kind::VerificationFailed:
+        break;
+    }
+    return QStringLiteral("install.node.error.verificationFailed");
+}

@@ -16,5 +16,7 @@ struct NodeInstallationError
     static NodeInstallationError verificationFailed() { return {Kind::VerificationFailed, {}}; }
 
     QString localizedDescription() const;
+    // The string-table key of what a user reads about it; the description is the detail.
+    QString summaryKey() const;
     bool operator==(const NodeInstallationError &) const = default;
 };

@@ -98,6 +98,11 @@ QString NodeInstaller::nodeInstallDir()
     return HomeDirectory::orvaneFilePath(QStringLiteral("node"));
 }
 
+QString NodeInstaller::errorSummary() const
+{
+    return m_error ? I18n::t(m_error->summaryKey()) : QString();
+}
+
 QString NodeInstaller::bundledNodeVersion()
 {
     return BundledResources::bundledNodeVersion();

@@ -34,6 +34,8 @@ class NodeInstaller : public QObject
     Q_PROPERTY(QString installationLog READ installationLog NOTIFY installationLogChanged)
     Q_PROPERTY(bool isInstalling READ isInstalling NOTIFY isInstallingChanged)
     Q_PROPERTY(QString errorDescription READ errorDescription NOTIFY errorChanged)
+    // The failure in the user's language; errorDescription stays the raw detail.
+    Q_PROPERTY(QString errorSummary READ errorSummary NOTIFY errorChanged)
 
 public:
     template<typename T>
@@ -56,6 +58,7 @@ public:
     bool isInstalling() const { return m_isInstalling; }
     std::optional<NodeInstallationError> error() const { return m_error; }
     QString errorDescription() const { return m_error ? m_error->localizedDescription() : QString(); }
+    QString errorSummary() const;
     bool isChinaRegion() const { return m_isChinaRegion; }
 
     static QString nodeInstallDir();

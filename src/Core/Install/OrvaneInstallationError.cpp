@@ -14,3 +14,18 @@ QString OrvaneInstallationError::localizedDescription() const
     }
     return QStringLiteral("Bundled Orvane package not found in app resources");
 }
+
+QString OrvaneInstallationError::summaryKey() const
+{
+    switch (kind) {
+    case Kind::InstallFailed:
+        return QStringLiteral("install.orvane.error.installFailed");
+    case Kind::OnboardingFailed:
+        return QStringLiteral("install.orvane.error.onboardingFailed");
+    case Kind::VerificationFailed:
+        return QStringLiteral("install.orvane.error.verificationFailed");
+    case Kind::BundleNotFound:
+        break;
+    }
+    return QStringLiteral("install.orvane.error.bundleNotFound");
+}

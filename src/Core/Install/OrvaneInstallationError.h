@@ -15,5 +15,7 @@ struct OrvaneInstallationError
     static OrvaneInstallationError bundleNotFound() { return {Kind::BundleNotFound, {}}; }
 
     QString localizedDescription() const;
+    // The string-table key of what a user reads about it; the description is the detail.
+    QString summaryKey() const;
     bool operator==(const OrvaneInstallationError &) const = default;
 };

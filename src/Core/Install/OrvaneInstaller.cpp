@@ -8,6 +8,7 @@
 #include "Core/Install/InstallerLog.h"
 #include "Core/Install/ShellProfile.h"
 #include "Core/Install/TarArchive.h"
+#include "Localization/I18n.h"
 #include "Platform/HomeDirectory.h"
 
 #include <QDateTime>
@@ -45,6 +46,11 @@ OrvaneInstaller::OrvaneInstaller(CommandExecutor *commandExecutor, QObject *pare
     : QObject(parent)
     , m_commandExecutor(commandExecutor)
 {
+}
+
+QString OrvaneInstaller::errorSummary() const
+{
+    return m_error ? I18n::t(m_error->summaryKey()) : QString();
 }
 
 QString OrvaneInstaller::installFolder()

@@ -31,6 +31,8 @@ class OrvaneInstaller : public QObject
     Q_PROPERTY(QString installationLog READ installationLog NOTIFY installationLogChanged)
     Q_PROPERTY(bool isInstalling READ isInstalling NOTIFY isInstallingChanged)
     Q_PROPERTY(QString errorDescription READ errorDescription NOTIFY errorChanged)
+    // The failure in the user's language; errorDescription stays the raw detail.
+    Q_PROPERTY(QString errorSummary READ errorSummary NOTIFY errorChanged)
 
 public:
     using Result = std::expected<void, OrvaneInstallationError>;
@@ -43,6 +45,7 @@ public:
     bool isInstalling() const { return m_isInstalling; }
     std::optional<OrvaneInstallationError> error() const { return m_error; }
     QString errorDescription() const { return m_error ? m_error->localizedDescription() : QString(); }
+    QString errorSummary() const;
     std::optional<QString> verifiedOrvanePath() const { return m_verifiedOrvanePath; }
 
     static QString installFolder();

@@ -186,7 +186,8 @@ SystemEnvironment::Requirements SystemEnvironment::requirementsFor(const QString
     const QStringList words = availableDiskSpace.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     bool ok = false;
     const double gigabytes = words.isEmpty() ? 0 : words.first().toDouble(&ok);
-    if (ok && gigabytes < 1)
+    result.diskSpaceMet = !(ok && gigabytes < 1);
+    if (!result.diskSpaceMet)
         result.issues.append(I18n::t(QStringLiteral("install.requirement.diskSpace")));
     result.passed = result.issues.isEmpty();
     return result;

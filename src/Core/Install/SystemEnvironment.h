@@ -37,6 +37,7 @@ public:
     {
         bool passed = true;
         QStringList issues;
+        bool diskSpaceMet = true;
     };
 
     explicit SystemEnvironment(CommandExecutor *commandExecutor, QObject *parent = nullptr);

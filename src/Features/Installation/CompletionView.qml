@@ -28,8 +28,9 @@ WizardPage {
     WizardPageHeader {
         Layout.fillWidth: true
         spacing: Units.spacingL
-        title: I18n.t("install.complete.title")
-        subtitle: I18n.t("install.complete.subtitle")
+        // A failed start is not a finished setup: the header says what is left.
+        title: I18n.t(root.gatewayPhase === "failed" ? "install.complete.titleGatewayFailed" : "install.complete.title")
+        subtitle: I18n.t(root.gatewayPhase === "failed" ? "install.complete.subtitleGatewayFailed" : "install.complete.subtitle")
     }
     WizardCard {
         objectName: "summaryCard"
@@ -88,10 +89,8 @@ WizardPage {
                          : root.gatewayPhase === "failed" ? failedBlock : null
     }
     Item { Layout.fillHeight: true }
-    RowLayout {
-        Layout.alignment: Qt.AlignHCenter
-        Layout.bottomMargin: WizardMetrics.bottomMargin
-        spacing: Units.spacingL
+
+    footer: [
         WizardButton {
             objectName: "retryStartButton"
             visible: root.viewModel.hasGatewayError
@@ -99,7 +98,7 @@ WizardPage {
             leadingSymbol: "arrow.clockwise"
             text: I18n.t("install.action.retryStart")
             onClicked: root.viewModel.beginGatewayStart()
-        }
+        },
         WizardButton {
             objectName: "goToManagementButton"
             prominent: true
@@ -109,7 +108,7 @@ WizardPage {
             text: I18n.t("install.action.goToManagement")
             onClicked: root.finish()
         }
-    }
+    ]
 
     // The blocks read this view's ids; Qt 6.4's Loader cannot load bound components.
     // qmllint disable unqualified

@@ -136,12 +136,10 @@ WizardPage {
         }
     }
     Item { Layout.fillHeight: true }
-    RowLayout {
-        Layout.fillWidth: true
-        Layout.leftMargin: WizardMetrics.wideCardMargin
-        Layout.rightMargin: WizardMetrics.wideCardMargin
-        Layout.bottomMargin: WizardMetrics.bottomMargin
-        Item { Layout.fillWidth: true }
+
+    footerSpansCards: true
+    footer: [
+        Item { Layout.fillWidth: true },
         WizardButton {
             objectName: "continueButton"
             prominent: true
@@ -151,5 +149,5 @@ WizardPage {
             text: I18n.t("install.action.continue")
             onClicked: root.viewModel.beginSaveConfiguration()
         }
-    }
+    ]
 }

@@ -17,6 +17,8 @@ WizardPage {
     readonly property InstallationState state: viewModel.installationState
     readonly property SystemEnvironment probe: viewModel.systemEnvironment
 
+    revealedItem: root.state.hasError ? problemBox : null
+
     Component.onCompleted: {
         if (!probe.isChecking && !state.isInstalling && state.currentStep === InstallationStep.EnvironmentCheck)
             viewModel.beginEnvironmentCheck()
@@ -26,7 +28,9 @@ WizardPage {
     WizardPageHeader {
         Layout.fillWidth: true
         title: I18n.t("installer.environment.title")
-        subtitle: root.state.statusMessage !== "" ? root.state.statusMessage : I18n.t("installer.environment.checking")
+        // After a failed check the status line would still read as work under way.
+        subtitle: root.state.hasError && !root.state.isInstalling ? I18n.t("installer.environment.failedSubtitle")
+                  : root.state.statusMessage !== "" ? root.state.statusMessage : I18n.t("installer.environment.checking")
     }
     WizardCard {
         objectName: "resultCard"
@@ -50,10 +54,11 @@ WizardPage {
             status: CheckResultRow.Success
         }
         CheckResultRow {
+            objectName: "diskSpaceRow"
             Layout.fillWidth: true
             title: I18n.t("installer.environment.diskSpace")
             value: root.probe.availableDiskSpace
-            status: CheckResultRow.Success
+            status: root.viewModel.diskSpaceRequirementFailed ? CheckResultRow.Error : CheckResultRow.Success
         }
         Rectangle {
             Layout.fillWidth: true
@@ -86,6 +91,7 @@ WizardPage {
         }
     }
     WizardCard {
+        id: problemBox
         objectName: "problemBox"
         visible: root.state.hasError
         Layout.fillWidth: true
@@ -111,20 +117,15 @@ WizardPage {
         }
     }
     Item { Layout.fillHeight: true }
-    RowLayout {
-        objectName: "buttonRow"
-        visible: !root.probe.isChecking
-        Layout.alignment: Qt.AlignHCenter
-        Layout.bottomMargin: WizardMetrics.bottomMargin
-        Layout.preferredHeight: Units.controlHeightM
-        spacing: Units.spacingL
+
+    footer: [
         WizardButton {
             objectName: "retryButton"
-            visible: root.state.hasError
+            visible: root.state.hasError && !root.probe.isChecking
             prominent: true
             leadingSymbol: "arrow.clockwise"
             text: I18n.t("common.action.retry")
             onClicked: root.viewModel.beginRetryCurrentStep()
         }
-    }
+    ]
 }

@@ -150,6 +150,14 @@ void InstallationViewModel::setGatewayStarting(bool starting)
     emit gatewayStateChanged();
 }
 
+void InstallationViewModel::setDiskSpaceRequirementFailed(bool failed)
+{
+    if (m_diskSpaceRequirementFailed == failed)
+        return;
+    m_diskSpaceRequirementFailed = failed;
+    emit failedRequirementsChanged();
+}
+
 void InstallationViewModel::setGatewayStarted(bool started)
 {
     if (m_gatewayStarted == started)
@@ -199,6 +207,7 @@ QCoro::Task<void> InstallationViewModel::performEnvironmentCheck()
     if (m_environmentCheckGeneration == m_installationState->generation())
         co_return;
     const int generation = beginStep(0.1, QStringLiteral("install.progress.checkingEnvironment"));
+    setDiskSpaceRequirementFailed(false);
     m_environmentCheckGeneration = generation;
     const auto finishCheck = [&] {
         if (self && self->m_environmentCheckGeneration == generation)
@@ -218,6 +227,7 @@ QCoro::Task<void> InstallationViewModel::performEnvironmentCheck()
     progress(0.5, QStringLiteral("install.progress.analyzingRequirements"));
     const SystemEnvironment::Requirements requirements = m_operations.checkRequirements();
     if (!requirements.passed) {
+        setDiskSpaceRequirementFailed(!requirements.diskSpaceMet);
         failStep(QStringLiteral("install.progress.systemRequirementsNotMet"), requirements.issues.join(QLatin1Char('\n')));
         co_return;
     }
@@ -341,6 +351,7 @@ void InstallationViewModel::cancelInstallation()
     wizardLog().info(QStringLiteral("wizard_cancelled"),
                      {{QStringLiteral("step"), installationStepRawValue(m_installationState->currentStep())}});
     m_installationState->reset();
+    setDiskSpaceRequirementFailed(false);
 }
 
 QCoro::Task<void> InstallationViewModel::saveTokenAndContinue()

@@ -47,6 +47,8 @@ class InstallationViewModel : public QObject
     Q_PROPERTY(bool gatewayStarted READ gatewayStarted NOTIFY gatewayStateChanged)
     Q_PROPERTY(QString gatewayError READ gatewayErrorText NOTIFY gatewayStateChanged)
     Q_PROPERTY(bool hasGatewayError READ hasGatewayError NOTIFY gatewayStateChanged)
+    // The last environment check failed on the free disk space.
+    Q_PROPERTY(bool diskSpaceRequirementFailed READ diskSpaceRequirementFailed NOTIFY failedRequirementsChanged)
 
 public:
     using Outcome = std::expected<void, QString>;
@@ -93,6 +95,7 @@ public:
     std::optional<QString> gatewayError() const { return m_gatewayError; }
     QString gatewayErrorText() const { return m_gatewayError.value_or(QString()); }
     bool hasGatewayError() const { return m_gatewayError.has_value(); }
+    bool diskSpaceRequirementFailed() const { return m_diskSpaceRequirementFailed; }
     // Fixture states for previews and screenshots of the completion page.
     void setGatewayStarted(bool started);
     void setGatewayError(const std::optional<QString> &error);
@@ -132,6 +135,7 @@ Q_SIGNALS:
     void gatewayAuthTokenChanged();
     void canSaveConfigurationChanged();
     void gatewayStateChanged();
+    void failedRequirementsChanged();
 
 private:
     Operations realOperations();
@@ -158,6 +162,7 @@ private:
     void progress(double value, const QString &key);
     static bool isCurrent(const QPointer<InstallationViewModel> &self, int generation);
     void setGatewayStarting(bool starting);
+    void setDiskSpaceRequirementFailed(bool failed);
 
     QPointer<InstallationState> m_installationState;
     QPointer<SystemEnvironment> m_systemEnvironment;
@@ -170,4 +175,5 @@ private:
     bool m_gatewayStarted = false;
     std::optional<QString> m_gatewayError;
     std::optional<int> m_environmentCheckGeneration;
+    bool m_diskSpaceRequirementFailed = false;
 };

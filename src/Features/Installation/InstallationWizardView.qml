@@ -23,11 +23,13 @@ Rectangle {
         spacing: 0
 
         ProgressIndicatorView {
+            id: indicator
             objectName: "stepIndicator"
             Layout.fillWidth: true
             Layout.topMargin: Units.spacingL + Units.spacingXS
             Layout.leftMargin: Units.spacingXXL * 2 - Units.spacingS
             Layout.rightMargin: Units.spacingXXL * 2 - Units.spacingS
+            Layout.bottomMargin: indicator.nameHeight
             currentStep: root.state.currentStep
             steps: root.allSteps
         }

@@ -4,11 +4,14 @@ import QtQuick.Layouts
 import Zorvath.DesignSystem
 import Zorvath.Localization
 
-// A failed installation: the error's own description and the help lines.
+// A failed installation: what went wrong in the user's language, the raw
+// detail (tool output, in English) folded behind Details, and the help lines.
 WizardCard {
     id: root
 
-    required property string errorDescription
+    required property string summary
+    required property string detail
+    property bool detailShown: false
     // Keys of the help lines, in order.
     required property var solutionKeys
 
@@ -45,15 +48,49 @@ WizardCard {
             font.weight: Font.DemiBold
             color: AppAppearance.labelColor
         }
-        TextEdit {
+        Label {
             objectName: "errorText"
+            Layout.fillWidth: true
+            text: root.summary
+            font.pixelSize: Units.fontBody
+            color: AppAppearance.labelColor
+            wrapMode: Text.Wrap
+        }
+        AbstractButton {
+            id: disclosure
+            objectName: "detailsToggle"
+            visible: root.detail !== ""
+            Accessible.name: text
+            text: I18n.t(root.detailShown ? "install.shared.hideDetails" : "install.shared.showDetails")
+            onClicked: root.detailShown = !root.detailShown
+            contentItem: RowLayout {
+                spacing: Units.spacingXS
+                SymbolIcon {
+                    Layout.preferredWidth: Units.iconXS
+                    Layout.preferredHeight: Units.iconXS
+                    name: root.detailShown ? "chevron.down" : "chevron.right"
+                    color: AppAppearance.accentColor
+                }
+                Label {
+                    text: disclosure.text
+                    font.pixelSize: Units.fontSmall
+                    color: AppAppearance.accentColor
+                }
+            }
+            background: null
+            HoverHandler { cursorShape: Qt.PointingHandCursor }
+        }
+        TextEdit {
+            objectName: "errorDetail"
+            visible: root.detailShown && root.detail !== ""
             Layout.fillWidth: true
             readOnly: true
             selectByMouse: true
             wrapMode: TextEdit.Wrap
-            text: root.errorDescription
-            font.pixelSize: Units.fontBody
-            color: AppAppearance.labelColor
+            text: root.detail
+            font.family: "monospace"
+            font.pixelSize: Units.fontCaption
+            color: AppAppearance.secondaryLabelColor
             selectionColor: AppAppearance.selectionBackgroundColor
         }
     }

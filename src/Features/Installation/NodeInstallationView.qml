@@ -17,6 +17,8 @@ WizardPage {
     readonly property SystemEnvironment probe: viewModel.systemEnvironment
     readonly property bool failed: installer.errorDescription !== ""
 
+    revealedItem: root.failed ? failureCard : root.state.nodeInstallationComplete ? successCard : null
+
     Component.onCompleted: {
         if (!installer.isInstalling && !state.nodeInstallationComplete && state.currentStep === InstallationStep.NodeInstallation)
             viewModel.beginNodeInstallation()
@@ -26,7 +28,9 @@ WizardPage {
     WizardPageHeader {
         Layout.fillWidth: true
         title: I18n.t("install.node.title")
-        subtitle: root.installer.installationStatus !== "" ? root.installer.installationStatus : I18n.t("install.node.installingNode")
+        // The failure card below says what failed; its raw text is in the card's details.
+        subtitle: root.failed ? I18n.t("install.shared.failedSubtitle")
+                  : root.installer.installationStatus !== "" ? root.installer.installationStatus : I18n.t("install.node.installingNode")
     }
     InstallerLogCard {
         objectName: "logCard"
@@ -45,19 +49,21 @@ WizardPage {
         Layout.rightMargin: WizardMetrics.wideCardMargin - Units.spacingL
         title: I18n.t("install.node.installingNode")
         progress: root.installer.downloadProgress
-        status: root.installer.installationStatus
     }
     InstallerFailureCard {
+        id: failureCard
         objectName: "failureCard"
         visible: root.failed
         Layout.fillWidth: true
         Layout.leftMargin: WizardMetrics.pageMargin
         Layout.rightMargin: WizardMetrics.pageMargin
-        errorDescription: root.installer.errorDescription
+        summary: root.installer.errorSummary
+        detail: root.installer.errorDescription
         solutionKeys: ["install.node.solution.internet", "install.node.solution.disk", "install.node.solution.vpn",
                        "install.shared.solution.retry"]
     }
     InstallerSuccessCard {
+        id: successCard
         objectName: "successCard"
         visible: root.state.nodeInstallationComplete
         Layout.fillWidth: true
@@ -70,12 +76,8 @@ WizardPage {
         readyText: I18n.t("install.node.ready")
     }
     Item { Layout.fillHeight: true }
-    RowLayout {
-        objectName: "buttonRow"
-        Layout.alignment: Qt.AlignHCenter
-        Layout.bottomMargin: WizardMetrics.bottomMargin
-        Layout.preferredHeight: Units.controlHeightM
-        spacing: Units.spacingL
+
+    footer: [
         WizardButton {
             objectName: "retryButton"
             visible: root.failed
@@ -83,18 +85,18 @@ WizardPage {
             leadingSymbol: "arrow.clockwise"
             text: I18n.t("common.action.retry")
             onClicked: root.viewModel.retryNodeInstallation()
-        }
+        },
         WizardButton {
             objectName: "cancelButton"
             visible: root.failed
             text: I18n.t("common.action.cancel")
             onClicked: root.viewModel.cancelInstallation()
-        }
+        },
         WizardButton {
             objectName: "cancelDownloadButton"
             visible: root.installer.isInstalling
             text: I18n.t("common.action.cancel")
             onClicked: root.viewModel.cancelNodeDownload()
         }
-    }
+    ]
 }

@@ -17,6 +17,8 @@ WizardPage {
     readonly property SystemEnvironment probe: viewModel.systemEnvironment
     readonly property bool failed: installer.errorDescription !== ""
 
+    revealedItem: root.failed ? failureCard : root.state.orvaneInstallationComplete ? successCard : null
+
     Component.onCompleted: {
         if (!installer.isInstalling && !state.orvaneInstallationComplete && state.currentStep === InstallationStep.OrvaneInstallation)
             viewModel.beginOrvaneInstallation()
@@ -26,7 +28,9 @@ WizardPage {
     WizardPageHeader {
         Layout.fillWidth: true
         title: I18n.t("install.orvane.title")
-        subtitle: root.installer.installationStatus !== "" ? root.installer.installationStatus : I18n.t("install.orvane.installing")
+        // The failure card below says what failed; its raw text is in the card's details.
+        subtitle: root.failed ? I18n.t("install.shared.failedSubtitle")
+                  : root.installer.installationStatus !== "" ? root.installer.installationStatus : I18n.t("install.orvane.installing")
     }
     InstallerLogCard {
         objectName: "logCard"
@@ -47,16 +51,19 @@ WizardPage {
         progress: root.installer.installationProgress
     }
     InstallerFailureCard {
+        id: failureCard
         objectName: "failureCard"
         visible: root.failed
         Layout.fillWidth: true
         Layout.leftMargin: WizardMetrics.pageMargin
         Layout.rightMargin: WizardMetrics.pageMargin
-        errorDescription: root.installer.errorDescription
+        summary: root.installer.errorSummary
+        detail: root.installer.errorDescription
         solutionKeys: ["install.orvane.solution.node", "install.orvane.solution.npm", "install.orvane.solution.network",
                        "install.orvane.solution.log", "install.shared.solution.retry"]
     }
     InstallerSuccessCard {
+        id: successCard
         objectName: "successCard"
         visible: root.state.orvaneInstallationComplete
         Layout.fillWidth: true
@@ -70,12 +77,8 @@ WizardPage {
         note: I18n.t("install.orvane.configHelp")
     }
     Item { Layout.fillHeight: true }
-    RowLayout {
-        objectName: "buttonRow"
-        Layout.alignment: Qt.AlignHCenter
-        Layout.bottomMargin: WizardMetrics.bottomMargin
-        Layout.preferredHeight: Units.controlHeightM
-        spacing: Units.spacingL
+
+    footer: [
         WizardButton {
             objectName: "retryButton"
             visible: root.failed
@@ -83,13 +86,13 @@ WizardPage {
             leadingSymbol: "arrow.clockwise"
             text: I18n.t("common.action.retry")
             onClicked: root.viewModel.retryOrvaneInstallation()
-        }
+        },
         WizardButton {
             objectName: "cancelButton"
             visible: root.failed
             text: I18n.t("common.action.cancel")
             onClicked: root.viewModel.cancelInstallation()
-        }
+        },
         WizardButton {
             objectName: "continueButton"
             visible: root.state.orvaneInstallationComplete && !root.installer.isInstalling
@@ -99,5 +102,5 @@ WizardPage {
             text: I18n.t("install.action.continue")
             onClicked: root.viewModel.continueToConfiguration()
         }
-    }
+    ]
 }

@@ -3,11 +3,13 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Zorvath.DesignSystem
 import Zorvath.Features.Installation
+import Zorvath.Localization
 
-// Numbered circles joined by connectors: steps behind the current one are
-// green with a check mark, the current one is in the accent colour, the
-// rest are grey. A connector turns to the accent colour once the step it
-// leads to is behind.
+// Numbered circles joined by connectors, each named below: steps behind the
+// current one are green with a check mark, the current one is in the accent
+// colour, the rest are grey. A connector turns to the accent colour once the
+// step it leads to is behind. The names hang below the row; the caller leaves
+// nameHeight free under it.
 RowLayout {
     id: root
 
@@ -17,6 +19,14 @@ RowLayout {
 
     readonly property int currentPosition: steps.indexOf(currentStep)
     readonly property color pendingColor: Qt.alpha(AppAppearance.tertiaryLabelColor, WizardMetrics.outlineOpacity)
+    readonly property int nameHeight: Units.spacingXS + nameMetrics.height
+    readonly property var nameKeys: ["install.step.welcome", "install.step.environmentCheck", "install.step.nodeInstallation",
+                                     "install.step.orvaneInstallation", "install.step.configuration", "install.step.complete"]
+
+    FontMetrics {
+        id: nameMetrics
+        font.pixelSize: Units.fontCaption
+    }
 
     function stepColor(position: int): color {
         if (position < currentPosition)
@@ -66,6 +76,16 @@ RowLayout {
                     color: AppAppearance.onAccentColor
                     font.pixelSize: Units.fontBodyLarge
                     font.bold: true
+                }
+                Label {
+                    objectName: "name"
+                    anchors.top: parent.bottom
+                    anchors.topMargin: Units.spacingXS
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: I18n.t(root.nameKeys[element.index] ?? "")
+                    font.pixelSize: Units.fontCaption
+                    font.weight: element.index === root.currentPosition ? Font.DemiBold : Font.Normal
+                    color: element.index === root.currentPosition ? AppAppearance.labelColor : AppAppearance.secondaryLabelColor
                 }
             }
             Rectangle {

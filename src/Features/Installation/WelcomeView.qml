@@ -14,6 +14,7 @@ WizardPage {
     WizardPageHeader {
         Layout.fillWidth: true
         spacing: Units.spacingL
+        compact: false
         title: I18n.t("install.welcome.title")
         subtitle: I18n.t("install.welcome.subtitle")
     }
@@ -41,16 +42,14 @@ WizardPage {
         }
     }
     Item { Layout.fillHeight: true }
-    RowLayout {
-        Layout.alignment: Qt.AlignHCenter
-        Layout.bottomMargin: WizardMetrics.bottomMargin
-        spacing: Units.spacingL
+
+    footer: [
         WizardButton {
             objectName: "quitButton"
             buttonWidth: WizardMetrics.buttonWidth - Units.spacingL - Units.spacingXS
             text: I18n.t("install.action.quit")
             onClicked: Qt.quit()
-        }
+        },
         WizardButton {
             objectName: "getStartedButton"
             prominent: true
@@ -59,5 +58,5 @@ WizardPage {
             trailingSymbol: "arrow.right"
             onClicked: root.viewModel.startEnvironmentCheckFromWelcome()
         }
-    }
+    ]
 }

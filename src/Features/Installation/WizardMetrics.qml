@@ -6,6 +6,7 @@ import Zorvath.DesignSystem
 QtObject {
     readonly property int sectionSpacing: Units.spacingXXL
     readonly property int logoSize: Units.spacingXXL * 4
+    readonly property int compactLogoSize: Units.spacingXXL + Units.spacingS
     readonly property int pageMargin: Units.spacingXXL * 2
     readonly property int wideCardMargin: Units.spacingXXL * 3
     readonly property int bottomMargin: Units.spacingXXL + Units.spacingS

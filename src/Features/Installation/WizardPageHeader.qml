@@ -4,29 +4,47 @@ import QtQuick.Layouts
 import Zorvath.DesignSystem
 
 // The header every wizard page opens with: logo, wordmark, title, subtitle.
+// The welcome page shows the logo large; the working steps keep it small
+// beside the wordmark, so their content and actions fit a small window.
 ColumnLayout {
     id: root
 
     required property string title
     required property string subtitle
+    property bool compact: true
+
+    readonly property int logoSize: compact ? WizardMetrics.compactLogoSize : WizardMetrics.logoSize
 
     spacing: Units.spacingM
 
-    Image {
+    GridLayout {
+        objectName: "brand"
         Layout.alignment: Qt.AlignHCenter
-        Layout.preferredWidth: WizardMetrics.logoSize
-        Layout.preferredHeight: WizardMetrics.logoSize
-        source: "qrc:/Images/Logo1.svg"
-        sourceSize.width: WizardMetrics.logoSize * 2
-        sourceSize.height: WizardMetrics.logoSize * 2
-        fillMode: Image.PreserveAspectFit
+        flow: root.compact ? GridLayout.LeftToRight : GridLayout.TopToBottom
+        columnSpacing: Units.spacingS
+        rowSpacing: root.spacing
+
+        Image {
+            objectName: "logo"
+            Layout.alignment: Qt.AlignHCenter | Qt.AlignVCenter
+            Layout.preferredWidth: root.logoSize
+            Layout.preferredHeight: root.logoSize
+            source: "qrc:/Images/Logo1.svg"
+            sourceSize.width: WizardMetrics.logoSize * 2
+            sourceSize.height: WizardMetrics.logoSize * 2
+            fillMode: Image.PreserveAspectFit
+        }
+        BrandTextView { Layout.alignment: Qt.AlignHCenter | Qt.AlignVCenter }
     }
-    BrandTextView { Layout.alignment: Qt.AlignHCenter }
     Label {
         objectName: "pageTitle"
-        Layout.alignment: Qt.AlignHCenter
+        Layout.fillWidth: true
+        Layout.leftMargin: WizardMetrics.pageMargin
+        Layout.rightMargin: WizardMetrics.pageMargin
         text: root.title
-        font.pixelSize: Units.fontLargeTitle
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        font.pixelSize: root.compact ? Units.fontTitle : Units.fontLargeTitle
         font.bold: true
         color: AppAppearance.labelColor
     }
@@ -39,7 +57,7 @@ ColumnLayout {
         text: root.subtitle
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
-        font.pixelSize: Units.fontTitle3
+        font.pixelSize: root.compact ? Units.fontHeadline : Units.fontTitle3
         color: AppAppearance.secondaryLabelColor
     }
 }

@@ -1,4 +1,5 @@
 #include "Core/Install/BundledResources.h"
+#include "Core/Install/NodeInstallationError.h"
 #include "Core/Install/OrvaneInstaller.h"
 #include "Core/Install/ShellProfile.h"
 #include "Core/Install/UninstallManager.h"
@@ -72,6 +73,28 @@ private:
     }
 
 private slots:
+    // Each way an installation fails reads in both languages; the English
+    // description stays as the raw detail behind it.
+    void everyFailureHasATextInBothLanguages_data()
+    {
+        QTest::addColumn<QString>("key");
+        for (const auto &error : {NodeInstallationError::downloadFailed("x"), NodeInstallationError::installationFailed("x"),
+                                  NodeInstallationError::networkError("x"), NodeInstallationError::verificationFailed()})
+            QTest::newRow(qPrintable(error.summaryKey())) << error.summaryKey();
+        for (const auto &error : {OrvaneInstallationError::installFailed("x"), OrvaneInstallationError{OrvaneInstallationError::Kind::OnboardingFailed, "x"},
+                                  OrvaneInstallationError::verificationFailed(), OrvaneInstallationError::bundleNotFound()})
+            QTest::newRow(qPrintable(error.summaryKey())) << error.summaryKey();
+    }
+
+    void everyFailureHasATextInBothLanguages()
+    {
+        QFETCH(QString, key);
+        const std::optional<QString> english = I18n::value(key, QStringLiteral("en"));
+        const std::optional<QString> chinese = I18n::value(key, QStringLiteral("zh-Hans"));
+        QVERIFY2(english && !english->isEmpty(), qPrintable(key));
+        QVERIFY2(chinese && !chinese->isEmpty() && *chinese != *english, qPrintable(key));
+    }
+
     void init()
     {
         home = std::make_unique<TestHome>();

@@ -30,6 +30,8 @@ private slots:
         const auto result = SystemEnvironment::requirementsFor(diskSpace);
         QTEST(result.passed, "passed");
         QCOMPARE(result.issues.isEmpty(), result.passed);
+        // Free space is the one requirement, so a failure is always the disk row's.
+        QCOMPARE(result.diskSpaceMet, result.passed);
     }
 
     void diskSpaceText()

@@ -20,6 +20,7 @@ public:
     std::optional<NodeInfo> node;
     bool orvanePresent = false;
     QStringList issues;
+    bool diskSpaceMet = true;
     QList<Outcome> nodeOutcomes;
     QList<Outcome> orvaneOutcomes;
     QList<Outcome> startOutcomes;
@@ -45,7 +46,7 @@ public:
         ops.detectOrvane = [this] { return waitIf(this, false); };
         ops.nodeInfo = [this] { return node; };
         ops.hasOrvane = [this] { return orvanePresent; };
-        ops.checkRequirements = [this] { return SystemEnvironment::Requirements{issues.isEmpty(), issues}; };
+        ops.checkRequirements = [this] { return SystemEnvironment::Requirements{issues.isEmpty(), issues, diskSpaceMet}; };
         ops.installNode = [this] { ++nodeRuns; return outcome(this, &nodeOutcomes, holdInstalls); };
         ops.installOrvane = [this] { ++orvaneRuns; return outcome(this, &orvaneOutcomes, holdInstalls); };
         ops.startGateway = [this] { ++startRuns; return outcome(this, &startOutcomes, holdStart); };

@@ -89,7 +89,10 @@ private Q_SLOTS:
     {
         Wizard w;
         w.work.issues = QStringList{"Not enough disk space", "Unsupported system"};
+        w.work.diskSpaceMet = false;
         w.checkedInto(InstallationStep::EnvironmentCheck);
+        // The list marks the disk row that failed, not only the problem box.
+        QVERIFY(w.viewModel.diskSpaceRequirementFailed());
         const QString error = w.state.errorMessage().value_or(QString());
         QVERIFY2(error.contains("Not enough disk space\nUnsupported system"), qPrintable(error));
         QCOMPARE(w.state.progress(), 0.5);
@@ -98,9 +101,11 @@ private Q_SLOTS:
 
         // A retry clears the problem box and runs the whole check again.
         w.work.issues.clear();
+        w.work.diskSpaceMet = true;
         QCoro::waitFor(w.viewModel.retryCurrentStep());
         QCOMPARE(w.state.currentStep(), InstallationStep::NodeInstallation);
         QCOMPARE(w.state.errorMessage(), std::nullopt);
+        QVERIFY(!w.viewModel.diskSpaceRequirementFailed());
         QCOMPARE(w.work.detectNodeRuns, 2);
     }
 

@@ -5,7 +5,8 @@ import Zorvath.Features.Installation
 
 Item {
     id: root
-    width: 800
+    // The smallest window's width less the indicator's side margins.
+    width: 880
     height: 80
 
     readonly property var allSteps: [InstallationStep.Welcome, InstallationStep.EnvironmentCheck, InstallationStep.NodeInstallation,
@@ -65,6 +66,23 @@ Item {
             }
             compare(blue, data.blueConnectors)
             verify(!findChild(element(view, 6), "connector").visible)
+        }
+
+        // Each step is named under its circle, and at the smallest window the names do not run into each other.
+        function test_stepsAreNamedWithoutOverlap() {
+            const view = createTemporaryObject(indicatorComponent, root, { currentStep: InstallationStep.NodeInstallation })
+            let previousRight = -Infinity
+            const names = []
+            for (let i = 1; i <= 6; ++i) {
+                const name = findChild(findChild(element(view, i), "circle"), "name")
+                verify(name.text !== "", "step " + i + " has no name")
+                names.push(name.text)
+                const left = name.mapToItem(view, 0, 0).x
+                verify(left > previousRight, "the name of step " + i + " runs into the one before")
+                previousRight = left + name.width
+            }
+            compare(new Set(names).size, 6)
+            verify(view.nameHeight > 0)
         }
     }
 }
