@@ -244,6 +244,8 @@ private Q_SLOTS:
                                                  << Route::CommanderIntentCheck;
         QTest::newRow("researching") << "wait" << "commander" << Snapshot({"researching", true})
                                      << Route::CommanderIntentCheck;
+        QTest::newRow("executing, interrupted") << "retry #1" << "commander"
+                                                << Snapshot({"executing", false, true}) << Route::CommanderFollowUp;
     }
     void routing()
     {

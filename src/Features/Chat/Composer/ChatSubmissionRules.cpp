@@ -21,7 +21,7 @@ std::optional<ChatSubmissionRoute> commanderRoute(const ChatSubmissionRules::Col
         return ChatSubmissionRoute::CommanderApproval;
     const bool followsUp = collab.phase == QLatin1String("executing") || collab.phase == QLatin1String("summarizing")
                            || collab.phase == QLatin1String("completed");
-    if (followsUp && collab.isRunning)
+    if (followsUp && (collab.isRunning || collab.isInterrupted))
         return ChatSubmissionRoute::CommanderFollowUp;
     return std::nullopt;
 }

@@ -20,6 +20,8 @@ struct CollabSnapshot
 {
     QString phase;
     bool isRunning = false;
+    // Nothing runs it any more; it still takes the commander's actions ("retry #1").
+    bool isInterrupted = false;
 };
 
 // "@name message" becomes the message, "@name" a greeting; unknown names stay.

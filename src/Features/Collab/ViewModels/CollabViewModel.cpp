@@ -76,10 +76,17 @@ void CollabViewModel::sessionDidChange()
 
 void CollabViewModel::setIsRunning(bool running)
 {
-    if (m_isRunning == running)
+    const bool interrupted = m_isInterrupted && !running;
+    if (m_isRunning == running && m_isInterrupted == interrupted)
         return;
     m_isRunning = running;
+    m_isInterrupted = interrupted;
     Q_EMIT isRunningChanged();
+}
+
+QString CollabViewModel::interruptedReason()
+{
+    return I18n::t(QStringLiteral("collab.task.interrupted"));
 }
 
 void CollabViewModel::setPhase(CollabPhase phase)
@@ -87,6 +94,11 @@ void CollabViewModel::setPhase(CollabPhase phase)
     if (m_phase != phase) {
         m_phase = phase;
         Q_EMIT phaseChanged();
+        // Work moved it on: a closing report after an action on a card, say.
+        if (m_isInterrupted) {
+            m_isInterrupted = false;
+            Q_EMIT isRunningChanged();
+        }
     }
     if (m_session && m_session->phase != phase)
         updateSession([phase](CollabSession &session) { session.phase = phase; });
@@ -263,7 +275,62 @@ void CollabViewModel::switchToSession(const CollabSession &session)
     Q_EMIT stagesChanged();
     m_recruitEntries.clear();
     Q_EMIT recruitEntriesChanged();
+    markInterrupted();
     loadSessionHistory();
+}
+
+void CollabViewModel::markInterrupted()
+{
+    switch (m_phase) {
+    case CollabPhase::Researching:
+    case CollabPhase::Decomposing:
+    case CollabPhase::Executing:
+    case CollabPhase::Verifying:
+    case CollabPhase::Summarizing:
+        break;
+    case CollabPhase::Clarifying:
+    case CollabPhase::AwaitingApproval:
+    case CollabPhase::Completed:
+        return;
+    }
+    // No turn of this engine runs them: a spinner would turn for ever.
+    updateSession([](CollabSession &session) {
+        for (CollabSubTask &task : session.subtasks) {
+            if (task.status.kind == CollabTaskStatus::Kind::inProgress)
+                task.status = CollabTaskStatus::failed(interruptedReason());
+        }
+    });
+    m_isInterrupted = true;
+    Q_EMIT isRunningChanged();
+}
+
+QCoro::Task<> CollabViewModel::resumeInterrupted()
+{
+    if (!m_isInterrupted)
+        co_return;
+    // Resuming is the user's choice, whatever was cancelled before.
+    m_isCancelled = false;
+    const quint64 generation = m_generation;
+    QPointer<CollabViewModel> self(this);
+    // Running from here on, the closing report too, which no other step marks.
+    setIsRunning(true);
+    switch (m_phase) {
+    case CollabPhase::Researching:
+    case CollabPhase::Decomposing:
+        co_await m_plan->resume();
+        break;
+    case CollabPhase::Executing:
+    case CollabPhase::Verifying:
+    case CollabPhase::Summarizing:
+        co_await m_scheduler->resumeInterrupted();
+        break;
+    case CollabPhase::Clarifying:
+    case CollabPhase::AwaitingApproval:
+    case CollabPhase::Completed:
+        break;
+    }
+    if (self && isCurrent(generation))
+        setIsRunning(false);
 }
 
 QCoro::Task<std::optional<QString>> CollabViewModel::checkIntent(QString text)
@@ -395,6 +462,8 @@ void CollabViewModel::cancelAll()
                 task.status.kind = CollabTaskStatus::Kind::skipped;
         }
     });
+    if (m_isInterrupted)
+        setPhase(CollabPhase::Completed);
 }
 
 QString CollabViewModel::buildAgentDescriptions() const
@@ -531,5 +600,5 @@ std::optional<ChatSubmissionRules::CollabSnapshot> CollabViewModel::routingSnaps
 {
     if (!m_session)
         return std::nullopt;
-    return ChatSubmissionRules::CollabSnapshot{CollabPhases::rawValue(m_phase), m_isRunning};
+    return ChatSubmissionRules::CollabSnapshot{CollabPhases::rawValue(m_phase), m_isRunning, m_isInterrupted};
 }
