@@ -22,6 +22,8 @@ struct CollabSnapshot
     bool isRunning = false;
     // Nothing runs it any more; it still takes the commander's actions ("retry #1").
     bool isInterrupted = false;
+    // Its plan starts on an approval word, in the discussion too.
+    bool planAwaitsApproval = false;
 };
 
 // "@name message" becomes the message, "@name" a greeting; unknown names stay.

@@ -77,6 +77,8 @@ void CollabViewModel::sessionDidChange()
 void CollabViewModel::setIsRunning(bool running)
 {
     const bool interrupted = m_isInterrupted && !running;
+    if (running)
+        m_planKeptForDiscussion = false;
     if (m_isRunning == running && m_isInterrupted == interrupted)
         return;
     m_isRunning = running;
@@ -91,6 +93,8 @@ QString CollabViewModel::interruptedReason()
 
 void CollabViewModel::setPhase(CollabPhase phase)
 {
+    m_planKeptForDiscussion = phase == CollabPhase::Clarifying && !m_isRunning
+                              && (m_phase == CollabPhase::AwaitingApproval || (m_phase == phase && m_planKeptForDiscussion));
     if (m_phase != phase) {
         m_phase = phase;
         Q_EMIT phaseChanged();
@@ -136,8 +140,15 @@ void CollabViewModel::setClarifyHistory(const QList<ClarifyEntry> &history)
     updateSession([&history](CollabSession &session) { session.clarifyDialogue = history; });
 }
 
+bool CollabViewModel::planAwaitsApproval() const
+{
+    return !m_isRunning
+           && (m_phase == CollabPhase::AwaitingApproval || (m_phase == CollabPhase::Clarifying && m_planKeptForDiscussion));
+}
+
 void CollabViewModel::appendClarifyEntry(const QString &role, const QString &content)
 {
+    m_planKeptForDiscussion = false;
     QList<ClarifyEntry> history = m_clarifyHistory;
     history.append({m_clarifyHistoryNextId, role, content});
     setClarifyHistory(history);
@@ -258,6 +269,7 @@ void CollabViewModel::switchToSession(const CollabSession &session)
     ++m_generation;
     setSession(session);
     setPhase(session.phase);
+    m_planKeptForDiscussion = false;
     setIsRunning(false);
     m_clarifyHistory = session.clarifyDialogue;
     qint64 highest = -1;
@@ -352,7 +364,7 @@ QCoro::Task<> CollabViewModel::confirmAndExecute()
 {
     // Only a plan waiting for approval starts, and only once: a second "ok"
     // or click while it runs must not run the plan twice.
-    if (m_phase != CollabPhase::AwaitingApproval || m_isRunning)
+    if (!planAwaitsApproval())
         co_return;
     const quint64 generation = m_generation;
     setPhase(CollabPhase::Executing);
@@ -600,5 +612,6 @@ std::optional<ChatSubmissionRules::CollabSnapshot> CollabViewModel::routingSnaps
 {
     if (!m_session)
         return std::nullopt;
-    return ChatSubmissionRules::CollabSnapshot{CollabPhases::rawValue(m_phase), m_isRunning, m_isInterrupted};
+    return ChatSubmissionRules::CollabSnapshot{CollabPhases::rawValue(m_phase), m_isRunning, m_isInterrupted,
+                                               planAwaitsApproval()};
 }

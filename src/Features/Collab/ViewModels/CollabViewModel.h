@@ -107,8 +107,13 @@ public:
     // The reason an interrupted sub-task shows as failed.
     static QString interruptedReason();
     CollabPhase phase() const { return m_phase; }
-    // Also the current collaboration's phase, written through with it.
+    // Also the current collaboration's phase, written through with it. Going
+    // back from the plan to the discussion while idle ("Continue Discussion")
+    // keeps the plan ready to start until the discussion goes on.
     void setPhase(CollabPhase phase);
+    // The plan shown can start on an approval word: it waits for approval,
+    // or the user went back to discuss it and has said nothing since.
+    bool planAwaitsApproval() const;
 
     // Phase work checks after every await that its collaboration is still the current one.
     quint64 generation() const { return m_generation; }
@@ -246,6 +251,7 @@ private:
     bool m_isCancelled = false;
     bool m_isRunning = false;
     bool m_isInterrupted = false;
+    bool m_planKeptForDiscussion = false;
     CollabPhase m_phase = CollabPhase::Clarifying;
     QList<ClarifyEntry> m_clarifyHistory;
     qint64 m_clarifyHistoryNextId = 0;
