@@ -1077,6 +1077,18 @@ QList<ScreenshotScreen> makeScreens()
          [](ScreenshotStage &stage) { return showSettingsPage(stage, SettingsPageSection::Persona); }},
         {QStringLiteral("settings-gateway"), QStringLiteral("Settings: the gateway form, save buttons and the Advanced card"),
          [](ScreenshotStage &stage) { return showSettingsPage(stage, SettingsPageSection::Gateway); }},
+        {QStringLiteral("settings-gateway-blocked"),
+         QStringLiteral("Settings: the gateway form with Save blocked, and the line saying what it lacks"),
+         [](ScreenshotStage &stage) -> QCoro::Task<Result> {
+             const Result shown = co_await showSettingsPage(stage, SettingsPageSection::Gateway);
+             if (shown) {
+                 // A custom provider chosen without its base URL.
+                 ProviderSettingsForm *form = stage.app()->services()->dashboardPages()->settingsForm();
+                 form->setEditedActiveServiceSource(QStringLiteral("custom"));
+                 form->setEditedModelBaseUrl(QString());
+             }
+             co_return shown;
+         }},
         {QStringLiteral("models"), QStringLiteral("Settings: the models page with the overview, fallback tags and model rows"),
          [](ScreenshotStage &stage) { return showSettingsPage(stage, SettingsPageSection::Models); }},
         {QStringLiteral("budget"),
