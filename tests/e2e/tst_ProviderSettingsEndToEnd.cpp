@@ -1,6 +1,11 @@
 #include "../Features/Dashboard/DashboardHarness.h"
 
+#include "Core/Auth/AuthManager.h"
+#include "Core/Auth/FileSecretStore.h"
+#include "Core/Auth/MembershipManager.h"
 #include "Features/Settings/Providers/CustomProviderListState.h"
+#include "Features/Settings/Views/SettingsPageSection.h"
+#include "Localization/I18n.h"
 #include "HostedServiceFixture.h"
 #include "QuickItemSearch.h"
 #include "StandInCli.h"
@@ -50,6 +55,24 @@ QStringList modelIds(const QJsonObject &provider)
     return ids;
 }
 
+// The account a finished browser sign-in leaves, with its synced API keys.
+struct SignedInAccount
+{
+    SignedInAccount(HostedServiceFixture &service, const TestHome &home)
+    {
+        auto store = std::make_shared<FileSecretStore>(u"com.quorvex.auth"_s, home.filePath(u"secrets.json"_s));
+        const QJsonObject tokens = service.signIn();
+        store->save(u"access_token"_s, tokens.value(u"access_token"_s).toString());
+        store->save(u"refresh_token"_s, tokens.value(u"refresh_token"_s).toString());
+        auth.setSecretStore(store);
+        membership.setup(&auth);
+        auth.checkOnLaunch();
+    }
+
+    AuthManager auth;
+    MembershipManager membership;
+};
+
 } // namespace
 
 // The provider settings against the stand-in core and the stand-in hosted service.
@@ -79,6 +102,96 @@ private Q_SLOTS:
         QCOMPARE(config[u"gateway"_s][u"port"_s].toInt(), newPort);
         QTRY_VERIFY_WITH_TIMEOUT(listens(newPort), 20000);
         QVERIFY(!listens(oldPort));
+    }
+
+    void gatewayFormSavesAChangedPort_data()
+    {
+        QTest::addColumn<bool>("gatewayRunning");
+        QTest::newRow("running gateway moves") << true;
+        QTest::newRow("stopped gateway: saved, and said so") << false;
+    }
+
+    // The gateway page through its window, opened before the providers page
+    // ever was: a changed port enables Save, and Save & Restart moves a
+    // running gateway, or saves and says that a stopped one stays stopped.
+    void gatewayFormSavesAChangedPort()
+    {
+        QFETCH(bool, gatewayRunning);
+        if (!StandInCli::isAvailable())
+            QSKIP("the stand-in core is not installed in this checkout");
+        HostedServiceFixture hosted;
+        QVERIFY(hosted.isRunning());
+        DashboardHarness h;
+        StandInCli cli(h.home);
+        const int oldPort = freeLoopbackPort();
+        // After the wizard: the hosted provider is the model source.
+        h.home.writeFile(u".orvane/orvane.json"_s,
+                         u"{\"gateway\": {\"port\": %1}, \"models\": {\"providers\": {\"quorvex\": "
+                         "{\"baseUrl\": \"%2/v1\", \"apiKey\": \"%3\", \"models\": []}}}}\n"_s
+                             .arg(oldPort).arg(hosted.url().toString(), hostedKey).toUtf8());
+        h.service.setPort(oldPort);
+        if (gatewayRunning) {
+            QVERIFY2(QCoro::waitFor(h.service.start()).has_value(), qPrintable(h.service.logs().join('\n')));
+            QCOMPARE(h.service.status(), ServiceStatus::Running);
+        }
+        h.settings.loadFromFile();
+        h.build();
+        SignedInAccount account(hosted, h.home);
+        QTRY_VERIFY_WITH_TIMEOUT(!account.membership.apiKeys().isEmpty(), 10000);
+        h.vm().setAuthManager(&account.auth);
+        h.vm().setMembershipManager(&account.membership);
+
+        QQmlEngine engine;
+        engine.addImportPath(u"qrc:/qt/qml"_s);
+        QQmlComponent component(&engine);
+        component.setData("import Zorvath.Features.Dashboard\nConfigTabView { width: 1000; height: 800 }",
+                          QUrl(u"qrc:/tst_GatewayForm.qml"_s));
+        std::unique_ptr<QObject> view(component.createWithInitialProperties(
+            {{u"selectedSection"_s, int(SettingsPageSection::Gateway)},
+             {u"dashboard"_s, QVariant::fromValue(&h.vm())},
+             {u"pages"_s, QVariant::fromValue(&h.buildPages())},
+             {u"authManager"_s, QVariant::fromValue(&account.auth)}}));
+        QVERIFY2(view, qPrintable(component.errorString()));
+        QQuickWindow window;
+        auto *page = qobject_cast<QQuickItem *>(view.get());
+        page->setParentItem(window.contentItem());
+        window.resize(1000, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto click = [&window](QQuickItem *item) {
+            QTest::mouseClick(&window, Qt::LeftButton, {},
+                              item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+        };
+
+        QTRY_VERIFY(findItem(page, u"portField"_s));
+        QQuickItem *port = findItem(page, u"portField"_s);
+        QQuickItem *save = findItem(page, u"saveButton"_s);
+        QQuickItem *saveAndRestart = findItem(page, u"saveAndRestartButton"_s);
+        QVERIFY(save && saveAndRestart);
+        const int newPort = freeLoopbackPort();
+        click(port);
+        QTest::keyClick(&window, Qt::Key_A, Qt::ControlModifier);
+        for (const char digit : QString::number(newPort).toLatin1())
+            QTest::keyClick(&window, digit);
+        QCOMPARE(h.form().editedPort(), QString::number(newPort));
+        QTRY_VERIFY(save->isEnabled());
+        QVERIFY(saveAndRestart->isEnabled());
+        QVERIFY(!findItem(page, u"saveBlockedReason"_s)->isVisible());
+
+        click(saveAndRestart);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            QJsonDocument::fromJson(h.home.readFile(u".orvane/orvane.json"_s)).object()[u"gateway"_s][u"port"_s].toInt()
+                == newPort,
+            10000);
+        if (gatewayRunning) {
+            QTRY_VERIFY_WITH_TIMEOUT(listens(newPort), 20000);
+            QVERIFY(!listens(oldPort));
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(h.vm().successMessage(), I18n::t(u"dashboard.config.toast.savedNotRestarted"_s), 10000);
+            QVERIFY(h.service.status() != ServiceStatus::Running);
+        }
+        // The stored hosted key is the account's, not cleared by a page the user never opened.
+        QVERIFY(!storedProviders(h.home)[u"quorvex"_s][u"apiKey"_s].toString().isEmpty());
     }
 
     void addingAProviderWritesItsFetchedModels()

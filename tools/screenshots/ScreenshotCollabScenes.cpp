@@ -142,6 +142,20 @@ CollabPanelState running()
     return state;
 }
 
+// As the app finds it after it was killed mid-run: the running sub-task failed as interrupted.
+CollabPanelState interrupted()
+{
+    CollabPanelState state = running();
+    state.isRunning = false;
+    state.isInterrupted = true;
+    state.researchStages.clear();
+    state.decomposeStages.clear();
+    state.recruitEntries.clear();
+    state.taskProgress.clear();
+    state.session->subtasks[1].status = CollabTaskStatus::failed(CollabViewModel::interruptedReason());
+    return state;
+}
+
 CollabPanelState completed()
 {
     CollabPanelState state = running();
@@ -184,6 +198,8 @@ CollabPanelState stateOf(Scene scene)
     case Scene::Running:
     case Scene::Settings:
         return running();
+    case Scene::Interrupted:
+        return interrupted();
     case Scene::Completed:
         break;
     }

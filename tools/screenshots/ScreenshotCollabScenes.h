@@ -10,7 +10,7 @@
 // the finished report.
 namespace ScreenshotCollabScenes {
 
-enum class Scene { Empty, History, Clarifying, AwaitingApproval, Running, Settings, Completed };
+enum class Scene { Empty, History, Clarifying, AwaitingApproval, Running, Settings, Interrupted, Completed };
 
 QCoro::Task<ScreenshotStage::Result> reach(ScreenshotStage &stage, Scene scene);
 

@@ -1081,6 +1081,18 @@ QList<ScreenshotScreen> makeScreens()
          [](ScreenshotStage &stage) { return showSettingsPage(stage, SettingsPageSection::Persona); }},
         {QStringLiteral("settings-gateway"), QStringLiteral("Settings: the gateway form, save buttons and the Advanced card"),
          [](ScreenshotStage &stage) { return showSettingsPage(stage, SettingsPageSection::Gateway); }},
+        {QStringLiteral("settings-gateway-blocked"),
+         QStringLiteral("Settings: the gateway form with Save blocked, and the line saying what it lacks"),
+         [](ScreenshotStage &stage) -> QCoro::Task<Result> {
+             const Result shown = co_await showSettingsPage(stage, SettingsPageSection::Gateway);
+             if (shown) {
+                 // A custom provider chosen without its base URL.
+                 ProviderSettingsForm *form = stage.app()->services()->dashboardPages()->settingsForm();
+                 form->setEditedActiveServiceSource(QStringLiteral("custom"));
+                 form->setEditedModelBaseUrl(QString());
+             }
+             co_return shown;
+         }},
         {QStringLiteral("models"), QStringLiteral("Settings: the models page with the overview, fallback tags and model rows"),
          [](ScreenshotStage &stage) { return showSettingsPage(stage, SettingsPageSection::Models); }},
         {QStringLiteral("budget"),
@@ -1266,6 +1278,9 @@ QList<ScreenshotScreen> makeScreens()
          [](ScreenshotStage &stage) { return ScreenshotCollabScenes::reach(stage, ScreenshotCollabScenes::Scene::Running); }},
         {QStringLiteral("collab-settings"), QStringLiteral("Collaboration panel: the commander settings popover"),
          [](ScreenshotStage &stage) { return ScreenshotCollabScenes::reach(stage, ScreenshotCollabScenes::Scene::Settings); }},
+        {QStringLiteral("collab-interrupted"),
+         QStringLiteral("Collaboration panel: a collaboration interrupted by a restart, with Retry and Cancel All"),
+         [](ScreenshotStage &stage) { return ScreenshotCollabScenes::reach(stage, ScreenshotCollabScenes::Scene::Interrupted); }},
         {QStringLiteral("collab-completed"), QStringLiteral("Collaboration panel: the final summary"),
          [](ScreenshotStage &stage) { return ScreenshotCollabScenes::reach(stage, ScreenshotCollabScenes::Scene::Completed); }},
         {QStringLiteral("workspace-outputs"),

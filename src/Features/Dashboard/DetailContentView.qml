@@ -82,6 +82,7 @@ RowLayout {
             terminalOpen: root.windowState.terminalOpen
             terminalWorkspacePath: root.windowState.terminalWorkspacePath
             terminalHeight: root.windowState.terminalHeight
+            terminalSessions: root.windowState.terminalSessions
             onTerminalHeightRequested: height => root.windowState.terminalHeight = height
             onTerminalCloseRequested: root.windowState.terminalOpen = false
         }

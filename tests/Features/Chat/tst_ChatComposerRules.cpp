@@ -238,12 +238,17 @@ private Q_SLOTS:
                                     << Route::CommanderClarify;
         QTest::newRow("awaiting approval") << "OK" << "commander" << Snapshot({"awaitingApproval", true})
                                            << Route::CommanderApproval;
+        // Back in the discussion of a plan: "go" still reaches the approval, which starts it.
+        QTest::newRow("discussing a kept plan") << "go" << "commander" << Snapshot({"clarifying", false, false, true})
+                                                << Route::CommanderApproval;
         QTest::newRow("executing and running") << "skip 2" << "commander" << Snapshot({"executing", true})
                                                << Route::CommanderFollowUp;
         QTest::newRow("completed, not running") << "again" << "commander" << Snapshot({"completed", false})
                                                  << Route::CommanderIntentCheck;
         QTest::newRow("researching") << "wait" << "commander" << Snapshot({"researching", true})
                                      << Route::CommanderIntentCheck;
+        QTest::newRow("executing, interrupted") << "retry #1" << "commander"
+                                                << Snapshot({"executing", false, true}) << Route::CommanderFollowUp;
     }
     void routing()
     {

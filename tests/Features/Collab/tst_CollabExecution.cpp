@@ -403,7 +403,9 @@ private Q_SLOTS:
         };
         h.awaitApproval({planTask(1, u"Outline"_s, std::nullopt, u"writer"_s),
                          planTask(2, u"Write"_s, u"coder"_s, std::nullopt, {1})});
+        // Back in the discussion, and the discussion went on: no plan waits for approval.
         h.vm->setPhase(CollabPhase::Clarifying);
+        h.vm->appendClarifyEntry(u"user"_s, u"One more thing"_s);
         h.vm->confirmAndExecute();
         QCOMPARE(h.vm->isRunning(), false);
         h.vm->setPhase(CollabPhase::AwaitingApproval);

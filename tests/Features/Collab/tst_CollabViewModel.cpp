@@ -159,6 +159,9 @@ private Q_SLOTS:
         QVERIFY(snapshot);
         QCOMPARE(snapshot->phase, u"executing"_s);
         QVERIFY(!snapshot->isRunning);
+        // Nothing runs it: it is interrupted, and takes the commander's actions.
+        QVERIFY(vm.isInterrupted());
+        QVERIFY(snapshot->isInterrupted);
     }
 
     // The earlier collaboration starts with empty checklists, and a monitor

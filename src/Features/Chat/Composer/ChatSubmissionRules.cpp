@@ -15,13 +15,14 @@ bool isKnownAgent(const QString &name, const QList<AgentOption> &agents)
 
 std::optional<ChatSubmissionRoute> commanderRoute(const ChatSubmissionRules::CollabSnapshot &collab)
 {
+    // Back in the discussion of a plan, "go" still starts it; other words go on discussing.
     if (collab.phase == QLatin1String("clarifying"))
-        return ChatSubmissionRoute::CommanderClarify;
+        return collab.planAwaitsApproval ? ChatSubmissionRoute::CommanderApproval : ChatSubmissionRoute::CommanderClarify;
     if (collab.phase == QLatin1String("awaitingApproval"))
         return ChatSubmissionRoute::CommanderApproval;
     const bool followsUp = collab.phase == QLatin1String("executing") || collab.phase == QLatin1String("summarizing")
                            || collab.phase == QLatin1String("completed");
-    if (followsUp && collab.isRunning)
+    if (followsUp && (collab.isRunning || collab.isInterrupted))
         return ChatSubmissionRoute::CommanderFollowUp;
     return std::nullopt;
 }

@@ -20,6 +20,10 @@ struct CollabSnapshot
 {
     QString phase;
     bool isRunning = false;
+    // Nothing runs it any more; it still takes the commander's actions ("retry #1").
+    bool isInterrupted = false;
+    // Its plan starts on an approval word, in the discussion too.
+    bool planAwaitsApproval = false;
 };
 
 // "@name message" becomes the message, "@name" a greeting; unknown names stay.

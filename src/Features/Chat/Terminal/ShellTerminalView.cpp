@@ -1,7 +1,5 @@
 #include "ShellTerminalView.h"
 
-#include "Platform/HomeDirectory.h"
-
 #include <QClipboard>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -9,7 +7,6 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QProcessEnvironment>
 
 #include <algorithm>
 #include <cmath>
@@ -84,6 +81,8 @@ int terminalButton(Qt::MouseButton button)
 
 ShellTerminalView::ShellTerminalView(QQuickItem *parent)
     : QQuickPaintedItem(parent)
+    , m_ownHost(new TerminalSessionHost(this))
+    , m_host(m_ownHost)
     , m_font(defaultTerminalFont())
     , m_foreground(Qt::black)
     , m_background(Qt::white)
@@ -96,6 +95,19 @@ ShellTerminalView::ShellTerminalView(QQuickItem *parent)
     setAcceptHoverEvents(true);
     setActiveFocusOnTab(false);
     setOpaquePainting(true);
+}
+
+void ShellTerminalView::setHost(TerminalSessionHost *host)
+{
+    if (!host)
+        host = m_ownHost;
+    if (m_host == host)
+        return;
+    detachSession();
+    m_host = host;
+    if (m_active)
+        polish();
+    emit hostChanged();
 }
 
 void ShellTerminalView::setWorkspacePath(const QString &path)
@@ -174,16 +186,34 @@ void ShellTerminalView::updatePolish()
 
 void ShellTerminalView::startSession()
 {
+    if (!m_host)
+        return;
     const QSize grid = gridSize();
-    m_session = new TerminalSession(grid.height(), grid.width(), this);
+    attachSession(m_host->open(grid.height(), grid.width(), m_workspacePath));
+}
+
+void ShellTerminalView::attachSession(TerminalSession *session)
+{
+    m_session = session;
     connect(m_session, &TerminalSession::contentChanged, this, &ShellTerminalView::onContentChanged);
     connect(m_session, &TerminalSession::finished, this, &ShellTerminalView::runningChanged);
-    const ShellLaunchPlan plan =
-        ShellLaunchPlan::make(QProcessEnvironment::systemEnvironment(), m_workspacePath, HomeDirectory::path());
-    if (const auto started = m_session->start(plan); !started)
-        m_session->showNotice(started.error());
+    // A shell taken up keeps its lines; this view shows them from the bottom.
+    fitSessionToSize();
     m_scrollOffset = 0;
-    m_knownScrollback = 0;
+    m_knownScrollback = m_session->scrollbackCount();
+    emit runningChanged();
+    update();
+}
+
+void ShellTerminalView::detachSession()
+{
+    if (!m_session)
+        return;
+    disconnect(m_session, nullptr, this, nullptr);
+    m_session = nullptr;
+    m_selectionAnchor.reset();
+    m_selectionEnd.reset();
+    m_scrollOffset = 0;
     emit runningChanged();
     update();
 }
@@ -192,12 +222,9 @@ void ShellTerminalView::endSession()
 {
     if (!m_session)
         return;
-    delete m_session;
-    m_selectionAnchor.reset();
-    m_selectionEnd.reset();
-    m_scrollOffset = 0;
-    emit runningChanged();
-    update();
+    detachSession();
+    if (m_host)
+        m_host->close();
 }
 
 QSizeF ShellTerminalView::cellSize() const

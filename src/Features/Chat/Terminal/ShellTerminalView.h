@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TerminalSession.h"
+#include "TerminalSessionHost.h"
 
 #include <QColor>
 #include <QFont>
@@ -12,11 +13,15 @@
 
 // Draws a shell's terminal and feeds it the keyboard. The shell starts the
 // first time the view is active and laid out, in `workspacePath` as it was
-// then, and ends when the view goes away or turns inactive.
+// then, and ends when the view turns inactive. It belongs to `host`: a view
+// made over a host that runs a shell takes that shell up, and a view going
+// away leaves it running. Without a host given the view keeps its own, and
+// the shell ends with the view.
 class ShellTerminalView : public QQuickPaintedItem
 {
     Q_OBJECT
     QML_ELEMENT
+    Q_PROPERTY(TerminalSessionHost *host READ host WRITE setHost NOTIFY hostChanged)
     Q_PROPERTY(QString workspacePath READ workspacePath WRITE setWorkspacePath NOTIFY workspacePathChanged)
     Q_PROPERTY(bool active READ isActive WRITE setActive NOTIFY activeChanged)
     Q_PROPERTY(QFont font READ font WRITE setFont NOTIFY appearanceChanged)
@@ -30,6 +35,8 @@ class ShellTerminalView : public QQuickPaintedItem
 public:
     explicit ShellTerminalView(QQuickItem *parent = nullptr);
 
+    TerminalSessionHost *host() const { return m_host; }
+    void setHost(TerminalSessionHost *host);
     QString workspacePath() const { return m_workspacePath; }
     void setWorkspacePath(const QString &path);
     bool isActive() const { return m_active; }
@@ -57,6 +64,7 @@ public:
     void paint(QPainter *painter) override;
 
 signals:
+    void hostChanged();
     void workspacePathChanged();
     void activeChanged();
     void appearanceChanged();
@@ -108,6 +116,8 @@ private:
     CellPosition cellAt(QPointF point) const;
     bool isSelected(int line, int col) const;
     void startSession();
+    void attachSession(TerminalSession *session);
+    void detachSession();
     void endSession();
     void fitSessionToSize();
     void onContentChanged();
@@ -117,6 +127,8 @@ private:
     bool mouseGoesToProgram(Qt::KeyboardModifiers modifiers) const;
     void sendMouseMove(QPointF point, Qt::KeyboardModifiers modifiers);
 
+    TerminalSessionHost *m_ownHost;
+    QPointer<TerminalSessionHost> m_host;
     QString m_workspacePath;
     bool m_active = false;
     QFont m_font;

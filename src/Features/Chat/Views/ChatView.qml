@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Zorvath.DesignSystem
 import Zorvath.Features.Chat
+import Zorvath.Features.Chat.Terminal
 import Zorvath.Features.Markdown
 
 // The chat page: the timeline of the selected chat with the composer under
@@ -19,6 +20,8 @@ Rectangle {
     property bool terminalOpen: false
     property string terminalWorkspacePath: ""
     property real terminalHeight: 120
+    // Keeps the panel's shell while this view is rebuilt; null gives the panel a shell of its own.
+    property TerminalSessionHost terminalSessions: null
 
     readonly property int columnMaxWidth: 820
     readonly property bool isEmpty: page.currentMessageCount === 0
@@ -150,7 +153,8 @@ Rectangle {
             initialProperties: ({
                 open: Qt.binding(() => root.terminalOpen),
                 workspacePath: Qt.binding(() => root.terminalWorkspacePath),
-                terminalHeight: Qt.binding(() => root.terminalHeight)
+                terminalHeight: Qt.binding(() => root.terminalHeight),
+                sessions: Qt.binding(() => root.terminalSessions)
             })
         }
         Connections {

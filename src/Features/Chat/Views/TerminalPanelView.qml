@@ -11,8 +11,10 @@ Rectangle {
     id: root
 
     // While open a shell runs; closing ends it, and the next opening starts
-    // a fresh one in the workspace of that moment.
+    // a fresh one in the workspace of that moment. The shell is kept by
+    // `sessions`, so a panel rebuilt under a new language takes it up.
     property bool open: false
+    property TerminalSessionHost sessions: null
     property string workspacePath: ""
     property real terminalHeight: 120
     signal closeRequested()
@@ -74,6 +76,7 @@ Rectangle {
             objectName: "shellTerminal"
             Layout.fillWidth: true
             Layout.preferredHeight: root.terminalHeight
+            host: root.sessions
             active: root.open
             workspacePath: root.workspacePath
             contentPadding: Units.spacingS

@@ -411,6 +411,18 @@ QCoro::Task<> CollabPlan::answer(QString text)
     co_await askCommanderToClarify(prompt, generation);
 }
 
+QCoro::Task<> CollabPlan::resume()
+{
+    if (!m_engine.session())
+        co_return;
+    const quint64 generation = m_engine.generation();
+    m_engine.setIsRunning(true);
+    if (m_engine.phase() == CollabPhase::Researching)
+        co_await runResearchThenDecompose(generation);
+    else
+        co_await decompose(generation);
+}
+
 QCoro::Task<> CollabPlan::askCommanderToClarify(QString prompt, quint64 generation)
 {
     QPointer<CollabPlan> self(this);

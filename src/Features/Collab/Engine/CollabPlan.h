@@ -39,6 +39,9 @@ public:
     QCoro::Task<> start(QString task);
     // The user's answer to the commander's questions.
     QCoro::Task<> answer(QString text);
+    // Makes the plan again for a collaboration interrupted while it was made:
+    // from the research in that phase, else from the decomposition.
+    QCoro::Task<> resume();
     // A clarifying reply the intent check already received, for the start to use.
     const std::optional<QString> &prefetchedClarifyOutput() const { return m_prefetchedClarifyOutput; }
 

@@ -350,6 +350,26 @@ QCoro::Task<> CollabScheduler::restartWith(qint64 taskId, std::function<void(Col
     co_await resumeIfNeeded();
 }
 
+QCoro::Task<> CollabScheduler::resumeInterrupted()
+{
+    if (!m_engine.session())
+        co_return;
+    // The folders of a plan approved before the stop, made again if they went.
+    prepareFolder(*m_engine.session());
+    CollabSession copy = *m_engine.session();
+    for (CollabSubTask &task : copy.subtasks) {
+        if (task.status.kind != CollabTaskStatus::Kind::failed)
+            continue;
+        task.status = {};
+        task.result.reset();
+        task.elapsedTime.reset();
+        archiveAndCleanTaskProgress(task.id);
+        resetDownstreamTasks(task.id, copy);
+    }
+    m_engine.setSession(copy);
+    co_await resumeIfNeeded();
+}
+
 void CollabScheduler::removeTaskProgress(qint64 taskId)
 {
     m_engine.changeTaskProgress([taskId](QHash<qint64, TaskProgressInfo> &progress) { return progress.remove(taskId) > 0; });

@@ -47,6 +47,10 @@ public:
     QCoro::Task<> modifyTask(qint64 taskId, QString newPrompt);
     // Recruits the agent from the catalogue first when it is not installed.
     QCoro::Task<> reassignTask(qint64 taskId, QString agentId);
+    // An interrupted collaboration goes on: its failed sub-tasks run again
+    // (archived and with their dependants reset, as a retry does), then
+    // what is pending runs, or the collaboration is closed.
+    QCoro::Task<> resumeInterrupted();
     // A sub-task action the commander named in its answer; started, not awaited.
     void carryOut(const CommanderActionResponse &response);
 

@@ -24,6 +24,10 @@ CollabPanelActions CollabPanelActions::of(CollabViewModel *engine)
         if (target)
             target->cancelAll();
     };
+    actions.resumeInterrupted = [target] {
+        if (target)
+            target->resumeInterrupted();
+    };
     actions.setConfig = [target](const CommanderConfig &config) {
         if (target)
             target->setConfig(config);

@@ -15,6 +15,8 @@ struct CollabPanelActions
     std::function<void()> confirmAndExecute;
     std::function<void(CollabPhase phase)> setPhase;
     std::function<void()> cancelAll;
+    // For a collaboration the engine no longer works on.
+    std::function<void()> resumeInterrupted;
     // Publishes the settings and saves them.
     std::function<void(const CommanderConfig &config)> setConfig;
     std::function<void(qint64 taskId)> retryTask;

@@ -10,6 +10,7 @@ CollabPanelState CollabPanelState::of(const CollabViewModel &engine)
     state.unreadableSessions = engine.unreadableSessions();
     state.phase = engine.phase();
     state.isRunning = engine.isRunning();
+    state.isInterrupted = engine.isInterrupted();
     state.clarifyHistory = engine.clarifyHistory();
     state.researchStages = engine.researchStages();
     state.decomposeStages = engine.decomposeStages();

@@ -25,6 +25,7 @@ struct CollabPanelState
     QList<UnreadableSessionFile> unreadableSessions;
     CollabPhase phase = CollabPhase::Clarifying;
     bool isRunning = false;
+    bool isInterrupted = false;
     QList<ClarifyEntry> clarifyHistory;
     QList<DecomposeStage> researchStages;
     QList<DecomposeStage> decomposeStages;

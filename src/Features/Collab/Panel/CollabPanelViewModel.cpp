@@ -80,6 +80,7 @@ void CollabPanelViewModel::present(const CollabPanelState &state, const CollabPa
 void CollabPanelViewModel::show(bool hasEngine, const CollabPanelState &state, const CollabPanelActions &actions)
 {
     m_cancelAll = actions.cancelAll;
+    m_resumeInterrupted = actions.resumeInterrupted;
     m_history->present(state.sessionHistory, state.unreadableSessions, state.session, actions.switchToSession);
     m_planning->present(state, actions);
     m_tasks->present(state, actions);
@@ -88,6 +89,7 @@ void CollabPanelViewModel::show(bool hasEngine, const CollabPanelState &state, c
     Shown shown{hasEngine,
                 session.has_value(),
                 state.isRunning,
+                state.isInterrupted,
                 state.phase,
                 session ? session->taskDescription : QString(),
                 session ? session->summary : QString(),
@@ -101,6 +103,8 @@ void CollabPanelViewModel::show(bool hasEngine, const CollabPanelState &state, c
 
 QString CollabPanelViewModel::phaseStatusText() const
 {
+    if (m_shown.isInterrupted)
+        return I18n::t(QStringLiteral("collab.phase.interrupted"));
     return I18n::t(phaseStatusKey(m_shown.phase));
 }
 
@@ -130,6 +134,12 @@ void CollabPanelViewModel::cancelAll()
 {
     if (m_cancelAll)
         m_cancelAll();
+}
+
+void CollabPanelViewModel::resumeInterrupted()
+{
+    if (m_resumeInterrupted)
+        m_resumeInterrupted();
 }
 
 void CollabPanelViewModel::collapse()

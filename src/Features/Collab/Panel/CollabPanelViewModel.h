@@ -34,6 +34,8 @@ class CollabPanelViewModel : public QObject
     Q_PROPERTY(bool hasEngine READ hasEngine NOTIFY stateChanged)
     Q_PROPERTY(bool hasSession READ hasSession NOTIFY stateChanged)
     Q_PROPERTY(bool isRunning READ isRunning NOTIFY stateChanged)
+    // Left in a phase of work that nothing does any more: it can be resumed or cancelled.
+    Q_PROPERTY(bool isInterrupted READ isInterrupted NOTIFY stateChanged)
     Q_PROPERTY(CollabPhases::CollabPhase phase READ phase NOTIFY stateChanged)
     Q_PROPERTY(QString phaseStatusText READ phaseStatusText NOTIFY stateChanged)
     Q_PROPERTY(QString taskDescription READ taskDescription NOTIFY stateChanged)
@@ -72,6 +74,7 @@ public:
     bool hasEngine() const { return m_shown.hasEngine; }
     bool hasSession() const { return m_shown.hasSession; }
     bool isRunning() const { return m_shown.isRunning; }
+    bool isInterrupted() const { return m_shown.isInterrupted; }
     CollabPhase phase() const { return m_shown.phase; }
     QString phaseStatusText() const;
     QString taskDescription() const { return m_shown.taskDescription; }
@@ -90,6 +93,7 @@ public:
     CollabPanelSettings *settings() const { return m_settings; }
 
     Q_INVOKABLE void cancelAll();
+    Q_INVOKABLE void resumeInterrupted();
     Q_INVOKABLE void collapse();
     Q_INVOKABLE void close();
 
@@ -102,6 +106,7 @@ private:
         bool hasEngine = false;
         bool hasSession = false;
         bool isRunning = false;
+        bool isInterrupted = false;
         CollabPhase phase = CollabPhase::Clarifying;
         QString taskDescription;
         QString summary;
@@ -115,6 +120,7 @@ private:
 
     CollabPanelOperations m_operations;
     std::function<void()> m_cancelAll;
+    std::function<void()> m_resumeInterrupted;
     Shown m_shown;
     QPointer<CollabViewModel> m_engine;
     QList<QMetaObject::Connection> m_engineConnections;

@@ -76,17 +76,33 @@ void CollabViewModel::sessionDidChange()
 
 void CollabViewModel::setIsRunning(bool running)
 {
-    if (m_isRunning == running)
+    const bool interrupted = m_isInterrupted && !running;
+    if (running)
+        m_planKeptForDiscussion = false;
+    if (m_isRunning == running && m_isInterrupted == interrupted)
         return;
     m_isRunning = running;
+    m_isInterrupted = interrupted;
     Q_EMIT isRunningChanged();
+}
+
+QString CollabViewModel::interruptedReason()
+{
+    return I18n::t(QStringLiteral("collab.task.interrupted"));
 }
 
 void CollabViewModel::setPhase(CollabPhase phase)
 {
+    m_planKeptForDiscussion = phase == CollabPhase::Clarifying && !m_isRunning
+                              && (m_phase == CollabPhase::AwaitingApproval || (m_phase == phase && m_planKeptForDiscussion));
     if (m_phase != phase) {
         m_phase = phase;
         Q_EMIT phaseChanged();
+        // Work moved it on: a closing report after an action on a card, say.
+        if (m_isInterrupted) {
+            m_isInterrupted = false;
+            Q_EMIT isRunningChanged();
+        }
     }
     if (m_session && m_session->phase != phase)
         updateSession([phase](CollabSession &session) { session.phase = phase; });
@@ -124,8 +140,15 @@ void CollabViewModel::setClarifyHistory(const QList<ClarifyEntry> &history)
     updateSession([&history](CollabSession &session) { session.clarifyDialogue = history; });
 }
 
+bool CollabViewModel::planAwaitsApproval() const
+{
+    return !m_isRunning
+           && (m_phase == CollabPhase::AwaitingApproval || (m_phase == CollabPhase::Clarifying && m_planKeptForDiscussion));
+}
+
 void CollabViewModel::appendClarifyEntry(const QString &role, const QString &content)
 {
+    m_planKeptForDiscussion = false;
     QList<ClarifyEntry> history = m_clarifyHistory;
     history.append({m_clarifyHistoryNextId, role, content});
     setClarifyHistory(history);
@@ -246,6 +269,7 @@ void CollabViewModel::switchToSession(const CollabSession &session)
     ++m_generation;
     setSession(session);
     setPhase(session.phase);
+    m_planKeptForDiscussion = false;
     setIsRunning(false);
     m_clarifyHistory = session.clarifyDialogue;
     qint64 highest = -1;
@@ -263,7 +287,62 @@ void CollabViewModel::switchToSession(const CollabSession &session)
     Q_EMIT stagesChanged();
     m_recruitEntries.clear();
     Q_EMIT recruitEntriesChanged();
+    markInterrupted();
     loadSessionHistory();
+}
+
+void CollabViewModel::markInterrupted()
+{
+    switch (m_phase) {
+    case CollabPhase::Researching:
+    case CollabPhase::Decomposing:
+    case CollabPhase::Executing:
+    case CollabPhase::Verifying:
+    case CollabPhase::Summarizing:
+        break;
+    case CollabPhase::Clarifying:
+    case CollabPhase::AwaitingApproval:
+    case CollabPhase::Completed:
+        return;
+    }
+    // No turn of this engine runs them: a spinner would turn for ever.
+    updateSession([](CollabSession &session) {
+        for (CollabSubTask &task : session.subtasks) {
+            if (task.status.kind == CollabTaskStatus::Kind::inProgress)
+                task.status = CollabTaskStatus::failed(interruptedReason());
+        }
+    });
+    m_isInterrupted = true;
+    Q_EMIT isRunningChanged();
+}
+
+QCoro::Task<> CollabViewModel::resumeInterrupted()
+{
+    if (!m_isInterrupted)
+        co_return;
+    // Resuming is the user's choice, whatever was cancelled before.
+    m_isCancelled = false;
+    const quint64 generation = m_generation;
+    QPointer<CollabViewModel> self(this);
+    // Running from here on, the closing report too, which no other step marks.
+    setIsRunning(true);
+    switch (m_phase) {
+    case CollabPhase::Researching:
+    case CollabPhase::Decomposing:
+        co_await m_plan->resume();
+        break;
+    case CollabPhase::Executing:
+    case CollabPhase::Verifying:
+    case CollabPhase::Summarizing:
+        co_await m_scheduler->resumeInterrupted();
+        break;
+    case CollabPhase::Clarifying:
+    case CollabPhase::AwaitingApproval:
+    case CollabPhase::Completed:
+        break;
+    }
+    if (self && isCurrent(generation))
+        setIsRunning(false);
 }
 
 QCoro::Task<std::optional<QString>> CollabViewModel::checkIntent(QString text)
@@ -285,7 +364,7 @@ QCoro::Task<> CollabViewModel::confirmAndExecute()
 {
     // Only a plan waiting for approval starts, and only once: a second "ok"
     // or click while it runs must not run the plan twice.
-    if (m_phase != CollabPhase::AwaitingApproval || m_isRunning)
+    if (!planAwaitsApproval())
         co_return;
     const quint64 generation = m_generation;
     setPhase(CollabPhase::Executing);
@@ -395,6 +474,8 @@ void CollabViewModel::cancelAll()
                 task.status.kind = CollabTaskStatus::Kind::skipped;
         }
     });
+    if (m_isInterrupted)
+        setPhase(CollabPhase::Completed);
 }
 
 QString CollabViewModel::buildAgentDescriptions() const
@@ -531,5 +612,6 @@ std::optional<ChatSubmissionRules::CollabSnapshot> CollabViewModel::routingSnaps
 {
     if (!m_session)
         return std::nullopt;
-    return ChatSubmissionRules::CollabSnapshot{CollabPhases::rawValue(m_phase), m_isRunning};
+    return ChatSubmissionRules::CollabSnapshot{CollabPhases::rawValue(m_phase), m_isRunning, m_isInterrupted,
+                                               planAwaitsApproval()};
 }

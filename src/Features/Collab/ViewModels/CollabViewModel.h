@@ -49,6 +49,7 @@ class CollabViewModel : public QObject, public CollabRoutingSource
     QML_UNCREATABLE("Created by the dashboard")
     Q_PROPERTY(bool hasSession READ hasSession NOTIFY sessionChanged)
     Q_PROPERTY(bool isRunning READ isRunning NOTIFY isRunningChanged)
+    Q_PROPERTY(bool isInterrupted READ isInterrupted NOTIFY isRunningChanged)
     Q_PROPERTY(CollabPhases::CollabPhase phase READ phase NOTIFY phaseChanged)
     Q_PROPERTY(int completedCount READ completedCount NOTIFY sessionChanged)
     Q_PROPERTY(QString progressText READ progressText NOTIFY sessionChanged)
@@ -97,10 +98,22 @@ public:
     }
 
     bool isRunning() const override { return m_isRunning; }
+    // Starting work again ends an interruption.
     void setIsRunning(bool running);
+    // A collaboration opened in a phase of work that no turn of this engine
+    // does any more (the app was closed or another collaboration was opened
+    // meanwhile): it waits for `resumeInterrupted` or `cancelAll`.
+    bool isInterrupted() const { return m_isInterrupted; }
+    // The reason an interrupted sub-task shows as failed.
+    static QString interruptedReason();
     CollabPhase phase() const { return m_phase; }
-    // Also the current collaboration's phase, written through with it.
+    // Also the current collaboration's phase, written through with it. Going
+    // back from the plan to the discussion while idle ("Continue Discussion")
+    // keeps the plan ready to start until the discussion goes on.
     void setPhase(CollabPhase phase);
+    // The plan shown can start on an approval word: it waits for approval,
+    // or the user went back to discuss it and has said nothing since.
+    bool planAwaitsApproval() const;
 
     // Phase work checks after every await that its collaboration is still the current one.
     quint64 generation() const { return m_generation; }
@@ -143,8 +156,12 @@ public:
     void loadSessionHistory();
     // Blocks until every "session.json" handed to the writer is on disk.
     void waitForSessionWrites();
-    // Makes an earlier collaboration current; never resumes its work.
+    // Makes an earlier collaboration current; never resumes its work. One
+    // left in a phase of work is interrupted: its running sub-tasks failed.
     void switchToSession(const CollabSession &session);
+    // Takes up an interrupted collaboration where it stopped: the plan is
+    // made again, the failed sub-tasks run again, or the closing report is written.
+    QCoro::Task<> resumeInterrupted();
 
     // The phases, as the chat routes commander messages to them.
     // The direct answer to a plain question, or none when a collaboration is to start.
@@ -170,6 +187,7 @@ public:
     QCoro::Task<> reassignTask(qint64 taskId, QString agentId);
     // Stops starting work: pending and running sub-tasks become skipped.
     // Turns already running are not stopped; their results still arrive.
+    // An interrupted collaboration, which no turn serves, ends completed.
     void cancelAll();
 
     // The installed and the catalogue agents as the commander prompts list them.
@@ -220,6 +238,7 @@ Q_SIGNALS:
 private:
     // Forgets the shown progress, stages and recruits of a run.
     void clearRunProgress();
+    void markInterrupted();
     void sessionDidChange();
     void persistSession();
     QList<MarketplaceAgent> marketplaceAgents() const;
@@ -231,6 +250,8 @@ private:
     quint64 m_generation = 0;
     bool m_isCancelled = false;
     bool m_isRunning = false;
+    bool m_isInterrupted = false;
+    bool m_planKeptForDiscussion = false;
     CollabPhase m_phase = CollabPhase::Clarifying;
     QList<ClarifyEntry> m_clarifyHistory;
     qint64 m_clarifyHistoryNextId = 0;

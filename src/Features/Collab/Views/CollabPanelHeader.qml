@@ -57,19 +57,28 @@ Column {
             objectName: "phaseStatus"
             x: titleBar.statusInline ? trailing.x - Units.spacingXS - width : 0
             y: titleBar.statusInline ? (titleBar.lineHeight - height) / 2 : titleBar.lineHeight + Units.spacingXXS
-            visible: root.viewModel.isRunning
+            visible: root.viewModel.isRunning || root.viewModel.isInterrupted
             spacing: Units.spacingXS
             CollabSpinner {
                 id: phaseSpinner
                 anchors.verticalCenter: parent.verticalCenter
+                visible: root.viewModel.isRunning
                 size: Units.fontSmall
+            }
+            SymbolIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                width: Units.fontSmall
+                height: Units.fontSmall
+                visible: root.viewModel.isInterrupted
+                name: "exclamationmark.triangle.fill"
+                color: AppAppearance.warningColor
             }
             Text {
                 id: phaseText
                 objectName: "phaseStatusText"
                 anchors.verticalCenter: parent.verticalCenter
                 // Only a line of its own narrower than the text cuts it.
-                width: Math.min(implicitWidth, titleBar.width - phaseSpinner.width - Units.spacingXS)
+                width: Math.min(implicitWidth, titleBar.width - Units.fontSmall - Units.spacingXS)
                 text: root.viewModel.phaseStatusText
                 elide: Text.ElideRight
                 font.pixelSize: Units.fontCaption

@@ -8,7 +8,8 @@ import Zorvath.Localization
 
 // The collaboration panel: header, then the current collaboration's stages
 // and task cards, the earlier collaborations, or an empty state; at the
-// bottom the bar that cancels a running collaboration.
+// bottom the bar that cancels a running collaboration, or resumes or cancels
+// an interrupted one.
 Item {
     id: root
 
@@ -176,8 +177,9 @@ Item {
             objectName: "cancelAllButton"
             x: Units.spacingM
             anchors.verticalCenter: parent.verticalCenter
-            visible: root.viewModel.isRunning
+            visible: root.viewModel.isRunning || root.viewModel.isInterrupted
             padding: Units.spacingXXS
+            Accessible.name: I18n.t("collab.action.cancelAll")
             onClicked: root.viewModel.cancelAll()
             contentItem: Row {
                 spacing: Units.spacingXS
@@ -198,6 +200,38 @@ Item {
             background: Rectangle {
                 radius: Units.radiusS
                 color: cancelAll.hovered ? Qt.alpha(AppAppearance.dangerColor, 0.08) : "transparent"
+            }
+        }
+        AbstractButton {
+            id: resume
+            objectName: "resumeButton"
+            anchors.right: parent.right
+            anchors.rightMargin: Units.spacingM
+            anchors.verticalCenter: parent.verticalCenter
+            visible: root.viewModel.isInterrupted
+            padding: Units.spacingXXS
+            Accessible.name: I18n.t("collab.action.resume")
+            onClicked: root.viewModel.resumeInterrupted()
+            contentItem: Row {
+                spacing: Units.spacingXS
+                SymbolIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Units.fontCaption
+                    height: Units.fontCaption
+                    name: "arrow.clockwise"
+                    color: AppAppearance.accentTextColor
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: I18n.t("collab.action.resume")
+                    font.pixelSize: Units.fontCaption
+                    font.weight: Font.DemiBold
+                    color: AppAppearance.accentTextColor
+                }
+            }
+            background: Rectangle {
+                radius: Units.radiusS
+                color: resume.hovered ? Qt.alpha(AppAppearance.accentColor, 0.08) : "transparent"
             }
         }
     }

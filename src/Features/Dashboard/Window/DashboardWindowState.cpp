@@ -2,6 +2,7 @@
 
 #include "Features/Agents/Core/AgentWorkspaceLocator.h"
 #include "Features/Chat/State/ChatRuntimeState.h"
+#include "Features/Chat/Terminal/TerminalSessionHost.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Dashboard/Window/InspectorColumnState.h"
 #include "Features/Dashboard/Window/RecommendedExtrasPrompt.h"
@@ -22,6 +23,7 @@ DashboardWindowState::DashboardWindowState(DashboardViewModel *dashboard)
     , m_inspectorBus(new InspectorBus(this))
     , m_recommendedExtras(new RecommendedExtrasPrompt(this))
     , m_userMessages(new SessionTitleUserMessageListModel(this))
+    , m_terminalSessions(new TerminalSessionHost(this))
 {
     connect(dashboard, &DashboardViewModel::selectedTabChanged, this, &DashboardWindowState::followSelectedTab);
     const auto refreshAll = [this] {
@@ -76,6 +78,8 @@ void DashboardWindowState::setTerminalOpen(bool open)
     if (m_terminalOpen == open)
         return;
     m_terminalOpen = open;
+    if (!open)
+        m_terminalSessions->close();
     Q_EMIT terminalChanged();
 }
 

@@ -16,10 +16,12 @@ class InspectorBus;
 class InspectorColumnState;
 class RecommendedExtrasPrompt;
 class SessionTitleUserMessageListModel;
+class TerminalSessionHost;
 
 Q_MOC_INCLUDE("Features/Dashboard/Window/InspectorColumnState.h")
 Q_MOC_INCLUDE("Features/Dashboard/Window/RecommendedExtrasPrompt.h")
 Q_MOC_INCLUDE("Features/Dashboard/Window/SessionTitleUserMessageListModel.h")
+Q_MOC_INCLUDE("Features/Chat/Terminal/TerminalSessionHost.h")
 
 // What the main window shows besides the pages: the inspector column, the
 // terminal panel below the chat, the collaboration side panel, the open chat's
@@ -34,6 +36,7 @@ class DashboardWindowState : public QObject
     Q_PROPERTY(InspectorColumnState *inspector READ inspector CONSTANT)
     Q_PROPERTY(RecommendedExtrasPrompt *recommendedExtras READ recommendedExtras CONSTANT)
     Q_PROPERTY(bool terminalOpen READ terminalOpen WRITE setTerminalOpen NOTIFY terminalChanged)
+    Q_PROPERTY(TerminalSessionHost *terminalSessions READ terminalSessions CONSTANT)
     Q_PROPERTY(double terminalHeight READ terminalHeight WRITE setTerminalHeight NOTIFY terminalChanged)
     Q_PROPERTY(QString terminalWorkspacePath READ terminalWorkspacePath NOTIFY terminalChanged)
     Q_PROPERTY(QString requestedUserMessageJumpId READ requestedUserMessageJumpId WRITE setRequestedUserMessageJumpId
@@ -71,7 +74,9 @@ public:
     void previewFileInInspector(const QString &path);
 
     bool terminalOpen() const { return m_terminalOpen; }
+    // Closing ends the panel's shell; a rebuilt panel takes up the running one.
     void setTerminalOpen(bool open);
+    TerminalSessionHost *terminalSessions() const { return m_terminalSessions; }
     double terminalHeight() const { return m_terminalHeight; }
     // The selected agent's workspace, where a newly opened terminal starts;
     // a project chat's terminal starts there too, not in the project folder.
@@ -125,6 +130,7 @@ private:
     InspectorBus *m_inspectorBus;
     RecommendedExtrasPrompt *m_recommendedExtras;
     SessionTitleUserMessageListModel *m_userMessages;
+    TerminalSessionHost *m_terminalSessions;
     bool m_terminalOpen = false;
     double m_terminalHeight = 120;
     QString m_requestedUserMessageJumpId;

@@ -4,6 +4,7 @@
 #include "Core/Auth/MembershipManager.h"
 #include "Features/Settings/ProviderConfiguration/CustomProviderKeys.h"
 #include "Features/Settings/ProviderConfiguration/GatewayPortText.h"
+#include "Features/Settings/ProviderConfiguration/HostedProviderRules.h"
 #include "Localization/I18n.h"
 #include "Shared/Models/AppSettingsManager.h"
 #include "Shared/Models/GatewayAuthTokenRule.h"
@@ -209,13 +210,18 @@ void ProviderSettingsForm::applyEditedProviderConfigurationToSettings()
 
 QCoro::Task<> ProviderSettingsForm::saveConfiguration()
 {
+    co_await save();
+}
+
+QCoro::Task<bool> ProviderSettingsForm::save()
+{
     QPointer<ProviderSettingsForm> self(this);
     m_operations.setPerformingAction(true);
     const std::optional<int> port = gatewayPortFromText(m_editedPort);
     if (!port) {
         m_operations.core.showError(text("dashboard.config.error.invalidPort"));
         m_operations.setPerformingAction(false);
-        co_return;
+        co_return false;
     }
 
     const AppSettings backup = m_settings->settings();
@@ -230,7 +236,7 @@ QCoro::Task<> ProviderSettingsForm::saveConfiguration()
         m_settings->setSettings(backup);
         m_operations.core.showError(text("dashboard.config.error.saveFailed"));
         m_operations.setPerformingAction(false);
-        co_return;
+        co_return false;
     }
 
     // A pasted key may carry a line break; the core's configuration never gets one.
@@ -243,30 +249,46 @@ QCoro::Task<> ProviderSettingsForm::saveConfiguration()
     if (!hostedWritten) {
         m_operations.core.showError(text("dashboard.config.error.saveFailed"));
         m_operations.setPerformingAction(false);
-        co_return;
+        co_return false;
     }
 
     auto models = m_operations.loadModels();
     co_await std::move(models);
     if (!self)
-        co_return;
+        co_return true;
     auto settingsModels = m_operations.loadModelsForSettings();
     co_await std::move(settingsModels);
     if (!self)
-        co_return;
+        co_return true;
     m_operations.core.showSuccess(text("dashboard.config.toast.saved"));
     m_operations.setPerformingAction(false);
+    co_return true;
 }
 
 QCoro::Task<> ProviderSettingsForm::saveAndRestartService()
 {
     QPointer<ProviderSettingsForm> self(this);
-    auto save = saveConfiguration();
-    co_await std::move(save);
-    if (!self || !m_operations.isServiceRunning())
+    const bool saved = co_await save();
+    if (!self)
         co_return;
+    // Only a running gateway is restarted; a stopped one stays stopped, and
+    // the user learns that the new settings wait for its start.
+    if (!m_operations.isServiceRunning()) {
+        if (saved)
+            m_operations.core.showSuccess(text("dashboard.config.toast.savedNotRestarted"));
+        co_return;
+    }
     auto restart = m_operations.restartService();
     co_await std::move(restart);
+}
+
+void ProviderSettingsForm::fillBlankHostedKeyFromAccount()
+{
+    MembershipManager *membership = membershipManager();
+    if (!membership || !m_editedQuorvexApiKey.trimmed().isEmpty())
+        return;
+    if (const std::optional<QString> key = HostedProviderRules::lastActiveKey(membership->apiKeys()))
+        setEditedQuorvexApiKey(*key);
 }
 
 void ProviderSettingsForm::startSaveConfiguration()

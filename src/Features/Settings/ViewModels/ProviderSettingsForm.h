@@ -87,8 +87,12 @@ public:
     Q_INVOKABLE void reloadFromSettings();
     // Validates the port, writes the whole form and reloads what depends on it.
     QCoro::Task<> saveConfiguration();
-    // Saves, then restarts the gateway when it runs (whatever the save's outcome).
+    // Saves, then restarts the gateway when it runs (whatever the save's
+    // outcome); a saved form with the gateway stopped is said so.
     QCoro::Task<> saveAndRestartService();
+    // A blank hosted key field takes the account's active key, as the hosted
+    // card fills it, so the gateway page saves without that card shown first.
+    Q_INVOKABLE void fillBlankHostedKeyFromAccount();
     // Writes the provider part only; false when another provider write runs or
     // the write failed (settings put back, error shown).
     QCoro::Task<bool> persistProviderConfiguration(bool showSuccessMessage);
@@ -126,6 +130,8 @@ Q_SIGNALS:
     void membershipManagerChanged();
 
 private:
+    // The whole save; false when nothing was stored.
+    QCoro::Task<bool> save();
     void applyEditedProviderConfigurationToSettings();
     void applyCustomProviderRegistryToSettings();
     void writeProviderFormToSettings();

@@ -23,6 +23,7 @@ class SaveButtonsSectionModel : public QObject
     Q_PROPERTY(QString quorvexApiKey READ quorvexApiKey WRITE setQuorvexApiKey NOTIFY inputsChanged)
     Q_PROPERTY(QString modelBaseUrl READ modelBaseUrl WRITE setModelBaseUrl NOTIFY inputsChanged)
     Q_PROPERTY(bool isApiKeyMissing READ isApiKeyMissing NOTIFY inputsChanged)
+    Q_PROPERTY(bool isHostedSource READ isHostedSource NOTIFY inputsChanged)
 
 public:
     static inline const QString hostedSource = QStringLiteral("quorvex");
@@ -43,6 +44,7 @@ public:
     QString modelBaseUrl() const { return m_modelBaseUrl; }
     void setModelBaseUrl(const QString &url);
     bool isApiKeyMissing() const;
+    bool isHostedSource() const { return m_activeServiceSource == hostedSource; }
 
 Q_SIGNALS:
     void inputsChanged();

@@ -49,6 +49,7 @@ private slots:
     void mouseGoesToAProgramThatAsksForIt();
     void combiningMarkIsDrawnInItsCell();
     void turningInactiveOrDestroyingEndsTheShell();
+    void aViewOverAHostTakesUpItsShell();
 
 private:
     ShellTerminalView *openView();
@@ -203,6 +204,32 @@ void ShellTerminalViewTest::turningInactiveOrDestroyingEndsTheShell()
     QVERIFY(second != first);
     delete view;
     QTRY_VERIFY_WITH_TIMEOUT(processGone(second), kWaitMs);
+}
+
+// A view going away leaves the host's shell running; the next view over the
+// host shows it with its lines, and turning that one inactive ends it.
+void ShellTerminalViewTest::aViewOverAHostTakesUpItsShell()
+{
+    TerminalSessionHost host;
+    ShellTerminalView *first = openView();
+    first->setHost(&host);
+    QTRY_VERIFY_WITH_TIMEOUT(first->isRunning(), kWaitMs);
+    const pid_t shell = first->session()->processId();
+    first->typeText(QStringLiteral("echo kept-$((40+2))\r"));
+    QTRY_VERIFY_WITH_TIMEOUT(screenHasLine(first->session(), QStringLiteral("kept-42")), kWaitMs);
+    delete first;
+    QVERIFY(host.session());
+    QVERIFY(!processGone(shell));
+
+    ShellTerminalView *second = openView();
+    second->setHost(&host);
+    QTRY_VERIFY_WITH_TIMEOUT(second->isRunning(), kWaitMs);
+    QCOMPARE(second->session(), host.session());
+    QCOMPARE(second->session()->processId(), shell);
+    QVERIFY(screenHasLine(second->session(), QStringLiteral("kept-42")));
+    second->setActive(false);
+    QVERIFY(!host.session());
+    QTRY_VERIFY_WITH_TIMEOUT(processGone(shell), kWaitMs);
 }
 
 QTEST_MAIN(ShellTerminalViewTest)
