@@ -67,8 +67,9 @@ void tst_GatewayInbox::shortFramesAreHandedOnAtOnce()
     QCOMPARE(delivered[1].tag, 2u);
 }
 
-// A long frame is not read while it is pushed and the short frames behind it
-// wait for it; all are handed on later in the order they came.
+// A long frame is read on a worker and the short frames behind it wait for
+// it; all are handed on in the order they came. (A worker that ends before the
+// push returns may hand them on at once, so only the order is checked.)
 void tst_GatewayInbox::longFrameIsReadOnAWorkerAndKeepsItsPlace_data()
 {
     QTest::addColumn<bool>("asText");
@@ -91,7 +92,6 @@ void tst_GatewayInbox::longFrameIsReadOnAWorkerAndKeepsItsPlace()
         inbox.push(longFrame, 1);
     inbox.push(QString::fromUtf8(chatFrame("delta", "after")), 2);
     inbox.push(chatFrame("final", "done"), 3);
-    QVERIFY(delivered.isEmpty());
 
     QTRY_COMPARE(delivered.size(), 3);
     if (state == QLatin1String("delta"))
