@@ -3,7 +3,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Zorvath.DesignSystem
-import Zorvath.Localization
 import Zorvath.Features.Chat
 
 // The local files an answer refers to, as capsules under it. A click opens
@@ -82,29 +81,10 @@ Flow {
                 anchors.fill: parent
                 title: chip.modelData
             }
-            Menu {
+            FileChipMenu {
                 id: menu
-                objectName: "fileChipMenu"
-                MenuItem {
-                    objectName: "fileChipOpenExternal"
-                    text: I18n.t("chat.fileChip.openExternal")
-                    onTriggered: rules.openWithSystem(chip.modelData)
-                }
-                MenuItem {
-                    objectName: "fileChipReveal"
-                    text: I18n.t("chat.fileChip.revealInFinder")
-                    onTriggered: rules.revealInFileManager(chip.modelData)
-                }
-                MenuItem {
-                    objectName: "fileChipCopyPath"
-                    text: I18n.t("chat.fileChip.copyPath")
-                    onTriggered: rules.copyText(chip.modelData)
-                }
-                MenuItem {
-                    objectName: "fileChipPreview"
-                    text: I18n.t("chat.fileChip.preview")
-                    onTriggered: chipsRow.open(chip.modelData)
-                }
+                path: chip.modelData
+                onPreview: path => chipsRow.open(path)
             }
         }
     }
