@@ -12,6 +12,7 @@
 #include "Localization/I18n.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QScreen>
@@ -119,9 +120,10 @@ void AppDelegate::openMainWindow()
     const auto windows = QGuiApplication::topLevelWindows();
     for (QWindow *window : windows) {
         if (window->title().contains(QLatin1String("Orvane")) || window->title().contains(QLatin1String("Zorvath"))) {
-            // Restoring keeps a maximized window maximized.
+            // Restoring keeps a maximized window maximized; show() would make
+            // it normal on desktops whose default window state is normal.
             window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
-            window->show();
+            window->setVisible(true);
             window->raise();
             window->requestActivate();
             return;
@@ -131,9 +133,12 @@ void AppDelegate::openMainWindow()
 
 QVariant AppDelegate::trayPopupPosition(QSize popupSize) const
 {
-    const QRect icon = m_statusItem ? m_statusItem->geometry() : QRect();
-    if (icon.isEmpty())
+    if (!m_statusItem)
         return {};
+    // A StatusNotifierItem host does not tell where the icon is; the pointer
+    // that just clicked it is there.
+    const QRect geometry = m_statusItem->geometry();
+    const QRect icon = geometry.isEmpty() ? QRect(QCursor::pos(), QSize(1, 1)) : geometry;
     QScreen *screen = QGuiApplication::screenAt(icon.center());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
@@ -150,8 +155,11 @@ QPoint AppDelegate::popupPosition(QRect iconGeometry, QSize popupSize, QRect ava
     const int centre = iconGeometry.x() + iconGeometry.width() / 2;
     const int x = std::max(std::min(centre - width / 2, lowestX), availableGeometry.x());
     const int below = iconGeometry.y() + iconGeometry.height();
-    const bool fitsBelow = below + height <= availableGeometry.y() + availableGeometry.height();
-    const int y = fitsBelow ? below : std::max(iconGeometry.y() - height, availableGeometry.y());
+    const int availableBottom = availableGeometry.y() + availableGeometry.height();
+    const bool fitsBelow = below + height <= availableBottom;
+    // Off a panel the window manager keeps free, never over it.
+    const int y = fitsBelow ? std::max(below, availableGeometry.y())
+                            : std::max(std::min(iconGeometry.y(), availableBottom) - height, availableGeometry.y());
     return {x, y};
 }
 

@@ -55,7 +55,8 @@ public:
     Q_INVOKABLE void openMainWindow();
 
     // Where the tray popup of `popupSize` opens: beside the tray icon on its
-    // screen; no value when the desktop does not tell where the icon is.
+    // screen, or beside the pointer when the desktop does not tell where the
+    // icon is; no value without a tray icon.
     Q_INVOKABLE QVariant trayPopupPosition(QSize popupSize) const;
     // Centred under the icon, or above it when the screen ends below; kept
     // inside the screen's free area.

@@ -9,6 +9,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 class tst_AppDelegate : public QObject
 {
@@ -51,19 +52,49 @@ private Q_SLOTS:
     void trayPopupPlacement_data()
     {
         QTest::addColumn<QRect>("icon");
+        QTest::addColumn<QRect>("available");
         QTest::addColumn<QPoint>("position");
         // 1920 × 1080 screen; the popup is 250 × 300.
-        QTest::newRow("top panel: centred below") << QRect(900, 0, 24, 24) << QPoint(787, 24);
-        QTest::newRow("top-right corner: kept on screen") << QRect(1896, 0, 24, 24) << QPoint(1670, 24);
-        QTest::newRow("bottom panel: above") << QRect(900, 1056, 24, 24) << QPoint(787, 756);
-        QTest::newRow("bottom-left corner: above, kept on screen") << QRect(0, 1056, 24, 24) << QPoint(0, 756);
+        const QRect screen(0, 0, 1920, 1080);
+        QTest::newRow("top panel: centred below") << QRect(900, 0, 24, 24) << screen << QPoint(787, 24);
+        QTest::newRow("top-right corner: kept on screen") << QRect(1896, 0, 24, 24) << screen << QPoint(1670, 24);
+        QTest::newRow("bottom panel: above") << QRect(900, 1056, 24, 24) << screen << QPoint(787, 756);
+        QTest::newRow("bottom-left corner: above, kept on screen") << QRect(0, 1056, 24, 24) << screen << QPoint(0, 756);
+        // Where the host does not tell the icon's place, the pointer on the panel stands in for it.
+        QTest::newRow("pointer on a top panel: below the panel")
+            << QRect(1500, 10, 1, 1) << QRect(0, 28, 1920, 1052) << QPoint(1375, 28);
+        QTest::newRow("pointer on a bottom panel: above it")
+            << QRect(1500, 1070, 1, 1) << QRect(0, 0, 1920, 1052) << QPoint(1375, 752);
     }
 
     void trayPopupPlacement()
     {
         QFETCH(QRect, icon);
+        QFETCH(QRect, available);
         QFETCH(QPoint, position);
-        QCOMPARE(AppDelegate::popupPosition(icon, QSize(250, 300), QRect(0, 0, 1920, 1080)), position);
+        QCOMPARE(AppDelegate::popupPosition(icon, QSize(250, 300), available), position);
+    }
+
+    // The tray's Show Main Window brings the window back as it was.
+    void mainWindowKeepsItsMaximisedState_data()
+    {
+        QTest::addColumn<bool>("minimised");
+        QTest::newRow("shown") << false;
+        QTest::newRow("minimised") << true;
+    }
+
+    void mainWindowKeepsItsMaximisedState()
+    {
+        QFETCH(bool, minimised);
+        QWindow window;
+        window.setTitle(QStringLiteral("Zorvath"));
+        window.showMaximized();
+        if (minimised)
+            window.setWindowStates(Qt::WindowMaximized | Qt::WindowMinimized);
+        AppDelegate delegate;
+        delegate.openMainWindow();
+        QCOMPARE(window.windowStates(), Qt::WindowStates(Qt::WindowMaximized));
+        QVERIFY(window.isVisible());
     }
 
     void trayPopupKeepsTheDefaultPlaceWithoutAnIcon()

@@ -76,7 +76,7 @@ private:
             AuthManager *auth = app->authManager();
             auth->setSecretStore(std::make_shared<FileSecretStore>(QString::fromLatin1(AuthSecretStore::service),
                                                                    FileSecretStore::defaultPath()));
-            auth->setUrlOpener([](const QUrl &) { return true; });
+            auth->setUrlOpener([](QUrl) -> QCoro::Task<bool> { co_return true; });
             AuthManager::Timing timing;
             timing.pollIntervalMs = 100;
             auth->setTiming(timing);

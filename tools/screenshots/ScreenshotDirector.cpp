@@ -179,7 +179,7 @@ void ScreenshotDirector::attach(OrvaneInstallerApp *app, QQmlEngine *engine)
     // Sign-in items stay in the private home folder, never in the desktop's keyring.
     auth->setSecretStore(std::make_shared<FileSecretStore>(QString::fromLatin1(AuthSecretStore::service),
                                                            FileSecretStore::defaultPath()));
-    auth->setUrlOpener([](const QUrl &) { return true; });
+    auth->setUrlOpener([](QUrl) -> QCoro::Task<bool> { co_return true; });
     AuthManager::Timing timing;
     timing.pollIntervalMs = 100;
     auth->setTiming(timing);

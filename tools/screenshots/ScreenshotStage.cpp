@@ -475,13 +475,13 @@ QCoro::Task<ScreenshotStage::Result> ScreenshotStage::startSignIn()
 QCoro::Task<ScreenshotStage::Result> ScreenshotStage::startSignInWithoutBrowser()
 {
     QPointer<AuthManager> auth = m_app->authManager();
-    auth->setUrlOpener([](const QUrl &) { return false; });
+    auth->setUrlOpener([](QUrl) -> QCoro::Task<bool> { co_return false; });
     auth->login();
     QPointer<ScreenshotStage> self(this);
     const Result polling = co_await waitForAuthState(AuthState::Kind::Polling);
     // Later scenes have a browser again; this sign-in keeps its address on screen.
     if (auth)
-        auth->setUrlOpener([](const QUrl &) { return true; });
+        auth->setUrlOpener([](QUrl) -> QCoro::Task<bool> { co_return true; });
     if (!self || !polling)
         co_return polling;
     co_return co_await waitForItem(QStringLiteral("loginAddress"));

@@ -24,7 +24,7 @@ Window {
         requestActivate()
     }
 
-    // Without a known icon place the window manager's default stays.
+    // Without a tray icon the window manager's default place stays.
     function placeBesideTrayIcon() {
         const position = appDelegate ? appDelegate.trayPopupPosition(Qt.size(width, height)) : undefined
         if (!position)
@@ -39,6 +39,12 @@ Window {
     color: AppAppearance.windowBackgroundColor
     onActiveChanged: if (!active) close()
     onVisibleChanged: if (!visible) isOpen = false
+
+    Shortcut {
+        sequence: "Esc"
+        enabled: popup.visible
+        onActivated: popup.close()
+    }
 
     // The content is loaded from its file each time the popup opens, so a
     // start compiles none of it.

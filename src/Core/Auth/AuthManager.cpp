@@ -2,11 +2,11 @@
 
 #include "Core/Auth/AccountApi.h"
 #include "Core/Auth/AuthSecretStore.h"
+#include "Core/Auth/BrowserLauncher.h"
 #include "Core/Auth/SecretStore.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -73,12 +73,6 @@ QString shortenedForLog(const QByteArray &body)
     return text.replace(QLatin1Char('\n'), QLatin1Char(' '));
 }
 
-// The login page is opened in the browser; only web addresses are handed on.
-bool openInBrowser(const QUrl &url)
-{
-    return QDesktopServices::openUrl(url);
-}
-
 bool isWebUrl(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
@@ -87,7 +81,10 @@ bool isWebUrl(const QUrl &url)
 
 } // namespace
 
-AuthManager::AuthManager(QObject *parent) : QObject(parent), m_urlOpener(openInBrowser) {}
+AuthManager::AuthManager(QObject *parent)
+    : QObject(parent), m_urlOpener([](QUrl url) { return BrowserLauncher::open(std::move(url)); })
+{
+}
 
 AuthManager::~AuthManager() = default;
 
@@ -96,7 +93,7 @@ void AuthManager::setSecretStore(std::shared_ptr<SecretStore> store)
     m_secretStore = std::move(store);
 }
 
-void AuthManager::setUrlOpener(std::function<bool(const QUrl &)> opener)
+void AuthManager::setUrlOpener(UrlOpener opener)
 {
     m_urlOpener = std::move(opener);
 }
@@ -265,8 +262,8 @@ QCoro::Task<> AuthManager::performLogin()
         failRegistration(invalidDataMessage());
         co_return;
     }
-    openLoginPage(QUrl(loginUrl.toString()));
     setState(AuthState::polling(deviceCode.toString()));
+    openLoginPage(QUrl(loginUrl.toString()), deviceCode.toString());
     startPolling(deviceCode.toString());
 }
 
@@ -486,13 +483,17 @@ void AuthManager::setState(const AuthState &state)
     Q_EMIT stateChanged();
 }
 
-void AuthManager::openLoginPage(const QUrl &page)
+// Only web addresses are handed on. The address is offered by hand whenever
+// no browser took it, as long as that sign-in still waits.
+QCoro::Task<void> AuthManager::openLoginPage(QUrl page, QString deviceCode)
 {
-    if (!isWebUrl(page) || !m_urlOpener) {
-        setUnopenedLoginUrl(QString());
-        return;
-    }
-    const bool opened = m_urlOpener(page);
+    QPointer<AuthManager> self(this);
+    setUnopenedLoginUrl(QString());
+    if (!isWebUrl(page) || !m_urlOpener)
+        co_return;
+    const bool opened = co_await m_urlOpener(page);
+    if (!self || m_state != AuthState::polling(deviceCode))
+        co_return;
     if (!opened)
         qWarning().noquote() << "[AuthManager] no browser could be opened on the sign-in page";
     setUnopenedLoginUrl(opened ? QString() : page.toString());

@@ -83,8 +83,10 @@ public:
 
     void setTiming(const Timing &timing) { m_timing = timing; }
     void setSecretStore(std::shared_ptr<SecretStore> store);
-    // Opens the sign-in page; false when no browser took it.
-    void setUrlOpener(std::function<bool(const QUrl &)> opener);
+    // Opens the sign-in page; false when no browser took it, which may be
+    // known only once the desktop's launcher has ended.
+    using UrlOpener = std::function<QCoro::Task<bool>(QUrl)>;
+    void setUrlOpener(UrlOpener opener);
 
 Q_SIGNALS:
     void stateChanged();
@@ -129,7 +131,7 @@ private:
 
     void setState(const AuthState &state);
     void setLoginAttempts(qint64 attempts);
-    void openLoginPage(const QUrl &page);
+    QCoro::Task<void> openLoginPage(QUrl page, QString deviceCode);
     void setUnopenedLoginUrl(const QString &url);
     QString userIdText() const { return userId().value_or(QString()); }
     QString userEmailText() const { return userEmail().value_or(QString()); }
@@ -153,7 +155,7 @@ private:
 
     Timing m_timing;
     mutable std::shared_ptr<SecretStore> m_secretStore;
-    std::function<bool(const QUrl &)> m_urlOpener;
+    UrlOpener m_urlOpener;
     QString m_unopenedLoginUrl;
     quint64 m_signInGeneration = 0;
     quint64 m_pollSession = 0;

@@ -2,7 +2,11 @@
 
 #include "Core/Auth/FileSecretStore.h"
 #include "Core/Auth/KeychainSecretStore.h"
+#include "Platform/HomeDirectory.h"
 #include "Platform/PhaseLog.h"
+
+#include <QCryptographicHash>
+#include <QDir>
 
 namespace {
 
@@ -15,6 +19,23 @@ std::shared_ptr<SecretStore> &chosenStore()
 QString serviceName()
 {
     return QLatin1String(AuthSecretStore::service);
+}
+
+// A stable key of the home: the start of the hash of its real path.
+KeychainSecretStore::HomeScope homeScope()
+{
+    const QDir home(HomeDirectory::path());
+    const QString path = home.exists() ? home.canonicalPath() : QDir::cleanPath(home.absolutePath());
+    const QByteArray hash = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256).toHex();
+    return {QString::fromLatin1(hash.left(16)),
+            {QStringLiteral("access_token"), QStringLiteral("refresh_token"), QStringLiteral("token_expires_at"),
+             QStringLiteral("user_nickname"), QStringLiteral("user_email"), QStringLiteral("user_id")}};
+}
+
+std::shared_ptr<KeychainSecretStore> newKeychain()
+{
+    return std::make_shared<KeychainSecretStore>(serviceName(), KeychainSecretStore::defaultAnswerWait,
+                                                 KeychainSecretStore::JobStarter{}, homeScope());
 }
 
 std::shared_ptr<SecretStore> choose(const std::shared_ptr<KeychainSecretStore> &keychain,
@@ -36,7 +57,7 @@ std::shared_ptr<SecretStore> choose(const std::shared_ptr<KeychainSecretStore> &
 std::shared_ptr<SecretStore> AuthSecretStore::shared()
 {
     if (!chosenStore()) {
-        auto keychain = std::make_shared<KeychainSecretStore>(serviceName());
+        auto keychain = newKeychain();
         KeychainSecretStore::ProbeResult probe;
         probe.availability = keychain->probe(&probe.reason);
         chosenStore() = choose(keychain, probe);
@@ -49,7 +70,7 @@ QCoro::Task<std::shared_ptr<SecretStore>> AuthSecretStore::sharedAsync()
 {
     if (chosenStore())
         co_return std::shared_ptr<SecretStore>(chosenStore());
-    auto keychain = std::make_shared<KeychainSecretStore>(serviceName());
+    auto keychain = newKeychain();
     const KeychainSecretStore::ProbeResult probe = co_await keychain->probeAsync();
     // Another caller may have chosen while this one waited.
     if (!chosenStore())

@@ -3,6 +3,7 @@
 #include "Platform/PhaseLog.h"
 
 #include <QCoroSignal>
+#include <QCoroTask>
 #include <QEventLoop>
 #include <QPointer>
 #include <QStringDecoder>
@@ -87,6 +88,8 @@ KeychainSecretStore::ProbeResult probeOutcome(bool finished, const JobOutcome &o
     }
 }
 
+const QString accessTokenAccount = QStringLiteral("access_token");
+
 QKeychain::ReadPasswordJob *newReadJob(const QString &service, const QString &account)
 {
     auto *job = new QKeychain::ReadPasswordJob(service);
@@ -97,8 +100,8 @@ QKeychain::ReadPasswordJob *newReadJob(const QString &service, const QString &ac
 } // namespace
 
 KeychainSecretStore::KeychainSecretStore(const QString &service, std::chrono::milliseconds answerWait,
-                                         JobStarter starter)
-    : m_service(service), m_answerWait(answerWait), m_starter(std::move(starter))
+                                         JobStarter starter, HomeScope scope)
+    : m_service(service), m_answerWait(answerWait), m_starter(std::move(starter)), m_scope(std::move(scope))
 {
 }
 
@@ -106,24 +109,100 @@ std::optional<QString> KeychainSecretStore::read(const QString &account)
 {
     if (const auto pending = m_pending->constFind(account); pending != m_pending->constEnd())
         return pending->value;
-    QKeychain::ReadPasswordJob *job = newReadJob(m_service, account);
-    const std::shared_ptr<JobOutcome> outcome = recordOutcome(*job);
-    start(*job);
-    if (!waitForAnswer(*job, *outcome, m_answerWait))
-        return std::nullopt;
-    return passwordText(*outcome);
+    const Answer answer = readEntry(entryKey(account));
+    if (!answer.missing || !mayHoldUnscopedItems())
+        return answer.value;
+    QCoro::waitFor(adoptUnscopedItems());
+    return m_pending->value(account).value;
 }
 
 QCoro::Task<std::optional<QString>> KeychainSecretStore::readAsync(QString account)
 {
     if (const auto pending = m_pending->constFind(account); pending != m_pending->constEnd())
         co_return pending->value;
-    QKeychain::ReadPasswordJob *job = newReadJob(m_service, account);
+    const std::weak_ptr<PendingChanges> alive = m_pending;
+    const Answer answer = co_await readEntryAsync(entryKey(account));
+    if (alive.expired() || !answer.missing || !mayHoldUnscopedItems())
+        co_return answer.value;
+    co_await adoptUnscopedItems();
+    if (alive.expired())
+        co_return std::nullopt;
+    co_return m_pending->value(account).value;
+}
+
+KeychainSecretStore::Answer KeychainSecretStore::readEntry(const QString &key)
+{
+    QKeychain::ReadPasswordJob *job = newReadJob(m_service, key);
+    const std::shared_ptr<JobOutcome> outcome = recordOutcome(*job);
+    start(*job);
+    if (!waitForAnswer(*job, *outcome, m_answerWait))
+        return {};
+    return {outcome->error == QKeychain::EntryNotFound, passwordText(*outcome)};
+}
+
+QCoro::Task<KeychainSecretStore::Answer> KeychainSecretStore::readEntryAsync(QString key)
+{
+    QKeychain::ReadPasswordJob *job = newReadJob(m_service, key);
     const std::shared_ptr<JobOutcome> outcome = recordOutcome(*job);
     start(*job);
     if (!co_await awaitAnswer(job, outcome, m_answerWait))
-        co_return std::nullopt;
-    co_return passwordText(*outcome);
+        co_return Answer{};
+    co_return Answer{outcome->error == QKeychain::EntryNotFound, passwordText(*outcome)};
+}
+
+QString KeychainSecretStore::entryKey(const QString &account) const
+{
+    if (m_scope.key.isEmpty())
+        return account;
+    return QStringLiteral("%1@%2").arg(account, m_scope.key);
+}
+
+bool KeychainSecretStore::mayHoldUnscopedItems() const
+{
+    return !m_scope.key.isEmpty() && !m_unscopedItemsChecked;
+}
+
+QCoro::Task<void> KeychainSecretStore::adoptUnscopedItems()
+{
+    m_unscopedItemsChecked = true;
+    // The store may go while the Secret Service answers; the jobs hold the
+    // pending changes only weakly, so they end with the store.
+    const std::weak_ptr<PendingChanges> alive = m_pending;
+    const Answer own = co_await readEntryAsync(entryKey(accessTokenAccount));
+    if (alive.expired() || !own.missing)
+        co_return;
+    const Answer unscoped = co_await readEntryAsync(accessTokenAccount);
+    if (alive.expired() || !unscoped.value)
+        co_return;
+    for (const QString &account : std::as_const(m_scope.unscopedAccounts)) {
+        const Answer item = co_await readEntryAsync(account);
+        if (alive.expired())
+            co_return;
+        if (item.value && !m_pending->contains(account))
+            moveUnscopedItem(account, *item.value);
+    }
+    log().info(QStringLiteral("secret_items_moved_to_home"), {{QStringLiteral("home"), m_scope.key}});
+}
+
+// The old item goes only once the home's own copy is written.
+void KeychainSecretStore::moveUnscopedItem(const QString &account, const QString &value)
+{
+    auto *job = new QKeychain::WritePasswordJob(m_service);
+    job->setKey(entryKey(account));
+    job->setBinaryData(value.toUtf8());
+    const auto removeOld = [service = m_service, starter = m_starter, account](QKeychain::Job *done) {
+        if (done->error() != QKeychain::NoError)
+            return;
+        auto *removal = new QKeychain::DeletePasswordJob(service);
+        removal->setKey(account);
+        removal->setAutoDelete(true);
+        if (starter)
+            starter(*removal);
+        else
+            removal->start();
+    };
+    QObject::connect(job, &QKeychain::Job::finished, job, removeOld);
+    change(account, value, job);
 }
 
 void KeychainSecretStore::save(const QString &account, const QString &value)
@@ -131,7 +210,7 @@ void KeychainSecretStore::save(const QString &account, const QString &value)
     // The Secret Service replaces an item in place, so the old value stays
     // until the new one is written.
     auto *job = new QKeychain::WritePasswordJob(m_service);
-    job->setKey(account);
+    job->setKey(entryKey(account));
     job->setBinaryData(value.toUtf8());
     change(account, value, job);
 }
@@ -139,12 +218,14 @@ void KeychainSecretStore::save(const QString &account, const QString &value)
 void KeychainSecretStore::remove(const QString &account)
 {
     auto *job = new QKeychain::DeletePasswordJob(m_service);
-    job->setKey(account);
+    job->setKey(entryKey(account));
     change(account, std::nullopt, job);
 }
 
 void KeychainSecretStore::change(const QString &account, std::optional<QString> value, QKeychain::Job *job)
 {
+    // A home that writes its own sign-in takes over no older one.
+    m_unscopedItemsChecked = true;
     const quint64 id = ++m_lastJob;
     const bool removal = !value.has_value();
     m_pending->insert(account, {id, std::move(value)});

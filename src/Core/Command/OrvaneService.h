@@ -132,6 +132,8 @@ public:
     static QString launchAgentPlistPath();
     static bool listingShowsRunningProcess(const std::optional<QString> &listing);
     static bool isGatewayHealthAnswer(int httpStatus, const QByteArray &body);
+    // The uptime a health answer reports ("uptimeMs"), in seconds.
+    static std::optional<double> healthUptimeSeconds(const QByteArray &body);
     static QStringList gatewayLogCandidates();
     static QCoro::Task<std::optional<QString>> lastGatewayFailureReason();
     void parseGatewayDetails(const QString &output);
@@ -248,6 +250,9 @@ private:
     QDateTime m_nextStatusCheckAt;
     QDateTime m_lastDetailFetchAt;
     std::optional<QDateTime> m_startTime;
+    // When the gateway came up by its last health answer; none when it said
+    // nothing of it, or since a start, stop or restart began.
+    std::optional<QDateTime> m_reportedStartTime;
     bool m_isStartInFlight = false;
     bool m_isTickCheckInFlight = false;
     std::optional<Outcome> m_lastStartOutcome;

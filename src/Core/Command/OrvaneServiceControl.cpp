@@ -85,6 +85,7 @@ void OrvaneService::markControlAction()
 {
     ++m_statusEpoch;
     m_tokenAcceptedBy.reset();
+    m_reportedStartTime.reset();
 }
 
 void OrvaneService::resetStatusSchedule()

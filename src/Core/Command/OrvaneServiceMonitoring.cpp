@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -27,6 +28,8 @@
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroTimer>
+
+#include <cmath>
 
 namespace {
 
@@ -145,6 +148,11 @@ void OrvaneService::setIsMonitoring(bool monitoring)
 
 void OrvaneService::markStarted(bool onlyWhenUnset)
 {
+    // A gateway up before the app started says since when it runs.
+    if (m_reportedStartTime) {
+        m_startTime = m_reportedStartTime;
+        return;
+    }
     if (!onlyWhenUnset || !m_startTime)
         m_startTime = now();
 }
@@ -294,7 +302,10 @@ QCoro::Task<OrvaneService::PortState> OrvaneService::probeGatewayPort()
     QPointer<OrvaneService> self(this);
     adoptConfiguredPort();
     const bool listening = co_await m_portProbe(m_port);
-    if (!self || !listening) {
+    if (!self)
+        co_return PortState::Free;
+    m_reportedStartTime.reset();
+    if (!listening) {
         m_tokenAcceptedBy.reset();
         co_return PortState::Free;
     }
@@ -305,7 +316,10 @@ QCoro::Task<OrvaneService::PortState> OrvaneService::probeGatewayPort()
         isGateway = co_await m_gatewayProbe(port);
     else
         isGateway = co_await gatewayAnswersHealth(port);
+    if (!self)
+        co_return PortState::Free;
     if (!isGateway) {
+        m_reportedStartTime.reset();
         m_tokenAcceptedBy.reset();
         co_return PortState::OtherProgram;
     }
@@ -352,7 +366,26 @@ QCoro::Task<bool> OrvaneService::gatewayAnswersHealth(int port)
     request.setTransferTimeout(healthTimeoutMs);
     std::unique_ptr<QNetworkReply> reply(m_network->get(request));
     co_await qCoro(reply.get()).waitForFinished();
-    co_return isGatewayHealthAnswer(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll());
+    const QByteArray body = reply->readAll();
+    const bool isGateway = isGatewayHealthAnswer(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), body);
+    if (!self)
+        co_return isGateway;
+    const std::optional<double> uptime = isGateway ? healthUptimeSeconds(body) : std::nullopt;
+    if (uptime)
+        m_reportedStartTime = now().addMSecs(-qint64(*uptime * 1000));
+    co_return isGateway;
+}
+
+std::optional<double> OrvaneService::healthUptimeSeconds(const QByteArray &body)
+{
+    const QJsonValue uptime = QJsonDocument::fromJson(body).object().value(QLatin1String("uptimeMs"));
+    if (!uptime.isDouble())
+        return std::nullopt;
+    const double milliseconds = uptime.toDouble();
+    // Beyond a century the figure is no uptime.
+    if (!std::isfinite(milliseconds) || milliseconds < 0 || milliseconds > 100.0 * 365 * 24 * 3600 * 1000)
+        return std::nullopt;
+    return milliseconds / 1000.0;
 }
 
 // Another web server may answer on the port too; the gateway answers 2xx with a JSON health object.

@@ -123,9 +123,12 @@ private:
         auto manager = std::make_unique<AuthManager>();
         manager->setSecretStore(m_store);
         manager->setTiming(timing);
-        manager->setUrlOpener([this](const QUrl &url) {
+        manager->setUrlOpener([this](QUrl url) -> QCoro::Task<bool> {
             m_opened.append(url);
-            return m_browserOpens;
+            // The desktop's launcher may fail only after it started.
+            if (m_browserAnswersLate)
+                co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+            co_return m_browserOpens;
         });
         return manager;
     }
@@ -143,6 +146,7 @@ private:
     std::shared_ptr<FileSecretStore> m_store;
     QList<QUrl> m_opened;
     bool m_browserOpens = true;
+    bool m_browserAnswersLate = false;
 
 private Q_SLOTS:
     void initTestCase()
@@ -163,6 +167,7 @@ private Q_SLOTS:
         m_store = std::make_shared<FileSecretStore>(u"com.quorvex.auth"_s, m_home->filePath(u"secrets.json"_s));
         m_opened.clear();
         m_browserOpens = true;
+        m_browserAnswersLate = false;
     }
 
     void cleanup()
@@ -202,16 +207,25 @@ private Q_SLOTS:
         QVERIFY(!manager->isPolling());
     }
 
+    void signInPageWithoutBrowserIsOfferedByHand_data()
+    {
+        QTest::addColumn<bool>("answersLate");
+        QTest::newRow("no browser to start") << false;
+        QTest::newRow("the launcher failed") << true;
+    }
+
     void signInPageWithoutBrowserIsOfferedByHand()
     {
-        m_service->configure({{u"autoApproveAfterMs"_s, 200}});
+        QFETCH(bool, answersLate);
+        m_service->configure({{u"autoApproveAfterMs"_s, 300}});
         m_browserOpens = false;
+        m_browserAnswersLate = answersLate;
         auto manager = makeManager();
         QTest::ignoreMessage(QtWarningMsg, "[AuthManager] no browser could be opened on the sign-in page");
         manager->login();
         QTRY_COMPARE(manager->state().kind(), AuthState::Kind::Polling);
         QCOMPARE(m_opened.size(), 1);
-        QCOMPARE(manager->unopenedLoginUrl(), m_opened.first().toString());
+        QTRY_COMPARE(manager->unopenedLoginUrl(), m_opened.first().toString());
 
         // Signed in through the address typed by hand, nothing is left to open.
         QTRY_VERIFY(manager->isLoggedIn());

@@ -3,6 +3,9 @@
 #include "StandInCli.h"
 #include "TestHome.h"
 
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
 #include <QTcpServer>
 #include <QTest>
 
@@ -48,6 +51,7 @@ private Q_SLOTS:
     void startStatusStopOnAFreshHome();
     void safeRepairRestartsIntoANewProcess();
     void forceRepairBringsTheGatewayBack();
+    void uptimeAfterAnAppRestartIsTheGatewaysOwn();
 };
 
 void tst_OrvaneServiceE2E::init()
@@ -105,6 +109,31 @@ void tst_OrvaneServiceE2E::forceRepairBringsTheGatewayBack()
     QVERIFY(after.has_value() && after != before);
     QCoro::waitFor(h.service.checkStatus());
     QCOMPARE(h.service.status(), ServiceStatus::Running);
+}
+
+// A restarted app shows how long the gateway has run, not how long it has
+// been watching it.
+void tst_OrvaneServiceE2E::uptimeAfterAnAppRestartIsTheGatewaysOwn()
+{
+    StandInHome h;
+    QVERIFY2(QCoro::waitFor(h.service.start()).has_value(), qPrintable(h.diagnostics()));
+
+    QNetworkAccessManager network;
+    network.setProxy(QNetworkProxy::NoProxy);
+    std::unique_ptr<QNetworkReply> reply(network.get(QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1/health").arg(h.port)))));
+    QTRY_VERIFY(reply->isFinished());
+    const std::optional<double> reported = OrvaneService::healthUptimeSeconds(reply->readAll());
+    QVERIFY(reported && *reported > 0);
+
+    OrvaneService restarted(nullptr);
+    restarted.setPort(h.port);
+    QCoro::waitFor(restarted.checkStatus());
+    QCOMPARE(restarted.status(), ServiceStatus::Running);
+    QVERIFY2(restarted.uptime() >= *reported, qPrintable(QString::number(restarted.uptime())));
+
+    // A stop ends the count.
+    QCoro::waitFor(restarted.stop());
+    QCOMPARE(restarted.uptime(), 0.0);
 }
 
 QTEST_GUILESS_MAIN(tst_OrvaneServiceE2E)

@@ -90,6 +90,8 @@ private Q_SLOTS:
     void timerTickWaitsForTheCheckInFlight();
     void healthAnswerIdentifiesTheGateway_data();
     void healthAnswerIdentifiesTheGateway();
+    void healthAnswerGivesTheGatewaysUptime_data();
+    void healthAnswerGivesTheGatewaysUptime();
     void controlActionsMakeTheNextTickCheck();
     void staleCheckDoesNotPublishAfterStop();
     void monitoringProbesTheConfiguredPort();
@@ -264,6 +266,25 @@ void tst_OrvaneServiceStatus::healthAnswerIdentifiesTheGateway()
     QFETCH(QByteArray, body);
     QFETCH(bool, isGateway);
     QCOMPARE(OrvaneService::isGatewayHealthAnswer(httpStatus, body), isGateway);
+}
+
+void tst_OrvaneServiceStatus::healthAnswerGivesTheGatewaysUptime_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<std::optional<double>>("seconds");
+    QTest::newRow("39 minutes") << QByteArray(R"({"ok":true,"uptimeMs":2340000})") << std::optional(2340.0);
+    QTest::newRow("just up") << QByteArray(R"({"ok":true,"uptimeMs":0})") << std::optional(0.0);
+    QTest::newRow("none") << QByteArray(R"({"ok":true})") << std::optional<double>();
+    QTest::newRow("text") << QByteArray(R"({"ok":true,"uptimeMs":"2340000"})") << std::optional<double>();
+    QTest::newRow("negative") << QByteArray(R"({"ok":true,"uptimeMs":-5})") << std::optional<double>();
+    QTest::newRow("beyond reason") << QByteArray(R"({"ok":true,"uptimeMs":1e300})") << std::optional<double>();
+}
+
+void tst_OrvaneServiceStatus::healthAnswerGivesTheGatewaysUptime()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(std::optional<double>, seconds);
+    QCOMPARE(OrvaneService::healthUptimeSeconds(body), seconds);
 }
 
 void tst_OrvaneServiceStatus::controlActionsMakeTheNextTickCheck()

@@ -44,5 +44,14 @@ Item {
             second.close()
             tryCompare(popup, "visible", false)
         }
+
+        function test_escClosesThePopup() {
+            const popup = createTemporaryObject(popupComponent, root)
+            popup.toggle()
+            tryCompare(popup, "visible", true)
+            tryCompare(popup, "active", true)
+            keyClick(Qt.Key_Escape)
+            tryCompare(popup, "visible", false)
+        }
     }
 }

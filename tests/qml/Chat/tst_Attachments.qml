@@ -90,6 +90,53 @@ Item {
             fuzzyCompare(thumbnails[0].height, 225, 1)
         }
 
+        // Pictures, a text file, a folder and a pasted picture wrap within
+        // the message's column instead of running under the sidebar.
+        function test_sentAttachmentsWrapWithinTheColumn() {
+            const script = createTemporaryObject(scriptComponent, root)
+            script.appendWithAttachments("Look at these", [files.writeImage("chart.png", 800, 500),
+                                                           files.writeImage("photo.png", 500, 800),
+                                                           files.writeFile("notes.txt", "notes"),
+                                                           files.makeFolder("project"),
+                                                           files.writeImage("paste_1734567890.png", 640, 480)])
+            const surface = createTemporaryObject(surfaceComponent, root, { timelineModel: script.model })
+            tryVerify(() => shownItems(surface, "attachmentRow").length === 1)
+            const row = shownItems(surface, "attachmentRow")[0]
+            tryCompare(shownItems(row, "attachmentFileRow"), "length", 2)
+            const pictures = shownItems(row, "attachmentPicture")
+            compare(pictures.length, 3)
+            tryVerify(() => pictures.every(picture => picture.status === Image.Ready))
+            const column = row.parent
+            waitForRendering(surface)
+            let lines = new Set()
+            for (let i = 0; i < row.children.length; ++i) {
+                const chip = row.children[i]
+                if (chip.width === 0)
+                    continue
+                const left = chip.mapToItem(column, 0, 0).x
+                verify(left >= 0 && left + chip.width <= column.width + 0.5,
+                       "a chip runs out of its column: " + left + " + " + chip.width + " > " + column.width)
+                lines.add(chip.y)
+            }
+            verify(lines.size > 1, "the chips stay on one row")
+            verify(column.mapToItem(surface, 0, 0).x >= 0)
+            verify(row.width <= column.width)
+        }
+
+        // A sent file has the menu of the files an answer names.
+        function test_aSentChipHasTheFileChipMenu() {
+            const url = files.makeFolder("project")
+            const chip = createTemporaryObject(thumbnailComponent, root, { url: url })
+            tryVerify(() => chip.width > 0)
+            mouseClick(chip, chip.width / 2, chip.height / 2, Qt.RightButton)
+            const menu = findChild(chip, "fileChipMenu")
+            tryVerify(() => menu.opened)
+            compare(menu.count, 3)
+            mouseClick(menu.itemAt(1))
+            tryCompare(files, "shown", [files.pathOf(url)])
+            compare(files.opened, [])
+        }
+
         function test_aTimelineChipOpensTheFileWithTheSystem_data() {
             return [
                 { tag: "document", make: () => files.writeFile("notes.md", "# notes"), opened: true },

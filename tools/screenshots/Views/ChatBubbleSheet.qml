@@ -84,7 +84,10 @@ Rectangle {
             SheetBubble {
                 role: ChatTimelineListModel.MessageRole.User
                 content: qsTr("Can you tidy up the settings page? The chart and the brief are attached.")
-                attachments: ["file://" + sheet.mediaFolder + "/chart.png", "file:///home/me/Documents/settings-spec.pdf"]
+                // More than one row holds: they wrap within the column.
+                attachments: ["file://" + sheet.mediaFolder + "/chart.png", "file:///home/me/Documents/settings-spec.pdf",
+                              "file:///home/me/Documents/notes.txt", "file://" + sheet.mediaFolder,
+                              "file://" + sheet.mediaFolder + "/chart.png"]
                 completedAt: undefined
                 isHovering: true
             }

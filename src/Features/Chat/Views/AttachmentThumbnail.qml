@@ -6,11 +6,15 @@ import Zorvath.Features.Chat
 // One file of a message in the timeline: a picture, an inline player, or a
 // file row. A click outside a player's own controls opens the file in the
 // application the desktop assigns to it; a file the desktop would run is
-// only shown in the file manager.
+// only shown in the file manager. A right click opens the file chip menu.
 Item {
     id: chip
 
     required property url url
+    // The room the chip may take: a picture and a file row shrink to it.
+    property real maximumWidth: 300
+
+    // Preview in the app's inspector.
 
     readonly property int kind: rules.thumbnailKind(url)
     readonly property bool showsImage: kind === ChatBubbleRules.Image && picture.status !== Image.Error
@@ -24,7 +28,18 @@ Item {
     MouseArea {
         anchors.fill: parent
         cursorShape: Qt.PointingHandCursor
-        onClicked: rules.openWithSystem(rules.localPath(chip.url))
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
+        onClicked: mouse => {
+            if (mouse.button === Qt.LeftButton)
+                rules.openWithSystem(rules.localPath(chip.url))
+            else if (menu.path !== "")
+                menu.popup()
+        }
+    }
+
+    FileChipMenu {
+        id: menu
+        path: rules.localPath(chip.url)
     }
 
     // Decoded off the UI thread and only at the size it is shown at.
@@ -39,7 +54,8 @@ Item {
         // Twice the largest shown size, for sharp pictures on HiDPI screens.
         sourceSize.width: 600
         sourceSize.height: 600
-        readonly property real fit: Math.min(1, 300 / Math.max(1, implicitWidth), 300 / Math.max(1, implicitHeight))
+        readonly property real fit: Math.min(1, Math.min(300, chip.maximumWidth) / Math.max(1, implicitWidth),
+                                             300 / Math.max(1, implicitHeight))
         width: implicitWidth * fit
         height: implicitHeight * fit
     }
@@ -99,7 +115,8 @@ Item {
                 }
                 Label {
                     anchors.verticalCenter: parent.verticalCenter
-                    width: Math.min(implicitWidth, 280)
+                    width: Math.max(0, Math.min(implicitWidth, 280, chip.maximumWidth - Units.iconS - rowContent.spacing
+                                                                        - 2 * Units.spacingS))
                     text: rules.urlFileName(chip.url)
                     elide: Text.ElideRight
                     maximumLineCount: 1

@@ -175,25 +175,44 @@ MessageTextItem {
         objectName: "bubbleColumn"
         x: bubble.isUser ? bubble.width - width : 0
         // A user message hugs its text; an answer takes the whole column.
-        width: bubble.isUser ? Math.min(bubble.columnWidth, Math.max(attachmentRow.implicitWidth,
+        width: bubble.isUser ? Math.min(bubble.columnWidth, Math.max(attachmentRow.naturalWidth,
                                                                       bubbleFrame.naturalWidth, actionRow.implicitWidth))
                              : bubble.columnWidth
         spacing: Units.spacingXS + Units.spacingXXS
 
-        Row {
+        // Wraps within the column; a user's row hugs its chips.
+        Flow {
             id: attachmentRow
             objectName: "attachmentRow"
+            // The width of all chips side by side.
+            readonly property real naturalWidth: {
+                let total = 0
+                let shown = 0
+                for (let i = 0; i < children.length; ++i) {
+                    const child = children[i]
+                    if (child === attachmentChips)
+                        continue
+                    total += child.implicitWidth
+                    ++shown
+                }
+                return total + Math.max(0, shown - 1) * spacing
+            }
             anchors.right: bubble.isUser ? parent.right : undefined
+            width: Math.min(bubble.columnWidth, naturalWidth)
             visible: bubble.attachmentCount > 0
             spacing: Units.spacingXS + Units.spacingXXS
+            // qmllint disable unqualified
+            // The chips read the bubble's width.
             Repeater {
+                id: attachmentChips
                 model: bubble.attachments
                 delegate: AttachmentThumbnail {
                     required property url modelData
-                    anchors.verticalCenter: parent.verticalCenter
                     url: modelData
+                    maximumWidth: bubble.columnWidth
                 }
             }
+            // qmllint enable unqualified
         }
 
         // Answers only: a chat builds a bubble for each message it shows. An
@@ -511,12 +530,15 @@ MessageTextItem {
         }
 
         // The media an answer names, each a row of the column.
+        // qmllint disable unqualified
         Repeater {
             model: bubble.cachedMediaUrls
             delegate: AttachmentThumbnail {
                 required property url modelData
                 url: modelData
+                maximumWidth: bubble.columnWidth
             }
         }
+        // qmllint enable unqualified
     }
 }

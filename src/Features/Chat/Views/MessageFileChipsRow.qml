@@ -3,7 +3,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Zorvath.DesignSystem
-import Zorvath.Localization
 import Zorvath.Features.Chat
 
 // The local files an answer refers to, as capsules under it. A click hands
@@ -31,15 +30,6 @@ Flow {
 
     ChatBubbleRules { id: rules }
 
-    component SymbolMenuItem: MenuItem {
-        id: item
-        required property string symbol
-        icon.source: "qrc:/Symbols/" + item.symbol + ".svg"
-        icon.color: AppAppearance.labelColor
-        icon.width: Units.iconS
-        icon.height: Units.iconS
-        palette.windowText: AppAppearance.labelColor
-    }
 
     Repeater {
         model: chipsRow.paths
@@ -101,27 +91,9 @@ Flow {
                 anchors.fill: parent
                 title: chip.modelData
             }
-            Menu {
+            FileChipMenu {
                 id: menu
-                objectName: "fileChipMenu"
-                SymbolMenuItem {
-                    objectName: "fileChipOpenExternal"
-                    symbol: "arrow.up.forward.app"
-                    text: I18n.t("chat.fileChip.openExternal")
-                    onTriggered: rules.openWithSystem(chip.modelData)
-                }
-                SymbolMenuItem {
-                    objectName: "fileChipReveal"
-                    symbol: "folder"
-                    text: I18n.t("chat.fileChip.revealInFinder")
-                    onTriggered: rules.revealInFileManager(chip.modelData)
-                }
-                SymbolMenuItem {
-                    objectName: "fileChipCopyPath"
-                    symbol: "doc.on.doc"
-                    text: I18n.t("chat.fileChip.copyPath")
-                    onTriggered: rules.copyText(chip.modelData)
-                }
+                path: chip.modelData
             }
         }
     }
