@@ -455,7 +455,7 @@ private Q_SLOTS:
         QQuickItem *chat = host.find("chatPage");
         QQuickItem *slot = host.find("terminalSlot");
         QVERIFY(chat && slot);
-        QVERIFY(!slot->isVisible());
+        QCOMPARE(slot->height(), 0.0);
         QSignalSpy reveal(chat, SIGNAL(terminalRevealChanged()));
 
         state->setTerminalOpen(true);
@@ -476,9 +476,10 @@ private Q_SLOTS:
         QTRY_VERIFY(chat->property("terminalReveal").toDouble() > 0.0
                     && chat->property("terminalReveal").toDouble() < 1.0);
         QCOMPARE(chat->property("terminalRevealDuration").toInt(), closingDuration);
-        QVERIFY(slot->isVisible());
-        QTRY_VERIFY(!slot->isVisible());
+        QVERIFY(panel->isVisible());
+        QTRY_VERIFY(!panel->isVisible());
         QCOMPARE(chat->property("terminalReveal").toDouble(), 0.0);
+        QTRY_COMPARE(slot->height(), 0.0);
         QVERIFY(reveal.size() > 2);
     }
 

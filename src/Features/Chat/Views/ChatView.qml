@@ -189,8 +189,8 @@ Rectangle {
             objectName: "terminalSlot"
             readonly property real fullHeight: terminal.implicitHeight + Units.spacingL
             Layout.fillWidth: true
+            // Always laid out, so the terminal has its width before it first shows.
             Layout.preferredHeight: fullHeight * root.terminalReveal
-            visible: root.terminalReveal > 0
 
             // Made from its file when first opened, then kept and hidden while closed.
             FileLoader {
@@ -199,6 +199,7 @@ Rectangle {
                 anchors.right: parent.right
                 anchors.leftMargin: Units.spacingL
                 anchors.rightMargin: Units.spacingL
+                visible: root.terminalReveal > 0
                 opacity: root.terminalReveal
                 file: Qt.resolvedUrl("TerminalPanelView.qml")
                 isWanted: root.terminalOpen

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import QtQuick.Shapes
 import Zorvath.DesignSystem
 import Zorvath.Features.Chat.Terminal
 import Zorvath.Localization
@@ -100,6 +101,22 @@ Item {
         }
     }
 
+    // A clip is square: the terminal area's own background would fill the
+    // card's bottom corners, so they are painted back in the colour behind.
+    CornerCap {
+        anchors.left: parent.left
+        anchors.bottom: parent.bottom
+        cornerRadius: card.radius
+        fill: card.color
+    }
+    CornerCap {
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        cornerRadius: card.radius
+        fill: card.color
+        transform: Scale { origin.x: card.radius / 2; xScale: -1 }
+    }
+
     // The outline is drawn over the content so the terminal area cannot hide it.
     Rectangle {
         objectName: "terminalPanelOutline"
@@ -108,5 +125,31 @@ Item {
         color: "transparent"
         border.width: 1
         border.color: AppAppearance.fixedGray(0.2)
+    }
+
+    // The area outside a bottom-left rounded corner.
+    component CornerCap: Shape {
+        id: cap
+        property real cornerRadius: Units.radiusXL
+        property color fill: AppAppearance.windowBackgroundColor
+        width: cap.cornerRadius
+        height: cap.cornerRadius
+        layer.enabled: true
+        layer.samples: 4
+        ShapePath {
+            strokeWidth: -1
+            fillColor: cap.fill
+            startX: 0
+            startY: 0
+            PathArc {
+                x: cap.cornerRadius
+                y: cap.cornerRadius
+                radiusX: cap.cornerRadius
+                radiusY: cap.cornerRadius
+                direction: PathArc.Counterclockwise
+            }
+            PathLine { x: 0; y: cap.cornerRadius }
+            PathLine { x: 0; y: 0 }
+        }
     }
 }
