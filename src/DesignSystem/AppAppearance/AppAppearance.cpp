@@ -208,6 +208,13 @@ QColor AppAppearance::fixedWhite(qreal opacity) { return QColor::fromRgbF(1, 1, 
 
 QColor AppAppearance::fixedBlack(qreal opacity) { return QColor::fromRgbF(0, 0, 0, float(opacity)); }
 
+QColor AppAppearance::fixedGray(qreal opacity)
+{
+    QColor gray(0x8e, 0x8e, 0x93);
+    gray.setAlphaF(float(opacity));
+    return gray;
+}
+
 QVariantList AppAppearance::modes() const
 {
     QVariantList list;

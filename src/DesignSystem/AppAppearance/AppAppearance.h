@@ -100,6 +100,8 @@ public:
     // not follow the appearance (tooltips, scrims, the cursor dot).
     Q_INVOKABLE static QColor fixedWhite(qreal opacity);
     Q_INVOKABLE static QColor fixedBlack(qreal opacity);
+    // The neutral mid-grey of hairline outlines, the same in both appearances.
+    Q_INVOKABLE static QColor fixedGray(qreal opacity);
     QVariantList accents() const;
 
     // "light" or "dark" for a forced mode; empty when the window follows the

@@ -426,13 +426,61 @@ private Q_SLOTS:
         QQuickItem *terminal = host.find("shellTerminal");
         QQuickItem *close = host.find("terminalCloseButton");
         QVERIFY(terminal && close);
-        QVERIFY(terminal->isVisible());
+        QTRY_VERIFY(terminal->isVisible());
         QCOMPARE(terminal->property("workspacePath").toString(), state->terminalWorkspacePath());
         QTRY_COMPARE(terminal->height(), 200.0);
 
         QMetaObject::invokeMethod(close, "clicked");
         QVERIFY(!state->terminalOpen());
-        QVERIFY(!terminal->isVisible());
+        QTRY_VERIFY(!terminal->isVisible());
+    }
+
+    // The panel slides in from the bottom edge and fades in, and leaves the
+    // same way: slower when another agent's choice closes it.
+    void theTerminalPanelSlidesInAndOut_data()
+    {
+        QTest::addColumn<bool>("byAgentChange");
+        QTest::addColumn<int>("closingDuration");
+        QTest::newRow("closed by its button") << false << 180;
+        QTest::newRow("closed by another agent") << true << 250;
+    }
+
+    void theTerminalPanelSlidesInAndOut()
+    {
+        QFETCH(bool, byAgentChange);
+        QFETCH(int, closingDuration);
+        Host host;
+        QVERIFY(host.build());
+        DashboardWindowState *state = host.harness.vm().windowState();
+        QQuickItem *chat = host.find("chatPage");
+        QQuickItem *slot = host.find("terminalSlot");
+        QVERIFY(chat && slot);
+        QCOMPARE(slot->height(), 0.0);
+        QSignalSpy reveal(chat, SIGNAL(terminalRevealChanged()));
+
+        state->setTerminalOpen(true);
+        QTRY_COMPARE(chat->property("terminalReveal").toDouble(), 1.0);
+        QCOMPARE(chat->property("terminalRevealDuration").toInt(), 180);
+        // It eased in over several frames rather than appearing at once.
+        QVERIFY(reveal.size() > 2);
+        QQuickItem *panel = host.find("terminalPanelCard");
+        QVERIFY(panel && panel->isVisible());
+        QTRY_COMPARE(slot->height(), panel->height() + 16);
+
+        reveal.clear();
+        if (byAgentChange)
+            host.harness.nav().setSelectedAgentId(QStringLiteral("writer"));
+        else
+            QMetaObject::invokeMethod(host.find("terminalCloseButton"), "clicked");
+        QVERIFY(!state->terminalOpen());
+        QTRY_VERIFY(chat->property("terminalReveal").toDouble() > 0.0
+                    && chat->property("terminalReveal").toDouble() < 1.0);
+        QCOMPARE(chat->property("terminalRevealDuration").toInt(), closingDuration);
+        QVERIFY(panel->isVisible());
+        QTRY_VERIFY(!panel->isVisible());
+        QCOMPARE(chat->property("terminalReveal").toDouble(), 0.0);
+        QTRY_COMPARE(slot->height(), 0.0);
+        QVERIFY(reveal.size() > 2);
     }
 
     // A click on a file chip under an answer previews the file in the inspector.
@@ -474,13 +522,14 @@ private Q_SLOTS:
         state->setTerminalOpen(true);
         vm.setAgentSettingsOpen(true);
         QQuickItem *terminal = host.find("shellTerminal");
-        QVERIFY(terminal && terminal->isVisible());
+        QVERIFY(terminal);
+        QTRY_VERIFY(terminal->isVisible());
         const QString mainFolder = terminal->property("workspacePath").toString();
 
         host.harness.nav().setSelectedAgentId(QStringLiteral("writer"));
         QVERIFY(!state->terminalOpen());
         QVERIFY(!vm.agentSettingsOpen());
-        QVERIFY(!terminal->isVisible());
+        QTRY_VERIFY(!terminal->isVisible());
 
         state->setTerminalOpen(true);
         QTRY_VERIFY(terminal->isVisible());

@@ -1,4 +1,5 @@
 #include "DashboardHarness.h"
+#include "DesignSystem/AppAppearance/AppAppearance.h"
 #include "Features/Sessions/Services/ChatSessionListActions.h"
 
 #include "Localization/I18n.h"
@@ -370,6 +371,40 @@ private Q_SLOTS:
 
         QTest::mouseClick(&host.window, Qt::LeftButton, {}, QPoint(4, 4));
         QTRY_VERIFY(!sheet->property("visible").toBool());
+    }
+
+    // The new-agent card: corner radius 18 and a faint outline in the primary
+    // colour, fainter in light than in dark.
+    void theCreateAgentCardFollowsTheAppearance_data()
+    {
+        QTest::addColumn<QString>("appearance");
+        QTest::addColumn<double>("outlineOpacity");
+        QTest::newRow("light") << QStringLiteral("light") << 0.06;
+        QTest::newRow("dark") << QStringLiteral("dark") << 0.10;
+    }
+
+    void theCreateAgentCardFollowsTheAppearance()
+    {
+        QFETCH(QString, appearance);
+        QFETCH(double, outlineOpacity);
+        AppAppearance *colours = AppAppearance::shared();
+        const QString before = colours->appearance();
+        const auto restore = qScopeGuard([&] { colours->setAppearance(before); });
+        colours->setAppearance(appearance);
+        Host host;
+        QVERIFY(host.build());
+        QVERIFY(QMetaObject::invokeMethod(host.view->property("actions").value<QObject *>(), "requestCreateAgent"));
+        QObject *sheet = host.view->findChild<QObject *>(QStringLiteral("createAgentSheet"));
+        QVERIFY(sheet);
+        QTRY_VERIFY(sheet->property("opened").toBool());
+        auto *background = sheet->property("background").value<QQuickItem *>();
+        QVERIFY(background);
+        QQuickItem *card = findItem(background, QStringLiteral("createAgentCard"));
+        QVERIFY(card);
+        QCOMPARE(card->property("radius").toDouble(), 18.0);
+        const QColor outline = card->property("border").value<QObject *>()->property("color").value<QColor>();
+        QCOMPARE(outline.rgb(), colours->primaryColor().rgb());
+        QVERIFY(qAbs(outline.alphaF() - outlineOpacity) < 0.01);
     }
 
     // The export dialog is made from its file only when a chat's menu asks

@@ -18,6 +18,7 @@ Popup {
     // The main window's card: as wide as the window allows between 360 and
     // 460, and closed by a click beside it. Elsewhere a 420-wide sheet.
     property bool isWindowCard: false
+    readonly property real cardRadius: root.isWindowCard ? 18 : Units.radiusL
 
     // The agent was made; the shown name is the display name, or the id.
     signal created(string shownName)
@@ -76,10 +77,26 @@ Popup {
         color: AppAppearance.fixedBlack(AppAppearance.isDark ? 0.24 : 0.12)
     }
 
-    background: Rectangle {
-        radius: Units.radiusL
-        color: AppAppearance.cardBackgroundColor
-        border.color: AppAppearance.separatorColor
+    // The main window's card floats on a translucent material with a faint
+    // outline and a deep shadow; the page's sheet is a plain card.
+    background: Item {
+        SoftShadow {
+            anchors.fill: parent
+            visible: root.isWindowCard
+            blurRadius: 32
+            cornerRadius: root.cardRadius
+            offsetY: 20
+            strength: AppAppearance.isDark ? 0.34 : 0.16
+        }
+        Rectangle {
+            objectName: "createAgentCard"
+            anchors.fill: parent
+            radius: root.cardRadius
+            color: root.isWindowCard ? Qt.alpha(AppAppearance.controlBackgroundColor, 0.92) : AppAppearance.cardBackgroundColor
+            border.width: 1
+            border.color: root.isWindowCard ? Qt.alpha(AppAppearance.primaryColor, AppAppearance.isDark ? 0.10 : 0.06)
+                                            : AppAppearance.separatorColor
+        }
     }
 
     ColumnLayout {

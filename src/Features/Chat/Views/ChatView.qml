@@ -33,8 +33,53 @@ Rectangle {
     // Whether the last chat switch asked to keep the scroll where it is.
     property bool switchKeepsScroll: false
 
+    // How far the terminal panel is in, 0 to 1; it follows terminalOpen once
+    // the change that caused it has settled (see settleTerminalPanel).
+    property real terminalReveal: 0
+    property int terminalRevealDuration: root.terminalRevealDefaultDuration
+    property bool agentChangePending: false
+    readonly property int terminalRevealDefaultDuration: 180
+    readonly property int terminalRevealAgentChangeDuration: 250
+
     signal terminalHeightRequested(real height)
     signal terminalCloseRequested()
+
+    // Run after the current change has settled, so a close caused by a change
+    // of agent is known as such whatever order the two arrive in.
+    function settleTerminalPanel() {
+        root.terminalRevealDuration = root.agentChangePending && !root.terminalOpen
+            ? root.terminalRevealAgentChangeDuration : root.terminalRevealDefaultDuration
+        root.agentChangePending = false
+        root.terminalReveal = root.terminalOpen ? 1 : 0
+    }
+
+    onTerminalOpenChanged: settleTerminalLater.restart()
+    // The workspace is the selected agent's: when it changes another agent
+    // was chosen, and the terminal that choice closes leaves more slowly.
+    onTerminalWorkspacePathChanged: {
+        root.agentChangePending = true
+        settleTerminalLater.restart()
+    }
+    // A window rebuilt with the terminal open shows it at once.
+    Component.onCompleted: {
+        root.terminalReveal = root.terminalOpen ? 1 : 0
+        terminalRevealBehavior.enabled = true
+    }
+
+    Timer {
+        id: settleTerminalLater
+        interval: 0
+        onTriggered: root.settleTerminalPanel()
+    }
+
+    Behavior on terminalReveal {
+        id: terminalRevealBehavior
+        enabled: false
+        NumberAnimation {
+            duration: root.terminalRevealDuration
+            easing.type: Easing.InOutQuad
+        }
+    }
 
     // The timeline shows the chat switched to at its newest messages; a
     // timeline made after the switch does so when made.
@@ -139,23 +184,36 @@ Rectangle {
             function onFollowChatBottomRequested() { root.followChatBottom() }
         }
 
-        // Made from its file when first opened, then kept and hidden while closed.
-        FileLoader {
-            id: terminal
+        // The terminal panel's place: it grows from the bottom edge as the
+        // panel slides in and fades, and shrinks as it leaves, so the chat
+        // above eases to its new height with it.
+        Item {
+            id: terminalSlot
+            objectName: "terminalSlot"
+            readonly property real fullHeight: terminal.implicitHeight + Units.spacingL
             Layout.fillWidth: true
-            Layout.leftMargin: Units.spacingL
-            Layout.rightMargin: Units.spacingL
-            Layout.bottomMargin: Units.spacingL
-            visible: root.terminalOpen
-            file: Qt.resolvedUrl("TerminalPanelView.qml")
-            isWanted: root.terminalOpen
-            keepsItem: true
-            initialProperties: ({
-                open: Qt.binding(() => root.terminalOpen),
-                workspacePath: Qt.binding(() => root.terminalWorkspacePath),
-                terminalHeight: Qt.binding(() => root.terminalHeight),
-                sessions: Qt.binding(() => root.terminalSessions)
-            })
+            // Always laid out, so the terminal has its width before it first shows.
+            Layout.preferredHeight: fullHeight * root.terminalReveal
+
+            // Made from its file when first opened, then kept and hidden while closed.
+            FileLoader {
+                id: terminal
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.leftMargin: Units.spacingL
+                anchors.rightMargin: Units.spacingL
+                visible: root.terminalReveal > 0
+                opacity: root.terminalReveal
+                file: Qt.resolvedUrl("TerminalPanelView.qml")
+                isWanted: root.terminalOpen
+                keepsItem: true
+                initialProperties: ({
+                    open: Qt.binding(() => root.terminalOpen),
+                    workspacePath: Qt.binding(() => root.terminalWorkspacePath),
+                    terminalHeight: Qt.binding(() => root.terminalHeight),
+                    sessions: Qt.binding(() => root.terminalSessions)
+                })
+            }
         }
         Connections {
             target: terminal.item as TerminalPanelView
