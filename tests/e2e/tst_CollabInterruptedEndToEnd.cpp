@@ -15,7 +15,7 @@
 #include "Platform/WebProfiles.h"
 
 #include <QFile>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -211,9 +211,10 @@ int main(int argc, char *argv[])
     TestHome::placeUserFoldersIn(userFolder);
     MarkdownPageScheme::registerScheme();
     WebProfiles::prepareProcess();
-    QGuiApplication application(argc, argv);
-    QGuiApplication::setOrganizationName(QStringLiteral("Quorvex"));
-    QGuiApplication::setApplicationName(QStringLiteral("Zorvath"));
+    // The test links Qt Widgets, so QtTest's mouse helpers take the application for a QApplication.
+    QApplication application(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Quorvex"));
+    QApplication::setApplicationName(QStringLiteral("Zorvath"));
     tst_CollabInterruptedEndToEnd test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -90,6 +90,9 @@ private Q_SLOTS:
     void namesNoFolderOfTheBuild()
     {
         QFETCH(QString, file);
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("AddressSanitizer records the path of every object file in the program");
+#endif
         const QString objcopy = QStandardPaths::findExecutable(u"objcopy"_s);
         QVERIFY2(!objcopy.isEmpty(), "objcopy (binutils) is missing");
         QTemporaryDir work;

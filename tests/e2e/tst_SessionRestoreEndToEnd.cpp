@@ -19,7 +19,7 @@
 #include "Platform/WebProfiles.h"
 
 #include <QDir>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -241,10 +241,11 @@ int main(int argc, char *argv[])
     TestHome::placeUserFoldersIn(userFolder);
     MarkdownPageScheme::registerScheme();
     WebProfiles::prepareProcess();
-    QGuiApplication application(argc, argv);
+    // The test links Qt Widgets, so QtTest's mouse helpers take the application for a QApplication.
+    QApplication application(argc, argv);
     // The settings the first run wrote (tests/e2e/ChatAppHost.cpp names the same).
-    QGuiApplication::setOrganizationName(QStringLiteral("Quorvex"));
-    QGuiApplication::setApplicationName(QStringLiteral("Zorvath"));
+    QApplication::setOrganizationName(QStringLiteral("Quorvex"));
+    QApplication::setApplicationName(QStringLiteral("Zorvath"));
     tst_SessionRestoreEndToEnd test;
     return QTest::qExec(&test, argc, argv);
 }
