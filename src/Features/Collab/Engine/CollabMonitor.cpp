@@ -51,9 +51,12 @@ QCoro::Task<> CollabMonitor::refresh(QString collabId)
     // The looks come back beside the future, not in it: its watcher is deleted
     // later on the main thread, and would free their file names there.
     auto found = std::make_shared<QList<ProgressScan::Look>>();
-    co_await QtConcurrent::run([found, folders, progress = m_engine.taskProgress()] {
+    // Started outside the co_await: the compiler destroys a lambda made
+    // inside a co_await expression twice.
+    const QFuture<void> looking = QtConcurrent::run([found, folders, progress = m_engine.taskProgress()] {
         *found = ProgressScan::lookAll(folders, progress);
     });
+    co_await looking;
     QList<ProgressScan::Look> looks = std::exchange(*found, {});
     const auto release = qScopeGuard([&looks] { releaseOnWorker(std::move(looks)); });
     if (!self)
