@@ -1,4 +1,5 @@
 #include "../Features/Dashboard/DashboardHarness.h"
+#include "QmlWarningGuard.h"
 
 #include "Features/Settings/Providers/CustomProviderListState.h"
 #include "HostedServiceFixture.h"
@@ -58,6 +59,8 @@ class tst_ProviderSettingsEndToEnd : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { QmlWarningGuard::install(); }
+
     void saveAndRestartMovesTheGatewayToTheNewPort()
     {
         if (!StandInCli::isAvailable())
