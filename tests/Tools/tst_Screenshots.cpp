@@ -51,9 +51,12 @@ private:
         return ScreenshotScript::runScript(arguments, environment);
     }
 
+    // A screen that stages a file dialog failing logs that failure on purpose.
     static QString qmlWarnings(const Run &run)
     {
-        return QmlWarningGuard::qmlWarningsIn(run.output).join(QLatin1Char('\n'));
+        QStringList warnings = QmlWarningGuard::qmlWarningsIn(run.output);
+        warnings.removeIf([](const QString &line) { return line.contains(QLatin1String("A file dialog could not open")); });
+        return warnings.join(QLatin1Char('\n'));
     }
 
     static void verifyRendered(const QString &path)
