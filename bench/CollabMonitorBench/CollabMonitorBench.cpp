@@ -96,6 +96,9 @@ int main(int argc, char **argv)
     // Main-thread CPU of one awaited pass, and its wall time in `wallMs`.
     std::vector<double> firstWallMs;
     const auto pass = [&] {
+        // What the previous round left for deletion goes first: the round
+        // timed is this one alone.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QElapsedTimer wall;
         wall.start();
         const double cpuStart = BenchFigure::threadCpuMs();

@@ -115,6 +115,10 @@ int AppLauncher::exec(const Hooks &hooks)
     const QUrl mainWindow(QStringLiteral("qrc:/qt/qml/Zorvath/App/Main.qml"));
     QQmlComponent windowComponent(&engine, mainWindow, QQmlComponent::Asynchronous);
     LanguageManager::shared()->applyTranslator();
+    // The windows outside the rebuilt content (the updater's) read their
+    // translated texts again under a new language.
+    QObject::connect(LanguageManager::shared(), &LanguageManager::selectedLanguageChanged, &engine,
+                     &QQmlEngine::retranslate);
     OrvaneInstallerApp app;
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, &app,
                      [&app] { app.appDelegate()->applicationWillTerminate(); });

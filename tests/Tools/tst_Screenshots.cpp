@@ -1,4 +1,5 @@
 #include "ScreenshotInspection.h"
+#include "QmlWarningGuard.h"
 #include "ScreenshotScript.h"
 #include "TestHome.h"
 
@@ -42,6 +43,22 @@ private:
         return QJsonDocument::fromJson(table.readAll()).object().value(key).toString();
     }
 
+    // A run whose renderer prints its messages so that QML warnings stand out.
+    static Run renderScreens(const QStringList &arguments)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QString::fromLatin1(QmlWarningGuard::messagePattern));
+        return ScreenshotScript::runScript(arguments, environment);
+    }
+
+    // A screen that stages a file dialog failing logs that failure on purpose.
+    static QString qmlWarnings(const Run &run)
+    {
+        QStringList warnings = QmlWarningGuard::qmlWarningsIn(run.output);
+        warnings.removeIf([](const QString &line) { return line.contains(QLatin1String("A file dialog could not open")); });
+        return warnings.join(QLatin1Char('\n'));
+    }
+
     static void verifyRendered(const QString &path)
     {
         const QImage image(path);
@@ -67,8 +84,9 @@ private Q_SLOTS:
         QVERIFY(screens.contains(QStringLiteral("sign-in")));
         QVERIFY(screens.contains(QStringLiteral("components")));
         QTemporaryDir out;
-        const Run run = ScreenshotScript::runScript({QStringLiteral("--appearance"), QStringLiteral("light"), QStringLiteral("--out"), out.path()});
+        const Run run = renderScreens({QStringLiteral("--appearance"), QStringLiteral("light"), QStringLiteral("--out"), out.path()});
         QVERIFY2(run.exitCode == 0, qPrintable(run.failures()));
+        QVERIFY2(qmlWarnings(run).isEmpty(), qPrintable(qmlWarnings(run)));
         for (const QString &screen : screens) {
             verifyRendered(QDir(out.path()).filePath(screen + QStringLiteral("-light.png")));
             QVERIFY(!QFileInfo::exists(QDir(out.path()).filePath(screen + QStringLiteral("-dark.png"))));
@@ -80,18 +98,20 @@ private Q_SLOTS:
     void anAgentsSettingsPanelDrawsInTheDarkAppearance()
     {
         QTemporaryDir out;
-        const Run run = ScreenshotScript::runScript({QStringLiteral("--appearance"), QStringLiteral("dark"), QStringLiteral("--out"),
-                                                     out.path(), QStringLiteral("agent-settings-panel")});
+        const Run run = renderScreens({QStringLiteral("--appearance"), QStringLiteral("dark"), QStringLiteral("--out"),
+                                       out.path(), QStringLiteral("agent-settings-panel")});
         QVERIFY2(run.exitCode == 0, qPrintable(run.failures()));
+        QVERIFY2(qmlWarnings(run).isEmpty(), qPrintable(qmlWarnings(run)));
         verifyRendered(QDir(out.path()).filePath(QStringLiteral("agent-settings-panel-dark.png")));
     }
 
     void chineseTitleIsDrawnWithRealGlyphs()
     {
         QTemporaryDir out;
-        const Run run = ScreenshotScript::runScript({QStringLiteral("--lang"), QStringLiteral("zh-Hans"), QStringLiteral("--appearance"),
-                                   QStringLiteral("light"), QStringLiteral("--out"), out.path(), QStringLiteral("sign-in")});
+        const Run run = renderScreens({QStringLiteral("--lang"), QStringLiteral("zh-Hans"), QStringLiteral("--appearance"),
+                                       QStringLiteral("light"), QStringLiteral("--out"), out.path(), QStringLiteral("sign-in")});
         QVERIFY2(run.exitCode == 0, qPrintable(run.failures()));
+        QVERIFY2(qmlWarnings(run).isEmpty(), qPrintable(qmlWarnings(run)));
         verifyRendered(QDir(out.path()).filePath(QStringLiteral("sign-in-light.png")));
 
         const QString title = chineseText(QStringLiteral("login.status.signIn"));

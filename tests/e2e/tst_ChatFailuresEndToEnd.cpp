@@ -1,4 +1,5 @@
 #include "PendingEvents.h"
+#include "QmlWarningGuard.h"
 #include "StandInGateway.h"
 #include "TestHome.h"
 #include "TestOwnedProcess.h"
@@ -138,6 +139,8 @@ private:
     };
 
 private Q_SLOTS:
+    void initTestCase() { QmlWarningGuard::install(); }
+
     void init()
     {
         if (!QFile::exists(QStringLiteral(ZORVATH_SOURCE_DIR "/tools/orvane-core/orvane.mjs")))

@@ -1,4 +1,5 @@
 #include "PendingEvents.h"
+#include "QmlWarningGuard.h"
 #include "StandInGateway.h"
 #include "TestHome.h"
 
@@ -116,6 +117,8 @@ private:
     }
 
 private Q_SLOTS:
+    void initTestCase() { QmlWarningGuard::install(); }
+
     // The chat is left while its reply streams: the reply keeps arriving in
     // that chat, not in the one now open, and ends in its file and transcript.
     void backgroundRunFinishesInItsOwnChat()

@@ -1,4 +1,5 @@
 #include "HostedServiceFixture.h"
+#include "QmlWarningGuard.h"
 #include "StandInLaunchJobs.h"
 #include "TestHome.h"
 
@@ -238,6 +239,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        QmlWarningGuard::install();
         if (QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty())
             QSKIP("node is missing: the stand-ins cannot run");
         if (!QFileInfo::exists(BundledResources::filePath(BundledResources::coreBundleName)))

@@ -1,4 +1,5 @@
 #include "../Features/Dashboard/DashboardHarness.h"
+#include "QmlWarningGuard.h"
 
 #include "Core/Auth/AuthManager.h"
 #include "Core/Auth/FileSecretStore.h"
@@ -81,6 +82,8 @@ class tst_ProviderSettingsEndToEnd : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { QmlWarningGuard::install(); }
+
     void saveAndRestartMovesTheGatewayToTheNewPort()
     {
         if (!StandInCli::isAvailable())

@@ -1,4 +1,5 @@
 #include "PendingEvents.h"
+#include "QmlWarningGuard.h"
 #include "StandInCli.h"
 #include "StandInGateway.h"
 #include "TestHome.h"
@@ -168,6 +169,8 @@ private:
     }
 
 private Q_SLOTS:
+    void initTestCase() { QmlWarningGuard::install(); }
+
     void aCollaborationComesBackAfterTheAppWasKilled()
     {
         if (!StandInCli::isAvailable())

@@ -1,4 +1,5 @@
 #include "HostedServiceFixture.h"
+#include "QmlWarningGuard.h"
 #include "TestHome.h"
 
 #include "App/AppServices.h"
@@ -61,6 +62,8 @@ private:
     };
 
 private Q_SLOTS:
+    void initTestCase() { QmlWarningGuard::install(); }
+
     void firstFramesAndChecks_data()
     {
         QTest::addColumn<bool>("hasCore");

@@ -1,4 +1,5 @@
 #include "../Features/Dashboard/DashboardHarness.h"
+#include "QmlWarningGuard.h"
 
 #include "Features/Status/ViewModels/AgentSessionListModel.h"
 #include "Features/Status/ViewModels/StatusPageViewModel.h"
@@ -32,6 +33,8 @@ class tst_StatusPageEndToEnd : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { QmlWarningGuard::install(); }
+
     void shownPageListsTheAgentsWithSessions()
     {
         if (!StandInCli::isAvailable())

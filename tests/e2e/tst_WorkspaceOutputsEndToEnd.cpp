@@ -1,4 +1,5 @@
 #include "PendingEvents.h"
+#include "QmlWarningGuard.h"
 #include "QuickItemSearch.h"
 #include "StandInGateway.h"
 #include "TestHome.h"
@@ -31,6 +32,8 @@ class tst_WorkspaceOutputsEndToEnd : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { QmlWarningGuard::install(); }
+
     void aFileTheAgentWritesAppearsWithoutARefresh()
     {
         TestHome home;

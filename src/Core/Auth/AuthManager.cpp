@@ -98,21 +98,6 @@ void AuthManager::setUrlOpener(UrlOpener opener)
     m_urlOpener = std::move(opener);
 }
 
-std::optional<QString> AuthManager::accessToken() const
-{
-    return readKeychain(Item::accessToken);
-}
-
-std::optional<QString> AuthManager::userId() const
-{
-    return readKeychain(Item::userId);
-}
-
-std::optional<QString> AuthManager::userEmail() const
-{
-    return readKeychain(Item::userEmail);
-}
-
 std::optional<QString> AuthManager::userIdentity() const
 {
     if (std::optional<QString> id = userId())
@@ -139,6 +124,15 @@ QCoro::Task<> AuthManager::restoreSignIn()
     const std::optional<QString> token = co_await store->readAsync(Item::accessToken);
     if (!current())
         co_return;
+    const std::optional<QString> id = co_await store->readAsync(Item::userId);
+    if (!current())
+        co_return;
+    const std::optional<QString> email = co_await store->readAsync(Item::userEmail);
+    if (!current())
+        co_return;
+    keepItem(Item::accessToken, token);
+    keepItem(Item::userId, id);
+    keepItem(Item::userEmail, email);
     if (!token || token->isEmpty()) {
         setState(AuthState::notLoggedIn());
         co_return;
@@ -538,16 +532,26 @@ QCoro::Task<std::shared_ptr<SecretStore>> AuthManager::secretStoreAsync()
 void AuthManager::saveKeychain(const QString &key, const QString &value)
 {
     secretStore().save(key, value);
-}
-
-std::optional<QString> AuthManager::readKeychain(const QString &key) const
-{
-    return secretStore().read(key);
+    keepItem(key, value);
 }
 
 void AuthManager::deleteKeychain(const QString &key)
 {
     secretStore().remove(key);
+    keepItem(key, std::nullopt);
+}
+
+void AuthManager::keepItem(const QString &key, const std::optional<QString> &value)
+{
+    if (key == Item::accessToken) {
+        m_accessToken = value;
+        return;
+    }
+    std::optional<QString> *kept = key == Item::userId ? &m_userId : key == Item::userEmail ? &m_userEmail : nullptr;
+    if (!kept || *kept == value)
+        return;
+    *kept = value;
+    Q_EMIT accountChanged();
 }
 
 QString AuthManager::registrationLanguage()

@@ -28,9 +28,9 @@ class AuthManager : public QObject
     Q_PROPERTY(AuthState state READ state NOTIFY stateChanged)
     Q_PROPERTY(bool isLoggedIn READ isLoggedIn NOTIFY stateChanged)
     Q_PROPERTY(qint64 loginAttempts READ loginAttempts NOTIFY loginAttemptsChanged)
-    // Read from the secret store; they change with the sign-in state.
-    Q_PROPERTY(QString userId READ userIdText NOTIFY stateChanged)
-    Q_PROPERTY(QString userEmail READ userEmailText NOTIFY stateChanged)
+    // Read from the secret store once, at the launch check, and kept here.
+    Q_PROPERTY(QString userId READ userIdText NOTIFY accountChanged)
+    Q_PROPERTY(QString userEmail READ userEmailText NOTIFY accountChanged)
     // The sign-in page while no browser could be opened on it, for the user
     // to open by hand; empty otherwise.
     Q_PROPERTY(QString unopenedLoginUrl READ unopenedLoginUrl NOTIFY unopenedLoginUrlChanged)
@@ -56,9 +56,11 @@ public:
     qint64 loginAttempts() const { return m_loginAttempts; }
     QString unopenedLoginUrl() const { return m_unopenedLoginUrl; }
 
-    std::optional<QString> accessToken() const;
-    std::optional<QString> userId() const;
-    std::optional<QString> userEmail() const;
+    // The values kept in memory: never a wait for the secret store, so they
+    // are safe inside a binding. Empty until the launch check has read them.
+    std::optional<QString> accessToken() const { return m_accessToken; }
+    std::optional<QString> userId() const { return m_userId; }
+    std::optional<QString> userEmail() const { return m_userEmail; }
     // Whom per-user records are kept for: the stored user id, else the e-mail.
     std::optional<QString> userIdentity() const;
 
@@ -91,6 +93,8 @@ public:
 Q_SIGNALS:
     void stateChanged();
     void loginAttemptsChanged();
+    // The user id or e-mail changed.
+    void accountChanged();
     void unopenedLoginUrlChanged();
     // Sends the access token at every successful sign-in or restore.
     void loginSubject(const QString &accessToken);
@@ -137,8 +141,9 @@ private:
     QString userEmailText() const { return userEmail().value_or(QString()); }
 
     void saveKeychain(const QString &key, const QString &value);
-    std::optional<QString> readKeychain(const QString &key) const;
     void deleteKeychain(const QString &key);
+    // Keeps what the store holds for the items kept in memory.
+    void keepItem(const QString &key, const std::optional<QString> &value);
     SecretStore &secretStore() const;
     // The store without a nested event loop while the Secret Service is asked.
     QCoro::Task<std::shared_ptr<SecretStore>> secretStoreAsync();
@@ -155,6 +160,9 @@ private:
 
     Timing m_timing;
     mutable std::shared_ptr<SecretStore> m_secretStore;
+    std::optional<QString> m_accessToken;
+    std::optional<QString> m_userId;
+    std::optional<QString> m_userEmail;
     UrlOpener m_urlOpener;
     QString m_unopenedLoginUrl;
     quint64 m_signInGeneration = 0;

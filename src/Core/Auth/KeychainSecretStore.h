@@ -17,8 +17,8 @@ class Job;
 // and removals never wait: the value stays readable here until the Secret
 // Service has taken it, which may be long after a prompt of its own (a new
 // keyring's password). The plain reads wait for their job in a nested event
-// loop, for at most the answer wait; the asynchronous ones (used at start,
-// before the first frame) never do. A job the wait gave up on runs on and
+// loop, for at most the answer wait; the asynchronous ones, which are the
+// only ones the app makes (the sign-in keeps what they read), never do. A job the wait gave up on runs on and
 // goes once it has its answer, never before.
 //
 // With a home key every item's key carries it, so the homes of one desktop

@@ -25,15 +25,23 @@ Dialog {
         color: AppAppearance.cardBackgroundColor
         border.color: AppAppearance.separatorColor
     }
-    header: Text {
-        padding: Units.spacingL
-        bottomPadding: 0
-        text: root.title
-        textFormat: Text.PlainText
-        wrapMode: Text.Wrap
-        font.pixelSize: Units.fontHeadline
-        font.weight: Font.DemiBold
-        color: AppAppearance.labelColor
+    // The title inside an item of no width of its own: the wrapped title's
+    // natural width in the dialog's implicit width made a binding loop on its
+    // implicit height whenever the window was resized.
+    header: Item {
+        implicitHeight: titleText.implicitHeight
+        Text {
+            id: titleText
+            width: parent.width
+            padding: Units.spacingL
+            bottomPadding: 0
+            text: root.title
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pixelSize: Units.fontHeadline
+            font.weight: Font.DemiBold
+            color: AppAppearance.labelColor
+        }
     }
     contentItem: Text {
         text: root.message

@@ -1,5 +1,6 @@
 #include "Core/Auth/AuthManager.h"
 #include "Core/Auth/FileSecretStore.h"
+#include "DeferredSecretStore.h"
 #include "HostedServiceFixture.h"
 #include "TestHome.h"
 
@@ -11,7 +12,6 @@
 #include <QTest>
 #include <QUrlQuery>
 #include <QCoroTask>
-#include <QCoroTimer>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -66,35 +66,6 @@ public:
         if (auto interruption = std::exchange(duringNextSave, nullptr))
             interruption();
     }
-
-private:
-    std::shared_ptr<SecretStore> m_inner;
-};
-
-// Answers reads only on a later turn of the event loop, as the Secret Service
-// does, and counts the reads that would have had to wait in place.
-class DeferredStore : public SecretStore
-{
-public:
-    explicit DeferredStore(std::shared_ptr<SecretStore> inner) : m_inner(std::move(inner)) {}
-
-    int blockingReads = 0;
-    int readsUnderWay = 0;
-
-    std::optional<QString> read(const QString &account) override
-    {
-        ++blockingReads;
-        return m_inner->read(account);
-    }
-    QCoro::Task<std::optional<QString>> readAsync(QString account) override
-    {
-        ++readsUnderWay;
-        co_await QCoro::sleepFor(std::chrono::milliseconds(5));
-        --readsUnderWay;
-        co_return m_inner->read(account);
-    }
-    void remove(const QString &account) override { m_inner->remove(account); }
-    void save(const QString &account, const QString &value) override { m_inner->save(account, value); }
 
 private:
     std::shared_ptr<SecretStore> m_inner;
@@ -544,7 +515,7 @@ private Q_SLOTS:
         auto manager = makeManager();
         QVERIFY(!awaitTask(manager->refreshTokenIfNeeded()));
         QCOMPARE(m_service->requestCount(u"/api/auth/refresh"_s), expectedRequests);
-        QCOMPARE(manager->accessToken(), u"at_old"_s);
+        QCOMPARE(m_store->read(u"access_token"_s), u"at_old"_s);
         QCOMPARE(manager->state(), AuthState::checking());
     }
 
@@ -639,7 +610,7 @@ private Q_SLOTS:
         QFETCH(AuthState, expected);
         if (!stored.isEmpty())
             storeSignIn(m_service->signIn(), stored == u"expired"_s ? nowPlus(-1) : nowPlus(600));
-        auto deferred = std::make_shared<DeferredStore>(m_store);
+        auto deferred = std::make_shared<DeferredSecretStore>(m_store);
         auto manager = makeManager();
         manager->setSecretStore(deferred);
         QSignalSpy announced(manager.get(), &AuthManager::loginSubject);
@@ -653,6 +624,37 @@ private Q_SLOTS:
         QTRY_COMPARE(deferred->readsUnderWay, 0);
         QCOMPARE(manager->state(), expected);
         QCOMPARE(announced.size(), expected.kind() == AuthState::Kind::LoggedIn ? 1 : 0);
+        QCOMPARE(deferred->blockingReads, 0);
+    }
+
+    // The account's items are read once, by the launch check, without a wait
+    // in place; the getters bindings call answer from memory from then on.
+    void accountIsReadAtLaunchAndKeptInMemory()
+    {
+        storeSignIn(m_service->signIn(), nowPlus(600));
+        m_store->save(u"user_id"_s, u"u_7"_s);
+        m_store->save(u"user_email"_s, u"kept@example.test"_s);
+        auto deferred = std::make_shared<DeferredSecretStore>(m_store);
+        auto manager = makeManager();
+        manager->setSecretStore(deferred);
+        QSignalSpy accountChanged(manager.get(), &AuthManager::accountChanged);
+
+        manager->checkOnLaunch();
+        QCOMPARE(manager->userId(), std::nullopt);
+        QCOMPARE(manager->property("userEmail").toString(), QString());
+        QTRY_COMPARE(manager->state(), AuthState::loggedIn(u"Kept"_s));
+        QVERIFY(accountChanged.size() > 0);
+        QCOMPARE(manager->userId(), u"u_7"_s);
+        QCOMPARE(manager->property("userEmail").toString(), u"kept@example.test"_s);
+        QCOMPARE(manager->userIdentity(), u"u_7"_s);
+        QCOMPARE(manager->accessToken(), m_store->read(u"access_token"_s));
+
+        // What the app writes is kept as written, and a sign-out forgets it.
+        accountChanged.clear();
+        manager->logout();
+        QVERIFY(!accountChanged.isEmpty());
+        QCOMPARE(manager->userEmail(), std::nullopt);
+        QCOMPARE(manager->accessToken(), std::nullopt);
         QCOMPARE(deferred->blockingReads, 0);
     }
 

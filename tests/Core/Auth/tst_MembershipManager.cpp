@@ -48,6 +48,18 @@ private:
         m_store->save(u"refresh_token"_s, tokens.value(u"refresh_token"_s).toString());
     }
 
+    // Tokens an earlier run stored, taken in by the launch check before the
+    // membership follows the account, so no profile sync runs beside the test.
+    void restoreSignInQuietly(const QJsonObject &tokens)
+    {
+        signInWith(tokens);
+        m_membership.reset();
+        m_auth->checkOnLaunch();
+        QTRY_VERIFY(m_auth->isLoggedIn());
+        m_membership = std::make_unique<MembershipManager>();
+        m_membership->setup(m_auth.get());
+    }
+
     std::unique_ptr<TestHome> m_home;
     std::unique_ptr<HostedServiceFixture> m_service;
     std::shared_ptr<FileSecretStore> m_store;
@@ -342,7 +354,7 @@ private Q_SLOTS:
 
     void billingLoadsOnceAtATime()
     {
-        signInWith(m_service->signIn());
+        restoreSignInQuietly(m_service->signIn());
         m_service->configure({{u"delayMs"_s, QJsonObject{{u"/api/user/keys-billing"_s, 100}}}});
         m_membership->startFetchKeysBilling();
         QVERIFY(m_membership->isBillingLoading());
@@ -374,7 +386,7 @@ private Q_SLOTS:
         QJsonObject tokens = m_service->signIn();
         if (!validRefreshToken)
             tokens[u"refresh_token"_s] = u"rt_unknown"_s;
-        signInWith(tokens);
+        restoreSignInQuietly(tokens);
         m_service->expireTokens();
         QSignalSpy logouts(m_auth.get(), &AuthManager::logoutSubject);
         m_membership->startFetchKeysBilling();

@@ -138,6 +138,8 @@ private Q_SLOTS:
         QTest::newRow("by description, any case") << "/Skills FORE" << true << QStringList{"weather"};
         QTest::newRow("missing skill never listed") << "/skills calendar" << true << QStringList{};
         QTest::newRow("two-word query hides") << "/skills pdf merge" << false << QStringList{};
+        QTest::newRow("the command in capitals") << "  /SKILLS Weath" << true << QStringList{"weather"};
+        QTest::newRow("a long text that is no command") << QString(5000, u'x') << false << QStringList{};
         QTest::newRow("other command") << "/skill" << false << QStringList{};
     }
     void skillsPanel()

@@ -1,4 +1,5 @@
 #include "DashboardHarness.h"
+#include "DeferredSecretStore.h"
 #include "HostedServiceFixture.h"
 
 #include "Core/Auth/AuthManager.h"
@@ -10,7 +11,7 @@
 #include "Features/Settings/Shortcut/SettingsShortcutMenuViewModel.h"
 
 #include <QSettings>
-
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -105,6 +106,28 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(menu->billingSummary(), u"$12.34 / $50.00"_s, 10000);
         QVERIFY(menu->hasBudgetMeter());
         QVERIFY(SettingsShortcutBillingSnapshotCache::load(u"u-42"_s).has_value());
+    }
+
+    // The account header's name is bound in QML: it comes from what the
+    // launch check read, with its change signal, never from a read in place.
+    void menuNameComesFromTheLaunchCheckWithoutAReadInPlace()
+    {
+        DashboardHarness harness;
+        auto file = std::make_shared<FileSecretStore>(u"com.quorvex.auth"_s, harness.home.filePath(u"secrets.json"_s));
+        file->save(u"access_token"_s, u"at_kept"_s);
+        file->save(u"user_email"_s, u"kept@example.test"_s);
+        auto store = std::make_shared<DeferredSecretStore>(file);
+        AuthManager auth;
+        auth.setSecretStore(store);
+        SettingsShortcutMenuViewModel menu;
+        menu.setManagers(&auth, nullptr);
+        QSignalSpy changed(&menu, &SettingsShortcutMenuViewModel::changed);
+
+        auth.checkOnLaunch();
+        QCOMPARE(menu.displayName(), u"User"_s);
+        QTRY_COMPARE(menu.displayName(), u"kept@example.test"_s);
+        QVERIFY(!changed.isEmpty());
+        QCOMPARE(store->blockingReads, 0);
     }
 };
 

@@ -28,7 +28,12 @@ class tst_StatusControlsView : public QObject
 
     static void click(QObject *button) { QVERIFY(QMetaObject::invokeMethod(button, "clicked")); }
 
-    bool dialogOpen(const QString &name) const { return named(name)->property("opened").toBool(); }
+    // A question is made only while it is asked.
+    bool dialogOpen(const QString &name) const
+    {
+        const QObject *dialog = named(name);
+        return dialog && dialog->property("opened").toBool();
+    }
 
 private Q_SLOTS:
     void init()

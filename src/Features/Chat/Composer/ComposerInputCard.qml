@@ -65,11 +65,19 @@ Rectangle {
                     topPadding: Units.spacingXXS
                     bottomPadding: Units.spacingXXS
                     background: null
-                    onTextChanged: if (text !== root.composer.inputText) root.composer.inputText = text
+                    // True while a keystroke's text is handed on: the change
+                    // that comes back is the editor's own, and reading the
+                    // whole text again would cost each keystroke its length.
+                    property bool handingOn: false
+                    onTextChanged: {
+                        editor.handingOn = true
+                        root.composer.inputText = editor.text
+                        editor.handingOn = false
+                    }
                     // A text put in from outside (a completed command, a recalled
                     // entry) is typed on from its end.
                     function showComposerText() {
-                        if (editor.text === root.composer.inputText)
+                        if (editor.handingOn || editor.text === root.composer.inputText)
                             return
                         editor.text = root.composer.inputText
                         editor.cursorPosition = editor.length
@@ -89,7 +97,7 @@ Rectangle {
                 text: qsTr("Ask Anything")
                 font.pixelSize: Units.fontBodyLarge
                 color: AppAppearance.tertiaryLabelColor
-                opacity: root.composer.inputText.length === 0 && !editor.activeFocus ? 0.6 : 0
+                opacity: editor.length === 0 && !editor.activeFocus ? 0.6 : 0
                 Behavior on opacity { NumberAnimation { duration: Units.durationFast } }
             }
         }

@@ -49,7 +49,11 @@ QList<ComposerSkill> readySkills(const QList<ComposerSkill> &skills)
 
 std::optional<QString> skillsQuery(const QString &inputText)
 {
-    const QString typed = ComposerText::trimSpacesAndTabs(inputText).toLower();
+    // Most texts are no skills command: they are not lowered whole at every keystroke.
+    const QString trimmed = ComposerText::trimSpacesAndTabs(inputText);
+    if (!trimmed.startsWith(skillsCommand, Qt::CaseInsensitive))
+        return std::nullopt;
+    const QString typed = trimmed.toLower();
     if (typed == skillsCommand)
         return QString();
     if (typed.startsWith(skillsCommand + u' '))

@@ -2,10 +2,15 @@
 
 #include "Features/Collab/Services/ProgressMonitor.h"
 #include "Features/Collab/Services/ProgressScan.h"
+#include "Features/Collab/Services/WorkerRelease.h"
 #include "Features/Collab/ViewModels/CollabViewModel.h"
 
 #include <QCoro/QCoroFuture>
+#include <QScopeGuard>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <memory>
+#include <utility>
 
 CollabMonitor::CollabMonitor(CollabViewModel &engine)
     : QObject(&engine)
@@ -43,8 +48,17 @@ QCoro::Task<> CollabMonitor::refresh(QString collabId)
     const quint64 generation = m_engine.generation();
     QPointer<CollabMonitor> self(this);
     m_lookRunning = true;
-    const QList<ProgressScan::Look> looks =
-        co_await QtConcurrent::run(&ProgressScan::lookAll, folders, m_engine.taskProgress());
+    // The looks come back beside the future, not in it: its watcher is deleted
+    // later on the main thread, and would free their file names there.
+    auto found = std::make_shared<QList<ProgressScan::Look>>();
+    // Started outside the co_await: the compiler destroys a lambda made
+    // inside a co_await expression twice.
+    const QFuture<void> looking = QtConcurrent::run([found, folders, progress = m_engine.taskProgress()] {
+        *found = ProgressScan::lookAll(folders, progress);
+    });
+    co_await looking;
+    QList<ProgressScan::Look> looks = std::exchange(*found, {});
+    const auto release = qScopeGuard([&looks] { releaseOnWorker(std::move(looks)); });
     if (!self)
         co_return;
     m_lookRunning = false;

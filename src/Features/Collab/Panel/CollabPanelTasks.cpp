@@ -4,9 +4,11 @@
 #include "Features/Collab/Panel/CollabPanelRowsModel.h"
 #include "Features/Collab/Panel/CollabPanelState.h"
 #include "Features/Collab/Panel/CollabPanelViewModel.h"
+#include "Features/Collab/Services/WorkerRelease.h"
 #include "Localization/I18n.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -83,7 +85,8 @@ void CollabPanelTasks::present(const CollabPanelState &state, const CollabPanelA
     m_forceCompleteTask = actions.forceCompleteTask;
     m_skipTask = actions.skipTask;
     m_subtasks = state.session ? state.session->subtasks : QList<CollabSubTask>();
-    m_taskProgress = state.taskProgress;
+    // The progress left may be the last holder of a finished collaboration's file names.
+    releaseOnWorker(std::exchange(m_taskProgress, state.taskProgress));
     m_recruitEntries->setRows(recruitRows(state.recruitEntries));
     m_cards->setRows(taskRows());
     const bool busy = isRecruiting(state.recruitEntries);

@@ -18,6 +18,7 @@
 #include "Features/Collab/Services/StatusReport.h"
 #include "Features/Collab/Services/TaskFolder.h"
 #include "Features/Collab/Services/TeamAssembly.h"
+#include "Features/Collab/Services/WorkerRelease.h"
 #include "Localization/I18n.h"
 #include "Platform/AtomicJsonFile.h"
 #include "Platform/TextBoundaries.h"
@@ -29,6 +30,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -125,7 +127,7 @@ void CollabViewModel::resetForNewCollaboration()
 
 void CollabViewModel::clearRunProgress()
 {
-    m_taskProgress.clear();
+    releaseOnWorker(std::exchange(m_taskProgress, {}));
     Q_EMIT taskProgressChanged();
     m_decomposeStages.clear();
     Q_EMIT stagesChanged();
@@ -277,7 +279,7 @@ void CollabViewModel::switchToSession(const CollabSession &session)
         highest = std::max(highest, entry.id);
     m_clarifyHistoryNextId = highest + 1;
     Q_EMIT clarifyHistoryChanged();
-    m_taskProgress.clear();
+    releaseOnWorker(std::exchange(m_taskProgress, {}));
     Q_EMIT taskProgressChanged();
     // The old collaboration's turns may still be running: their folders are no
     // longer watched.

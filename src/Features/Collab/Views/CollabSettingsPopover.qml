@@ -18,7 +18,18 @@ Popup {
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
     onAboutToShow: root.settings.prefillCustomTimeout()
-    onClosed: root.settings.showConfigPopover = false
+    // The flag is cleared after the close, not during it: the owner's
+    // visible binding reads the flag, and a write inside its own update is a
+    // binding loop. A popover shown again meanwhile keeps it.
+    Timer {
+        id: forgetShown
+        interval: 0
+        onTriggered: {
+            if (!root.visible)
+                root.settings.showConfigPopover = false
+        }
+    }
+    onClosed: forgetShown.start()
 
     background: Rectangle {
         radius: Units.radiusM + Units.spacingXXS

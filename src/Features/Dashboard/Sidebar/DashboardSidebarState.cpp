@@ -89,7 +89,8 @@ void DashboardSidebarState::followAccount()
         }
         if (AuthManager *auth = viewModel->authManager()) {
             m_followedAccount << auth;
-            connect(auth, &AuthManager::stateChanged, this, &DashboardSidebarState::refreshSettingsShortcut);
+            for (auto signal : {&AuthManager::stateChanged, &AuthManager::accountChanged})
+                connect(auth, signal, this, &DashboardSidebarState::refreshSettingsShortcut);
         }
     }
     refreshSettingsShortcut();

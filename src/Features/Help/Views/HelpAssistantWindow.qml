@@ -166,7 +166,9 @@ Window {
                     model: root.controller.quickQuestionKeys
                     delegate: SettingsButton {
                         required property string modelData
-                        anchors.horizontalCenter: parent.horizontalCenter
+                        // Centred by position, not anchors: a delegate is made
+                        // before the column takes it as a child.
+                        x: (intro.width - width) / 2
                         width: Math.min(implicitWidth, intro.width)
                         small: true
                         text: I18n.t(modelData)

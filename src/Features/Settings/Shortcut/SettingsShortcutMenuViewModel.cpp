@@ -19,8 +19,10 @@ void SettingsShortcutMenuViewModel::setManagers(AuthManager *authManager, Member
         disconnect(m_membershipManager, nullptr, this, nullptr);
     m_authManager = authManager;
     m_membershipManager = membershipManager;
-    if (authManager)
+    if (authManager) {
         connect(authManager, &AuthManager::stateChanged, this, &SettingsShortcutMenuViewModel::changed);
+        connect(authManager, &AuthManager::accountChanged, this, &SettingsShortcutMenuViewModel::changed);
+    }
     if (membershipManager)
         connect(membershipManager, &MembershipManager::membershipChanged, this, &SettingsShortcutMenuViewModel::changed);
     emit managersChanged();

@@ -71,24 +71,43 @@ ColumnLayout {
         text: I18n.t("settings.updating", "Updating...")
     }
 
-    RepairConfirmationDialog {
-        objectName: "safeRepairDialog"
-        shown: root.page.showSafeRepairConfirm
-        title: I18n.t("repair.safe.confirm.title")
-        message: I18n.t("repair.safe.confirm.message")
-        proceedTitle: I18n.t("repair.safe.confirm.proceed")
-        onProceed: root.page.confirmSafeRepair()
-        onCancel: root.page.cancelRepair()
+    // Each question is made from its file while it is asked: a dialog kept
+    // hidden on the page went through its layout, and a binding loop, at
+    // every resize.
+    FileLoader {
+        visible: false
+        file: Qt.resolvedUrl("RepairConfirmationDialog.qml")
+        isWanted: root.page.showSafeRepairConfirm
+        initialProperties: ({
+            objectName: "safeRepairDialog",
+            shown: true,
+            title: I18n.t("repair.safe.confirm.title"),
+            message: I18n.t("repair.safe.confirm.message"),
+            proceedTitle: I18n.t("repair.safe.confirm.proceed")
+        })
+        onLoaded: {
+            const dialog = item as RepairConfirmationDialog
+            dialog.proceed.connect(root.page.confirmSafeRepair)
+            dialog.cancel.connect(root.page.cancelRepair)
+        }
     }
 
-    RepairConfirmationDialog {
-        objectName: "emergencyRepairDialog"
-        shown: root.page.showEmergencyRepairConfirm
-        title: I18n.t("repair.emergency.confirm.title")
-        message: I18n.t("repair.emergency.confirm.message")
-        proceedTitle: I18n.t("repair.emergency.confirm.proceed")
-        destructive: true
-        onProceed: root.page.confirmEmergencyRepair()
-        onCancel: root.page.cancelRepair()
+    FileLoader {
+        visible: false
+        file: Qt.resolvedUrl("RepairConfirmationDialog.qml")
+        isWanted: root.page.showEmergencyRepairConfirm
+        initialProperties: ({
+            objectName: "emergencyRepairDialog",
+            shown: true,
+            title: I18n.t("repair.emergency.confirm.title"),
+            message: I18n.t("repair.emergency.confirm.message"),
+            proceedTitle: I18n.t("repair.emergency.confirm.proceed"),
+            destructive: true
+        })
+        onLoaded: {
+            const dialog = item as RepairConfirmationDialog
+            dialog.proceed.connect(root.page.confirmEmergencyRepair)
+            dialog.cancel.connect(root.page.cancelRepair)
+        }
     }
 }

@@ -28,6 +28,35 @@ Item {
         made.show(path, isDirectory)
     }
 
+    // Over the empty list rather than its header: Qt 6.4 cannot make a list's
+    // header from a component of a file with bound components, and says so
+    // at every resize.
+    Item {
+        x: list.leftMargin
+        y: list.topMargin
+        width: list.width - list.leftMargin - list.rightMargin
+        WorkspaceTreeEmptyState {
+            id: emptyState
+            objectName: "workspaceTreeEmptyState"
+            width: parent.width
+            visible: root.showsEmptyState
+            symbol: root.emptySymbol
+            text: root.emptyText
+        }
+        Text {
+            id: noMatches
+            objectName: "workspaceTreeNoMatches"
+            width: parent.width
+            visible: root.showsNoMatches
+            padding: Units.spacingM
+            text: I18n.t("workspace.files.noMatches")
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pixelSize: Units.fontCaption
+            color: AppAppearance.secondaryLabelColor
+        }
+    }
+
     ListView {
         id: list
         objectName: "workspaceFileTreeList"
@@ -40,31 +69,6 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         model: root.tree.rows
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
-
-        header: Item {
-            width: list.width - list.leftMargin - list.rightMargin
-            height: emptyState.visible ? emptyState.implicitHeight : noMatches.visible ? noMatches.implicitHeight : 0
-            WorkspaceTreeEmptyState {
-                id: emptyState
-                objectName: "workspaceTreeEmptyState"
-                width: parent.width
-                visible: root.showsEmptyState
-                symbol: root.emptySymbol
-                text: root.emptyText
-            }
-            Text {
-                id: noMatches
-                objectName: "workspaceTreeNoMatches"
-                width: parent.width
-                visible: root.showsNoMatches
-                padding: Units.spacingM
-                text: I18n.t("workspace.files.noMatches")
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                font.pixelSize: Units.fontCaption
-                color: AppAppearance.secondaryLabelColor
-            }
-        }
 
         delegate: DelegateChooser {
             role: "kind"
