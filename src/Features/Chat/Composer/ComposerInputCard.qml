@@ -65,6 +65,11 @@ Rectangle {
                     topPadding: Units.spacingXXS
                     bottomPadding: Units.spacingXXS
                     background: null
+                    Accessible.name: qsTr("Ask Anything")
+                    // With no suggestion panel open (the composer's key handling
+                    // takes Tab first while one is), Tab moves the focus on.
+                    Keys.onTabPressed: editor.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                    Keys.onBacktabPressed: editor.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
                     onTextChanged: if (text !== root.composer.inputText) root.composer.inputText = text
                     // A text put in from outside (a completed command, a recalled
                     // entry) is typed on from its end.

@@ -39,6 +39,13 @@ Window {
         }
     }
 
+    // Esc closes the window as its close button does.
+    Shortcut {
+        sequence: "Esc"
+        context: Qt.WindowShortcut
+        onActivated: root.close()
+    }
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
