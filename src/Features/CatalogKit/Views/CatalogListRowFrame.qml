@@ -30,7 +30,7 @@ Item {
     Keys.onReturnPressed: root.opened()
     Keys.onEnterPressed: root.opened()
     Keys.onSpacePressed: root.opened()
-    FocusRing { shown: root.activeFocus; radius: Units.radiusM }
+    FocusRing { inside: true; shown: root.activeFocus; radius: Units.radiusM }
 
     Rectangle {
         objectName: "rowBackground"

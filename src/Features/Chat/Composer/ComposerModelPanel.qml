@@ -141,7 +141,7 @@ Rectangle {
                     Accessible.selectable: true
                     Accessible.selected: modelRow.isSelected
                     Accessible.onPressAction: root.composer.selectModel(modelRow.rowKey)
-                    FocusRing { shown: modelRow.isCurrent && list.activeFocus; radius: Units.radiusL }
+                    FocusRing { inside: true; shown: modelRow.isCurrent && list.activeFocus; radius: Units.radiusL }
                     Label {
                         anchors.left: parent.left
                         anchors.leftMargin: Units.spacingM + Units.spacingXXS

@@ -181,7 +181,7 @@ Rectangle {
                                             Keys.onEnterPressed: root.sectionPicked(pageRow.section)
                                             Keys.onDownPressed: rowButton.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
                                             Keys.onUpPressed: rowButton.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
-                                            FocusRing { shown: rowButton.visualFocus; radius: Units.radiusM }
+                                            FocusRing { inside: true; shown: rowButton.visualFocus; radius: Units.radiusM }
                                             contentItem: RowLayout {
                                                 spacing: 9
                                                 SymbolIcon {

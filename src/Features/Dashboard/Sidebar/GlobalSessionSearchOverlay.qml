@@ -192,7 +192,7 @@ DashboardModalOverlay {
                     Keys.onEnterPressed: overlay.choose(result.sessionId)
                     Keys.onDownPressed: overlay.focusResult(Math.min(result.index + 1, resultList.count - 1), false)
                     Keys.onUpPressed: result.index === 0 ? queryField.forceActiveFocus() : overlay.focusResult(result.index - 1, false)
-                    FocusRing { shown: result.visualFocus; radius: 10 + Units.focusRingGap }
+                    FocusRing { inside: true; shown: result.visualFocus; radius: 10 }
 
                     // The badge names the key that really picks the row: the
                     // platform's command key with the row's digit.

@@ -65,7 +65,7 @@ Column {
         Keys.onSpacePressed: row.hasSelectAction ? row.selected() : row.toggled()
         Keys.onRightPressed: if (!row.isExpanded) row.toggled()
         Keys.onLeftPressed: if (row.isExpanded) row.toggled()
-        FocusRing { shown: header.activeFocus; radius: Units.radiusM }
+        FocusRing { inside: true; shown: header.activeFocus; radius: Units.radiusM }
 
         HoverHandler { id: headerHover }
         TapHandler {

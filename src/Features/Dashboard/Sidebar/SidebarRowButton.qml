@@ -22,7 +22,7 @@ AbstractButton {
     Accessible.onPressAction: button.clicked()
     Keys.onReturnPressed: button.clicked()
     Keys.onEnterPressed: button.clicked()
-    FocusRing { shown: button.visualFocus; radius: Units.radiusM }
+    FocusRing { inside: true; shown: button.visualFocus; radius: Units.radiusM }
 
     background: Rectangle {
         radius: Units.radiusM

@@ -79,7 +79,7 @@ Column {
             Keys.onSpacePressed: entry.open()
             Keys.onDownPressed: entry.focusRow(entry.index + 1)
             Keys.onUpPressed: entry.focusRow(entry.index - 1)
-            FocusRing { shown: entry.activeFocus; radius: Units.radiusM }
+            FocusRing { inside: true; shown: entry.activeFocus; radius: Units.radiusM }
 
             function focusRow(row: int) {
                 const next = rows.itemAt(row)

@@ -216,6 +216,7 @@ Window {
             TextField {
                 id: input
                 objectName: "helpInput"
+                Accessible.name: placeholderText
                 Layout.fillWidth: true
                 text: root.assistant.inputText
                 placeholderText: I18n.t("help.window.placeholder")

@@ -72,6 +72,7 @@ Rectangle {
                 Layout.fillWidth: true
                 text: providerDraft.draftBaseUrl
                 placeholderText: qsTr("https://api.example.com/v1")
+                Accessible.name: root.t("API Base URL")
                 onTextEdited: providerDraft.draftBaseUrl = text
             }
         }

@@ -98,7 +98,7 @@ Item {
                     Keys.onEnterPressed: root.tree.activate(entry.path, entry.isDirectory)
                     Keys.onDownPressed: entry.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
                     Keys.onUpPressed: entry.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
-                    FocusRing { shown: entry.activeFocus; radius: Units.radiusS }
+                    FocusRing { inside: true; shown: entry.activeFocus; radius: Units.radiusS }
 
                     WorkspaceFileTreeRow {
                         id: row
