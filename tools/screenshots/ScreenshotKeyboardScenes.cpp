@@ -132,7 +132,16 @@ QCoro::Task<Result> sendFromComposer(ScreenshotStage &stage)
                       });
         },
         QStringLiteral("Return to send the message and the chat to show it"));
-    co_return co_await std::move(sent);
+    if (const Result shown = co_await std::move(sent); !shown)
+        co_return shown;
+    // The chat is stored before the next screen's reset removes the stored chats.
+    QPointer<ChatSessionStore> store = stage.app()->services()->dashboardViewModel()->chatSessionStore();
+    auto stored = stage.waitUntil([store] { return store && !store->index().isEmpty(); },
+                                  QStringLiteral("the sent chat to be stored"));
+    const Result kept = co_await std::move(stored);
+    if (store)
+        store->waitForPendingWrites();
+    co_return kept;
 }
 
 QCoro::Task<Result> switchChat(ScreenshotStage &stage)
