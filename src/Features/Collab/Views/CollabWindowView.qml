@@ -179,6 +179,8 @@ Item {
             visible: root.viewModel.isRunning
             padding: Units.spacingXXS
             onClicked: root.viewModel.cancelAll()
+            Accessible.name: I18n.t("collab.action.cancelAll")
+            Accessible.onPressAction: root.viewModel.cancelAll()
             contentItem: Row {
                 spacing: Units.spacingXS
                 SymbolIcon {
