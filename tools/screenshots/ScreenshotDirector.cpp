@@ -1,6 +1,7 @@
 #include "ScreenshotDirector.h"
 
 #include "App/OrvaneInstallerApp.h"
+#include "ScreenshotAccessibility.h"
 #include "ScreenshotInspection.h"
 #include "ScreenshotScreens.h"
 #include "Core/Auth/AuthManager.h"
@@ -255,6 +256,7 @@ QCoro::Task<Result> ScreenshotDirector::capture(const ScreenshotScreen &screen, 
         files.append(path);
     }
     record.insert(QStringLiteral("files"), files);
+    recordAccessibility(record);
     co_return checkTexts(record);
 }
 
@@ -317,6 +319,19 @@ Result ScreenshotDirector::checkTexts(QJsonObject &record) const
     if (!unreadable.isEmpty())
         return std::unexpected(unreadable.join(QStringLiteral("; ")));
     return {};
+}
+
+void ScreenshotDirector::recordAccessibility(QJsonObject &record) const
+{
+    ScreenshotAccessibility::Report report = ScreenshotAccessibility::inspect(m_stage->window());
+    for (QQuickWindow *popup : m_stage->popupWindows()) {
+        const ScreenshotAccessibility::Report popupReport = ScreenshotAccessibility::inspect(popup);
+        report.interactiveCount += popupReport.interactiveCount;
+        report.problems.append(popupReport.problems);
+    }
+    record.insert(QStringLiteral("accessibility"),
+                  QJsonObject{{QStringLiteral("interactive"), report.interactiveCount},
+                              {QStringLiteral("problems"), QJsonArray::fromStringList(report.problems)}});
 }
 
 void ScreenshotDirector::writeSummary(const QJsonArray &records) const

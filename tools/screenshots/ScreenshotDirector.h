@@ -22,7 +22,7 @@ struct ScreenshotScreen;
 // scripts/screenshot.sh runs. Each screen is grabbed at 1440×900 (or --size) in every requested
 // appearance; a screen that is not reached, comes out blank or shows texts
 // without glyphs fails the run with its name. A summary of every screen
-// (files, drawn texts and their fonts) goes to screens.json beside the images.
+// (files, drawn texts and their fonts, unnamed controls) goes to screens.json beside the images.
 class ScreenshotDirector : public QObject
 {
     Q_OBJECT
@@ -59,6 +59,8 @@ private:
     QCoro::Task<ScreenshotStage::Result> settle();
     QImage grabWithPopups() const;
     ScreenshotStage::Result checkTexts(QJsonObject &record) const;
+    // What a screen reader finds unnamed on the screen, for tst_Accessibility.
+    void recordAccessibility(QJsonObject &record) const;
     void writeSummary(const QJsonArray &records) const;
 
     std::optional<Options> m_options;

@@ -10,6 +10,7 @@
 #include "ScreenshotFileEditorScenes.h"
 #include "ScreenshotHelpScenes.h"
 #include "ScreenshotInstallationScenes.h"
+#include "ScreenshotKeyboardScenes.h"
 #include "ScreenshotInspectorScenes.h"
 #include "ScreenshotPluginScenes.h"
 #include "ScreenshotSkillScenes.h"
@@ -1311,6 +1312,17 @@ QList<ScreenshotScreen> makeScreens()
          [](ScreenshotStage &stage) {
              return ScreenshotInspectorScenes::reach(stage, ScreenshotInspectorScenes::Scene::CodeEditor);
          }},
+        {QStringLiteral("keyboard-composer"), QStringLiteral("Keyboard: Tab to the composer, type, Return sends"),
+         [](ScreenshotStage &stage) {
+             return ScreenshotKeyboardScenes::reach(stage, ScreenshotKeyboardScenes::Scene::SendFromComposer);
+         }},
+        {QStringLiteral("keyboard-switch-chat"), QStringLiteral("Keyboard: Tab into the chats, Down, Return opens the next; its focus ring"),
+         [](ScreenshotStage &stage) { return ScreenshotKeyboardScenes::reach(stage, ScreenshotKeyboardScenes::Scene::SwitchChat); }},
+        {QStringLiteral("keyboard-settings"), QStringLiteral("Keyboard: Tab to settings, Return opens the panel, Tab moves inside it"),
+         [](ScreenshotStage &stage) { return ScreenshotKeyboardScenes::reach(stage, ScreenshotKeyboardScenes::Scene::OpenSettings); }},
+        {QStringLiteral("keyboard-escape"),
+         QStringLiteral("Keyboard: Esc closes the chat search and the settings panel, focus back on the opener"),
+         [](ScreenshotStage &stage) { return ScreenshotKeyboardScenes::reach(stage, ScreenshotKeyboardScenes::Scene::EscapeCloses); }},
     };
 }
 

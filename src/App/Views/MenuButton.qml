@@ -11,6 +11,11 @@ AbstractButton {
     required property string symbol
 
     Layout.fillWidth: true
+    Accessible.role: Accessible.MenuItem
+    Accessible.name: root.title
+    Accessible.onPressAction: root.clicked()
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
     topPadding: Units.spacingXS
     bottomPadding: Units.spacingXS
 

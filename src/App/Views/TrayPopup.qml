@@ -51,6 +51,9 @@ Window {
     FileLoader {
         id: loader
         anchors.fill: parent
+        // Holds the popup's keyboard, so Esc closes it as a click elsewhere does.
+        focus: true
+        Keys.onEscapePressed: popup.close()
         file: Qt.resolvedUrl("MenuBarPopoverView.qml")
         isWanted: popup.isOpen
         initialProperties: ({ appDelegate: Qt.binding(() => popup.appDelegate) })

@@ -17,6 +17,8 @@ namespace {
 const auto appearanceKey = QStringLiteral("appAppearance");
 const auto accentKey = QStringLiteral("appAccent");
 constexpr qreal textContrast = 4.5;
+// Controls and focus indicators against what lies next to them (WCAG 1.4.11).
+constexpr qreal nonTextContrast = 3.0;
 
 qreal linear(qreal channel)
 {
@@ -158,6 +160,12 @@ QColor AppAppearance::accentTextColor() const
     for (const QColor &base : {windowBackgroundColor(), controlBackgroundColor(), cardBackgroundColor()})
         backgrounds << base << over(tint, base) << over(selectionBackgroundColor(), base);
     return readableOn(accentColor(), backgrounds, isDark(), textContrast);
+}
+
+QColor AppAppearance::focusRingColor() const
+{
+    return readableOn(accentColor(), {windowBackgroundColor(), controlBackgroundColor(), cardBackgroundColor()}, isDark(),
+                      nonTextContrast);
 }
 
 QColor AppAppearance::successColor() const

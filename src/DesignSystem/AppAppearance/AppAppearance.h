@@ -39,6 +39,9 @@ class AppAppearance : public QObject
     // The accent for text and symbols on the window, control and card
     // backgrounds (alone or under an accent tint): at least 4.5:1 on each.
     Q_PROPERTY(QColor accentTextColor READ accentTextColor NOTIFY tintChanged)
+    // The ring around the control with keyboard focus: the accent, moved to
+    // stand out 3:1 from the window, control and card backgrounds.
+    Q_PROPERTY(QColor focusRingColor READ focusRingColor NOTIFY tintChanged)
     Q_PROPERTY(QColor successColor READ successColor NOTIFY isDarkChanged)
     Q_PROPERTY(QColor warningColor READ warningColor NOTIFY isDarkChanged)
     Q_PROPERTY(QColor dangerColor READ dangerColor NOTIFY isDarkChanged)
@@ -83,6 +86,7 @@ public:
     QColor hoverBackgroundColor() const;
     QColor selectionBackgroundColor() const;
     QColor accentTextColor() const;
+    QColor focusRingColor() const;
     QColor successColor() const;
     QColor warningColor() const;
     QColor dangerColor() const;

@@ -13,6 +13,8 @@ ComboBox {
 
     font.pixelSize: Units.fontBody
     implicitHeight: Units.controlHeightM
+    Accessible.name: combo.displayText
+    FocusRing { shown: combo.visualFocus; radius: Units.radiusM }
 
     contentItem: Text {
         leftPadding: Units.spacingS
@@ -45,6 +47,8 @@ ComboBox {
         objectName: "comboEntry"
         width: ListView.view ? ListView.view.width : implicitWidth
         highlighted: combo.highlightedIndex === entry.index
+        Accessible.name: combo.entryText(entry.index)
+        Accessible.selected: combo.currentIndex === entry.index
         contentItem: Text {
             text: combo.entryText(entry.index)
             font.pixelSize: combo.font.pixelSize

@@ -13,6 +13,11 @@ TextField {
     placeholderTextColor: AppAppearance.tertiaryLabelColor
     font.pixelSize: Units.fontBody
     implicitHeight: Units.controlHeightM
+    Accessible.name: field.placeholderText
+    FocusRing {
+        shown: field.activeFocus && (field.focusReason === Qt.TabFocusReason || field.focusReason === Qt.BacktabFocusReason)
+        radius: Units.radiusM
+    }
     background: Rectangle {
         radius: Units.radiusM - 2
         color: AppAppearance.controlBackgroundColor

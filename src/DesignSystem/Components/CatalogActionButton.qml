@@ -29,6 +29,13 @@ Button {
     padding: 0
     font.pixelSize: Units.fontBody
     font.weight: Font.Medium
+    focusPolicy: Qt.TabFocus
+    Accessible.name: root.shownTitle
+    Accessible.onPressAction: root.clicked()
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
+
+    FocusRing { shown: root.visualFocus; radius: height / 2 + Units.focusRingGap }
 
     contentItem: Item {
         Row {

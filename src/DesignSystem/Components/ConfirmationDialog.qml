@@ -19,6 +19,15 @@ Dialog {
     modal: true
     padding: Units.spacingL
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    // Takes the keyboard while open and hands it back to what had it.
+    focus: true
+    property Item returnFocusTo: null
+    onAboutToShow: returnFocusTo = root.contentItem.Window.activeFocusItem
+    onClosed: {
+        if (returnFocusTo)
+            returnFocusTo.forceActiveFocus()
+        returnFocusTo = null
+    }
 
     background: Rectangle {
         radius: Units.radiusL

@@ -4,8 +4,10 @@ import Zorvath.DesignSystem
 // A panel shown above the whole window on a dimming scrim. A tap on the scrim
 // emits dismiss() unless dismissal is locked; taps on the panel and its 28 pt
 // margin stay there. The caller decides when the overlay is there, through
-// isPresented, so that its removal can still be seen.
-Item {
+// isPresented, so that its removal can still be seen. While presented it
+// holds the keyboard: focus stays inside, Esc dismisses, and focus goes back
+// to what had it once the overlay goes.
+FocusScope {
     id: overlay
 
     property bool isPresented: true
@@ -24,16 +26,59 @@ Item {
     // A tap while it fades out no longer dismisses.
     enabled: isPresented
 
+    property Item returnFocusTo: null
+    readonly property Item focusedItem: overlay.Window.activeFocusItem
+
+    function contains(item: Item): bool {
+        for (let at = item; at; at = at.parent) {
+            if (at === overlay)
+                return true
+        }
+        return false
+    }
+    function takeFocus() {
+        if (!overlay.contains(overlay.focusedItem))
+            overlay.returnFocusTo = overlay.focusedItem
+        overlay.forceActiveFocus()
+    }
+    function giveFocusBack() {
+        if (overlay.returnFocusTo && overlay.contains(overlay.focusedItem))
+            overlay.returnFocusTo.forceActiveFocus()
+        overlay.returnFocusTo = null
+    }
+
+    // Tab past the last control comes back to the first.
+    onFocusedItemChanged: {
+        if (!overlay.isPresented || !overlay.focusedItem || overlay.contains(overlay.focusedItem))
+            return
+        const first = overlay.nextItemInFocusChain(true)
+        if (overlay.contains(first))
+            first.forceActiveFocus(Qt.TabFocusReason)
+        else
+            overlay.forceActiveFocus()
+    }
+    Keys.onEscapePressed: {
+        if (!overlay.isDismissDisabled)
+            overlay.dismiss()
+    }
+
     onIsPresentedChanged: {
         if (isPresented) {
             removal.stop()
             insertion.restart()
+            takeFocus()
         } else {
             insertion.stop()
             removal.restart()
+            giveFocusBack()
         }
     }
-    Component.onCompleted: if (isPresented) insertion.start()
+    Component.onCompleted: {
+        if (isPresented) {
+            insertion.start()
+            takeFocus()
+        }
+    }
 
     Rectangle {
         id: scrim
@@ -42,6 +87,8 @@ Item {
         color: AppAppearance.fixedBlack(1)
         opacity: overlay.scrimOpacity
 
+        // Esc does the same; the scrim is no control of its own.
+        Accessible.ignored: true
         TapHandler {
             onTapped: {
                 if (!overlay.isDismissDisabled)
@@ -59,6 +106,7 @@ Item {
         height: panel.childrenRect.height + 56
         // Consumes taps on the panel and its margin so they never dismiss.
         onClicked: {}
+        Accessible.ignored: true
 
         Item {
             id: panel

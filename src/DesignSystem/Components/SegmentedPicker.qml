@@ -60,7 +60,16 @@ Rectangle {
                 checked: root.currentIndex === segment.index
                 Accessible.name: segment.modelData
                 Accessible.role: Accessible.RadioButton
+                Accessible.checkable: true
+                Accessible.checked: segment.checked
+                Accessible.onPressAction: root.picked(segment.index)
+                focusPolicy: Qt.TabFocus
                 onClicked: root.picked(segment.index)
+                Keys.onReturnPressed: root.picked(segment.index)
+                Keys.onEnterPressed: root.picked(segment.index)
+                Keys.onLeftPressed: root.picked(Math.max(0, segment.index - 1))
+                Keys.onRightPressed: root.picked(Math.min(root.titles.length - 1, segment.index + 1))
+                FocusRing { shown: segment.visualFocus; radius: root.innerRadius }
                 contentItem: Text {
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter

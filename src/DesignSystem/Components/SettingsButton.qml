@@ -28,6 +28,12 @@ Button {
     bottomPadding: 0
     opacity: root.enabled ? 1 : 0.45
     hoverEnabled: true
+    focusPolicy: Qt.TabFocus
+    Accessible.onPressAction: root.clicked()
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
+
+    FocusRing { shown: root.visualFocus; radius: Units.radiusM }
 
     contentItem: Item {
         implicitWidth: Math.max(root.minimumContentWidth, children[0].implicitWidth)

@@ -14,6 +14,8 @@ Item {
     property real maximumWidth: 480
 
     implicitWidth: card.implicitWidth
+    Accessible.role: root.isError ? Accessible.AlertMessage : Accessible.StaticText
+    Accessible.name: root.message
     implicitHeight: card.implicitHeight
 
     // A soft shadow below the card, drawn the same in both appearances.

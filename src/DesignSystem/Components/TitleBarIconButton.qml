@@ -14,7 +14,11 @@ ToolButton {
 
     Layout.preferredWidth: Units.controlHeightM
     Layout.preferredHeight: Units.controlHeightM
+    focusPolicy: Qt.TabFocus
     Accessible.name: button.tooltip
+    Accessible.onPressAction: button.clicked()
+    Keys.onReturnPressed: button.clicked()
+    Keys.onEnterPressed: button.clicked()
     background: Rectangle {
         radius: Units.radiusS
         color: button.isOn ? AppAppearance.selectionBackgroundColor
@@ -26,6 +30,7 @@ ToolButton {
         implicitWidth: Units.iconM
         implicitHeight: Units.iconM
     }
+    FocusRing { shown: button.visualFocus }
     UnifiedTooltipAnchor {
         anchors.fill: parent
         title: button.tooltip

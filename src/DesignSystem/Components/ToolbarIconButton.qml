@@ -15,6 +15,11 @@ AbstractButton {
     implicitHeight: Units.controlHeightM
     padding: 0
     opacity: root.enabled ? 1 : 0.4
+    focusPolicy: Qt.TabFocus
+    Accessible.name: root.help !== "" ? root.help : root.placeholderText
+    Accessible.onPressAction: root.clicked()
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
 
     contentItem: Item {
         SymbolIcon {
@@ -39,6 +44,7 @@ AbstractButton {
         color: root.hovered && root.enabled ? AppAppearance.hoverBackgroundColor : "transparent"
     }
 
+    FocusRing { shown: root.visualFocus }
     UnifiedTooltipAnchor {
         anchors.fill: parent
         title: root.help

@@ -29,6 +29,11 @@ Rectangle {
     border.width: 1
     border.color: Qt.alpha(AppAppearance.primaryColor, AppAppearance.isDark ? 0.10 : 0.06)
 
+    FocusRing {
+        shown: field.activeFocus && (field.focusReason === Qt.TabFocusReason || field.focusReason === Qt.BacktabFocusReason)
+        radius: root.cornerRadius + Units.focusRingGap
+    }
+
     RowLayout {
         anchors.fill: parent
         anchors.leftMargin: 11
@@ -52,6 +57,8 @@ Rectangle {
             font.pixelSize: Units.fontHeadline
             background: null
             padding: 0
+            Accessible.name: root.placeholder
+            Accessible.searchEdit: true
             onTextChanged: {
                 if (root.keepsState)
                     root.viewState.setText(root.stateKey, text)
@@ -65,6 +72,12 @@ Rectangle {
             Layout.preferredWidth: 13
             Layout.preferredHeight: 13
             onClicked: field.text = ""
+            focusPolicy: Qt.TabFocus
+            Accessible.name: root.clearHelp
+            Accessible.onPressAction: field.text = ""
+            Keys.onReturnPressed: field.text = ""
+            Keys.onEnterPressed: field.text = ""
+            FocusRing { shown: clearButton.visualFocus; radius: width / 2 }
             contentItem: SymbolIcon {
                 name: "xmark.circle.fill"
                 color: AppAppearance.secondaryLabelColor

@@ -13,10 +13,18 @@ Item {
     property var detail: undefined
     property var shortcut: undefined
     property int placement: UnifiedTooltipPresenter.Standard
+    // False where the title is no name, such as a full file path.
+    property bool namesItsItem: true
     readonly property string anchorId: UnifiedTooltipPresenter.makeAnchorId()
     readonly property bool isHovering: hover.hovered
 
-    Accessible.name: title
+    // What the tooltip describes takes its title as its accessible name.
+    Binding {
+        target: anchor.parent
+        property: "Accessible.name"
+        value: anchor.title
+        when: anchor.namesItsItem && anchor.parent !== null && anchor.title !== ""
+    }
 
     function present() {
         if (anchor.Window.window)

@@ -45,6 +45,9 @@ class Units : public QObject
     Q_PROPERTY(int controlHeightM MEMBER controlHeightM CONSTANT)
     Q_PROPERTY(int controlHeightL MEMBER controlHeightL CONSTANT)
 
+    Q_PROPERTY(int focusRingWidth MEMBER focusRingWidth CONSTANT)
+    Q_PROPERTY(int focusRingGap MEMBER focusRingGap CONSTANT)
+
     Q_PROPERTY(int durationFast MEMBER durationFast CONSTANT)
     Q_PROPERTY(int durationNormal MEMBER durationNormal CONSTANT)
     Q_PROPERTY(int durationSlow MEMBER durationSlow CONSTANT)
@@ -86,6 +89,10 @@ public:
     const int controlHeightS = 24;
     const int controlHeightM = 30;
     const int controlHeightL = 36;
+
+    // The keyboard focus ring: its stroke, and how far it stands off the control.
+    const int focusRingWidth = 2;
+    const int focusRingGap = 2;
 
     const int durationFast = 120;
     const int durationNormal = 200;

@@ -84,6 +84,9 @@ Item {
         border.color: Qt.alpha(AppAppearance.secondaryLabelColor, root.isTitleHovering ? 0.22 : 0.12)
 
         Behavior on color { ColorAnimation { duration: Units.durationFast } }
+        // The open chat's title, read as the page's heading.
+        Accessible.role: Accessible.Heading
+        Accessible.name: root.title
 
         Text {
             id: titleText

@@ -41,6 +41,7 @@ WizardPage {
             TextField {
                 id: tokenField
                 objectName: "tokenField"
+                Accessible.name: placeholderText
                 Layout.fillWidth: true
                 implicitHeight: Units.controlHeightM
                 text: root.viewModel.gatewayAuthToken

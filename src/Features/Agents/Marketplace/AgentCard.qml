@@ -34,8 +34,16 @@ Rectangle {
     Behavior on color { ColorAnimation { duration: 150; easing.type: Easing.InOutQuad } }
     Behavior on border.color { ColorAnimation { duration: 150; easing.type: Easing.InOutQuad } }
 
-    Accessible.role: Accessible.Button
+    Accessible.role: Accessible.ListItem
     Accessible.name: root.name
+    Accessible.selectable: true
+    Accessible.selected: root.isSelected
+    Accessible.onPressAction: root.viewModel.presentDetail(root.agentId)
+    activeFocusOnTab: true
+    Keys.onReturnPressed: root.viewModel.presentDetail(root.agentId)
+    Keys.onEnterPressed: root.viewModel.presentDetail(root.agentId)
+    Keys.onSpacePressed: root.viewModel.presentDetail(root.agentId)
+    FocusRing { shown: root.activeFocus; radius: root.radius + Units.focusRingGap }
 
     HoverHandler { id: hover }
     TapHandler { onTapped: root.viewModel.presentDetail(root.agentId) }

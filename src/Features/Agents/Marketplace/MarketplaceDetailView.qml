@@ -155,6 +155,8 @@ Rectangle {
             objectName: "personaToggle"
             Layout.bottomMargin: root.detail.showContent ? Units.spacingS : 0
             onClicked: root.detail.showContent = !root.detail.showContent
+            Accessible.name: I18n.t("agents.detail.personaContent")
+            Accessible.onPressAction: root.detail.showContent = !root.detail.showContent
             contentItem: RowLayout {
                 spacing: Units.spacingS
                 Text {

@@ -55,7 +55,15 @@ Item {
         cursorShape: Qt.PointingHandCursor
         Accessible.role: Accessible.Button
         Accessible.name: root.name
+        Accessible.checkable: true
+        Accessible.checked: root.isSelected
+        Accessible.onPressAction: root.toggle()
+        activeFocusOnTab: true
+        Keys.onReturnPressed: root.toggle()
+        Keys.onEnterPressed: root.toggle()
+        Keys.onSpacePressed: root.toggle()
         onClicked: root.toggle()
+        FocusRing { shown: area.activeFocus; radius: Units.radiusM + Units.spacingXXS }
     }
 
     ColumnLayout {

@@ -20,6 +20,18 @@ Item {
 
     implicitHeight: Math.max(icon.implicitHeight, texts.implicitHeight) + 18
 
+    // A list item for the keyboard and screen readers: Tab reaches it,
+    // Return opens it as a click does.
+    activeFocusOnTab: true
+    Accessible.role: Accessible.ListItem
+    Accessible.name: root.displayName
+    Accessible.description: root.rowDescription
+    Accessible.onPressAction: root.opened()
+    Keys.onReturnPressed: root.opened()
+    Keys.onEnterPressed: root.opened()
+    Keys.onSpacePressed: root.opened()
+    FocusRing { inside: true; shown: root.activeFocus; radius: Units.radiusM }
+
     Rectangle {
         objectName: "rowBackground"
         anchors.fill: parent

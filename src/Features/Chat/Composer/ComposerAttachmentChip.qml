@@ -110,6 +110,12 @@ Item {
         color: AppAppearance.fixedBlack(0.82)
         Accessible.role: Accessible.Button
         Accessible.name: I18n.t("dashboard.tooltip.removeAttachment")
+        Accessible.onPressAction: root.remove()
+        activeFocusOnTab: true
+        Keys.onReturnPressed: root.remove()
+        Keys.onEnterPressed: root.remove()
+        Keys.onSpacePressed: root.remove()
+        FocusRing { shown: parent.activeFocus; radius: width / 2 + Units.focusRingGap }
         SymbolIcon {
             anchors.centerIn: parent
             width: Units.iconXS

@@ -14,6 +14,8 @@ Popup {
     signal picked(string effort)
 
     objectName: "effortPopup"
+    // Takes the keyboard, so Esc closes it.
+    focus: true
     y: -height - Units.spacingS
     x: parent ? parent.width - width : 0
     width: 300

@@ -51,6 +51,14 @@ Item {
     }
     HoverHandler { cursorShape: Qt.PointingHandCursor }
     TapHandler { onTapped: popup.toggle() }
+    // Named by its tooltip; the keyboard opens it as a tap does.
+    activeFocusOnTab: true
+    Accessible.description: root.currentName
+    Accessible.onPressAction: popup.toggle()
+    Keys.onReturnPressed: popup.toggle()
+    Keys.onEnterPressed: popup.toggle()
+    Keys.onSpacePressed: popup.toggle()
+    FocusRing { shown: root.activeFocus; radius: Units.radiusM }
     UnifiedTooltipAnchor {
         anchors.fill: parent
         title: I18n.t("composer.effort.tooltip")

@@ -14,6 +14,14 @@ Item {
     implicitHeight: Units.controlHeightS + Units.spacingXXS
     Accessible.role: Accessible.Button
     Accessible.name: tooltip
+    // A keyboard and screen-reader button: Tab reaches it, Return and Space press it.
+    activeFocusOnTab: true
+    Accessible.onPressAction: root.clicked()
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
+    Keys.onSpacePressed: root.clicked()
+
+    FocusRing { shown: root.activeFocus; radius: Units.radiusM }
 
     Rectangle {
         anchors.fill: parent

@@ -65,6 +65,11 @@ Rectangle {
                     topPadding: Units.spacingXXS
                     bottomPadding: Units.spacingXXS
                     background: null
+                    Accessible.name: qsTr("Ask Anything")
+                    // With no suggestion panel open (the composer's key handling
+                    // takes Tab first while one is), Tab moves the focus on.
+                    Keys.onTabPressed: editor.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                    Keys.onBacktabPressed: editor.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
                     // True while a keystroke's text is handed on: the change
                     // that comes back is the editor's own, and reading the
                     // whole text again would cost each keystroke its length.

@@ -15,6 +15,19 @@ Rectangle {
     required property ChatComposerViewModel composer
 
     visible: composer.showComposerSelector
+    // Takes the keyboard while open; Esc closes it and hands the keyboard back.
+    property Item returnFocusTo: null
+    onVisibleChanged: {
+        if (visible) {
+            returnFocusTo = root.Window.activeFocusItem
+            list.forceActiveFocus()
+        } else if (returnFocusTo) {
+            if (root.Window.activeFocusItem === list || !root.Window.activeFocusItem)
+                returnFocusTo.forceActiveFocus()
+            returnFocusTo = null
+        }
+    }
+    Keys.onEscapePressed: root.composer.showComposerSelector = false
     width: 300
     height: Math.min(420, header.height + list.contentHeight + Units.spacingL)
     radius: Units.radiusXL + Units.spacingXS
@@ -46,6 +59,16 @@ Rectangle {
         boundsBehavior: Flickable.StopAtBounds
         model: root.composer.modelRows
         ScrollBar.vertical: ScrollBar {}
+        // The arrows move along the models, Return picks the one they are on.
+        keyNavigationEnabled: true
+        Keys.onReturnPressed: list.pickCurrent()
+        Keys.onEnterPressed: list.pickCurrent()
+        // The model row the arrows are on; empty on a group header.
+        property string currentKey: ""
+        function pickCurrent() {
+            if (list.currentKey !== "")
+                root.composer.selectModel(list.currentKey)
+        }
 
         delegate: DelegateChooser {
             role: "kind"
@@ -56,6 +79,8 @@ Rectangle {
                     required property string title
                     required property string badge
                     required property int count
+                    readonly property bool isCurrent: ListView.isCurrentItem
+                    onIsCurrentChanged: if (isCurrent) list.currentKey = ""
                     width: ListView.view ? ListView.view.width : 0
                     height: Units.controlHeightS + Units.spacingS
                     Rectangle {
@@ -104,11 +129,19 @@ Rectangle {
                     required property string rowKey
                     required property string title
                     required property bool isSelected
+                    readonly property bool isCurrent: ListView.isCurrentItem
+                    onIsCurrentChanged: if (isCurrent) list.currentKey = rowKey
                     width: ListView.view ? ListView.view.width : 0
                     height: Units.controlHeightL + Units.spacingS
                     radius: Units.radiusL
                     color: isSelected ? Qt.alpha(AppAppearance.primaryColor, 0.12)
                                       : (rowPointer.hovered ? AppAppearance.hoverBackgroundColor : "transparent")
+                    Accessible.role: Accessible.ListItem
+                    Accessible.name: modelRow.title
+                    Accessible.selectable: true
+                    Accessible.selected: modelRow.isSelected
+                    Accessible.onPressAction: root.composer.selectModel(modelRow.rowKey)
+                    FocusRing { inside: true; shown: modelRow.isCurrent && list.activeFocus; radius: Units.radiusL }
                     Label {
                         anchors.left: parent.left
                         anchors.leftMargin: Units.spacingM + Units.spacingXXS

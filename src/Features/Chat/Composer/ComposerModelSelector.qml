@@ -56,6 +56,14 @@ Item {
     }
     HoverHandler { cursorShape: Qt.PointingHandCursor }
     TapHandler { onTapped: root.composer.showComposerSelector = !root.composer.showComposerSelector }
+    // Named by its tooltip; the keyboard opens it as a tap does.
+    activeFocusOnTab: true
+    Accessible.description: root.composer.modelLabel
+    Accessible.onPressAction: root.composer.showComposerSelector = !root.composer.showComposerSelector
+    Keys.onReturnPressed: root.composer.showComposerSelector = !root.composer.showComposerSelector
+    Keys.onEnterPressed: root.composer.showComposerSelector = !root.composer.showComposerSelector
+    Keys.onSpacePressed: root.composer.showComposerSelector = !root.composer.showComposerSelector
+    FocusRing { shown: root.activeFocus; radius: Units.radiusM }
     UnifiedTooltipAnchor {
         anchors.fill: parent
         title: I18n.t("dashboard.tooltip.chooseModel")

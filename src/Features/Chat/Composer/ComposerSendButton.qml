@@ -16,6 +16,14 @@ Item {
     enabled: active
     Accessible.role: Accessible.Button
     Accessible.name: showsStop ? qsTr("Stop") : qsTr("Send")
+    // A keyboard and screen-reader button: Tab reaches it, Return and Space press it.
+    activeFocusOnTab: true
+    Accessible.onPressAction: root.clicked()
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
+    Keys.onSpacePressed: root.clicked()
+
+    FocusRing { shown: root.activeFocus; radius: width / 2 + Units.focusRingGap }
 
     Rectangle {
         anchors.fill: parent

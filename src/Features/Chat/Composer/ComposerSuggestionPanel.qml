@@ -33,6 +33,13 @@ Rectangle {
         radius: Units.radiusS + Units.spacingXXS
         color: highlighted ? Qt.alpha(AppAppearance.primaryColor, AppAppearance.isDark ? 0.18 : 0.08) : "transparent"
         TapHandler { onTapped: root.composer.pickRow(row.index) }
+        // The composer's arrows and Tab move and pick; a screen reader reads the rows.
+        Accessible.role: Accessible.ListItem
+        Accessible.name: row.title
+        Accessible.description: row.detail
+        Accessible.selectable: true
+        Accessible.selected: row.highlighted
+        Accessible.onPressAction: root.composer.pickRow(row.index)
     }
 
     ListView {

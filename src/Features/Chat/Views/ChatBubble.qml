@@ -154,6 +154,11 @@ MessageTextItem {
     }
 
     implicitHeight: column.implicitHeight
+    // Read by screen readers as one paragraph: who wrote it, then the text.
+    Accessible.role: Accessible.Paragraph
+    Accessible.name: bubble.isUser ? I18n.t("accessibility.chat.author.user", "You")
+                                   : I18n.t("accessibility.chat.author.agent", "Agent")
+    Accessible.description: bubble.content
     onIsHoveringChanged: if (isHovering) actionRowBuilt = true
     onCopiedChanged: if (copied) actionRowBuilt = true
     onContentChanged: {
@@ -375,6 +380,8 @@ MessageTextItem {
                     acceptedButtons: Qt.RightButton
                     enabled: !bubble.isEditingForResend
                     onClicked: bubble.openContextMenu()
+                    // The menu's actions are the action row's buttons too.
+                    Accessible.ignored: true
                 }
 
                 // qmllint disable unqualified

@@ -15,6 +15,14 @@ Item {
     implicitHeight: 16
     Accessible.role: Accessible.Button
     Accessible.name: help
+    // A keyboard and screen-reader button: Tab reaches it, Return and Space press it.
+    activeFocusOnTab: true
+    Accessible.onPressAction: icon.activated()
+    Keys.onReturnPressed: icon.activated()
+    Keys.onEnterPressed: icon.activated()
+    Keys.onSpacePressed: icon.activated()
+
+    FocusRing { shown: icon.activeFocus; radius: Units.radiusS }
 
     Rectangle {
         anchors.fill: parent

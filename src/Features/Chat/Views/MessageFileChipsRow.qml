@@ -47,7 +47,16 @@ Flow {
             border.width: 1
             border.color: Qt.alpha(AppAppearance.primaryColor, AppAppearance.isDark ? 0.12 : 0.08)
             Accessible.role: Accessible.Button
-            Accessible.name: chip.modelData
+            // Named by the file, as the chip shows it; the path is its description.
+            Accessible.name: rules.fileName(chip.modelData)
+            Accessible.description: chip.modelData
+            Accessible.onPressAction: rules.openWithSystem(chip.modelData)
+            activeFocusOnTab: true
+            Keys.onReturnPressed: rules.openWithSystem(chip.modelData)
+            Keys.onEnterPressed: rules.openWithSystem(chip.modelData)
+            Keys.onSpacePressed: rules.openWithSystem(chip.modelData)
+            Keys.onMenuPressed: menu.popup()
+            FocusRing { shown: chip.activeFocus; radius: chip.radius + Units.focusRingGap }
 
             Row {
                 anchors.fill: parent
@@ -89,6 +98,7 @@ Flow {
             }
             UnifiedTooltipAnchor {
                 anchors.fill: parent
+                namesItsItem: false
                 title: chip.modelData
             }
             FileChipMenu {

@@ -61,6 +61,9 @@ Column {
             width: root.width
             implicitHeight: face.implicitHeight + 2 * Units.spacingS + Units.spacingXXS
             onClicked: root.viewModel.history.switchToSession(row.sessionId)
+            Accessible.role: Accessible.ListItem
+            Accessible.name: row.taskDescription
+            Accessible.onPressAction: root.viewModel.history.switchToSession(row.sessionId)
 
             background: Rectangle {
                 radius: Units.radiusM

@@ -181,6 +181,8 @@ Item {
             padding: Units.spacingXXS
             Accessible.name: I18n.t("collab.action.cancelAll")
             onClicked: root.viewModel.cancelAll()
+            Accessible.name: I18n.t("collab.action.cancelAll")
+            Accessible.onPressAction: root.viewModel.cancelAll()
             contentItem: Row {
                 spacing: Units.spacingXS
                 SymbolIcon {

@@ -52,6 +52,12 @@ Rectangle {
                     bottomPadding: Units.spacingXS
                     hoverEnabled: true
                     onClicked: root.backToApp()
+                    focusPolicy: Qt.TabFocus
+                    Accessible.name: I18n.t("settings.shell.backToApp")
+                    Accessible.onPressAction: root.backToApp()
+                    Keys.onReturnPressed: root.backToApp()
+                    Keys.onEnterPressed: root.backToApp()
+                    FocusRing { shown: backButton.visualFocus }
                     contentItem: RowLayout {
                         spacing: Units.spacingS
                         SymbolIcon {
@@ -104,6 +110,8 @@ Rectangle {
                             font.pixelSize: Units.fontBody
                             background: null
                             padding: 0
+                            Accessible.name: searchField.placeholderText
+                            Accessible.searchEdit: true
                         }
                     }
                 }
@@ -163,6 +171,17 @@ Rectangle {
                                             topPadding: 7
                                             bottomPadding: 7
                                             onClicked: root.sectionPicked(pageRow.section)
+                                            focusPolicy: Qt.TabFocus
+                                            Accessible.role: Accessible.ListItem
+                                            Accessible.name: pageRow.title
+                                            Accessible.selectable: true
+                                            Accessible.selected: pageRow.isSelected
+                                            Accessible.onPressAction: root.sectionPicked(pageRow.section)
+                                            Keys.onReturnPressed: root.sectionPicked(pageRow.section)
+                                            Keys.onEnterPressed: root.sectionPicked(pageRow.section)
+                                            Keys.onDownPressed: rowButton.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                                            Keys.onUpPressed: rowButton.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+                                            FocusRing { inside: true; shown: rowButton.visualFocus; radius: Units.radiusM }
                                             contentItem: RowLayout {
                                                 spacing: 9
                                                 SymbolIcon {

@@ -34,6 +34,16 @@ DashboardModalOverlay {
         isOpen = true
         focusLater.restart()
     }
+    function focusResult(index: int, choosing: bool) {
+        resultList.currentIndex = index
+        const row = resultList.itemAtIndex(index)
+        if (!row)
+            return
+        if (choosing)
+            (row as AbstractButton).clicked()
+        else
+            row.forceActiveFocus(Qt.TabFocusReason)
+    }
     function choose(sessionId) {
         chosen(sessionId)
         isOpen = false
@@ -83,6 +93,12 @@ DashboardModalOverlay {
                     font.pixelSize: Units.fontTitle2
                     color: AppAppearance.labelColor
                     background: Item {}
+                    Accessible.name: placeholderText
+                    Accessible.searchEdit: true
+                    // Down goes to the results, Return opens the first.
+                    Keys.onDownPressed: overlay.focusResult(0, false)
+                    Keys.onReturnPressed: if (results.count > 0) overlay.focusResult(0, true)
+                    Keys.onEnterPressed: if (results.count > 0) overlay.focusResult(0, true)
                 }
                 AbstractButton {
                     objectName: "clearButton"
@@ -167,6 +183,16 @@ DashboardModalOverlay {
                     leftPadding: Units.spacingM
                     rightPadding: Units.spacingM
                     onClicked: overlay.choose(sessionId)
+                    focusPolicy: Qt.TabFocus
+                    Accessible.role: Accessible.ListItem
+                    Accessible.name: result.title.length > 0 ? result.title : qsTr("New chat")
+                    Accessible.description: overlay.sidebarState.agentName(result.agentId)
+                    Accessible.onPressAction: overlay.choose(result.sessionId)
+                    Keys.onReturnPressed: overlay.choose(result.sessionId)
+                    Keys.onEnterPressed: overlay.choose(result.sessionId)
+                    Keys.onDownPressed: overlay.focusResult(Math.min(result.index + 1, resultList.count - 1), false)
+                    Keys.onUpPressed: result.index === 0 ? queryField.forceActiveFocus() : overlay.focusResult(result.index - 1, false)
+                    FocusRing { inside: true; shown: result.visualFocus; radius: 10 }
 
                     // The badge names the key that really picks the row: the
                     // platform's command key with the row's digit.

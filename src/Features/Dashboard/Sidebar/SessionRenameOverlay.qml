@@ -105,6 +105,7 @@ DashboardModalOverlay {
             TextField {
                 id: nameField
                 objectName: "nameField"
+                Accessible.name: placeholderText
                 Layout.fillWidth: true
                 implicitHeight: 38
                 leftPadding: Units.spacingM

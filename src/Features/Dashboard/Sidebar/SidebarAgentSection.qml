@@ -27,6 +27,22 @@ Column {
         height: 20 + Units.spacingS + Units.spacingS + Units.spacingXXS
         readonly property bool isHovering: headerHover.hovered
 
+        // The section's heading folds the agent list, by keyboard too.
+        function toggleAgents() {
+            section.sidebar.clearSessionRowState()
+            section.sidebar.areAgentsCollapsed = !section.sidebar.areAgentsCollapsed
+        }
+        activeFocusOnTab: true
+        Accessible.role: Accessible.Button
+        Accessible.name: qsTr("Agent")
+        Accessible.description: section.sidebar.areAgentsCollapsed ? I18n.t("accessibility.state.collapsed", "Collapsed")
+                                                                   : I18n.t("accessibility.state.expanded", "Expanded")
+        Accessible.onPressAction: header.toggleAgents()
+        Keys.onReturnPressed: header.toggleAgents()
+        Keys.onEnterPressed: header.toggleAgents()
+        Keys.onSpacePressed: header.toggleAgents()
+        FocusRing { shown: header.activeFocus; radius: Units.radiusM }
+
         HoverHandler { id: headerHover }
 
         RowLayout {
@@ -92,10 +108,7 @@ Column {
             }
         }
         TapHandler {
-            onTapped: {
-                section.sidebar.clearSessionRowState()
-                section.sidebar.areAgentsCollapsed = !section.sidebar.areAgentsCollapsed
-            }
+            onTapped: header.toggleAgents()
         }
     }
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Zorvath.DesignSystem
+import Zorvath.Localization
 
 // The sidebar's expandable row: a header with an optional icon, the title, a
 // chevron and hover-only actions, and the children below while expanded.
@@ -48,6 +49,23 @@ Column {
         color: Qt.alpha(AppAppearance.primaryColor, row.isSelected ? (row.isDark ? 0.15 : 0.085)
                                                     : row.isHovering ? (row.isDark ? 0.10 : 0.058) : 0)
         Behavior on color { ColorAnimation { duration: Units.durationFast } }
+
+        // Tab reaches the header; Return does what a tap does, the arrows
+        // open and close it.
+        activeFocusOnTab: true
+        Accessible.role: row.hasSelectAction ? Accessible.ListItem : Accessible.Button
+        Accessible.name: row.title
+        Accessible.description: row.isExpanded ? I18n.t("accessibility.state.expanded", "Expanded")
+                                               : I18n.t("accessibility.state.collapsed", "Collapsed")
+        Accessible.selectable: row.hasSelectAction
+        Accessible.selected: row.isSelected
+        Accessible.onPressAction: row.hasSelectAction ? row.selected() : row.toggled()
+        Keys.onReturnPressed: row.hasSelectAction ? row.selected() : row.toggled()
+        Keys.onEnterPressed: row.hasSelectAction ? row.selected() : row.toggled()
+        Keys.onSpacePressed: row.hasSelectAction ? row.selected() : row.toggled()
+        Keys.onRightPressed: if (!row.isExpanded) row.toggled()
+        Keys.onLeftPressed: if (row.isExpanded) row.toggled()
+        FocusRing { inside: true; shown: header.activeFocus; radius: Units.radiusM }
 
         HoverHandler { id: headerHover }
         TapHandler {

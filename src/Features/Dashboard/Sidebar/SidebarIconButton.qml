@@ -14,6 +14,11 @@ AbstractButton {
     implicitHeight: Units.iconL
     hoverEnabled: true
     Accessible.name: tooltip
+    focusPolicy: Qt.TabFocus
+    Accessible.onPressAction: button.clicked()
+    Keys.onReturnPressed: button.clicked()
+    Keys.onEnterPressed: button.clicked()
+    FocusRing { shown: button.visualFocus; radius: Units.radiusS }
 
     contentItem: Item {
         SymbolIcon {

@@ -16,6 +16,13 @@ AbstractButton {
     implicitHeight: Units.fontBodyLarge + 2 * 7 + 4
     hoverEnabled: true
     Accessible.name: title
+    focusPolicy: Qt.TabFocus
+    Accessible.selectable: true
+    Accessible.selected: button.isSelected
+    Accessible.onPressAction: button.clicked()
+    Keys.onReturnPressed: button.clicked()
+    Keys.onEnterPressed: button.clicked()
+    FocusRing { inside: true; shown: button.visualFocus; radius: Units.radiusM }
 
     background: Rectangle {
         radius: Units.radiusM

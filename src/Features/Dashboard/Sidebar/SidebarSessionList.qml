@@ -36,6 +36,7 @@ Column {
     }
 
     Repeater {
+        id: rows
         model: shownSessions
 
         delegate: Rectangle {
@@ -48,6 +49,7 @@ Column {
             required property int messageCount
             required property bool isPinned
             required property bool isArchived
+            required property int index
 
             readonly property DashboardSidebarState sidebarState: list.sidebar.sidebarState
             readonly property DashboardSidebarActions actions: list.sidebar.actions
@@ -64,6 +66,26 @@ Column {
                                                 : isHovering ? (list.sidebar.isDark ? 0.11 : 0.07) : 0)
             Behavior on color { ColorAnimation { duration: Units.durationFast } }
 
+            // A list item of the keyboard and of screen readers: Tab reaches
+            // it, the arrows move along the list, Return opens it.
+            activeFocusOnTab: true
+            Accessible.role: Accessible.ListItem
+            Accessible.name: entry.title.length > 0 ? entry.title : I18n.t("dashboard.session.newChat")
+            Accessible.selectable: true
+            Accessible.selected: entry.isOpen
+            Accessible.onPressAction: entry.open()
+            Keys.onReturnPressed: entry.open()
+            Keys.onEnterPressed: entry.open()
+            Keys.onSpacePressed: entry.open()
+            Keys.onDownPressed: entry.focusRow(entry.index + 1)
+            Keys.onUpPressed: entry.focusRow(entry.index - 1)
+            FocusRing { inside: true; shown: entry.activeFocus; radius: Units.radiusM }
+
+            function focusRow(row: int) {
+                const next = rows.itemAt(row)
+                if (next)
+                    next.forceActiveFocus(Qt.TabFocusReason)
+            }
             function open() {
                 list.sidebar.clearSessionRowState()
                 if (list.switchGlobally)

@@ -39,6 +39,13 @@ Window {
         }
     }
 
+    // Esc closes the window as its close button does.
+    Shortcut {
+        sequence: "Esc"
+        context: Qt.WindowShortcut
+        onActivated: root.close()
+    }
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
@@ -211,6 +218,7 @@ Window {
             TextField {
                 id: input
                 objectName: "helpInput"
+                Accessible.name: placeholderText
                 Layout.fillWidth: true
                 text: root.assistant.inputText
                 placeholderText: I18n.t("help.window.placeholder")

@@ -133,6 +133,7 @@ DashboardModalOverlay {
                         BlockLabel { text: I18n.t("plugins.install.packageName") }
                         TextField {
                             objectName: "packageNameField"
+                            Accessible.name: placeholderText
                             width: parent.width
                             enabled: sheet.form.isPackageFieldEnabled
                             placeholderText: I18n.t("plugins.install.packagePlaceholder")

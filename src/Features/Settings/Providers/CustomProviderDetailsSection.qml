@@ -72,6 +72,7 @@ Rectangle {
                 Layout.fillWidth: true
                 text: providerDraft.draftBaseUrl
                 placeholderText: qsTr("https://api.example.com/v1")
+                Accessible.name: root.t("API Base URL")
                 onTextEdited: providerDraft.draftBaseUrl = text
             }
         }
@@ -141,6 +142,10 @@ Rectangle {
                     implicitWidth: implicitContentWidth
                     implicitHeight: implicitContentHeight
                     onClicked: root.areModelsExpanded = !root.areModelsExpanded
+                    Accessible.name: root.areModelsExpanded
+                                     ? I18n.t("settings.provider.custom.hideModelList", "settings.provider.custom.hideModelList")
+                                     : I18n.t("settings.provider.custom.showModelList", "settings.provider.custom.showModelList")
+                    Accessible.onPressAction: root.areModelsExpanded = !root.areModelsExpanded
                     contentItem: RowLayout {
                         spacing: Units.spacingS
                         Text {

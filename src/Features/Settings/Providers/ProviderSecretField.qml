@@ -24,6 +24,8 @@ RowLayout {
         Layout.fillWidth: true
         text: root.text
         placeholderText: root.placeholder
+        Accessible.name: root.placeholder
+        Accessible.passwordEdit: true
         echoMode: root.showsKey ? TextInput.Normal : TextInput.Password
         font.pixelSize: Units.fontBody
         color: AppAppearance.labelColor

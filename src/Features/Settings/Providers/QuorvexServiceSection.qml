@@ -245,6 +245,9 @@ Rectangle {
                         bottomPadding: Units.spacingS
                         implicitHeight: implicitContentHeight + topPadding + bottomPadding
                         onClicked: root.areModelsExpanded = !root.areModelsExpanded
+                        Accessible.name: I18n.formatCount("%lld models available", "%lld models available",
+                                                          cardState.permittedModelCount)
+                        Accessible.onPressAction: root.areModelsExpanded = !root.areModelsExpanded
                         background: Rectangle {
                             radius: Units.radiusM
                             color: Qt.alpha(AppAppearance.primaryColor, 0.045)

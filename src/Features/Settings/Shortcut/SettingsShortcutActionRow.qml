@@ -16,6 +16,15 @@ AbstractButton {
     implicitHeight: root.implicitContentHeight + root.topPadding + root.bottomPadding
     hoverEnabled: true
     Accessible.name: root.title
+    Accessible.role: Accessible.MenuItem
+    Accessible.onPressAction: root.clicked()
+    focusPolicy: Qt.TabFocus
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
+    Keys.onDownPressed: root.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+    Keys.onUpPressed: root.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+
+    FocusRing { shown: root.visualFocus; radius: Units.radiusS + 2 }
 
     background: Rectangle {
         radius: Units.radiusS + 2

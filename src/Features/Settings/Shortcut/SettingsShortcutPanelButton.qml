@@ -25,6 +25,22 @@ AbstractButton {
     implicitHeight: root.implicitContentHeight + root.topPadding + root.bottomPadding
     hoverEnabled: true
     Accessible.name: I18n.t("Settings")
+    Accessible.onPressAction: root.clicked()
+    focusPolicy: Qt.TabFocus
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
+
+    FocusRing { shown: root.visualFocus; radius: Units.radiusM }
+
+    // The panel takes the keyboard when it opens; Esc closes it and the
+    // keyboard comes back to the row.
+    Connections {
+        target: coordinator
+        function onIsPresentedChanged() {
+            if (!coordinator.isPresented && panel.activeFocus)
+                root.forceActiveFocus(Qt.TabFocusReason)
+        }
+    }
 
     onClicked: {
         root.beforeToggle()
@@ -64,10 +80,14 @@ AbstractButton {
     }
 
     // The panel lies over the whole window, above the row.
-    Item {
+    FocusScope {
         id: panel
         objectName: "settingsShortcutPanel"
         parent: root.Window.contentItem
+        Keys.onEscapePressed: coordinator.isPresented = false
+        // While the panel itself holds the focus, Tab goes to its first row.
+        Keys.onTabPressed: panel.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+        onVisibleChanged: if (visible && coordinator.isPresented) panel.forceActiveFocus()
         z: 2000
         visible: coordinator.isShown
         x: coordinator.panelRect.x

@@ -43,6 +43,7 @@ Rectangle {
             TextField {
                 id: portField
                 objectName: "portField"
+                Accessible.name: placeholderText
                 Layout.preferredWidth: 120
                 text: root.form.editedPort
                 placeholderText: qsTr("18789")
@@ -60,6 +61,7 @@ Rectangle {
             TextField {
                 id: tokenField
                 objectName: "tokenField"
+                Accessible.name: placeholderText
                 Layout.fillWidth: true
                 Layout.maximumWidth: 300
                 text: root.form.editedAuthToken

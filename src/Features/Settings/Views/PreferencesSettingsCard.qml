@@ -88,6 +88,11 @@ SettingsCard {
                                 Layout.fillWidth: true
                                 Layout.fillHeight: true
                                 onClicked: AppAppearance.appearance = segment.modelData.rawValue
+                                Accessible.role: Accessible.RadioButton
+                                Accessible.name: segment.modelData.label
+                                Accessible.checkable: true
+                                Accessible.checked: segment.isSelected
+                                Accessible.onPressAction: AppAppearance.appearance = segment.modelData.rawValue
                                 contentItem: Item {
                                     RowLayout {
                                         anchors.centerIn: parent

@@ -66,6 +66,7 @@ Item {
             TextField {
                 id: field
                 objectName: "repositoryField"
+                Accessible.name: placeholderText
                 width: parent.width
                 height: 40
                 leftPadding: 13

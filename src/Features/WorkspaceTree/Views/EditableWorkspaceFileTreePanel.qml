@@ -89,6 +89,20 @@ Item {
                     objectName: "workspaceFileRow-" + entry.name
                     width: list.width - list.leftMargin - list.rightMargin
                     implicitHeight: row.implicitHeight
+                    // A tree item for the keyboard and screen readers: Return
+                    // opens it as a click does, the arrows move along the tree.
+                    activeFocusOnTab: true
+                    Accessible.role: Accessible.TreeItem
+                    Accessible.name: entry.name
+                    Accessible.description: entry.relativePath
+                    Accessible.selectable: true
+                    Accessible.selected: entry.isSelected
+                    Accessible.onPressAction: root.tree.activate(entry.path, entry.isDirectory)
+                    Keys.onReturnPressed: root.tree.activate(entry.path, entry.isDirectory)
+                    Keys.onEnterPressed: root.tree.activate(entry.path, entry.isDirectory)
+                    Keys.onDownPressed: entry.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                    Keys.onUpPressed: entry.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+                    FocusRing { inside: true; shown: entry.activeFocus; radius: Units.radiusS }
 
                     WorkspaceFileTreeRow {
                         id: row

@@ -87,6 +87,7 @@ Item {
                 TextField {
                     id: filterField
                     objectName: "projectFilesFilter"
+                    Accessible.name: placeholderText
                     Layout.fillWidth: true
                     padding: 0
                     background: null
