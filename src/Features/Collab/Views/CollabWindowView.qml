@@ -179,7 +179,6 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             visible: root.viewModel.isRunning || root.viewModel.isInterrupted
             padding: Units.spacingXXS
-            Accessible.name: I18n.t("collab.action.cancelAll")
             onClicked: root.viewModel.cancelAll()
             Accessible.name: I18n.t("collab.action.cancelAll")
             Accessible.onPressAction: root.viewModel.cancelAll()
