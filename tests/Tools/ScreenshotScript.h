@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +30,18 @@ struct ScreenshotScript
     };
 
     static QString rendererPath() { return QStringLiteral(ZORVATH_BINARY_DIR "/bin/zorvath-screenshots"); }
+
+    // Why the renderer cannot run on this machine, or nothing when it can.
+    static QString missingTool()
+    {
+        if (!QFileInfo(rendererPath()).isExecutable())
+            return QStringLiteral("the screenshot renderer is not built");
+        if (QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty())
+            return QStringLiteral("node is missing: the stand-in hosted service cannot run");
+        if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty())
+            return QStringLiteral("xvfb-run is missing");
+        return {};
+    }
 
     static Run runProcess(const QString &program, const QStringList &arguments,
                           const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())

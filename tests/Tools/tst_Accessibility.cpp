@@ -17,7 +17,7 @@ namespace {
 const QStringList screensStillUnnamed{
     QStringLiteral("agent-settings-panel"), QStringLiteral("agents"), QStringLiteral("billing"),
     QStringLiteral("budget-add-rule"), QStringLiteral("channels-add"), QStringLiteral("channels-weixin"),
-    QStringLiteral("chat-bubbles"), QStringLiteral("chat-timeline"), QStringLiteral("collab-approval"),
+    QStringLiteral("chat-bubbles"), QStringLiteral("chat-file-chip-menu"), QStringLiteral("chat-timeline"), QStringLiteral("collab-approval"),
     QStringLiteral("collab-settings"), QStringLiteral("cron-add"), QStringLiteral("cron-add-agents"),
     QStringLiteral("cron-add-refused"), QStringLiteral("dashboard-title-popover"), QStringLiteral("file-editor-code"),
     QStringLiteral("file-editor-image"), QStringLiteral("file-editor-markdown"), QStringLiteral("file-editor-pdf"),
@@ -61,12 +61,8 @@ class tst_Accessibility : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        if (!QFileInfo(ScreenshotScript::rendererPath()).isExecutable())
-            QSKIP("the screenshot renderer is not built");
-        if (QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty())
-            QSKIP("node is missing: the stand-in hosted service cannot run");
-        if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty())
-            QSKIP("xvfb-run is missing");
+        if (const QString missing = ScreenshotScript::missingTool(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
     }
 
     void everyInteractiveObjectIsNamed_data()

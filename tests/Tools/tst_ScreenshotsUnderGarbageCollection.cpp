@@ -31,12 +31,8 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        if (!QFileInfo(ScreenshotScript::rendererPath()).isExecutable())
-            QSKIP("the screenshot renderer is not built");
-        if (QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty())
-            QSKIP("node is missing: the stand-in hosted service cannot run");
-        if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty())
-            QSKIP("xvfb-run is missing");
+        if (const QString missing = ScreenshotScript::missingTool(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
     }
 
     void screensSurviveACollectionAtEachAllocation()

@@ -47,15 +47,25 @@ FocusScope {
         overlay.returnFocusTo = null
     }
 
-    // Tab past the last control comes back to the first.
+    // Tab past the last control comes back to the first. Taken back on the
+    // next turn of the event loop: moving the focus inside its own change
+    // would re-enter the binding that reports it.
     onFocusedItemChanged: {
-        if (!overlay.isPresented || !overlay.focusedItem || overlay.contains(overlay.focusedItem))
-            return
-        const first = overlay.nextItemInFocusChain(true)
-        if (overlay.contains(first))
-            first.forceActiveFocus(Qt.TabFocusReason)
-        else
-            overlay.forceActiveFocus()
+        if (overlay.isPresented && overlay.focusedItem && !overlay.contains(overlay.focusedItem))
+            focusReturn.restart()
+    }
+    Timer {
+        id: focusReturn
+        interval: 0
+        onTriggered: {
+            if (!overlay.isPresented || !overlay.focusedItem || overlay.contains(overlay.focusedItem))
+                return
+            const first = overlay.nextItemInFocusChain(true)
+            if (overlay.contains(first))
+                first.forceActiveFocus(Qt.TabFocusReason)
+            else
+                overlay.forceActiveFocus()
+        }
     }
     Keys.onEscapePressed: {
         if (!overlay.isDismissDisabled)

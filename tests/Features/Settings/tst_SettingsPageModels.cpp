@@ -101,7 +101,8 @@ private Q_SLOTS:
                                 u"settingsModels"_s, u"success"_s, u"idle"_s};
         QTest::newRow("save") << u"8080"_s << false << true << saved;
         QTest::newRow("save and restart, running") << u"8080"_s << true << true << saved + QStringList{u"restart"_s};
-        QTest::newRow("save and restart, stopped") << u"8080"_s << true << false << saved;
+        // The second toast says the stopped gateway was left stopped.
+        QTest::newRow("save and restart, stopped") << u"8080"_s << true << false << saved + QStringList{u"success"_s};
         QTest::newRow("invalid port still restarts a running service")
             << u"x"_s << true << true << QStringList{u"busy"_s, u"error"_s, u"idle"_s, u"restart"_s};
     }

@@ -14,11 +14,15 @@ Item {
     // The room the chip may take: a picture and a file row shrink to it.
     property real maximumWidth: 300
 
-    // Preview in the app's inspector.
-
     readonly property int kind: rules.thumbnailKind(url)
     readonly property bool showsImage: kind === ChatBubbleRules.Image && picture.status !== Image.Error
                                        && picture.status !== Image.Null
+
+    // Named by the file, as its chip shows it; a press opens it as a click does.
+    Accessible.role: Accessible.Button
+    Accessible.name: rules.localPath(chip.url).split("/").pop()
+    Accessible.description: rules.localPath(chip.url)
+    Accessible.onPressAction: rules.openWithSystem(rules.localPath(chip.url))
 
     implicitWidth: content.item ? (content.item as Item).implicitWidth : 0
     implicitHeight: content.item ? (content.item as Item).implicitHeight : 0
