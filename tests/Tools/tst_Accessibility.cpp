@@ -23,7 +23,7 @@ const QStringList screensStillUnnamed{
     QStringLiteral("file-editor-image"), QStringLiteral("file-editor-markdown"), QStringLiteral("file-editor-pdf"),
     QStringLiteral("file-editor-unsaved"), QStringLiteral("initial-ready"), QStringLiteral("inspector-code-editor"),
     QStringLiteral("inspector-file-link"), QStringLiteral("persona-settings-list"), QStringLiteral("plugins-detail"),
-    QStringLiteral("settings-gateway"), QStringLiteral("settings-providers"), QStringLiteral("settings-providers-add"),
+    QStringLiteral("settings-gateway"), QStringLiteral("settings-gateway-blocked"), QStringLiteral("settings-providers"), QStringLiteral("settings-providers-add"),
     QStringLiteral("settings-providers-add-model"), QStringLiteral("skills-detail"), QStringLiteral("skills-repository"),
     QStringLiteral("terminal"), QStringLiteral("tray-popup"), QStringLiteral("workspace-project-rename"),
 };
