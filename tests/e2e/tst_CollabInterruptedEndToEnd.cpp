@@ -1,4 +1,5 @@
 #include "PendingEvents.h"
+#include "QuickItemSearch.h"
 #include "StandInCli.h"
 #include "StandInGateway.h"
 #include "TestHome.h"
@@ -79,19 +80,10 @@ private:
             return QTest::qWaitForWindowExposed(window.get());
         }
 
-        static void collect(QQuickItem *item, const std::function<bool(QQuickItem *)> &matches, QList<QQuickItem *> &found)
-        {
-            if (!item->isVisible() || item->opacity() <= 0.0)
-                return;
-            if (matches(item))
-                found.append(item);
-            for (QQuickItem *child : item->childItems())
-                collect(child, matches, found);
-        }
         QList<QQuickItem *> allShown(const QString &name) const
         {
             QList<QQuickItem *> found;
-            collect(window->contentItem(), [&](QQuickItem *item) { return item->objectName() == name; }, found);
+            collectShownItems(window->contentItem(), [&](QQuickItem *item) { return item->objectName() == name; }, found);
             return found;
         }
         QQuickItem *shown(const QString &name) const

@@ -1,4 +1,5 @@
 #include "HostedServiceFixture.h"
+#include "QuickItemSearch.h"
 #include "TestHome.h"
 
 #include "App/AppServices.h"
@@ -39,19 +40,10 @@ class tst_LanguageSwitchEndToEnd : public QObject
 private:
     static constexpr int waitMs = 20000;
 
-    static void collect(QQuickItem *item, const std::function<bool(QQuickItem *)> &matches, QList<QQuickItem *> &found)
-    {
-        if (!item->isVisible() || item->opacity() <= 0.0)
-            return;
-        if (matches(item))
-            found.append(item);
-        for (QQuickItem *child : item->childItems())
-            collect(child, matches, found);
-    }
     static QQuickItem *shown(QQuickWindow *window, const QString &name)
     {
         QList<QQuickItem *> found;
-        collect(window->contentItem(), [&](QQuickItem *item) { return item->objectName() == name; }, found);
+        collectShownItems(window->contentItem(), [&](QQuickItem *item) { return item->objectName() == name; }, found);
         return found.isEmpty() ? nullptr : found.constFirst();
     }
     static void click(QQuickWindow *window, QQuickItem *item)

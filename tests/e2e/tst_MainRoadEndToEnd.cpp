@@ -1,5 +1,6 @@
 #include "HostedServiceFixture.h"
 #include "QmlWarningGuard.h"
+#include "QuickItemSearch.h"
 #include "StandInLaunchJobs.h"
 #include "TestHome.h"
 
@@ -104,14 +105,14 @@ private:
         QList<QQuickItem *> shown(const QString &name) const
         {
             QList<QQuickItem *> found;
-            collect(window->contentItem(), [&](QQuickItem *item) { return item->objectName() == name; }, found);
+            collectShownItems(window->contentItem(), [&](QQuickItem *item) { return item->objectName() == name; }, found);
             return found;
         }
 
         QList<QQuickItem *> shownWithPrefix(const QString &prefix) const
         {
             QList<QQuickItem *> found;
-            collect(window->contentItem(), [&](QQuickItem *item) { return item->objectName().startsWith(prefix); }, found);
+            collectShownItems(window->contentItem(), [&](QQuickItem *item) { return item->objectName().startsWith(prefix); }, found);
             return found;
         }
 
@@ -121,16 +122,6 @@ private:
             return items.isEmpty() ? nullptr : items.constFirst();
         }
 
-        static void collect(QQuickItem *item, const std::function<bool(QQuickItem *)> &matches, QList<QQuickItem *> &found)
-        {
-            if (!item->isVisible() || item->opacity() <= 0.0)
-                return;
-            if (matches(item))
-                found.append(item);
-            const QList<QQuickItem *> children = item->childItems();
-            for (QQuickItem *child : children)
-                collect(child, matches, found);
-        }
 
         bool isClickable(const QString &name) const
         {
@@ -186,7 +177,7 @@ private:
         QString diagnostics() const
         {
             QList<QQuickItem *> named;
-            collect(window->contentItem(), [](QQuickItem *item) { return !item->objectName().isEmpty(); }, named);
+            collectShownItems(window->contentItem(), [](QQuickItem *item) { return !item->objectName().isEmpty(); }, named);
             QStringList names;
             for (QQuickItem *item : named)
                 names.append(item->objectName());

@@ -1,5 +1,6 @@
 #include "PendingEvents.h"
 #include "QmlWarningGuard.h"
+#include "QuickItemSearch.h"
 #include "StandInCli.h"
 #include "StandInGateway.h"
 #include "TestHome.h"
@@ -87,26 +88,16 @@ private:
         QQuickItem *root() const { return qobject_cast<QQuickItem *>(view.get()); }
 
         // Items on screen by objectName: visible, not faded out.
-        static void collect(QQuickItem *item, const std::function<bool(QQuickItem *)> &matches,
-                            QList<QQuickItem *> &found)
-        {
-            if (!item->isVisible() || item->opacity() <= 0.0)
-                return;
-            if (matches(item))
-                found.append(item);
-            for (QQuickItem *child : item->childItems())
-                collect(child, matches, found);
-        }
         QQuickItem *shown(QQuickItem *below, const QString &name) const
         {
             QList<QQuickItem *> found;
-            collect(below, [&](QQuickItem *item) { return item->objectName() == name; }, found);
+            collectShownItems(below, [&](QQuickItem *item) { return item->objectName() == name; }, found);
             return found.isEmpty() ? nullptr : found.constFirst();
         }
         QList<QQuickItem *> shownWithPrefix(QQuickItem *below, const QString &prefix) const
         {
             QList<QQuickItem *> found;
-            collect(below, [&](QQuickItem *item) { return item->objectName().startsWith(prefix); }, found);
+            collectShownItems(below, [&](QQuickItem *item) { return item->objectName().startsWith(prefix); }, found);
             return found;
         }
     };
