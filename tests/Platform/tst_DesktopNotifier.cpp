@@ -1,10 +1,10 @@
 #include "Platform/DesktopNotifier.h"
 
+#include "PrivateSessionBus.h"
+
 #include <QDBusConnection>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -46,14 +46,10 @@ class tst_DesktopNotifier : public QObject
 private Q_SLOTS:
     void aNoticeCarriesTheDesktopEntryAndItsIcon()
     {
-        const QString daemon = QStandardPaths::findExecutable(u"dbus-daemon"_s);
-        if (daemon.isEmpty())
+        if (PrivateSessionBus::daemonPath().isEmpty())
             QSKIP("dbus-daemon is missing");
-        QProcess bus;
-        bus.start(daemon, {u"--session"_s, u"--nofork"_s, u"--print-address"_s});
-        QVERIFY(bus.waitForStarted());
-        QVERIFY(bus.waitForReadyRead(10000));
-        const QString address = QString::fromUtf8(bus.readLine()).trimmed();
+        const PrivateSessionBus bus;
+        const QString address = bus.address();
         QVERIFY(!address.isEmpty());
         // The notifier speaks on the session bus: this test's own.
         qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
@@ -75,8 +71,6 @@ private Q_SLOTS:
             QCOMPARE(notifications.hints.value(u"desktop-entry"_s).toString(), u"com.example.Notified"_s);
         }
         QDBusConnection::disconnectFromBus(u"notifications"_s);
-        bus.kill();
-        bus.waitForFinished();
     }
 };
 

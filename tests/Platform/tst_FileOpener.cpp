@@ -1,13 +1,13 @@
 #include "Platform/DesktopFileLauncher.h"
 #include "Platform/FileOpener.h"
 
+#include "PrivateSessionBus.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -158,14 +158,10 @@ private Q_SLOTS:
     // that is there gets the file's URI; one that is not makes the folder open.
     void showItemsCallsTheFileManagerOnTheBus()
     {
-        const QString daemon = QStandardPaths::findExecutable(u"dbus-daemon"_s);
-        if (daemon.isEmpty())
+        if (PrivateSessionBus::daemonPath().isEmpty())
             QSKIP("dbus-daemon is missing");
-        QProcess bus;
-        bus.start(daemon, {u"--session"_s, u"--nofork"_s, u"--print-address"_s});
-        QVERIFY(bus.waitForStarted());
-        QVERIFY(bus.waitForReadyRead(10000));
-        const QString address = QString::fromUtf8(bus.readLine()).trimmed();
+        const PrivateSessionBus bus;
+        const QString address = bus.address();
         QVERIFY(!address.isEmpty());
         {
             QDBusConnection connection = QDBusConnection::connectToBus(address, u"tst_FileOpener"_s);
@@ -190,8 +186,6 @@ private Q_SLOTS:
             QCOMPARE(fileManager.startupId, QString());
         }
         QDBusConnection::disconnectFromBus(u"tst_FileOpener"_s);
-        bus.kill();
-        bus.waitForFinished();
     }
 };
 
