@@ -5,7 +5,8 @@
 # file belongs to the deepest such folder above it. A use is an #include (or
 # Q_MOC_INCLUDE) of a file under src/, found beside the including file first
 # (so "../Other/X.h" counts) and then from src/; a QML `import Zorvath.…` of a
-# layer's URI; or a QML file named by URL in a string ("qrc:/qt/qml/Zorvath/…",
+# layer's URI; or a QML file named by URL in a string, in either quotes
+# ("qrc:/qt/qml/Zorvath/…", ":/qt/qml/Zorvath/…",
 # "Zorvath/….qml", or "../….qml" beside a QML file), which belongs to the
 # layer whose URI path is the longest start of it. Dependencies count
 # directly only: a layer names every layer it uses, even one that a
@@ -69,9 +70,9 @@ imports() {
 # QML file.
 qml_urls() {
     { grep -rnoE --include='*.qml' --include='*.js' --include='*.h' --include='*.cpp' \
-        '"(qrc:/+qt/qml/Zorvath/[^"]*|Zorvath/[^"]*\.(qml|js))"' src || true
-      grep -rnoE --include='*.qml' --include='*.js' '"(\.\./)+[^"]*\.(qml|js)"' src || true; } \
-        | sed -E 's/^([^:]+:[0-9]+):"(qrc:\/+qt\/qml\/)?([^"]*)"$/\1:\3/'
+        "[\"']((qrc)?:/+qt/qml/Zorvath/[^\"']*|Zorvath/[^\"']*\.(qml|js))[\"']" src || true
+      grep -rnoE --include='*.qml' --include='*.js' "[\"'](\.\./)+[^\"']*\.(qml|js)[\"']" src || true; } \
+        | sed -E "s/^([^:]+:[0-9]+):[\"']((qrc)?:\/+qt\/qml\/)?([^\"']*)[\"']\$/\1:\4/"
 }
 
 awk -F: '

@@ -99,6 +99,21 @@ private slots:
                            violation(u"src/Mid/Use.qml:4"_s, u"mid"_s, u"top_sub"_s),
                            violation(u"src/Mid/Use.qml:5"_s, u"mid"_s, u"top_sub"_s),
                            violation(u"src/Mid/Use.qml:7"_s, u"mid"_s, u"top"_s)};
+        QTest::newRow("QML files named in single quotes")
+            << u"src/Mid/Use.qml"_s
+            << QByteArray("import QtQuick\nLoader {\n"
+                          "    source: 'qrc:/qt/qml/Zorvath/Top/View.qml'\n"
+                          "    property url a: ok ? 'Zorvath/Base/View.qml' : 'Zorvath/Top/Sub/Other.qml'\n"
+                          "    property url b: Qt.resolvedUrl('../Top/View.qml')\n}\n")
+            << QStringList{violation(u"src/Mid/Use.qml:3"_s, u"mid"_s, u"top"_s),
+                           violation(u"src/Mid/Use.qml:4"_s, u"mid"_s, u"top_sub"_s),
+                           violation(u"src/Mid/Use.qml:5"_s, u"mid"_s, u"top"_s)};
+        QTest::newRow("resource paths without a scheme")
+            << u"src/Base/Use.cpp"_s
+            << QByteArray("void load(QQmlEngine &engine)\n{\n"
+                          "    engine.load(QUrl(QStringLiteral(\":/qt/qml/Zorvath/Mid/Main.qml\")));\n"
+                          "    QFile own(QStringLiteral(\":/qt/qml/Zorvath/Base/Data.js\"));\n}\n")
+            << QStringList{violation(u"src/Base/Use.cpp:3"_s, u"base"_s, u"mid"_s)};
         QTest::newRow("C++ loading QML by URL")
             << u"src/Base/Use.cpp"_s
             << QByteArray("void load(QQmlEngine &engine)\n{\n"
