@@ -11,12 +11,14 @@
 #include "Features/Chat/Terminal/ShellTerminalView.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Dashboard/Window/DashboardWindowState.h"
+#include "Features/Help/ViewModels/HelpAssistantWindowController.h"
 #include "Features/Markdown/MarkdownPageScheme.h"
 #include "Localization/LanguageManager.h"
 #include "Platform/WebProfiles.h"
 
 #include <QApplication>
 #include <QDateTime>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -31,8 +33,9 @@
 using namespace Qt::StringLiterals;
 
 // A change of language through the real window rebuilds the views and ends
-// no process: the terminal panel's shell, its screen and its scrollback are
-// the same afterwards; only closing the panel ends the shell.
+// no process and closes no window: the terminal panel's shell, its screen
+// and its scrollback are the same afterwards (only closing the panel ends
+// the shell), and the Help window stays open.
 class tst_LanguageSwitchEndToEnd : public QObject
 {
     Q_OBJECT
@@ -62,35 +65,60 @@ private:
     }
     static bool processGone(pid_t pid) { return kill(pid, 0) == -1 && errno == ESRCH; }
 
+    // The signed-in app's real window, shown on the dashboard.
+    struct SignedInWindow {
+        HostedServiceFixture hosted;
+        std::unique_ptr<OrvaneInstallerApp> app;
+        QQmlApplicationEngine engine;
+        QQuickWindow *window = nullptr;
+    };
+
+    static void openSignedIn(SignedInWindow &opened)
+    {
+        QVERIFY(opened.hosted.isRunning());
+        const QJsonObject tokens = opened.hosted.signIn();
+        FileSecretStore secrets(QString::fromLatin1(AuthSecretStore::service), FileSecretStore::defaultPath());
+        secrets.save(u"access_token"_s, tokens.value(u"access_token"_s).toString());
+        secrets.save(u"refresh_token"_s, tokens.value(u"refresh_token"_s).toString());
+        secrets.save(u"token_expires_at"_s, QString::number(double(QDateTime::currentSecsSinceEpoch() + 3600), 'f', 3));
+        LanguageManager::shared()->setSelectedLanguage(u"en"_s);
+
+        opened.app = std::make_unique<OrvaneInstallerApp>();
+        opened.app->authManager()->setSecretStore(
+            std::make_shared<FileSecretStore>(QString::fromLatin1(AuthSecretStore::service), FileSecretStore::defaultPath()));
+        opened.app->startSignInRead();
+        opened.engine.addImportPath(u"qrc:/qt/qml"_s);
+        opened.engine.setInitialProperties({{u"app"_s, QVariant::fromValue(opened.app.get())}});
+        opened.engine.load(QUrl(u"qrc:/qt/qml/Zorvath/App/Main.qml"_s));
+        QCOMPARE(opened.engine.rootObjects().size(), 1);
+        opened.window = qobject_cast<QQuickWindow *>(opened.engine.rootObjects().constFirst());
+        QVERIFY(opened.window && QTest::qWaitForWindowExposed(opened.window));
+        QTRY_COMPARE_WITH_TIMEOUT(int(opened.window->findChild<MainContentRouter *>()->viewMode()),
+                                  int(MainContentRouter::Dashboard), waitMs);
+    }
+
+    static QQuickWindow *shownHelpWindow()
+    {
+        for (QWindow *candidate : QGuiApplication::topLevelWindows()) {
+            if (candidate->objectName() == u"helpAssistantWindow"_s && candidate->isVisible())
+                return qobject_cast<QQuickWindow *>(candidate);
+        }
+        return nullptr;
+    }
+
 private Q_SLOTS:
     void aLanguageChangeKeepsTheTerminalsShell()
     {
         TestHome home;
         qputenv("SHELL", "/bin/bash");
-        HostedServiceFixture hosted;
-        QVERIFY(hosted.isRunning());
         home.installFakeCore("{\"version\": \"1.2.3\"}");
-        const QJsonObject tokens = hosted.signIn();
-        FileSecretStore secrets(QString::fromLatin1(AuthSecretStore::service), FileSecretStore::defaultPath());
-        secrets.save(u"access_token"_s, tokens.value(u"access_token"_s).toString());
-        secrets.save(u"refresh_token"_s, tokens.value(u"refresh_token"_s).toString());
-        secrets.save(u"token_expires_at"_s, QString::number(double(QDateTime::currentSecsSinceEpoch() + 3600), 'f', 3));
+        SignedInWindow opened;
+        openSignedIn(opened);
+        if (QTest::currentTestFailed())
+            return;
+        QQuickWindow *window = opened.window;
         LanguageManager *language = LanguageManager::shared();
-        language->setSelectedLanguage(u"en"_s);
-
-        auto app = std::make_unique<OrvaneInstallerApp>();
-        app->authManager()->setSecretStore(
-            std::make_shared<FileSecretStore>(QString::fromLatin1(AuthSecretStore::service), FileSecretStore::defaultPath()));
-        app->startSignInRead();
-        QQmlApplicationEngine engine;
-        engine.addImportPath(u"qrc:/qt/qml"_s);
-        engine.setInitialProperties({{u"app"_s, QVariant::fromValue(app.get())}});
-        engine.load(QUrl(u"qrc:/qt/qml/Zorvath/App/Main.qml"_s));
-        QCOMPARE(engine.rootObjects().size(), 1);
-        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
-        QVERIFY(window && QTest::qWaitForWindowExposed(window));
-        QTRY_COMPARE_WITH_TIMEOUT(int(window->findChild<MainContentRouter *>()->viewMode()),
-                                  int(MainContentRouter::Dashboard), waitMs);
+        OrvaneInstallerApp *app = opened.app.get();
 
         // The titlebar's button opens the panel; a marker goes into its scrollback.
         QTRY_VERIFY_WITH_TIMEOUT(shown(window, u"terminalToggle"_s), waitMs);
@@ -127,6 +155,34 @@ private Q_SLOTS:
         click(window, close);
         QTRY_VERIFY(!app->services()->dashboardViewModel()->windowState()->terminalOpen());
         QTRY_VERIFY_WITH_TIMEOUT(processGone(shell), waitMs);
+    }
+
+    // The Help window opened with F1 is still open after a language change,
+    // now in the new language, where it was.
+    void aLanguageChangeKeepsTheHelpWindowOpen()
+    {
+        TestHome home;
+        home.installFakeCore("{\"version\": \"1.2.3\"}");
+        SignedInWindow opened;
+        openSignedIn(opened);
+        if (QTest::currentTestFailed())
+            return;
+        opened.window->requestActivate();
+        QTRY_VERIFY_WITH_TIMEOUT(opened.window->isActive(), waitMs);
+        QTest::keyClick(opened.window, Qt::Key_F1);
+        QTRY_VERIFY_WITH_TIMEOUT(shownHelpWindow(), waitMs);
+        QCOMPARE(shownHelpWindow()->title(), u"Help"_s);
+        QPointer<QQuickWindow> before = shownHelpWindow();
+        before->setGeometry(QRect(before->x() + 37, before->y() + 23, before->width() + 31, before->height() + 17));
+        const QRect geometry = before->geometry();
+
+        LanguageManager::shared()->setSelectedLanguage(u"zh-Hans"_s);
+        const auto restoreLanguage = qScopeGuard([] { LanguageManager::shared()->setSelectedLanguage(u"en"_s); });
+        QTRY_VERIFY_WITH_TIMEOUT(shownHelpWindow() && shownHelpWindow()->title() == u"帮助"_s, waitMs);
+        // Made anew in the place and size it had.
+        QVERIFY(before.isNull());
+        QCOMPARE(shownHelpWindow()->geometry(), geometry);
+        QVERIFY(opened.app->services()->helpAssistant()->isWindowShown());
     }
 };
 

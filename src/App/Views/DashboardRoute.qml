@@ -17,11 +17,24 @@ DashboardView {
     workspaceInspector: services.workspaceInspector
     onHelpRequested: route.services.helpAssistant.showWindow()
 
+    // The help window's first properties: its controller, and the place it
+    // last had, if any, set before it shows.
+    function helpWindowProperties(kept: rect): var {
+        const properties = { controller: route.services.helpAssistant }
+        if (kept.width > 0 && kept.height > 0) {
+            properties.x = kept.x
+            properties.y = kept.y
+            properties.width = kept.width
+            properties.height = kept.height
+        }
+        return properties
+    }
+
     // The help window is loaded from its file while it is shown, so the
     // dashboard's first frame compiles none of it.
     FileLoader {
         file: "qrc:/qt/qml/Zorvath/Features/Help/Views/HelpAssistantWindow.qml"
         isWanted: route.services.helpAssistant.isWindowShown
-        initialProperties: ({ controller: route.services.helpAssistant })
+        initialProperties: route.helpWindowProperties(route.services.helpAssistant.windowGeometry)
     }
 }

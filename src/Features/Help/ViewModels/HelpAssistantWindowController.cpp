@@ -33,3 +33,11 @@ void HelpAssistantWindowController::setWindowShown(bool shown)
     m_isWindowShown = shown;
     Q_EMIT isWindowShownChanged();
 }
+
+void HelpAssistantWindowController::setWindowGeometry(const QRect &geometry)
+{
+    if (m_windowGeometry == geometry)
+        return;
+    m_windowGeometry = geometry;
+    Q_EMIT windowGeometryChanged();
+}

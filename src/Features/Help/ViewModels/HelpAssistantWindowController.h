@@ -3,6 +3,7 @@
 #include "Features/Help/ViewModels/HelpAssistantViewModel.h"
 
 #include <QObject>
+#include <QRect>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -17,6 +18,9 @@ class HelpAssistantWindowController : public QObject
     Q_PROPERTY(HelpAssistantViewModel *assistant READ assistant CONSTANT)
     Q_PROPERTY(bool isWindowShown READ isWindowShown NOTIFY isWindowShownChanged)
     Q_PROPERTY(QStringList quickQuestionKeys READ quickQuestionKeys NOTIFY quickQuestionKeysChanged)
+    // Where the window last was, so that one made anew (reopened, or rebuilt
+    // under a new language) comes back in its place; empty until then.
+    Q_PROPERTY(QRect windowGeometry READ windowGeometry WRITE setWindowGeometry NOTIFY windowGeometryChanged)
 
 public:
     HelpAssistantWindowController(HelpAssistantOperations operations, std::function<std::optional<DashboardTab>()> currentPage,
@@ -25,6 +29,8 @@ public:
     HelpAssistantViewModel *assistant() const { return m_assistant; }
     bool isWindowShown() const { return m_isWindowShown; }
     QStringList quickQuestionKeys() const { return m_quickQuestionKeys; }
+    QRect windowGeometry() const { return m_windowGeometry; }
+    void setWindowGeometry(const QRect &geometry);
 
     // Shows the window, or raises the one shown, with the quick questions of the current page.
     Q_INVOKABLE void showWindow();
@@ -34,6 +40,7 @@ public:
 Q_SIGNALS:
     void isWindowShownChanged();
     void quickQuestionKeysChanged();
+    void windowGeometryChanged();
     // The shown window is asked to come to the front.
     void raiseRequested();
 
@@ -43,5 +50,6 @@ private:
     HelpAssistantViewModel *m_assistant;
     std::function<std::optional<DashboardTab>()> m_currentPage;
     QStringList m_quickQuestionKeys;
+    QRect m_windowGeometry;
     bool m_isWindowShown = false;
 };

@@ -30,6 +30,7 @@ Window {
     color: AppAppearance.windowBackgroundColor
     visible: true
     onClosing: root.controller.closeWindow()
+    Component.onDestruction: root.controller.windowGeometry = Qt.rect(root.x, root.y, root.width, root.height)
 
     Connections {
         target: root.controller
