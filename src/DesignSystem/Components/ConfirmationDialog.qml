@@ -29,6 +29,7 @@ Dialog {
         returnFocusTo = null
     }
 
+    T.Overlay.modal: ModalScrim {}
     background: Rectangle {
         radius: Units.radiusL
         color: AppAppearance.cardBackgroundColor

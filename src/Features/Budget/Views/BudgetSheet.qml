@@ -31,9 +31,7 @@ Popup {
         border.width: 1
         border.color: AppAppearance.separatorColor
     }
-    T.Overlay.modal: Rectangle {
-        color: AppAppearance.fixedBlack(AppAppearance.isDark ? 0.4 : 0.2)
-    }
+    T.Overlay.modal: ModalScrim {}
 
     Shortcut {
         sequences: ["Return", "Enter"]
