@@ -23,7 +23,10 @@ Item {
     // Placed by hand: a wrapping subtitle in a layout would get stale heights.
     // The actions are centred on the title's line, not on title and subtitle.
     implicitHeight: Math.max(titleColumn.y + titleColumn.implicitHeight, actionRow.y + actionRow.implicitHeight)
-    implicitWidth: titleColumn.implicitWidth + Units.spacingS + actionRow.implicitWidth
+    // From the texts' own widths: the column's width follows the header's.
+    implicitWidth: (header.iconName.length > 0 ? header.titleSize + Units.spacingS : 0) + titleText.implicitWidth
+                   + (detailText.visible ? Units.spacingS + detailText.implicitWidth : 0)
+                   + Units.spacingS + actionRow.implicitWidth
 
     Column {
         id: titleColumn
