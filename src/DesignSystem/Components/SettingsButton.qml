@@ -18,6 +18,7 @@ Button {
     property real minimumContentWidth: 0
     // A small spinner in the symbol's place while the action runs.
     property bool busy: false
+    property int labelSize: root.small ? Units.fontSmall : Units.fontBody
 
     readonly property bool filled: root.prominent && root.enabled
     readonly property color foreground: root.filled ? AppAppearance.onAccentColor
@@ -60,7 +61,7 @@ Button {
             Text {
                 visible: root.text.length > 0
                 text: root.text
-                font.pixelSize: root.small ? Units.fontSmall : Units.fontBody
+                font.pixelSize: root.labelSize
                 font.weight: Font.Medium
                 color: root.foreground
                 elide: Text.ElideRight

@@ -57,18 +57,17 @@ Popup {
         }
         RowLayout {
             Layout.fillWidth: true
-            Button {
+            SettingsButton {
                 objectName: "sheetCancelButton"
                 text: qsTr("Cancel")
                 onClicked: sheet.close()
             }
             Item { Layout.fillWidth: true }
-            Button {
+            SettingsButton {
                 objectName: "sheetPrimaryButton"
                 text: sheet.primaryText
                 enabled: sheet.primaryEnabled
-                opacity: enabled ? 1 : 0.4
-                highlighted: true
+                prominent: true
                 onClicked: sheet.primaryClicked()
             }
         }
