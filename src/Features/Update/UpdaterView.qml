@@ -162,10 +162,11 @@ Rectangle {
             visible: !root.showsDetails
         }
 
-        RowLayout {
-            Layout.fillWidth: true
+        // A Row keeps the order when the primary button comes and goes;
+        // the layout put a button shown later before the others.
+        Row {
+            Layout.alignment: Qt.AlignRight
             spacing: Units.spacingS
-            Item { Layout.fillWidth: true }
             SettingsButton {
                 objectName: "closeButton"
                 text: root.phase === UpdaterController.UpdateAvailable ? qsTr("Later")
