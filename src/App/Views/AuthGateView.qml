@@ -161,7 +161,7 @@ Rectangle {
                             selectionColor: AppAppearance.selectionBackgroundColor
                             selectedTextColor: AppAppearance.labelColor
                         }
-                        Button {
+                        SettingsButton {
                             objectName: "copyAddressButton"
                             text: I18n.t("common.action.copy")
                             onClicked: {
@@ -173,12 +173,12 @@ Rectangle {
                     }
                 }
                 // qmllint enable unqualified
-                Button {
+                SettingsButton {
                     objectName: "actionButton"
                     Layout.alignment: Qt.AlignHCenter
                     visible: root.buttonText !== ""
                     text: root.buttonText
-                    highlighted: root.kind !== AuthState.Polling // qmllint disable unqualified
+                    prominent: root.kind !== AuthState.Polling // qmllint disable unqualified
                     onClicked: root.pressButton()
                 }
             }

@@ -126,11 +126,11 @@ Item {
                 Layout.preferredHeight: Units.iconXXL
             }
             StatusLabel { text: I18n.t("install.status.uninstallFailed"); color: AppAppearance.dangerColor }
-            Button {
+            SettingsButton {
                 objectName: "retryButton"
                 Layout.alignment: Qt.AlignHCenter
                 text: I18n.t("common.action.retry")
-                highlighted: true
+                prominent: true
                 onClicked: root.viewModel.performUninstall()
             }
         }

@@ -29,6 +29,7 @@ Dialog {
         returnFocusTo = null
     }
 
+    T.Overlay.modal: ModalScrim {}
     background: Rectangle {
         radius: Units.radiusL
         color: AppAppearance.cardBackgroundColor
@@ -38,9 +39,11 @@ Dialog {
     // natural width in the dialog's implicit width made a binding loop on its
     // implicit height whenever the window was resized.
     header: Item {
-        implicitHeight: titleText.implicitHeight
+        // A question without a title shows only its message.
+        implicitHeight: root.title.length > 0 ? titleText.implicitHeight : 0
         Text {
             id: titleText
+            visible: root.title.length > 0
             width: parent.width
             padding: Units.spacingL
             bottomPadding: 0

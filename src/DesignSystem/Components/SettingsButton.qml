@@ -16,6 +16,9 @@ Button {
     property color tint: AppAppearance.accentColor
     property bool tinted: false
     property real minimumContentWidth: 0
+    // A small spinner in the symbol's place while the action runs.
+    property bool busy: false
+    property int labelSize: root.small ? Units.fontSmall : Units.fontBody
 
     readonly property bool filled: root.prominent && root.enabled
     readonly property color foreground: root.filled ? AppAppearance.onAccentColor
@@ -41,16 +44,24 @@ Button {
         RowLayout {
             anchors.centerIn: parent
             spacing: Units.spacingXS
+            BusyIndicator {
+                visible: root.busy
+                running: root.busy
+                padding: 0
+                Layout.preferredWidth: root.small ? Units.iconXS + 2 : Units.iconS
+                Layout.preferredHeight: Layout.preferredWidth
+            }
             SymbolIcon {
-                visible: root.iconName.length > 0
+                visible: !root.busy && root.iconName.length > 0
                 Layout.preferredWidth: root.small ? Units.iconXS + 2 : Units.iconS
                 Layout.preferredHeight: Layout.preferredWidth
                 name: root.iconName
                 color: root.foreground
             }
             Text {
+                visible: root.text.length > 0
                 text: root.text
-                font.pixelSize: root.small ? Units.fontSmall : Units.fontBody
+                font.pixelSize: root.labelSize
                 font.weight: Font.Medium
                 color: root.foreground
                 elide: Text.ElideRight

@@ -33,6 +33,7 @@ class Units : public QObject
     Q_PROPERTY(int fontTitle2 MEMBER fontTitle2 CONSTANT)
     Q_PROPERTY(int fontTitle MEMBER fontTitle CONSTANT)
     Q_PROPERTY(int fontLargeTitle MEMBER fontLargeTitle CONSTANT)
+    Q_PROPERTY(int fontPageTitle MEMBER fontPageTitle CONSTANT)
 
     Q_PROPERTY(int iconXS MEMBER iconXS CONSTANT)
     Q_PROPERTY(int iconS MEMBER iconS CONSTANT)
@@ -44,6 +45,10 @@ class Units : public QObject
     Q_PROPERTY(int controlHeightS MEMBER controlHeightS CONSTANT)
     Q_PROPERTY(int controlHeightM MEMBER controlHeightM CONSTANT)
     Q_PROPERTY(int controlHeightL MEMBER controlHeightL CONSTANT)
+
+    Q_PROPERTY(int pageColumnMaxWidth MEMBER pageColumnMaxWidth CONSTANT)
+    Q_PROPERTY(int pageInsetTop MEMBER pageInsetTop CONSTANT)
+    Q_PROPERTY(int pageInsetBottom MEMBER pageInsetBottom CONSTANT)
 
     Q_PROPERTY(int focusRingWidth MEMBER focusRingWidth CONSTANT)
     Q_PROPERTY(int focusRingGap MEMBER focusRingGap CONSTANT)
@@ -78,6 +83,8 @@ public:
     const int fontTitle2 = 20;
     const int fontTitle = 22;
     const int fontLargeTitle = 26;
+    // The large title of the catalog pages.
+    const int fontPageTitle = 24;
 
     const int iconXS = 10;
     const int iconS = 14;
@@ -89,6 +96,13 @@ public:
     const int controlHeightS = 24;
     const int controlHeightM = 30;
     const int controlHeightL = 36;
+
+    // The page grid: pages are inset spacingXL at the sides; the catalog
+    // pages hold a centred reading column of at most this width, with
+    // these top and bottom insets.
+    const int pageColumnMaxWidth = 760;
+    const int pageInsetTop = 34;
+    const int pageInsetBottom = 44;
 
     // The keyboard focus ring: its stroke, and how far it stands off the control.
     const int focusRingWidth = 2;

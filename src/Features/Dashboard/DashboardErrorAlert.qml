@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Zorvath.DesignSystem
 import Zorvath.Features.Dashboard
 import Zorvath.Localization
@@ -34,6 +35,7 @@ Dialog {
     padding: Units.spacingL
     onClosed: errorAlert.viewModel.dismissError()
 
+    T.Overlay.modal: ModalScrim {}
     background: Rectangle {
         radius: Units.radiusL
         color: AppAppearance.cardBackgroundColor
@@ -56,8 +58,9 @@ Dialog {
     }
     footer: RowLayout {
         Item { Layout.fillWidth: true }
-        Button {
+        SettingsButton {
             Layout.margins: Units.spacingM
+            prominent: true
             text: I18n.t("common.action.ok")
             onClicked: errorAlert.close()
         }

@@ -50,14 +50,14 @@ Rectangle {
             Layout.topMargin: Units.spacingS
             spacing: Units.spacingS
             Item { Layout.fillWidth: true }
-            Button {
+            SettingsButton {
                 objectName: "recommendedDecline"
                 text: I18n.t("dashboard.recommended.decline")
                 onClicked: root.decline()
             }
-            Button {
+            SettingsButton {
                 objectName: "recommendedApprove"
-                highlighted: true
+                prominent: true
                 text: I18n.t("dashboard.recommended.approve")
                 onClicked: root.approve()
             }

@@ -162,22 +162,23 @@ Rectangle {
             visible: !root.showsDetails
         }
 
-        RowLayout {
-            Layout.fillWidth: true
+        // A Row keeps the order when the primary button comes and goes;
+        // the layout put a button shown later before the others.
+        Row {
+            Layout.alignment: Qt.AlignRight
             spacing: Units.spacingS
-            Item { Layout.fillWidth: true }
-            Button {
+            SettingsButton {
                 objectName: "closeButton"
                 text: root.phase === UpdaterController.UpdateAvailable ? qsTr("Later")
                     : root.phase === UpdaterController.Checking || root.phase === UpdaterController.Downloading ? qsTr("Cancel")
                     : qsTr("Close")
                 onClicked: root.controller.closeWindow()
             }
-            Button {
+            SettingsButton {
                 objectName: "primaryButton"
                 visible: root.phase === UpdaterController.UpdateAvailable || root.phase === UpdaterController.Downloaded
                          || root.phase === UpdaterController.Failed
-                highlighted: true
+                prominent: true
                 text: root.phase === UpdaterController.Downloaded ? qsTr("Show in folder")
                     : root.phase === UpdaterController.Failed ? qsTr("Retry")
                     : qsTr("Download")

@@ -239,8 +239,9 @@ Rectangle {
         }
         footer: RowLayout {
             Item { Layout.fillWidth: true }
-            Button {
+            SettingsButton {
                 Layout.margins: Units.spacingM
+                prominent: true
                 text: I18n.t("agents.alert.ok")
                 onClicked: failureAlert.close()
             }

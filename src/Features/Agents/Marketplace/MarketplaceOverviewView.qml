@@ -17,8 +17,8 @@ Item {
         anchors.top: parent.top
         anchors.bottom: parent.bottom
         anchors.horizontalCenter: parent.horizontalCenter
-        anchors.topMargin: 34
-        anchors.bottomMargin: 44
+        anchors.topMargin: Units.pageInsetTop
+        anchors.bottomMargin: Units.pageInsetBottom
         width: Math.min(root.width - 2 * Units.spacingXL, 1100)
         spacing: Units.spacingL
 

@@ -22,23 +22,13 @@ ConfirmationDialog {
             title: I18n.t("common.action.cancel")
             onClicked: root.close()
         },
-        Button {
+        SettingsButton {
             id: confirm
             objectName: "confirmDestructive"
-            implicitHeight: Units.controlHeightS
+            small: true
+            prominent: true
+            tint: AppAppearance.dangerColor
             text: root.confirmTitle
-            font.pixelSize: Units.fontSmall
-            contentItem: Text {
-                text: confirm.text
-                font: confirm.font
-                color: AppAppearance.onAccentColor
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-            }
-            background: Rectangle {
-                radius: Units.radiusS + Units.spacingXXS
-                color: AppAppearance.dangerColor
-            }
             onClicked: {
                 root.close()
                 root.confirmed()

@@ -73,9 +73,7 @@ Popup {
         }
     }
 
-    T.Overlay.modal: Rectangle {
-        color: AppAppearance.fixedBlack(AppAppearance.isDark ? 0.24 : 0.12)
-    }
+    T.Overlay.modal: ModalScrim {}
 
     // The main window's card floats on a translucent material with a faint
     // outline and a deep shadow; the page's sheet is a plain card.

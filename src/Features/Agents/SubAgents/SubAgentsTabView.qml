@@ -74,23 +74,13 @@ Rectangle {
             width: scroller.width - 2 * Units.spacingXL
             spacing: Units.spacingXL
 
-            RowLayout {
+            PageHeader {
                 Layout.fillWidth: true
-                spacing: Units.spacingS
-                Text {
-                    text: I18n.t("subAgents.title")
-                    font.pixelSize: Units.fontTitle2
-                    font.bold: true
-                    color: AppAppearance.labelColor
-                }
-                Text {
-                    objectName: "agentCount"
-                    visible: root.page.agentCount > 0
-                    text: I18n.formatCount("subAgents.count.agents", undefined, root.page.agentCount)
-                    font.pixelSize: Units.fontBody
-                    color: AppAppearance.secondaryLabelColor
-                }
-                Item { Layout.fillWidth: true }
+                title: I18n.t("subAgents.title")
+                titleSize: Units.fontTitle2
+                titleWeight: Font.Bold
+                detailObjectName: "agentCount"
+                detail: root.page.agentCount > 0 ? I18n.formatCount("subAgents.count.agents", undefined, root.page.agentCount) : ""
                 AgentActionButton {
                     objectName: "newAgentButton"
                     prominent: true

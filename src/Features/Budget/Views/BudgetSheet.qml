@@ -31,9 +31,7 @@ Popup {
         border.width: 1
         border.color: AppAppearance.separatorColor
     }
-    T.Overlay.modal: Rectangle {
-        color: AppAppearance.fixedBlack(AppAppearance.isDark ? 0.4 : 0.2)
-    }
+    T.Overlay.modal: ModalScrim {}
 
     Shortcut {
         sequences: ["Return", "Enter"]
@@ -59,18 +57,17 @@ Popup {
         }
         RowLayout {
             Layout.fillWidth: true
-            Button {
+            SettingsButton {
                 objectName: "sheetCancelButton"
                 text: qsTr("Cancel")
                 onClicked: sheet.close()
             }
             Item { Layout.fillWidth: true }
-            Button {
+            SettingsButton {
                 objectName: "sheetPrimaryButton"
                 text: sheet.primaryText
                 enabled: sheet.primaryEnabled
-                opacity: enabled ? 1 : 0.4
-                highlighted: true
+                prominent: true
                 onClicked: sheet.primaryClicked()
             }
         }

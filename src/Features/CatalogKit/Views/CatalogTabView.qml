@@ -26,8 +26,8 @@ Rectangle {
     required property Component catalogRowDelegate
     required property Component installedRowDelegate
 
-    // The padded column, at most 760 wide, centred in the page.
-    readonly property real columnWidth: Math.max(0, Math.min(root.width - 2 * Units.spacingXL, 760))
+    // The padded column of the page grid, centred in the page.
+    readonly property real columnWidth: Math.max(0, Math.min(root.width - 2 * Units.spacingXL, Units.pageColumnMaxWidth))
     readonly property real columnX: (root.width - root.columnWidth) / 2
 
     color: AppAppearance.windowBackgroundColor
@@ -40,8 +40,8 @@ Rectangle {
         id: list
         objectName: root.kindStyle.kindName + "List"
         anchors.fill: parent
-        topMargin: 34
-        bottomMargin: 44
+        topMargin: Units.pageInsetTop
+        bottomMargin: Units.pageInsetBottom
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         model: root.catalogPage.content

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import Zorvath.DesignSystem
 import Zorvath.Features.Channels
 import Zorvath.Localization
@@ -9,85 +8,25 @@ import Zorvath.Localization
 // The sheet that connects a channel: the type, a warning with Install when
 // the type's plugin is missing, then the Weixin QR login or the account and
 // credential fields with the core's help line, and Add. Only Escape has a key.
-Popup {
+ModalSheet {
     id: sheet
 
     required property AddChannelDraft draft
     required property WeixinChannelViewModel weixin
 
-    readonly property real naturalHeight: header.implicitHeight + form.implicitHeight
-                                          + (footer.visible ? footer.implicitHeight + 2 * Units.spacingL + 1 : 0)
-                                          + 4 * Units.spacingL + 1
-
     objectName: "addChannelSheet"
-    parent: T.Overlay.overlay
-    anchors.centerIn: parent
-    width: Math.min(480, parent ? parent.width - 2 * Units.spacingL : 480)
-    height: Math.min(naturalHeight, parent ? parent.height - 2 * Units.spacingL : naturalHeight)
-    modal: true
-    focus: true
-    padding: 0
-    closePolicy: Popup.CloseOnEscape
-    // Escape closes the popup first; the draft then ends the login.
-    onClosed: if (sheet.draft.isPresented) sheet.draft.close()
-    Component.onCompleted: if (sheet.draft.isPresented) sheet.open()
-
-    Connections {
-        target: sheet.draft
-        function onIsPresentedChanged() {
-            if (sheet.draft.isPresented)
-                sheet.open()
-            else
-                sheet.close()
-        }
-    }
-
-    background: Rectangle {
-        radius: Units.radiusXL
-        color: AppAppearance.windowBackgroundColor
-        border.width: 1
-        border.color: AppAppearance.separatorColor
-    }
-    T.Overlay.modal: Rectangle {
-        color: AppAppearance.fixedBlack(AppAppearance.isDark ? 0.4 : 0.2)
-    }
-
-    ColumnLayout {
-        anchors.fill: parent
-        spacing: 0
-
-        RowLayout {
-            id: header
-            Layout.fillWidth: true
-            Layout.margins: Units.spacingL
-            Text {
-                text: I18n.t("dashboard.channels.add")
-                color: AppAppearance.labelColor
-                font.pixelSize: Units.fontHeadline
-                font.weight: Font.DemiBold
-            }
-            Item { Layout.fillWidth: true }
-            SettingsButton {
-                objectName: "cancelButton"
-                text: I18n.t("catalog.action.cancel")
-                onClicked: sheet.draft.close()
-            }
-        }
-        Divider {}
-
-        SmoothScrollView {
-            id: scroller
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            clip: true
-            flickable.contentHeight: form.implicitHeight + 2 * Units.spacingL
-
-            ColumnLayout {
-                id: form
-                x: Units.spacingL
-                y: Units.spacingL
-                width: scroller.width - 2 * Units.spacingL
-                spacing: Units.spacingL
+    sheetWidth: 480
+    title: I18n.t("dashboard.channels.add")
+    cancelInHeader: true
+    // With Weixin the QR panel's Done closes the sheet; there is no footer.
+    showsFooter: !sheet.draft.isWeixin
+    confirmText: I18n.t("common.action.add")
+    confirmEnabled: sheet.draft.canAdd
+    isPresented: sheet.draft.isPresented
+    // Cancel and Escape; the draft ends the login.
+    onCancelled: if (sheet.draft.isPresented) sheet.draft.close()
+    confirmObjectName: "addButton"
+    onConfirmed: sheet.draft.startAdd()
 
                 Group {
                     label: I18n.t("dashboard.channels.sheet.channelType")
@@ -271,31 +210,6 @@ Popup {
                         wrapMode: Text.WrapAnywhere
                     }
                 }
-            }
-        }
-
-        Divider { visible: footer.visible }
-        RowLayout {
-            id: footer
-            Layout.fillWidth: true
-            Layout.margins: Units.spacingL
-            visible: !sheet.draft.isWeixin
-            Item { Layout.fillWidth: true }
-            SettingsButton {
-                objectName: "addButton"
-                prominent: true
-                text: I18n.t("common.action.add")
-                enabled: sheet.draft.canAdd
-                onClicked: sheet.draft.startAdd()
-            }
-        }
-    }
-
-    component Divider: Rectangle {
-        Layout.fillWidth: true
-        Layout.preferredHeight: 1
-        color: AppAppearance.separatorColor
-    }
 
     component HelpLine: Text {
         Layout.fillWidth: true

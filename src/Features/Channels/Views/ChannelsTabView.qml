@@ -37,23 +37,11 @@ Rectangle {
             width: scroller.width - 2 * Units.spacingXL
             spacing: Units.spacingL
 
-            RowLayout {
+            PageHeader {
                 Layout.fillWidth: true
-                spacing: Units.spacingS
-                Text {
-                    text: I18n.t("dashboard.channels.title")
-                    color: AppAppearance.labelColor
-                    font.pixelSize: Units.fontHeadline
-                    font.weight: Font.DemiBold
-                }
-                Text {
-                    objectName: "channelCount"
-                    visible: root.hasRows
-                    text: I18n.format("dashboard.count.configured", undefined, [root.channels.channelCount])
-                    color: AppAppearance.secondaryLabelColor
-                    font.pixelSize: Units.fontSmall
-                }
-                Item { Layout.fillWidth: true }
+                title: I18n.t("dashboard.channels.title")
+                detailObjectName: "channelCount"
+                detail: root.hasRows ? I18n.format("dashboard.count.configured", undefined, [root.channels.channelCount]) : ""
                 SettingsButton {
                     objectName: "addChannelButton"
                     prominent: true

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import Zorvath.DesignSystem
 import Zorvath.Features.Cron
 import Zorvath.Localization
@@ -10,7 +9,7 @@ import Zorvath.Localization
 // each opening resets. Add waits for an expression the core accepts; the
 // sheet closes once the job was added and stays open, with the reason and
 // everything typed, when the add failed.
-Popup {
+ModalSheet {
     id: sheet
 
     required property AddCronJobDraft draft
@@ -18,80 +17,24 @@ Popup {
 
     signal addRequested()
 
-    readonly property real naturalHeight: header.implicitHeight + form.implicitHeight + footer.implicitHeight
-                                          + 6 * Units.spacingL + 2
-
     objectName: "addCronJobSheet"
-    parent: T.Overlay.overlay
-    anchors.centerIn: parent
-    width: Math.min(520, parent ? parent.width - 2 * Units.spacingL : 520)
+    sheetWidth: 520
     // 580 high, or taller when the form needs it, so the message field shows
     // whole without scrolling in any window that has the room.
-    height: Math.min(Math.max(580, naturalHeight), parent ? parent.height - 2 * Units.spacingL : 580)
-    modal: true
-    focus: true
-    padding: 0
-    closePolicy: Popup.CloseOnEscape
-    onClosed: sheet.draft.isPresented = false
+    minimumHeight: 580
+    title: I18n.t("dashboard.cron.sheet.title")
+    cancelInHeader: true
+    confirmText: I18n.t("common.action.add")
+    confirmObjectName: "addButton"
+    confirmEnabled: sheet.draft.hasRequiredFields && !sheet.isPerformingAction
     // The draft says whether the sheet is open; a rebuilt view opens it again.
-    Component.onCompleted: if (sheet.draft.isPresented) sheet.open()
-
-    Connections {
-        target: sheet.draft
-        function onIsPresentedChanged() {
-            if (sheet.draft.isPresented)
-                sheet.open()
-            else
-                sheet.close()
-        }
+    isPresented: sheet.draft.isPresented
+    onCancelled: sheet.draft.isPresented = false
+    onConfirmed: sheet.addRequested()
+    footerLeading: ErrorLine {
+        objectName: "submitError"
+        text: sheet.draft.submitError
     }
-
-    background: Rectangle {
-        radius: Units.radiusXL
-        color: AppAppearance.windowBackgroundColor
-        border.width: 1
-        border.color: AppAppearance.separatorColor
-    }
-    T.Overlay.modal: Rectangle {
-        color: AppAppearance.fixedBlack(AppAppearance.isDark ? 0.4 : 0.2)
-    }
-
-    ColumnLayout {
-        anchors.fill: parent
-        spacing: 0
-
-        RowLayout {
-            id: header
-            Layout.fillWidth: true
-            Layout.margins: Units.spacingL
-            Text {
-                text: I18n.t("dashboard.cron.sheet.title")
-                color: AppAppearance.labelColor
-                font.pixelSize: Units.fontHeadline
-                font.weight: Font.DemiBold
-            }
-            Item { Layout.fillWidth: true }
-            SettingsButton {
-                objectName: "cancelButton"
-                text: I18n.t("catalog.action.cancel")
-                onClicked: sheet.draft.isPresented = false
-            }
-        }
-        Divider {}
-
-        SmoothScrollView {
-            id: scroller
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            clip: true
-            flickable.contentHeight: form.implicitHeight + 2 * Units.spacingL
-
-            ColumnLayout {
-                id: form
-                x: Units.spacingL
-                y: Units.spacingL
-                width: scroller.width - 2 * Units.spacingL
-                spacing: Units.spacingL
 
                 Group {
                     label: I18n.t("dashboard.cron.sheet.name")
@@ -201,35 +144,6 @@ Popup {
                         }
                     }
                 }
-            }
-        }
-
-        Divider {}
-        RowLayout {
-            id: footer
-            Layout.fillWidth: true
-            Layout.margins: Units.spacingL
-            spacing: Units.spacingM
-            ErrorLine {
-                objectName: "submitError"
-                text: sheet.draft.submitError
-            }
-            Item { Layout.fillWidth: true; visible: sheet.draft.submitError.length === 0 }
-            SettingsButton {
-                objectName: "addButton"
-                prominent: true
-                text: I18n.t("common.action.add")
-                enabled: sheet.draft.hasRequiredFields && !sheet.isPerformingAction
-                onClicked: sheet.addRequested()
-            }
-        }
-    }
-
-    component Divider: Rectangle {
-        Layout.fillWidth: true
-        Layout.preferredHeight: 1
-        color: AppAppearance.separatorColor
-    }
 
     component HelpLine: Text {
         Layout.fillWidth: true

@@ -33,23 +33,11 @@ Rectangle {
             width: scroller.width - 2 * Units.spacingXL
             spacing: Units.spacingL
 
-            RowLayout {
+            PageHeader {
                 Layout.fillWidth: true
-                spacing: Units.spacingS
-                Text {
-                    text: I18n.t("dashboard.cron.title")
-                    color: AppAppearance.labelColor
-                    font.pixelSize: Units.fontHeadline
-                    font.weight: Font.DemiBold
-                }
-                Text {
-                    objectName: "jobCount"
-                    visible: root.jobs.jobCount > 0
-                    text: "(" + root.jobs.jobCount + ")"
-                    color: AppAppearance.secondaryLabelColor
-                    font.pixelSize: Units.fontSmall
-                }
-                Item { Layout.fillWidth: true }
+                title: I18n.t("dashboard.cron.title")
+                detailObjectName: "jobCount"
+                detail: root.jobs.jobCount > 0 ? "(" + root.jobs.jobCount + ")" : ""
                 SettingsButton {
                     objectName: "addJobButton"
                     prominent: true

@@ -132,16 +132,16 @@ DashboardModalOverlay {
                 spacing: Units.spacingS + Units.spacingXXS
 
                 Item { Layout.fillWidth: true }
-                Button {
+                SettingsButton {
                     objectName: "cancelButton"
                     text: qsTr("Cancel")
                     onClicked: overlay.cancel()
                 }
-                Button {
+                SettingsButton {
                     objectName: "saveButton"
                     text: qsTr("Save")
                     enabled: overlay.canSave
-                    highlighted: true
+                    prominent: true
                     onClicked: overlay.save()
                 }
             }

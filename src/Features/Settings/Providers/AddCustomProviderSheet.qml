@@ -7,7 +7,7 @@ import Zorvath.Features.Settings.Providers
 
 // Adds a custom provider from a base URL and an optional key; its models are
 // fetched first. The sheet closes once the provider is written.
-ProviderSheet {
+ModalSheet {
     id: sheet
 
     required property ProviderSettingsForm form
@@ -16,6 +16,21 @@ ProviderSheet {
     readonly property bool canAdd: baseUrlField.text.trim().length > 0
 
     objectName: "addCustomProviderSheet"
+    sheetWidth: 430
+    inset: Units.spacingXL
+    showsDividers: false
+    closesOnTapOutside: true
+    title: I18n.t("settings.provider.custom.addTitle", "settings.provider.custom.addTitle")
+    subtitle: I18n.t("settings.provider.custom.addSubtitle", "settings.provider.custom.addSubtitle")
+    cancelText: I18n.t("Cancel", "Cancel")
+    // The add button's label is the plus symbol; its name and tooltip say what it adds.
+    confirmSymbol: "plus"
+    confirmName: I18n.t("Add Provider", "Add Provider")
+    confirmObjectName: "addProviderConfirm"
+    confirmBusy: sheet.listState.isAdding || sheet.form.isFetchingProviderModels
+    confirmEnabled: sheet.canAdd && !sheet.listState.isAdding && !sheet.form.isFetchingProviderModels
+                    && !sheet.form.isPersistingProviderConfiguration
+    onConfirmed: sheet.listState.addProvider(baseUrlField.text, keyField.typed)
     onAboutToShow: {
         baseUrlField.text = ""
         keyField.typed = ""
@@ -28,27 +43,6 @@ ProviderSheet {
         function onProviderAddSucceeded() { sheet.close() }
     }
 
-    ColumnLayout {
-        // The sheet's width is fixed; its texts wrap inside it.
-        width: sheet.availableWidth
-        spacing: Units.spacingL
-
-        ColumnLayout {
-            spacing: Units.spacingXXS
-            Text {
-                text: I18n.t("settings.provider.custom.addTitle", "settings.provider.custom.addTitle")
-                color: AppAppearance.labelColor
-                font.pixelSize: Units.fontHeadline
-                font.weight: Font.DemiBold
-            }
-            Text {
-                Layout.fillWidth: true
-                text: I18n.t("settings.provider.custom.addSubtitle", "settings.provider.custom.addSubtitle")
-                color: AppAppearance.secondaryLabelColor
-                font.pixelSize: Units.fontCaption
-                wrapMode: Text.WordWrap
-            }
-        }
         ColumnLayout {
             spacing: Units.spacingS
             ProviderTextField {
@@ -66,22 +60,4 @@ ProviderSheet {
                 onEdited: value => typed = value
             }
         }
-        RowLayout {
-            Item { Layout.fillWidth: true }
-            ProviderActionButton {
-                text: I18n.t("Cancel", "Cancel")
-                onClicked: sheet.close()
-            }
-            ProviderActionButton {
-                objectName: "addProviderConfirm"
-                symbol: "plus"
-                prominent: true
-                tooltip: I18n.t("Add Provider", "Add Provider")
-                busy: sheet.listState.isAdding || sheet.form.isFetchingProviderModels
-                enabled: sheet.canAdd && !sheet.listState.isAdding && !sheet.form.isFetchingProviderModels
-                         && !sheet.form.isPersistingProviderConfiguration
-                onClicked: sheet.listState.addProvider(baseUrlField.text, keyField.typed)
-            }
-        }
-    }
 }

@@ -6,7 +6,7 @@ import Zorvath.Localization
 import Zorvath.Features.Settings.Providers
 
 // Adds a model by hand to a custom provider's draft. A fresh form each time it opens.
-ProviderSheet {
+ModalSheet {
     id: sheet
 
     required property CustomProviderDraft draft
@@ -16,6 +16,22 @@ ProviderSheet {
     signal modelAdded()
 
     objectName: "addProviderModelSheet"
+    sheetWidth: 430
+    inset: Units.spacingXL
+    showsDividers: false
+    closesOnTapOutside: true
+    title: I18n.t("Add Model", "Add Model")
+    subtitle: I18n.t("settings.provider.custom.addModelSubtitle", "settings.provider.custom.addModelSubtitle")
+    cancelText: I18n.t("Cancel", "Cancel")
+    confirmText: I18n.t("Add", "Add")
+    confirmObjectName: "addModelConfirm"
+    confirmEnabled: sheet.canAdd
+    onConfirmed: {
+        sheet.draft.addModel(modelIdField.text, nameField.text, contextField.text, maxTokensField.text,
+                             imageToggle.checked, reasoningToggle.checked)
+        sheet.modelAdded()
+        sheet.close()
+    }
     onAboutToShow: {
         modelIdField.text = ""
         nameField.text = ""
@@ -26,27 +42,6 @@ ProviderSheet {
         modelIdField.forceActiveFocus()
     }
 
-    ColumnLayout {
-        // The sheet's width is fixed; its texts wrap inside it.
-        width: sheet.availableWidth
-        spacing: Units.spacingL
-
-        ColumnLayout {
-            spacing: Units.spacingXXS
-            Text {
-                text: I18n.t("Add Model", "Add Model")
-                color: AppAppearance.labelColor
-                font.pixelSize: Units.fontHeadline
-                font.weight: Font.DemiBold
-            }
-            Text {
-                Layout.fillWidth: true
-                text: I18n.t("settings.provider.custom.addModelSubtitle", "settings.provider.custom.addModelSubtitle")
-                color: AppAppearance.secondaryLabelColor
-                font.pixelSize: Units.fontCaption
-                wrapMode: Text.WordWrap
-            }
-        }
         ColumnLayout {
             spacing: Units.spacingS
             ProviderTextField {
@@ -82,26 +77,6 @@ ProviderSheet {
                 text: I18n.t("settings.provider.custom.supportsReasoning", "settings.provider.custom.supportsReasoning")
             }
         }
-        RowLayout {
-            Item { Layout.fillWidth: true }
-            ProviderActionButton {
-                text: I18n.t("Cancel", "Cancel")
-                onClicked: sheet.close()
-            }
-            ProviderActionButton {
-                objectName: "addModelConfirm"
-                text: I18n.t("Add", "Add")
-                prominent: true
-                enabled: sheet.canAdd
-                onClicked: {
-                    sheet.draft.addModel(modelIdField.text, nameField.text, contextField.text, maxTokensField.text,
-                                         imageToggle.checked, reasoningToggle.checked)
-                    sheet.modelAdded()
-                    sheet.close()
-                }
-            }
-        }
-    }
 
     component ProviderToggle: CheckBox {
         id: toggle

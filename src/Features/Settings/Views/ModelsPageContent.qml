@@ -42,23 +42,11 @@ SmoothScrollView {
         width: root.width - 2 * Units.spacingXL
         spacing: Units.spacingL
 
-        RowLayout {
+        PageHeader {
             Layout.fillWidth: true
-            spacing: Units.spacingS
-            Text {
-                text: I18n.t("dashboard.models.title")
-                font.pixelSize: Units.fontHeadline
-                font.weight: Font.DemiBold
-                color: AppAppearance.labelColor
-            }
-            Text {
-                objectName: "modelCount"
-                visible: rows.count > 0
-                text: I18n.format("dashboard.count.configured", undefined, [rows.count])
-                font.pixelSize: Units.fontSmall
-                color: AppAppearance.secondaryLabelColor
-            }
-            Item { Layout.fillWidth: true }
+            title: I18n.t("dashboard.models.title")
+            detailObjectName: "modelCount"
+            detail: rows.count > 0 ? I18n.format("dashboard.count.configured", undefined, [rows.count]) : ""
             SettingsButton {
                 objectName: "refreshModelsButton"
                 iconName: "arrow.clockwise"
