@@ -266,6 +266,7 @@ Popup {
                         text: "orvane channels add --channel " + sheet.draft.selectedChannel + " --help"
                         color: AppAppearance.secondaryLabelColor
                         selectionColor: AppAppearance.selectionBackgroundColor
+                        selectedTextColor: AppAppearance.labelColor
                         font.family: "monospace"
                         font.pixelSize: Units.fontCaption
                         wrapMode: Text.WrapAnywhere
