@@ -610,6 +610,14 @@
             <source>Attach a Folder…</source>
             <translation>附加文件夹…</translation>
         </message>
+        <message>
+            <source>Attach Files</source>
+            <translation>附加文件</translation>
+        </message>
+        <message>
+            <source>Attach a Folder</source>
+            <translation>附加文件夹</translation>
+        </message>
     </context>
     <context>
         <name>ComposerSendButton</name>

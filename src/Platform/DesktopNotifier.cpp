@@ -1,15 +1,27 @@
 #include "Platform/DesktopNotifier.h"
 
+#include "Platform/ProgramFolders.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QGuiApplication>
+#include <QUrl>
 #include <QVariantMap>
 
 DesktopNotifier::DesktopNotifier(QObject *parent)
     : QObject(parent)
 {
+}
+
+// The program's icon file, which shows whether or not the icon theme has
+// it (a program run from its build tree is in none); else the theme's icon of
+// the desktop entry's name.
+QString DesktopNotifier::appIcon(const QString &desktopEntry) const
+{
+    const QString file = m_iconFile ? *m_iconFile : ProgramFolders::iconFilePath(desktopEntry);
+    return file.isEmpty() ? desktopEntry : QUrl::fromLocalFile(file).toString();
 }
 
 void DesktopNotifier::post(const QString &title, const QString &body)
@@ -23,12 +35,12 @@ void DesktopNotifier::post(const QString &title, const QString &body)
                                                        QStringLiteral("/org/freedesktop/Notifications"),
                                                        QStringLiteral("org.freedesktop.Notifications"),
                                                        QStringLiteral("Notify"));
-    // The desktop entry names the app to the notification service, and its
-    // icon (installed under the same name) is the notification's.
+    // The desktop entry names the app to the notification service.
     const QString desktopEntry = QGuiApplication::desktopFileName();
     const QVariantMap hints{{QStringLiteral("sound-name"), QStringLiteral("message-new-instant")},
                             {QStringLiteral("desktop-entry"), desktopEntry}};
-    call << QStringLiteral("Zorvath") << uint(0) << desktopEntry << title << body << QStringList() << hints << int(-1);
+    call << QStringLiteral("Zorvath") << uint(0) << appIcon(desktopEntry) << title << body << QStringList() << hints
+         << int(-1);
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *finished) {
         const QDBusPendingReply<uint> reply = *finished;

@@ -35,4 +35,14 @@ QString launchctlDirectory()
     return underPrefix(QStringLiteral("libexec/zorvath/launchctl"));
 }
 
+QString iconFilePath(const QString &iconName)
+{
+    const QString file = QStringLiteral("icons/hicolor/128x128/apps/") + iconName + QStringLiteral(".png");
+    for (const QString &candidate : {underPrefix(file), underPrefix(QStringLiteral("share/") + file)}) {
+        if (QFileInfo::exists(candidate))
+            return candidate;
+    }
+    return {};
+}
+
 } // namespace ProgramFolders

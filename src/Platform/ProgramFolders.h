@@ -17,5 +17,8 @@ QString resourcesDirectory();
 QString moduleFilePath(const QString &fileName);
 // The stand-in service manager's folder, to be put on PATH.
 QString launchctlDirectory();
+// The app's icon drawn at 128 pixels, named `iconName` (the desktop entry's
+// name): the build tree's, else the installed one; empty when neither exists.
+QString iconFilePath(const QString &iconName);
 
 } // namespace ProgramFolders

@@ -5,7 +5,9 @@
 #include <QDBusConnection>
 #include <QGuiApplication>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -38,7 +40,8 @@ public Q_SLOTS:
 } // namespace
 
 // A notice names the app's desktop entry, which gives the notification
-// service the app's name and icon, and carries the icon itself.
+// service the app's name, and carries the app's icon: its file where the
+// program has one, else the icon the theme has under the entry's name.
 class tst_DesktopNotifier : public QObject
 {
     Q_OBJECT
@@ -48,6 +51,8 @@ private Q_SLOTS:
     {
         if (PrivateSessionBus::daemonPath().isEmpty())
             QSKIP("dbus-daemon is missing");
+        const QTemporaryDir folder;
+        const QString iconFile = folder.filePath(u"com.example.Notified.png"_s);
         const PrivateSessionBus bus;
         const QString address = bus.address();
         QVERIFY(!address.isEmpty());
@@ -61,14 +66,20 @@ private Q_SLOTS:
             QVERIFY(service.registerService(u"org.freedesktop.Notifications"_s));
             QGuiApplication::setDesktopFileName(u"com.example.Notified"_s);
 
-            DesktopNotifier notifier;
-            QSignalSpy posted(&notifier, &DesktopNotifier::posted);
-            notifier.post(u"Budget reached"_s, u"Spent 10 of 10"_s);
-            QTRY_COMPARE(posted.size(), 1);
-            QCOMPARE(notifications.summary, u"Budget reached"_s);
-            QCOMPARE(notifications.appName, u"Zorvath"_s);
-            QCOMPARE(notifications.appIcon, u"com.example.Notified"_s);
-            QCOMPARE(notifications.hints.value(u"desktop-entry"_s).toString(), u"com.example.Notified"_s);
+            // The program's icon file, and without one the theme's icon of the entry's name.
+            const QList<std::pair<QString, QString>> cases{{iconFile, QUrl::fromLocalFile(iconFile).toString()},
+                                                           {QString(), u"com.example.Notified"_s}};
+            for (const auto &[file, icon] : cases) {
+                DesktopNotifier notifier;
+                notifier.setIconFile(file);
+                QSignalSpy posted(&notifier, &DesktopNotifier::posted);
+                notifier.post(u"Budget reached"_s, u"Spent 10 of 10"_s);
+                QTRY_COMPARE(posted.size(), 1);
+                QCOMPARE(notifications.summary, u"Budget reached"_s);
+                QCOMPARE(notifications.appName, u"Zorvath"_s);
+                QCOMPARE(notifications.appIcon, icon);
+                QCOMPARE(notifications.hints.value(u"desktop-entry"_s).toString(), u"com.example.Notified"_s);
+            }
         }
         QDBusConnection::disconnectFromBus(u"notifications"_s);
     }

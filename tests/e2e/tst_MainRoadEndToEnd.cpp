@@ -295,6 +295,10 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(w.isClickable(QStringLiteral("newChatRow")), 5000);
         w.click(QStringLiteral("newChatRow"));
         QTRY_VERIFY_WITH_TIMEOUT(w.texts(QStringLiteral("markdownView")).isEmpty(), 10000);
+        // The new chat is there to be typed in: its composer has the focus.
+        QTRY_VERIFY2_WITH_TIMEOUT(w.one(QStringLiteral("composerEditor"))
+                                      && w.one(QStringLiteral("composerEditor"))->hasActiveFocus(),
+                                  qPrintable(w.diagnostics()), 5000);
         // A run that would never end, stopped with the same button.
         w.type(QStringLiteral("composerEditor"), QStringLiteral("Think forever\nstandin: hang"));
         w.click(QStringLiteral("sendButton"));

@@ -90,6 +90,12 @@ FocusScope {
         }
     }
 
+    // The pointer over the overlay is on it alone: what lies under it is
+    // not hovered, so its tooltips do not show through.
+    HoverHandler {
+        blocking: true
+    }
+
     Rectangle {
         id: scrim
         objectName: "scrim"

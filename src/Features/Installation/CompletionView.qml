@@ -190,6 +190,7 @@ WizardPage {
                 font.pixelSize: Units.fontCaption
                 color: AppAppearance.secondaryLabelColor
                 selectionColor: AppAppearance.selectionBackgroundColor
+                selectedTextColor: AppAppearance.labelColor
             }
         }
     }

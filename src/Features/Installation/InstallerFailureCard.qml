@@ -92,6 +92,7 @@ WizardCard {
             font.pixelSize: Units.fontCaption
             color: AppAppearance.secondaryLabelColor
             selectionColor: AppAppearance.selectionBackgroundColor
+            selectedTextColor: AppAppearance.labelColor
         }
     }
     ColumnLayout {

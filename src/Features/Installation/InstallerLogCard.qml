@@ -86,6 +86,7 @@ WizardCard {
                 font.pixelSize: Units.fontCaption
                 color: AppAppearance.labelColor
                 selectionColor: AppAppearance.selectionBackgroundColor
+                selectedTextColor: AppAppearance.labelColor
                 onHeightChanged: follow.restart()
             }
         }

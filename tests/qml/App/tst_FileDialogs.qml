@@ -1,15 +1,16 @@
 pragma ComponentBehavior: Bound
 
+import QtCore
 import QtQuick
 import QtTest
 import Zorvath.DesignSystem
 import Zorvath.Features.Chat
 import Zorvath.Tests
 
-// Every file and folder dialog of the app opens for real in the window: the
-// composer's through its attach menu, the others from their files as their
-// pages open them. A dialog that cannot load shows an alert with what failed,
-// and the app goes on.
+// Every file and folder dialog of the app opens for real in the window, with
+// a title and in the user's own folders: the composer's through its attach
+// menu, the others from their files as their pages open them. A dialog that
+// cannot load shows an alert with what failed, and the app goes on.
 Item {
     id: root
     width: 900
@@ -70,15 +71,21 @@ Item {
         }
 
         function test_eachDialogOpens_data() {
+            const home = StandardPaths.writableLocation(StandardPaths.HomeLocation)
+            const documents = StandardPaths.writableLocation(StandardPaths.DocumentsLocation)
             return [
-                { tag: "export a chat", file: "Dashboard/Sidebar/SidebarExportDialog.qml",
+                { tag: "export a chat", file: "Dashboard/Sidebar/SidebarExportDialog.qml", folder: documents,
                   properties: { actions: null, sessionId: "6F1C2A34-0000-4000-8000-000000000001", proposedFileName: "Plan my week.md" } },
-                { tag: "add a project", file: "Dashboard/Sidebar/SidebarProjectFolderDialog.qml",
+                { tag: "add a project", file: "Dashboard/Sidebar/SidebarProjectFolderDialog.qml", folder: home,
                   properties: { actions: null, agentId: "main" } },
-                { tag: "install a plugin from a file", file: "Plugins/Views/PluginFilePicker.qml", properties: { form: null } },
-                { tag: "export the gateway log", file: "Status/Views/LogsExportDialog.qml", properties: { page: fixture.logsPage() } },
-                { tag: "attach files", file: "Chat/Composer/ComposerFilePicker.qml", properties: { composer: composer } },
-                { tag: "attach a folder", file: "Chat/Composer/ComposerFolderPicker.qml", properties: { composer: composer } }
+                { tag: "install a plugin from a file", file: "Plugins/Views/PluginFilePicker.qml", folder: home,
+                  properties: { form: null } },
+                { tag: "export the gateway log", file: "Status/Views/LogsExportDialog.qml", folder: documents,
+                  properties: { page: fixture.logsPage() } },
+                { tag: "attach files", file: "Chat/Composer/ComposerFilePicker.qml", folder: home,
+                  properties: { composer: composer } },
+                { tag: "attach a folder", file: "Chat/Composer/ComposerFolderPicker.qml", folder: home,
+                  properties: { composer: composer } }
             ]
         }
 
@@ -88,6 +95,9 @@ Item {
             verify(opener.dialog !== null)
             tryVerify(() => opener.dialog.visible)
             verify(!opener.alert || !opener.alert.visible)
+            // It says what it asks for, and starts in the user's folders, not the program's.
+            verify(opener.dialog.title !== "")
+            compare(String(opener.dialog.currentFolder), String(data.folder))
         }
 
         // Qt's own dialog lacking a module it needs, and a dialog file that

@@ -29,6 +29,16 @@ Item {
     AssistantMessageRenderer { id: answerRenderer }
 
     Component {
+        id: crossBlockComponent
+        CrossBlockSelectableMessageText {
+            width: 560
+            content: "Selected **answer** text"
+            workspaceRootPath: ""
+            renderer: answerRenderer
+        }
+    }
+
+    Component {
         id: answerComponent
         MessageTextItem {
             id: answerMessage
@@ -147,6 +157,56 @@ Item {
                       + "```python\nprint(" + step + ")\n```\n\n"
             }
             return text
+        }
+
+        function luminance(colour) {
+            const channel = value => value <= 0.03928 ? value / 12.92 : Math.pow((value + 0.055) / 1.055, 2.4)
+            return 0.2126 * channel(colour.r) + 0.7152 * channel(colour.g) + 0.0722 * channel(colour.b)
+        }
+
+        function over(top, base) {
+            return Qt.rgba(top.r * top.a + base.r * (1 - top.a), top.g * top.a + base.g * (1 - top.a),
+                           top.b * top.a + base.b * (1 - top.a), 1)
+        }
+
+        function contrast(foreground, background) {
+            const a = luminance(foreground)
+            const b = luminance(background)
+            return (Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05)
+        }
+
+        function answerTextItem(kind) {
+            if (kind === "crossBlock")
+                return createTemporaryObject(crossBlockComponent, root)
+            const message = createTemporaryObject(kind === "streaming" ? streamingComponent : answerComponent, root)
+            message.content = "Selected **answer** text"
+            let text = null
+            tryVerify(() => (text = findChild(message.view, kind === "streaming" ? "plainText" : "markdownView")) !== null)
+            return text
+        }
+
+        // Selected answer text stands out from the selection's tint as
+        // plainly as unselected text does, in both appearances.
+        function test_selectedAnswerTextIsReadable_data() {
+            const rows = []
+            for (const kind of ["streaming", "markdown", "crossBlock"])
+                for (const appearance of ["light", "dark"])
+                    rows.push({ tag: kind + " " + appearance, kind: kind, appearance: appearance })
+            return rows
+        }
+
+        function test_selectedAnswerTextIsReadable(data) {
+            const before = AppAppearance.appearance
+            AppAppearance.appearance = data.appearance
+            try {
+                const text = answerTextItem(data.kind)
+                for (const base of [AppAppearance.windowBackgroundColor, AppAppearance.cardBackgroundColor]) {
+                    const ratio = contrast(text.selectedTextColor, over(text.selectionColor, base))
+                    verify(ratio >= 4.5, "contrast " + ratio.toFixed(2))
+                }
+            } finally {
+                AppAppearance.appearance = before
+            }
         }
 
         // A growing reply shows every character it streamed, verbatim, and

@@ -54,6 +54,13 @@ Item {
         }
     }
     Component {
+        id: coveringPopupComponent
+        Popup {
+            x: 0; y: 0; width: 800; height: 600
+            modal: true
+        }
+    }
+    Component {
         id: scrollComponent
         SmoothScrollView {
             width: 300; height: 200
@@ -196,6 +203,33 @@ Item {
             popup.close()
             mouseMove(root, 700, 50)
             tryCompare(UnifiedTooltipPresenter, "isPresented", false)
+        }
+
+        // A dialog over an item takes the pointer from it: the item's
+        // tooltip goes and stays away while the pointer moves over the
+        // dialog, whether it is an overlay of the window or a popup.
+        function test_tooltipGoesUnderADialog_data() {
+            return [
+                { tag: "overlay over the window", dialog: overlayComponent },
+                { tag: "modal popup", dialog: coveringPopupComponent }
+            ]
+        }
+
+        function test_tooltipGoesUnderADialog(data) {
+            const view = createTemporaryObject(tooltipComponent, root)
+            mouseMove(view, 10, 10)
+            tryCompare(UnifiedTooltipPresenter, "isPresented", true)
+            const dialog = createTemporaryObject(data.dialog, root)
+            if (dialog.open)
+                dialog.open()
+            mouseMove(view, 12, 12)
+            tryCompare(UnifiedTooltipPresenter, "isPresented", false)
+            mouseMove(root, 700, 50)
+            mouseMove(view, 14, 14)
+            verify(!view.tooltip.isHovering)
+            verify(!UnifiedTooltipPresenter.isPresented)
+            dialog.destroy()
+            mouseMove(root, 700, 50)
         }
 
         function test_scrollIndicatorFlashesOnScroll() {

@@ -103,6 +103,7 @@ Item {
             font.pixelSize: Units.fontHeadline + 1
             color: AppAppearance.secondaryLabelColor
             selectionColor: AppAppearance.selectionBackgroundColor
+            selectedTextColor: AppAppearance.labelColor
         }
         Text {
             bottomPadding: Units.spacingS
@@ -154,6 +155,7 @@ Item {
                     font.pixelSize: Units.fontBody
                     color: AppAppearance.labelColor
                     selectionColor: AppAppearance.selectionBackgroundColor
+                    selectedTextColor: AppAppearance.labelColor
                     onLinkActivated: link => {
                         const target = MarkdownDocumentFormat.externalLink(link)
                         if (target !== "")

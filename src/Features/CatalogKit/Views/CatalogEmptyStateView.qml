@@ -63,6 +63,7 @@ Item {
             font.pixelSize: Units.fontCaption
             color: AppAppearance.secondaryLabelColor
             selectionColor: AppAppearance.selectionBackgroundColor
+            selectedTextColor: AppAppearance.labelColor
         }
     }
 }

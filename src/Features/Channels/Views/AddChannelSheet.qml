@@ -205,6 +205,7 @@ ModalSheet {
                         text: "orvane channels add --channel " + sheet.draft.selectedChannel + " --help"
                         color: AppAppearance.secondaryLabelColor
                         selectionColor: AppAppearance.selectionBackgroundColor
+                        selectedTextColor: AppAppearance.labelColor
                         font.family: "monospace"
                         font.pixelSize: Units.fontCaption
                         wrapMode: Text.WrapAnywhere

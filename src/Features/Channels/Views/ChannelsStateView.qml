@@ -43,6 +43,7 @@ ColumnLayout {
         text: root.detail
         color: AppAppearance.secondaryLabelColor
         selectionColor: AppAppearance.selectionBackgroundColor
+        selectedTextColor: AppAppearance.labelColor
         font.pixelSize: Units.fontCaption
         wrapMode: Text.Wrap
     }

@@ -1,3 +1,4 @@
+import QtCore
 import QtQuick
 import QtQuick.Dialogs
 import Zorvath.Features.Chat
@@ -10,7 +11,9 @@ FileDialog {
 
     required property ChatComposerViewModel composer
 
+    title: qsTranslate("ComposerInputCard", "Attach Files")
     fileMode: FileDialog.OpenFiles
+    currentFolder: StandardPaths.writableLocation(StandardPaths.HomeLocation)
     nameFilters: [root.composer.filePickerFilter, qsTranslate("ComposerInputCard", "All files") + " (*)"]
     onAccepted: root.composer.addAttachments(root.selectedFiles)
 

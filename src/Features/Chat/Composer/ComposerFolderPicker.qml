@@ -1,3 +1,4 @@
+import QtCore
 import QtQuick
 import QtQuick.Dialogs
 import Zorvath.Features.Chat
@@ -9,6 +10,8 @@ FolderDialog {
 
     required property ChatComposerViewModel composer
 
+    title: qsTranslate("ComposerInputCard", "Attach a Folder")
+    currentFolder: StandardPaths.writableLocation(StandardPaths.HomeLocation)
     onAccepted: root.composer.addAttachments([root.selectedFolder])
 
     Component.onCompleted: root.open()

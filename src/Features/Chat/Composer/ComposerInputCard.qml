@@ -60,6 +60,7 @@ Rectangle {
                     font.pixelSize: Units.fontBodyLarge
                     color: AppAppearance.labelColor
                     selectionColor: AppAppearance.selectionBackgroundColor
+                    selectedTextColor: AppAppearance.labelColor
                     leftPadding: Units.spacingXS + Units.spacingXXS
                     rightPadding: Units.spacingXS + Units.spacingXXS
                     topPadding: Units.spacingXXS

@@ -103,6 +103,7 @@ Item {
                     font.pixelSize: Units.fontBody
                     color: AppAppearance.labelColor
                     selectionColor: AppAppearance.selectionBackgroundColor
+                    selectedTextColor: AppAppearance.labelColor
                     StreamingTextFeed {
                         document: streamingText.textDocument
                         text: streamingText.piece

@@ -20,4 +20,5 @@ TextEdit {
     font.pixelSize: Units.fontBody
     color: AppAppearance.labelColor
     selectionColor: AppAppearance.selectionBackgroundColor
+    selectedTextColor: AppAppearance.labelColor
 }

@@ -35,6 +35,7 @@ AnswerBlockColumn {
             font.pixelSize: Units.fontBody
             color: AppAppearance.labelColor
             selectionColor: AppAppearance.selectionBackgroundColor
+            selectedTextColor: AppAppearance.labelColor
 
             ShapedTextKeeper {
                 document: answerText.textDocument

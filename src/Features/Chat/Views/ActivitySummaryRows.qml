@@ -121,6 +121,7 @@ Column {
                                 font.family: "monospace"
                                 color: AppAppearance.secondaryLabelColor
                                 selectionColor: AppAppearance.selectionBackgroundColor
+                                selectedTextColor: AppAppearance.labelColor
                             }
                         }
                     }

@@ -237,6 +237,17 @@ Rectangle {
         onTriggered: root.visibleComposer.requestFocus()
     }
 
+    // A chat switched to while empty, as a new chat is, is there to be typed
+    // in: its composer takes the focus once the switch has settled.
+    Timer {
+        id: focusEmptyChat
+        interval: 50
+        onTriggered: {
+            if (root.pageShowing && root.isEmpty && root.visibleComposer)
+                root.visibleComposer.requestFocus()
+        }
+    }
+
     Connections {
         target: root.page
         // Another part of the app puts a text into the composer; an empty prefill is none.
@@ -252,6 +263,7 @@ Rectangle {
         function onCurrentActiveSessionIdChanged() {
             root.switchKeepsScroll = root.page.consumeSuppressNextSessionSwitchBottomScroll()
             root.showSwitchedChat()
+            focusEmptyChat.restart()
         }
     }
 

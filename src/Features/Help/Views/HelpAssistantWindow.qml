@@ -137,6 +137,7 @@ Window {
                         font.pixelSize: Units.fontBody
                         color: message.isFromUser ? AppAppearance.onAccentColor : AppAppearance.labelColor
                         selectionColor: AppAppearance.selectionBackgroundColor
+                        selectedTextColor: AppAppearance.labelColor
                     }
                 }
             }

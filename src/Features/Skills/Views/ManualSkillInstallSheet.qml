@@ -77,6 +77,7 @@ Item {
                 font.pixelSize: 15
                 color: AppAppearance.labelColor
                 selectionColor: AppAppearance.selectionBackgroundColor
+                selectedTextColor: AppAppearance.labelColor
                 background: Rectangle {
                     radius: 13
                     color: Qt.alpha(AppAppearance.controlBackgroundColor, 0.58)

@@ -1,6 +1,8 @@
+import QtCore
 import QtQuick
 import QtQuick.Dialogs
 import Zorvath.Features.Status
+import Zorvath.Localization
 
 // Asks where to save the gateway log; it opens as soon as it is made, loaded
 // from its file at each export.
@@ -9,7 +11,9 @@ FileDialog {
 
     required property LogsPageViewModel page
 
+    title: I18n.t("dashboard.logs.export")
     fileMode: FileDialog.SaveFile
+    currentFolder: StandardPaths.writableLocation(StandardPaths.DocumentsLocation)
     nameFilters: [qsTranslate("LogsTabView", "Text files (*.txt)")]
     onAccepted: root.page.exportGatewayLogs(root.selectedFile)
 
