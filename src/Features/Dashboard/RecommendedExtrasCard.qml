@@ -5,9 +5,13 @@ import Zorvath.DesignSystem
 import Zorvath.Localization
 
 // The one-time question whether the recommended skills and plugins may be
-// installed.
+// installed, naming each of them.
 Rectangle {
     id: root
+
+    property list<string> skillNames: []
+    property list<string> pluginNames: []
+    readonly property string separator: I18n.t("dashboard.recommended.toast.listSeparator")
 
     signal approve()
     signal decline()
@@ -45,6 +49,16 @@ Rectangle {
             font.pixelSize: Units.fontBody
             color: AppAppearance.secondaryLabelColor
         }
+        OfferedNames {
+            objectName: "recommendedSkillNames"
+            names: root.skillNames
+            text: I18n.format("dashboard.recommended.skills", undefined, [root.skillNames.join(root.separator)])
+        }
+        OfferedNames {
+            objectName: "recommendedPluginNames"
+            names: root.pluginNames
+            text: I18n.format("dashboard.recommended.plugins", undefined, [root.pluginNames.join(root.separator)])
+        }
         RowLayout {
             Layout.fillWidth: true
             Layout.topMargin: Units.spacingS
@@ -62,5 +76,15 @@ Rectangle {
                 onClicked: root.approve()
             }
         }
+    }
+
+    component OfferedNames: Text {
+        required property list<string> names
+        Layout.fillWidth: true
+        visible: names.length > 0
+        wrapMode: Text.WordWrap
+        textFormat: Text.PlainText
+        font.pixelSize: Units.fontBody
+        color: AppAppearance.labelColor
     }
 }

@@ -15,6 +15,8 @@ DashboardModalOverlay {
     isDismissDisabled: true
 
     RecommendedExtrasCard {
+        skillNames: root.prompt.skillNames
+        pluginNames: root.prompt.pluginNames
         onApprove: root.prompt.approve()
         onDecline: root.prompt.decline()
     }

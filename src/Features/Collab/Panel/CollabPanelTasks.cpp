@@ -5,6 +5,7 @@
 #include "Features/Collab/Panel/CollabPanelState.h"
 #include "Features/Collab/Panel/CollabPanelViewModel.h"
 #include "Features/Collab/Services/WorkerRelease.h"
+#include "Localization/DurationFormat.h"
 #include "Localization/I18n.h"
 
 #include <algorithm>
@@ -144,7 +145,7 @@ QVariantMap CollabPanelTasks::taskRow(const CollabSubTask &task) const
         {QStringLiteral("agentKind"), int(kind)},
         {QStringLiteral("agentName"), agentName},
         {QStringLiteral("needsRecruit"), task.needsRecruit},
-        {QStringLiteral("elapsedText"), task.elapsedTime ? QString::asprintf("%.1fs", *task.elapsedTime) : QString()},
+        {QStringLiteral("elapsedText"), task.elapsedTime ? DurationFormat::secondsOneDecimal(*task.elapsedTime) : QString()},
         {QStringLiteral("hasResult"), task.result.has_value()},
         {QStringLiteral("result"), task.result.value_or(QString())},
         {QStringLiteral("dependsText"),

@@ -43,6 +43,15 @@ void RecommendedExtrasPrompt::offerIfUnanswered(bool serviceRunning)
     Q_EMIT isPresentedChanged();
 }
 
+void RecommendedExtrasPrompt::setOffered(const QStringList &skillNames, const QStringList &pluginNames)
+{
+    if (m_skillNames == skillNames && m_pluginNames == pluginNames)
+        return;
+    m_skillNames = skillNames;
+    m_pluginNames = pluginNames;
+    Q_EMIT offeredChanged();
+}
+
 void RecommendedExtrasPrompt::approve()
 {
     record(approvedAnswer);
