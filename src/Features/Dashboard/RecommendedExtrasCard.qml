@@ -9,9 +9,9 @@ import Zorvath.Localization
 Rectangle {
     id: root
 
-    property list<string> skillNames: []
-    property list<string> pluginNames: []
-    readonly property string separator: I18n.t("dashboard.recommended.toast.listSeparator")
+    // "Skills: A, B" and "Plugins: C": what a yes installs.
+    property string skillsText: ""
+    property string pluginsText: ""
 
     signal approve()
     signal decline()
@@ -51,13 +51,11 @@ Rectangle {
         }
         OfferedNames {
             objectName: "recommendedSkillNames"
-            names: root.skillNames
-            text: I18n.format("dashboard.recommended.skills", undefined, [root.skillNames.join(root.separator)])
+            text: root.skillsText
         }
         OfferedNames {
             objectName: "recommendedPluginNames"
-            names: root.pluginNames
-            text: I18n.format("dashboard.recommended.plugins", undefined, [root.pluginNames.join(root.separator)])
+            text: root.pluginsText
         }
         RowLayout {
             Layout.fillWidth: true
@@ -79,9 +77,8 @@ Rectangle {
     }
 
     component OfferedNames: Text {
-        required property list<string> names
         Layout.fillWidth: true
-        visible: names.length > 0
+        visible: text.length > 0
         wrapMode: Text.WordWrap
         textFormat: Text.PlainText
         font.pixelSize: Units.fontBody

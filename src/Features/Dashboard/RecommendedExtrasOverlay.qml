@@ -15,8 +15,8 @@ DashboardModalOverlay {
     isDismissDisabled: true
 
     RecommendedExtrasCard {
-        skillNames: root.prompt.skillNames
-        pluginNames: root.prompt.pluginNames
+        skillsText: root.prompt.skillsText
+        pluginsText: root.prompt.pluginsText
         onApprove: root.prompt.approve()
         onDecline: root.prompt.decline()
     }

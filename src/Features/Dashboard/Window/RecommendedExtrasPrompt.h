@@ -18,9 +18,10 @@ class RecommendedExtrasPrompt : public QObject
     QML_UNCREATABLE("Owned by the dashboard's window state")
     Q_PROPERTY(bool isPresented READ isPresented NOTIFY isPresentedChanged)
     Q_PROPERTY(bool installApproved READ installApproved NOTIFY answered)
-    // What a yes installs, by display name, so the question says it.
-    Q_PROPERTY(QStringList skillNames READ skillNames NOTIFY offeredChanged)
-    Q_PROPERTY(QStringList pluginNames READ pluginNames NOTIFY offeredChanged)
+    // What a yes installs, by display name, so the question says it: "Skills:
+    // A, B"; empty while there is none.
+    Q_PROPERTY(QString skillsText READ skillsText NOTIFY offeredChanged)
+    Q_PROPERTY(QString pluginsText READ pluginsText NOTIFY offeredChanged)
 
 public:
     static inline const QString answerKey = QStringLiteral("recommendedExtrasAnswer");
@@ -38,6 +39,8 @@ public:
     void offerIfUnanswered(bool serviceRunning);
     QStringList skillNames() const { return m_skillNames; }
     QStringList pluginNames() const { return m_pluginNames; }
+    QString skillsText() const;
+    QString pluginsText() const;
     void setOffered(const QStringList &skillNames, const QStringList &pluginNames);
     Q_INVOKABLE void approve();
     Q_INVOKABLE void decline();
