@@ -23,11 +23,11 @@ QString pair(const QString &larger, const QString &smaller)
 }
 
 // A decimal in the chosen language's digits, without grouping.
-QString decimal(double value)
+QString decimal(double value, int decimals)
 {
     QLocale locale = I18n::currentLocale();
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(value, 'f', 1);
+    return locale.toString(value, 'f', decimals);
 }
 
 } // namespace
@@ -66,10 +66,10 @@ QString DurationFormat::minutesSeconds(qint64 seconds)
     const double fractionalHours = double(whole) / 3600.0;
     if (fractionalHours == std::round(fractionalHours))
         return hours(whole / 3600);
-    return unit("common.duration.hoursDecimal", decimal(fractionalHours));
+    return unit("common.duration.hoursDecimal", decimal(fractionalHours, 1));
 }
 
-QString DurationFormat::secondsOneDecimal(double seconds)
+QString DurationFormat::seconds(double seconds, int decimals)
 {
-    return unit("common.duration.seconds", decimal(std::isfinite(seconds) ? seconds : 0.0));
+    return unit("common.duration.seconds", decimal(std::isfinite(seconds) ? seconds : 0.0, decimals));
 }

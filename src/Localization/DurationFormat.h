@@ -15,6 +15,6 @@ public:
     // Minutes and the seconds left over below an hour ("1m 30s", "20m"); from
     // an hour on, hours with one decimal when they are not whole ("1.5h").
     static QString minutesSeconds(qint64 seconds);
-    // Seconds with one decimal: "184.2s".
-    static QString secondsOneDecimal(double seconds);
+    // Seconds rounded to `decimals` places: "184.2s", "95s".
+    static QString seconds(double seconds, int decimals);
 };

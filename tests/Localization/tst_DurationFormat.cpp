@@ -62,11 +62,13 @@ private Q_SLOTS:
         addRow("zh time-out minutes", "zh-Hans", [] { return D::minutesSeconds(1200); }, "20分钟");
         addRow("zh time-out minutes and seconds", "zh-Hans", [] { return D::minutesSeconds(90); }, "1分钟30秒");
         addRow("zh time-out fractional hours", "zh-Hans", [] { return D::minutesSeconds(5400); }, "1.5小时");
-        addRow("en elapsed seconds", "en", [] { return D::secondsOneDecimal(184.24); }, "184.2s");
-        addRow("en elapsed thousands, no grouping", "en", [] { return D::secondsOneDecimal(12345.67); }, "12345.7s");
+        addRow("en elapsed seconds", "en", [] { return D::seconds(184.24, 1); }, "184.2s");
+        addRow("en elapsed thousands, no grouping", "en", [] { return D::seconds(12345.67, 1); }, "12345.7s");
         addRow("en elapsed not a number", "en",
-               [] { return D::secondsOneDecimal(std::numeric_limits<double>::quiet_NaN()); }, "0.0s");
-        addRow("zh elapsed seconds", "zh-Hans", [] { return D::secondsOneDecimal(184.24); }, "184.2秒");
+               [] { return D::seconds(std::numeric_limits<double>::quiet_NaN(), 1); }, "0.0s");
+        addRow("zh elapsed seconds", "zh-Hans", [] { return D::seconds(184.24, 1); }, "184.2秒");
+        addRow("en whole seconds, rounded", "en", [] { return D::seconds(94.6, 0); }, "95s");
+        addRow("zh whole seconds", "zh-Hans", [] { return D::seconds(95, 0); }, "95秒");
         addRow("en share", "en", [] { return PercentFormat::whole(0.505); }, "50%");
         addRow("en overspend", "en", [] { return PercentFormat::whole(1.05); }, "105%");
         addRow("en not a number", "en", [] { return PercentFormat::whole(std::nan("")); }, "0%");
