@@ -1034,7 +1034,7 @@
         </message>
         <message>
             <source>After confirmation, %1 expert agents will be recruited, then tasks will execute.</source>
-            <translation>确认后将招募 %1 位专家 Agent，然后执行任务。</translation>
+            <translation>确认后将招募 %1 位专家智能体，然后执行任务。</translation>
         </message>
         <message>
             <source>Type 'ok' or 'go' in chat to start, or continue discussing to adjust.</source>

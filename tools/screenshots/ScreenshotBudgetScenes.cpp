@@ -3,11 +3,14 @@
 #include "App/AppServices.h"
 #include "App/MainContentRouter.h"
 #include "Features/Dashboard/DashboardViewModel.h"
+#include "Features/Agents/Core/AgentWorkspaceLocator.h"
 #include "Platform/AtomicJsonFile.h"
 #include "Platform/HomeDirectory.h"
 #include "Features/Budget/Services/BudgetService.h"
 #include "Features/Budget/Services/BudgetMonitor.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQuickItem>
@@ -28,8 +31,19 @@ void writeSessions(const QString &agentId, qint64 input, qint64 output)
                           QJsonObject{{QStringLiteral("agent:%1:main").arg(agentId), entry}});
 }
 
+// The main agent's name, so the rule made for it and the add sheet's picker say the same.
+void nameMainAgent()
+{
+    const QString folder = AgentWorkspaceLocator::resolve(QStringLiteral("main"));
+    QDir().mkpath(folder);
+    QFile identity(QDir(folder).filePath(QStringLiteral("IDENTITY.md")));
+    if (identity.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        identity.write("# IDENTITY.md\n\n- **Name:** Main\n");
+}
+
 void seedBudgets()
 {
+    nameMainAgent();
     BudgetConfig config;
     config.rules = {
         BudgetRule{QStringLiteral("global"), BudgetScope::Global, QStringLiteral("Global"), 2'500'000, 0, 0.8, true},

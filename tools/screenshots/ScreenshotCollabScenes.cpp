@@ -100,7 +100,7 @@ CollabPanelState awaitingApproval()
     CollabPanelState state = clarifying();
     state.phase = CollabPhase::AwaitingApproval;
     state.session->phase = CollabPhase::AwaitingApproval;
-    state.session->summary = scene(u"4 steps, 2 agents", u"4 个步骤，2 个 Agent");
+    state.session->summary = scene(u"4 steps, 4 agents", u"4 个步骤，4 个智能体");
     state.session->taskContext = scene(
         u"Dark mode follows the system setting; a switch in the settings overrides it. The library and the reader "
         u"both need it, and every text keeps a contrast of at least 4.5:1.",

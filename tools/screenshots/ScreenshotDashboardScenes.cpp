@@ -226,7 +226,11 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     }
     if (scene == Scene::RecommendedExtras) {
         QSettings().remove(RecommendedExtrasPrompt::answerKey);
-        dashboard->windowState()->recommendedExtras()->offerIfUnanswered(true);
+        RecommendedExtrasPrompt *prompt = dashboard->windowState()->recommendedExtras();
+        prompt->offerIfUnanswered(true);
+        auto naming = stage.waitUntil([prompt] { return !prompt->skillNames().isEmpty() || !prompt->pluginNames().isEmpty(); },
+                                      QStringLiteral("the question to name the recommended extras"));
+        co_return co_await std::move(naming);
     }
     if (scene == Scene::TitlePopover) {
         QObject *panel = stage.window()->findChild<QObject *>(QStringLiteral("sessionTitlePanel"));

@@ -11,7 +11,8 @@ class SkillsViewModel;
 
 // Installs the recommended skills and then the recommended plugins once the
 // user agreed to recommended installs, while the gateway runs: tried again on
-// every change of the gateway's status and when the user answers.
+// every change of the gateway's status and when the user answers. The
+// question, when it comes, names what a yes would install.
 RecommendedExtrasBootstrap *startRecommendedExtrasBootstrap(RecommendedExtrasPrompt *prompt, OrvaneService *service,
                                                             const CoreCommandOperations &core, QObject *owner);
 // What the bootstrap installed shows in the composer's skill list and on the

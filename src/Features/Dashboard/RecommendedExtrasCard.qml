@@ -5,9 +5,13 @@ import Zorvath.DesignSystem
 import Zorvath.Localization
 
 // The one-time question whether the recommended skills and plugins may be
-// installed.
+// installed, naming each of them.
 Rectangle {
     id: root
+
+    // "Skills: A, B" and "Plugins: C": what a yes installs.
+    property string skillsText: ""
+    property string pluginsText: ""
 
     signal approve()
     signal decline()
@@ -45,6 +49,14 @@ Rectangle {
             font.pixelSize: Units.fontBody
             color: AppAppearance.secondaryLabelColor
         }
+        OfferedNames {
+            objectName: "recommendedSkillNames"
+            text: root.skillsText
+        }
+        OfferedNames {
+            objectName: "recommendedPluginNames"
+            text: root.pluginsText
+        }
         RowLayout {
             Layout.fillWidth: true
             Layout.topMargin: Units.spacingS
@@ -62,5 +74,14 @@ Rectangle {
                 onClicked: root.approve()
             }
         }
+    }
+
+    component OfferedNames: Text {
+        Layout.fillWidth: true
+        visible: text.length > 0
+        wrapMode: Text.WordWrap
+        textFormat: Text.PlainText
+        font.pixelSize: Units.fontBody
+        color: AppAppearance.labelColor
     }
 }

@@ -15,6 +15,8 @@ DashboardModalOverlay {
     isDismissDisabled: true
 
     RecommendedExtrasCard {
+        skillsText: root.prompt.skillsText
+        pluginsText: root.prompt.pluginsText
         onApprove: root.prompt.approve()
         onDecline: root.prompt.decline()
     }

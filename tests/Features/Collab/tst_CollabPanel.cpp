@@ -313,8 +313,8 @@ private Q_SLOTS:
         QCOMPARE(settings.count(), 1);
     }
 
-    // A collaboration whose file could not be read is listed by its file
-    // name after the readable ones, counted, and cannot be opened.
+    // A collaboration whose file could not be read is listed after the
+    // readable ones, counted, and cannot be opened.
     void unreadableCollaborationsAreListed()
     {
         PanelHarness harness;
@@ -330,8 +330,10 @@ private Q_SLOTS:
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows.at(0).value(u"isUnreadable"_s).toBool(), false);
         QCOMPARE(rows.at(1).value(u"isUnreadable"_s).toBool(), true);
-        QCOMPARE(rows.at(1).value(u"taskDescription"_s).toString(), u"Unreadable: collab-2/session.json"_s);
-        QCOMPARE(rows.at(1).value(u"menuLabel"_s).toString(), u"Unreadable: collab-2/session.json"_s);
+        // Said in words, without the file's path.
+        QCOMPARE(rows.at(1).value(u"taskDescription"_s).toString(),
+                 u"A saved collaboration could not be read. Its file was left as it was."_s);
+        QCOMPARE(rows.at(1).value(u"menuLabel"_s).toString(), rows.at(1).value(u"taskDescription"_s).toString());
         harness.panel.history()->switchToSession(rows.at(1).value(u"sessionId"_s).toString());
         QCOMPARE(switches, 0);
         harness.panel.history()->switchToSession(u"collab-1"_s);

@@ -240,6 +240,22 @@ private Q_SLOTS:
         QVERIFY(nextLaunch.installApproved());
         QSettings().remove(RecommendedExtrasPrompt::answerKey);
     }
+
+    // The question names what a yes installs; a kind with nothing to install says nothing.
+    void recommendedExtrasQuestionNamesWhatItInstalls()
+    {
+        RecommendedExtrasPrompt prompt;
+        QSignalSpy offered(&prompt, &RecommendedExtrasPrompt::offeredChanged);
+        QCOMPARE(prompt.skillsText(), QString());
+        prompt.setOffered({QStringLiteral("Weather"), QStringLiteral("Web Research")}, {});
+        QCOMPARE(prompt.skillsText(), QStringLiteral("Skills: Weather, Web Research"));
+        QCOMPARE(prompt.pluginsText(), QString());
+        prompt.setOffered({QStringLiteral("Weather"), QStringLiteral("Web Research")}, {});
+        QCOMPARE(offered.size(), 1);
+        prompt.setOffered({}, {QStringLiteral("Feishu")});
+        QCOMPARE(prompt.skillsText(), QString());
+        QCOMPARE(prompt.pluginsText(), QStringLiteral("Plugins: Feishu"));
+    }
 };
 
 QTEST_MAIN(tst_DashboardWindowState)

@@ -211,6 +211,17 @@ private Q_SLOTS:
         QVERIFY(m_core.calls.isEmpty());
     }
 
+    // The question before any install names what a yes installs (not the
+    // plugin the core cannot install), and asking runs nothing.
+    void theQuestionNamesTheInstallablePlugins()
+    {
+        writeRecommendedCatalog();
+        QCOMPARE(QCoro::waitFor(RecommendedPluginBootstrapper::recommendedDisplayNames()),
+                 (QStringList{u"Alpha"_s, u"Beta"_s, u"Zeta"_s, u"Gamma"_s}));
+        QVERIFY(m_core.calls.isEmpty());
+        QVERIFY(!QFileInfo::exists(markerPath()));
+    }
+
     void everythingAlreadyInstalledCompletesWithoutInstalls()
     {
         writeRecommendedCatalog();

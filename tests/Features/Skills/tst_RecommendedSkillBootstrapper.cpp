@@ -138,6 +138,17 @@ private Q_SLOTS:
         }
     }
 
+    // The question before any install names what a yes installs, and asking runs nothing.
+    void theQuestionNamesTheRecommendedSkills()
+    {
+        QCOMPARE(QCoro::waitFor(RecommendedSkillBootstrapper::recommendedDisplayNames()), QStringList());
+        writeCatalog();
+        QCOMPARE(QCoro::waitFor(RecommendedSkillBootstrapper::recommendedDisplayNames()),
+                 (QStringList{u"Beta"_s, u"Alpha"_s}));
+        QVERIFY(m_core.calls.isEmpty());
+        QVERIFY(!QFileInfo::exists(markerPath()));
+    }
+
     void noRecommendedSkillsCompletesWithoutCommands()
     {
         writeCatalog(false);

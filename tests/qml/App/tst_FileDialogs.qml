@@ -101,7 +101,8 @@ Item {
         }
 
         // Qt's own dialog lacking a module it needs, and a dialog file that
-        // does not load: an alert names the failure instead of a crash.
+        // does not load: an alert says what to do instead of a crash, the raw
+        // failure folded behind its details.
         function test_aDialogThatCannotLoadShowsAnError_data() {
             return [
                 { tag: "Qt's dialog cannot load", broken: true, file: "Chat/Composer/ComposerFilePicker.qml" },
@@ -120,6 +121,9 @@ Item {
             verify(alert)
             compare(alert.objectName, "fileDialogFailure")
             tryVerify(() => alert.opened)
+            // The engine's error, with its file paths, only behind the details button.
+            verify(alert.message.indexOf(opener.failure) < 0, alert.message)
+            mouseClick(findChild(alert, "fileDialogFailureDetails"))
             verify(alert.message.indexOf(opener.failure) >= 0)
             mouseClick(findChild(alert, "fileDialogFailureOk"))
             tryVerify(() => !alert.visible)

@@ -1,5 +1,7 @@
 #include "Features/Budget/Models/BudgetFormat.h"
 
+#include "Localization/PercentFormat.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -17,7 +19,7 @@ QString tokenCount(qint64 count)
 QString percent(double fraction)
 {
     const double capped = std::isnan(fraction) ? 0 : std::min(fraction, 9.99);
-    return QString::number(qint64(std::trunc(capped * 100))) + QLatin1Char('%');
+    return PercentFormat::whole(capped);
 }
 
 } // namespace BudgetFormat

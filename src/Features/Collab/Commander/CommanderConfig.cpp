@@ -1,5 +1,6 @@
 #include "Features/Collab/Commander/CommanderConfig.h"
 
+#include "Localization/DurationFormat.h"
 #include "Platform/AtomicJsonFile.h"
 #include "Platform/HomeDirectory.h"
 #include "Platform/JsonFieldReaders.h"
@@ -9,7 +10,6 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 
-#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -62,13 +62,5 @@ void CommanderConfig::save() const
 
 QString CommanderConfig::timeoutDisplay() const
 {
-    if (agentTimeout < 3600) {
-        const int minutes = agentTimeout / 60;
-        const int seconds = agentTimeout % 60;
-        return seconds != 0 ? QStringLiteral("%1m %2s").arg(minutes).arg(seconds) : QStringLiteral("%1m").arg(minutes);
-    }
-    const double hours = agentTimeout / 3600.0;
-    if (hours == std::round(hours))
-        return QStringLiteral("%1h").arg(qint64(hours));
-    return QString::asprintf("%.1fh", hours);
+    return DurationFormat::minutesSeconds(agentTimeout);
 }

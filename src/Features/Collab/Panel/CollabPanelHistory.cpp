@@ -60,7 +60,8 @@ QList<QVariantMap> CollabPanelHistory::rowsOf(const QList<UnreadableSessionFile>
                             {QStringLiteral("isUnreadable"), false}};
     }
     for (const UnreadableSessionFile &file : unreadable) {
-        const QString text = I18n::format(QStringLiteral("collab.history.unreadable"), std::nullopt, {file.fileName});
+        // The file's name and the parser's reason stay in the log: neither tells a person what to do.
+        const QString text = I18n::t(QStringLiteral("collab.history.unreadable"));
         rows << QVariantMap{{CollabPanelRowsModel::keyName, file.fileName},
                             {QStringLiteral("sessionId"), QString()},
                             {QStringLiteral("taskDescription"), text},

@@ -5,6 +5,7 @@
 #include "Features/Collab/Panel/CollabPanelState.h"
 #include "Features/Collab/Panel/CollabPanelViewModel.h"
 #include "Features/Collab/Services/WorkerRelease.h"
+#include "Localization/DurationFormat.h"
 #include "Localization/I18n.h"
 
 #include <algorithm>
@@ -144,7 +145,7 @@ QVariantMap CollabPanelTasks::taskRow(const CollabSubTask &task) const
         {QStringLiteral("agentKind"), int(kind)},
         {QStringLiteral("agentName"), agentName},
         {QStringLiteral("needsRecruit"), task.needsRecruit},
-        {QStringLiteral("elapsedText"), task.elapsedTime ? QString::asprintf("%.1fs", *task.elapsedTime) : QString()},
+        {QStringLiteral("elapsedText"), task.elapsedTime ? DurationFormat::seconds(*task.elapsedTime, 1) : QString()},
         {QStringLiteral("hasResult"), task.result.has_value()},
         {QStringLiteral("result"), task.result.value_or(QString())},
         {QStringLiteral("dependsText"),
@@ -189,7 +190,7 @@ void CollabPanelTasks::addProgress(QVariantMap &row, const CollabSubTask &task) 
                                               : I18n::formatCount(QStringLiteral("collab.process.files"), std::nullopt,
                                                                   info.discoveredFiles.size()));
     row.insert(QStringLiteral("runningText"),
-               QString::asprintf("%.0fs", double(info.startTime.msecsTo(now)) / 1000.0));
+               DurationFormat::seconds(double(info.startTime.msecsTo(now)) / 1000.0, 0));
     row.insert(QStringLiteral("isStale"), info.isStale(now));
     row.insert(QStringLiteral("progressLines"),
                info.agentProgress ? lastLines(*info.agentProgress, progressLineLimit) : QStringList());

@@ -13,6 +13,7 @@
 #include "Features/Sessions/State/SessionNavigationState.h"
 #include "Features/Settings/ProviderModels/ViewModels/ModelSettingsViewModel.h"
 #include "Features/Skills/ViewModels/SkillsViewModel.h"
+#include "Localization/DurationFormat.h"
 #include "Localization/I18n.h"
 #include "Shared/Models/AgentOption.h"
 
@@ -340,14 +341,7 @@ QString SessionDetailsPanelModel::formatUptimeCompact(double seconds)
 {
     if (!(seconds > 0))
         return noValue;
-    const qint64 whole = wholeSeconds(seconds);
-    if (whole < 60)
-        return QStringLiteral("<1m");
-    if (whole < 3600)
-        return QString::number(whole / 60) + u'm';
-    if (whole < 86400)
-        return QString::number(whole / 3600) + u'h';
-    return QString::number(whole / 86400) + u'd';
+    return DurationFormat::largestUnit(wholeSeconds(seconds));
 }
 
 QString SessionDetailsPanelModel::formatUptime(double seconds)

@@ -13,7 +13,23 @@ RecommendedPluginBootstrapper::RecommendedPluginBootstrapper(RecommendedInstallO
 {
 }
 
+QCoro::Task<QStringList> RecommendedPluginBootstrapper::recommendedDisplayNames()
+{
+    std::optional<QList<Candidate>> candidates = co_await loadCandidates();
+    QStringList names;
+    for (const Candidate &candidate : candidates.value_or(QList<Candidate>())) {
+        if (!candidate.isSkipped)
+            names.append(candidate.displayName);
+    }
+    co_return names;
+}
+
 QCoro::Task<std::optional<QList<RecommendedInstallBootstrapper::Candidate>>> RecommendedPluginBootstrapper::loadRecommended()
+{
+    co_return co_await loadCandidates();
+}
+
+QCoro::Task<std::optional<QList<RecommendedInstallBootstrapper::Candidate>>> RecommendedPluginBootstrapper::loadCandidates()
 {
     const QString catalog = PluginCatalogService::workingCopy().catalogPath();
     PluginCatalogService::workingCopy().seedBundledCatalogIfNeeded(catalog);

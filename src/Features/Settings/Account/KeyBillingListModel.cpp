@@ -1,6 +1,7 @@
 #include "Features/Settings/Account/KeyBillingListModel.h"
 
 #include "Features/Settings/Account/KeyBillingCardRules.h"
+#include "Localization/PercentFormat.h"
 #include "Shared/ListModels/KeyedRowsUpdate.h"
 
 namespace {
@@ -65,7 +66,7 @@ QVariant KeyBillingListModel::data(const QModelIndex &index, int role) const
     case MaxBudgetTextRole:
         return record.maxBudget ? QString::asprintf("/ $%.2f", *record.maxBudget) : QString();
     case PercentTextRole:
-        return QStringLiteral("(%1%)").arg(KeyBillingCardRules::percentage(record.spend, record.maxBudget));
+        return QStringLiteral("(%1)").arg(PercentFormat::number(KeyBillingCardRules::percentage(record.spend, record.maxBudget)));
     case StatusRole:
         return listStatus(status);
     case StatusWordRole:

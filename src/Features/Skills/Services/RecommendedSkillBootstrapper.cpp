@@ -15,6 +15,31 @@ RecommendedSkillBootstrapper::RecommendedSkillBootstrapper(RecommendedInstallOpe
 {
 }
 
+namespace {
+
+QString displayNameOf(const SkillCatalogItem &item)
+{
+    return I18n::skillDisplay(I18n::skillFields(item), I18n::currentLocaleIdentifier()).displayName;
+}
+
+} // namespace
+
+QCoro::Task<QStringList> RecommendedSkillBootstrapper::recommendedDisplayNames()
+{
+    const std::optional<QString> catalog = SkillCatalogService::workingCopy().bundledCatalogURL();
+    if (!catalog)
+        co_return {};
+    const SkillCatalogService::CatalogResult items = co_await SkillCatalogService::parseCatalog(*catalog);
+    QStringList names;
+    if (items) {
+        for (const SkillCatalogItem &item : *items) {
+            if (item.isRecommended)
+                names.append(displayNameOf(item));
+        }
+    }
+    co_return names;
+}
+
 QCoro::Task<std::optional<QList<RecommendedInstallBootstrapper::Candidate>>> RecommendedSkillBootstrapper::loadRecommended()
 {
     QPointer<RecommendedSkillBootstrapper> self(this);
@@ -32,8 +57,7 @@ QCoro::Task<std::optional<QList<RecommendedInstallBootstrapper::Candidate>>> Rec
             continue;
         const SkillCatalogService::CommandResult command = SkillCatalogService::installCommand(item, m_catalog);
         m_recommended.append(item);
-        recommended.append({item.name, I18n::skillDisplay(I18n::skillFields(item), I18n::currentLocaleIdentifier()).displayName,
-                            {item.name}, command ? std::optional(*command) : std::nullopt});
+        recommended.append({item.name, displayNameOf(item), {item.name}, command ? std::optional(*command) : std::nullopt});
     }
     if (!recommended.isEmpty())
         m_catalogRevision = co_await SkillCatalogService::catalogRevision(m_catalog);

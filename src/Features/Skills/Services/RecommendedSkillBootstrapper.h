@@ -4,6 +4,7 @@
 #include "Features/Skills/Models/SkillCatalogItem.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -17,6 +18,10 @@ public:
     static inline const QString kind = QStringLiteral("Skill");
 
     explicit RecommendedSkillBootstrapper(RecommendedInstallOperations operations, QObject *parent = nullptr);
+
+    // The display names of the skills a run would install, in catalog order,
+    // for the question that asks before anything is installed.
+    static QCoro::Task<QStringList> recommendedDisplayNames();
 
 private:
     QCoro::Task<std::optional<QList<Candidate>>> loadRecommended() override;

@@ -1,5 +1,6 @@
 #include "Features/Status/Models/ServiceStatusText.h"
 
+#include "Localization/DurationFormat.h"
 #include "Localization/I18n.h"
 
 #include <cmath>
@@ -19,10 +20,5 @@ QString ServiceStatusText::localizedServiceStatus(std::optional<ServiceStatus> s
 
 QString ServiceStatusText::formatUptime(double seconds)
 {
-    const qint64 whole = std::isfinite(seconds) && seconds > 0 ? qint64(seconds) : 0;
-    if (whole < 3600) {
-        const qint64 minutes = whole / 60;
-        return minutes == 0 ? QStringLiteral("<1m") : QStringLiteral("%1m").arg(minutes);
-    }
-    return QStringLiteral("%1h %2m").arg(whole / 3600).arg((whole % 3600) / 60);
+    return DurationFormat::hoursMinutes(std::isfinite(seconds) && seconds > 0 ? qint64(seconds) : 0);
 }
