@@ -178,6 +178,8 @@ Popup {
                         TextArea {
                             id: messageArea
                             objectName: "messageArea"
+                            Accessible.name: I18n.t("dashboard.cron.sheet.message")
+                            Accessible.description: I18n.t("dashboard.cron.sheet.messagePlaceholder")
                             anchors.fill: parent
                             anchors.margins: Units.spacingXXS
                             background: Item {}
