@@ -60,6 +60,12 @@ Item {
         Layout.alignment: Qt.AlignHCenter
         Layout.preferredWidth: buttonWidth
         highlighted: true
+        focusPolicy: Qt.TabFocus
+        Accessible.name: arrow.text
+        Accessible.onPressAction: arrow.clicked()
+        Keys.onReturnPressed: arrow.clicked()
+        Keys.onEnterPressed: arrow.clicked()
+        FocusRing { shown: arrow.visualFocus; radius: Units.radiusM }
         contentItem: RowLayout {
             Item { Layout.fillWidth: true }
             Label { text: arrow.text; color: AppAppearance.onAccentColor }
@@ -156,9 +162,17 @@ Item {
                     onClicked: root.openDashboard()
                 }
                 Button {
+                    id: uninstallButton
                     objectName: "uninstallButton"
                     Layout.preferredWidth: 120
                     flat: true
+                    text: I18n.t("install.action.uninstall")
+                    focusPolicy: Qt.TabFocus
+                    Accessible.name: uninstallButton.text
+                    Accessible.onPressAction: uninstallButton.clicked()
+                    Keys.onReturnPressed: uninstallButton.clicked()
+                    Keys.onEnterPressed: uninstallButton.clicked()
+                    FocusRing { shown: uninstallButton.visualFocus; radius: Units.radiusM }
                     contentItem: RowLayout {
                         SymbolIcon {
                             name: "trash"
@@ -166,7 +180,7 @@ Item {
                             Layout.preferredWidth: Units.iconS
                             Layout.preferredHeight: Units.iconS
                         }
-                        Label { text: I18n.t("install.action.uninstall"); color: AppAppearance.dangerColor }
+                        Label { text: uninstallButton.text; color: AppAppearance.dangerColor }
                     }
                     onClicked: confirm.open()
                 }

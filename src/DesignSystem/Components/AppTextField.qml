@@ -14,6 +14,9 @@ TextField {
     font.pixelSize: Units.fontBody
     implicitHeight: Units.controlHeightM
     Accessible.name: field.placeholderText
+    // Qt 6.4 drops the name of a field whose password flag is set, as it
+    // does when a screen reader starts; the echo mode still marks it secret.
+    Accessible.onPasswordEditChanged: if (field.Accessible.passwordEdit) field.Accessible.passwordEdit = false
     FocusRing {
         shown: field.activeFocus && (field.focusReason === Qt.TabFocusReason || field.focusReason === Qt.BacktabFocusReason)
         radius: Units.radiusM

@@ -44,11 +44,13 @@ Rectangle {
             Layout.fillWidth: true
             implicitHeight: header.implicitHeight + 2 * Units.spacingM
 
-            MouseArea {
+            PressableArea {
                 anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
-                Accessible.role: Accessible.Button
-                Accessible.name: root.title
+                text: root.title
+                expandable: true
+                expanded: root.isExpanded
+                ringInside: true
+                ringRadius: Units.radiusL
                 onClicked: root.isExpanded = !root.isExpanded
             }
 
@@ -91,7 +93,10 @@ Rectangle {
                     visible: root.isExpanded
                     implicitWidth: buttons.implicitWidth
                     implicitHeight: buttons.implicitHeight
-                    MouseArea { anchors.fill: parent }
+                    MouseArea {
+                        anchors.fill: parent
+                        Accessible.ignored: true
+                    }
                     RowLayout {
                         id: buttons
                         anchors.fill: parent
@@ -131,6 +136,7 @@ Rectangle {
             TextArea {
                 id: editor
                 objectName: "editorText"
+                Accessible.name: root.title
                 text: root.content
                 padding: Units.spacingS
                 wrapMode: TextEdit.Wrap

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Zorvath.DesignSystem
+import Zorvath.Localization
 import Zorvath.Features.Agents
 
 // An agent's model picker, workspace folder and channel binding lines. A pick
@@ -75,9 +76,12 @@ ColumnLayout {
             font.family: "monospace"
             font.pixelSize: Units.fontCaption
             color: AppAppearance.secondaryLabelColor
-            MouseArea {
+            // Named by what it does: the path itself is no name.
+            PressableArea {
+                objectName: "openWorkspaceLink"
                 anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
+                text: I18n.t("subAgents.action.openWorkspace")
+                Accessible.description: root.workspaceDisplay
                 onClicked: root.openWorkspace()
             }
         }

@@ -60,11 +60,13 @@ ColumnLayout {
                     objectName: "personaAgentHeader"
                     Layout.fillWidth: true
                     implicitHeight: header.implicitHeight + 2 * Units.spacingM
-                    MouseArea {
+                    PressableArea {
                         anchors.fill: parent
-                        cursorShape: Qt.PointingHandCursor
-                        Accessible.role: Accessible.Button
-                        Accessible.name: card.name
+                        text: card.name
+                        expandable: true
+                        expanded: card.isOpen
+                        ringInside: true
+                        ringRadius: Units.radiusL
                         onClicked: root.toggleAgent(card.agentId)
                     }
                     RowLayout {
@@ -203,9 +205,11 @@ ColumnLayout {
                             Item {
                                 Layout.fillWidth: true
                                 implicitHeight: moreHeader.implicitHeight
-                                MouseArea {
+                                PressableArea {
                                     anchors.fill: parent
-                                    cursorShape: Qt.PointingHandCursor
+                                    text: I18n.t("More files", "More files")
+                                    expandable: true
+                                    expanded: root.areMoreFilesExpanded
                                     onClicked: root.areMoreFilesExpanded = !root.areMoreFilesExpanded
                                 }
                                 RowLayout {

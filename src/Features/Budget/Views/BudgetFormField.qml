@@ -28,6 +28,8 @@ ColumnLayout {
         color: AppAppearance.labelColor
         placeholderTextColor: AppAppearance.tertiaryLabelColor
         selectByMouse: true
+        Accessible.name: field.title
+        Accessible.description: input.placeholderText
         background: Rectangle {
             radius: Units.radiusS
             color: AppAppearance.controlBackgroundColor

@@ -35,6 +35,8 @@ ModalSheet {
                         objectName: "channelTypePicker"
                         Layout.fillWidth: true
                         model: sheet.draft.channelTypeNames
+                        Accessible.name: I18n.t("dashboard.channels.sheet.channelType")
+                        Accessible.description: typePicker.displayText
                         currentIndex: sheet.draft.selectedIndex
                         onActivated: index => sheet.draft.selectedIndex = index
                         // The hovered row in the appearance's colours, not white on white.
@@ -98,15 +100,24 @@ ModalSheet {
                         duration: 1.8
                     }
                     Button {
+                        id: installPluginButton
                         objectName: "installPluginButton"
                         Layout.leftMargin: Units.spacingS
                         visible: !sheet.draft.installingRequiredPlugin && sheet.draft.hasInstallSpec
                         enabled: !sheet.draft.isPerformingAction
                         flat: true
                         padding: 0
-                        background: Item {}
+                        text: I18n.t("catalog.action.install")
+                        focusPolicy: Qt.TabFocus
+                        Accessible.name: installPluginButton.text
+                        Accessible.onPressAction: installPluginButton.clicked()
+                        Keys.onReturnPressed: installPluginButton.clicked()
+                        Keys.onEnterPressed: installPluginButton.clicked()
+                        background: Item {
+                            FocusRing { shown: installPluginButton.visualFocus }
+                        }
                         contentItem: Text {
-                            text: I18n.t("catalog.action.install")
+                            text: installPluginButton.text
                             color: AppAppearance.accentTextColor
                             font.pixelSize: Units.fontCaption
                             font.weight: Font.Medium

@@ -110,6 +110,7 @@ Popup {
                 TextField {
                     id: customHours
                     objectName: "customHoursField"
+                    Accessible.name: I18n.t("collab.settings.customHours")
                     anchors.verticalCenter: parent.verticalCenter
                     width: 56
                     padding: Units.spacingXXS

@@ -121,6 +121,8 @@ ModalSheet {
                         TextArea {
                             id: messageArea
                             objectName: "messageArea"
+                            Accessible.name: I18n.t("dashboard.cron.sheet.message")
+                            Accessible.description: I18n.t("dashboard.cron.sheet.messagePlaceholder")
                             anchors.fill: parent
                             anchors.margins: Units.spacingXXS
                             background: Item {}

@@ -97,9 +97,15 @@ Rectangle {
                     Layout.preferredWidth: Units.controlHeightS
                     Layout.preferredHeight: Units.controlHeightS
                     flat: true
+                    focusPolicy: Qt.TabFocus
+                    Accessible.name: refreshButton.ToolTip.text
+                    Accessible.onPressAction: refreshButton.clicked()
+                    Keys.onReturnPressed: refreshButton.clicked()
+                    Keys.onEnterPressed: refreshButton.clicked()
                     onClicked: section.viewModel.load()
                     ToolTip.visible: refreshButton.hovered
                     ToolTip.text: I18n.t("billing.refresh", "Refresh Billing")
+                    FocusRing { shown: refreshButton.visualFocus }
                     contentItem: SymbolIcon {
                         name: "arrow.clockwise"
                         color: AppAppearance.secondaryLabelColor

@@ -30,10 +30,12 @@ Rectangle {
     border.color: isHighlighted ? Qt.alpha(AppAppearance.infoColor, 0.55) : Qt.alpha(AppAppearance.primaryColor, 0.08)
 
     // Below the content, so the card's own buttons and fields keep their clicks.
+    // It does what the chevron does, which is the card's named control.
     MouseArea {
         objectName: "cardTapArea"
         anchors.fill: parent
         z: -1
+        Accessible.ignored: true
         onClicked: card.primaryTap()
     }
 

@@ -16,7 +16,11 @@ AbstractButton {
     implicitHeight: Units.controlHeightS
     hoverEnabled: true
     opacity: enabled ? 1 : 0.4
-    Accessible.name: tooltip
+    focusPolicy: Qt.TabFocus
+    Accessible.name: button.tooltip
+    Accessible.onPressAction: button.clicked()
+    Keys.onReturnPressed: button.clicked()
+    Keys.onEnterPressed: button.clicked()
 
     background: Rectangle {
         radius: width / 2
@@ -32,6 +36,7 @@ AbstractButton {
         }
     }
 
+    FocusRing { shown: button.visualFocus; radius: width / 2 + Units.focusRingGap }
     UnifiedTooltipAnchor {
         anchors.fill: parent
         title: button.tooltip

@@ -25,7 +25,9 @@ RowLayout {
         text: root.text
         placeholderText: root.placeholder
         Accessible.name: root.placeholder
-        Accessible.passwordEdit: true
+        // Qt 6.4 drops the name of a field whose password flag is set, as it
+        // does when a screen reader starts; the echo mode still marks it secret.
+        Accessible.onPasswordEditChanged: if (field.Accessible.passwordEdit) field.Accessible.passwordEdit = false
         echoMode: root.showsKey ? TextInput.Normal : TextInput.Password
         font.pixelSize: Units.fontBody
         color: AppAppearance.labelColor

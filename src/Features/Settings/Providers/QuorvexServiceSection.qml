@@ -44,10 +44,12 @@ Rectangle {
     Component.onCompleted: cardState.applyAccountKey()
 
     // Below the content, so the card's own buttons and fields keep their clicks.
+    // It does what the chevron does, which is the card's named control.
     MouseArea {
         objectName: "cardTapArea"
         anchors.fill: parent
         z: -1
+        Accessible.ignored: true
         onClicked: root.toggleOfficialProviderExpansion()
     }
 

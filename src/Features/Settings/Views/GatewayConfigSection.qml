@@ -43,7 +43,7 @@ Rectangle {
             TextField {
                 id: portField
                 objectName: "portField"
-                Accessible.name: placeholderText
+                Accessible.name: I18n.t("Port", "Port")
                 Layout.preferredWidth: 120
                 text: root.form.editedPort
                 placeholderText: qsTr("18789")
@@ -61,7 +61,10 @@ Rectangle {
             TextField {
                 id: tokenField
                 objectName: "tokenField"
-                Accessible.name: placeholderText
+                Accessible.name: I18n.t("Auth Token", "Auth Token")
+                // Qt 6.4 drops the name of a field whose password flag is set, as it
+                // does when a screen reader starts; the echo mode still marks it secret.
+                Accessible.onPasswordEditChanged: if (tokenField.Accessible.passwordEdit) tokenField.Accessible.passwordEdit = false
                 Layout.fillWidth: true
                 Layout.maximumWidth: 300
                 text: root.form.editedAuthToken

@@ -45,6 +45,7 @@ TextField {
     selectionColor: AppAppearance.selectionBackgroundColor
     selectedTextColor: AppAppearance.labelColor
     selectByMouse: true
+    Accessible.name: field.placeholderText
     background: Rectangle {
         radius: Units.radiusS + Units.spacingXXS
         color: AppAppearance.windowBackgroundColor

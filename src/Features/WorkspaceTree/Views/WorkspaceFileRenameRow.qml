@@ -1,5 +1,6 @@
 import QtQuick
 import Zorvath.DesignSystem
+import Zorvath.Localization
 import Zorvath.Features.WorkspaceTree
 
 // The line of an entry being renamed: its chevron and icon beside a field
@@ -41,6 +42,7 @@ Rectangle {
         x: icon.x + icon.width + Units.spacingXS + Units.spacingXXS
         width: parent.width - x - Units.spacingM
         initialText: root.tree.renamingText
+        Accessible.name: I18n.t("common.action.rename")
         onEdited: text => root.tree.renamingText = text
         onCommitted: text => root.tree.performRename(root.path, text)
         onCancelled: root.tree.cancelRename()
