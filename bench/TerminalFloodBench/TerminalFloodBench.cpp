@@ -163,13 +163,21 @@ PanelRun panelRun(const QString &workspace, const char *flood)
     return run;
 }
 
-// A plain painted item filling the window: what a resize costs a program
-// that draws as much and keeps no terminal.
+// A plain painted item filling the window with a line of text per row, as
+// the panel shows `seq`: what a resize costs a program that draws as much and
+// keeps no terminal.
 class BarePaintedItem : public QQuickPaintedItem
 {
 public:
     using QQuickPaintedItem::QQuickPaintedItem;
-    void paint(QPainter *painter) override { painter->fillRect(QRectF(0, 0, width(), height()), Qt::white); }
+    void paint(QPainter *painter) override
+    {
+        painter->fillRect(QRectF(0, 0, width(), height()), Qt::white);
+        const QFontMetricsF metrics(painter->font());
+        int line = 0;
+        for (qreal y = metrics.ascent(); y < height(); y += std::ceil(metrics.height()))
+            painter->drawText(QPointF(6, y), QString::number(2000 + ++line));
+    }
 };
 
 constexpr int kResizes = 120;
