@@ -1,9 +1,9 @@
-// A shell flooding the terminal panel with `yes | head -c 4000000`: the time
-// the panel takes for it against a bare reader of the same pty that only
-// reads (the target) and one that feeds the panel's emulator in a tight loop,
-// the frames the window shows meanwhile and the longest time the event loop
-// went without a turn. Rounds interleave the three; medians of five, each
-// figure with the spread of its rounds.
+// A shell flooding the terminal panel with `yes | head -c 4000000`, and with
+// 20 MB of 70-byte build-log lines: the time the panel takes for each against
+// a bare reader of the same pty that only reads (the target) and one that
+// feeds the panel's emulator in a tight loop, the frames the window shows
+// meanwhile and the longest time the event loop went without a turn. Rounds
+// interleave them; medians of five, each figure with the spread of its rounds.
 // Run offscreen: QT_QPA_PLATFORM=offscreen build/bin/TerminalFloodBench
 #include "BenchFigure.h"
 
@@ -11,8 +11,11 @@
 #include "Features/Chat/Terminal/TerminalScreen.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QQuickPaintedItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -32,11 +35,29 @@ namespace {
 
 constexpr int kRows = 24;
 constexpr int kCols = 80;
-const char *const kFlood = "yes | head -c 4000000";
+const char *const kYesFlood = "yes | head -c 4000000";
+constexpr qsizetype kLogBytes = 20 * 1000 * 1000;
+
+// Lines as a build prints them, each 69 characters and its line end, no two
+// in a row alike.
+QByteArray buildLog()
+{
+    static const char *const stages[] = {"Building CXX object", "Linking CXX shared library", "Generating moc for",
+                                         "Automatic MOC for target"};
+    QByteArray log;
+    log.reserve(kLogBytes + 80);
+    for (int line = 0; log.size() < kLogBytes; ++line) {
+        QByteArray text = QByteArray("[") + QByteArray::number(line % 100).rightJustified(3, ' ') + "%] "
+            + stages[line % 4] + " src/Features/Part" + QByteArray::number(line % 97) + "/File"
+            + QByteArray::number(line) + ".cpp.o";
+        log += text.leftJustified(69, '.', true) + '\n';
+    }
+    return log;
+}
 
 // The same output read as fast as the pty gives it, fed to the panel's
 // screen or, without `emulate`, to nothing: what the pty alone allows.
-double bareReaderMs(bool emulate)
+double bareReaderMs(const char *flood, bool emulate)
 {
     VTerm *vterm = vterm_new(kRows, kCols);
     vterm_set_utf8(vterm, 1);
@@ -49,7 +70,7 @@ double bareReaderMs(bool emulate)
     timer.start();
     const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
     if (pid == 0) {
-        execl("/bin/sh", "sh", "-c", kFlood, static_cast<char *>(nullptr));
+        execl("/bin/sh", "sh", "-c", flood, static_cast<char *>(nullptr));
         _exit(127);
     }
     char buffer[64 * 1024];
@@ -69,9 +90,8 @@ double bareReaderMs(bool emulate)
 
 // The flood's bytes as the pty hands them over, fed from memory: the
 // emulator's own ceiling, with no pty or shell in the way.
-double screenFromMemoryMs()
+double screenFromMemoryMs(const QByteArray &flood)
 {
-    static const QByteArray flood = QByteArray("y\r\n").repeated(2000000);
     VTerm *vterm = vterm_new(kRows, kCols);
     vterm_set_utf8(vterm, 1);
     TerminalScreen screen(vterm, TerminalSession::scrollbackLimit);
@@ -101,7 +121,7 @@ bool screenShows(const TerminalSession &session, const QString &text)
     return false;
 }
 
-PanelRun panelRun(const QString &workspace)
+PanelRun panelRun(const QString &workspace, const char *flood)
 {
     QQuickWindow window;
     auto *view = new ShellTerminalView(window.contentItem());
@@ -136,11 +156,77 @@ PanelRun panelRun(const QString &workspace)
     run.frames = 0;
     sinceTurn.start();
     turn.start();
-    view->typeText(QStringLiteral("%1; echo flood-do''ne\r").arg(QString::fromLatin1(kFlood)));
+    view->typeText(QStringLiteral("%1; echo flood-do''ne\r").arg(QString::fromLatin1(flood)));
     while (!done)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     run.floodMs = double(timer.nsecsElapsed()) / 1e6;
     return run;
+}
+
+// A plain painted item filling the window with a line of text per row, as
+// the panel shows `seq`: what a resize costs a program that draws as much and
+// keeps no terminal.
+class BarePaintedItem : public QQuickPaintedItem
+{
+public:
+    using QQuickPaintedItem::QQuickPaintedItem;
+    void paint(QPainter *painter) override
+    {
+        painter->fillRect(QRectF(0, 0, width(), height()), Qt::white);
+        const QFontMetricsF metrics(painter->font());
+        int line = 0;
+        for (qreal y = metrics.ascent(); y < height(); y += std::ceil(metrics.height()))
+            painter->drawText(QPointF(6, y), QString::number(2000 + ++line));
+    }
+};
+
+constexpr int kResizes = 120;
+
+// Milliseconds per size drawn while the window takes a new size each frame,
+// three sizes asked for per frame as a drag gives them; the item in the
+// window follows it, as the panel follows its layout.
+double resizeMsPerFrame(QQuickWindow &window, QQuickItem *item)
+{
+    window.resize(640, 400);
+    item->setSize(window.size());
+    window.show();
+    int frames = 0;
+    QObject::connect(&window, &QQuickWindow::frameSwapped, [&frames] { ++frames; });
+    while (frames == 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 1; i <= kResizes; ++i) {
+        const int seen = frames;
+        for (int step = 0; step < 3; ++step) {
+            window.resize(640 + (i * 3 + step) % 97 * 4, 400 + (i * 3 + step) % 61 * 4);
+            item->setSize(window.size());
+        }
+        while (frames == seen)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return double(timer.nsecsElapsed()) / 1e6 / kResizes;
+}
+
+double panelResizeMs(const QString &workspace)
+{
+    QQuickWindow window;
+    auto *view = new ShellTerminalView(window.contentItem());
+    view->setSize(QSizeF(640, 400));
+    view->setWorkspacePath(workspace);
+    view->setActive(true);
+    window.show();
+    while (!view->session())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    view->typeText(QStringLiteral("seq 1 3000\r"));
+    return resizeMsPerFrame(window, view);
+}
+
+double bareResizeMs()
+{
+    QQuickWindow window;
+    auto *item = new BarePaintedItem(window.contentItem());
+    return resizeMsPerFrame(window, item);
 }
 
 } // namespace
@@ -151,17 +237,43 @@ int main(int argc, char *argv[])
     QTemporaryDir workspace;
     qputenv("SHELL", "/bin/sh");
 
-    BenchFigure::Series vsReader, vsFeeder, fromMemory, frameMs, gaps;
+    const QString logPath = workspace.filePath(QStringLiteral("build.log"));
+    QFile logFile(logPath);
+    const QByteArray log = buildLog();
+    if (!logFile.open(QIODevice::WriteOnly) || logFile.write(log) != log.size() || !logFile.flush()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(logPath));
+        return 1;
+    }
+    logFile.close();
+    const QByteArray logFlood = "cat '" + QFile::encodeName(logPath) + "'";
+
+    // What the pty hands over: its line ends as carriage return and line feed.
+    const QByteArray yesBytes = QByteArray("y\r\n").repeated(2000000);
+    const QByteArray logBytes = QByteArray(log).replace("\n", "\r\n");
+    BenchFigure::Series logFromMemory, resizes;
+    BenchFigure::Series vsReader, vsFeeder, fromMemory, frameMs, gaps, logVsReader, logVsFeeder, logFrameMs, logGaps;
     for (int i = 0; i < BenchFigure::rounds; ++i) {
-        const double memoryMs = screenFromMemoryMs();
-        const double bareMs = bareReaderMs(true);
-        const double ptyOnlyMs = bareReaderMs(false);
-        const PanelRun run = panelRun(workspace.path());
+        const double memoryMs = screenFromMemoryMs(yesBytes);
+        const double bareMs = bareReaderMs(kYesFlood, true);
+        const double ptyOnlyMs = bareReaderMs(kYesFlood, false);
+        const PanelRun run = panelRun(workspace.path(), kYesFlood);
         vsReader.add(run.floodMs, ptyOnlyMs);
         vsFeeder.add(run.floodMs, bareMs);
         fromMemory.add(memoryMs, ptyOnlyMs);
         frameMs.add(run.frames > 0 ? run.floodMs / run.frames : run.floodMs);
         gaps.add(double(run.longestGapMs));
+
+        const double logMemoryMs = screenFromMemoryMs(logBytes);
+        const double logBareMs = bareReaderMs(logFlood.constData(), true);
+        const double logPtyOnlyMs = bareReaderMs(logFlood.constData(), false);
+        const PanelRun logRun = panelRun(workspace.path(), logFlood.constData());
+        logFromMemory.add(logMemoryMs, logPtyOnlyMs);
+        logVsReader.add(logRun.floodMs, logPtyOnlyMs);
+        logVsFeeder.add(logRun.floodMs, logBareMs);
+        logFrameMs.add(logRun.frames > 0 ? logRun.floodMs / logRun.frames : logRun.floodMs);
+        logGaps.add(double(logRun.longestGapMs));
+
+        resizes.add(panelResizeMs(workspace.path()), bareResizeMs());
     }
     BenchFigure::print("terminal panel taking a `yes` flood (vs bare pty reader without an emulator)", vsReader,
                        "<= 2x (>= 0.5x its throughput)");
@@ -170,5 +282,15 @@ int main(int argc, char *argv[])
                        fromMemory, "-");
     BenchFigure::print("mean frame interval during the flood", frameMs, "<= 33.3 ms (>= 30 frames/s)");
     BenchFigure::print("longest event loop gap during the flood", gaps, "<= 100 ms");
+    BenchFigure::print("terminal panel taking 20 MB of 70-byte build-log lines (vs bare pty reader without an emulator)",
+                       logVsReader, "<= 2x (>= 0.5x its throughput)");
+    BenchFigure::print("terminal panel taking 20 MB of build-log lines (vs bare pty reader feeding the same screen)",
+                       logVsFeeder, "-");
+    BenchFigure::print("the panel's screen taking the build log from memory (vs bare pty reader without an emulator)",
+                       logFromMemory, "-");
+    BenchFigure::print("mean frame interval during the build-log flood", logFrameMs, "<= 33.3 ms (>= 30 frames/s)");
+    BenchFigure::print("longest event loop gap during the build-log flood", logGaps, "<= 100 ms");
+    BenchFigure::print("time per drawn window size with a shell in the panel, three sizes a frame (vs a bare painted item)",
+                       resizes, "<= 1.5x");
     return 0;
 }

@@ -177,11 +177,15 @@ bool ShellTerminalView::event(QEvent *event)
 }
 
 // Started from polish, after bindings settled, so the path and size are the
-// ones of the moment the panel opened.
+// ones of the moment the panel opened. A running shell takes the view's size
+// here too: however many sizes a window drag gives in one frame, the screen
+// is laid out and the shell told once.
 void ShellTerminalView::updatePolish()
 {
     if (m_active && !m_session && width() > 0 && height() > 0)
         startSession();
+    else
+        fitSessionToSize();
 }
 
 void ShellTerminalView::startSession()
@@ -246,8 +250,7 @@ void ShellTerminalView::geometryChange(const QRectF &newGeometry, const QRectF &
     QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.size() == oldGeometry.size())
         return;
-    fitSessionToSize();
-    if (m_active && !m_session)
+    if (m_session || m_active)
         polish();
 }
 

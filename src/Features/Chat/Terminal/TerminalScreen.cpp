@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -23,6 +24,22 @@ size_t usedCols(const TerminalScreen::Line &cells, int usedEnd)
     while (cols > 0 && isPlainBlank(cells[cols - 1]))
         --cols;
     return cols;
+}
+
+// Cells are plain data: one is written, then copied in doubling blocks, which
+// is several times faster than a fill of each cell of a flood's rows.
+void fillCells(TerminalScreen::Line::iterator first, TerminalScreen::Line::iterator last, const VTermScreenCell &value)
+{
+    const size_t count = size_t(last - first);
+    if (count == 0)
+        return;
+    VTermScreenCell *cells = &*first;
+    cells[0] = value;
+    for (size_t done = 1; done < count;) {
+        const size_t block = std::min(done, count - done);
+        std::memcpy(cells + done, cells, block * sizeof(VTermScreenCell));
+        done += block;
+    }
 }
 
 bool isEmptyRow(const TerminalScreen::Line &cells)
@@ -333,25 +350,6 @@ void TerminalScreen::resize(int rows, int cols)
     vterm_set_size(m_vterm, std::max(rows, 1), std::max(cols, 1));
 }
 
-// No division: this runs for every character of a flood.
-size_t TerminalScreen::Buffer::index(int row) const
-{
-    const int at = top + row;
-    return size_t(at >= int(rows.size()) ? at - int(rows.size()) : at);
-}
-
-TerminalScreen::Row &TerminalScreen::row(int row)
-{
-    Buffer &active = buffer();
-    return active.rows[active.index(row)];
-}
-
-const TerminalScreen::Line &TerminalScreen::rowCells(int row) const
-{
-    const Buffer &active = buffer();
-    return active.rows[active.index(row)].cells;
-}
-
 TerminalScreen::Damage TerminalScreen::takeDamage()
 {
     return std::exchange(m_damage, Damage{});
@@ -359,6 +357,9 @@ TerminalScreen::Damage TerminalScreen::takeDamage()
 
 void TerminalScreen::damageRows(int first, int last)
 {
+    // Most calls are for a row already damaged: each glyph of a line.
+    if (first >= m_damage.firstRow && last <= m_damage.lastRow && m_damage.firstRow >= 0)
+        return;
     first = std::max(first, 0);
     last = std::min(last, m_rows - 1);
     if (first > last)
@@ -409,7 +410,7 @@ void TerminalScreen::eraseCells(Row &target, int fromCol, int toCol, bool select
                 target.cells[size_t(col)] = blank;
         }
     } else {
-        std::fill(target.cells.begin() + fromCol, target.cells.begin() + toCol, blank);
+        fillCells(target.cells.begin() + fromCol, target.cells.begin() + toCol, blank);
         std::fill(target.protectedCells.begin() + fromCol, target.protectedCells.begin() + toCol, 0);
     }
     if (!plain)
@@ -527,13 +528,14 @@ int TerminalScreen::onPutGlyph(VTermGlyphInfo *info, VTermPos pos, void *user)
         return 1;
     Row &target = self->row(pos.row);
     VTermScreenCell &cell = target.cells[size_t(pos.col)];
+    // The character is kept for REP as it goes in: a copy of the whole
+    // cell's characters per glyph is a library call in a flood.
     int i = 0;
     for (; i < VTERM_MAX_CHARS_PER_CELL && info->chars[i]; ++i)
-        cell.chars[i] = info->chars[i];
+        cell.chars[i] = self->m_lastCharacter[size_t(i)] = info->chars[i];
     if (i < VTERM_MAX_CHARS_PER_CELL)
-        cell.chars[i] = 0;
+        cell.chars[i] = self->m_lastCharacter[size_t(i)] = 0;
     cell.width = char(info->width);
-    std::copy(std::begin(cell.chars), std::end(cell.chars), self->m_lastCharacter.begin());
     cell.attrs = self->m_penAttrs;
     cell.attrs.dwl = info->dwl;
     cell.attrs.dhl = info->dhl;

@@ -154,3 +154,22 @@ private:
     // One past the region's last row; -1 for the screen's end.
     int m_scrollBottom = -1;
 };
+
+// Inline, with no division: these run for every character of a flood.
+inline size_t TerminalScreen::Buffer::index(int row) const
+{
+    const int at = top + row;
+    return size_t(at >= int(rows.size()) ? at - int(rows.size()) : at);
+}
+
+inline TerminalScreen::Row &TerminalScreen::row(int row)
+{
+    Buffer &active = buffer();
+    return active.rows[active.index(row)];
+}
+
+inline const TerminalScreen::Line &TerminalScreen::rowCells(int row) const
+{
+    const Buffer &active = buffer();
+    return active.rows[active.index(row)].cells;
+}

@@ -19,10 +19,9 @@
 namespace {
 
 // A flood of output (`yes`, a large file) is taken in bounded turns so the
-// window keeps taking input and painting between them: at most one slice is
-// read from the terminal per turn, and it goes to the emulator in pieces until
-// the turn's time is spent. A scroll costs the screen one row, so pieces can
-// be large.
+// window keeps taking input and painting between them: at most a slice waits
+// read and unfed, and it goes to the emulator in pieces until the turn's
+// time is spent. A scroll costs the screen one row, so pieces can be large.
 constexpr qsizetype kReadSliceBytes = 256 * 1024;
 constexpr qsizetype kFeedPieceBytes = 32 * 1024;
 constexpr std::chrono::milliseconds kFeedTurn{10};
@@ -282,33 +281,37 @@ void TerminalSession::showNotice(const QString &text)
 
 void TerminalSession::readAvailable()
 {
-    const qsizetype start = m_unfedOutput.size();
-    m_unfedOutput.resize(start + kReadSliceBytes);
-    char *buffer = m_unfedOutput.data() + start;
-    qsizetype taken = 0;
-    while (taken < kReadSliceBytes) {
-        const ssize_t count = ::read(m_masterFd, buffer + taken, size_t(kReadSliceBytes - taken));
-        if (count > 0) {
-            taken += count;
-            continue;
-        }
-        if (count < 0 && errno == EINTR)
+    readUpTo(kReadSliceBytes);
+    feedEmulator();
+}
+
+// Reads what the terminal holds until `limit` bytes wait unfed.
+void TerminalSession::readUpTo(qsizetype limit)
+{
+    while (!m_hungUp && m_unfedOutput.size() < limit) {
+        const qsizetype start = m_unfedOutput.size();
+        m_unfedOutput.resize(limit);
+        const ssize_t count = ::read(m_masterFd, m_unfedOutput.data() + start, size_t(limit - start));
+        m_unfedOutput.resize(start + std::max<qsizetype>(count, 0));
+        if (count > 0 || (count < 0 && errno == EINTR))
             continue;
         if (count == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
             m_hungUp = true;
         break;
     }
-    m_unfedOutput.resize(start + taken);
-    feedEmulator();
 }
 
-// Until what was read is all shown, nothing more is read (the shell waits on
-// a full terminal) and the rest goes on in the next turn.
+// Until what was read is all shown, the read notifier rests and the rest
+// goes on in the next turn. Between pieces the terminal is drained, so the
+// program writes on while the screen takes what came before.
 void TerminalSession::feedEmulator()
 {
     const auto turnEnd = std::chrono::steady_clock::now() + kFeedTurn;
     qsizetype fed = 0;
-    while (fed < m_unfedOutput.size() && std::chrono::steady_clock::now() < turnEnd) {
+    while (std::chrono::steady_clock::now() < turnEnd) {
+        readUpTo(fed + kReadSliceBytes);
+        if (fed >= m_unfedOutput.size())
+            break;
         const qsizetype piece = std::min(kFeedPieceBytes, m_unfedOutput.size() - fed);
         m_screen->write(QByteArrayView(m_unfedOutput).sliced(fed, piece));
         fed += piece;

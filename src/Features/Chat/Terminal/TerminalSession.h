@@ -84,6 +84,7 @@ private:
     static void onOutput(const char *bytes, size_t length, void *user);
 
     void readAvailable();
+    void readUpTo(qsizetype limit);
     void feedEmulator();
     void flushPending();
     void handleHangUp();

@@ -95,10 +95,13 @@ void ShellTerminalViewTest::startsWhenActiveAndTakesTheKeyboard()
     QTest::keyClick(m_window.get(), Qt::Key_Return);
     QTRY_VERIFY_WITH_TIMEOUT(screenHasLine(view->session(), QStringLiteral("at:") + m_home->filePath(QStringLiteral(".orvane"))),
                              kWaitMs);
-    // A smaller view gives the shell a smaller terminal.
+    // A smaller view gives the shell a smaller terminal: of the sizes one
+    // frame brings, the last.
     const int cols = view->session()->cols();
-    view->setWidth(320);
-    QVERIFY(view->session()->cols() < cols);
+    for (const int width : {500, 400, 320})
+        view->setWidth(width);
+    QTRY_VERIFY_WITH_TIMEOUT(view->session()->cols() < cols, kWaitMs);
+    QCOMPARE(view->session()->cols(), int((320 - 2 * view->contentPadding()) / QFontMetricsF(view->font()).horizontalAdvance(QLatin1Char('M'))));
     QVERIFY(!m_window->grabWindow().isNull());
 }
 
