@@ -295,10 +295,6 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(w.isClickable(QStringLiteral("newChatRow")), 5000);
         w.click(QStringLiteral("newChatRow"));
         QTRY_VERIFY_WITH_TIMEOUT(w.texts(QStringLiteral("markdownView")).isEmpty(), 10000);
-        // The new chat is there to be typed in: its composer has the focus.
-        QTRY_VERIFY2_WITH_TIMEOUT(w.one(QStringLiteral("composerEditor"))
-                                      && w.one(QStringLiteral("composerEditor"))->hasActiveFocus(),
-                                  qPrintable(w.diagnostics()), 5000);
         // A run that would never end, stopped with the same button.
         w.type(QStringLiteral("composerEditor"), QStringLiteral("Think forever\nstandin: hang"));
         w.click(QStringLiteral("sendButton"));
@@ -321,6 +317,14 @@ private Q_SLOTS:
         QTRY_VERIFY2_WITH_TIMEOUT(w.shows(QStringLiteral("markdownView"), QStringLiteral("You wrote:")),
                                   qPrintable(w.diagnostics()), 10000);
         QVERIFY(!w.shows(QStringLiteral("markdownView"), QStringLiteral("Second answer")));
+
+        // From the chat's composer to a new chat, which is there to be typed in: its composer has the focus.
+        w.click(QStringLiteral("composerEditor"));
+        w.click(QStringLiteral("newChatRow"));
+        QTRY_VERIFY_WITH_TIMEOUT(w.texts(QStringLiteral("markdownView")).isEmpty(), 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(w.one(QStringLiteral("composerEditor"))
+                                      && w.one(QStringLiteral("composerEditor"))->hasActiveFocus(),
+                                  qPrintable(w.diagnostics()), 5000);
     }
 };
 
