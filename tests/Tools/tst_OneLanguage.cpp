@@ -31,7 +31,9 @@ const QStringList ciScreens{
     QStringLiteral("help-quick-questions"), QStringLiteral("agents"),        QStringLiteral("agents-market"),
     QStringLiteral("persona"),          QStringLiteral("app-update-failed"), QStringLiteral("skills"),
     QStringLiteral("plugins"),          QStringLiteral("channels"),          QStringLiteral("collab-running"),
-    QStringLiteral("composer"),         QStringLiteral("inspector-outputs"),
+    QStringLiteral("composer"),         QStringLiteral("inspector-outputs"), QStringLiteral("dashboard-recommended"),
+    QStringLiteral("file-dialog-failed"), QStringLiteral("collab-history"), QStringLiteral("channels-add"),
+    QStringLiteral("billing"),
 };
 
 // What each screen of a run drew, from the run's screens.json.

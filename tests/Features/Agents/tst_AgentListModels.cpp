@@ -163,6 +163,24 @@ private Q_SLOTS:
         QVERIFY(preview.index(2).data(MarkdownPreviewListModel::ContentRole).toString().contains(u"first edited"));
         QCOMPARE(resets.count(), 0);
     }
+
+    // A file that loads after its card showed it empty: the "(empty)" marker
+    // gives way to the file's blocks and is not kept as its blank line.
+    void previewOfALoadedFileDropsTheEmptyMarker()
+    {
+        MarkdownPreviewListModel preview;
+        preview.setMarkdown(QString());
+        QCOMPARE(preview.rowCount(), 1);
+        const QPersistentModelIndex marker(preview.index(0));
+        QCOMPARE(marker.data(MarkdownPreviewListModel::KindRole).toInt(), int(MarkdownPreviewBlockKinds::Kind::EmptyText));
+
+        preview.setMarkdown(QStringLiteral("# SOUL.md\n\nBe helpful."));
+
+        QVERIFY(!marker.isValid());
+        for (int row = 0; row < preview.rowCount(); ++row)
+            QVERIFY(preview.index(row).data(MarkdownPreviewListModel::KindRole).toInt()
+                    != int(MarkdownPreviewBlockKinds::Kind::EmptyText));
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_AgentListModels)

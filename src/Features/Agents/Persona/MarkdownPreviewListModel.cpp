@@ -24,10 +24,14 @@ void MarkdownPreviewListModel::setCodeBackground(const QColor &colour)
 void MarkdownPreviewListModel::rebuild()
 {
     const QString background = m_codeBackground.isValid() ? m_codeBackground.name(QColor::HexArgb) : QString();
-    // Blocks have no identity of their own: a block's text stands for it, so
-    // an edit replaces the blocks it touched and leaves the others in place.
+    // Blocks have no identity of their own: a block's kind and text stand for
+    // it, so an edit replaces the blocks it touched and leaves the others in
+    // place. The kind is part of it because a view picks a block's delegate
+    // once: the empty-file marker kept as a blank line would still say "(empty)".
     KeyedRowsUpdate::apply(*this, m_blocks, MarkdownPreviewClassifier::parseLines(m_markdown, background),
-                           [](const MarkdownPreviewBlock &block) { return block.text; });
+                           [](const MarkdownPreviewBlock &block) {
+                               return QString::number(int(block.kind)) + QLatin1Char(':') + block.text;
+                           });
 }
 
 int MarkdownPreviewListModel::rowCount(const QModelIndex &parent) const
