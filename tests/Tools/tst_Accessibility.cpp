@@ -15,17 +15,15 @@ namespace {
 // findings are counted, not failed. A screen leaving this list is checked
 // like every other screen.
 const QStringList screensStillUnnamed{
-    QStringLiteral("agent-settings-panel"), QStringLiteral("agents"), QStringLiteral("billing"),
+    QStringLiteral("agent-settings-panel"), QStringLiteral("billing"),
     QStringLiteral("budget-add-rule"), QStringLiteral("channels-add"), QStringLiteral("channels-weixin"),
-    QStringLiteral("chat-bubbles"), QStringLiteral("chat-file-chip-menu"), QStringLiteral("chat-timeline"), QStringLiteral("collab-approval"),
     QStringLiteral("collab-settings"), QStringLiteral("cron-add"), QStringLiteral("cron-add-agents"),
-    QStringLiteral("cron-add-refused"), QStringLiteral("dashboard-title-popover"), QStringLiteral("file-editor-code"),
-    QStringLiteral("file-editor-image"), QStringLiteral("file-editor-markdown"), QStringLiteral("file-editor-pdf"),
-    QStringLiteral("file-editor-unsaved"), QStringLiteral("initial-ready"), QStringLiteral("inspector-code-editor"),
-    QStringLiteral("inspector-file-link"), QStringLiteral("persona-settings-list"), QStringLiteral("plugins-detail"),
+    QStringLiteral("cron-add-refused"),
+    QStringLiteral("initial-ready"),
+    QStringLiteral("persona-settings-list"),
     QStringLiteral("settings-gateway"), QStringLiteral("settings-gateway-blocked"), QStringLiteral("settings-providers"), QStringLiteral("settings-providers-add"),
-    QStringLiteral("settings-providers-add-model"), QStringLiteral("skills-detail"), QStringLiteral("skills-repository"),
-    QStringLiteral("terminal"), QStringLiteral("tray-popup"), QStringLiteral("workspace-project-rename"),
+    QStringLiteral("settings-providers-add-model"),
+    QStringLiteral("workspace-project-rename"),
 };
 
 // Each screen's accessibility findings from a run's screens.json.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Zorvath.DesignSystem
+import Zorvath.Localization
 import Zorvath.Features.Agents
 
 // An agent's model picker, workspace folder and channel binding lines. A pick
@@ -67,19 +68,17 @@ ColumnLayout {
             name: "folder"
             color: AppAppearance.secondaryLabelColor
         }
-        Text {
+        TextLinkButton {
+            objectName: "workspaceLink"
             Layout.fillWidth: true
             text: root.workspaceDisplay
-            textFormat: Text.PlainText
             elide: Text.ElideMiddle
-            font.family: "monospace"
-            font.pixelSize: Units.fontCaption
-            color: AppAppearance.secondaryLabelColor
-            MouseArea {
-                anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
-                onClicked: root.openWorkspace()
-            }
+            fontFamily: "monospace"
+            pixelSize: Units.fontCaption
+            textColor: AppAppearance.secondaryLabelColor
+            // The shown path is no name: say what the link does.
+            Accessible.name: I18n.t("subAgents.action.openWorkspace")
+            onClicked: root.openWorkspace()
         }
     }
 

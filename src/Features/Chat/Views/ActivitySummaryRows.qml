@@ -66,38 +66,43 @@ Column {
                     spacing: Units.spacingXS
                     clip: true
 
-                    Row {
-                        spacing: Units.spacingS
-                        opacity: 0.72
-                        SymbolIcon {
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: 14
-                            height: Units.fontSmall
-                            name: entry.modelData.systemImage
-                            color: AppAppearance.secondaryLabelColor
+                    DisclosureRowButton {
+                        label: entry.modelData.title
+                        expandable: row.hasDetails
+                        expanded: row.isOpen
+                        onClicked: {
+                            if (row.hasDetails)
+                                summary.toggleDetails(entry.modelData.kind)
                         }
-                        Label {
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: entry.modelData.title
-                            maximumLineCount: 1
-                            elide: Text.ElideRight
-                            font.pixelSize: Units.fontBody
-                            color: AppAppearance.secondaryLabelColor
-                        }
-                        SymbolIcon {
-                            anchors.verticalCenter: parent.verticalCenter
-                            visible: row.hasDetails
-                            width: Units.iconXS
-                            height: Units.iconXS
-                            name: "chevron.right"
-                            color: AppAppearance.secondaryLabelColor
-                            opacity: 0.75
-                            rotation: row.isOpen ? 90 : 0
-                            Behavior on rotation { NumberAnimation { duration: Units.durationNormal; easing.type: Easing.OutCubic } }
-                        }
-                        TapHandler {
-                            enabled: row.hasDetails
-                            onTapped: summary.toggleDetails(entry.modelData.kind)
+                        contentItem: Row {
+                            spacing: Units.spacingS
+                            opacity: 0.72
+                            SymbolIcon {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: 14
+                                height: Units.fontSmall
+                                name: entry.modelData.systemImage
+                                color: AppAppearance.secondaryLabelColor
+                            }
+                            Label {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: entry.modelData.title
+                                maximumLineCount: 1
+                                elide: Text.ElideRight
+                                font.pixelSize: Units.fontBody
+                                color: AppAppearance.secondaryLabelColor
+                            }
+                            SymbolIcon {
+                                anchors.verticalCenter: parent.verticalCenter
+                                visible: row.hasDetails
+                                width: Units.iconXS
+                                height: Units.iconXS
+                                name: "chevron.right"
+                                color: AppAppearance.secondaryLabelColor
+                                opacity: 0.75
+                                rotation: row.isOpen ? 90 : 0
+                                Behavior on rotation { NumberAnimation { duration: Units.durationNormal; easing.type: Easing.OutCubic } }
+                            }
                         }
                     }
                     Column {
