@@ -67,6 +67,7 @@ Column {
                     clip: true
 
                     DisclosureRowButton {
+                        objectName: "activityRowButton"
                         label: entry.modelData.title
                         expandable: row.hasDetails
                         expanded: row.isOpen
