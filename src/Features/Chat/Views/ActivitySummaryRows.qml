@@ -63,8 +63,8 @@ Column {
                     readonly property bool hasDetails: entry.modelData.details.length > 0
                     readonly property bool isOpen: hasDetails
                                                    && summary.expandedDetailKeys.indexOf(entry.modelData.kind) >= 0
+                    // Not clipped, so the focus ring shows; the title elides instead.
                     spacing: Units.spacingXS
-                    clip: true
 
                     DisclosureRowButton {
                         objectName: "activityRowButton"
@@ -87,6 +87,7 @@ Column {
                             }
                             Label {
                                 anchors.verticalCenter: parent.verticalCenter
+                                width: Math.min(implicitWidth, summary.width - 14 - Units.iconXS - 2 * Units.spacingS)
                                 text: entry.modelData.title
                                 maximumLineCount: 1
                                 elide: Text.ElideRight

@@ -39,8 +39,8 @@ Column {
     readonly property string durationLabel: rules.durationText(hasStart && hasEnd ? start : new Date(NaN),
                                                                hasEnd ? end : new Date(NaN), new Date())
 
+    // Not clipped: the focus ring stands off the header's button.
     spacing: Units.spacingS
-    clip: true
 
     ChatBubbleRules { id: rules }
 
