@@ -15,14 +15,6 @@ namespace {
 // findings are counted, not failed. A screen leaving this list is checked
 // like every other screen.
 const QStringList screensStillUnnamed{
-    QStringLiteral("agents"),
-    QStringLiteral("chat-bubbles"), QStringLiteral("chat-file-chip-menu"), QStringLiteral("chat-timeline"), QStringLiteral("collab-approval"),
-    QStringLiteral("dashboard-title-popover"), QStringLiteral("file-editor-code"),
-    QStringLiteral("file-editor-image"), QStringLiteral("file-editor-markdown"), QStringLiteral("file-editor-pdf"),
-    QStringLiteral("file-editor-unsaved"), QStringLiteral("inspector-code-editor"),
-    QStringLiteral("inspector-file-link"), QStringLiteral("plugins-detail"),
-    QStringLiteral("skills-detail"), QStringLiteral("skills-repository"),
-    QStringLiteral("terminal"), QStringLiteral("tray-popup"),
 };
 
 // Each screen's accessibility findings from a run's screens.json.

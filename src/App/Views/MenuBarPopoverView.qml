@@ -40,7 +40,14 @@ Item {
             Label { text: qsTr("Orvane"); font.pixelSize: Units.fontHeadline; font.weight: Font.DemiBold; color: AppAppearance.labelColor }
             Item { Layout.fillWidth: true }
             AbstractButton {
+                id: closeButton
                 implicitWidth: Units.iconM; implicitHeight: Units.iconM
+                focusPolicy: Qt.TabFocus
+                Accessible.name: I18n.t("menu.status.close", "Close")
+                Accessible.onPressAction: closeButton.clicked()
+                Keys.onReturnPressed: closeButton.clicked()
+                Keys.onEnterPressed: closeButton.clicked()
+                FocusRing { shown: closeButton.visualFocus; radius: width / 2 + Units.focusRingGap }
                 onClicked: root.close()
                 contentItem: SymbolIcon { name: "xmark.circle.fill"; color: AppAppearance.secondaryLabelColor }
             }

@@ -64,6 +64,12 @@ Item {
 
                 width: ListView.view.width
                 padding: 0
+                Accessible.name: row.displayText
+                Accessible.description: row.timestampText
+                Accessible.onPressAction: row.clicked()
+                Keys.onReturnPressed: row.clicked()
+                Keys.onEnterPressed: row.clicked()
+                FocusRing { shown: row.visualFocus; inside: true; radius: 0 }
                 background: Rectangle {
                     color: row.hovered ? AppAppearance.fixedBlack(0.04) : "transparent"
                 }

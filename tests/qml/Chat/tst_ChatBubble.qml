@@ -334,5 +334,49 @@ Item {
             compare(visibleChildren(bubble, "elapsedText").length, 0)
             compare(visibleChildren(bubble, "durationText").length, 1)
         }
+
+        // The header and each activity row open from the keyboard alone,
+        // named by what they show and saying whether they are open.
+        function test_activityFoldsOpenFromTheKeyboard() {
+            const bubble = createTemporaryObject(bubbleComponent, root, {
+                role: ChatTimelineListModel.MessageRole.Assistant,
+                content: "Done",
+                timestamp: new Date(Date.now() - 5000),
+                completedAt: new Date(),
+                runPhase: ChatTimelineListModel.RunPhase.Completed,
+                activityEvents: [{ id: "e1", kind: "readFiles", title: "Read 1 file", systemImage: "doc",
+                                   count: 1, detail: undefined, details: ["a.cpp"] }]
+            })
+            const header = findChild(bubble, "workStatusButton")
+            compare(header.Accessible.role, Accessible.Button)
+            compare(header.Accessible.name, visibleChildren(bubble, "durationText")[0].text)
+            compare(header.Accessible.description, "Collapsed")
+            header.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Return)
+            compare(header.Accessible.description, "Expanded")
+            tryCompare(visibleChildren(bubble, "activityRowButton"), "length", 1)
+
+            const row = visibleChildren(bubble, "activityRowButton")[0]
+            compare(row.Accessible.name, "Read 1 file")
+            compare(visibleChildren(bubble, "activityDetails").length, 0)
+            row.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Space)
+            tryCompare(visibleChildren(bubble, "activityDetails"), "length", 1)
+            compare(row.Accessible.description, "Expanded")
+        }
+
+        // Without activity the header is a plain status text, not a button.
+        function test_headerWithoutActivityIsNoButton() {
+            const bubble = createTemporaryObject(bubbleComponent, root, {
+                role: ChatTimelineListModel.MessageRole.Assistant,
+                content: "Done",
+                timestamp: new Date(Date.now() - 5000),
+                completedAt: new Date(),
+                runPhase: ChatTimelineListModel.RunPhase.Completed
+            })
+            const header = findChild(bubble, "workStatusButton")
+            compare(header.Accessible.role, Accessible.StaticText)
+            compare(header.focusPolicy, Qt.NoFocus)
+        }
     }
 }

@@ -24,6 +24,14 @@ Item {
         }
     }
     Component {
+        id: linkComponent
+        TextLinkButton {
+            property int clicks: 0
+            text: "View result"
+            onClicked: clicks += 1
+        }
+    }
+    Component {
         id: overlayComponent
         DashboardModalOverlay {
             property int dismissals: 0
@@ -129,6 +137,18 @@ Item {
             compare(button.shownImage, "", "no completed image: plain text")
             button.buttonState = CatalogActionButtonStyle.Loading
             compare(button.shownTitle, "Installing")
+        }
+
+        // A text link is a named link a click, Return or the accessible press action follows.
+        function test_textLinkIsANamedLink() {
+            const link = createTemporaryObject(linkComponent, root)
+            compare(link.Accessible.role, Accessible.Link)
+            compare(link.Accessible.name, "View result")
+            mouseClick(link)
+            link.forceActiveFocus(Qt.TabFocusReason)
+            verify(link.visualFocus)
+            keyClick(Qt.Key_Return)
+            compare(link.clicks, 2)
         }
 
         function test_overlayDismissal() {

@@ -68,22 +68,17 @@ ColumnLayout {
             name: "folder"
             color: AppAppearance.secondaryLabelColor
         }
-        Text {
+        TextLinkButton {
+            objectName: "workspaceLink"
             Layout.fillWidth: true
             text: root.workspaceDisplay
-            textFormat: Text.PlainText
             elide: Text.ElideMiddle
-            font.family: "monospace"
-            font.pixelSize: Units.fontCaption
-            color: AppAppearance.secondaryLabelColor
-            // Named by what it does: the path itself is no name.
-            PressableArea {
-                objectName: "openWorkspaceLink"
-                anchors.fill: parent
-                text: I18n.t("subAgents.action.openWorkspace")
-                Accessible.description: root.workspaceDisplay
-                onClicked: root.openWorkspace()
-            }
+            fontFamily: "monospace"
+            pixelSize: Units.fontCaption
+            textColor: AppAppearance.secondaryLabelColor
+            // The shown path is no name: say what the link does.
+            Accessible.name: I18n.t("subAgents.action.openWorkspace")
+            onClicked: root.openWorkspace()
         }
     }
 

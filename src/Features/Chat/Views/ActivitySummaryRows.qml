@@ -63,41 +63,48 @@ Column {
                     readonly property bool hasDetails: entry.modelData.details.length > 0
                     readonly property bool isOpen: hasDetails
                                                    && summary.expandedDetailKeys.indexOf(entry.modelData.kind) >= 0
+                    // Not clipped, so the focus ring shows; the title elides instead.
                     spacing: Units.spacingXS
-                    clip: true
 
-                    Row {
-                        spacing: Units.spacingS
-                        opacity: 0.72
-                        SymbolIcon {
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: 14
-                            height: Units.fontSmall
-                            name: entry.modelData.systemImage
-                            color: AppAppearance.secondaryLabelColor
+                    DisclosureRowButton {
+                        objectName: "activityRowButton"
+                        label: entry.modelData.title
+                        expandable: row.hasDetails
+                        expanded: row.isOpen
+                        onClicked: {
+                            if (row.hasDetails)
+                                summary.toggleDetails(entry.modelData.kind)
                         }
-                        Label {
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: entry.modelData.title
-                            maximumLineCount: 1
-                            elide: Text.ElideRight
-                            font.pixelSize: Units.fontBody
-                            color: AppAppearance.secondaryLabelColor
-                        }
-                        SymbolIcon {
-                            anchors.verticalCenter: parent.verticalCenter
-                            visible: row.hasDetails
-                            width: Units.iconXS
-                            height: Units.iconXS
-                            name: "chevron.right"
-                            color: AppAppearance.secondaryLabelColor
-                            opacity: 0.75
-                            rotation: row.isOpen ? 90 : 0
-                            Behavior on rotation { NumberAnimation { duration: Units.durationNormal; easing.type: Easing.OutCubic } }
-                        }
-                        TapHandler {
-                            enabled: row.hasDetails
-                            onTapped: summary.toggleDetails(entry.modelData.kind)
+                        contentItem: Row {
+                            spacing: Units.spacingS
+                            opacity: 0.72
+                            SymbolIcon {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: 14
+                                height: Units.fontSmall
+                                name: entry.modelData.systemImage
+                                color: AppAppearance.secondaryLabelColor
+                            }
+                            Label {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: Math.min(implicitWidth, summary.width - 14 - Units.iconXS - 2 * Units.spacingS)
+                                text: entry.modelData.title
+                                maximumLineCount: 1
+                                elide: Text.ElideRight
+                                font.pixelSize: Units.fontBody
+                                color: AppAppearance.secondaryLabelColor
+                            }
+                            SymbolIcon {
+                                anchors.verticalCenter: parent.verticalCenter
+                                visible: row.hasDetails
+                                width: Units.iconXS
+                                height: Units.iconXS
+                                name: "chevron.right"
+                                color: AppAppearance.secondaryLabelColor
+                                opacity: 0.75
+                                rotation: row.isOpen ? 90 : 0
+                                Behavior on rotation { NumberAnimation { duration: Units.durationNormal; easing.type: Easing.OutCubic } }
+                            }
                         }
                     }
                     Column {

@@ -44,20 +44,10 @@ Item {
                 font.pixelSize: Units.fontBody
                 color: AppAppearance.labelColor
             }
-            Label {
-                id: link
+            TextLinkButton {
                 objectName: "viewResultLink"
                 text: I18n.t("dashboard.chat.viewResult")
-                font.pixelSize: Units.fontBody
-                color: AppAppearance.accentColor
-                font.underline: linkArea.containsMouse
-                MouseArea {
-                    id: linkArea
-                    anchors.fill: parent
-                    hoverEnabled: true
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: row.viewResult(row.scrollTargetId)
-                }
+                onClicked: row.viewResult(row.scrollTargetId)
             }
         }
     }

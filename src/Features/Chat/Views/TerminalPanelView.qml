@@ -99,6 +99,7 @@ Item {
                 backgroundColor: AppAppearance.controlBackgroundColor
                 cursorColor: AppAppearance.labelColor
                 selectionColor: AppAppearance.selectionBackgroundColor
+                Accessible.role: Accessible.Terminal
                 Accessible.name: I18n.t("dashboard.terminal.title")
             }
         }

@@ -35,9 +35,12 @@ Column {
                                                                 hasEnd ? end : new Date(NaN))
     readonly property var label: rules.statusLabel(runPhase, cancellationRequested, runAttempt, runMaxAttempts)
     readonly property bool showsRetry: offersRetry && rules.offersRetry(runPhase)
+    // Without a live run an unfinished answer reads "Working".
+    readonly property string durationLabel: rules.durationText(hasStart && hasEnd ? start : new Date(NaN),
+                                                               hasEnd ? end : new Date(NaN), new Date())
 
+    // Not clipped: the focus ring stands off the header's button.
     spacing: Units.spacingS
-    clip: true
 
     ChatBubbleRules { id: rules }
 
@@ -45,83 +48,83 @@ Column {
         id: statusRow
         spacing: Units.spacingS
 
-        Row {
+        DisclosureRowButton {
             id: headerButton
             objectName: "workStatusButton"
             anchors.verticalCenter: parent.verticalCenter
-            spacing: Units.spacingXS
+            label: header.label.text !== "" ? header.label.text : header.durationLabel
+            expandable: header.hasEvents
+            expanded: header.isExpanded
+            onClicked: {
+                if (header.hasEvents)
+                    header.isExpanded = !header.isExpanded
+            }
 
-            // The parts below that most finished answers never show are made
-            // only when shown: a chat builds a header for every answer on screen.
-            // They read the header (Qt 6.4's Loader cannot load bound components).
-            // qmllint disable unqualified
-            Loader {
-                anchors.verticalCenter: parent.verticalCenter
-                active: header.label.text !== ""
-                visible: active
-                sourceComponent: Row {
-                    objectName: "phaseLabel"
-                    spacing: Units.spacingXS + Units.spacingXXS
-                    SymbolIcon {
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: Units.iconS
-                        height: Units.iconS
-                        name: header.label.symbol
-                        color: AppAppearance.secondaryLabelColor
-                    }
-                    Label {
-                        objectName: "phaseText"
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: header.label.text
-                        font.pixelSize: Units.fontBody
-                        font.weight: Font.Medium
-                        color: AppAppearance.secondaryLabelColor
+            contentItem: Row {
+                spacing: Units.spacingXS
+
+                // The parts below that most finished answers never show are made
+                // only when shown: a chat builds a header for every answer on screen.
+                // They read the header (Qt 6.4's Loader cannot load bound components).
+                // qmllint disable unqualified
+                Loader {
+                    anchors.verticalCenter: parent.verticalCenter
+                    active: header.label.text !== ""
+                    visible: active
+                    sourceComponent: Row {
+                        objectName: "phaseLabel"
+                        spacing: Units.spacingXS + Units.spacingXXS
+                        SymbolIcon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: Units.iconS
+                            height: Units.iconS
+                            name: header.label.symbol
+                            color: AppAppearance.secondaryLabelColor
+                        }
+                        Label {
+                            objectName: "phaseText"
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: header.label.text
+                            font.pixelSize: Units.fontBody
+                            font.weight: Font.Medium
+                            color: AppAppearance.secondaryLabelColor
+                        }
                     }
                 }
-            }
-            Label {
-                objectName: "durationText"
-                anchors.verticalCenter: parent.verticalCenter
-                visible: header.label.text === "" && !header.countsLiveTime
-                // Without a live run an unfinished answer reads "Working".
-                text: rules.durationText(header.hasStart && header.hasEnd ? header.start : new Date(NaN),
-                                         header.hasEnd ? header.end : new Date(NaN), new Date())
-                font.pixelSize: Units.fontBody
-                font.weight: Font.Medium
-                color: AppAppearance.secondaryLabelColor
-            }
-            // Ticks on its own, so only this text is rebuilt each second.
-            Loader {
-                anchors.verticalCenter: parent.verticalCenter
-                active: header.label.text === "" && header.countsLiveTime
-                visible: active
-                sourceComponent: ElapsedWorkStatusText {
-                    start: header.hasStart ? header.start : new Date()
-                }
-            }
-            Loader {
-                anchors.verticalCenter: parent.verticalCenter
-                active: header.hasEvents
-                visible: active
-                sourceComponent: SymbolIcon {
-                    objectName: "chevron"
-                    width: Units.iconXS
-                    height: Units.iconXS
-                    name: "chevron.down"
+                Label {
+                    objectName: "durationText"
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: header.label.text === "" && !header.countsLiveTime
+                    text: header.durationLabel
+                    font.pixelSize: Units.fontBody
+                    font.weight: Font.Medium
                     color: AppAppearance.secondaryLabelColor
-                    opacity: 0.75
-                    rotation: header.isExpanded ? 0 : -90
-                    Behavior on rotation { NumberAnimation { duration: Units.durationNormal; easing.type: Easing.OutCubic } }
                 }
-            }
-            // qmllint enable unqualified
-            TapHandler {
-                enabled: header.hasEvents
-                onTapped: header.isExpanded = !header.isExpanded
-            }
-            HoverHandler {
-                enabled: header.hasEvents
-                cursorShape: Qt.PointingHandCursor
+                // Ticks on its own, so only this text is rebuilt each second.
+                Loader {
+                    anchors.verticalCenter: parent.verticalCenter
+                    active: header.label.text === "" && header.countsLiveTime
+                    visible: active
+                    sourceComponent: ElapsedWorkStatusText {
+                        start: header.hasStart ? header.start : new Date()
+                    }
+                }
+                Loader {
+                    anchors.verticalCenter: parent.verticalCenter
+                    active: header.hasEvents
+                    visible: active
+                    sourceComponent: SymbolIcon {
+                        objectName: "chevron"
+                        width: Units.iconXS
+                        height: Units.iconXS
+                        name: "chevron.down"
+                        color: AppAppearance.secondaryLabelColor
+                        opacity: 0.75
+                        rotation: header.isExpanded ? 0 : -90
+                        Behavior on rotation { NumberAnimation { duration: Units.durationNormal; easing.type: Easing.OutCubic } }
+                    }
+                }
+                // qmllint enable unqualified
             }
         }
 
@@ -136,6 +139,12 @@ Column {
                 objectName: "retryButton"
                 flat: true
                 padding: Units.spacingXS
+                text: qsTr("Retry")
+                focusPolicy: Qt.TabFocus
+                Accessible.onPressAction: retryButton.clicked()
+                Keys.onReturnPressed: retryButton.clicked()
+                Keys.onEnterPressed: retryButton.clicked()
+                FocusRing { shown: retryButton.visualFocus }
                 contentItem: Row {
                     spacing: Units.spacingXS
                     SymbolIcon {
@@ -147,7 +156,7 @@ Column {
                     }
                     Label {
                         anchors.verticalCenter: parent.verticalCenter
-                        text: qsTr("Retry")
+                        text: retryButton.text
                         font.pixelSize: Units.fontSmall
                         font.weight: Font.Medium
                         color: AppAppearance.accentColor

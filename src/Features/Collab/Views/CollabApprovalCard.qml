@@ -61,6 +61,12 @@ CollabBlock {
             leftPadding: Units.spacingS + Units.spacingXXS
             rightPadding: Units.spacingS + Units.spacingXXS
             onClicked: root.viewModel.planning.confirmAndExecute()
+            text: qsTr("Confirm & Execute")
+            focusPolicy: Qt.TabFocus
+            Accessible.onPressAction: confirm.clicked()
+            Keys.onReturnPressed: confirm.clicked()
+            Keys.onEnterPressed: confirm.clicked()
+            FocusRing { shown: confirm.visualFocus; radius: Units.radiusS + Units.spacingXXS + Units.focusRingGap }
             contentItem: Row {
                 spacing: Units.spacingXS
                 SymbolIcon {
@@ -72,7 +78,7 @@ CollabBlock {
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: qsTr("Confirm & Execute")
+                    text: confirm.text
                     font.pixelSize: Units.fontCaption
                     font.bold: true
                     color: AppAppearance.onAccentColor
@@ -92,6 +98,12 @@ CollabBlock {
             leftPadding: Units.spacingS + Units.spacingXXS
             rightPadding: Units.spacingS + Units.spacingXXS
             onClicked: root.viewModel.planning.continueDiscussion()
+            text: qsTr("Continue Discussion")
+            focusPolicy: Qt.TabFocus
+            Accessible.onPressAction: discuss.clicked()
+            Keys.onReturnPressed: discuss.clicked()
+            Keys.onEnterPressed: discuss.clicked()
+            FocusRing { shown: discuss.visualFocus; radius: Units.radiusS + Units.spacingXXS + Units.focusRingGap }
             contentItem: Row {
                 spacing: Units.spacingXS
                 SymbolIcon {
@@ -103,7 +115,7 @@ CollabBlock {
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: qsTr("Continue Discussion")
+                    text: discuss.text
                     font.pixelSize: Units.fontCaption
                     color: AppAppearance.labelColor
                 }

@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Zorvath.DesignSystem
 import Zorvath.Features.FileEditor
+import Zorvath.Localization
 
 // The file's text in a monospaced, coloured editor, or read-only for a
 // preview. Typing goes to the panel's working copy; the caret's line and
@@ -102,6 +103,7 @@ Item {
                 id: textArea
                 objectName: "codeEditorTextView"
                 readOnly: root.isReadOnly
+                Accessible.name: I18n.format("accessibility.fileEditor.text", undefined, [root.panel.fileName])
                 selectByMouse: true
                 persistentSelection: true
                 textFormat: TextEdit.PlainText

@@ -64,6 +64,15 @@ Rectangle {
                 font.pixelSize: Units.fontHeadline
                 font.weight: Font.DemiBold
                 color: AppAppearance.labelColor
+                // The name reads as the file's; pressing it copies the path, as a double click does.
+                activeFocusOnTab: true
+                Accessible.role: Accessible.Button
+                Accessible.name: root.panel.fileName
+                Accessible.description: I18n.t("workspace.files.copyPathHelp")
+                Accessible.onPressAction: root.panel.copyPath()
+                Keys.onReturnPressed: root.panel.copyPath()
+                Keys.onEnterPressed: root.panel.copyPath()
+                Keys.onSpacePressed: root.panel.copyPath()
 
                 TapHandler {
                     onDoubleTapped: root.panel.copyPath()
@@ -71,7 +80,9 @@ Rectangle {
                 UnifiedTooltipAnchor {
                     anchors.fill: parent
                     title: I18n.t("workspace.files.copyPathHelp")
+                    namesItsItem: false
                 }
+                FocusRing { shown: fileName.activeFocus }
             }
 
             Rectangle {

@@ -84,6 +84,12 @@ Item {
         PdfMultiPageView {
             objectName: "filePreviewPdf"
             document: PdfDocument { source: root.panel.fileUrl }
+            // Its pages take clicks only to select text and follow links:
+            // to a screen reader it is the file's read-only text.
+            Accessible.role: Accessible.EditableText
+            Accessible.readOnly: true
+            Accessible.selectableText: true
+            Accessible.name: I18n.format("accessibility.fileEditor.text", undefined, [root.panel.fileName])
         }
     }
 

@@ -17,6 +17,13 @@ AbstractButton {
     enabled: !root.isDisabled
     opacity: root.isDisabled ? 0.58 : 1
     padding: 0
+    focusPolicy: Qt.TabFocus
+    Accessible.name: root.title
+    Accessible.onPressAction: root.clicked()
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
+
+    FocusRing { shown: root.visualFocus; radius: root.height / 2 + Units.focusRingGap }
 
     contentItem: Item {
         Text {
