@@ -346,6 +346,15 @@ bool ShellTerminalView::handleShortcut(const QKeyEvent *event)
         pasteClipboard();
         return true;
     }
+    // Tab belongs to the shell; Ctrl+Tab and Ctrl+Shift+Tab move the focus
+    // on, so the keyboard alone can leave the terminal.
+    const bool tabKey = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (tabKey && (modifiers == Qt::ControlModifier || modifiers == copyPaste)) {
+        const bool forward = modifiers == Qt::ControlModifier;
+        if (QQuickItem *next = nextItemInFocusChain(forward); next && next != this)
+            next->forceActiveFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
     if (modifiers == Qt::ShiftModifier && (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown)) {
         const int page = std::max(gridSize().height() - 1, 1);
         scrollBy(event->key() == Qt::Key_PageUp ? page : -page);

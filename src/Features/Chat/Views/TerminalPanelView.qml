@@ -101,6 +101,7 @@ Item {
                 selectionColor: AppAppearance.selectionBackgroundColor
                 Accessible.role: Accessible.Terminal
                 Accessible.name: I18n.t("dashboard.terminal.title")
+                Accessible.description: I18n.t("accessibility.terminal.leave")
             }
         }
     }

@@ -45,6 +45,7 @@ private slots:
 
     void startsWhenActiveAndTakesTheKeyboard();
     void pasteAndCopyGoThroughTheClipboard();
+    void tabGoesToTheShellAndCtrlTabLeaves();
     void rowsDrawnAsTheyChangeMatchAWholeDraw();
     void mouseGoesToAProgramThatAsksForIt();
     void combiningMarkIsDrawnInItsCell();
@@ -103,6 +104,31 @@ void ShellTerminalViewTest::startsWhenActiveAndTakesTheKeyboard()
     QTRY_VERIFY_WITH_TIMEOUT(view->session()->cols() < cols, kWaitMs);
     QCOMPARE(view->session()->cols(), int((320 - 2 * view->contentPadding()) / QFontMetricsF(view->font()).horizontalAdvance(QLatin1Char('M'))));
     QVERIFY(!m_window->grabWindow().isNull());
+}
+
+void ShellTerminalViewTest::tabGoesToTheShellAndCtrlTabLeaves()
+{
+    auto *before = new QQuickItem(m_window->contentItem());
+    before->setActiveFocusOnTab(true);
+    ShellTerminalView *view = openView();
+    auto *after = new QQuickItem(m_window->contentItem());
+    after->setActiveFocusOnTab(true);
+    QTRY_VERIFY_WITH_TIMEOUT(view->isRunning(), kWaitMs);
+    QTRY_VERIFY(view->hasActiveFocus());
+
+    // A Tab completes in the shell and keeps the focus.
+    for (const char key : QByteArrayLiteral("echo tab-ok"))
+        QTest::keyClick(m_window.get(), key);
+    QTest::keyClick(m_window.get(), Qt::Key_Tab);
+    QVERIFY(view->hasActiveFocus());
+    QTest::keyClick(m_window.get(), Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(screenHasLine(view->session(), QStringLiteral("tab-ok")), kWaitMs);
+
+    QTest::keyClick(m_window.get(), Qt::Key_Tab, Qt::ControlModifier);
+    QTRY_VERIFY(after->hasActiveFocus());
+    view->forceActiveFocus();
+    QTest::keyClick(m_window.get(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_VERIFY(before->hasActiveFocus());
 }
 
 void ShellTerminalViewTest::pasteAndCopyGoThroughTheClipboard()
