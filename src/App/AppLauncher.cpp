@@ -7,6 +7,7 @@
 #include "App/QmlPluginPreload.h"
 #include "App/StartupFrameLog.h"
 #include "App/WindowPlacement.h"
+#include "DesignSystem/Accessibility/AccessibleQuickItem.h"
 #include "Features/CatalogKit/Views/CatalogIconImageProvider.h"
 #include "Features/Channels/ViewModels/ChannelsPageViewModel.h"
 #include "Features/Channels/ViewModels/WeixinQrImageProvider.h"
@@ -102,6 +103,7 @@ std::optional<int> AppLauncher::runUntilLoaded(QQmlComponent &component)
 
 int AppLauncher::exec(const Hooks &hooks)
 {
+    AccessibleQuickItem::installFactory();
     QmlPluginPreload::start();
     // Logout and shutdown quit through the event loop, so pending saves are written.
     UnixSignalQuitter signalQuitter;

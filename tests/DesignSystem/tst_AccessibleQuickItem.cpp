@@ -1,0 +1,98 @@
+#include "DesignSystem/Accessibility/AccessibleQuickItem.h"
+
+#include <QAccessible>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+// A screen reader is told that a disabled control is disabled, and hears a
+// password field's mask, never the password.
+class tst_AccessibleQuickItem : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QObject> m_root;
+
+    QAccessibleInterface *interfaceOf(const QString &name) const
+    {
+        auto *item = m_root->findChild<QQuickItem *>(name);
+        return item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        static QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData(R"(
+            import QtQuick
+            Item {
+                Rectangle { objectName: "on"; Accessible.role: Accessible.Button; Accessible.name: "On" }
+                Rectangle { objectName: "off"; enabled: false; Accessible.role: Accessible.Button; Accessible.name: "Off" }
+                TextInput { objectName: "plain"; text: "visible words"; Accessible.role: Accessible.EditableText }
+                TextInput { objectName: "secret"; text: "hunter2"; echoMode: TextInput.Password
+                            Accessible.role: Accessible.EditableText; Accessible.name: "Token" }
+            })"_ba, QUrl::fromLocalFile(u"/fixture/Fixture.qml"_s));
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+        m_root.reset(component.create());
+        QVERIFY2(m_root, qPrintable(component.errorString()));
+    }
+
+    void disabledControlsSayTheyAreDisabled_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("disabled");
+        QTest::newRow("enabled") << u"on"_s << false;
+        QTest::newRow("disabled") << u"off"_s << true;
+    }
+
+    void disabledControlsSayTheyAreDisabled()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, disabled);
+        QAccessibleInterface *accessible = interfaceOf(name);
+        QVERIFY(accessible);
+        QCOMPARE(bool(accessible->state().disabled), disabled);
+    }
+
+    void aPasswordIsReadMasked()
+    {
+        QAccessibleInterface *secret = interfaceOf(u"secret"_s);
+        QVERIFY(secret);
+        QVERIFY(secret->state().passwordEdit);
+        QCOMPARE(secret->text(QAccessible::Name), u"Token"_s);
+        QAccessibleTextInterface *text = secret->textInterface();
+        QVERIFY(text);
+        const QString typed = u"hunter2"_s;
+        for (const QString &heard :
+             {secret->text(QAccessible::Value), text->text(0, text->characterCount())}) {
+            QVERIFY2(!heard.contains(typed) && !heard.contains(u"hunter"_s), qPrintable(heard));
+        }
+        int start = -1;
+        int end = -1;
+        QVERIFY(!text->textAtOffset(0, QAccessible::WordBoundary, &start, &end).contains(u"hunter"_s));
+
+        // Other fields read as they are.
+        QAccessibleInterface *plain = interfaceOf(u"plain"_s);
+        QVERIFY(plain && plain->textInterface());
+        QCOMPARE(plain->textInterface()->text(0, 7), u"visible"_s);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication application(argc, argv);
+    // As the app does: before the first engine registers Qt Quick's own interfaces.
+    AccessibleQuickItem::installFactory();
+    tst_AccessibleQuickItem test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_AccessibleQuickItem.moc"
