@@ -79,7 +79,10 @@ ColumnLayout {
             // Named by what it does: the path itself is no name.
             PressableArea {
                 objectName: "openWorkspaceLink"
-                anchors.fill: parent
+                anchors.left: parent.left
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                width: Math.min(parent.width, parent.contentWidth)
                 text: I18n.t("subAgents.action.openWorkspace")
                 Accessible.description: root.workspaceDisplay
                 onClicked: root.openWorkspace()
