@@ -79,6 +79,17 @@ Item {
     Component { id: iconComponent; AgentAvatarImage { size: 20 } }
     Component { id: cursorComponent; CursorDotTrackingView { width: 400; height: 400; disabledFrames: [Qt.rect(100, 100, 50, 50)] } }
     Component { id: shimmerComponent; ShimmeringStatusText { text: "Thinking"; duration: 1.8 } }
+    Component {
+        id: pressableComponent
+        PressableArea {
+            property int clicks: 0
+            width: 200; height: 30
+            text: "SOUL.md"
+            expandable: true
+            onClicked: clicks += 1
+        }
+    }
+    Component { id: secretComponent; AppTextField { width: 200; placeholderText: "Enter App Key"; echoMode: TextInput.Password } }
 
     TestCase {
         name: "Components"
@@ -282,6 +293,31 @@ Item {
             fuzzyCompare(view.ringLocation.x, 28, 0.001)
             view.pointerMoved(Qt.point(99, 120)) // 1 pt outside a disabled frame still counts as inside
             verify(!view.isOverlayShown)
+        }
+
+        function test_pressableAreaPressesOncePerKeyOrReaderPress() {
+            const area = createTemporaryObject(pressableComponent, root)
+            compare(area.Accessible.name, "SOUL.md")
+            verify(area.Accessible.checkable)
+            verify(!area.Accessible.checked)
+            area.expanded = true
+            verify(area.Accessible.checked, "open reads as on")
+            area.forceActiveFocus(Qt.TabFocusReason)
+            verify(area.visualFocus)
+            keyClick(Qt.Key_Return)
+            compare(area.clicks, 1)
+            keyClick(Qt.Key_Space)
+            compare(area.clicks, 2)
+            area.Accessible.pressAction()
+            compare(area.clicks, 3)
+        }
+
+        function test_passwordFieldKeepsItsNameWhenAReaderStarts() {
+            const field = createTemporaryObject(secretComponent, root)
+            // What Qt does to a password field when a screen reader starts.
+            field.Accessible.passwordEdit = true
+            compare(field.Accessible.name, "Enter App Key")
+            compare(field.echoMode, TextInput.Password)
         }
 
         function test_shimmerStartsWhenShown() {

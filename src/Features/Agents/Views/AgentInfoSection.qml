@@ -78,6 +78,7 @@ ColumnLayout {
             textColor: AppAppearance.secondaryLabelColor
             // The shown path is no name: say what the link does.
             Accessible.name: I18n.t("subAgents.action.openWorkspace")
+            Accessible.description: root.workspaceDisplay
             onClicked: root.openWorkspace()
         }
     }

@@ -77,6 +77,10 @@ Rectangle {
                 objectName: "revealTokenButton"
                 implicitWidth: Units.controlHeightS
                 implicitHeight: Units.controlHeightS
+                focusPolicy: Qt.TabFocus
+                Accessible.onPressAction: revealButton.clicked()
+                Keys.onReturnPressed: revealButton.clicked()
+                Keys.onEnterPressed: revealButton.clicked()
                 onClicked: root.showAuthToken = !root.showAuthToken
                 contentItem: SymbolIcon {
                     objectName: "revealTokenSymbol"
@@ -84,6 +88,7 @@ Rectangle {
                     color: revealButton.hovered ? AppAppearance.labelColor : AppAppearance.secondaryLabelColor
                 }
                 background: null
+                FocusRing { shown: revealButton.visualFocus }
                 UnifiedTooltipAnchor {
                     objectName: "revealTokenTooltip"
                     anchors.fill: parent
