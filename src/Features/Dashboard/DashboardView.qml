@@ -102,14 +102,28 @@ Rectangle {
                     markdownWebContext: root.markdownWebContext
                     authManager: root.authManager
                 }
-                sidebar: WorkspaceInspectorPane {
+                // The pane is made when the inspector first opens, then kept,
+                // so a start with the column collapsed builds none of it.
+                sidebar: Loader {
+                    id: inspectorPane
                     anchors.fill: parent
-                    pane: root.workspaceInspector.pane
-                    filePanels: root.workspaceInspector.filePanels
-                    fileEditor: root.workspaceInspector.fileEditor
+                    active: false
+                    Component.onCompleted: inspectorPane.active = root.inspector.isExpanded
+                    // qmllint disable unqualified
+                    sourceComponent: WorkspaceInspectorPane {
+                        pane: root.workspaceInspector.pane
+                        filePanels: root.workspaceInspector.filePanels
+                        fileEditor: root.workspaceInspector.fileEditor
+                    }
+                    // qmllint enable unqualified
                 }
             }
         }
+    }
+    Connections {
+        target: root.inspector
+        enabled: !inspectorPane.active
+        function onChanged() { inspectorPane.active = root.inspector.isExpanded }
     }
 
     // The settings shell is loaded from its file each time the settings open.
