@@ -22,19 +22,30 @@ Item {
         authManager: root.authManager
     }
 
-    AuthGateView {
+    // The sign-in gate is made from its file only while signed out, so a
+    // signed-in start compiles and builds none of it.
+    FileLoader {
+        id: authGate
+        objectName: "authGateLoader"
         anchors.fill: parent
-        visible: !router.isSignedIn
+        file: Qt.resolvedUrl("AuthGateView.qml")
+        isWanted: !router.isSignedIn
         // AuthState is both a value type and, for its cases, a namespace of the
         // same C++ name; the linter of Qt 6.4 resolves only one of the two.
         // qmllint disable type unqualified
-        kind: root.authManager ? root.authManager.state.kind : AuthState.Checking
-        message: root.authManager ? root.authManager.state.message : ""
-        unopenedLoginUrl: root.authManager ? root.authManager.unopenedLoginUrl : ""
+        initialProperties: ({
+            kind: Qt.binding(() => root.authManager ? root.authManager.state.kind : AuthState.Checking),
+            message: Qt.binding(() => root.authManager ? root.authManager.state.message : ""),
+            unopenedLoginUrl: Qt.binding(() => root.authManager ? root.authManager.unopenedLoginUrl : "")
+        })
         // qmllint enable type unqualified
-        onLogin: router.login()
-        onRetry: router.retryLogin()
-        onReopenLogin: router.reopenLogin()
+    }
+    Connections {
+        target: authGate.item
+        ignoreUnknownSignals: true
+        function onLogin() { router.login() }
+        function onRetry() { router.retryLogin() }
+        function onReopenLogin() { router.reopenLogin() }
     }
 
     // Each route's view is loaded from its file when it is shown, so a screen

@@ -15,7 +15,9 @@ Item {
     property int placement: UnifiedTooltipPresenter.Standard
     // False where the title is no name, such as a full file path.
     property bool namesItsItem: true
-    readonly property string anchorId: UnifiedTooltipPresenter.makeAnchorId()
+    // Made at the first hover: a window's start makes many anchors and shows
+    // no tooltip.
+    property string anchorId: ""
     readonly property bool isHovering: hover.hovered
 
     // What the tooltip describes takes its title as its accessible name.
@@ -27,23 +29,32 @@ Item {
     }
 
     function present() {
+        if (anchor.anchorId === "")
+            anchor.anchorId = UnifiedTooltipPresenter.makeAnchorId()
         if (anchor.Window.window)
             UnifiedTooltipPresenter.show({ "title": anchor.title, "detail": anchor.detail, "shortcut": anchor.shortcut },
                                          anchor.placement, anchor.anchorId, anchor)
     }
 
     // While hovered, a new text or frame shows the tooltip again. The
-    // checks stay in the handlers: layouts move every anchor many times
-    // while a window is built.
-    onTitleChanged: if (hover.hovered) present()
-    onDetailChanged: if (hover.hovered) present()
-    onShortcutChanged: if (hover.hovered) present()
-    onPlacementChanged: if (hover.hovered) present()
-    onWidthChanged: if (hover.hovered) present()
-    onHeightChanged: if (hover.hovered) present()
-    onXChanged: if (hover.hovered) present()
-    onYChanged: if (hover.hovered) present()
-    onVisibleChanged: if (!visible) UnifiedTooltipPresenter.hide(anchorId)
+    // handlers listen only then: layouts move every anchor many times while
+    // a window is built.
+    Connections {
+        target: anchor
+        enabled: hover.hovered
+        function onTitleChanged() { anchor.present() }
+        function onDetailChanged() { anchor.present() }
+        function onShortcutChanged() { anchor.present() }
+        function onPlacementChanged() { anchor.present() }
+        function onWidthChanged() { anchor.present() }
+        function onHeightChanged() { anchor.present() }
+        function onXChanged() { anchor.present() }
+        function onYChanged() { anchor.present() }
+        function onVisibleChanged() {
+            if (!anchor.visible)
+                UnifiedTooltipPresenter.hide(anchor.anchorId)
+        }
+    }
 
     HoverHandler {
         id: hover

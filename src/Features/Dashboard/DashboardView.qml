@@ -102,14 +102,28 @@ Rectangle {
                     markdownWebContext: root.markdownWebContext
                     authManager: root.authManager
                 }
-                sidebar: WorkspaceInspectorPane {
+                // The pane is made when the inspector first opens, then kept,
+                // so a start with the column collapsed builds none of it.
+                sidebar: Loader {
+                    id: inspectorPane
                     anchors.fill: parent
-                    pane: root.workspaceInspector.pane
-                    filePanels: root.workspaceInspector.filePanels
-                    fileEditor: root.workspaceInspector.fileEditor
+                    active: false
+                    Component.onCompleted: inspectorPane.active = root.inspector.isExpanded
+                    // qmllint disable unqualified
+                    sourceComponent: WorkspaceInspectorPane {
+                        pane: root.workspaceInspector.pane
+                        filePanels: root.workspaceInspector.filePanels
+                        fileEditor: root.workspaceInspector.fileEditor
+                    }
+                    // qmllint enable unqualified
                 }
             }
         }
+    }
+    Connections {
+        target: root.inspector
+        enabled: !inspectorPane.active
+        function onChanged() { inspectorPane.active = root.inspector.isExpanded }
     }
 
     // The settings shell is loaded from its file each time the settings open.
@@ -126,18 +140,31 @@ Rectangle {
         })
     }
 
-    SuccessToast {
+    // The toast is made at the first success, then kept, so a start builds
+    // none of it; it slides in from its hidden place as it did before.
+    Loader {
         id: toast
         objectName: "successToast"
         anchors.horizontalCenter: parent.horizontalCenter
+        active: false
+        Component.onCompleted: toast.active = root.viewModel.showSuccess
         y: root.viewModel.showSuccess ? Units.spacingL : -height - Units.spacingL
-        maximumWidth: root.width - 2 * Units.spacingXXL
         opacity: root.viewModel.showSuccess ? 1 : 0
         visible: opacity > 0
-        message: root.viewModel.successMessage
+        // qmllint disable unqualified
+        sourceComponent: SuccessToast {
+            maximumWidth: root.width - 2 * Units.spacingXXL
+            message: root.viewModel.successMessage
+        }
+        // qmllint enable unqualified
 
         Behavior on y { NumberAnimation { duration: Units.durationNormal; easing.type: Easing.InOutQuad } }
         Behavior on opacity { NumberAnimation { duration: Units.durationNormal; easing.type: Easing.InOutQuad } }
+    }
+    Connections {
+        target: root.viewModel
+        enabled: !toast.active
+        function onToastsChanged() { toast.active = root.viewModel.showSuccess }
     }
 
     // Made from its file when the question first comes, then kept.
