@@ -33,6 +33,7 @@ Window {
         y = position.y
     }
 
+    objectName: "trayPopup"
     flags: Qt.Popup | Qt.FramelessWindowHint
     width: 250
     height: loader.item ? (loader.item as Item).implicitHeight : 200

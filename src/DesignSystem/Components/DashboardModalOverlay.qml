@@ -12,6 +12,8 @@ FocusScope {
 
     property bool isPresented: true
     property bool isDismissDisabled: false
+    // A question that must be answered ignores taps beside it; Esc still answers.
+    property bool isTapDismissDisabled: isDismissDisabled
     property real scrimOpacity: 0.35
     property real verticalOffset: 0
     // How the panel grows in; a card may spring in instead of easing.
@@ -101,7 +103,7 @@ FocusScope {
         Accessible.ignored: true
         TapHandler {
             onTapped: {
-                if (!overlay.isDismissDisabled)
+                if (!overlay.isTapDismissDisabled)
                     overlay.dismiss()
             }
         }

@@ -51,6 +51,7 @@ Rectangle {
         opacity: root.windowState.isSettingsPresented ? 0 : 1
         visible: opacity > 0
         enabled: !root.windowState.isSettingsPresented
+        onVisibleChanged: if (visible) detailContent.refocusIfLost()
 
         Behavior on opacity { NumberAnimation { duration: 160; easing.type: Easing.InOutQuad } }
 
@@ -60,6 +61,7 @@ Rectangle {
             Layout.preferredWidth: 260
             dashboard: root.viewModel
             appUpdater: root.appUpdater
+            onPageFocusRequested: detailContent.focusPageWhenShown()
         }
 
         Rectangle {
@@ -95,6 +97,7 @@ Rectangle {
                 onSidebarCollapseFinished: root.inspector.collapseFinished()
 
                 content: DetailContentView {
+                    id: detailContent
                     objectName: "detailContent"
                     anchors.fill: parent
                     dashboard: root.viewModel

@@ -26,6 +26,64 @@ RowLayout {
 
     spacing: 0
 
+    // Set by a key that opened a page: the page, once made, takes the focus.
+    property bool pageFocusWanted: false
+    property Item shownPage: null
+
+    // The page area is back from under the settings; a focus lost with them goes to the page.
+    function refocusIfLost() {
+        pageFocus.restart()
+    }
+    function focusPageWhenShown() {
+        root.pageFocusWanted = true
+        pageFocus.restart()
+    }
+    // The focus is nowhere a key can act on: on no item, on one hidden or
+    // disabled with the page it was in, or on a scope around this view.
+    function isFocusLost(): bool {
+        const focused = root.Window.activeFocusItem
+        if (!focused || !focused.visible || !focused.enabled)
+            return true
+        for (let at = root; at; at = at.parent) {
+            if (at === focused)
+                return true
+        }
+        return false
+    }
+    function contains(item: Item, ancestor: Item): bool {
+        for (let at = item; at; at = at.parent) {
+            if (at === ancestor)
+                return true
+        }
+        return false
+    }
+    // The chat's sensible item is its composer, any other page's its first control.
+    function focusShownPage() {
+        const asked = root.pageFocusWanted
+        root.pageFocusWanted = false
+        if (!asked && !root.isFocusLost())
+            return
+        const reason = asked ? Qt.TabFocusReason : Qt.OtherFocusReason
+        if (root.chatPageShowing) {
+            chatView.visibleComposer?.requestFocus()
+            return
+        }
+        if (!root.shownPage)
+            return
+        const first = root.shownPage.nextItemInFocusChain(true)
+        if (first && root.contains(first, root.shownPage))
+            first.forceActiveFocus(reason)
+        else
+            root.shownPage.forceActiveFocus(reason)
+    }
+    // On the next turn: the page is made, and the focus the old page lost has settled.
+    Timer {
+        id: pageFocus
+        interval: 0
+        onTriggered: root.focusShownPage()
+    }
+    onChatPageShowingChanged: pageFocus.restart()
+
     Connections {
         target: root.dashboard
         function onSelectedTabChanged() {
@@ -130,6 +188,10 @@ RowLayout {
                 required property int modelData
                 readonly property bool isConfiguration: page.modelData === DashboardTab.Config
                 anchors.fill: parent
+                Component.onCompleted: {
+                    root.shownPage = page
+                    pageFocus.restart()
+                }
 
                 FileLoader {
                     anchors.fill: parent

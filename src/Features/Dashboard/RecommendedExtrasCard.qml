@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Zorvath.DesignSystem
 import Zorvath.Localization
@@ -50,14 +49,15 @@ Rectangle {
             Layout.topMargin: Units.spacingS
             spacing: Units.spacingS
             Item { Layout.fillWidth: true }
-            Button {
+            // Design-system buttons: Tab reaches them, Return and Space press them.
+            SettingsButton {
                 objectName: "recommendedDecline"
                 text: I18n.t("dashboard.recommended.decline")
                 onClicked: root.decline()
             }
-            Button {
+            SettingsButton {
                 objectName: "recommendedApprove"
-                highlighted: true
+                prominent: true
                 text: I18n.t("dashboard.recommended.approve")
                 onClicked: root.approve()
             }

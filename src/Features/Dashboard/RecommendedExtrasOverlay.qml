@@ -3,7 +3,8 @@ import Zorvath.DesignSystem
 import Zorvath.Features.Dashboard
 
 // The one-time question about the recommended extras, on a scrim a tap cannot
-// dismiss. The dashboard makes it from its file when the question first comes.
+// dismiss; Esc answers no, as the decline button does. The dashboard makes it
+// from its file when the question first comes.
 DashboardModalOverlay {
     id: root
 
@@ -12,7 +13,8 @@ DashboardModalOverlay {
 
     objectName: "recommendedExtrasPrompt"
     isPresented: root.prompt.isPresented && !root.windowState.isSettingsPresented
-    isDismissDisabled: true
+    isTapDismissDisabled: true
+    onDismiss: root.prompt.decline()
 
     RecommendedExtrasCard {
         onApprove: root.prompt.approve()

@@ -30,6 +30,11 @@ Window {
     color: AppAppearance.windowBackgroundColor
     visible: true
     onClosing: root.controller.closeWindow()
+    // Opened for a question: it takes the keyboard with the focus in its field.
+    Component.onCompleted: {
+        root.requestActivate()
+        input.forceActiveFocus()
+    }
 
     Connections {
         target: root.controller
