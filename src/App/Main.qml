@@ -105,6 +105,8 @@ ApplicationWindow {
         function toggle() {
             trayPopup.isWanted = true
             const popup = trayPopup.item as TrayPopup
+            if (!popup.visible)
+                popup.returnFocusTo = window.active ? window : null
             popup.toggle()
         }
     }

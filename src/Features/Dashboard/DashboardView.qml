@@ -45,13 +45,14 @@ Rectangle {
     // The app workspace stays built under the settings, so the chat keeps its
     // draft; the settings shell is made anew on every entry.
     RowLayout {
+        id: appWorkspace
         objectName: "appWorkspace"
         anchors.fill: parent
         spacing: 0
         opacity: root.windowState.isSettingsPresented ? 0 : 1
         visible: opacity > 0
         enabled: !root.windowState.isSettingsPresented
-        onVisibleChanged: if (visible) detailContent.refocusIfLost()
+        onVisibleChanged: if (visible) detailContent.refocusUnlessInside(appWorkspace)
 
         Behavior on opacity { NumberAnimation { duration: 160; easing.type: Easing.InOutQuad } }
 

@@ -30,8 +30,13 @@ RowLayout {
     property bool pageFocusWanted: false
     property Item shownPage: null
 
-    // The page area is back from under the settings; a focus lost with them goes to the page.
-    function refocusIfLost() {
+    // Where a focus still counts as kept; the settings leave it on their loader.
+    property Item focusArea: null
+
+    // The page area is back from under the settings: a focus outside `area`
+    // went with them and goes to the page.
+    function refocusUnlessInside(area: Item) {
+        root.focusArea = area
         pageFocus.restart()
     }
     function focusPageWhenShown() {
@@ -43,6 +48,8 @@ RowLayout {
     function isFocusLost(): bool {
         const focused = root.Window.activeFocusItem
         if (!focused || !focused.visible || !focused.enabled)
+            return true
+        if (root.focusArea && !root.contains(focused, root.focusArea))
             return true
         for (let at = root; at; at = at.parent) {
             if (at === focused)
@@ -60,8 +67,10 @@ RowLayout {
     // The chat's sensible item is its composer, any other page's its first control.
     function focusShownPage() {
         const asked = root.pageFocusWanted
+        const lost = root.isFocusLost()
         root.pageFocusWanted = false
-        if (!asked && !root.isFocusLost())
+        root.focusArea = null
+        if (!asked && !lost)
             return
         const reason = asked ? Qt.TabFocusReason : Qt.OtherFocusReason
         if (root.chatPageShowing) {

@@ -30,7 +30,8 @@ Rectangle {
     // The settings replace the app, whose focus goes with it: the row of the
     // page shown takes it, on the next turn, once the rows are made.
     function focusSelectedRow() {
-        for (const row of pageList.children) {
+        for (let index = 0; index < pageList.children.length; ++index) {
+            const row = pageList.children[index]
             if (row.objectName === "settingsRow_" + root.selectedSection) {
                 row.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
                 return
