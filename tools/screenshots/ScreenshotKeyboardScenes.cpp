@@ -358,8 +358,10 @@ QCoro::Task<Result> recommendedExtrasHoldFocus(ScreenshotStage &stage)
         co_return reached;
     QPointer<QQuickItem> composer = window->activeFocusItem();
     offerRecommendedExtras(stage);
-    if (const Result inside = co_await waitForFocusIn(stage, overlay, QStringLiteral("the question to take the focus")); !inside)
-        co_return inside;
+    auto taken = stage.waitUntil([window] { return window && focusName(window) == QLatin1String("recommendedDecline"); },
+                                 QStringLiteral("the question to take the focus on its decline button"));
+    if (const Result inside = co_await std::move(taken); !inside)
+        co_return std::unexpected(QStringLiteral("%1; the focus is on %2").arg(inside.error(), focusName(window)));
     QTest::keyClick(window, 'x');
     if (!composer->property("text").toString().isEmpty())
         co_return std::unexpected(QStringLiteral("a key typed over the question reached the composer"));

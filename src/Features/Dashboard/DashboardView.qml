@@ -52,6 +52,9 @@ Rectangle {
         opacity: root.windowState.isSettingsPresented ? 0 : 1
         visible: opacity > 0
         enabled: !root.windowState.isSettingsPresented
+        // Back from the settings, at once and again once drawn: the
+        // settings may close before their fade-in had hidden the workspace.
+        onEnabledChanged: if (enabled) detailContent.refocusUnlessInside(appWorkspace)
         onVisibleChanged: if (visible) detailContent.refocusUnlessInside(appWorkspace)
 
         Behavior on opacity { NumberAnimation { duration: 160; easing.type: Easing.InOutQuad } }

@@ -16,7 +16,18 @@ DashboardModalOverlay {
     isTapDismissDisabled: true
     onDismiss: root.prompt.decline()
 
+    // The keyboard starts on the answer that installs nothing, ring shown;
+    // on the next turn, once the overlay holds the focus.
+    onIsPresentedChanged: if (root.isPresented) focusDecline.restart()
+    Component.onCompleted: if (root.isPresented) focusDecline.restart()
+    Timer {
+        id: focusDecline
+        interval: 0
+        onTriggered: if (root.isPresented) card.focusDecline()
+    }
+
     RecommendedExtrasCard {
+        id: card
         onApprove: root.prompt.approve()
         onDecline: root.prompt.decline()
     }
