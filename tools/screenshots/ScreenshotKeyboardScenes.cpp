@@ -210,6 +210,8 @@ QCoro::Task<Result> escapeBackTo(ScreenshotStage &stage, ItemTest isOpener, QStr
     if (const Result reached = tabUntil(window, isOpener, opener); !reached)
         co_return reached;
     QPointer<QQuickItem> openedBy = window->activeFocusItem();
+    // A control's ring follows its visual focus; a plain item has none.
+    const QVariant ringBefore = openedBy->property("visualFocus");
     pressKey(window, Qt::Key_Return);
     auto opened = stage.waitUntil(
         [window, overlay] {
@@ -220,12 +222,12 @@ QCoro::Task<Result> escapeBackTo(ScreenshotStage &stage, ItemTest isOpener, QStr
         co_return std::unexpected(QStringLiteral("%1; the focus is on %2").arg(shown.error(), focusName(window)));
     pressKey(window, Qt::Key_Escape);
     auto closed = stage.waitUntil(
-        [window, openedBy, overlay] {
+        [window, openedBy, overlay, ringBefore] {
             const QQuickItem *shown = window ? ScreenshotStage::itemNamed(window->contentItem(), overlay) : nullptr;
             return window && (!shown || !ScreenshotStage::isShown(shown)) && openedBy
-                && window->activeFocusItem() == openedBy;
+                && window->activeFocusItem() == openedBy && openedBy->property("visualFocus") == ringBefore;
         },
-        QStringLiteral("Esc to close %1 and hand the focus back to %2").arg(overlay, opener));
+        QStringLiteral("Esc to close %1 and hand the focus back to %2, its ring shown").arg(overlay, opener));
     if (const Result back = co_await std::move(closed); !back)
         co_return std::unexpected(QStringLiteral("%1; the focus is on %2").arg(back.error(), focusName(window)));
     co_return Result{};
@@ -252,6 +254,7 @@ QCoro::Task<Result> escapeClosesWindow(ScreenshotStage &stage, std::function<voi
     QPointer<QQuickWindow> main = stage.window();
     QPointer<QQuickItem> focusedBefore = main->activeFocusItem();
     const QString before = focusName(main);
+    const QVariant ringBefore = focusedBefore ? focusedBefore->property("visualFocus") : QVariant();
     open();
     auto opened = stage.waitUntil(
         [&stage, name, focusInside] {
@@ -264,11 +267,11 @@ QCoro::Task<Result> escapeClosesWindow(ScreenshotStage &stage, std::function<voi
         co_return shown;
     pressKey(windowNamed(stage, name), Qt::Key_Escape);
     auto closed = stage.waitUntil(
-        [&stage, main, name, focusedBefore] {
-            return !windowNamed(stage, name) && main && QGuiApplication::focusWindow() == main
-                && main->activeFocusItem() == focusedBefore;
+        [&stage, main, name, focusedBefore, ringBefore] {
+            return !windowNamed(stage, name) && main && QGuiApplication::focusWindow() == main && focusedBefore
+                && main->activeFocusItem() == focusedBefore && focusedBefore->property("visualFocus") == ringBefore;
         },
-        QStringLiteral("Esc to close %1 and give the keyboard back to %2").arg(name, before));
+        QStringLiteral("Esc to close %1 and give the keyboard back to %2, its ring shown").arg(name, before));
     if (const Result back = co_await std::move(closed); !back)
         co_return std::unexpected(QStringLiteral("%1; the focus is on %2").arg(back.error(), focusName(main)));
     co_return Result{};
