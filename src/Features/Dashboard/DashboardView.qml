@@ -54,8 +54,19 @@ Rectangle {
         enabled: !root.windowState.isSettingsPresented
         // Back from the settings, at once and again once drawn: the
         // settings may close before their fade-in had hidden the workspace.
-        onEnabledChanged: if (enabled) detailContent.refocusUnlessInside(appWorkspace)
-        onVisibleChanged: if (visible) detailContent.refocusUnlessInside(appWorkspace)
+        property bool isBackFromSettings: false
+        onEnabledChanged: {
+            if (enabled && root.windowState.isSettingsPresented === false) {
+                appWorkspace.isBackFromSettings = true
+                detailContent.refocusUnlessInside(appWorkspace)
+            }
+        }
+        onVisibleChanged: {
+            if (visible && appWorkspace.isBackFromSettings) {
+                appWorkspace.isBackFromSettings = false
+                detailContent.refocusUnlessInside(appWorkspace)
+            }
+        }
 
         Behavior on opacity { NumberAnimation { duration: 160; easing.type: Easing.InOutQuad } }
 

@@ -91,7 +91,10 @@ RowLayout {
         interval: 0
         onTriggered: root.focusShownPage()
     }
-    onChatPageShowingChanged: pageFocus.restart()
+    // A change of page, not the first one the view is built with.
+    property bool isBuilt: false
+    Component.onCompleted: isBuilt = true
+    onChatPageShowingChanged: if (root.isBuilt) pageFocus.restart()
 
     Connections {
         target: root.dashboard
