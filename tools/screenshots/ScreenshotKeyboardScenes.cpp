@@ -308,6 +308,22 @@ QCoro::Task<Result> escapeClosesCard(ScreenshotStage &stage, QString rowName, QS
     co_return co_await escapeBackTo(stage, named(rowName), rowName, overlay);
 }
 
+QCoro::Task<Result> escapeClosesSkillCard(ScreenshotStage &stage)
+{
+    auto page = ScreenshotSkillScenes::reach(stage, ScreenshotSkillScenes::Scene::Recommend);
+    if (const Result shown = co_await std::move(page); !shown)
+        co_return shown;
+    co_return co_await escapeClosesCard(stage, QStringLiteral("catalogSkillListRow"), QStringLiteral("skillDetailOverlay"));
+}
+
+QCoro::Task<Result> escapeClosesPluginCard(ScreenshotStage &stage)
+{
+    auto page = ScreenshotPluginScenes::reach(stage, ScreenshotPluginScenes::Scene::Recommend);
+    if (const Result shown = co_await std::move(page); !shown)
+        co_return shown;
+    co_return co_await escapeClosesCard(stage, QStringLiteral("catalogPluginListRow"), QStringLiteral("pluginDetailOverlay"));
+}
+
 QCoro::Task<Result> escapeClosesAgentCard(ScreenshotStage &stage)
 {
     stage.app()->services()->dashboardViewModel()->selectTab(DashboardTab::Market);
@@ -561,21 +577,11 @@ QCoro::Task<Result> focusFollowsScreens(ScreenshotStage &stage)
 
 QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
 {
-    switch (scene) {
-    case Scene::EscapeClosesSkillCard: {
-        auto page = ScreenshotSkillScenes::reach(stage, ScreenshotSkillScenes::Scene::Recommend);
-        if (const Result shown = co_await std::move(page); !shown)
-            co_return shown;
-        co_return co_await escapeClosesCard(stage, QStringLiteral("catalogSkillListRow"), QStringLiteral("skillDetailOverlay"));
-    }
-    case Scene::EscapeClosesPluginCard: {
-        auto page = ScreenshotPluginScenes::reach(stage, ScreenshotPluginScenes::Scene::Recommend);
-        if (const Result shown = co_await std::move(page); !shown)
-            co_return shown;
-        co_return co_await escapeClosesCard(stage, QStringLiteral("catalogPluginListRow"), QStringLiteral("pluginDetailOverlay"));
-    }
-    default: break;
-    }
+    // The catalogue pages bring the dashboard up with their own fixtures.
+    if (scene == Scene::EscapeClosesSkillCard)
+        co_return co_await escapeClosesSkillCard(stage);
+    if (scene == Scene::EscapeClosesPluginCard)
+        co_return co_await escapeClosesPluginCard(stage);
     const Result ready = co_await reachDashboard(stage);
     if (!ready)
         co_return ready;
