@@ -51,11 +51,7 @@ RowLayout {
             return true
         if (root.focusArea && !root.contains(focused, root.focusArea))
             return true
-        for (let at = root; at; at = at.parent) {
-            if (at === focused)
-                return true
-        }
-        return false
+        return root.contains(root, focused)
     }
     function contains(item: Item, ancestor: Item): bool {
         for (let at = item; at; at = at.parent) {
