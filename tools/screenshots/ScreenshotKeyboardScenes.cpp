@@ -367,8 +367,8 @@ QCoro::Task<Result> waitForFocusBack(ScreenshotStage &stage, QPointer<QQuickItem
 
 // The question about the recommended extras holds the keyboard while it is
 // up: what is typed stays out of the composer behind it, Tab stays inside,
-// Return presses the focused button, Esc answers no, and the composer has
-// the focus back each time.
+// Return and Space press the focused button, Esc answers no, and the
+// composer has the focus back each time.
 QCoro::Task<Result> recommendedExtrasHoldFocus(ScreenshotStage &stage)
 {
     const QString overlay = QStringLiteral("recommendedExtrasPrompt");
@@ -400,6 +400,16 @@ QCoro::Task<Result> recommendedExtrasHoldFocus(ScreenshotStage &stage)
     pressKey(window, Qt::Key_Return);
     if (const Result back = co_await waitForFocusBack(stage, composer, overlay,
                                                       QStringLiteral("Return on the decline button to close the question, focus on the composer"));
+        !back)
+        co_return back;
+    offerRecommendedExtras(stage);
+    auto again = stage.waitUntil([window] { return window && focusName(window) == QLatin1String("recommendedDecline"); },
+                                 QStringLiteral("the question to take the focus on its decline button again"));
+    if (const Result inside = co_await std::move(again); !inside)
+        co_return inside;
+    pressKey(window, Qt::Key_Space);
+    if (const Result back = co_await waitForFocusBack(stage, composer, overlay,
+                                                      QStringLiteral("Space on the decline button to close the question, focus on the composer"));
         !back)
         co_return back;
     offerRecommendedExtras(stage);
