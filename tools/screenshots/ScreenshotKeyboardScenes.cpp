@@ -468,10 +468,18 @@ QCoro::Task<Result> walkSidebarTree(ScreenshotStage &stage)
         {QStringLiteral("main"), QStringLiteral("Main"), {}, {}, {}, {}},
         {QStringLiteral("writer"), QStringLiteral("Writer"), {}, {}, {}, {}},
     });
+    // Folders an earlier screen bound stay in the home: the main agent gets only this one, unfolded.
+    for (const QString &id : dashboard->sessionState()->projectsById().keys())
+        dashboard->projects()->remove(id, QStringLiteral("main"));
     const QString folder = HomeDirectory::filePath(QStringLiteral("Projects/site"));
     QDir().mkpath(folder);
     dashboard->projects()->attach(folder, QStringLiteral("main"));
-    const QString projectId = dashboard->sessionState()->projectsById().keys().value(0);
+    const ProjectsById projects = dashboard->sessionState()->projectsById();
+    const auto site = std::find_if(projects.cbegin(), projects.cend(),
+                                   [](const ProjectRecord &project) { return project.displayName == QLatin1String("site"); });
+    if (site == projects.cend())
+        co_return std::unexpected(QStringLiteral("the project folder was not attached"));
+    const QString projectId = site->id;
     ChatSession general = storedChat(QStringLiteral("Release checklist"), 5);
     ChatSession inFolder = storedChat(QStringLiteral("Landing page copy"), 10);
     inFolder.projectId = projectId;
