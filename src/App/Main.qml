@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Zorvath.App
 import Zorvath.Core.Update
 import Zorvath.DesignSystem
@@ -105,7 +106,32 @@ ApplicationWindow {
         function toggle() {
             trayPopup.isWanted = true
             const popup = trayPopup.item as TrayPopup
+            if (!popup.visible)
+                popup.returnFocusTo = window.active ? window : null
             popup.toggle()
+        }
+    }
+
+    // A window given the keyboard back (after Help or the tray popup) keeps
+    // its focused control, but the control takes the window's activation as
+    // its focus reason and hides its focus ring: it gets the reason back.
+    property Item keyboardFocusItem: null
+    property int keyboardFocusReason: Qt.OtherFocusReason
+    onActiveFocusItemChanged: focusReasonCheck.restart()
+    onActiveChanged: focusReasonCheck.restart()
+    Timer {
+        id: focusReasonCheck
+        interval: 0
+        onTriggered: {
+            const control = window.activeFocusItem as T.Control
+            if (!control)
+                return
+            if (control === window.keyboardFocusItem && control.focusReason === Qt.ActiveWindowFocusReason) {
+                control.focusReason = window.keyboardFocusReason
+                return
+            }
+            window.keyboardFocusItem = control
+            window.keyboardFocusReason = control.focusReason
         }
     }
 

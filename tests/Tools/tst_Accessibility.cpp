@@ -89,8 +89,9 @@ private Q_SLOTS:
     }
 
     // The keyboard alone through the real window: reach the composer and
-    // send, switch chats, open settings, and Esc closes what a key opened
-    // with the focus back where it was. Each scene fails the run, naming
+    // send, switch chats, open settings, walk the sidebar's tree, Esc closes
+    // what a key opened with the focus back where it was, a modal question
+    // keeps the focus, and a new screen takes it. Each scene fails the run, naming
     // what did not happen.
     void keyboardPathsWork()
     {
@@ -98,7 +99,9 @@ private Q_SLOTS:
         const ScreenshotScript::Run run = ScreenshotScript::runScript(
             {QStringLiteral("--appearance"), QStringLiteral("light"), QStringLiteral("--out"), out.path(),
              QStringLiteral("keyboard-composer"), QStringLiteral("keyboard-switch-chat"), QStringLiteral("keyboard-settings"),
-             QStringLiteral("keyboard-escape")});
+             QStringLiteral("keyboard-escape"), QStringLiteral("keyboard-escape-skill"), QStringLiteral("keyboard-escape-plugin"),
+             QStringLiteral("keyboard-escape-agent"), QStringLiteral("keyboard-recommended"), QStringLiteral("keyboard-sidebar-tree"),
+             QStringLiteral("keyboard-screen-focus")});
         QVERIFY2(run.exitCode == 0, qPrintable(run.failures()));
     }
 };

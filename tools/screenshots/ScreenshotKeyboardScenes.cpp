@@ -1,17 +1,32 @@
 #include "ScreenshotKeyboardScenes.h"
 
+#include "ScreenshotPluginScenes.h"
+#include "ScreenshotSkillScenes.h"
+
+#include "App/AppDelegate.h"
 #include "App/AppServices.h"
 #include "Features/Dashboard/DashboardTab.h"
 #include "Features/Dashboard/DashboardViewModel.h"
+#include "Features/Dashboard/Window/DashboardWindowState.h"
+#include "Features/Dashboard/Window/RecommendedExtrasPrompt.h"
 #include "Features/Sessions/Models/ChatSession.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
+#include "Features/Sessions/State/SessionNavigationState.h"
+#include "Features/Settings/Views/SettingsPageSection.h"
+#include "Features/Workspace/ProjectFolders.h"
+#include "Platform/HomeDirectory.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QKeySequence>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QSettings>
 #include <QTest>
 
 #include <algorithm>
 #include <functional>
+#include <tuple>
 
 namespace ScreenshotKeyboardScenes {
 namespace {
@@ -187,12 +202,16 @@ QCoro::Task<Result> openSettings(ScreenshotStage &stage)
     co_return co_await stage.waitForStillness();
 }
 
-// Esc in the overlay a key opened closes it, and the focus is back on `opener`.
-QCoro::Task<Result> escapeBackTo(ScreenshotStage &stage, QString opener, QString overlay)
+// Tab to `opener` and press Return: the overlay opens with the focus inside
+// it, Esc closes it and the focus is back on that very item.
+QCoro::Task<Result> escapeBackTo(ScreenshotStage &stage, ItemTest isOpener, QString opener, QString overlay)
 {
     QPointer<QQuickWindow> window = stage.window();
-    if (const Result reached = tabUntil(window, named(opener), opener); !reached)
+    if (const Result reached = tabUntil(window, isOpener, opener); !reached)
         co_return reached;
+    QPointer<QQuickItem> openedBy = window->activeFocusItem();
+    // A control's ring follows its visual focus; a plain item has none.
+    const QVariant ringBefore = openedBy->property("visualFocus");
     pressKey(window, Qt::Key_Return);
     auto opened = stage.waitUntil(
         [window, overlay] {
@@ -200,15 +219,62 @@ QCoro::Task<Result> escapeBackTo(ScreenshotStage &stage, QString opener, QString
         },
         QStringLiteral("%1 to open with the focus inside").arg(overlay));
     if (const Result shown = co_await std::move(opened); !shown)
-        co_return shown;
+        co_return std::unexpected(QStringLiteral("%1; the focus is on %2").arg(shown.error(), focusName(window)));
     pressKey(window, Qt::Key_Escape);
     auto closed = stage.waitUntil(
-        [window, opener, overlay] {
+        [window, openedBy, overlay, ringBefore] {
             const QQuickItem *shown = window ? ScreenshotStage::itemNamed(window->contentItem(), overlay) : nullptr;
-            return window && (!shown || !ScreenshotStage::isShown(shown)) && focusName(window) == opener;
+            return window && (!shown || !ScreenshotStage::isShown(shown)) && openedBy
+                && window->activeFocusItem() == openedBy && openedBy->property("visualFocus") == ringBefore;
         },
-        QStringLiteral("Esc to close %1 and hand the focus back to %2").arg(overlay, opener));
-    co_return co_await std::move(closed);
+        QStringLiteral("Esc to close %1 and hand the focus back to %2, its ring shown").arg(overlay, opener));
+    if (const Result back = co_await std::move(closed); !back)
+        co_return std::unexpected(QStringLiteral("%1; the focus is on %2").arg(back.error(), focusName(window)));
+    co_return Result{};
+}
+
+QCoro::Task<Result> escapeBackTo(ScreenshotStage &stage, QString opener, QString overlay)
+{
+    co_return co_await escapeBackTo(stage, named(opener), opener, overlay);
+}
+
+QQuickWindow *windowNamed(ScreenshotStage &stage, const QString &name)
+{
+    const QList<QQuickWindow *> windows = stage.popupWindows();
+    const auto found = std::find_if(windows.cbegin(), windows.cend(), [&](const QQuickWindow *window) {
+        return window->objectName() == name || window->contentItem()->objectName() == name;
+    });
+    return found == windows.cend() ? nullptr : *found;
+}
+
+// A window of its own opened from the main window: it takes the keyboard,
+// Esc closes it and the main window has the keyboard back on what had it.
+QCoro::Task<Result> escapeClosesWindow(ScreenshotStage &stage, std::function<void()> open, QString name, QString focusInside)
+{
+    QPointer<QQuickWindow> main = stage.window();
+    QPointer<QQuickItem> focusedBefore = main->activeFocusItem();
+    const QString before = focusName(main);
+    const QVariant ringBefore = focusedBefore ? focusedBefore->property("visualFocus") : QVariant();
+    open();
+    auto opened = stage.waitUntil(
+        [&stage, name, focusInside] {
+            const QQuickWindow *window = windowNamed(stage, name);
+            return window && QGuiApplication::focusWindow() == window
+                && (focusInside.isEmpty() || (window->activeFocusItem() && window->activeFocusItem()->objectName() == focusInside));
+        },
+        QStringLiteral("%1 to open with the keyboard%2").arg(name, focusInside.isEmpty() ? QString() : QStringLiteral(" in ") + focusInside));
+    if (const Result shown = co_await std::move(opened); !shown)
+        co_return shown;
+    pressKey(windowNamed(stage, name), Qt::Key_Escape);
+    auto closed = stage.waitUntil(
+        [&stage, main, name, focusedBefore, ringBefore] {
+            return !windowNamed(stage, name) && main && QGuiApplication::focusWindow() == main && focusedBefore
+                && main->activeFocusItem() == focusedBefore && focusedBefore->property("visualFocus") == ringBefore;
+        },
+        QStringLiteral("Esc to close %1 and give the keyboard back to %2, its ring shown").arg(name, before));
+    if (const Result back = co_await std::move(closed); !back)
+        co_return std::unexpected(QStringLiteral("%1; the focus is on %2").arg(back.error(), focusName(main)));
+    co_return Result{};
 }
 
 QCoro::Task<Result> escapeCloses(ScreenshotStage &stage)
@@ -219,6 +285,309 @@ QCoro::Task<Result> escapeCloses(ScreenshotStage &stage)
     auto settings = escapeBackTo(stage, QStringLiteral("settingsRow"), QStringLiteral("settingsShortcutPanel"));
     if (const Result closed = co_await std::move(settings); !closed)
         co_return closed;
+    QPointer<QQuickWindow> window = stage.window();
+    auto help = escapeClosesWindow(stage, [window] { if (window) pressKey(window, Qt::Key_F1); },
+                                   QStringLiteral("helpAssistantWindow"), QStringLiteral("helpInput"));
+    if (const Result closed = co_await std::move(help); !closed)
+        co_return closed;
+    // A virtual display has no tray icon to click: send what its click sends.
+    QPointer<AppDelegate> delegate = stage.app()->appDelegate();
+    auto tray = escapeClosesWindow(stage, [delegate] { if (delegate) Q_EMIT delegate->popoverToggleRequested(); },
+                                   QStringLiteral("trayPopup"), QString());
+    if (const Result closed = co_await std::move(tray); !closed)
+        co_return closed;
+    co_return co_await stage.waitForStillness();
+}
+
+// Each catalogue's card: Tab to a row, Return opens its card with the focus
+// inside, Esc closes it with the focus back on the row.
+QCoro::Task<Result> escapeClosesCard(ScreenshotStage &stage, QString rowName, QString overlay)
+{
+    if (const Result ready = co_await takeKeyboard(stage); !ready)
+        co_return ready;
+    co_return co_await escapeBackTo(stage, named(rowName), rowName, overlay);
+}
+
+QCoro::Task<Result> escapeClosesSkillCard(ScreenshotStage &stage)
+{
+    auto page = ScreenshotSkillScenes::reach(stage, ScreenshotSkillScenes::Scene::Recommend);
+    if (const Result shown = co_await std::move(page); !shown)
+        co_return shown;
+    co_return co_await escapeClosesCard(stage, QStringLiteral("catalogSkillListRow"), QStringLiteral("skillDetailOverlay"));
+}
+
+QCoro::Task<Result> escapeClosesPluginCard(ScreenshotStage &stage)
+{
+    auto page = ScreenshotPluginScenes::reach(stage, ScreenshotPluginScenes::Scene::Recommend);
+    if (const Result shown = co_await std::move(page); !shown)
+        co_return shown;
+    co_return co_await escapeClosesCard(stage, QStringLiteral("catalogPluginListRow"), QStringLiteral("pluginDetailOverlay"));
+}
+
+QCoro::Task<Result> escapeClosesAgentCard(ScreenshotStage &stage)
+{
+    stage.app()->services()->dashboardViewModel()->selectTab(DashboardTab::Market);
+    auto listed = stage.waitForItem(QStringLiteral("agentCard"));
+    if (const Result cards = co_await std::move(listed); !cards)
+        co_return cards;
+    co_return co_await escapeBackTo(stage, QStringLiteral("agentCard"), QStringLiteral("marketplaceDetailOverlay"));
+}
+
+// Asks the one-time question again, as a fresh setup does.
+void offerRecommendedExtras(ScreenshotStage &stage)
+{
+    QSettings().remove(RecommendedExtrasPrompt::answerKey);
+    stage.app()->services()->dashboardViewModel()->windowState()->recommendedExtras()->offerIfUnanswered(true);
+}
+
+QCoro::Task<Result> waitForFocusIn(ScreenshotStage &stage, QString overlay, QString what)
+{
+    QPointer<QQuickWindow> window = stage.window();
+    auto inside = stage.waitUntil(
+        [window, overlay] { return window && window->activeFocusItem() && isInside(window->activeFocusItem(), overlay); },
+        what);
+    if (const Result shown = co_await std::move(inside); !shown)
+        co_return std::unexpected(QStringLiteral("%1; the focus is on %2").arg(shown.error(), focusName(window)));
+    co_return Result{};
+}
+
+QCoro::Task<Result> waitForFocusBack(ScreenshotStage &stage, QPointer<QQuickItem> opener, QString overlay, QString what)
+{
+    QPointer<QQuickWindow> window = stage.window();
+    auto closed = stage.waitUntil(
+        [window, opener, overlay] {
+            const QQuickItem *shown = window ? ScreenshotStage::itemNamed(window->contentItem(), overlay) : nullptr;
+            return window && (!shown || !ScreenshotStage::isShown(shown)) && opener && window->activeFocusItem() == opener;
+        },
+        what);
+    if (const Result back = co_await std::move(closed); !back)
+        co_return std::unexpected(QStringLiteral("%1; the focus is on %2").arg(back.error(), focusName(window)));
+    co_return Result{};
+}
+
+// The question about the recommended extras holds the keyboard while it is
+// up: what is typed stays out of the composer behind it, Tab stays inside,
+// Return and Space press the focused button, Esc answers no, and the
+// composer has the focus back each time.
+QCoro::Task<Result> recommendedExtrasHoldFocus(ScreenshotStage &stage)
+{
+    const QString overlay = QStringLiteral("recommendedExtrasPrompt");
+    QPointer<QQuickWindow> window = stage.window();
+    if (const Result reached = tabUntil(window, named(QStringLiteral("composerEditor")), QStringLiteral("the composer")); !reached)
+        co_return reached;
+    QPointer<QQuickItem> composer = window->activeFocusItem();
+    offerRecommendedExtras(stage);
+    auto taken = stage.waitUntil([window] { return window && focusName(window) == QLatin1String("recommendedDecline"); },
+                                 QStringLiteral("the question to take the focus on its decline button"));
+    if (const Result inside = co_await std::move(taken); !inside)
+        co_return std::unexpected(QStringLiteral("%1; the focus is on %2").arg(inside.error(), focusName(window)));
+    QTest::keyClick(window, 'x');
+    if (!composer->property("text").toString().isEmpty())
+        co_return std::unexpected(QStringLiteral("a key typed over the question reached the composer"));
+    QStringList stops;
+    for (int presses = 0; presses < 6; ++presses) {
+        pressKey(window, Qt::Key_Tab);
+        if (!window->activeFocusItem() || !isInside(window->activeFocusItem(), overlay))
+            co_return std::unexpected(QStringLiteral("Tab left the question for %1").arg(focusName(window)));
+        stops.append(focusName(window));
+    }
+    for (const QString &button : {QStringLiteral("recommendedDecline"), QStringLiteral("recommendedApprove")}) {
+        if (!stops.contains(button))
+            co_return std::unexpected(QStringLiteral("Tab never reached %1, only %2").arg(button, stops.join(QStringLiteral(", "))));
+    }
+    if (const Result reached = tabUntil(window, named(QStringLiteral("recommendedDecline")), QStringLiteral("the decline button")); !reached)
+        co_return reached;
+    pressKey(window, Qt::Key_Return);
+    if (const Result back = co_await waitForFocusBack(stage, composer, overlay,
+                                                      QStringLiteral("Return on the decline button to close the question, focus on the composer"));
+        !back)
+        co_return back;
+    offerRecommendedExtras(stage);
+    auto again = stage.waitUntil([window] { return window && focusName(window) == QLatin1String("recommendedDecline"); },
+                                 QStringLiteral("the question to take the focus on its decline button again"));
+    if (const Result inside = co_await std::move(again); !inside)
+        co_return inside;
+    pressKey(window, Qt::Key_Space);
+    if (const Result back = co_await waitForFocusBack(stage, composer, overlay,
+                                                      QStringLiteral("Space on the decline button to close the question, focus on the composer"));
+        !back)
+        co_return back;
+    offerRecommendedExtras(stage);
+    if (const Result inside = co_await waitForFocusIn(stage, overlay, QStringLiteral("the question to take the focus again")); !inside)
+        co_return inside;
+    pressKey(window, Qt::Key_Escape);
+    if (const Result back = co_await waitForFocusBack(stage, composer, overlay,
+                                                      QStringLiteral("Esc to close the question, focus on the composer"));
+        !back)
+        co_return back;
+    if (!stage.app()->services()->dashboardViewModel()->windowState()->recommendedExtras()->hasAnswer())
+        co_return std::unexpected(QStringLiteral("Esc closed the question without answering it"));
+    // The picture shows the question with the focus ring on its decline button.
+    offerRecommendedExtras(stage);
+    if (const Result inside = co_await waitForFocusIn(stage, overlay, QStringLiteral("the question to come back")); !inside)
+        co_return inside;
+    if (const Result reached = tabUntil(window, named(QStringLiteral("recommendedDecline")), QStringLiteral("the decline button")); !reached)
+        co_return reached;
+    co_return co_await stage.waitForStillness();
+}
+
+// The header of a sidebar group (an agent, a project folder) whose row has that name or prefix.
+ItemTest headerOf(const QString &rowName)
+{
+    return [rowName](const QQuickItem *item) {
+        return item->objectName() == QLatin1String("rowHeader") && item->parentItem()
+            && item->parentItem()->objectName().startsWith(rowName);
+    };
+}
+
+// The key moves the focus to an item that passes, or says where it went.
+Result expectAfterKey(QQuickWindow *window, Qt::Key key, const ItemTest &lands, const QString &what)
+{
+    const QString from = focusName(window);
+    pressKey(window, key);
+    const QQuickItem *focused = window->activeFocusItem();
+    if (focused && lands(focused))
+        return {};
+    return std::unexpected(QStringLiteral("%1 on %2 did not %3; the focus is on %4")
+                               .arg(QKeySequence(key).toString(), from, what, focusName(window)));
+}
+
+bool isGroupExpanded(const QQuickWindow *window)
+{
+    const QQuickItem *header = window->activeFocusItem();
+    return header && header->parentItem() && header->parentItem()->property("isExpanded").toBool();
+}
+
+// Two agents, the first with a project folder: Up and Down walk the rows
+// across groups, Right and Left unfold and fold a group, Left on a chat goes
+// to its group, Return opens.
+QCoro::Task<Result> walkSidebarTree(ScreenshotStage &stage)
+{
+    DashboardViewModel *dashboard = stage.app()->services()->dashboardViewModel();
+    dashboard->sessionState()->setAvailableAgents({
+        {QStringLiteral("main"), QStringLiteral("Main"), {}, {}, {}, {}},
+        {QStringLiteral("writer"), QStringLiteral("Writer"), {}, {}, {}, {}},
+    });
+    // Folders an earlier screen bound stay in the home: the main agent gets only this one, unfolded.
+    for (const QString &id : dashboard->sessionState()->projectsById().keys())
+        dashboard->projects()->remove(id, QStringLiteral("main"));
+    const QString folder = HomeDirectory::filePath(QStringLiteral("Projects/site"));
+    QDir().mkpath(folder);
+    dashboard->projects()->attach(folder, QStringLiteral("main"));
+    const ProjectsById projects = dashboard->sessionState()->projectsById();
+    const auto site = std::find_if(projects.cbegin(), projects.cend(),
+                                   [](const ProjectRecord &project) { return project.displayName == QLatin1String("site"); });
+    if (site == projects.cend())
+        co_return std::unexpected(QStringLiteral("the project folder was not attached"));
+    const QString projectId = site->id;
+    ChatSession general = storedChat(QStringLiteral("Release checklist"), 5);
+    ChatSession inFolder = storedChat(QStringLiteral("Landing page copy"), 10);
+    inFolder.projectId = projectId;
+    ChatSession writers = storedChat(QStringLiteral("Newsletter intro"), 20);
+    writers.agentId = QStringLiteral("writer");
+    for (const ChatSession &chat : {general, inFolder, writers})
+        dashboard->chatSessionStore()->saveSession(chat);
+    dashboard->chatSessionStore()->waitForPendingWrites();
+    dashboard->rebuildSessionsMirror();
+    dashboard->switchSession(general.id, QStringLiteral("main"));
+    dashboard->selectTab(DashboardTab::Chat);
+    auto listed = stage.waitForItem(QStringLiteral("sessionRow_Release checklist"));
+    if (const Result rows = co_await std::move(listed); !rows)
+        co_return rows;
+
+    QQuickWindow *window = stage.window();
+    if (const Result reached = tabUntil(window, headerOf(QStringLiteral("agentRow_main")), QStringLiteral("the main agent's row")); !reached)
+        co_return reached;
+    if (isGroupExpanded(window))
+        pressKey(window, Qt::Key_Left);
+    if (isGroupExpanded(window))
+        co_return std::unexpected(QStringLiteral("Left did not fold the main agent's row"));
+    pressKey(window, Qt::Key_Right);
+    if (!isGroupExpanded(window))
+        co_return std::unexpected(QStringLiteral("Right did not unfold the main agent's row"));
+    const QList<std::tuple<Qt::Key, ItemTest, QString>> steps{
+        {Qt::Key_Down, headerOf(QStringLiteral("projectFolderRow_")), QStringLiteral("move to the project folder")},
+        {Qt::Key_Down, named(QStringLiteral("sessionRow_Landing page copy")), QStringLiteral("move to the folder's chat")},
+        {Qt::Key_Left, headerOf(QStringLiteral("projectFolderRow_")), QStringLiteral("go to the chat's folder")},
+        {Qt::Key_Left, headerOf(QStringLiteral("projectFolderRow_")), QStringLiteral("fold the folder")},
+        {Qt::Key_Down, named(QStringLiteral("sessionRow_Release checklist")), QStringLiteral("skip the folded folder's chat")},
+        {Qt::Key_Down, headerOf(QStringLiteral("agentRow_writer")), QStringLiteral("move to the next agent")},
+        {Qt::Key_Up, named(QStringLiteral("sessionRow_Release checklist")), QStringLiteral("move back to the chat above")},
+        {Qt::Key_Down, headerOf(QStringLiteral("agentRow_writer")), QStringLiteral("move to the next agent again")},
+    };
+    for (const auto &[key, lands, what] : steps) {
+        if (const Result moved = expectAfterKey(window, key, lands, what); !moved)
+            co_return moved;
+    }
+    if (!isGroupExpanded(window))
+        pressKey(window, Qt::Key_Right);
+    if (const Result moved = expectAfterKey(window, Qt::Key_Down, named(QStringLiteral("sessionRow_Newsletter intro")),
+                                            QStringLiteral("move into the unfolded agent's chats"));
+        !moved)
+        co_return moved;
+    QPointer<QQuickItem> row = window->activeFocusItem();
+    pressKey(window, Qt::Key_Return);
+    auto opened = stage.waitUntil([row] { return row && row->property("isOpen").toBool(); },
+                                  QStringLiteral("Return to open the writer's chat"));
+    if (const Result shown = co_await std::move(opened); !shown)
+        co_return shown;
+    co_return co_await stage.waitForStillness();
+}
+
+// After a change of screen the focus is on the new screen: a page a key
+// opened from the sidebar, the chat after New chat, a page the pointer
+// opened while the composer had the focus, the settings and the app after
+// them.
+QCoro::Task<Result> focusFollowsScreens(ScreenshotStage &stage)
+{
+    QPointer<QQuickWindow> window = stage.window();
+    DashboardViewModel *dashboard = stage.app()->services()->dashboardViewModel();
+    const QString skillsRow = QStringLiteral("navRow_%1").arg(int(DashboardTab::Skills));
+    if (const Result reached = tabUntil(window, named(skillsRow), QStringLiteral("the Skills row")); !reached)
+        co_return reached;
+    pressKey(window, Qt::Key_Return);
+    if (const Result inside = co_await waitForFocusIn(stage, QStringLiteral("skillsTabView"),
+                                                      QStringLiteral("Return on the Skills row to put the focus on the skills page"));
+        !inside)
+        co_return inside;
+    if (const Result reached = tabUntil(window, named(QStringLiteral("newChatRow")), QStringLiteral("the New chat row")); !reached)
+        co_return reached;
+    pressKey(window, Qt::Key_Return);
+    auto typing = stage.waitUntil([window] { return window && focusName(window) == QLatin1String("composerEditor"); },
+                                  QStringLiteral("New chat to put the focus in the composer"));
+    if (const Result composer = co_await std::move(typing); !composer)
+        co_return std::unexpected(QStringLiteral("%1; the focus is on %2").arg(composer.error(), focusName(window)));
+    // As a click on a page row does: the chat and its composer go, the page comes.
+    dashboard->selectTab(DashboardTab::Plugins);
+    if (const Result inside = co_await waitForFocusIn(stage, QStringLiteral("pluginsTabView"),
+                                                      QStringLiteral("the plugins page to take the focus the chat lost"));
+        !inside)
+        co_return inside;
+    dashboard->windowState()->openSettingsSection(SettingsPageSections::SettingsPageSection::Preferences);
+    auto settings = stage.waitUntil(
+        [window] {
+            return window && focusName(window) != QLatin1String("nothing")
+                && isInside(window->activeFocusItem(), QStringLiteral("settingsRow_%1").arg(int(SettingsPageSections::SettingsPageSection::Preferences)));
+        },
+        QStringLiteral("the settings to put the focus on the row of their page"));
+    if (const Result shown = co_await std::move(settings); !shown)
+        co_return std::unexpected(QStringLiteral("%1; the focus is on %2").arg(shown.error(), focusName(window)));
+    if (const Result reached = tabUntil(window, named(QStringLiteral("settingsBackButton")), QStringLiteral("Back to app")); !reached)
+        co_return reached;
+    pressKey(window, Qt::Key_Return);
+    if (const Result inside = co_await waitForFocusIn(stage, QStringLiteral("pluginsTabView"),
+                                                      QStringLiteral("Back to app to put the focus on the plugins page"));
+        !inside)
+        co_return inside;
+    // The picture shows the settings with the focus ring on the page's row.
+    dashboard->windowState()->openSettingsSection(SettingsPageSections::SettingsPageSection::Preferences);
+    auto again = stage.waitUntil(
+        [window] {
+            return window && isInside(window->activeFocusItem(), QStringLiteral("settingsRow_%1").arg(int(SettingsPageSections::SettingsPageSection::Preferences)));
+        },
+        QStringLiteral("the settings to take the focus again"));
+    if (const Result shown = co_await std::move(again); !shown)
+        co_return shown;
     co_return co_await stage.waitForStillness();
 }
 
@@ -226,6 +595,11 @@ QCoro::Task<Result> escapeCloses(ScreenshotStage &stage)
 
 QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
 {
+    // The catalogue pages bring the dashboard up with their own fixtures.
+    if (scene == Scene::EscapeClosesSkillCard)
+        co_return co_await escapeClosesSkillCard(stage);
+    if (scene == Scene::EscapeClosesPluginCard)
+        co_return co_await escapeClosesPluginCard(stage);
     const Result ready = co_await reachDashboard(stage);
     if (!ready)
         co_return ready;
@@ -234,6 +608,12 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     case Scene::SwitchChat: co_return co_await switchChat(stage);
     case Scene::OpenSettings: co_return co_await openSettings(stage);
     case Scene::EscapeCloses: co_return co_await escapeCloses(stage);
+    case Scene::EscapeClosesAgentCard: co_return co_await escapeClosesAgentCard(stage);
+    case Scene::RecommendedExtras: co_return co_await recommendedExtrasHoldFocus(stage);
+    case Scene::SidebarTree: co_return co_await walkSidebarTree(stage);
+    case Scene::FocusFollowsScreens: co_return co_await focusFollowsScreens(stage);
+    case Scene::EscapeClosesSkillCard:
+    case Scene::EscapeClosesPluginCard: break;
     }
     co_return std::unexpected(QStringLiteral("unknown keyboard scene"));
 }

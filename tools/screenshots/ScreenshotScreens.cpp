@@ -1321,8 +1321,29 @@ QList<ScreenshotScreen> makeScreens()
         {QStringLiteral("keyboard-settings"), QStringLiteral("Keyboard: Tab to settings, Return opens the panel, Tab moves inside it"),
          [](ScreenshotStage &stage) { return ScreenshotKeyboardScenes::reach(stage, ScreenshotKeyboardScenes::Scene::OpenSettings); }},
         {QStringLiteral("keyboard-escape"),
-         QStringLiteral("Keyboard: Esc closes the chat search and the settings panel, focus back on the opener"),
+         QStringLiteral("Keyboard: Esc closes the chat search, the settings panel, Help and the tray popup, focus back on the opener"),
          [](ScreenshotStage &stage) { return ScreenshotKeyboardScenes::reach(stage, ScreenshotKeyboardScenes::Scene::EscapeCloses); }},
+        {QStringLiteral("keyboard-escape-skill"), QStringLiteral("Keyboard: Return opens a skill's card, Esc closes it, focus back on its row"),
+         [](ScreenshotStage &stage) {
+             return ScreenshotKeyboardScenes::reach(stage, ScreenshotKeyboardScenes::Scene::EscapeClosesSkillCard);
+         }},
+        {QStringLiteral("keyboard-escape-plugin"), QStringLiteral("Keyboard: Return opens a plugin's card, Esc closes it, focus back on its row"),
+         [](ScreenshotStage &stage) {
+             return ScreenshotKeyboardScenes::reach(stage, ScreenshotKeyboardScenes::Scene::EscapeClosesPluginCard);
+         }},
+        {QStringLiteral("keyboard-escape-agent"), QStringLiteral("Keyboard: Return opens an agent's card, Esc closes it, focus back on it"),
+         [](ScreenshotStage &stage) {
+             return ScreenshotKeyboardScenes::reach(stage, ScreenshotKeyboardScenes::Scene::EscapeClosesAgentCard);
+         }},
+        {QStringLiteral("keyboard-recommended"),
+         QStringLiteral("Keyboard: the recommended-extras question holds the focus; Return and Esc answer it"),
+         [](ScreenshotStage &stage) { return ScreenshotKeyboardScenes::reach(stage, ScreenshotKeyboardScenes::Scene::RecommendedExtras); }},
+        {QStringLiteral("keyboard-sidebar-tree"),
+         QStringLiteral("Keyboard: arrows walk the agents, folders and chats of the sidebar, Return opens"),
+         [](ScreenshotStage &stage) { return ScreenshotKeyboardScenes::reach(stage, ScreenshotKeyboardScenes::Scene::SidebarTree); }},
+        {QStringLiteral("keyboard-screen-focus"),
+         QStringLiteral("Keyboard: the focus lands on each new page, the composer after New chat, and the settings"),
+         [](ScreenshotStage &stage) { return ScreenshotKeyboardScenes::reach(stage, ScreenshotKeyboardScenes::Scene::FocusFollowsScreens); }},
     };
 }
 

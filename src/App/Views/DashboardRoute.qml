@@ -32,6 +32,15 @@ DashboardView {
 
     // The help window is loaded from its file while it is shown, so the
     // dashboard's first frame compiles none of it.
+    // Closing the help window gives the keyboard back to this window, where
+    // the focus still is on what had it.
+    Connections {
+        target: route.services.helpAssistant
+        function onIsWindowShownChanged() {
+            if (!route.services.helpAssistant.isWindowShown)
+                route.Window.window?.requestActivate()
+        }
+    }
     FileLoader {
         file: "qrc:/qt/qml/Zorvath/Features/Help/Views/HelpAssistantWindow.qml"
         isWanted: route.services.helpAssistant.isWindowShown

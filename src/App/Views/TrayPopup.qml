@@ -12,6 +12,14 @@ Window {
     required property AppDelegate appDelegate
     // From the call to open until it closes; the content is made before the popup is placed.
     property bool isOpen: false
+    // The app's window that had the keyboard when the popup opened; Esc hands it back.
+    property Window returnFocusTo: null
+
+    function dismiss() {
+        const previous = popup.returnFocusTo
+        close()
+        previous?.requestActivate()
+    }
 
     function toggle() {
         if (visible) {
@@ -33,17 +41,23 @@ Window {
         y = position.y
     }
 
+    objectName: "trayPopup"
     flags: Qt.Popup | Qt.FramelessWindowHint
     width: 250
     height: loader.item ? (loader.item as Item).implicitHeight : 200
     color: AppAppearance.windowBackgroundColor
     onActiveChanged: if (!active) close()
-    onVisibleChanged: if (!visible) isOpen = false
+    onVisibleChanged: {
+        if (!visible) {
+            isOpen = false
+            returnFocusTo = null
+        }
+    }
 
     Shortcut {
         sequence: "Esc"
         enabled: popup.visible
-        onActivated: popup.close()
+        onActivated: popup.dismiss()
     }
 
     // The content is loaded from its file each time the popup opens, so a
@@ -53,7 +67,7 @@ Window {
         anchors.fill: parent
         // Holds the popup's keyboard, so Esc closes it as a click elsewhere does.
         focus: true
-        Keys.onEscapePressed: popup.close()
+        Keys.onEscapePressed: popup.dismiss()
         file: Qt.resolvedUrl("MenuBarPopoverView.qml")
         isWanted: popup.isOpen
         initialProperties: ({ appDelegate: Qt.binding(() => popup.appDelegate) })

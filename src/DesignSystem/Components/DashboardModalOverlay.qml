@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates as T
 import Zorvath.DesignSystem
 
 // A panel shown above the whole window on a dimming scrim. A tap on the scrim
@@ -12,6 +13,8 @@ FocusScope {
 
     property bool isPresented: true
     property bool isDismissDisabled: false
+    // A question that must be answered ignores taps beside it; Esc still answers.
+    property bool isTapDismissDisabled: isDismissDisabled
     property real scrimOpacity: 0.35
     property real verticalOffset: 0
     // How the panel grows in; a card may spring in instead of easing.
@@ -27,6 +30,9 @@ FocusScope {
     enabled: isPresented
 
     property Item returnFocusTo: null
+    // How that item had come by its focus: given back the same way, a
+    // control reached by Tab shows its ring again.
+    property int returnFocusReason: Qt.OtherFocusReason
     readonly property Item focusedItem: overlay.Window.activeFocusItem
 
     function contains(item: Item): bool {
@@ -37,13 +43,15 @@ FocusScope {
         return false
     }
     function takeFocus() {
-        if (!overlay.contains(overlay.focusedItem))
+        if (!overlay.contains(overlay.focusedItem)) {
             overlay.returnFocusTo = overlay.focusedItem
+            overlay.returnFocusReason = (overlay.focusedItem as T.Control)?.focusReason ?? Qt.OtherFocusReason
+        }
         overlay.forceActiveFocus()
     }
     function giveFocusBack() {
         if (overlay.returnFocusTo && overlay.contains(overlay.focusedItem))
-            overlay.returnFocusTo.forceActiveFocus()
+            overlay.returnFocusTo.forceActiveFocus(overlay.returnFocusReason)
         overlay.returnFocusTo = null
     }
 
@@ -107,7 +115,7 @@ FocusScope {
         Accessible.ignored: true
         TapHandler {
             onTapped: {
-                if (!overlay.isDismissDisabled)
+                if (!overlay.isTapDismissDisabled)
                     overlay.dismiss()
             }
         }

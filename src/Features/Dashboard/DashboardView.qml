@@ -45,12 +45,28 @@ Rectangle {
     // The app workspace stays built under the settings, so the chat keeps its
     // draft; the settings shell is made anew on every entry.
     RowLayout {
+        id: appWorkspace
         objectName: "appWorkspace"
         anchors.fill: parent
         spacing: 0
         opacity: root.windowState.isSettingsPresented ? 0 : 1
         visible: opacity > 0
         enabled: !root.windowState.isSettingsPresented
+        // Back from the settings, at once and again once drawn: the
+        // settings may close before their fade-in had hidden the workspace.
+        property bool isBackFromSettings: false
+        onEnabledChanged: {
+            if (enabled && root.windowState.isSettingsPresented === false) {
+                appWorkspace.isBackFromSettings = true
+                detailContent.refocusUnlessInside(appWorkspace)
+            }
+        }
+        onVisibleChanged: {
+            if (visible && appWorkspace.isBackFromSettings) {
+                appWorkspace.isBackFromSettings = false
+                detailContent.refocusUnlessInside(appWorkspace)
+            }
+        }
 
         Behavior on opacity { NumberAnimation { duration: 160; easing.type: Easing.InOutQuad } }
 
@@ -60,6 +76,7 @@ Rectangle {
             Layout.preferredWidth: 260
             dashboard: root.viewModel
             appUpdater: root.appUpdater
+            onPageFocusRequested: detailContent.focusPageWhenShown()
         }
 
         Rectangle {
@@ -95,6 +112,7 @@ Rectangle {
                 onSidebarCollapseFinished: root.inspector.collapseFinished()
 
                 content: DetailContentView {
+                    id: detailContent
                     objectName: "detailContent"
                     anchors.fill: parent
                     dashboard: root.viewModel

@@ -26,6 +26,72 @@ RowLayout {
 
     spacing: 0
 
+    // Set by a key that opened a page: the page, once made, takes the focus.
+    property bool pageFocusWanted: false
+    property Item shownPage: null
+
+    // Where a focus still counts as kept; the settings leave it on their loader.
+    property Item focusArea: null
+
+    // The page area is back from under the settings: a focus outside `area`
+    // went with them and goes to the page.
+    function refocusUnlessInside(area: Item) {
+        root.focusArea = area
+        pageFocus.restart()
+    }
+    function focusPageWhenShown() {
+        root.pageFocusWanted = true
+        pageFocus.restart()
+    }
+    // The focus is nowhere a key can act on: on no item, on one hidden or
+    // disabled with the page it was in, or on a scope around this view.
+    function isFocusLost(): bool {
+        const focused = root.Window.activeFocusItem
+        if (!focused || !focused.visible || !focused.enabled)
+            return true
+        if (root.focusArea && !root.contains(focused, root.focusArea))
+            return true
+        return root.contains(root, focused)
+    }
+    function contains(item: Item, ancestor: Item): bool {
+        for (let at = item; at; at = at.parent) {
+            if (at === ancestor)
+                return true
+        }
+        return false
+    }
+    // The chat's sensible item is its composer, any other page's its first control.
+    function focusShownPage() {
+        const asked = root.pageFocusWanted
+        const lost = root.isFocusLost()
+        root.pageFocusWanted = false
+        root.focusArea = null
+        if (!asked && !lost)
+            return
+        const reason = asked ? Qt.TabFocusReason : Qt.OtherFocusReason
+        if (root.chatPageShowing) {
+            chatView.visibleComposer?.requestFocus()
+            return
+        }
+        if (!root.shownPage)
+            return
+        const first = root.shownPage.nextItemInFocusChain(true)
+        if (first && root.contains(first, root.shownPage))
+            first.forceActiveFocus(reason)
+        else
+            root.shownPage.forceActiveFocus(reason)
+    }
+    // On the next turn: the page is made, and the focus the old page lost has settled.
+    Timer {
+        id: pageFocus
+        interval: 0
+        onTriggered: root.focusShownPage()
+    }
+    // A change of page, not the first one the view is built with.
+    property bool isBuilt: false
+    Component.onCompleted: isBuilt = true
+    onChatPageShowingChanged: if (root.isBuilt) pageFocus.restart()
+
     Connections {
         target: root.dashboard
         function onSelectedTabChanged() {
@@ -130,6 +196,10 @@ RowLayout {
                 required property int modelData
                 readonly property bool isConfiguration: page.modelData === DashboardTab.Config
                 anchors.fill: parent
+                Component.onCompleted: {
+                    root.shownPage = page
+                    pageFocus.restart()
+                }
 
                 FileLoader {
                     anchors.fill: parent

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Zorvath.DesignSystem
 import Zorvath.Localization
@@ -15,6 +14,13 @@ Rectangle {
 
     signal approve()
     signal decline()
+
+    // The button may still hold the focus of the last time the question
+    // was up, given back without a reason that shows the ring.
+    function focusDecline() {
+        declineButton.forceActiveFocus(Qt.TabFocusReason)
+        declineButton.focusReason = Qt.TabFocusReason
+    }
 
     implicitWidth: 420
     implicitHeight: column.implicitHeight + 2 * Units.spacingXL
@@ -62,7 +68,9 @@ Rectangle {
             Layout.topMargin: Units.spacingS
             spacing: Units.spacingS
             Item { Layout.fillWidth: true }
+            // Design-system buttons: Tab reaches them, Return and Space press them.
             SettingsButton {
+                id: declineButton
                 objectName: "recommendedDecline"
                 text: I18n.t("dashboard.recommended.decline")
                 onClicked: root.decline()

@@ -3,7 +3,8 @@ import Zorvath.DesignSystem
 import Zorvath.Features.Dashboard
 
 // The one-time question about the recommended extras, on a scrim a tap cannot
-// dismiss. The dashboard makes it from its file when the question first comes.
+// dismiss; Esc answers no, as the decline button does. The dashboard makes it
+// from its file when the question first comes.
 DashboardModalOverlay {
     id: root
 
@@ -12,9 +13,21 @@ DashboardModalOverlay {
 
     objectName: "recommendedExtrasPrompt"
     isPresented: root.prompt.isPresented && !root.windowState.isSettingsPresented
-    isDismissDisabled: true
+    isTapDismissDisabled: true
+    onDismiss: root.prompt.decline()
+
+    // The keyboard starts on the answer that installs nothing, ring shown;
+    // on the next turn, once the overlay holds the focus.
+    onIsPresentedChanged: if (root.isPresented) focusDecline.restart()
+    Component.onCompleted: if (root.isPresented) focusDecline.restart()
+    Timer {
+        id: focusDecline
+        interval: 0
+        onTriggered: if (root.isPresented) card.focusDecline()
+    }
 
     RecommendedExtrasCard {
+        id: card
         skillsText: root.prompt.skillsText
         pluginsText: root.prompt.pluginsText
         onApprove: root.prompt.approve()

@@ -27,6 +27,24 @@ Rectangle {
     objectName: "settingsShellView"
     color: AppAppearance.windowBackgroundColor
 
+    // The settings replace the app, whose focus goes with it: the row of the
+    // page shown takes it, on the next turn, once the rows are made.
+    function focusSelectedRow() {
+        for (let index = 0; index < pageList.children.length; ++index) {
+            const row = pageList.children[index]
+            if (row.objectName === "settingsRow_" + root.selectedSection) {
+                row.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                return
+            }
+        }
+        backButton.forceActiveFocus(Qt.TabFocusReason)
+    }
+    Timer {
+        interval: 0
+        running: true
+        onTriggered: root.focusSelectedRow()
+    }
+
     RowLayout {
         anchors.fill: parent
         spacing: 0

@@ -41,6 +41,8 @@ Column {
         Keys.onReturnPressed: header.toggleAgents()
         Keys.onEnterPressed: header.toggleAgents()
         Keys.onSpacePressed: header.toggleAgents()
+        Keys.onRightPressed: if (section.sidebar.areAgentsCollapsed) header.toggleAgents()
+        Keys.onLeftPressed: if (!section.sidebar.areAgentsCollapsed) header.toggleAgents()
         FocusRing { shown: header.activeFocus; radius: Units.radiusM }
 
         HoverHandler { id: headerHover }

@@ -50,8 +50,8 @@ Column {
                                                     : row.isHovering ? (row.isDark ? 0.10 : 0.058) : 0)
         Behavior on color { ColorAnimation { duration: Units.durationFast } }
 
-        // Tab reaches the header; Return does what a tap does, the arrows
-        // open and close it.
+        // Tab reaches the header; Return does what a tap does, Right and
+        // Left open and close it.
         activeFocusOnTab: true
         Accessible.role: row.hasSelectAction ? Accessible.ListItem : Accessible.Button
         Accessible.name: row.title
@@ -63,8 +63,14 @@ Column {
         Keys.onReturnPressed: row.hasSelectAction ? row.selected() : row.toggled()
         Keys.onEnterPressed: row.hasSelectAction ? row.selected() : row.toggled()
         Keys.onSpacePressed: row.hasSelectAction ? row.selected() : row.toggled()
+        // A folded row leaves Left to the list, which goes to its group.
         Keys.onRightPressed: if (!row.isExpanded) row.toggled()
-        Keys.onLeftPressed: if (row.isExpanded) row.toggled()
+        Keys.onLeftPressed: event => {
+            if (row.isExpanded)
+                row.toggled()
+            else
+                event.accepted = false
+        }
         FocusRing { inside: true; shown: header.activeFocus; radius: Units.radiusM }
 
         HoverHandler { id: headerHover }

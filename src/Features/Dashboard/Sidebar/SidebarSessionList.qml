@@ -36,7 +36,6 @@ Column {
     }
 
     Repeater {
-        id: rows
         model: shownSessions
 
         delegate: Rectangle {
@@ -49,7 +48,6 @@ Column {
             required property int messageCount
             required property bool isPinned
             required property bool isArchived
-            required property int index
 
             readonly property DashboardSidebarState sidebarState: list.sidebar.sidebarState
             readonly property DashboardSidebarActions actions: list.sidebar.actions
@@ -67,7 +65,7 @@ Column {
             Behavior on color { ColorAnimation { duration: Units.durationFast } }
 
             // A list item of the keyboard and of screen readers: Tab reaches
-            // it, the arrows move along the list, Return opens it.
+            // it, Return opens it; the sidebar's list takes the arrows.
             activeFocusOnTab: true
             Accessible.role: Accessible.ListItem
             Accessible.name: entry.title.length > 0 ? entry.title : I18n.t("dashboard.session.newChat")
@@ -77,15 +75,8 @@ Column {
             Keys.onReturnPressed: entry.open()
             Keys.onEnterPressed: entry.open()
             Keys.onSpacePressed: entry.open()
-            Keys.onDownPressed: entry.focusRow(entry.index + 1)
-            Keys.onUpPressed: entry.focusRow(entry.index - 1)
             FocusRing { inside: true; shown: entry.activeFocus; radius: Units.radiusM }
 
-            function focusRow(row: int) {
-                const next = rows.itemAt(row)
-                if (next)
-                    next.forceActiveFocus(Qt.TabFocusReason)
-            }
             function open() {
                 list.sidebar.clearSessionRowState()
                 if (list.switchGlobally)

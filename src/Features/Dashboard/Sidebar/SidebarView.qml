@@ -24,6 +24,9 @@ Rectangle {
     readonly property DashboardSidebarActions actions: sidebarActions
     readonly property SidebarViewState viewState: viewState
 
+    // A row a key pressed opened a page: the page takes the focus once shown.
+    signal pageFocusRequested()
+
     implicitWidth: 260
     color: AppAppearance.windowBackgroundColor
 
@@ -118,10 +121,18 @@ Rectangle {
                 }
 
                 ColumnLayout {
+                    id: rowList
+                    objectName: "sidebarRowList"
                     Layout.fillWidth: true
                     Layout.leftMargin: Units.spacingM
                     Layout.rightMargin: Units.spacingM
                     spacing: Units.spacingXS
+
+                    // The rows leave the arrows they do not use to the list:
+                    // Up and Down move between rows, Left goes to the group.
+                    Keys.onUpPressed: viewState.focusNeighbourRow(rowList, false)
+                    Keys.onDownPressed: viewState.focusNeighbourRow(rowList, true)
+                    Keys.onLeftPressed: viewState.focusGroupRow(rowList)
 
                     SidebarRowButton {
                         objectName: "newChatRow"
@@ -130,10 +141,12 @@ Rectangle {
                         isSelected: snapshot.selectedTab === DashboardTab.Chat
                                     && !snapshot.hasSelectedSession(snapshot.selectedAgentId)
                                     && snapshot.revision >= 0
+                        // A new chat is for typing: the composer takes the focus.
                         onClicked: {
                             viewState.clearSessionRowState()
                             sidebarActions.createNewSession()
                             sidebarActions.selectTab(DashboardTab.Chat)
+                            root.pageFocusRequested()
                         }
                     }
                     SidebarRowButton {
@@ -166,6 +179,8 @@ Rectangle {
                             onClicked: {
                                 viewState.clearSessionRowState()
                                 sidebarActions.selectTab(modelData.tab)
+                                if (navRow.activeFocus)
+                                    root.pageFocusRequested()
                             }
 
                             DashboardPageFacts {

@@ -33,6 +33,50 @@ QtObject {
     signal agentMenuRequested(string agentId, bool isRemovable)
     signal projectMenuRequested(Item row)
 
+    // The rows of the sidebar's list, which the arrow keys move between; the
+    // buttons inside a row are left to Tab.
+    function isListRow(item: Item): bool {
+        const name = item.objectName
+        return name === "rowHeader" || name === "agentSectionHeader" || name === "showMoreRow" || name === "newChatRow"
+            || name === "searchChatsRow" || name.startsWith("navRow_") || name.startsWith("sessionRow_")
+    }
+    function isWithin(item: Item, ancestor: Item): bool {
+        for (let at = item; at; at = at.parent) {
+            if (at === ancestor)
+                return true
+        }
+        return false
+    }
+    // Up and Down: the focus moves to the row before or after the focused one
+    // and stays on the first or last row at the ends.
+    function focusNeighbourRow(list: Item, forward: bool) {
+        let at = list.Window.activeFocusItem
+        while (at) {
+            at = at.nextItemInFocusChain(forward)
+            if (!at || !isWithin(at, list))
+                return
+            if (isListRow(at)) {
+                at.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+                return
+            }
+        }
+    }
+    // Left on a chat or a folded group: the focus goes to the header of the group it is in.
+    function focusGroupRow(list: Item) {
+        const focused = list.Window.activeFocusItem
+        let at = focused
+        while (at) {
+            at = at.nextItemInFocusChain(false)
+            if (!at || !isWithin(at, list) || at === focused)
+                return
+            const isHeader = at.objectName === "rowHeader" || at.objectName === "agentSectionHeader"
+            if (isHeader && at.parent && at.parent !== focused.parent && isWithin(focused, at.parent)) {
+                at.forceActiveFocus(Qt.BacktabFocusReason)
+                return
+            }
+        }
+    }
+
     // A pending delete confirmation or hover mark never outlives a click elsewhere.
     function clearSessionRowState() {
         confirmingDeleteSessionId = ""

@@ -31,6 +31,11 @@ Window {
     visible: true
     onClosing: root.controller.closeWindow()
     Component.onDestruction: root.controller.windowGeometry = Qt.rect(root.x, root.y, root.width, root.height)
+    // Opened for a question: it takes the keyboard with the focus in its field.
+    Component.onCompleted: {
+        root.requestActivate()
+        input.forceActiveFocus()
+    }
 
     Connections {
         target: root.controller
