@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import Zorvath.Core.Auth
 import Zorvath.DesignSystem
 import Zorvath.Features.Settings
 import Zorvath.Localization
