@@ -140,7 +140,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(shown(window, u"shellTerminal"_s), waitMs);
         auto *after = qobject_cast<ShellTerminalView *>(shown(window, u"shellTerminal"_s));
         QVERIFY(after);
-        QVERIFY(after->isRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(after->isRunning(), waitMs);
         QCOMPARE(after->session()->processId(), shell);
         QVERIFY(!processGone(shell));
         QVERIFY(hasLine(after->session(), u"line-1"_s));
@@ -175,6 +175,8 @@ private Q_SLOTS:
         QPointer<QQuickWindow> before = shownHelpWindow();
         before->setGeometry(QRect(before->x() + 37, before->y() + 23, before->width() + 31, before->height() + 17));
         const QRect geometry = before->geometry();
+        // The move reaches the window through the platform, and then the controller.
+        QTRY_COMPARE_WITH_TIMEOUT(opened.app->services()->helpAssistant()->windowGeometry(), geometry, waitMs);
 
         LanguageManager::shared()->setSelectedLanguage(u"zh-Hans"_s);
         const auto restoreLanguage = qScopeGuard([] { LanguageManager::shared()->setSelectedLanguage(u"en"_s); });

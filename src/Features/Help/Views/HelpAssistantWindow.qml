@@ -30,9 +30,21 @@ Window {
     color: AppAppearance.windowBackgroundColor
     visible: true
     onClosing: root.controller.closeWindow()
-    Component.onDestruction: root.controller.windowGeometry = Qt.rect(root.x, root.y, root.width, root.height)
+    // The controller keeps where the window is, for the one made next;
+    // from completion on, once the window has the place it was made with.
+    property bool isPlaced: false
+    function keepGeometry() {
+        if (root.isPlaced)
+            root.controller.windowGeometry = Qt.rect(root.x, root.y, root.width, root.height)
+    }
+    onXChanged: root.keepGeometry()
+    onYChanged: root.keepGeometry()
+    onWidthChanged: root.keepGeometry()
+    onHeightChanged: root.keepGeometry()
     // Opened for a question: it takes the keyboard with the focus in its field.
     Component.onCompleted: {
+        root.isPlaced = true
+        root.keepGeometry()
         root.requestActivate()
         input.forceActiveFocus()
     }
