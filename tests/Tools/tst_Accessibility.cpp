@@ -11,12 +11,6 @@
 
 namespace {
 
-// Screens whose controls are not all named yet, to be emptied: their
-// findings are counted, not failed. A screen leaving this list is checked
-// like every other screen.
-const QStringList screensStillUnnamed{
-};
-
 // Each screen's accessibility findings from a run's screens.json.
 QHash<QString, QStringList> problemsByScreen(const QString &folder, int *interactive)
 {
@@ -75,15 +69,11 @@ private Q_SLOTS:
         QVERIFY(!screens.isEmpty());
         QVERIFY2(interactive > screens.size(), "the accessibility tree shows almost no controls: is accessibility on?");
         QStringList failures;
-        QStringList pending;
         for (auto screen = screens.begin(); screen != screens.end(); ++screen) {
             for (const QString &problem : screen.value())
-                (screensStillUnnamed.contains(screen.key()) ? pending : failures)
-                    .append(QStringLiteral("%1: %2").arg(screen.key(), problem));
+                failures.append(QStringLiteral("%1: %2").arg(screen.key(), problem));
         }
         failures.sort();
-        if (!pending.isEmpty())
-            qInfo("%lld findings on screens still listed as unnamed", qlonglong(pending.size()));
         QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("%1 unnamed or unexposed:\n%2")
                                                     .arg(failures.size()).arg(failures.join(QLatin1Char('\n')))));
     }
