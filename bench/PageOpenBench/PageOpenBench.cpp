@@ -5,7 +5,8 @@
 // settled (its last frame before the window asks for none for 400 ms, at most
 // 3 s). Each round opens every page from the chat; the first round is shown
 // apart (the page's files compiled), the figures are the medians of the later
-// rounds. Also the heap in use back on the chat after the first round and
+// rounds. Only the chat and the pages with a view of their own are opened (the
+// settings shell is the walk bench's). Also the heap in use back on the chat after the first round and
 // after the last: what the pages left keep.
 // Run offscreen: QT_QPA_PLATFORM=offscreen build/bin/PageOpenBench
 #include "BenchAppSetup.h"
@@ -26,8 +27,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QPointer>
 #include <QProcess>
+#include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -58,8 +61,11 @@ double heapInUseKilobytes()
 QList<DashboardTab> pagesToOpen()
 {
     QList<DashboardTab> tabs;
+    // PAGE_OPEN_ONLY=<raw value> opens that page alone and prints each open's
+// times and frames drawn, and what changed while it settled.
+    const QString only = qEnvironmentVariable("PAGE_OPEN_ONLY");
     for (DashboardTab tab : DashboardTabs::allCases()) {
-        if (!DashboardTabs::viewFile(tab).isEmpty())
+        if (!DashboardTabs::viewFile(tab).isEmpty() && (only.isEmpty() || DashboardTabs::rawValue(tab) == only))
             tabs.append(tab);
     }
     return tabs;
@@ -81,6 +87,36 @@ bool showsPage(QQuickItem *root, int tab)
     return false;
 }
 
+// With PAGE_OPEN_ONLY set: the items whose geometry or opacity changed since
+// the last call, so what keeps a page drawing can be found. The page area's
+// items are reached through their visual parents (a view's delegates have no
+// object parent).
+void printChangedItems(QQuickItem *root)
+{
+    static QHash<QQuickItem *, QString> before;
+    QHash<QQuickItem *, QString> now;
+    QList<QQuickItem *> items{root};
+    for (qsizetype i = 0; i < items.size(); ++i)
+        items.append(items.at(i)->childItems());
+    for (QQuickItem *item : items) {
+        now.insert(item, QStringLiteral("%1 %2 %3 %4 %5")
+                             .arg(item->x())
+                             .arg(item->y())
+                             .arg(item->width())
+                             .arg(item->height())
+                             .arg(item->opacity()));
+    }
+    for (auto it = now.cbegin(); it != now.cend(); ++it) {
+        if (!before.contains(it.key()) || before.value(it.key()) == it.value())
+            continue;
+        const QQmlContext *context = qmlContext(it.key());
+        std::fprintf(stderr, "changed %s %s %s: %s -> %s\n", it.key()->metaObject()->className(),
+                     qPrintable(it.key()->objectName()), qPrintable(context ? context->baseUrl().toString() : QString()),
+                     qPrintable(before.value(it.key())), qPrintable(it.value()));
+    }
+    before = now;
+}
+
 struct Opening
 {
     QPointer<QQuickWindow> window;
@@ -94,6 +130,7 @@ struct Opening
     std::atomic<bool> pageInFrame{false};
     std::atomic<qint64> firstFrameNs{-1};
     std::atomic<qint64> lastFrameNs{-1};
+    std::atomic<int> frames{0};
     QTimer quiet;
 
     void start()
@@ -108,6 +145,7 @@ struct Opening
                 return;
             const qint64 now = clock.nsecsElapsed();
             lastFrameNs = now;
+            ++frames;
             if (pageInFrame && firstFrameNs < 0)
                 firstFrameNs = now;
         }, Qt::DirectConnection);
@@ -130,6 +168,7 @@ struct Opening
         pageInFrame = false;
         firstFrameNs = -1;
         lastFrameNs = -1;
+        frames = 0;
         clock.start();
         watchedTab = int(tab);
         dashboard->selectTab(tab);
@@ -139,6 +178,8 @@ struct Opening
     void waitForQuiet()
     {
         QTimer::singleShot(50, [this] {
+            if (qEnvironmentVariableIsSet("PAGE_OPEN_ONLY") && clock.elapsed() > 400)
+                printChangedItems(window->contentItem());
             const qint64 nowMs = clock.elapsed();
             const qint64 lastMs = lastFrameNs / 1'000'000;
             const bool quietNow = firstFrameNs >= 0 && nowMs - lastMs >= kQuietMs;
@@ -153,8 +194,8 @@ struct Opening
     {
         const DashboardTab tab = tabs.at(index);
         watchedTab = -1;
-        std::printf("open %d %s %.1f %.1f\n", round, qPrintable(DashboardTabs::rawValue(tab)),
-                    double(firstFrameNs) / 1e6, double(lastFrameNs) / 1e6);
+        std::printf("open %d %s %.1f %.1f %d\n", round, qPrintable(DashboardTabs::rawValue(tab)),
+                    double(firstFrameNs) / 1e6, double(lastFrameNs) / 1e6, int(frames));
         std::fflush(stdout);
         ++index;
         // Back to the chat, settled, before the next page.
@@ -246,7 +287,10 @@ int main(int argc, char **argv)
         process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child")});
         require(process.waitForFinished(12 * 60'000), "a child did not end");
         require(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, "a child failed");
-        readChild(process.readAllStandardOutput(), figures);
+        const QByteArray output = process.readAllStandardOutput();
+        if (qEnvironmentVariableIsSet("PAGE_OPEN_ONLY"))
+            std::fprintf(stderr, "%s", output.constData());
+        readChild(output, figures);
     }
     for (const auto &[page, series] : figures.first) {
         const QByteArray name = page.toUtf8();
