@@ -149,7 +149,6 @@ struct Opening
             if (pageInFrame && firstFrameNs < 0)
                 firstFrameNs = now;
         }, Qt::DirectConnection);
-        std::printf("heap start %.0f\n", heapInUseKilobytes());
         openNext();
     }
     void openNext()
