@@ -3,6 +3,11 @@
 #include <QImageReader>
 #include <QMutexLocker>
 
+IconImageCache::IconImageCache(qsizetype maxBytes)
+{
+    m_cache.setMaxCost(maxBytes);
+}
+
 IconImageCache &IconImageCache::shared()
 {
     static IconImageCache cache;
@@ -17,7 +22,7 @@ QImage IconImageCache::image(const QUrl &fileURL)
         return *cached;
     QImage decoded = decode(fileURL);
     if (!decoded.isNull())
-        m_cache.insert(fileURL, new QImage(decoded), 0);
+        m_cache.insert(fileURL, new QImage(decoded), decoded.sizeInBytes());
     return decoded;
 }
 

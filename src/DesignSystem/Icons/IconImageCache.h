@@ -5,13 +5,20 @@
 #include <QMutex>
 #include <QUrl>
 
-// Decoded catalog icons (plugins, skills) by file URL, for the life of the
-// process. Only a decoded image is kept: a missing or unreadable file is read
-// again next time. Entries cost nothing, so none is ever dropped. Safe from
-// the image loader's threads.
+// Decoded catalog icons (plugins, skills) by file URL. Only a decoded image is
+// kept: a missing or unreadable file is read again next time. The images kept
+// hold at most `maxBytes` between them, the least recently asked for going
+// first (a catalog of a thousand icons scrolled through would otherwise keep
+// 64 KB for each for the life of the process). Safe from the image loader's
+// threads.
 class IconImageCache
 {
 public:
+    // About 256 icons at their largest.
+    static constexpr qsizetype defaultMaxBytes = 16 * 1024 * 1024;
+
+    explicit IconImageCache(qsizetype maxBytes = defaultMaxBytes);
+
     // The process's one cache, made at the first lookup.
     static IconImageCache &shared();
 

@@ -162,6 +162,31 @@ private Q_SLOTS:
         QVERIFY(cache.image(QUrl::fromLocalFile(broken.fileName())).isNull());
     }
 
+    // Beyond its bytes the cache lets the least recently asked icon go: with
+    // its file gone that one reads as missing, the others are still kept.
+    void iconCacheHoldsAtMostItsBytes()
+    {
+        QTemporaryDir dir;
+        QImage picture(128, 128, QImage::Format_ARGB32);
+        picture.fill(Qt::blue);
+        IconImageCache cache(2 * picture.sizeInBytes());
+        QList<QUrl> urls;
+        for (const QString &name : {u"a.png"_s, u"b.png"_s, u"c.png"_s}) {
+            QVERIFY(picture.save(dir.filePath(name)));
+            urls.append(QUrl::fromLocalFile(dir.filePath(name)));
+        }
+        QVERIFY(!cache.image(urls.at(0)).isNull());
+        QVERIFY(!cache.image(urls.at(1)).isNull());
+        // Asked again, the first is now the most recent; the third pushes the second out.
+        QVERIFY(!cache.image(urls.at(0)).isNull());
+        QVERIFY(!cache.image(urls.at(2)).isNull());
+        for (const QUrl &url : urls)
+            QVERIFY(QFile::remove(url.toLocalFile()));
+        QVERIFY(!cache.image(urls.at(0)).isNull());
+        QVERIFY(!cache.image(urls.at(2)).isNull());
+        QVERIFY(cache.image(urls.at(1)).isNull());
+    }
+
     void iconSourcesCarryAnyPath()
     {
         const QUrl url = QUrl::fromLocalFile(u"/tmp/a folder/ïcon #1?.svg"_s);

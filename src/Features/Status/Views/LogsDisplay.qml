@@ -31,6 +31,9 @@ Item {
             clip: true
             model: root.logs
             boundsBehavior: Flickable.StopAtBounds
+            // No line is current: a followed current item would animate the
+            // view's unseen highlight to each new width for a second.
+            highlightFollowsCurrentItem: false
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
             delegate: LogLine {
                 width: ListView.view.width - Units.spacingM
