@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <functional>
 #include <tuple>
+#include <utility>
 
 namespace ScreenshotKeyboardScenes {
 namespace {
@@ -395,26 +396,21 @@ QCoro::Task<Result> recommendedExtrasHoldFocus(ScreenshotStage &stage)
         if (!stops.contains(button))
             co_return std::unexpected(QStringLiteral("Tab never reached %1, only %2").arg(button, stops.join(QStringLiteral(", "))));
     }
-    if (const Result reached = tabUntil(window, named(QStringLiteral("recommendedDecline")), QStringLiteral("the decline button")); !reached)
-        co_return reached;
-    pressKey(window, Qt::Key_Return);
-    if (const Result back = co_await waitForFocusBack(stage, composer, overlay,
-                                                      QStringLiteral("Return on the decline button to close the question, focus on the composer"));
-        !back)
-        co_return back;
-    offerRecommendedExtras(stage);
-    auto again = stage.waitUntil([window] { return window && focusName(window) == QLatin1String("recommendedDecline"); },
-                                 QStringLiteral("the question to take the focus on its decline button again"));
-    if (const Result inside = co_await std::move(again); !inside)
-        co_return inside;
-    pressKey(window, Qt::Key_Space);
-    if (const Result back = co_await waitForFocusBack(stage, composer, overlay,
-                                                      QStringLiteral("Space on the decline button to close the question, focus on the composer"));
-        !back)
-        co_return back;
-    offerRecommendedExtras(stage);
-    if (const Result inside = co_await waitForFocusIn(stage, overlay, QStringLiteral("the question to take the focus again")); !inside)
-        co_return inside;
+    // Return and Space each press the decline button; the question comes back each time.
+    for (const auto &[key, keyName] : {std::pair{Qt::Key_Return, QStringLiteral("Return")}, std::pair{Qt::Key_Space, QStringLiteral("Space")}}) {
+        if (const Result reached = tabUntil(window, named(QStringLiteral("recommendedDecline")), QStringLiteral("the decline button")); !reached)
+            co_return reached;
+        pressKey(window, key);
+        if (const Result back = co_await waitForFocusBack(
+                stage, composer, overlay, QStringLiteral("%1 on the decline button to close the question, focus on the composer").arg(keyName));
+            !back)
+            co_return back;
+        offerRecommendedExtras(stage);
+        auto again = stage.waitUntil([window] { return window && focusName(window) == QLatin1String("recommendedDecline"); },
+                                     QStringLiteral("the question to take the focus on its decline button again"));
+        if (const Result inside = co_await std::move(again); !inside)
+            co_return inside;
+    }
     pressKey(window, Qt::Key_Escape);
     if (const Result back = co_await waitForFocusBack(stage, composer, overlay,
                                                       QStringLiteral("Esc to close the question, focus on the composer"));
