@@ -1,5 +1,7 @@
 #include "ScreenshotAccessibility.h"
 
+#include "ScreenshotInspection.h"
+
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QQuickItem>
@@ -103,6 +105,10 @@ void walkTree(QAccessibleInterface *node, const QRectF &windowRect, ScreenshotAc
         else if (isAbsolutePath(name))
             report.problems.append(QStringLiteral("named by a file path \"%1\": %2").arg(name, describe(item)));
     }
+    // A web view's page is read through the web engine's own accessible
+    // objects, of types its library hides; this walk stops at the view.
+    if (item && item->inherits("QQuickWebEngineView"))
+        return;
     for (int i = 0; i < node->childCount(); ++i)
         walkTree(node->child(i), windowRect, report, depth + 1);
 }
@@ -152,7 +158,7 @@ void walkClickables(const QQuickItem *item, const QRectF &windowRect, bool cover
     covered = covered || isExposedInteractive(item);
     if (!covered && takesClicks(item) && !isIgnored(item) && isShown(item, windowRect))
         report.problems.append(QStringLiteral("clickable but not exposed: %1").arg(describe(item)));
-    for (const QQuickItem *child : item->childItems())
+    for (const QQuickItem *child : ScreenshotInspection::ownChildItems(item))
         walkClickables(child, windowRect, covered, report);
 }
 

@@ -32,7 +32,7 @@ void collectTexts(const QQuickItem *item, const QRectF &windowRect, QList<Screen
         if (!text.trimmed().isEmpty())
             texts.append({text, item->property("font").value<QFont>()});
     }
-    for (const QQuickItem *child : item->childItems())
+    for (const QQuickItem *child : ScreenshotInspection::ownChildItems(item))
         collectTexts(child, windowRect, texts);
 }
 
@@ -79,4 +79,9 @@ QString ScreenshotInspection::missingGlyphs(const QString &text, const QFont &fo
             missing.append(shown);
     }
     return missing;
+}
+
+QList<QQuickItem *> ScreenshotInspection::ownChildItems(const QQuickItem *item)
+{
+    return item->inherits("QQuickWebEngineView") ? QList<QQuickItem *>() : item->childItems();
 }

@@ -1,5 +1,6 @@
 #include "ScreenshotKeyboardScenes.h"
 
+#include "ScreenshotInspection.h"
 #include "ScreenshotPluginScenes.h"
 #include "ScreenshotSkillScenes.h"
 
@@ -71,7 +72,7 @@ bool showsItem(const QQuickItem *root, const ItemTest &test)
 {
     if (test(root))
         return true;
-    const QList<QQuickItem *> children = root->childItems();
+    const QList<QQuickItem *> children = ScreenshotInspection::ownChildItems(root);
     return std::any_of(children.cbegin(), children.cend(), [&](const QQuickItem *child) { return showsItem(child, test); });
 }
 

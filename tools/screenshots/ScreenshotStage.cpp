@@ -1,5 +1,6 @@
 #include "ScreenshotStage.h"
 
+#include "ScreenshotInspection.h"
 #include "TinyVideo.h"
 
 #include "App/AppDelegate.h"
@@ -204,10 +205,17 @@ void collectObjectMotion(const QObject *object, QStringList &moving)
 // invisible); what lies inside it does not.
 void collectItemMotion(const QQuickItem *item, QStringList &moving)
 {
+    // What lies inside a web view is the web engine's own, of types its
+    // library hides: the view itself says whether it is still loading.
+    if (item->inherits("QQuickWebEngineView")) {
+        if (objectMoves(item))
+            moving.append(describe(item));
+        return;
+    }
     collectObjectMotion(item, moving);
     if (!item->isVisible())
         return;
-    for (const QQuickItem *child : item->childItems())
+    for (const QQuickItem *child : ScreenshotInspection::ownChildItems(item))
         collectItemMotion(child, moving);
 }
 
@@ -375,7 +383,7 @@ QQuickItem *firstItemNamed(QQuickItem *root, const QString &name, bool visibleOn
         return nullptr;
     if (root->objectName() == name)
         return root;
-    for (QQuickItem *child : root->childItems()) {
+    for (QQuickItem *child : ScreenshotInspection::ownChildItems(root)) {
         if (QQuickItem *found = firstItemNamed(child, name, visibleOnly))
             return found;
     }
@@ -779,7 +787,7 @@ QCoro::Task<ScreenshotStage::Result> ScreenshotStage::showChatBubbleSheet(bool c
     const std::function<QQuickItem *(QQuickItem *)> firstChip = [&firstChip](QQuickItem *item) -> QQuickItem * {
         if (item->objectName() == QLatin1String("fileChip"))
             return item;
-        for (QQuickItem *child : item->childItems()) {
+        for (QQuickItem *child : ScreenshotInspection::ownChildItems(item)) {
             if (QQuickItem *found = firstChip(child))
                 return found;
         }
