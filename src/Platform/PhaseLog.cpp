@@ -82,6 +82,11 @@ void PhaseLog::warning(const QString &phase, const QList<LogField> &fields) cons
     qCWarning(category()).noquote() << formatLine(phase, fields, elapsedMs());
 }
 
+void PhaseLog::critical(const QString &phase, const QList<LogField> &fields) const
+{
+    qCCritical(category()).noquote() << formatLine(phase, fields, elapsedMs());
+}
+
 void PhaseLog::restartClock()
 {
     m_clock.restart();

@@ -22,6 +22,7 @@ public:
 
     void info(const QString &phase, const QList<LogField> &fields = {}) const;
     void warning(const QString &phase, const QList<LogField> &fields = {}) const;
+    void critical(const QString &phase, const QList<LogField> &fields = {}) const;
     void restartClock();
     qint64 elapsedMs() const;
 

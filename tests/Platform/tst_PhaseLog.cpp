@@ -1,8 +1,10 @@
 #include "Platform/PhaseLog.h"
+#include "Platform/ConsoleLog.h"
 #include "Platform/HomeDirectory.h"
 #include "TestHome.h"
 
 #include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QTest>
 
 class tst_PhaseLog : public QObject
@@ -57,6 +59,24 @@ private Q_SLOTS:
         QLoggingCategory::setFilterRules(QStringLiteral("com.orvane.installer.GatewayClient.trace.debug=true"));
         QVERIFY(trace.isDebugEnabled());
         QLoggingCategory::setFilterRules(QString());
+    }
+
+    void criticalLinesKeepThePhaseFormat()
+    {
+        const PhaseLog log("GatewayClient");
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("^phase=write_failed token=<redacted> elapsed_ms=\\d+$")));
+        log.critical(QStringLiteral("write_failed"), {{QStringLiteral("token"), QStringLiteral("s3cr3t")}});
+    }
+
+    // Console lines carry the component's tag and land in its category.
+    void consoleLinesCarryTheComponentTag()
+    {
+        const ConsoleLog log("SubAgents");
+        QCOMPARE(&log.category(), &PhaseLog::categoryFor("SubAgents"));
+        QTest::ignoreMessage(QtInfoMsg, "[SubAgents] loaded 2 agents");
+        log.info(QStringLiteral("loaded 2 agents"));
+        QTest::ignoreMessage(QtWarningMsg, "[SubAgents] save failed: disk full");
+        log.warning(QStringLiteral("save failed: disk full"));
     }
 
     void homeOverrideSteersEveryPath()

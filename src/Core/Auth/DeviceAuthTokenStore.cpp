@@ -17,9 +17,15 @@
 
 namespace {
 
+const PhaseLog &storePhases()
+{
+    static const PhaseLog log("DeviceAuthTokenStore");
+    return log;
+}
+
 const QLoggingCategory &storeLog()
 {
-    return PhaseLog::categoryFor("DeviceAuthTokenStore");
+    return storePhases().category();
 }
 
 std::optional<StoredDeviceAuthToken> decodeToken(const QJsonValue &value)
@@ -90,8 +96,9 @@ bool DeviceAuthTokenStore::refusesLink(const char *operation) const
 {
     if (!PrivateFiles::isSymbolicLink(m_url))
         return false;
-    qCCritical(storeLog()).noquote()
-        << QStringLiteral("phase=device_token_refused operation=%1 reason=symbolic_link path=%2").arg(QLatin1String(operation), m_url);
+    storePhases().critical(QStringLiteral("device_token_refused"), {{QStringLiteral("operation"), QLatin1String(operation)},
+                                                                   {QStringLiteral("reason"), QStringLiteral("symbolic_link")},
+                                                                   {QStringLiteral("path"), m_url}});
     return true;
 }
 
@@ -106,10 +113,10 @@ void DeviceAuthTokenStore::saveToken(const QString &deviceId, const QString &rol
     if (loaded.damaged) {
         const auto moved = AtomicJsonFile::moveAside(m_url);
         if (!moved) {
-            qCCritical(storeLog()).noquote() << QStringLiteral("phase=device_token_move_aside_failed error=%1").arg(moved.error());
+            storePhases().critical(QStringLiteral("device_token_move_aside_failed"), {{QStringLiteral("error"), moved.error()}});
             return;
         }
-        qCWarning(storeLog()).noquote() << QStringLiteral("phase=device_token_file_moved_aside path=%1").arg(*moved);
+        storePhases().warning(QStringLiteral("device_token_file_moved_aside"), {{QStringLiteral("path"), *moved}});
     }
     Root root = loaded.root && loaded.root->deviceId == deviceId ? *loaded.root : Root{1, deviceId, {}};
     root.tokens.insert(role, entry);

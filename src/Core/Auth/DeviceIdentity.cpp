@@ -21,9 +21,15 @@ namespace DeviceIdentityStore {
 
 namespace {
 
+const PhaseLog &identityPhases()
+{
+    static const PhaseLog log("DeviceIdentity");
+    return log;
+}
+
 const QLoggingCategory &identityLog()
 {
-    return PhaseLog::categoryFor("DeviceIdentity");
+    return identityPhases().category();
 }
 
 const QByteArray ed25519SpkiPrefix = QByteArray::fromHex("302a300506032b6570032100");
@@ -151,7 +157,7 @@ bool write(const DeviceIdentity &identity, const QString &path)
     object.insert(QLatin1String("createdAtMs"), identity.createdAtMs);
     const auto written = AtomicJsonFile::write(path, object, AtomicJsonFile::Mode::OwnerOnly);
     if (!written)
-        qCCritical(identityLog()).noquote() << QStringLiteral("phase=identity_write_failed error=%1").arg(written.error());
+        identityPhases().critical(QStringLiteral("identity_write_failed"), {{QStringLiteral("error"), written.error()}});
     return written.has_value();
 }
 
@@ -163,12 +169,12 @@ bool keepAsBackup(const QString &path, const char *reason)
     if (QFileInfo::exists(backup))
         backup += QLatin1Char('-') + QString::number(QDateTime::currentMSecsSinceEpoch());
     if (!QFile::rename(path, backup)) {
-        qCWarning(identityLog()).noquote()
-            << QStringLiteral("phase=identity_backup_failed reason=%1 path=%2").arg(QLatin1String(reason), path);
+        identityPhases().warning(QStringLiteral("identity_backup_failed"),
+                                 {{QStringLiteral("reason"), QLatin1String(reason)}, {QStringLiteral("path"), path}});
         return false;
     }
-    qCWarning(identityLog()).noquote()
-        << QStringLiteral("phase=identity_replaced reason=%1 backup=%2").arg(QLatin1String(reason), backup);
+    identityPhases().warning(QStringLiteral("identity_replaced"),
+                             {{QStringLiteral("reason"), QLatin1String(reason)}, {QStringLiteral("backup"), backup}});
     return true;
 }
 
@@ -200,7 +206,7 @@ DeviceIdentity createIdentity(const QString &path, bool store)
 {
     auto identity = generate();
     if (!identity) {
-        qCCritical(identityLog()) << "phase=identity_generate_failed";
+        identityPhases().critical(QStringLiteral("identity_generate_failed"));
         return {};
     }
     if (store)
@@ -253,8 +259,9 @@ DeviceIdentity loadOrCreate()
     const QString path = identityPath();
     // A key read from or written through a planted link would not be ours alone.
     if (PrivateFiles::isSymbolicLink(path)) {
-        qCCritical(identityLog()).noquote()
-            << QStringLiteral("phase=identity_refused reason=symbolic_link path=%1 identity=this_run_only").arg(path);
+        identityPhases().critical(QStringLiteral("identity_refused"), {{QStringLiteral("reason"), QStringLiteral("symbolic_link")},
+                                                                      {QStringLiteral("path"), path},
+                                                                      {QStringLiteral("identity"), QStringLiteral("this_run_only")}});
         return createIdentity(path, false);
     }
     if (!QFileInfo::exists(path))
@@ -262,7 +269,8 @@ DeviceIdentity loadOrCreate()
     const std::optional<QByteArray> bytes = readIdentityFile(path);
     if (!bytes) {
         // It may still hold the pairing: a later launch that can read it gets it back.
-        qCWarning(identityLog()).noquote() << QStringLiteral("phase=identity_unreadable path=%1 identity=this_run_only").arg(path);
+        identityPhases().warning(QStringLiteral("identity_unreadable"),
+                                 {{QStringLiteral("path"), path}, {QStringLiteral("identity"), QStringLiteral("this_run_only")}});
         return createIdentity(path, false);
     }
     DeviceIdentity stored;

@@ -82,7 +82,7 @@ bool endedShort(const QNetworkReply *reply, qint64 receivedBytes)
 }
 
 NodeInstaller::NodeInstaller(CommandExecutor *commandExecutor, QObject *parent)
-    : QObject(parent)
+    : InstallStepState(parent)
     , m_commandExecutor(commandExecutor)
     , m_machineKind(BundledResources::machineKind())
 {
@@ -113,46 +113,6 @@ void NodeInstaller::setNetworkAccessManager(QNetworkAccessManager *manager)
     m_network = manager;
 }
 
-// --- Published state ---------------------------------------------------------------------
-
-void NodeInstaller::appendLog(const QString &message)
-{
-    m_installationLog += installerLogLine(message);
-    emit installationLogChanged();
-}
-
-void NodeInstaller::setStatus(const QString &text)
-{
-    if (m_installationStatus == text)
-        return;
-    m_installationStatus = text;
-    emit installationStatusChanged();
-}
-
-void NodeInstaller::setProgress(double progress)
-{
-    if (qFuzzyCompare(m_downloadProgress + 1, progress + 1))
-        return;
-    m_downloadProgress = progress;
-    emit downloadProgressChanged();
-}
-
-void NodeInstaller::setInstalling(bool installing)
-{
-    if (m_isInstalling == installing)
-        return;
-    m_isInstalling = installing;
-    emit isInstallingChanged();
-}
-
-void NodeInstaller::setError(const std::optional<NodeInstallationError> &error)
-{
-    if (m_error == error)
-        return;
-    m_error = error;
-    emit errorChanged();
-}
-
 NodeInstaller::Result<void> NodeInstaller::fail(const NodeInstallationError &error)
 {
     setError(error);
@@ -173,11 +133,7 @@ void NodeInstaller::cancelDownload()
 
 void NodeInstaller::reset()
 {
-    setProgress(0);
-    setStatus({});
-    m_installationLog.clear();
-    emit installationLogChanged();
-    setInstalling(false);
+    resetPublishedState();
     setError(std::nullopt);
 }
 
@@ -194,8 +150,7 @@ QCoro::Task<NodeInstaller::Result<void>> NodeInstaller::installNodeJS()
     QPointer<NodeInstaller> self(this);
     setInstalling(true);
     setError(std::nullopt);
-    m_installationLog.clear();
-    emit installationLogChanged();
+    clearLog();
 
     const std::optional<QString> bundled = getBundledNodePath();
     if (bundled) {

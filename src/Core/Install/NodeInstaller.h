@@ -3,6 +3,7 @@
 #include "Core/Install/NodeInstallationError.h"
 
 #include "Core/Install/ExtractionProgressTicker.h"
+#include "Core/Install/InstallStepState.h"
 #include "Core/Install/InstallerLog.h"
 
 #include <QObject>
@@ -24,15 +25,12 @@ class QTimer;
 // Gives the core a Node.js runtime of its own in ~/.orvane/node: from the
 // archive shipped with the app, or, when that is missing, the newest LTS
 // release downloaded from the official distribution or its China mirror.
-class NodeInstaller : public QObject
+class NodeInstaller : public InstallStepState
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Created by the installation view model")
-    Q_PROPERTY(double downloadProgress READ downloadProgress NOTIFY downloadProgressChanged)
-    Q_PROPERTY(QString installationStatus READ installationStatus NOTIFY installationStatusChanged)
-    Q_PROPERTY(QString installationLog READ installationLog NOTIFY installationLogChanged)
-    Q_PROPERTY(bool isInstalling READ isInstalling NOTIFY isInstallingChanged)
+    Q_PROPERTY(double downloadProgress READ downloadProgress NOTIFY progressChanged)
     Q_PROPERTY(QString errorDescription READ errorDescription NOTIFY errorChanged)
     // The failure in the user's language; errorDescription stays the raw detail.
     Q_PROPERTY(QString errorSummary READ errorSummary NOTIFY errorChanged)
@@ -52,10 +50,7 @@ public:
     explicit NodeInstaller(CommandExecutor *commandExecutor, QObject *parent = nullptr);
     ~NodeInstaller() override;
 
-    double downloadProgress() const { return m_downloadProgress; }
-    QString installationStatus() const { return m_installationStatus; }
-    QString installationLog() const { return m_installationLog; }
-    bool isInstalling() const { return m_isInstalling; }
+    double downloadProgress() const { return progress(); }
     std::optional<NodeInstallationError> error() const { return m_error; }
     QString errorDescription() const { return m_error ? m_error->localizedDescription() : QString(); }
     QString errorSummary() const;
@@ -91,13 +86,6 @@ public:
     void setMachineKind(const QString &machine) { m_machineKind = machine; }
     void setKnownNodeLocations(const QStringList &paths) { m_knownNodeLocations = paths; }
 
-Q_SIGNALS:
-    void downloadProgressChanged();
-    void installationStatusChanged();
-    void installationLogChanged();
-    void isInstallingChanged();
-    void errorChanged();
-
 private:
     std::optional<QString> getBundledNodePath() const;
     QCoro::Task<bool> detectRegion();
@@ -105,17 +93,9 @@ private:
     QCoro::Task<Result<void>> swapIntoPlace(QString staging);
     QCoro::Task<std::optional<QByteArray>> fetch(QString url, QString *errorText);
     Result<void> fail(const NodeInstallationError &error);
-    void appendLog(const QString &message);
-    void setStatus(const QString &status);
-    void setProgress(double progress);
-    void setInstalling(bool installing);
-    void setError(const std::optional<NodeInstallationError> &error);
+    void setError(const std::optional<NodeInstallationError> &error) { assignError(m_error, error); }
     QString distributionBase() const;
 
-    double m_downloadProgress = 0;
-    QString m_installationStatus;
-    QString m_installationLog;
-    bool m_isInstalling = false;
     std::optional<NodeInstallationError> m_error;
     QPointer<CommandExecutor> m_commandExecutor;
     QPointer<QNetworkReply> m_downloadTask;

@@ -43,7 +43,7 @@ QProcessEnvironment environmentWithDedicatedNode()
 }
 
 OrvaneInstaller::OrvaneInstaller(CommandExecutor *commandExecutor, QObject *parent)
-    : QObject(parent)
+    : InstallStepState(parent)
     , m_commandExecutor(commandExecutor)
 {
 }
@@ -63,40 +63,9 @@ QString OrvaneInstaller::packageFolder()
     return installFolder() + QStringLiteral("/lib/node_modules/orvane");
 }
 
-void OrvaneInstaller::appendLog(const QString &message)
-{
-    m_installationLog += installerLogLine(message);
-    emit installationLogChanged();
-}
-
-void OrvaneInstaller::setStatus(const QString &text)
-{
-    if (m_installationStatus == text)
-        return;
-    m_installationStatus = text;
-    emit installationStatusChanged();
-}
-
-void OrvaneInstaller::setProgress(double progress)
-{
-    if (qFuzzyCompare(m_installationProgress + 1, progress + 1))
-        return;
-    m_installationProgress = progress;
-    emit installationProgressChanged();
-}
-
-void OrvaneInstaller::setInstalling(bool installing)
-{
-    if (m_isInstalling == installing)
-        return;
-    m_isInstalling = installing;
-    emit isInstallingChanged();
-}
-
 OrvaneInstaller::Result OrvaneInstaller::fail(const OrvaneInstallationError &error)
 {
-    m_error = error;
-    emit errorChanged();
+    setError(error);
     setStatus(error.localizedDescription());
     appendLog(QStringLiteral("\n❌ Error: ") + error.localizedDescription());
     setInstalling(false);
@@ -105,23 +74,16 @@ OrvaneInstaller::Result OrvaneInstaller::fail(const OrvaneInstallationError &err
 
 void OrvaneInstaller::reset()
 {
-    setProgress(0);
-    setStatus({});
-    m_installationLog.clear();
-    emit installationLogChanged();
-    setInstalling(false);
-    m_error.reset();
-    emit errorChanged();
+    resetPublishedState();
+    setError(std::nullopt);
 }
 
 QCoro::Task<OrvaneInstaller::Result> OrvaneInstaller::installOrvane()
 {
     QPointer<OrvaneInstaller> self(this);
     setInstalling(true);
-    m_error.reset();
-    emit errorChanged();
-    m_installationLog.clear();
-    emit installationLogChanged();
+    setError(std::nullopt);
+    clearLog();
     setProgress(0);
 
     const QString archive = BundledResources::filePath(BundledResources::coreBundleName);
@@ -350,6 +312,5 @@ void OrvaneInstaller::showFixture(const QStringList &logLines, double progress, 
     setProgress(progress);
     setStatus(status);
     setInstalling(installing && !error);
-    m_error = error;
-    emit errorChanged();
+    setError(error);
 }

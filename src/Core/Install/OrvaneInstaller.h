@@ -3,6 +3,7 @@
 #include "Core/Install/OrvaneInstallationError.h"
 
 #include "Core/Install/ExtractionProgressTicker.h"
+#include "Core/Install/InstallStepState.h"
 #include "Core/Install/InstallerLog.h"
 
 #include <QObject>
@@ -21,15 +22,12 @@ class QTimer;
 // Puts the core shipped with the app into ~/.npm-global: unpacks the bundle
 // into a staging folder, swaps the package in, links bin/orvane, checks the
 // CLI it installed and puts both bin folders on the shell's PATH.
-class OrvaneInstaller : public QObject
+class OrvaneInstaller : public InstallStepState
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Created by the installation view model")
-    Q_PROPERTY(double installationProgress READ installationProgress NOTIFY installationProgressChanged)
-    Q_PROPERTY(QString installationStatus READ installationStatus NOTIFY installationStatusChanged)
-    Q_PROPERTY(QString installationLog READ installationLog NOTIFY installationLogChanged)
-    Q_PROPERTY(bool isInstalling READ isInstalling NOTIFY isInstallingChanged)
+    Q_PROPERTY(double installationProgress READ installationProgress NOTIFY progressChanged)
     Q_PROPERTY(QString errorDescription READ errorDescription NOTIFY errorChanged)
     // The failure in the user's language; errorDescription stays the raw detail.
     Q_PROPERTY(QString errorSummary READ errorSummary NOTIFY errorChanged)
@@ -39,10 +37,7 @@ public:
 
     explicit OrvaneInstaller(CommandExecutor *commandExecutor, QObject *parent = nullptr);
 
-    double installationProgress() const { return m_installationProgress; }
-    QString installationStatus() const { return m_installationStatus; }
-    QString installationLog() const { return m_installationLog; }
-    bool isInstalling() const { return m_isInstalling; }
+    double installationProgress() const { return progress(); }
     std::optional<OrvaneInstallationError> error() const { return m_error; }
     QString errorDescription() const { return m_error ? m_error->localizedDescription() : QString(); }
     QString errorSummary() const;
@@ -62,27 +57,13 @@ public:
     void setVerificationPause(std::chrono::milliseconds pause) { m_verificationPause = pause; }
     void setTickerInterval(std::chrono::milliseconds interval) { m_extractionTicker.setInterval(interval); }
 
-Q_SIGNALS:
-    void installationProgressChanged();
-    void installationStatusChanged();
-    void installationLogChanged();
-    void isInstallingChanged();
-    void errorChanged();
-
 private:
     QCoro::Task<Result> swapPackageIn(QString staging);
     Result linkBinary();
     QCoro::Task<void> ensureBinInPath();
     Result fail(const OrvaneInstallationError &error);
-    void appendLog(const QString &message);
-    void setStatus(const QString &status);
-    void setProgress(double progress);
-    void setInstalling(bool installing);
+    void setError(const std::optional<OrvaneInstallationError> &error) { assignError(m_error, error); }
 
-    double m_installationProgress = 0;
-    QString m_installationStatus;
-    QString m_installationLog;
-    bool m_isInstalling = false;
     std::optional<OrvaneInstallationError> m_error;
     std::optional<QString> m_verifiedOrvanePath;
     QPointer<CommandExecutor> m_commandExecutor;

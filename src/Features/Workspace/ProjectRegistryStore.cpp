@@ -5,12 +5,12 @@
 #include "Platform/AtomicJsonFile.h"
 #include "Platform/HomeDirectory.h"
 #include "Platform/IsoDateText.h"
+#include "Platform/PhaseLog.h"
 
 #include <QHash>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QLoggingCategory>
 #include <QStringList>
 
 #include <algorithm>
@@ -18,7 +18,11 @@
 
 namespace {
 
-Q_LOGGING_CATEGORY(registryLog, "com.orvane.installer.ProjectRegistryStore")
+const PhaseLog &registryLog()
+{
+    static const PhaseLog log("ProjectRegistryStore");
+    return log;
+}
 
 QJsonObject encode(const ProjectRecord &project)
 {
@@ -210,8 +214,8 @@ std::optional<ProjectRegistryStore::Snapshot> ProjectRegistryStore::load() const
         return std::nullopt;
     }
     for (const QString &entry : decoded->skipped)
-        qCWarning(registryLog).noquote() << QStringLiteral("phase=registry_entry_skipped entry=%1 reason=\"does not decode\"")
-                                                .arg(entry);
+        registryLog().warning(QStringLiteral("registry_entry_skipped"),
+                              {{QStringLiteral("entry"), entry}, {QStringLiteral("reason"), QStringLiteral("does not decode")}});
     return decoded->snapshot;
 }
 
@@ -221,11 +225,11 @@ void ProjectRegistryStore::setAside(const QString &reason) const
 {
     const auto moved = AtomicJsonFile::moveAside(m_registryURL);
     if (moved)
-        qCWarning(registryLog).noquote() << QStringLiteral("phase=registry_set_aside reason=\"%1\" kept_as=%2")
-                                                .arg(reason, moved.value());
+        registryLog().warning(QStringLiteral("registry_set_aside"),
+                              {{QStringLiteral("reason"), reason}, {QStringLiteral("kept_as"), moved.value()}});
     else
-        qCWarning(registryLog).noquote() << QStringLiteral("phase=registry_set_aside_failed reason=\"%1\" error=\"%2\"")
-                                                .arg(reason, moved.error());
+        registryLog().warning(QStringLiteral("registry_set_aside_failed"),
+                              {{QStringLiteral("reason"), reason}, {QStringLiteral("error"), moved.error()}});
 }
 
 // A file some of whose entries were skipped is copied aside once, before the
@@ -238,11 +242,11 @@ std::expected<void, QString> ProjectRegistryStore::keepSkippedEntries() const
         return {};
     const auto copied = AtomicJsonFile::copyAside(m_registryURL);
     if (!copied) {
-        qCWarning(registryLog).noquote() << QStringLiteral("phase=registry_copy_aside_failed error=\"%1\"").arg(copied.error());
+        registryLog().warning(QStringLiteral("registry_copy_aside_failed"), {{QStringLiteral("error"), copied.error()}});
         return std::unexpected(copied.error());
     }
-    qCWarning(registryLog).noquote() << QStringLiteral("phase=registry_copy_aside skipped=%1 kept_as=%2")
-                                            .arg(decoded->skipped.join(QLatin1Char(',')), *copied);
+    registryLog().warning(QStringLiteral("registry_copy_aside"),
+                          {{QStringLiteral("skipped"), decoded->skipped.join(QLatin1Char(','))}, {QStringLiteral("kept_as"), *copied}});
     return {};
 }
 

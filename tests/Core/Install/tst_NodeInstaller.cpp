@@ -9,7 +9,9 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QMetaProperty>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -316,6 +318,19 @@ private slots:
         const auto result = await(installer->getLatestNodeVersion());
         QVERIFY(!result);
         QCOMPARE(result.error().localizedDescription(), QStringLiteral("Network error: No LTS version found"));
+    }
+
+    // The page binds to the progress by name; its change must reach it.
+    void progressPropertyAnnouncesItsChange()
+    {
+        NodeInstaller installer(nullptr);
+        const QMetaObject *meta = installer.metaObject();
+        const QMetaProperty progress = meta->property(meta->indexOfProperty("downloadProgress"));
+        QVERIFY(progress.hasNotifySignal());
+        QSignalSpy changed(&installer, progress.notifySignal());
+        installer.showFixture({}, 0.5, QStringLiteral("half"), true);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(progress.read(&installer).toDouble(), 0.5);
     }
 };
 

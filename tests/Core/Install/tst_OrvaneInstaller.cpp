@@ -10,7 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMetaProperty>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -293,6 +295,19 @@ private slots:
     {
         QFETCH(QString, profile);
         QTEST(ShellProfile::withoutPathBlock(profile).value_or("<untouched>"), "expected");
+    }
+
+    // The page binds to the progress by name; its change must reach it.
+    void progressPropertyAnnouncesItsChange()
+    {
+        OrvaneInstaller installer(nullptr);
+        const QMetaObject *meta = installer.metaObject();
+        const QMetaProperty progress = meta->property(meta->indexOfProperty("installationProgress"));
+        QVERIFY(progress.hasNotifySignal());
+        QSignalSpy changed(&installer, progress.notifySignal());
+        installer.showFixture({}, 0.5, QStringLiteral("half"), true);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(progress.read(&installer).toDouble(), 0.5);
     }
 };
 

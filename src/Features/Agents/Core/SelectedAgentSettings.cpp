@@ -6,10 +6,9 @@
 #include "Features/Agents/Core/WorkspaceTextFile.h"
 #include "Features/Agents/SubAgents/SubAgentsViewModel.h"
 #include "Localization/I18n.h"
-#include "Platform/PhaseLog.h"
+#include "Platform/ConsoleLog.h"
 
 #include <QJsonObject>
-#include <QLoggingCategory>
 #include <QPointer>
 
 SelectedAgentSettings::SelectedAgentSettings(SelectedAgentSettingsOperations operations, QObject *parent)
@@ -45,8 +44,7 @@ void SelectedAgentSettings::load()
     const QString agentId = m_operations.selectedAgentId();
     std::optional<QJsonObject> entry = AgentConfigEntry::find(SubAgentsViewModel::configPath(), agentId);
     if (!entry && agentId != QLatin1StringView("main")) {
-        qCInfo(PhaseLog::categoryFor("AgentSettings")).noquote()
-            << QStringLiteral("[AgentSettings] loadSelectedAgentDetail: agent %1 not found in agents.list").arg(agentId);
+        ConsoleLog("AgentSettings").info(QStringLiteral("loadSelectedAgentDetail: agent %1 not found in agents.list").arg(agentId));
         return;
     }
     m_detail = AgentConfigEntry::record(agentId, entry.value_or(QJsonObject()), AgentWorkspaceLocator::resolve(agentId));

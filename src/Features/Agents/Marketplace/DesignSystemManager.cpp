@@ -2,12 +2,11 @@
 
 #include "Core/Install/BundledResources.h"
 #include "Platform/AtomicJsonFile.h"
-#include "Platform/PhaseLog.h"
+#include "Platform/ConsoleLog.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QMap>
 #include <QStandardPaths>
 #include <QStringDecoder>
@@ -20,9 +19,10 @@ const QString referencesFolderName = QStringLiteral("DesignSystemReferences");
 const QString documentName = QStringLiteral("DESIGN.md");
 constexpr qsizetype maxContextLength = 2000;
 
-const QLoggingCategory &libraryLog()
+const ConsoleLog &libraryConsole()
 {
-    return PhaseLog::categoryFor("DesignSystemManager");
+    static const ConsoleLog log("DesignSystemManager");
+    return log;
 }
 
 const QList<std::pair<QString, QStringList>> &categoryTable()
@@ -66,7 +66,7 @@ void writeAtomically(const QString &path, const QString &text)
 {
     if (!AtomicJsonFile::writeBytes(path, text.toUtf8(), AtomicJsonFile::Mode::FollowLinks,
                                     AtomicJsonFile::Folder::MustExist))
-        qCWarning(libraryLog()).noquote() << "[DesignSystemManager] Could not write " + path;
+        libraryConsole().warning(QStringLiteral("Could not write ") + path);
 }
 
 std::optional<QString> readUtf8(const QString &path)
@@ -156,14 +156,14 @@ void DesignSystemManager::loadDesignSystems()
     setIsLoading(true);
     const std::optional<QString> root = designSystemsRootPath();
     if (!root) {
-        qCWarning(libraryLog()).noquote() << "[DesignSystemManager] DesignSystems folder not found";
+        libraryConsole().warning(QStringLiteral("DesignSystems folder not found"));
         setIndex({});
         setIsLoading(false);
         return;
     }
     const QDir folder(*root);
     if (!folder.isReadable()) {
-        qCWarning(libraryLog()).noquote() << "[DesignSystemManager] Failed to index DesignSystems: the folder cannot be read";
+        libraryConsole().warning(QStringLiteral("Failed to index DesignSystems: the folder cannot be read"));
         setIndex({});
         setIsLoading(false);
         return;
@@ -178,7 +178,7 @@ void DesignSystemManager::loadDesignSystems()
     for (const QString &id : std::as_const(ids))
         entries.append(makeEntry(id));
     setIndex(std::move(entries));
-    qCInfo(libraryLog()).noquote() << QStringLiteral("[DesignSystemManager] Indexed %1 design systems").arg(m_index.size());
+    libraryConsole().info(QStringLiteral("Indexed %1 design systems").arg(m_index.size()));
     setIsLoading(false);
 }
 
@@ -261,8 +261,7 @@ DesignSystemWorkspaceSelection DesignSystemManager::prepareWorkspace(const QStri
 
     writeIndexFile(workspacePath);
     writeSelectionFile(workspacePath, selection, taskContext);
-    qCInfo(libraryLog()).noquote()
-        << QStringLiteral("[DesignSystemManager] Prepared workspace with %1 selected design systems").arg(selection.size());
+    libraryConsole().info(QStringLiteral("Prepared workspace with %1 selected design systems").arg(selection.size()));
     return {selection, workspacePath};
 }
 

@@ -6,21 +6,21 @@
 #include "Features/Agents/Marketplace/MarketplaceContentConverter.h"
 #include "Features/Agents/SubAgents/SubAgentsViewModel.h"
 #include "Platform/HomeDirectory.h"
-#include "Platform/PhaseLog.h"
+#include "Platform/ConsoleLog.h"
 #include "Platform/PrivateFiles.h"
 #include "Platform/ShellQuote.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLoggingCategory>
 
 namespace {
 constexpr double commandTimeoutSeconds = 30;
 const QString memoryTemplate = QStringLiteral("# MEMORY.md\n\n_Long-term memory for this agent._\n");
 
-const QLoggingCategory &marketplaceLog()
+const ConsoleLog &marketplaceConsole()
 {
-    return PhaseLog::categoryFor("Marketplace");
+    static const ConsoleLog log("Marketplace");
+    return log;
 }
 
 std::optional<ModelOption> chooseModel(const QList<ModelOption> &models)
@@ -35,7 +35,7 @@ std::optional<ModelOption> chooseModel(const QList<ModelOption> &models)
 void writeIgnoringFailure(const QString &folder, const QString &name, const QString &content)
 {
     if (const auto written = WorkspaceTextFile::write(folder, name, content); !written)
-        qCWarning(marketplaceLog()).noquote() << "[Marketplace] " + written.error();
+        marketplaceConsole().warning(QStringLiteral("") + written.error());
 }
 }
 
@@ -94,26 +94,26 @@ QCoro::Task<MarketplaceAgentInstaller::Result> MarketplaceAgentInstaller::instal
     const QString modelId = model ? model->id : QString();
 
     const QString line = addCommand(id, modelId);
-    qCInfo(marketplaceLog()).noquote() << QStringLiteral("[Marketplace] Installing agent: %1, model: %2, cmd: %3")
-                                              .arg(id, model ? modelId : QStringLiteral("(default)"), line);
+    marketplaceConsole().info(QStringLiteral("Installing agent: %1, model: %2, cmd: %3")
+            .arg(id, model ? modelId : QStringLiteral("(default)"), line));
     auto adding = service->runCommandDetailed(line, commandTimeoutSeconds);
     const ShellResult added = co_await adding;
     if (!service)
         co_return std::unexpected(QStringLiteral("The core service has gone."));
     if (!added.succeeded() || !QFileInfo::exists(agentFolderPath(id))) {
         const QString output = added.output.value_or(QString()).trimmed();
-        qCWarning(marketplaceLog()).noquote() << QStringLiteral("[Marketplace] Agent %1 was not added").arg(id);
+        marketplaceConsole().warning(QStringLiteral("Agent %1 was not added").arg(id));
         co_return std::unexpected(output.isEmpty() ? QStringLiteral("The core did not add the agent %1.").arg(id) : output);
     }
 
     const QString configPath = HomeDirectory::orvaneFilePath(QStringLiteral("orvane.json"));
     if (const auto named = SubAgentsViewModel::patchAgentIdentity(configPath, id, agent.name); !named)
-        qCWarning(marketplaceLog()).noquote() << "[Marketplace] " + named.error();
+        marketplaceConsole().warning(QStringLiteral("") + named.error());
     if (model) {
         if (const auto set = SubAgentsViewModel::patchAgentModel(configPath, id, modelId); !set)
-            qCWarning(marketplaceLog()).noquote() << "[Marketplace] " + set.error();
+            marketplaceConsole().warning(QStringLiteral("") + set.error());
         else
-            qCInfo(marketplaceLog()).noquote() << QStringLiteral("[Marketplace] Agent %1 model set to %2").arg(id, modelId);
+            marketplaceConsole().info(QStringLiteral("Agent %1 model set to %2").arg(id, modelId));
     }
 
     const QString workspace = workspacePath(id);
@@ -129,6 +129,6 @@ QCoro::Task<MarketplaceAgentInstaller::Result> MarketplaceAgentInstaller::instal
         if (DesignSystemManager *library = designLibrary ? designLibrary() : nullptr)
             library->prepareWorkspace(workspace, std::nullopt);
     }
-    qCInfo(marketplaceLog()).noquote() << QStringLiteral("[Marketplace] Agent %1 installed successfully").arg(id);
+    marketplaceConsole().info(QStringLiteral("Agent %1 installed successfully").arg(id));
     co_return id;
 }

@@ -1,19 +1,19 @@
 #include "Features/Agents/Marketplace/MarketplaceCatalog.h"
 
 #include "Platform/JsonFieldReaders.h"
-#include "Platform/PhaseLog.h"
+#include "Platform/ConsoleLog.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QLoggingCategory>
 
 #include <algorithm>
 
 namespace {
-const QLoggingCategory &catalogLog()
+const ConsoleLog &catalogConsole()
 {
-    return PhaseLog::categoryFor("MarketplaceCatalog");
+    static const ConsoleLog log("MarketplaceCatalog");
+    return log;
 }
 
 std::optional<QList<MarketplaceAgent>> decodeCatalog(const QString &path)
@@ -46,12 +46,11 @@ MarketplaceCatalog::MarketplaceCatalog(const QString &path)
 {
     std::optional<QList<MarketplaceAgent>> decoded = decodeCatalog(path);
     if (!decoded) {
-        qCWarning(catalogLog()).noquote() << "[MarketplaceCatalog] Failed to load marketplace_agents.json";
+        catalogConsole().warning(QStringLiteral("Failed to load marketplace_agents.json"));
         return;
     }
     setAgents(std::move(*decoded));
-    qCInfo(catalogLog()).noquote()
-        << QStringLiteral("[MarketplaceCatalog] Loaded %1 agents in %2 divisions").arg(m_agents.size()).arg(m_divisions.size());
+    catalogConsole().info(QStringLiteral("Loaded %1 agents in %2 divisions").arg(m_agents.size()).arg(m_divisions.size()));
 }
 
 MarketplaceCatalog::MarketplaceCatalog(QList<MarketplaceAgent> agents)

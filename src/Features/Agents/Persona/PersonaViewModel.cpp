@@ -2,9 +2,8 @@
 
 #include "Features/Agents/Core/BlankTrim.h"
 #include "Features/Agents/Core/WorkspaceTextFile.h"
-#include "Platform/PhaseLog.h"
+#include "Platform/ConsoleLog.h"
 
-#include <QLoggingCategory>
 #include <array>
 
 namespace {
@@ -142,7 +141,7 @@ bool PersonaViewModel::save(FileType file)
     const FileSlot target = slot(file);
     const auto written = WorkspaceTextFile::write(m_basePath, fileName(file), *target.content);
     if (!written) {
-        qCWarning(PhaseLog::categoryFor("Persona")).noquote() << "[Persona] save failed: " + written.error();
+        ConsoleLog("Persona").warning(QStringLiteral("save failed: ") + written.error());
         return false;
     }
     *target.original = *target.content;

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "Platform/PhaseLog.h"
-
-#include <QLoggingCategory>
+#include "Platform/ConsoleLog.h"
 
 // The sub-agents page's log, shared by the files its view model is split over.
-inline const QLoggingCategory &subAgentsLog()
+inline const ConsoleLog &subAgentsConsole()
 {
-    return PhaseLog::categoryFor("SubAgents");
+    static const ConsoleLog log("SubAgents");
+    return log;
 }

@@ -65,7 +65,7 @@ const QString agentsTemplate = QStringLiteral(
 void writeLogged(const QString &folder, const QString &name, const QString &content)
 {
     if (const auto written = WorkspaceTextFile::write(folder, name, content); !written)
-        qCWarning(subAgentsLog()).noquote() << "[SubAgents] createAgent: " + written.error();
+        subAgentsConsole().warning(QStringLiteral("createAgent: ") + written.error());
 }
 }
 
@@ -88,14 +88,14 @@ QCoro::Task<SubAgentInfoList> SubAgentsViewModel::reloadAgents()
     QPointer<SubAgentsViewModel> self(this);
     const quint64 generation = ++m_loadGeneration;
     setIsLoading(true);
-    qCInfo(subAgentsLog()).noquote() << "[SubAgents] loadAgents: calling orvane agents list...";
+    subAgentsConsole().info(QStringLiteral("loadAgents: calling orvane agents list..."));
     const std::optional<QString> output =
         co_await m_orvaneService->runCommand(QStringLiteral("orvane agents list --json --bindings 2>&1"), listTimeoutSeconds);
     if (!self)
         co_return {};
-    qCInfo(subAgentsLog()).noquote() << QStringLiteral("[SubAgents] loadAgents: output is %1, length=%2")
-                                            .arg(presence(output))
-                                            .arg(output ? output->size() : 0);
+    subAgentsConsole().info(QStringLiteral("loadAgents: output is %1, length=%2")
+            .arg(presence(output))
+            .arg(output ? output->size() : 0));
     SubAgentInfoList agents = agentsFromOutput(output);
     if (generation == m_loadGeneration) {
         setAgents(agents);
@@ -119,7 +119,7 @@ SubAgentInfoList SubAgentsViewModel::agentsFromOutput(const std::optional<QStrin
         if (std::optional<SubAgentInfo> main = readMainAgentFromConfig(m_resolveWorkspace(QStringLiteral("main"))))
             agents.prepend(std::move(*main));
     }
-    qCInfo(subAgentsLog()).noquote() << QStringLiteral("[SubAgents] loadAgents: loaded %1 agents, updating UI").arg(agents.size());
+    subAgentsConsole().info(QStringLiteral("loadAgents: loaded %1 agents, updating UI").arg(agents.size()));
     agents.removeIf([this](const SubAgentInfo &agent) { return m_internalAgentIds.contains(agent.id); });
     return agents;
 }
@@ -161,13 +161,13 @@ QCoro::Task<bool> SubAgentsViewModel::createAgent(QString agentId, QString displ
     setActionMessage(QStringLiteral("Creating agent..."));
 
     const QString line = addCommand(agentId, model);
-    qCInfo(subAgentsLog()).noquote() << "[SubAgents] createAgent: running cmd: " + line;
+    subAgentsConsole().info(QStringLiteral("createAgent: running cmd: ") + line);
     const ShellResult added = co_await m_orvaneService->runCommandDetailed(line, actionTimeoutSeconds);
     if (!self)
         co_return false;
-    qCInfo(subAgentsLog()).noquote() << QStringLiteral("[SubAgents] createAgent: result is %1, length=%2")
-                                            .arg(presence(added.output))
-                                            .arg(added.output ? added.output->size() : 0);
+    subAgentsConsole().info(QStringLiteral("createAgent: result is %1, length=%2")
+            .arg(presence(added.output))
+            .arg(added.output ? added.output->size() : 0));
     if (!added.succeeded()) {
         const QString detail = added.output.value_or(QString()).trimmed();
         finishAction(QStringLiteral("Failed to create agent %1: %2")
@@ -177,7 +177,7 @@ QCoro::Task<bool> SubAgentsViewModel::createAgent(QString agentId, QString displ
 
     const QString identityName = displayName.isEmpty() ? agentId : displayName;
     if (const ConfigWrite patched = patchAgentIdentity(configPath(), agentId, identityName); !patched)
-        qCWarning(subAgentsLog()).noquote() << "[SubAgents] createAgent: " + patched.error();
+        subAgentsConsole().warning(QStringLiteral("createAgent: ") + patched.error());
     writeNewAgentFiles(agentId, identityName, division);
 
     const SubAgentInfoList reloaded = co_await reloadAgents();
@@ -304,7 +304,7 @@ bool SubAgentsViewModel::saveFile(const QString &agentId, const SubAgentInfo::Wo
     if (!agent || agent->workspace.isEmpty())
         return false;
     if (const auto written = WorkspaceTextFile::write(agent->workspace, file->name, agent->*file->content); !written) {
-        qCWarning(subAgentsLog()).noquote() << "[SubAgents] save failed: " + written.error();
+        subAgentsConsole().warning(QStringLiteral("save failed: ") + written.error());
         return false;
     }
     agent->*file->original = agent->*file->content;

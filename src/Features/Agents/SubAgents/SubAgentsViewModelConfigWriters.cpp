@@ -63,7 +63,7 @@ SubAgentsViewModel::ConfigWrite writeRoot(const QString &configPath, QJsonObject
 
 SubAgentsViewModel::ConfigWrite unreadable(const char *operation, const QString &configPath)
 {
-    qCWarning(subAgentsLog()).noquote() << QStringLiteral("[SubAgents] %1: failed to read config").arg(QLatin1StringView(operation));
+    subAgentsConsole().warning(QStringLiteral("%1: failed to read config").arg(QLatin1StringView(operation)));
     return std::unexpected(QStringLiteral("Could not read the agent list of %1").arg(configPath));
 }
 }
@@ -94,23 +94,21 @@ SubAgentsViewModel::ConfigWrite SubAgentsViewModel::patchAgentModel(const QStrin
             entry.insert(QStringLiteral("model"), model);
         list.replace(index, entry);
     } else if (model.isEmpty()) {
-        qCInfo(subAgentsLog()).noquote()
-            << QStringLiteral("[SubAgents] patchAgentModel: agent %1 not in list and model is empty — nothing to do (already inheriting)")
-                   .arg(agentId);
+        subAgentsConsole().info(QStringLiteral("patchAgentModel: agent %1 not in list and model is empty — nothing to do (already inheriting)")
+                .arg(agentId));
         return {};
     } else {
         list.append(QJsonObject{{QStringLiteral("id"), agentId}, {QStringLiteral("model"), model}});
-        qCInfo(subAgentsLog()).noquote()
-            << QStringLiteral("[SubAgents] patchAgentModel: agent %1 added to list with model %2").arg(agentId, model);
+        subAgentsConsole().info(QStringLiteral("patchAgentModel: agent %1 added to list with model %2").arg(agentId, model));
     }
 
     const ConfigWrite written = writeRoot(configPath, *root, agentsValue.toObject(), list);
     if (!written) {
-        qCWarning(subAgentsLog()).noquote() << "[SubAgents] patchAgentModel: write failed: " + written.error();
+        subAgentsConsole().warning(QStringLiteral("patchAgentModel: write failed: ") + written.error());
         return written;
     }
-    qCInfo(subAgentsLog()).noquote() << QStringLiteral("[SubAgents] patchAgentModel: wrote model for %1 -> %2")
-                                            .arg(agentId, model.isEmpty() ? QStringLiteral("(default)") : model);
+    subAgentsConsole().info(QStringLiteral("patchAgentModel: wrote model for %1 -> %2")
+            .arg(agentId, model.isEmpty() ? QStringLiteral("(default)") : model));
     return {};
 }
 
@@ -126,8 +124,7 @@ SubAgentsViewModel::ConfigWrite SubAgentsViewModel::patchAgentIdentity(const QSt
     QJsonArray list = listValue.toArray();
     const qsizetype index = indexOfAgent(list, agentId);
     if (index < 0) {
-        qCWarning(subAgentsLog()).noquote()
-            << QStringLiteral("[SubAgents] patchAgentIdentity: agent %1 not found in list").arg(agentId);
+        subAgentsConsole().warning(QStringLiteral("patchAgentIdentity: agent %1 not found in list").arg(agentId));
         return std::unexpected(QStringLiteral("Agent %1 is not in the agent list").arg(agentId));
     }
     QJsonObject entry = list.at(index).toObject();
@@ -136,10 +133,9 @@ SubAgentsViewModel::ConfigWrite SubAgentsViewModel::patchAgentIdentity(const QSt
 
     const ConfigWrite written = writeRoot(configPath, *root, agentsValue.toObject(), list);
     if (!written) {
-        qCWarning(subAgentsLog()).noquote() << "[SubAgents] patchAgentIdentity: write failed: " + written.error();
+        subAgentsConsole().warning(QStringLiteral("patchAgentIdentity: write failed: ") + written.error());
         return written;
     }
-    qCInfo(subAgentsLog()).noquote()
-        << QStringLiteral("[SubAgents] patchAgentIdentity: wrote identity for %1 -> %2").arg(agentId, name);
+    subAgentsConsole().info(QStringLiteral("patchAgentIdentity: wrote identity for %1 -> %2").arg(agentId, name));
     return {};
 }

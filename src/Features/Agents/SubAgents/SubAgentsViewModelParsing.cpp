@@ -83,18 +83,18 @@ std::optional<SubAgentInfo> agentFromEntry(const QJsonObject &entry)
 SubAgentInfoList SubAgentsViewModel::parseAgentList(const std::optional<QString> &output)
 {
     if (!output) {
-        qCInfo(subAgentsLog()).noquote() << "[SubAgents] parseAgentList: output is nil";
+        subAgentsConsole().info(QStringLiteral("parseAgentList: output is nil"));
         return {};
     }
-    qCInfo(subAgentsLog()).noquote() << QStringLiteral("[SubAgents] parseAgentList: output length=%1, first 200 chars: %2")
-                                            .arg(output->size())
-                                            .arg(output->left(200));
+    subAgentsConsole().info(QStringLiteral("parseAgentList: output length=%1, first 200 chars: %2")
+            .arg(output->size())
+            .arg(output->left(200)));
     const QString json = jsonTextOf(*output);
-    qCInfo(subAgentsLog()).noquote() << QStringLiteral("[SubAgents] parseAgentList: jsonString length=%1, first 100: %2")
-                                            .arg(json.size())
-                                            .arg(json.left(100));
+    subAgentsConsole().info(QStringLiteral("parseAgentList: jsonString length=%1, first 100: %2")
+            .arg(json.size())
+            .arg(json.left(100)));
     if (json.isEmpty()) {
-        qCWarning(subAgentsLog()).noquote() << "[SubAgents] parseAgentList: FAILED - empty json or data conversion";
+        subAgentsConsole().warning(QStringLiteral("parseAgentList: FAILED - empty json or data conversion"));
         return {};
     }
     const QJsonDocument document = QJsonDocument::fromJson(json.toUtf8());
@@ -102,12 +102,12 @@ SubAgentInfoList SubAgentsViewModel::parseAgentList(const std::optional<QString>
         ? JsonFieldReaders::objectList(document.array())
         : JsonFieldReaders::objectList(document.object().value(QLatin1StringView("agents")));
     if (!entries) {
-        qCWarning(subAgentsLog()).noquote() << "[SubAgents] parseAgentList: FAILED - JSON parse failed";
+        subAgentsConsole().warning(QStringLiteral("parseAgentList: FAILED - JSON parse failed"));
         if (!document.isNull())
-            qCWarning(subAgentsLog()).noquote() << "[SubAgents] parseAgentList: parsed type = " + typeName(document);
+            subAgentsConsole().warning(QStringLiteral("parseAgentList: parsed type = ") + typeName(document));
         return {};
     }
-    qCInfo(subAgentsLog()).noquote() << QStringLiteral("[SubAgents] parseAgentList: parsed %1 agents").arg(entries->size());
+    subAgentsConsole().info(QStringLiteral("parseAgentList: parsed %1 agents").arg(entries->size()));
     SubAgentInfoList agents;
     for (const QJsonObject &entry : *entries) {
         if (std::optional<SubAgentInfo> agent = agentFromEntry(entry))
@@ -142,7 +142,7 @@ QList<ModelOption> SubAgentsViewModel::parseModelList(const std::optional<QStrin
 std::optional<SubAgentInfo> SubAgentsViewModel::readMainAgentFromConfig(const QString &mainWorkspace)
 {
     if (!QFileInfo::exists(mainWorkspace)) {
-        qCInfo(subAgentsLog()).noquote() << "[SubAgents] readMainAgentFromConfig: no workspace at " + mainWorkspace;
+        subAgentsConsole().info(QStringLiteral("readMainAgentFromConfig: no workspace at ") + mainWorkspace);
         return std::nullopt;
     }
     const QString mainId = QStringLiteral("main");

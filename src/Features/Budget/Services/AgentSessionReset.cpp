@@ -11,9 +11,10 @@ namespace AgentSessionReset {
 
 namespace {
 
+// The reset's console lines, on standard output with its tag.
 void print(const QString &line)
 {
-    QTextStream(stdout) << line << Qt::endl;
+    QTextStream(stdout) << QStringLiteral("[AgentBudgetListSection] ") << line << Qt::endl;
 }
 
 // The id comes from a rule in a hand-editable file; it must not lead outside the agents folder.
@@ -32,14 +33,14 @@ QString sessionsDirectory(const QString &agentId)
 
 int removeSessionFiles(const QString &agentId)
 {
-    print(QStringLiteral("[AgentBudgetListSection] 🔄 Starting reset for agent ID: ") + agentId);
+    print(QStringLiteral("🔄 Starting reset for agent ID: ") + agentId);
     if (!isPlainComponent(agentId)) {
-        print(QStringLiteral("[AgentBudgetListSection] ⚠️ Refusing agent ID that is not a plain folder name"));
+        print(QStringLiteral("⚠️ Refusing agent ID that is not a plain folder name"));
         return 0;
     }
     const QString folder = sessionsDirectory(agentId);
-    print(QStringLiteral("[AgentBudgetListSection] 📂 Sessions directory: ") + folder);
-    print(QStringLiteral("[AgentBudgetListSection] 📋 Attempting to reset by removing session files"));
+    print(QStringLiteral("📂 Sessions directory: ") + folder);
+    print(QStringLiteral("📋 Attempting to reset by removing session files"));
 
     int deleted = 0;
     QDir directory(folder);
@@ -47,15 +48,15 @@ int removeSessionFiles(const QString &agentId)
     if (QFileInfo::exists(index) || QFileInfo(index).isSymLink()) {
         QFile indexFile(index);
         if (indexFile.remove()) {
-            print(QStringLiteral("[AgentBudgetListSection] ✅ Deleted: sessions.json"));
+            print(QStringLiteral("✅ Deleted: sessions.json"));
             deleted = 1;
         } else {
-            print(QStringLiteral("[AgentBudgetListSection] ⚠️ Failed to delete sessions.json: ") + indexFile.errorString());
+            print(QStringLiteral("⚠️ Failed to delete sessions.json: ") + indexFile.errorString());
         }
     }
 
     if (!directory.exists()) {
-        print(QStringLiteral("[AgentBudgetListSection] ⚠️ Error reading sessions directory: no such folder ") + folder);
+        print(QStringLiteral("⚠️ Error reading sessions directory: no such folder ") + folder);
     } else {
         const QStringList names = directory.entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
         for (const QString &name : names) {
@@ -63,19 +64,19 @@ int removeSessionFiles(const QString &agentId)
                 continue;
             QFile transcript(directory.filePath(name));
             if (!transcript.remove()) {
-                print(QStringLiteral("[AgentBudgetListSection] ⚠️ Error reading sessions directory: ")
+                print(QStringLiteral("⚠️ Error reading sessions directory: ")
                       + transcript.errorString());
                 break;
             }
-            print(QStringLiteral("[AgentBudgetListSection] ✅ Deleted: ") + name);
+            print(QStringLiteral("✅ Deleted: ") + name);
             ++deleted;
         }
     }
 
     if (deleted < 1)
-        print(QStringLiteral("[AgentBudgetListSection] ⚠️ No session files found to delete"));
+        print(QStringLiteral("⚠️ No session files found to delete"));
     else
-        print(QStringLiteral("[AgentBudgetListSection] ✅ Successfully deleted %1 session file(s)").arg(deleted));
+        print(QStringLiteral("✅ Successfully deleted %1 session file(s)").arg(deleted));
     return deleted;
 }
 

@@ -9,6 +9,16 @@
 #include <QFile>
 #include <QLoggingCategory>
 
+namespace {
+
+const PhaseLog &budgetPhases()
+{
+    static const PhaseLog log("BudgetService");
+    return log;
+}
+
+} // namespace
+
 BudgetService::BudgetService(QObject *parent)
     : QObject(parent)
     , m_configPath(HomeDirectory::orvaneFilePath(QStringLiteral("budgets.json")))
@@ -48,7 +58,7 @@ void BudgetService::saveConfig()
     if (written)
         written = AtomicJsonFile::writeBytes(m_configPath, m_config.encode());
     if (!written) {
-        qCWarning(budgetServiceLog()).noquote() << "phase=save_config error=" << written.error();
+        budgetPhases().warning(QStringLiteral("save_config"), {{QStringLiteral("error"), written.error()}});
         Q_EMIT saveFailed(written.error());
         return;
     }
@@ -70,7 +80,7 @@ std::expected<void, QString> BudgetService::keepUnreadRulesAside()
     const auto kept = read ? AtomicJsonFile::copyAside(m_configPath) : AtomicJsonFile::moveAside(m_configPath);
     if (!kept)
         return std::unexpected(kept.error());
-    qCInfo(budgetServiceLog()).noquote() << "phase=keep_budget_file_aside path=" << *kept;
+    budgetPhases().info(QStringLiteral("keep_budget_file_aside"), {{QStringLiteral("path"), *kept}});
     return {};
 }
 
@@ -142,8 +152,8 @@ void BudgetService::setNotifier(DesktopNotifier *notifier)
     if (!notifier)
         return;
     connect(notifier, &DesktopNotifier::posted, this,
-            [] { qCInfo(budgetServiceLog()).noquote() << "[BudgetService] ✅ Notification added successfully"; });
+            [] { budgetServiceConsole().info(QStringLiteral("✅ Notification added successfully")); });
     connect(notifier, &DesktopNotifier::failed, this, [](const QString &error) {
-        qCWarning(budgetServiceLog()).noquote() << "[BudgetService] ❌ Failed to add notification: " + error;
+        budgetServiceConsole().warning(QStringLiteral("❌ Failed to add notification: ") + error);
     });
 }

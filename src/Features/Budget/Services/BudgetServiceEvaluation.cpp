@@ -107,9 +107,9 @@ double BudgetService::estimateCost(qint64 inputTokens, qint64 outputTokens, cons
 QList<BudgetSnapshot> BudgetService::evaluate(const std::optional<SessionsSummary> &sessions,
                                               const QList<PresetModel> &modelCosts)
 {
-    qCInfo(budgetServiceLog()).noquote() << QStringLiteral("[BudgetService] evaluate() called with sessions: %1, modelCosts: %2")
-                                                 .arg(flag(sessions.has_value()))
-                                                 .arg(modelCosts.size());
+    budgetServiceConsole().info(QStringLiteral("evaluate() called with sessions: %1, modelCosts: %2")
+            .arg(flag(sessions.has_value()))
+            .arg(modelCosts.size()));
     QList<BudgetSnapshot> current;
     for (const BudgetRule &rule : m_config.rules) {
         if (!rule.enabled)
@@ -126,21 +126,20 @@ QList<BudgetSnapshot> BudgetService::evaluate(const std::optional<SessionsSummar
 
 void BudgetService::checkAndNotify(const QList<BudgetSnapshot> &previous, const QList<BudgetSnapshot> &current)
 {
-    qCInfo(budgetServiceLog()).noquote() << QStringLiteral("[BudgetService] checkAndNotify() - previous: %1, current: %2")
-                                                 .arg(previous.size())
-                                                 .arg(current.size());
+    budgetServiceConsole().info(QStringLiteral("checkAndNotify() - previous: %1, current: %2")
+            .arg(previous.size())
+            .arg(current.size()));
     for (const BudgetSnapshot &snapshot : current) {
         const auto earlier = std::find_if(previous.cbegin(), previous.cend(),
                                           [&snapshot](const BudgetSnapshot &entry) { return entry.id == snapshot.id; });
         const BudgetStatus previousStatus = earlier != previous.cend() ? earlier->overallStatus : BudgetStatus::Ok;
         const qint64 previousTokens = earlier != previous.cend() ? earlier->tokensUsed : 0;
         const bool usageIncreased = previousTokens < snapshot.tokensUsed;
-        qCInfo(budgetServiceLog()).noquote()
-            << QStringLiteral("[BudgetService] Processing %1 (id:%2) - status: %3, tokens: %4/%5, prevStatus: %6")
-                   .arg(snapshot.label, snapshot.id, statusWord(snapshot.overallStatus))
-                   .arg(snapshot.tokensUsed)
-                   .arg(snapshot.tokenLimit)
-                   .arg(statusWord(previousStatus));
+        budgetServiceConsole().info(QStringLiteral("Processing %1 (id:%2) - status: %3, tokens: %4/%5, prevStatus: %6")
+                .arg(snapshot.label, snapshot.id, statusWord(snapshot.overallStatus))
+                .arg(snapshot.tokensUsed)
+                .arg(snapshot.tokenLimit)
+                .arg(statusWord(previousStatus)));
         const bool transitioned = previousStatus != snapshot.overallStatus;
         if (snapshot.overallStatus == BudgetStatus::Over && m_config.notifyOnOver && (transitioned || usageIncreased)) {
             sendNotification(translated("⚠️ Budget Exceeded!"),
@@ -155,7 +154,7 @@ void BudgetService::checkAndNotify(const QList<BudgetSnapshot> &previous, const 
 
 void BudgetService::sendNotification(const QString &title, const QString &body)
 {
-    qCInfo(budgetServiceLog()).noquote() << "[BudgetService] 📢 Delivering notification - " + title + ": " + body;
+    budgetServiceConsole().info(QStringLiteral("📢 Delivering notification - ") + title + ": " + body);
     if (m_notifier)
         m_notifier->post(title, body);
 }

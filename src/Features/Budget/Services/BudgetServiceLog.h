@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/ConsoleLog.h"
 #include "Platform/PhaseLog.h"
 
 #include <QLoggingCategory>
@@ -8,4 +9,11 @@
 inline const QLoggingCategory &budgetServiceLog()
 {
     return PhaseLog::categoryFor("BudgetService");
+}
+
+// Its "[BudgetService] " lines.
+inline const ConsoleLog &budgetServiceConsole()
+{
+    static const ConsoleLog log("BudgetService");
+    return log;
 }

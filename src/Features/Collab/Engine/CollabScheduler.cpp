@@ -72,8 +72,7 @@ QCoro::Task<> CollabScheduler::assembleTeam()
     const QStringList recruits = TeamAssembly::recruitmentList(snapshot.subtasks);
     if (recruits.isEmpty())
         co_return;
-    qCInfo(collabLog()).noquote()
-        << u"[Collab] Auto-recruiting %1 marketplace agents: %2"_s.arg(recruits.size()).arg(recruits.join(u", "_s));
+    collabConsole().info(u"Auto-recruiting %1 marketplace agents: %2"_s.arg(recruits.size()).arg(recruits.join(u", "_s)));
     m_engine.postCommanderMessage(I18n::formatCount(u"collab.recruit.starting"_s, std::nullopt, recruits.size()));
 
     const QString taskContext = snapshot.taskDescription + u"\n\n"_s + snapshot.taskContext;
@@ -89,11 +88,11 @@ QCoro::Task<> CollabScheduler::assembleTeam()
         if (!self)
             co_return;
         if (recruited) {
-            qCInfo(collabLog()).noquote() << u"[Collab] Successfully recruited: %1"_s.arg(agentId);
+            collabConsole().info(u"Successfully recruited: %1"_s.arg(agentId));
             m_engine.setRecruitStatus(agentId, RecruitEntry::Status::recruited);
             continue;
         }
-        qCWarning(collabLog()).noquote() << u"[Collab] Failed to recruit: %1, will fallback to main"_s.arg(agentId);
+        collabConsole().warning(u"Failed to recruit: %1, will fallback to main"_s.arg(agentId));
         m_engine.setRecruitStatus(agentId, RecruitEntry::Status::failed);
         m_engine.updateSession([&agentId](CollabSession &session) {
             for (CollabSubTask &task : session.subtasks) {

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "Platform/ConsoleLog.h"
 #include "Platform/PhaseLog.h"
 
-#include <QLoggingCategory>
-
-// The category of the engine's "[Collab] " lines.
-inline const QLoggingCategory &collabLog()
+// The engine's "[Collab] " lines.
+inline const ConsoleLog &collabConsole()
 {
-    return PhaseLog::categoryFor("Collab");
+    static const ConsoleLog log("Collab");
+    return log;
 }
 
 // The engine's "phase=" lines, in the same category.

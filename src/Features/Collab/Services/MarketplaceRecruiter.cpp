@@ -65,21 +65,21 @@ QCoro::Task<bool> recruit(Request request, CoreCommandRunner runner)
     const QString id = request.agentId;
     const std::optional<MarketplaceAgent> agent = id.isEmpty() ? std::nullopt : findBySlug(request.catalogue, id);
     if (!agent) {
-        qCInfo(collabLog()).noquote() << u"[Collab] recruitMarketplaceAgent: agent %1 not found in catalog"_s.arg(id);
+        collabConsole().info(u"recruitMarketplaceAgent: agent %1 not found in catalog"_s.arg(id));
         co_return false;
     }
     if (QFileInfo::exists(MarketplaceAgentInstaller::agentFolderPath(id))) {
-        qCInfo(collabLog()).noquote() << u"[Collab] Agent %1 already installed"_s.arg(id);
+        collabConsole().info(u"Agent %1 already installed"_s.arg(id));
         co_return true;
     }
 
     const std::optional<QString> models = co_await runner(u"orvane models list --json 2>&1"_s, commandTimeoutSeconds);
     const std::optional<ModelOption> model = defaultOrFirstModel(SubAgentsViewModel::parseModelList(models));
     const QString line = MarketplaceAgentInstaller::addCommand(id, model ? model->id : QString());
-    qCInfo(collabLog()).noquote() << u"[Collab] Recruiting agent: %1, cmd: %2"_s.arg(id, line);
+    collabConsole().info(u"Recruiting agent: %1, cmd: %2"_s.arg(id, line));
     (void)co_await runner(line, commandTimeoutSeconds);
     if (!QFileInfo(MarketplaceAgentInstaller::agentFolderPath(id)).isDir() || !isListedInConfig(id)) {
-        qCWarning(collabLog()).noquote() << u"[Collab] Agent %1 was not added by the core"_s.arg(id);
+        collabConsole().warning(u"Agent %1 was not added by the core"_s.arg(id));
         co_return false;
     }
 
@@ -94,7 +94,7 @@ QCoro::Task<bool> recruit(Request request, CoreCommandRunner runner)
         if (DesignSystemManager *library = request.designLibrary())
             library->prepareWorkspace(workspace, request.taskContext);
     }
-    qCInfo(collabLog()).noquote() << u"[Collab] Agent %1 recruited successfully"_s.arg(id);
+    collabConsole().info(u"Agent %1 recruited successfully"_s.arg(id));
     co_return true;
 }
 

@@ -24,15 +24,6 @@ QString text(const char *key)
     return I18n::t(QString::fromLatin1(key));
 }
 
-template <typename Value>
-bool assignChanged(Value &field, const Value &value)
-{
-    if (field == value)
-        return false;
-    field = value;
-    return true;
-}
-
 } // namespace
 
 ProviderSettingsForm::ProviderSettingsForm(AppSettingsManager *settings, ProviderSettingsFormOperations operations,
@@ -50,87 +41,9 @@ ProviderSettingsForm::~ProviderSettingsForm() = default;
 
 // ---- Form fields ----
 
-void ProviderSettingsForm::setEditedPort(const QString &value)
-{
-    if (assignChanged(m_editedPort, value))
-        Q_EMIT editedFieldsChanged();
-}
-
-void ProviderSettingsForm::setEditedAuthToken(const QString &value)
-{
-    if (assignChanged(m_editedAuthToken, value))
-        Q_EMIT editedFieldsChanged();
-}
-
 bool ProviderSettingsForm::editedAuthTokenTooShort() const
 {
     return GatewayAuthTokenRule::isTooShort(m_editedAuthToken);
-}
-
-void ProviderSettingsForm::setEditedModelBaseUrl(const QString &value)
-{
-    if (assignChanged(m_editedModelBaseUrl, value))
-        Q_EMIT editedFieldsChanged();
-}
-
-void ProviderSettingsForm::setEditedModelApiKey(const QString &value)
-{
-    if (assignChanged(m_editedModelApiKey, value))
-        Q_EMIT editedFieldsChanged();
-}
-
-void ProviderSettingsForm::setEditedSelectedProviderKey(const QString &value)
-{
-    if (assignChanged(m_editedSelectedProviderKey, value))
-        Q_EMIT editedFieldsChanged();
-}
-
-void ProviderSettingsForm::setEditedProviderApi(const QString &value)
-{
-    if (assignChanged(m_editedProviderApi, value))
-        Q_EMIT editedFieldsChanged();
-}
-
-void ProviderSettingsForm::setEditedConfiguredModels(const QList<PresetModel> &value)
-{
-    if (assignChanged(m_editedConfiguredModels, value))
-        Q_EMIT editedFieldsChanged();
-}
-
-void ProviderSettingsForm::setEditedActiveServiceSource(const QString &value)
-{
-    if (assignChanged(m_editedActiveServiceSource, value))
-        Q_EMIT editedFieldsChanged();
-}
-
-void ProviderSettingsForm::setEditedQuorvexApiKey(const QString &value)
-{
-    if (assignChanged(m_editedQuorvexApiKey, value))
-        Q_EMIT editedFieldsChanged();
-}
-
-void ProviderSettingsForm::setConfiguredCustomProviders(const QList<ConfiguredCustomProvider> &providers)
-{
-    if (assignChanged(m_configuredCustomProviders, providers))
-        Q_EMIT configuredCustomProvidersChanged();
-}
-
-void ProviderSettingsForm::setIsPersistingProviderConfiguration(bool value)
-{
-    if (assignChanged(m_isPersistingProviderConfiguration, value))
-        Q_EMIT providerWriteStateChanged();
-}
-
-void ProviderSettingsForm::setIsFetchingProviderModels(bool value)
-{
-    if (assignChanged(m_isFetchingProviderModels, value))
-        Q_EMIT providerWriteStateChanged();
-}
-
-void ProviderSettingsForm::setPerformingAction(bool performing)
-{
-    if (assignChanged(m_isPerformingAction, performing))
-        Q_EMIT isPerformingActionChanged();
 }
 
 MembershipManager *ProviderSettingsForm::membershipManager() const

@@ -52,32 +52,38 @@ public:
     ~ProviderSettingsForm() override;
 
     QString editedPort() const { return m_editedPort; }
-    void setEditedPort(const QString &port);
+    void setEditedPort(const QString &port) { setEditedField(m_editedPort, port); }
     QString editedAuthToken() const { return m_editedAuthToken; }
-    void setEditedAuthToken(const QString &token);
+    void setEditedAuthToken(const QString &token) { setEditedField(m_editedAuthToken, token); }
     bool editedAuthTokenTooShort() const;
     QString editedModelBaseUrl() const { return m_editedModelBaseUrl; }
-    void setEditedModelBaseUrl(const QString &baseUrl);
+    void setEditedModelBaseUrl(const QString &baseUrl) { setEditedField(m_editedModelBaseUrl, baseUrl); }
     QString editedModelApiKey() const { return m_editedModelApiKey; }
-    void setEditedModelApiKey(const QString &apiKey);
+    void setEditedModelApiKey(const QString &apiKey) { setEditedField(m_editedModelApiKey, apiKey); }
     QString editedSelectedProviderKey() const { return m_editedSelectedProviderKey; }
-    void setEditedSelectedProviderKey(const QString &key);
+    void setEditedSelectedProviderKey(const QString &key) { setEditedField(m_editedSelectedProviderKey, key); }
     QString editedProviderApi() const { return m_editedProviderApi; }
-    void setEditedProviderApi(const QString &api);
+    void setEditedProviderApi(const QString &api) { setEditedField(m_editedProviderApi, api); }
     const QList<PresetModel> &editedConfiguredModels() const { return m_editedConfiguredModels; }
-    void setEditedConfiguredModels(const QList<PresetModel> &models);
+    void setEditedConfiguredModels(const QList<PresetModel> &models) { setEditedField(m_editedConfiguredModels, models); }
     const QList<ConfiguredCustomProvider> &configuredCustomProviders() const { return m_configuredCustomProviders; }
-    void setConfiguredCustomProviders(const QList<ConfiguredCustomProvider> &providers);
+    void setConfiguredCustomProviders(const QList<ConfiguredCustomProvider> &providers)
+    {
+        assignAndNotify(m_configuredCustomProviders, providers, &ProviderSettingsForm::configuredCustomProvidersChanged);
+    }
     QString editedActiveServiceSource() const { return m_editedActiveServiceSource; }
-    void setEditedActiveServiceSource(const QString &source);
+    void setEditedActiveServiceSource(const QString &source) { setEditedField(m_editedActiveServiceSource, source); }
     QString editedQuorvexApiKey() const { return m_editedQuorvexApiKey; }
-    void setEditedQuorvexApiKey(const QString &apiKey);
+    void setEditedQuorvexApiKey(const QString &apiKey) { setEditedField(m_editedQuorvexApiKey, apiKey); }
     bool isPersistingProviderConfiguration() const { return m_isPersistingProviderConfiguration; }
     bool isFetchingProviderModels() const { return m_isFetchingProviderModels; }
 
     // The window's busy mark, as the host last told it.
     bool isPerformingAction() const { return m_isPerformingAction; }
-    void setPerformingAction(bool performing);
+    void setPerformingAction(bool performing)
+    {
+        assignAndNotify(m_isPerformingAction, performing, &ProviderSettingsForm::isPerformingActionChanged);
+    }
     MembershipManager *membershipManager() const;
     void setMembershipManager(MembershipManager *manager);
 
@@ -136,8 +142,28 @@ private:
     void applyCustomProviderRegistryToSettings();
     void writeProviderFormToSettings();
     bool writeHostedProvider(const QString &apiKey);
-    void setIsPersistingProviderConfiguration(bool value);
-    void setIsFetchingProviderModels(bool value);
+    void setIsPersistingProviderConfiguration(bool value)
+    {
+        assignAndNotify(m_isPersistingProviderConfiguration, value, &ProviderSettingsForm::providerWriteStateChanged);
+    }
+    void setIsFetchingProviderModels(bool value)
+    {
+        assignAndNotify(m_isFetchingProviderModels, value, &ProviderSettingsForm::providerWriteStateChanged);
+    }
+    // Every setter: store the value and tell QML only when it changed.
+    template<typename Value>
+    void assignAndNotify(Value &field, const Value &value, void (ProviderSettingsForm::*changed)())
+    {
+        if (field == value)
+            return;
+        field = value;
+        Q_EMIT(this->*changed)();
+    }
+    template<typename Value>
+    void setEditedField(Value &field, const Value &value)
+    {
+        assignAndNotify(field, value, &ProviderSettingsForm::editedFieldsChanged);
+    }
     void removeCustomProviderByKey(const QString &key);
 
     AppSettingsManager *m_settings;
