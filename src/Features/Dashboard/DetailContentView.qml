@@ -63,11 +63,14 @@ RowLayout {
     // The chat's sensible item is its composer, any other page's its first control.
     function focusShownPage() {
         const asked = root.pageFocusWanted
+        const area = root.focusArea
         const lost = root.isFocusLost()
         root.pageFocusWanted = false
         root.focusArea = null
-        if (!asked && !lost)
+        if (!asked && !lost) {
+            root.pageFocusRetries = 0
             return
+        }
         const reason = asked ? Qt.TabFocusReason : Qt.OtherFocusReason
         if (root.chatPageShowing) {
             chatView.visibleComposer?.requestFocus()
@@ -76,15 +79,31 @@ RowLayout {
         if (!root.shownPage)
             return
         const first = root.shownPage.nextItemInFocusChain(true)
-        if (first && root.contains(first, root.shownPage))
+        if (first && root.contains(first, root.shownPage)) {
+            root.pageFocusRetries = 0
             first.forceActiveFocus(reason)
-        else
+        } else if (root.pageFocusRetries < root.pageFocusRetryLimit) {
+            // The page's views are still being made: ask again shortly.
+            root.pageFocusRetries++
+            root.pageFocusWanted = asked
+            root.focusArea = area
+            pageFocusRetry.restart()
+        } else {
+            root.pageFocusRetries = 0
             root.shownPage.forceActiveFocus(reason)
+        }
     }
+    property int pageFocusRetries: 0
+    readonly property int pageFocusRetryLimit: 40
     // On the next turn: the page is made, and the focus the old page lost has settled.
     Timer {
         id: pageFocus
         interval: 0
+        onTriggered: root.focusShownPage()
+    }
+    Timer {
+        id: pageFocusRetry
+        interval: 50
         onTriggered: root.focusShownPage()
     }
     // A change of page, not the first one the view is built with.
