@@ -19,7 +19,7 @@
 #include "Core/Auth/AuthManager.h"
 #include "Core/Auth/AuthSecretStore.h"
 #include "Core/Auth/FileSecretStore.h"
-#include "Features/Dashboard/DashboardTab.h"
+#include "Pages/DashboardTab.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Dashboard/Window/DashboardWindowState.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"

@@ -5,7 +5,7 @@
 
 #include "App/AppDelegate.h"
 #include "App/AppServices.h"
-#include "Features/Dashboard/DashboardTab.h"
+#include "Pages/DashboardTab.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Dashboard/Window/DashboardWindowState.h"
 #include "Features/Dashboard/Window/RecommendedExtrasPrompt.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Features/Dashboard/DashboardTab.h"
+#include "Features/Dashboard/DashboardPageViews.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -23,7 +23,7 @@ public:
     void setTab(int tab);
     QString title() const { return DashboardTabs::displayedTitle(m_tab); }
     QString icon() const { return DashboardTabs::icon(m_tab); }
-    QString viewFile() const { return DashboardTabs::viewFile(m_tab); }
+    QString viewFile() const { return DashboardPageViews::viewFile(m_tab); }
     // The tab whose view the settings page shows, or -1 when it has its own.
     Q_INVOKABLE int tabSharingSection(int section) const;
 

@@ -1,4 +1,4 @@
-#include "Features/Dashboard/DashboardTab.h"
+#include "Features/Dashboard/DashboardPageViews.h"
 
 #include <QtTest>
 
@@ -43,7 +43,7 @@ private Q_SLOTS:
     void everyPageRowIsComplete()
     {
         for (DashboardTab tab : DashboardTabs::allCases()) {
-            const QString file = DashboardTabs::viewFile(tab);
+            const QString file = DashboardPageViews::viewFile(tab);
             QVERIFY2(!DashboardTabs::icon(tab).isEmpty(), qPrintable(DashboardTabs::rawValue(tab)));
             QVERIFY(DashboardTabs::displayedTitle(tab) != DashboardTabs::titleKey(tab));
             const bool ownView = tab != DashboardTab::Chat && tab != DashboardTab::Config;
@@ -72,17 +72,17 @@ private Q_SLOTS:
     {
         QList<SettingsPageSection> shared;
         for (DashboardTab tab : DashboardTabs::allCases()) {
-            const auto section = DashboardTabs::sharedSettingsSection(tab);
+            const auto section = DashboardPageViews::sharedSettingsSection(tab);
             if (!section)
                 continue;
             shared.append(*section);
-            QCOMPARE(DashboardTabs::tabSharingSection(*section), std::optional(tab));
+            QCOMPARE(DashboardPageViews::tabSharingSection(*section), std::optional(tab));
         }
         const QList<SettingsPageSection> expected{SettingsPageSection::Status, SettingsPageSection::Budget,
                                                   SettingsPageSection::Models, SettingsPageSection::Channels,
                                                   SettingsPageSection::Logs};
         QCOMPARE(shared, expected);
-        QVERIFY(!DashboardTabs::tabSharingSection(SettingsPageSection::Persona));
+        QVERIFY(!DashboardPageViews::tabSharingSection(SettingsPageSection::Persona));
     }
 };
 

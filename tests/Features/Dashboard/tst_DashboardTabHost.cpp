@@ -4,6 +4,7 @@
 #include "Features/Chat/State/ChatComposerState.h"
 #include "Features/Collab/Panel/CollabPanelViewModel.h"
 #include "Features/Dashboard/Window/DashboardWindowState.h"
+#include "Features/Dashboard/DashboardPageViews.h"
 #include "Features/Dashboard/Window/InspectorColumnState.h"
 #include "Features/Workspace/Inspector/InspectorBus.h"
 #include "Features/Plugins/ViewModels/PluginListViewModel.h"
@@ -190,7 +191,7 @@ private Q_SLOTS:
         host.harness.vm().selectTab(DashboardTab::Channels);
         QTRY_VERIFY(host.find("channelsTabView"));
         QVERIFY(!host.page());
-        QCOMPARE(DashboardTabs::sharedSettingsSection(DashboardTab::Channels), SettingsPageSection::Channels);
+        QCOMPARE(DashboardPageViews::sharedSettingsSection(DashboardTab::Channels), SettingsPageSection::Channels);
     }
 
     void thePersonaTabShowsItsPage()

@@ -8,6 +8,7 @@ import Zorvath.Features.Agents
 import Zorvath.Features.Dashboard
 import Zorvath.Features.Settings
 import Zorvath.Localization
+import Zorvath.Pages
 
 // The main window's leading column: the service badge, New chat, Search
 // chats, the pages, the pinned chats and every agent with its chats. It
