@@ -23,7 +23,7 @@
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Dashboard/Window/DashboardWindowState.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
-#include "Features/Settings/Views/SettingsPageSection.h"
+#include "Pages/SettingsPageSection.h"
 #include "Localization/LanguageManager.h"
 #include "Platform/HomeDirectory.h"
 

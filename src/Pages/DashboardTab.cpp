@@ -14,24 +14,27 @@ struct PageRow
     const char *rawValue;
     const char *titleKey;
     const char *icon;
+    std::optional<SettingsPageSection> sharedSection;
 };
 
 // One row per page, in the order of the enum.
 constexpr std::array<PageRow, 14> pages = {{
-    {DashboardTab::Chat, "Chat", "dashboard.tab.chat", "bubble.left.fill"},
-    {DashboardTab::Status, "Status", "dashboard.tab.status", "speedometer"},
-    {DashboardTab::Budget, "Budget", "dashboard.tab.budget", "dollarsign.gauge.chart.lefthalf.righthalf"},
-    {DashboardTab::Billing, "Billing", "dashboard.tab.billing", "creditcard"},
-    {DashboardTab::Persona, "Persona", "dashboard.tab.persona", "person.text.rectangle"},
-    {DashboardTab::SubAgents, "Multi-Agent", "dashboard.tab.subAgents", "person.2"},
-    {DashboardTab::Market, "AgentsMarket", "dashboard.tab.market", "storefront"},
-    {DashboardTab::TasksLogs, "Automation", "dashboard.tab.automation", "clock.badge"},
-    {DashboardTab::Config, "Configuration", "dashboard.tab.configuration", "gearshape"},
-    {DashboardTab::Skills, "Skills", "dashboard.tab.skills", "wand.and.sparkles"},
-    {DashboardTab::Models, "Models", "dashboard.tab.models", "cpu"},
-    {DashboardTab::Channels, "Channels", "dashboard.tab.channels", "bubble.left.and.bubble.right"},
-    {DashboardTab::Plugins, "Plugins", "dashboard.tab.plugins", "powerplug.portrait"},
-    {DashboardTab::Logs, "Logs", "dashboard.tab.logs", "doc.text"},
+    {DashboardTab::Chat, "Chat", "dashboard.tab.chat", "bubble.left.fill", std::nullopt},
+    {DashboardTab::Status, "Status", "dashboard.tab.status", "speedometer", SettingsPageSection::Status},
+    {DashboardTab::Budget, "Budget", "dashboard.tab.budget", "dollarsign.gauge.chart.lefthalf.righthalf",
+     SettingsPageSection::Budget},
+    {DashboardTab::Billing, "Billing", "dashboard.tab.billing", "creditcard", std::nullopt},
+    {DashboardTab::Persona, "Persona", "dashboard.tab.persona", "person.text.rectangle", std::nullopt},
+    {DashboardTab::SubAgents, "Multi-Agent", "dashboard.tab.subAgents", "person.2", std::nullopt},
+    {DashboardTab::Market, "AgentsMarket", "dashboard.tab.market", "storefront", std::nullopt},
+    {DashboardTab::TasksLogs, "Automation", "dashboard.tab.automation", "clock.badge", std::nullopt},
+    {DashboardTab::Config, "Configuration", "dashboard.tab.configuration", "gearshape", std::nullopt},
+    {DashboardTab::Skills, "Skills", "dashboard.tab.skills", "wand.and.sparkles", std::nullopt},
+    {DashboardTab::Models, "Models", "dashboard.tab.models", "cpu", SettingsPageSection::Models},
+    {DashboardTab::Channels, "Channels", "dashboard.tab.channels", "bubble.left.and.bubble.right",
+     SettingsPageSection::Channels},
+    {DashboardTab::Plugins, "Plugins", "dashboard.tab.plugins", "powerplug.portrait", std::nullopt},
+    {DashboardTab::Logs, "Logs", "dashboard.tab.logs", "doc.text", SettingsPageSection::Logs},
 }};
 
 constexpr bool rowsFollowTheEnum()
@@ -98,6 +101,20 @@ QString displayedTitle(DashboardTab tab)
 QString icon(DashboardTab tab)
 {
     return QString::fromLatin1(row(tab).icon);
+}
+
+std::optional<SettingsPageSection> sharedSettingsSection(DashboardTab tab)
+{
+    return row(tab).sharedSection;
+}
+
+std::optional<DashboardTab> tabSharingSection(SettingsPageSection section)
+{
+    for (const PageRow &page : pages) {
+        if (page.sharedSection == section)
+            return page.tab;
+    }
+    return std::nullopt;
 }
 
 } // namespace DashboardTabs

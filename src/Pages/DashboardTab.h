@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Pages/SettingsPageSection.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -7,9 +9,10 @@
 
 #include <optional>
 
-// The main window's pages and their plain facts (raw value, title, icon), one
-// row each in the page table in DashboardTab.cpp. Any feature can name a page
-// through it without depending on the dashboard that shows them.
+// The main window's pages and their plain facts (raw value, title, icon and
+// the settings page that shows the same view), one row each in the page
+// table in DashboardTab.cpp. Any feature can name a page through it without
+// depending on the dashboard that shows them.
 namespace DashboardTabs {
 Q_NAMESPACE
 QML_NAMED_ELEMENT(DashboardTab)
@@ -42,6 +45,9 @@ QString titleKey(DashboardTab tab);
 QString displayedTitle(DashboardTab tab);
 // The symbol a row naming the page shows.
 QString icon(DashboardTab tab);
+// The settings window shows these pages with the same view as the tab.
+std::optional<SettingsPageSection> sharedSettingsSection(DashboardTab tab);
+std::optional<DashboardTab> tabSharingSection(SettingsPageSection section);
 
 } // namespace DashboardTabs
 

@@ -12,7 +12,7 @@
 #include "Features/Sessions/Models/ChatSession.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
-#include "Features/Settings/Views/SettingsPageSection.h"
+#include "Pages/SettingsPageSection.h"
 #include "Features/Workspace/ProjectFolders.h"
 #include "Platform/HomeDirectory.h"
 

@@ -17,6 +17,6 @@ int DashboardPageFacts::tabSharingSection(int section) const
 {
     if (section < 0 || section > int(SettingsPageSection::Logs))
         return -1;
-    const auto tab = DashboardPageViews::tabSharingSection(SettingsPageSection(section));
+    const auto tab = DashboardTabs::tabSharingSection(SettingsPageSection(section));
     return tab ? int(*tab) : -1;
 }

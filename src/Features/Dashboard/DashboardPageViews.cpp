@@ -29,39 +29,38 @@ struct PageRow
     // Below the QML import root; empty: the page area shows no view of its own.
     const char *viewFile;
     PageModelMaker pageModel;
-    std::optional<SettingsPageSection> sharedSection;
 };
 
 constexpr PageModelMaker noPageModel = nullptr;
 
 // One row per page, in the order of the enum.
 constexpr std::array<PageRow, 14> pages = {{
-    {DashboardTab::Chat, "", noPageModel, std::nullopt},
+    {DashboardTab::Chat, "", noPageModel},
     {DashboardTab::Status, "Zorvath/Features/Status/Views/StatusTabView.qml",
-     [](const DashboardPages &p) -> QObject * { return p.statusPage(); }, SettingsPageSection::Status},
+     [](const DashboardPages &p) -> QObject * { return p.statusPage(); }},
     {DashboardTab::Budget, "Zorvath/Features/Budget/Views/BudgetTabView.qml",
-     [](const DashboardPages &p) -> QObject * { return p.budgetPage(); }, SettingsPageSection::Budget},
+     [](const DashboardPages &p) -> QObject * { return p.budgetPage(); }},
     {DashboardTab::Billing, "Zorvath/Features/Settings/Account/BillingTabView.qml",
-     [](const DashboardPages &p) -> QObject * { return p.billingPage(); }, std::nullopt},
+     [](const DashboardPages &p) -> QObject * { return p.billingPage(); }},
     {DashboardTab::Persona, "Zorvath/Features/Agents/Persona/PersonaTabView.qml",
-     [](const DashboardPages &p) -> QObject * { return p.agentPages()->personaPage(); }, std::nullopt},
+     [](const DashboardPages &p) -> QObject * { return p.agentPages()->personaPage(); }},
     {DashboardTab::SubAgents, "Zorvath/Features/Agents/SubAgents/SubAgentsTabView.qml",
-     [](const DashboardPages &p) -> QObject * { return p.agentPages()->subAgentsPage(); }, std::nullopt},
+     [](const DashboardPages &p) -> QObject * { return p.agentPages()->subAgentsPage(); }},
     {DashboardTab::Market, "Zorvath/Features/Agents/Marketplace/MarketplaceView.qml",
-     [](const DashboardPages &p) -> QObject * { return p.marketPage(); }, std::nullopt},
-    {DashboardTab::TasksLogs, "Zorvath/Features/Cron/Views/CronTabView.qml", [](const DashboardPages &p) -> QObject * { return p.cronPage(); },
-     std::nullopt},
-    {DashboardTab::Config, "", noPageModel, std::nullopt},
+     [](const DashboardPages &p) -> QObject * { return p.marketPage(); }},
+    {DashboardTab::TasksLogs, "Zorvath/Features/Cron/Views/CronTabView.qml",
+     [](const DashboardPages &p) -> QObject * { return p.cronPage(); }},
+    {DashboardTab::Config, "", noPageModel},
     {DashboardTab::Skills, "Zorvath/Features/Skills/Views/SkillsTabView.qml",
-     [](const DashboardPages &p) -> QObject * { return p.skillsPage(); }, std::nullopt},
+     [](const DashboardPages &p) -> QObject * { return p.skillsPage(); }},
     {DashboardTab::Models, "Zorvath/Features/Settings/Views/ModelsTabView.qml",
-     [](const DashboardPages &p) -> QObject * { return p.modelsPage(); }, SettingsPageSection::Models},
+     [](const DashboardPages &p) -> QObject * { return p.modelsPage(); }},
     {DashboardTab::Channels, "Zorvath/Features/Channels/Views/ChannelsTabView.qml",
-     [](const DashboardPages &p) -> QObject * { return p.channelsPage(); }, SettingsPageSection::Channels},
+     [](const DashboardPages &p) -> QObject * { return p.channelsPage(); }},
     {DashboardTab::Plugins, "Zorvath/Features/Plugins/Views/PluginsTabView.qml",
-     [](const DashboardPages &p) -> QObject * { return p.pluginsPage(); }, std::nullopt},
+     [](const DashboardPages &p) -> QObject * { return p.pluginsPage(); }},
     {DashboardTab::Logs, "Zorvath/Features/Status/Views/LogsTabView.qml",
-     [](const DashboardPages &p) -> QObject * { return p.logsPage(); }, SettingsPageSection::Logs},
+     [](const DashboardPages &p) -> QObject * { return p.logsPage(); }},
 }};
 
 constexpr bool rowsFollowTheEnum()
@@ -90,20 +89,6 @@ QObject *pageModel(DashboardTab tab, const DashboardPages &holder)
 {
     const PageModelMaker make = row(tab).pageModel;
     return make ? make(holder) : nullptr;
-}
-
-std::optional<SettingsPageSection> sharedSettingsSection(DashboardTab tab)
-{
-    return row(tab).sharedSection;
-}
-
-std::optional<DashboardTab> tabSharingSection(SettingsPageSection section)
-{
-    for (const PageRow &page : pages) {
-        if (page.sharedSection == section)
-            return page.tab;
-    }
-    return std::nullopt;
 }
 
 } // namespace DashboardPageViews

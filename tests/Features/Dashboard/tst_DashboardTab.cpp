@@ -72,17 +72,17 @@ private Q_SLOTS:
     {
         QList<SettingsPageSection> shared;
         for (DashboardTab tab : DashboardTabs::allCases()) {
-            const auto section = DashboardPageViews::sharedSettingsSection(tab);
+            const auto section = DashboardTabs::sharedSettingsSection(tab);
             if (!section)
                 continue;
             shared.append(*section);
-            QCOMPARE(DashboardPageViews::tabSharingSection(*section), std::optional(tab));
+            QCOMPARE(DashboardTabs::tabSharingSection(*section), std::optional(tab));
         }
         const QList<SettingsPageSection> expected{SettingsPageSection::Status, SettingsPageSection::Budget,
                                                   SettingsPageSection::Models, SettingsPageSection::Channels,
                                                   SettingsPageSection::Logs};
         QCOMPARE(shared, expected);
-        QVERIFY(!DashboardPageViews::tabSharingSection(SettingsPageSection::Persona));
+        QVERIFY(!DashboardTabs::tabSharingSection(SettingsPageSection::Persona));
     }
 };
 

@@ -191,7 +191,7 @@ private Q_SLOTS:
         host.harness.vm().selectTab(DashboardTab::Channels);
         QTRY_VERIFY(host.find("channelsTabView"));
         QVERIFY(!host.page());
-        QCOMPARE(DashboardPageViews::sharedSettingsSection(DashboardTab::Channels), SettingsPageSection::Channels);
+        QCOMPARE(DashboardTabs::sharedSettingsSection(DashboardTab::Channels), SettingsPageSection::Channels);
     }
 
     void thePersonaTabShowsItsPage()

@@ -3,7 +3,7 @@
 #include "Features/Chat/Models/ChatMessage.h"
 #include "Pages/DashboardTab.h"
 #include "Features/Sessions/Models/ChatSessionMetadata.h"
-#include "Features/Settings/Views/SettingsPageSection.h"
+#include "Pages/SettingsPageSection.h"
 
 #include <QObject>
 #include <QString>
