@@ -20,7 +20,7 @@
 #include "Core/Auth/AuthManager.h"
 #include "Core/Auth/AuthSecretStore.h"
 #include "Core/Auth/FileSecretStore.h"
-#include "Features/Dashboard/DashboardTab.h"
+#include "Features/Dashboard/DashboardPageViews.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Localization/LanguageManager.h"
 #include "Platform/HomeDirectory.h"
@@ -65,7 +65,7 @@ QList<DashboardTab> pagesToOpen()
 // times and frames drawn, and what changed while it settled.
     const QString only = qEnvironmentVariable("PAGE_OPEN_ONLY");
     for (DashboardTab tab : DashboardTabs::allCases()) {
-        if (!DashboardTabs::viewFile(tab).isEmpty() && (only.isEmpty() || DashboardTabs::rawValue(tab) == only))
+        if (!DashboardPageViews::viewFile(tab).isEmpty() && (only.isEmpty() || DashboardTabs::rawValue(tab) == only))
             tabs.append(tab);
     }
     return tabs;

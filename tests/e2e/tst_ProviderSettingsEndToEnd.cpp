@@ -5,7 +5,7 @@
 #include "Core/Auth/FileSecretStore.h"
 #include "Core/Auth/MembershipManager.h"
 #include "Features/Settings/Providers/CustomProviderListState.h"
-#include "Features/Settings/Views/SettingsPageSection.h"
+#include "Pages/SettingsPageSection.h"
 #include "Localization/I18n.h"
 #include "HostedServiceFixture.h"
 #include "QuickItemSearch.h"

@@ -6,14 +6,14 @@
 
 #include "App/AppDelegate.h"
 #include "App/AppServices.h"
-#include "Features/Dashboard/DashboardTab.h"
+#include "Pages/DashboardTab.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Dashboard/Window/DashboardWindowState.h"
 #include "Features/Dashboard/Window/RecommendedExtrasPrompt.h"
 #include "Features/Sessions/Models/ChatSession.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
-#include "Features/Settings/Views/SettingsPageSection.h"
+#include "Pages/SettingsPageSection.h"
 #include "Features/Workspace/ProjectFolders.h"
 #include "Platform/HomeDirectory.h"
 

@@ -35,7 +35,7 @@
 #include "Features/Dashboard/Window/DashboardWindowState.h"
 #include "Features/Settings/ProviderModels/ViewModels/ModelSettingsViewModel.h"
 #include "Features/Settings/ViewModels/ProviderSettingsForm.h"
-#include "Features/Settings/Views/SettingsPageSection.h"
+#include "Pages/SettingsPageSection.h"
 #include "Shared/Models/AppSettingsManager.h"
 #include "Features/Sessions/Models/ChatSession.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/Command/CoreCommandOperations.h"
-#include "Features/Dashboard/DashboardTab.h"
+#include "Pages/DashboardTab.h"
 
 #include <QString>
 

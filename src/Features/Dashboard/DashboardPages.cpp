@@ -1,4 +1,5 @@
 #include "Features/Dashboard/DashboardPages.h"
+#include "Features/Dashboard/DashboardPageViews.h"
 
 DashboardPages::DashboardPages(Makers makers, QObject *parent)
     : QObject(parent)
@@ -10,5 +11,5 @@ QObject *DashboardPages::pageModel(int tab) const
 {
     if (tab < 0 || tab > int(DashboardTab::Logs))
         return nullptr;
-    return DashboardTabs::pageModel(DashboardTab(tab), *this);
+    return DashboardPageViews::pageModel(DashboardTab(tab), *this);
 }

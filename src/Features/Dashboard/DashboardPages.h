@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Features/Dashboard/DashboardTab.h"
+#include "Pages/DashboardTab.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>

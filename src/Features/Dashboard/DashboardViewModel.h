@@ -6,7 +6,7 @@
 #include "Features/Chat/Models/ChatMessage.h"
 #include "Features/Chat/ViewModels/ChatNavigationPort.h"
 #include "Features/Chat/ViewModels/ChatNotices.h"
-#include "Features/Dashboard/DashboardTab.h"
+#include "Pages/DashboardTab.h"
 #include "Shared/Models/AgentOption.h"
 #include "Features/Sessions/Models/ChatSession.h"
 #include "Features/Sessions/Models/ChatSessionMetadata.h"

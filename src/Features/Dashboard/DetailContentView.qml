@@ -6,6 +6,7 @@ import Zorvath.Features.Chat
 import Zorvath.Features.Dashboard
 import Zorvath.Features.Markdown
 import Zorvath.Features.Settings
+import Zorvath.Pages
 
 // The page area: one page at a time, the collaboration region at its leading
 // edge. The chat page is always built and only hidden under other pages, so

@@ -6,35 +6,30 @@
 
 #include "TestHome.h"
 
-#include <QPointer>
 #include <QTest>
 
-// Each showing of the persona or agents page gets a model of its own; the
-// previous showing's goes, so a page shown again reads the files afresh.
+// The persona and agents pages keep one model each, so every showing hands
+// the view the same one.
 class tst_AgentPages : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void aShowingGetsAFreshModelAndThePreviousOneGoes()
+    void eachPageHasOneModelBuiltOnFirstAsk()
     {
         TestHome home;
         CommandExecutor executor;
         OrvaneService service(&executor);
         AgentPagesViewModel pages(&service, {});
 
-        QPointer<PersonaViewModel> persona = pages.makePersonaViewModel();
+        PersonaViewModel *persona = pages.personaPage();
         QCOMPARE(persona->basePath(), home.filePath(QStringLiteral(".orvane/workspace")));
-        PersonaViewModel *nextPersona = pages.makePersonaViewModel();
-        QVERIFY(nextPersona != persona.data());
-        QTRY_VERIFY(!persona);
+        QCOMPARE(pages.personaPage(), persona);
 
-        QPointer<SubAgentsPageModel> agents = pages.makeSubAgentsPage();
-        SubAgentsPageModel *nextAgents = pages.makeSubAgentsPage();
-        QVERIFY(nextAgents != agents.data());
-        QTRY_VERIFY(!agents);
-        QCOMPARE(nextPersona->parent(), &pages);
-        QCOMPARE(nextAgents->parent(), &pages);
+        SubAgentsPageModel *agents = pages.subAgentsPage();
+        QCOMPARE(pages.subAgentsPage(), agents);
+        QCOMPARE(persona->parent(), &pages);
+        QCOMPARE(agents->parent(), &pages);
     }
 };
 

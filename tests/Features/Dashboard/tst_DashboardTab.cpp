@@ -1,4 +1,4 @@
-#include "Features/Dashboard/DashboardTab.h"
+#include "Features/Dashboard/DashboardPageViews.h"
 
 #include <QtTest>
 
@@ -43,7 +43,7 @@ private Q_SLOTS:
     void everyPageRowIsComplete()
     {
         for (DashboardTab tab : DashboardTabs::allCases()) {
-            const QString file = DashboardTabs::viewFile(tab);
+            const QString file = DashboardPageViews::viewFile(tab);
             QVERIFY2(!DashboardTabs::icon(tab).isEmpty(), qPrintable(DashboardTabs::rawValue(tab)));
             QVERIFY(DashboardTabs::displayedTitle(tab) != DashboardTabs::titleKey(tab));
             const bool ownView = tab != DashboardTab::Chat && tab != DashboardTab::Config;

@@ -4,6 +4,7 @@
 #include "Features/Chat/State/ChatComposerState.h"
 #include "Features/Collab/Panel/CollabPanelViewModel.h"
 #include "Features/Dashboard/Window/DashboardWindowState.h"
+#include "Features/Dashboard/DashboardPageViews.h"
 #include "Features/Dashboard/Window/InspectorColumnState.h"
 #include "Features/Workspace/Inspector/InspectorBus.h"
 #include "Features/Plugins/ViewModels/PluginListViewModel.h"

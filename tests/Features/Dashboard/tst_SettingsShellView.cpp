@@ -5,7 +5,7 @@
 #include "Features/Dashboard/Sidebar/DashboardSidebarActions.h"
 #include "Features/Dashboard/Window/DashboardWindowState.h"
 #include "Features/Settings/ViewModels/ModelsPageViewModel.h"
-#include "Features/Settings/Views/SettingsPageSection.h"
+#include "Pages/SettingsPageSection.h"
 #include "Features/Status/ViewModels/LogsPageViewModel.h"
 #include "Features/Status/ViewModels/StatusPageViewModel.h"
 #include "QuickItemSearch.h"

@@ -6,6 +6,7 @@ import Zorvath.Features.Dashboard
 import Zorvath.Features.Agents
 import Zorvath.Features.Settings
 import Zorvath.Features.Settings.Providers
+import Zorvath.Pages
 
 // The page area of the settings: the selected page, framed under its title in
 // a column of at most 880 points, or bare for the pages that bring their own

@@ -1,5 +1,6 @@
 import QtQuick
 import Zorvath.Features.Dashboard
+import Zorvath.Pages
 
 // The Configuration tab's page: the settings shell in the page area, on the
 // section its host keeps. The page area loads it from its file when the tab

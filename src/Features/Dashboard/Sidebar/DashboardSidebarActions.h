@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Features/Dashboard/DashboardTab.h"
+#include "Pages/DashboardTab.h"
 #include "Features/Sessions/Models/ChatSessionListFilter.h"
 
 #include <QCoro/QCoroTask>

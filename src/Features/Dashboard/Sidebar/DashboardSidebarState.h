@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/Command/ServiceStatus.h"
-#include "Features/Dashboard/DashboardTab.h"
+#include "Pages/DashboardTab.h"
 #include "Features/Sessions/Models/ChatSessionListFilter.h"
 
 #include <QDateTime>

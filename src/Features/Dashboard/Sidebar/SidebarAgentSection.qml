@@ -6,6 +6,7 @@ import Zorvath.DesignSystem
 import Zorvath.Features.Dashboard
 import Zorvath.Features.Sessions
 import Zorvath.Localization
+import Zorvath.Pages
 
 // The "Agent" header with the list filter and the new-agent button, then one
 // collapsible row per agent holding its project folders and chats.

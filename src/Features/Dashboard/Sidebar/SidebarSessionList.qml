@@ -6,6 +6,7 @@ import Zorvath.DesignSystem
 import Zorvath.Features.Dashboard
 import Zorvath.Features.Sessions
 import Zorvath.Localization
+import Zorvath.Pages
 
 // The chat rows of one sidebar list over a proxy of the session list: open,
 // running and unread marks, hover buttons, click to open, double click to

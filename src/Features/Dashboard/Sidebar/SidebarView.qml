@@ -8,6 +8,7 @@ import Zorvath.Features.Agents
 import Zorvath.Features.Dashboard
 import Zorvath.Features.Settings
 import Zorvath.Localization
+import Zorvath.Pages
 
 // The main window's leading column: the service badge, New chat, Search
 // chats, the pages, the pinned chats and every agent with its chats. It
@@ -163,29 +164,25 @@ Rectangle {
                         }
                     }
                     Repeater {
-                        model: [
-                            { title: qsTr("Skills"), tab: DashboardTab.Skills },
-                            { title: qsTr("Plugins"), tab: DashboardTab.Plugins },
-                            { title: qsTr("Automation"), tab: DashboardTab.TasksLogs },
-                            { title: qsTr("AgentsMarket"), tab: DashboardTab.Market }
-                        ]
+                        model: [DashboardTab.Skills, DashboardTab.Plugins, DashboardTab.TasksLogs, DashboardTab.Market]
                         delegate: SidebarRowButton {
                             id: navRow
-                            required property var modelData
-                            objectName: "navRow_" + modelData.tab
-                            title: modelData.title
+                            required property int modelData
+                            objectName: "navRow_" + modelData
+                            // These rows are titled by the page's raw value, translated.
+                            title: qsTranslate("SidebarView", pageFacts.rawValue)
                             symbol: pageFacts.icon
-                            isSelected: snapshot.selectedTab === modelData.tab
+                            isSelected: snapshot.selectedTab === modelData
                             onClicked: {
                                 viewState.clearSessionRowState()
-                                sidebarActions.selectTab(modelData.tab)
+                                sidebarActions.selectTab(modelData)
                                 if (navRow.activeFocus)
                                     root.pageFocusRequested()
                             }
 
                             DashboardPageFacts {
                                 id: pageFacts
-                                tab: navRow.modelData.tab
+                                tab: navRow.modelData
                             }
                         }
                     }

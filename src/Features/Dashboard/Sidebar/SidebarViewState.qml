@@ -1,6 +1,7 @@
 import QtQuick
 import Zorvath.DesignSystem
 import Zorvath.Features.Dashboard
+import Zorvath.Pages
 
 // What the sidebar keeps for itself while it is shown: which chat row is
 // hovered or waits for its delete confirmation, which agents are open, and

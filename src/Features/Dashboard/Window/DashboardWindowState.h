@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Features/Chat/Models/ChatMessage.h"
-#include "Features/Dashboard/DashboardTab.h"
+#include "Pages/DashboardTab.h"
 #include "Features/Sessions/Models/ChatSessionMetadata.h"
-#include "Features/Settings/Views/SettingsPageSection.h"
+#include "Pages/SettingsPageSection.h"
 
 #include <QObject>
 #include <QString>

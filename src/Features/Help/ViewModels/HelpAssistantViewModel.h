@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Features/Dashboard/DashboardTab.h"
+#include "Pages/DashboardTab.h"
 #include "Features/Help/Models/HelpMessage.h"
 #include "Features/Help/ViewModels/HelpAssistantOperations.h"
 #include "Features/Help/ViewModels/HelpMessageListModel.h"

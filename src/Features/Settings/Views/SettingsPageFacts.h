@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Features/Settings/Views/SettingsPageSection.h"
+#include "Pages/SettingsPageSection.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>

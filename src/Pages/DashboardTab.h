@@ -1,18 +1,18 @@
 #pragma once
 
-#include "Features/Settings/Views/SettingsPageSection.h"
+#include "Pages/SettingsPageSection.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
-class DashboardPages;
-
-// The main window's pages. Everything the window knows of a page — its raw
-// value, title, icon, view file, page model and the settings page that shows
-// the same view — is one row of the page table in DashboardTab.cpp.
+// The main window's pages and their plain facts (raw value, title, icon and
+// the settings page that shows the same view), one row each in the page
+// table in DashboardTab.cpp. Any feature can name a page through it without
+// depending on the dashboard that shows them.
 namespace DashboardTabs {
 Q_NAMESPACE
 QML_NAMED_ELEMENT(DashboardTab)
@@ -45,11 +45,6 @@ QString titleKey(DashboardTab tab);
 QString displayedTitle(DashboardTab tab);
 // The symbol a row naming the page shows.
 QString icon(DashboardTab tab);
-// The page's view below the QML import root ("Zorvath/Features/…/…View.qml");
-// empty for the chat, the settings shell and pages not built yet.
-QString viewFile(DashboardTab tab);
-// What the page's view takes as `page`, made by the holder on first use.
-QObject *pageModel(DashboardTab tab, const DashboardPages &pages);
 // The settings window shows these pages with the same view as the tab.
 std::optional<SettingsPageSection> sharedSettingsSection(DashboardTab tab);
 std::optional<DashboardTab> tabSharingSection(SettingsPageSection section);

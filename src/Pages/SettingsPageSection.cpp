@@ -1,4 +1,4 @@
-#include "Features/Settings/Views/SettingsPageSection.h"
+#include "Pages/SettingsPageSection.h"
 
 #include "Localization/I18n.h"
 
