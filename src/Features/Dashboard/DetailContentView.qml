@@ -5,7 +5,6 @@ import Zorvath.DesignSystem
 import Zorvath.Features.Chat
 import Zorvath.Features.Dashboard
 import Zorvath.Features.Markdown
-import Zorvath.Features.Settings
 import Zorvath.Pages
 
 // The page area: one page at a time, the collaboration region at its leading
