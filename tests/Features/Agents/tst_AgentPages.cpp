@@ -6,30 +6,35 @@
 
 #include "TestHome.h"
 
+#include <QPointer>
 #include <QTest>
 
-// The persona and agents pages keep one model each, so every showing hands
-// the view the same one.
+// Each showing of the persona or agents page gets a model of its own; the
+// previous showing's goes, so a page shown again reads the files afresh.
 class tst_AgentPages : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void eachPageHasOneModelBuiltOnFirstAsk()
+    void aShowingGetsAFreshModelAndThePreviousOneGoes()
     {
         TestHome home;
         CommandExecutor executor;
         OrvaneService service(&executor);
         AgentPagesViewModel pages(&service, {});
 
-        PersonaViewModel *persona = pages.personaPage();
+        QPointer<PersonaViewModel> persona = pages.makePersonaViewModel();
         QCOMPARE(persona->basePath(), home.filePath(QStringLiteral(".orvane/workspace")));
-        QCOMPARE(pages.personaPage(), persona);
+        PersonaViewModel *nextPersona = pages.makePersonaViewModel();
+        QVERIFY(nextPersona != persona.data());
+        QTRY_VERIFY(!persona);
 
-        SubAgentsPageModel *agents = pages.subAgentsPage();
-        QCOMPARE(pages.subAgentsPage(), agents);
-        QCOMPARE(persona->parent(), &pages);
-        QCOMPARE(agents->parent(), &pages);
+        QPointer<SubAgentsPageModel> agents = pages.makeSubAgentsPage();
+        SubAgentsPageModel *nextAgents = pages.makeSubAgentsPage();
+        QVERIFY(nextAgents != agents.data());
+        QTRY_VERIFY(!agents);
+        QCOMPARE(nextPersona->parent(), &pages);
+        QCOMPARE(nextAgents->parent(), &pages);
     }
 };
 

@@ -13,20 +13,21 @@ AgentPagesViewModel::AgentPagesViewModel(OrvaneService *orvaneService, QSet<QStr
 {
 }
 
-PersonaViewModel *AgentPagesViewModel::personaPage()
+PersonaViewModel *AgentPagesViewModel::makePersonaViewModel()
 {
-    if (!m_personaPage)
-        m_personaPage = new PersonaViewModel(AgentWorkspaceLocator::resolve(QStringLiteral("main")), this);
-    return m_personaPage;
+    if (m_personaViewModel)
+        m_personaViewModel->deleteLater();
+    m_personaViewModel = new PersonaViewModel(AgentWorkspaceLocator::resolve(QStringLiteral("main")), this);
+    return m_personaViewModel;
 }
 
-SubAgentsPageModel *AgentPagesViewModel::subAgentsPage()
+SubAgentsPageModel *AgentPagesViewModel::makeSubAgentsPage()
 {
-    if (!m_subAgentsPage) {
-        auto *agents = new SubAgentsViewModel(
-            m_orvaneService.data(), [](const QString &agentId) { return AgentWorkspaceLocator::resolve(agentId); },
-            m_internalAgentIds);
-        m_subAgentsPage = new SubAgentsPageModel(agents, this);
-    }
+    if (m_subAgentsPage)
+        m_subAgentsPage->deleteLater();
+    auto *agents = new SubAgentsViewModel(
+        m_orvaneService.data(), [](const QString &agentId) { return AgentWorkspaceLocator::resolve(agentId); },
+        m_internalAgentIds);
+    m_subAgentsPage = new SubAgentsPageModel(agents, this);
     return m_subAgentsPage;
 }

@@ -12,9 +12,8 @@ class SubAgentsPageModel;
 Q_MOC_INCLUDE("Features/Agents/Persona/PersonaViewModel.h")
 Q_MOC_INCLUDE("Features/Agents/SubAgents/SubAgentsPageModel.h")
 
-// Holds the models of the persona and agents pages, each built the first
-// time it is asked for and kept like every other page's; their views load
-// them again each time they show.
+// Makes the models of the persona and agents pages: a fresh one for each
+// showing, the one of the previous showing going once the new one is made.
 class AgentPagesViewModel : public QObject
 {
     Q_OBJECT
@@ -26,13 +25,13 @@ public:
     AgentPagesViewModel(OrvaneService *orvaneService, QSet<QString> internalAgentIds, QObject *parent = nullptr);
 
     // A persona editor over the main agent's workspace.
-    PersonaViewModel *personaPage();
+    Q_INVOKABLE PersonaViewModel *makePersonaViewModel();
     // An agent list over the core.
-    SubAgentsPageModel *subAgentsPage();
+    Q_INVOKABLE SubAgentsPageModel *makeSubAgentsPage();
 
 private:
     QPointer<OrvaneService> m_orvaneService;
     QSet<QString> m_internalAgentIds;
-    PersonaViewModel *m_personaPage = nullptr;
-    SubAgentsPageModel *m_subAgentsPage = nullptr;
+    QPointer<PersonaViewModel> m_personaViewModel;
+    QPointer<SubAgentsPageModel> m_subAgentsPage;
 };
