@@ -37,15 +37,7 @@ constexpr std::array<PageRow, 14> pages = {{
     {DashboardTab::Logs, "Logs", "dashboard.tab.logs", "doc.text", SettingsPageSection::Logs},
 }};
 
-constexpr bool rowsFollowTheEnum()
-{
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-        if (pages[i].tab != DashboardTab(i))
-            return false;
-    }
-    return true;
-}
-static_assert(rowsFollowTheEnum(), "the page table has one row per page, in the order of DashboardTab");
+static_assert(rowsFollowTheTabs(pages), "the page table has one row per page, in the order of DashboardTab");
 
 // Raw values of pages folded into another one, still read.
 struct FormerPage

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <cstddef>
 #include <optional>
 
 // The main window's pages and their plain facts (raw value, title, icon and
@@ -48,6 +49,18 @@ QString icon(DashboardTab tab);
 // The settings window shows these pages with the same view as the tab.
 std::optional<SettingsPageSection> sharedSettingsSection(DashboardTab tab);
 std::optional<DashboardTab> tabSharingSection(SettingsPageSection section);
+
+// Whether a table of pages (rows with a `tab`) has one row per page, in the
+// order of DashboardTab, so that a row is found by its page's value.
+template <typename Rows>
+constexpr bool rowsFollowTheTabs(const Rows &rows)
+{
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].tab != DashboardTab(i))
+            return false;
+    }
+    return true;
+}
 
 } // namespace DashboardTabs
 

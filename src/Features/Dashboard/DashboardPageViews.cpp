@@ -63,15 +63,7 @@ constexpr std::array<PageRow, 14> pages = {{
      [](const DashboardPages &p) -> QObject * { return p.logsPage(); }},
 }};
 
-constexpr bool rowsFollowTheEnum()
-{
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-        if (pages[i].tab != DashboardTab(i))
-            return false;
-    }
-    return true;
-}
-static_assert(rowsFollowTheEnum(), "the page table has one row per page, in the order of DashboardTab");
+static_assert(DashboardTabs::rowsFollowTheTabs(pages), "the page table has one row per page, in the order of DashboardTab");
 
 const PageRow &row(DashboardTab tab)
 {
