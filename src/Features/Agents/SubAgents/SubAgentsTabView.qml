@@ -177,7 +177,8 @@ Rectangle {
         color: AppAppearance.fixedBlack(0.3)
         z: 5
         Behavior on opacity { NumberAnimation { duration: 200 } }
-        MouseArea { anchors.fill: parent; hoverEnabled: true }
+        // A click catcher, no control: the spinner below says what runs.
+        MouseArea { anchors.fill: parent; hoverEnabled: true; Accessible.ignored: true }
         Rectangle {
             anchors.centerIn: parent
             implicitWidth: busyColumn.implicitWidth + 2 * Units.spacingXL
