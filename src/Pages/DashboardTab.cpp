@@ -1,43 +1,13 @@
 #include "Pages/DashboardTab.h"
 
 #include "Localization/I18n.h"
+#include "Pages/PageTable.h"
 
 #include <array>
 
 namespace DashboardTabs {
 
 namespace {
-
-struct PageRow
-{
-    DashboardTab tab;
-    const char *rawValue;
-    const char *titleKey;
-    const char *icon;
-    std::optional<SettingsPageSection> sharedSection;
-};
-
-// One row per page, in the order of the enum.
-constexpr std::array<PageRow, 14> pages = {{
-    {DashboardTab::Chat, "Chat", "dashboard.tab.chat", "bubble.left.fill", std::nullopt},
-    {DashboardTab::Status, "Status", "dashboard.tab.status", "speedometer", SettingsPageSection::Status},
-    {DashboardTab::Budget, "Budget", "dashboard.tab.budget", "dollarsign.gauge.chart.lefthalf.righthalf",
-     SettingsPageSection::Budget},
-    {DashboardTab::Billing, "Billing", "dashboard.tab.billing", "creditcard", std::nullopt},
-    {DashboardTab::Persona, "Persona", "dashboard.tab.persona", "person.text.rectangle", std::nullopt},
-    {DashboardTab::SubAgents, "Multi-Agent", "dashboard.tab.subAgents", "person.2", std::nullopt},
-    {DashboardTab::Market, "AgentsMarket", "dashboard.tab.market", "storefront", std::nullopt},
-    {DashboardTab::TasksLogs, "Automation", "dashboard.tab.automation", "clock.badge", std::nullopt},
-    {DashboardTab::Config, "Configuration", "dashboard.tab.configuration", "gearshape", std::nullopt},
-    {DashboardTab::Skills, "Skills", "dashboard.tab.skills", "wand.and.sparkles", std::nullopt},
-    {DashboardTab::Models, "Models", "dashboard.tab.models", "cpu", SettingsPageSection::Models},
-    {DashboardTab::Channels, "Channels", "dashboard.tab.channels", "bubble.left.and.bubble.right",
-     SettingsPageSection::Channels},
-    {DashboardTab::Plugins, "Plugins", "dashboard.tab.plugins", "powerplug.portrait", std::nullopt},
-    {DashboardTab::Logs, "Logs", "dashboard.tab.logs", "doc.text", SettingsPageSection::Logs},
-}};
-
-static_assert(rowsFollowTheTabs(pages), "the page table has one row per page, in the order of DashboardTab");
 
 // Raw values of pages folded into another one, still read.
 struct FormerPage
@@ -47,23 +17,23 @@ struct FormerPage
 };
 constexpr std::array<FormerPage, 2> formerPages = {{{"Outputs", DashboardTab::Chat}, {"Cron", DashboardTab::TasksLogs}}};
 
-const PageRow &row(DashboardTab tab)
+const PageTable::AsTab &named(DashboardTab tab)
 {
-    return pages[std::size_t(tab)];
+    return *PageTable::page(tab).asTab;
 }
 
 } // namespace
 
 QString rawValue(DashboardTab tab)
 {
-    return QString::fromLatin1(row(tab).rawValue);
+    return QString::fromLatin1(named(tab).rawValue);
 }
 
 std::optional<DashboardTab> fromRawValue(const QString &raw)
 {
-    for (const PageRow &page : pages) {
-        if (raw == QLatin1String(page.rawValue))
-            return page.tab;
+    for (DashboardTab tab : allCases()) {
+        if (raw == QLatin1String(named(tab).rawValue))
+            return tab;
     }
     for (const FormerPage &former : formerPages) {
         if (raw == QLatin1String(former.rawValue))
@@ -75,14 +45,14 @@ std::optional<DashboardTab> fromRawValue(const QString &raw)
 QList<DashboardTab> allCases()
 {
     QList<DashboardTab> all;
-    for (const PageRow &page : pages)
-        all.append(page.tab);
+    for (int tab = 0; tab <= int(DashboardTab::Logs); ++tab)
+        all.append(DashboardTab(tab));
     return all;
 }
 
 QString titleKey(DashboardTab tab)
 {
-    return QString::fromLatin1(row(tab).titleKey);
+    return QString::fromLatin1(named(tab).titleKey);
 }
 
 QString displayedTitle(DashboardTab tab)
@@ -92,21 +62,19 @@ QString displayedTitle(DashboardTab tab)
 
 QString icon(DashboardTab tab)
 {
-    return QString::fromLatin1(row(tab).icon);
+    return QString::fromLatin1(named(tab).icon);
 }
 
 std::optional<SettingsPageSection> sharedSettingsSection(DashboardTab tab)
 {
-    return row(tab).sharedSection;
+    const auto &inSettings = PageTable::page(tab).asSection;
+    return inSettings ? std::optional(inSettings->section) : std::nullopt;
 }
 
 std::optional<DashboardTab> tabSharingSection(SettingsPageSection section)
 {
-    for (const PageRow &page : pages) {
-        if (page.sharedSection == section)
-            return page.tab;
-    }
-    return std::nullopt;
+    const auto &inMainWindow = PageTable::page(section).asTab;
+    return inMainWindow ? std::optional(inMainWindow->tab) : std::nullopt;
 }
 
 } // namespace DashboardTabs

@@ -11,9 +11,9 @@
 #include <optional>
 
 // The main window's pages and their plain facts (raw value, title, icon and
-// the settings page that shows the same view), one row each in the page
-// table in DashboardTab.cpp. Any feature can name a page through it without
-// depending on the dashboard that shows them.
+// the settings page that shows the same view), read from the page table in
+// PageTable.cpp. Any feature can name a page through it without depending on
+// the dashboard that shows them.
 namespace DashboardTabs {
 Q_NAMESPACE
 QML_NAMED_ELEMENT(DashboardTab)

@@ -1,52 +1,29 @@
 #include "Pages/SettingsPageSection.h"
 
 #include "Localization/I18n.h"
-
-#include <array>
+#include "Pages/PageTable.h"
 
 namespace SettingsPageSections {
 
 namespace {
 
-struct PageFacts
+const PageTable::AsSection &named(SettingsPageSection section)
 {
-    const char *rawValue;
-    const char *titleKey;
-    const char *systemImage;
-    const char *groupKey;
-    bool framed;
-};
-
-constexpr std::array<PageFacts, 10> pages = {{
-    {"profile", "Profile", "person.crop.circle", "settings.group.account", true},
-    {"preferences", "Preferences", "paintbrush.pointed", "settings.group.account", true},
-    {"persona", "Persona", "person.text.rectangle", "settings.group.account", true},
-    {"status", "Status", "chart.bar.fill", "settings.group.system", false},
-    {"gateway", "Gateway", "network", "settings.group.configuration", true},
-    {"provider", "Providers", "cpu", "settings.group.configuration", true},
-    {"budget", "Budget", "dollarsign.gauge.chart.lefthalf.righthalf", "settings.group.configuration", false},
-    {"models", "Models", "cube.fill", "settings.group.advanced", false},
-    {"channels", "Channels", "bubble.left.and.bubble.right.fill", "settings.group.advanced", false},
-    {"logs", "Logs", "doc.text.magnifyingglass", "settings.group.advanced", false},
-}};
-
-const PageFacts &facts(SettingsPageSection section)
-{
-    return pages[std::size_t(section)];
+    return *PageTable::page(section).asSection;
 }
 
 } // namespace
 
 QString rawValue(SettingsPageSection section)
 {
-    return QString::fromLatin1(facts(section).rawValue);
+    return QString::fromLatin1(named(section).rawValue);
 }
 
 std::optional<SettingsPageSection> fromRawValue(const QString &raw)
 {
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-        if (raw == QLatin1String(pages[i].rawValue))
-            return SettingsPageSection(i);
+    for (SettingsPageSection section : allCases()) {
+        if (raw == QLatin1String(named(section).rawValue))
+            return section;
     }
     return std::nullopt;
 }
@@ -54,29 +31,29 @@ std::optional<SettingsPageSection> fromRawValue(const QString &raw)
 QList<SettingsPageSection> allCases()
 {
     QList<SettingsPageSection> sections;
-    for (std::size_t i = 0; i < pages.size(); ++i)
-        sections.append(SettingsPageSection(i));
+    for (int section = 0; section <= int(SettingsPageSection::Logs); ++section)
+        sections.append(SettingsPageSection(section));
     return sections;
 }
 
 QString titleKey(SettingsPageSection section)
 {
-    return QString::fromLatin1(facts(section).titleKey);
+    return QString::fromLatin1(named(section).titleKey);
 }
 
 QString systemImage(SettingsPageSection section)
 {
-    return QString::fromLatin1(facts(section).systemImage);
+    return QString::fromLatin1(named(section).icon);
 }
 
 QString groupKey(SettingsPageSection section)
 {
-    return QString::fromLatin1(facts(section).groupKey);
+    return QString::fromLatin1(named(section).groupKey);
 }
 
 bool isFramed(SettingsPageSection section)
 {
-    return facts(section).framed;
+    return named(section).framed;
 }
 
 QString displayedTitle(SettingsPageSection section)

@@ -7,7 +7,8 @@
 
 #include <optional>
 
-// The ten pages of the settings window, in the order every list shows them.
+// The ten pages of the settings window, in the order every list shows them;
+// their facts stand in the page table in PageTable.cpp.
 namespace SettingsPageSections {
 Q_NAMESPACE
 QML_NAMED_ELEMENT(SettingsPageSection)

@@ -16,7 +16,7 @@ Loader {
     DashboardPageFacts {
         id: facts
         tab: root.tab
-        onTabChanged: root.show()
+        onPageChanged: root.show()
     }
 
     // The page on screen; its facts may tell of a tab more than once as the host is built.

@@ -1,9 +1,10 @@
+#include "Features/Dashboard/DashboardPageFacts.h"
 #include "Features/Dashboard/DashboardPageViews.h"
 
 #include <QtTest>
 
-// The page table: stored raw values, lookups that refuse near misses, and the
-// settings pages that show a tab's own view.
+// The page table: stored raw values, lookups that refuse near misses, the
+// settings pages that show a tab's own view, and each window's own names.
 class tst_DashboardTab : public QObject
 {
     Q_OBJECT
@@ -83,6 +84,52 @@ private Q_SLOTS:
                                                   SettingsPageSection::Logs};
         QCOMPARE(shared, expected);
         QVERIFY(!DashboardTabs::tabSharingSection(SettingsPageSection::Persona));
+    }
+
+    // A page both windows show is one row, yet each window names it as it always has.
+    void factsNameAPageAsItsWindowDoes_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<int>("section");
+        QTest::addColumn<QString>("rawValue");
+        QTest::addColumn<QString>("icon");
+        QTest::addColumn<int>("otherName");
+        QTest::addColumn<bool>("framed");
+        QTest::newRow("status as a tab") << int(DashboardTab::Status) << -1 << "Status" << "speedometer"
+                                         << int(SettingsPageSection::Status) << false;
+        QTest::newRow("status in the settings") << -1 << int(SettingsPageSection::Status) << "status" << "chart.bar.fill"
+                                                << int(DashboardTab::Status) << false;
+        QTest::newRow("logs in the settings") << -1 << int(SettingsPageSection::Logs) << "logs"
+                                              << "doc.text.magnifyingglass" << int(DashboardTab::Logs) << false;
+        QTest::newRow("chat, a tab only") << int(DashboardTab::Chat) << -1 << "Chat" << "bubble.left.fill" << -1 << false;
+        QTest::newRow("persona in the settings, not the persona tab")
+            << -1 << int(SettingsPageSection::Persona) << "persona" << "person.text.rectangle" << -1 << true;
+        QTest::newRow("providers, a settings page only")
+            << -1 << int(SettingsPageSection::Provider) << "provider" << "cpu" << -1 << true;
+    }
+
+    void factsNameAPageAsItsWindowDoes()
+    {
+        QFETCH(int, tab);
+        QFETCH(int, section);
+        QFETCH(QString, rawValue);
+        QFETCH(QString, icon);
+        QFETCH(int, otherName);
+        QFETCH(bool, framed);
+        DashboardPageFacts facts;
+        // Naming the other window's page first: the last name set decides.
+        if (tab >= 0) {
+            facts.setSection(int(SettingsPageSection::Gateway));
+            facts.setTab(tab);
+        } else {
+            facts.setTab(int(DashboardTab::Skills));
+            facts.setSection(section);
+        }
+        QCOMPARE(facts.rawValue(), rawValue);
+        QCOMPARE(facts.icon(), icon);
+        QCOMPARE(tab >= 0 ? facts.section() : facts.tab(), otherName);
+        QCOMPARE(facts.isFramed(), framed);
+        QCOMPARE(facts.viewFile().isEmpty(), facts.tab() < 0 || facts.tab() == int(DashboardTab::Chat));
     }
 };
 

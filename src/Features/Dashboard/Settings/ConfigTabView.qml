@@ -28,16 +28,13 @@ Rectangle {
 
     Component.onCompleted: root.form.syncEditedFieldsFromSettings()
 
-    SettingsPageFacts {
+    DashboardPageFacts {
         id: page
         section: root.selectedSection
     }
-    DashboardPageFacts {
-        id: tabs
-    }
 
     function pageComponent(section: int): Component {
-        if (tabs.tabSharingSection(section) >= 0)
+        if (page.tabSharingSection(section) >= 0)
             return sharedPage
         switch (section) {
         case SettingsPageSection.Profile: return profilePage
@@ -149,7 +146,7 @@ Rectangle {
     Component {
         id: sharedPage
         DashboardPageHost {
-            tab: tabs.tabSharingSection(root.selectedSection)
+            tab: page.tabSharingSection(root.selectedSection)
             pages: root.pages
         }
     }
