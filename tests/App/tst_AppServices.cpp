@@ -166,7 +166,7 @@ private Q_SLOTS:
         QVERIFY(status);
         QCOMPARE(pages->statusPage(), status);
         QCOMPARE(pages->findChildren<CronPageViewModel *>().size(), 1);
-        QCOMPARE(pages->findChildren<CronPageViewModel *>().constFirst(), pages->cronPage());
+        QCOMPARE(pages->findChildren<CronPageViewModel *>().constFirst(), pages->automationPage());
         QVERIFY(pages->findChildren<PluginsPageViewModel *>().isEmpty());
         // The form reads the presets the dashboard already kept in step.
         QCOMPARE(&pages->settingsForm()->presetManager(), services.dashboardViewModel()->presetManager().get());
@@ -180,7 +180,7 @@ private Q_SLOTS:
         services.dashboardViewModel()->setIsPerformingAction(true);
         QVERIFY(services.dashboardPages()->modelsPage()->isPerformingAction());
         QVERIFY(services.dashboardPages()->settingsForm()->isPerformingAction());
-        QVERIFY(services.dashboardPages()->cronPage()->isPerformingAction());
+        QVERIFY(services.dashboardPages()->automationPage()->isPerformingAction());
         services.dashboardViewModel()->setIsPerformingAction(false);
         QVERIFY(!services.dashboardPages()->modelsPage()->isPerformingAction());
         QVERIFY(!services.dashboardPages()->settingsForm()->isPerformingAction());

@@ -95,7 +95,7 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     const Result listed = co_await std::move(listing);
     if (!listed)
         co_return listed;
-    CronPageViewModel *page = stage.app()->services()->dashboardPages()->cronPage();
+    CronPageViewModel *page = stage.app()->services()->dashboardPages()->automationPage();
     CronJobsViewModel *jobs = page->jobs();
     auto settling = stage.waitUntil([jobs] { return !jobs->isLoadingCronJobs(); }, QStringLiteral("the job list to load"));
     const Result settled = co_await std::move(settling);

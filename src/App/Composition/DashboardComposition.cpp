@@ -226,14 +226,14 @@ DashboardPages *makeDashboardPages(DashboardViewModel *dashboard, const CoreComm
     DashboardPages::Makers makers;
     makers.status = [dashboard, control, environment](DashboardPages &pages) {
         const StatusPageParts parts{dashboard->orvaneService(), control,           dashboard->sessionsSummary(),
-                                    dashboard->budgets(),        pages.cronPage(), pages.channelsPage(),
+                                    dashboard->budgets(),        pages.automationPage(), pages.channelsPage(),
                                     environment};
         return followPerformingAction(dashboard, makeStatusPage(parts, &pages));
     };
     makers.logs = [dashboard, core](DashboardPages &pages) {
         return makeLogsPage(dashboard->orvaneService(), core, &pages);
     };
-    makers.cron = [dashboard, core](DashboardPages &pages) { return makeCron(dashboard, core, &pages); };
+    makers.automation = [dashboard, core](DashboardPages &pages) { return makeCron(dashboard, core, &pages); };
     makers.channels = [dashboard, core](DashboardPages &pages) {
         return makeChannels(dashboard, core, pages.plugins(), &pages);
     };

@@ -49,7 +49,7 @@ constexpr std::array<PageRow, 14> pages = {{
     {DashboardTab::Market, "Zorvath/Features/Agents/Marketplace/MarketplaceView.qml",
      [](const DashboardPages &p) -> QObject * { return p.marketPage(); }},
     {DashboardTab::TasksLogs, "Zorvath/Features/Cron/Views/CronTabView.qml",
-     [](const DashboardPages &p) -> QObject * { return p.cronPage(); }},
+     [](const DashboardPages &p) -> QObject * { return p.automationPage(); }},
     {DashboardTab::Config, "", noPageModel},
     {DashboardTab::Skills, "Zorvath/Features/Skills/Views/SkillsTabView.qml",
      [](const DashboardPages &p) -> QObject * { return p.skillsPage(); }},

@@ -51,7 +51,8 @@ class DashboardPages : public QObject
     QML_UNCREATABLE("Built by the app's service container")
     Q_PROPERTY(StatusPageViewModel *statusPage READ statusPage CONSTANT)
     Q_PROPERTY(LogsPageViewModel *logsPage READ logsPage CONSTANT)
-    Q_PROPERTY(CronPageViewModel *cronPage READ cronPage CONSTANT)
+    // The Automation page (DashboardTab::TasksLogs) shows the scheduled jobs.
+    Q_PROPERTY(CronPageViewModel *automationPage READ automationPage CONSTANT)
     Q_PROPERTY(ChannelsPageViewModel *channelsPage READ channelsPage CONSTANT)
     Q_PROPERTY(BudgetPageViewModel *budgetPage READ budgetPage CONSTANT)
     // The gateway and providers pages edit this one form.
@@ -79,7 +80,7 @@ public:
     {
         Maker<StatusPageViewModel> status;
         Maker<LogsPageViewModel> logs;
-        Maker<CronPageViewModel> cron;
+        Maker<CronPageViewModel> automation;
         Maker<ChannelsPageViewModel> channels;
         Maker<BudgetPageViewModel> budget;
         Maker<ProviderSettingsForm> settingsForm;
@@ -98,7 +99,7 @@ public:
 
     StatusPageViewModel *statusPage() const { return made(m_pages.status, m_makers.status); }
     LogsPageViewModel *logsPage() const { return made(m_pages.logs, m_makers.logs); }
-    CronPageViewModel *cronPage() const { return made(m_pages.cron, m_makers.cron); }
+    CronPageViewModel *automationPage() const { return made(m_pages.automation, m_makers.automation); }
     ChannelsPageViewModel *channelsPage() const { return made(m_pages.channels, m_makers.channels); }
     BudgetPageViewModel *budgetPage() const { return made(m_pages.budget, m_makers.budget); }
     ProviderSettingsForm *settingsForm() const { return made(m_pages.settingsForm, m_makers.settingsForm); }
@@ -121,7 +122,7 @@ private:
     {
         StatusPageViewModel *status = nullptr;
         LogsPageViewModel *logs = nullptr;
-        CronPageViewModel *cron = nullptr;
+        CronPageViewModel *automation = nullptr;
         ChannelsPageViewModel *channels = nullptr;
         BudgetPageViewModel *budget = nullptr;
         ProviderSettingsForm *settingsForm = nullptr;

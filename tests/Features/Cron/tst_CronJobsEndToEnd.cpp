@@ -57,7 +57,7 @@ private Q_SLOTS:
         StandInCli cli(h.home);
         h.build();
         h.vm().setTimings({60000, 60000, 10, 0.01}); // notices stay up past the reload
-        CronPageViewModel &page = *h.buildPages().cronPage();
+        CronPageViewModel &page = *h.buildPages().automationPage();
         CronJobsViewModel &jobs = *page.jobs();
 
         QCoro::waitFor(page.loadJobs());
@@ -110,7 +110,7 @@ private Q_SLOTS:
         StandInCli cli(h.home);
         h.build();
         h.vm().setTimings({60000, 60000, 10, 0.01});
-        CronPageViewModel &page = *h.buildPages().cronPage();
+        CronPageViewModel &page = *h.buildPages().automationPage();
         AddCronJobDraft &draft = *page.jobs()->addJobDraft();
         page.presentAddCronJobSheet();
         QVERIFY(draft.isPresented());
@@ -139,7 +139,7 @@ private Q_SLOTS:
         CronJobInfo job;
         job.cronId = u"j1"_s;
         job.name = u"Daily"_s;
-        CronPageViewModel &page = *h.buildPages().cronPage();
+        CronPageViewModel &page = *h.buildPages().automationPage();
         QCoro::waitFor(page.changeJob(CronJobCommands::Change::enable, job));
         QVERIFY(h.vm().showError());
         QVERIFY(!h.vm().showSuccess());
@@ -153,7 +153,7 @@ private Q_SLOTS:
         h.build();
         const QUuid sessionId = QUuid::createUuid();
         const QString target = CronConversationBinding::dedicatedTarget(u"main"_s, sessionId);
-        CronPageViewModel &page = *h.buildPages().cronPage();
+        CronPageViewModel &page = *h.buildPages().automationPage();
         QCoro::waitFor(page.addJob({u"Evening digest"_s, u"0 18 * * *"_s, u"UTC"_s, u"main"_s, target, QString()}));
         QCOMPARE(page.jobs()->jobCount(), 1);
         QVERIFY(!DashboardHarness::onDisk(sessionId));

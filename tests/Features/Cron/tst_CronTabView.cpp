@@ -69,7 +69,7 @@ private Q_SLOTS:
 
     void showingThePageLoadsAndAFailureOffersRetry()
     {
-        CronJobsViewModel &jobs = *m_harness.pages->cronPage()->jobs();
+        CronJobsViewModel &jobs = *m_harness.pages->automationPage()->jobs();
         m_harness.vm().selectTab(DashboardTab::TasksLogs);
         QTRY_VERIFY(!visible(u"cronTabView"_s).isEmpty());
         // No core in this home: the load fails with nothing to list.
@@ -81,7 +81,7 @@ private Q_SLOTS:
 
     void jobsShowOneRowEachWithDividersBetween()
     {
-        CronJobsViewModel &jobs = *m_harness.pages->cronPage()->jobs();
+        CronJobsViewModel &jobs = *m_harness.pages->automationPage()->jobs();
         QVERIFY(jobs.beginLoad());
         jobs.finishLoad(jobsOutput);
         QTRY_COMPARE(visible(u"cronJobRow"_s).size(), 3);
@@ -111,12 +111,12 @@ private Q_SLOTS:
         QTRY_VERIFY(dialog->property("visible").toBool());
         QMetaObject::invokeMethod(dialog, "close");
         QTRY_VERIFY(!dialog->property("visible").toBool());
-        QCOMPARE(m_harness.pages->cronPage()->jobs()->jobCount(), 3);
+        QCOMPARE(m_harness.pages->automationPage()->jobs()->jobCount(), 3);
     }
 
     void addSheetOpensOnItsInitialValues()
     {
-        m_harness.pages->cronPage()->presentAddCronJobSheet();
+        m_harness.pages->automationPage()->presentAddCronJobSheet();
         QTRY_COMPARE(visible(u"timezoneField"_s).size(), 1);
         QCOMPARE(visible(u"timezoneField"_s).first()->property("text").toString(), u"Asia/Shanghai"_s);
         QCOMPARE(visible(u"nameField"_s).first()->property("text").toString(), QString());
@@ -128,7 +128,7 @@ private Q_SLOTS:
     // reason beside the field; a failed add keeps the sheet, the text and no chat.
     void addSheetChecksTheExpressionAndKeepsWhatWasTyped()
     {
-        AddCronJobDraft &draft = *m_harness.pages->cronPage()->jobs()->addJobDraft();
+        AddCronJobDraft &draft = *m_harness.pages->automationPage()->jobs()->addJobDraft();
         QTRY_COMPARE(visible(u"nameField"_s).size(), 1);
         type(u"nameField"_s, u"Digest"_s);
         type(u"scheduleField"_s, u"61 9 * *"_s);
