@@ -1,4 +1,4 @@
-#include "Features/Chat/Markdown/ShapedTextKeeper.h"
+#include "Features/Chat/AnswerRendering/ShapedTextKeeper.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>

@@ -1,7 +1,7 @@
 #include "Features/Chat/Composer/ChatKeyMonitor.h"
 
 #include "Features/Chat/Composer/ChatComposerViewModel.h"
-#include "Features/Chat/Markdown/NativeSelectableTextSelectionRegistry.h"
+#include "Features/Chat/AnswerRendering/NativeSelectableTextSelectionRegistry.h"
 
 #include <QKeyEvent>
 #include <QQuickItem>

@@ -1,6 +1,6 @@
 #include "Features/Chat/Models/ChatTimelineSnapshot.h"
 
-#include "Features/Chat/Markdown/MarkdownRenderPolicy.h"
+#include "Features/Chat/AnswerRendering/MarkdownRenderPolicy.h"
 #include "Features/Chat/Models/MessageFileReferences.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Features/Chat/Markdown/MessageTextItem.h"
+#include "Features/Chat/AnswerRendering/MessageTextItem.h"
 
 #include <QDateTime>
 #include <QObject>

@@ -339,7 +339,7 @@ MessageTextItem {
                         }
                         if (answerLoader.item)
                             return
-                        answerLoader.setSource("qrc:/qt/qml/Zorvath/Features/Chat/Markdown/AssistantMessageView.qml", {
+                        answerLoader.setSource("qrc:/qt/qml/Zorvath/Features/Chat/AnswerRendering/AssistantMessageView.qml", {
                             objectName: "answerView",
                             message: bubble,
                             isStreaming: Qt.binding(() => bubble.isStreamingState),

@@ -1,4 +1,4 @@
-#include "Features/Chat/Markdown/StreamingTextFeed.h"
+#include "Features/Chat/AnswerRendering/StreamingTextFeed.h"
 
 #include <QTextCursor>
 #include <QTextDocument>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Features/Chat/Markdown/AnswerPieceSource.h"
+#include "Features/Chat/AnswerRendering/AnswerPieceSource.h"
 
 #include <QColor>
 #include <QQmlParserStatus>

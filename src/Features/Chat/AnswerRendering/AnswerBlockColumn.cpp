@@ -1,4 +1,4 @@
-#include "Features/Chat/Markdown/AnswerBlockColumn.h"
+#include "Features/Chat/AnswerRendering/AnswerBlockColumn.h"
 
 #include "Features/Markdown/ChatRenderPerfLog.h"
 #include "Features/Markdown/MarkdownRichText.h"

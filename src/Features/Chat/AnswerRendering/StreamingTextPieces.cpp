@@ -1,6 +1,6 @@
-#include "Features/Chat/Markdown/StreamingTextPieces.h"
+#include "Features/Chat/AnswerRendering/StreamingTextPieces.h"
 
-#include "Features/Chat/Markdown/AssistantMessageRenderer.h"
+#include "Features/Chat/AnswerRendering/AssistantMessageRenderer.h"
 
 StreamingTextPieces::StreamingTextPieces(QObject *parent)
     : AnswerPieceSource(parent)

@@ -1,4 +1,4 @@
-#include "Features/Chat/Markdown/NativeSelectableTextSelectionRegistry.h"
+#include "Features/Chat/AnswerRendering/NativeSelectableTextSelectionRegistry.h"
 
 #include <QGuiApplication>
 #include <QQuickItem>

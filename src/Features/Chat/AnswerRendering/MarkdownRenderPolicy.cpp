@@ -1,4 +1,4 @@
-#include "Features/Chat/Markdown/MarkdownRenderPolicy.h"
+#include "Features/Chat/AnswerRendering/MarkdownRenderPolicy.h"
 
 #include "Features/Markdown/MarkdownSyntax.h"
 

@@ -1,4 +1,4 @@
-#include "Features/Chat/Markdown/AnswerPieceSource.h"
+#include "Features/Chat/AnswerRendering/AnswerPieceSource.h"
 
 #include <utility>
 

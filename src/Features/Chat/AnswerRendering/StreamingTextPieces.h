@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Features/Chat/Markdown/AnswerPieceSource.h"
+#include "Features/Chat/AnswerRendering/AnswerPieceSource.h"
 
 // A streaming reply's text cut at line ends (or inside a long line), for an
 // AnswerBlockColumn. A reply that grew is cut again from its growing piece

@@ -1,4 +1,4 @@
-#include "Features/Chat/Markdown/MessageTextItem.h"
+#include "Features/Chat/AnswerRendering/MessageTextItem.h"
 
 MessageTextItem::MessageTextItem(QQuickItem *parent)
     : QQuickItem(parent)

@@ -1,6 +1,6 @@
-#include "Features/Chat/Markdown/RichTextPieces.h"
+#include "Features/Chat/AnswerRendering/RichTextPieces.h"
 
-#include "Features/Chat/Markdown/AssistantMessageRenderer.h"
+#include "Features/Chat/AnswerRendering/AssistantMessageRenderer.h"
 
 RichTextPieces::RichTextPieces(QObject *parent)
     : AnswerPieceSource(parent)

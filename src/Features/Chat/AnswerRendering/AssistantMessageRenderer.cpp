@@ -1,4 +1,4 @@
-#include "Features/Chat/Markdown/AssistantMessageRenderer.h"
+#include "Features/Chat/AnswerRendering/AssistantMessageRenderer.h"
 
 #include "Features/Chat/Models/MessageFileReferences.h"
 #include "Features/Markdown/ChatRenderPerfLog.h"
