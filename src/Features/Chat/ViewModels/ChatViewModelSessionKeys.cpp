@@ -13,12 +13,7 @@ QString ChatViewModel::sessionKeyForAgent(const QString &agentId, const QUuid &s
 
 std::optional<QString> ChatViewModel::activeProjectId(const QString &agentId) const
 {
-    // The selected chat's own entry decides, even when it has no project.
-    if (const auto selected = m_navigation->selectedSessionId(agentId)) {
-        if (const auto entry = sessionMetadata(*selected))
-            return entry->projectId;
-    }
-    return m_navigation->activeProjectIdByAgent(agentId);
+    return ChatSessionKeys::activeProjectId(*m_navigation, *m_sessionFiles, agentId);
 }
 
 std::optional<ChatProjectRecord> ChatViewModel::activeProject(const QString &agentId) const
