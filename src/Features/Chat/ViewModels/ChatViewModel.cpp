@@ -8,6 +8,9 @@
 #include "Features/Chat/Engine/ChatRunReconciler.h"
 #include "Features/Chat/Engine/ChatRunStopper.h"
 #include "Features/Chat/Engine/ChatSessionReset.h"
+#include "Features/Chat/Engine/ChatTurnEventLoop.h"
+#include "Features/Chat/Engine/ChatTurnRunner.h"
+#include "Features/Chat/Engine/ChatTurnSender.h"
 #include "Features/Chat/Models/ChatSessionKeys.h"
 #include "Features/Chat/Services/ChatGatewayPort.h"
 #include "Features/Chat/Services/GatewayClientChatPort.h"
@@ -55,6 +58,9 @@ ChatViewModel::ChatViewModel(const ChatControllerLinks &links, ChatRuntimeState 
     , m_reconciler(new ChatRunReconciler(*this, *m_finisher))
     , m_stopper(new ChatRunStopper(*this))
     , m_recovery(new ChatInFlightRecovery(*this))
+    , m_eventLoop(new ChatTurnEventLoop(*this))
+    , m_sender(new ChatTurnSender(*this))
+    , m_turns(new ChatTurnRunner(*this, *m_sender, *m_eventLoop))
     , m_reset(new ChatSessionReset(*this))
 {
     Q_ASSERT(m_navigation && m_sessionFiles && m_notices);
@@ -356,6 +362,33 @@ void ChatViewModel::appendBackgroundNotification(const QString &agentId, const s
                                                  bool completed, const QUuid &messageId)
 {
     m_messages->appendBackgroundNotification(agentId, agentEmoji, completed, messageId);
+}
+
+void ChatViewModel::sendChatMessage(const QString &text)
+{
+    sendChatMessage(text, {});
+}
+
+QCoro::Task<> ChatViewModel::sendChatMessage(QString text, QList<QUrl> attachments)
+{
+    auto turn = m_turns->runTurn(std::move(text), std::move(attachments));
+    co_await std::move(turn);
+}
+
+void ChatViewModel::resetChat(const QString &command)
+{
+    sendResetCommand(command);
+}
+
+QCoro::Task<bool> ChatViewModel::sendResetCommand(QString command)
+{
+    return m_turns->sendResetCommand(std::move(command));
+}
+
+bool ChatViewModel::canContinueChatRunAfterPreflight(const QUuid &messageId, const QString &sessionKey,
+                                                     const QString &idempotencyKey)
+{
+    return m_sender->canContinueChatRunAfterPreflight(messageId, sessionKey, idempotencyKey);
 }
 
 void ChatViewModel::cancelChat(const QUuid &messageId)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Features/Attachments/Services/AttachmentProcessor.h"
 #include "Features/Chat/Models/ChatMessage.h"
 #include "Features/Chat/Models/ChatProjectRecord.h"
 #include "Features/Chat/Models/ChatSessionEntry.h"
@@ -33,6 +32,9 @@ class ChatRunLifecycleCoordinator;
 class ChatRunReconciler;
 class ChatRunStopper;
 class ChatSessionReset;
+class ChatTurnEventLoop;
+class ChatTurnRunner;
+class ChatTurnSender;
 class ChatRuntimeState;
 class GatewayClient;
 class InFlightRunStore;
@@ -209,28 +211,6 @@ Q_SIGNALS:
     void stopIsolationFinished(const QUuid &messageId);
 
 private:
-    // Turn stages. The turn is handed back once its event loop has ended.
-    QCoro::Task<std::shared_ptr<ChatTurn>> runTurn(QString text, QList<QUrl> attachments);
-    // A commander message while a collaboration runs goes to it, not to the core.
-    QCoro::Task<> handOffToCollaboration(QString text);
-    QCoro::Task<> continueTurn(std::shared_ptr<ChatTurn> turn);
-    QCoro::Task<bool> applySessionPatches(std::shared_ptr<ChatTurn> turn);
-    bool enterSendPreamble(ChatTurn &turn);
-    QCoro::Task<bool> sendTurn(std::shared_ptr<ChatTurn> turn);
-    QCoro::Task<> runEventLoop(std::shared_ptr<ChatTurn> turn);
-    void failTurn(const ChatTurn &turn, const QString &text);
-    void recordRunEventDelivery(ChatTurn &turn, const QString &eventRunId);
-    void logFirstGatewayEventIfNeeded(ChatTurn &turn, const QString &kind, const QString &eventRunId,
-                                      const std::optional<QString> &eventSessionKey);
-    // Event loop steps; false ends the loop.
-    QCoro::Task<bool> handleTurnEvent(std::shared_ptr<ChatTurn> turn, GatewayChatEvent event);
-    void handleDelta(ChatTurn &turn, const GatewayChatEvent &event);
-    bool handleFinal(ChatTurn &turn, const GatewayChatEvent &event);
-    void handleActivity(ChatTurn &turn, const GatewayChatEvent &event);
-    QCoro::Task<bool> handleTransport(std::shared_ptr<ChatTurn> turn, GatewayConnectionState state);
-    QCoro::Task<bool> probeAfterReconnect(std::shared_ptr<ChatTurn> turn);
-    bool isDraftOpen(const QUuid &messageId) const;
-
     ChatRuntimeState *m_runtimeState;
     TaskActivityState *m_taskState;
     ChatRunLifecycleCoordinator *m_coordinator;
@@ -249,7 +229,8 @@ private:
     ChatRunReconciler *m_reconciler;
     ChatRunStopper *m_stopper;
     ChatInFlightRecovery *m_recovery;
+    ChatTurnEventLoop *m_eventLoop;
+    ChatTurnSender *m_sender;
+    ChatTurnRunner *m_turns;
     ChatSessionReset *m_reset;
-    // Prepares each turn's attachments within the default inline budget.
-    const AttachmentProcessor m_attachmentProcessor;
 };
