@@ -2,9 +2,11 @@
 // chat, and saving the active one when the user leaves it.
 #include "Features/Dashboard/DashboardViewModel.h"
 
+#include "Features/Chat/Models/ChatSessionKeys.h"
 #include "Features/Chat/State/ChatRuntimeState.h"
 #include "Features/Chat/State/TaskActivityState.h"
 #include "Features/Chat/ViewModels/ChatViewModel.h"
+#include "Features/Sessions/Services/ChatSessionFilePort.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
 #include "Features/Sessions/SessionPersistence/ChatSessionPersistence.h"
 #include "Features/Sessions/SessionPersistence/SessionConversation.h"
@@ -46,11 +48,7 @@ std::optional<ChatSessionMetadata> DashboardViewModel::sessionMetadata(const QUu
 
 std::optional<QString> DashboardViewModel::activeProjectIdForAgent(const QString &agentId) const
 {
-    if (const auto active = selectedSessionId(agentId)) {
-        if (const auto metadata = sessionMetadata(*active))
-            return metadata->projectId;
-    }
-    return m_activeProjectIdByAgent.value(agentId);
+    return ChatSessionKeys::activeProjectId(*this, *m_sessionFiles, agentId);
 }
 
 void DashboardViewModel::rebuildSessionsMirror()

@@ -2,6 +2,16 @@
 
 #include "Core/Gateway/GatewayClient.h"
 #include "Core/Gateway/GatewayConnectionState.h"
+#include "Features/Chat/Engine/ChatInFlightRecovery.h"
+#include "Features/Chat/Engine/ChatMessageUpdates.h"
+#include "Features/Chat/Engine/ChatRunFinisher.h"
+#include "Features/Chat/Engine/ChatRunReconciler.h"
+#include "Features/Chat/Engine/ChatRunStopper.h"
+#include "Features/Chat/Engine/ChatSessionReset.h"
+#include "Features/Chat/Engine/ChatTurnEventLoop.h"
+#include "Features/Chat/Engine/ChatTurnRunner.h"
+#include "Features/Chat/Engine/ChatTurnSender.h"
+#include "Features/Chat/Models/ChatSessionKeys.h"
 #include "Features/Chat/Services/ChatGatewayPort.h"
 #include "Features/Chat/Services/GatewayClientChatPort.h"
 #include "Features/Chat/Services/InFlightRunStore.h"
@@ -43,6 +53,15 @@ ChatViewModel::ChatViewModel(const ChatControllerLinks &links, ChatRuntimeState 
     , m_sessionFiles(links.sessionFiles)
     , m_notices(links.notices)
     , m_composer(adopt(links.composer, this))
+    , m_messages(new ChatMessageUpdates(*this))
+    , m_finisher(new ChatRunFinisher(*this))
+    , m_reconciler(new ChatRunReconciler(*this, *m_finisher))
+    , m_stopper(new ChatRunStopper(*this))
+    , m_recovery(new ChatInFlightRecovery(*this))
+    , m_eventLoop(new ChatTurnEventLoop(*this))
+    , m_sender(new ChatTurnSender(*this))
+    , m_turns(new ChatTurnRunner(*this, *m_sender, *m_eventLoop))
+    , m_reset(new ChatSessionReset(*this))
 {
     Q_ASSERT(m_navigation && m_sessionFiles && m_notices);
 }
@@ -111,6 +130,18 @@ void ChatViewModel::clearTaskTracking(const QUuid &messageId)
     m_runtimeState->removeActiveStreamState(messageId);
     m_taskState->removeRun(messageId);
     recomputeIsSendingMessage();
+}
+
+void ChatViewModel::moveTaskToBackground(const QUuid &messageId)
+{
+    const auto run = m_taskState->run(messageId);
+    if (!run || run->phase.isTerminal() || run->placement == ChatRunPlacement::background)
+        return;
+    m_taskState->applyRunEvent(messageId, ChatRunEvent::of(ChatRunEvent::Case::movedToBackground));
+    m_coordinator->scheduleAutomaticBackground(messageId, std::nullopt, {});
+    scheduleBackgroundRunHardDeadline(messageId);
+    recomputeIsSendingMessage();
+    m_messages->showInBackground(messageId, run->identity.agentId);
 }
 
 std::optional<int> ChatViewModel::autoBackgroundAfterSeconds()
@@ -295,4 +326,172 @@ QDateTime ChatViewModel::now() const
 QCoro::Task<bool> ChatViewModel::sleep(double seconds, const ChatRunCancellationToken &token)
 {
     return m_coordinator->sleep(seconds, token);
+}
+
+QString ChatViewModel::sessionKeyForAgent(const QString &agentId, const QUuid &sessionId) const
+{
+    return ChatSessionKeys::sessionKey(agentId, activeProjectId(agentId), sessionId);
+}
+
+std::optional<QString> ChatViewModel::activeProjectId(const QString &agentId) const
+{
+    return ChatSessionKeys::activeProjectId(*m_navigation, *m_sessionFiles, agentId);
+}
+
+std::optional<ChatProjectRecord> ChatViewModel::activeProject(const QString &agentId) const
+{
+    const auto projectId = activeProjectId(agentId);
+    return projectId ? m_navigation->project(*projectId) : std::nullopt;
+}
+
+std::optional<ChatSessionEntry> ChatViewModel::sessionMetadata(const QUuid &sessionId) const
+{
+    return m_sessionFiles->sessionEntry(sessionId);
+}
+
+// What the parts do, as the controller's operations.
+
+void ChatViewModel::updateMessage(const QUuid &messageId, const QString &content, ChatMessage::TaskStatus status,
+                                  const std::optional<QString> &agentId, const std::optional<QString> &agentEmoji,
+                                  const QList<ChatActivityEvent> &activityEvents)
+{
+    m_messages->updateMessage(messageId, content, status, agentId, agentEmoji, activityEvents);
+}
+
+void ChatViewModel::appendBackgroundNotification(const QString &agentId, const std::optional<QString> &agentEmoji,
+                                                 bool completed, const QUuid &messageId)
+{
+    m_messages->appendBackgroundNotification(agentId, agentEmoji, completed, messageId);
+}
+
+void ChatViewModel::sendChatMessage(const QString &text)
+{
+    sendChatMessage(text, {});
+}
+
+QCoro::Task<> ChatViewModel::sendChatMessage(QString text, QList<QUrl> attachments)
+{
+    auto turn = m_turns->runTurn(std::move(text), std::move(attachments));
+    co_await std::move(turn);
+}
+
+void ChatViewModel::resetChat(const QString &command)
+{
+    sendResetCommand(command);
+}
+
+QCoro::Task<bool> ChatViewModel::sendResetCommand(QString command)
+{
+    return m_turns->sendResetCommand(std::move(command));
+}
+
+bool ChatViewModel::canContinueChatRunAfterPreflight(const QUuid &messageId, const QString &sessionKey,
+                                                     const QString &idempotencyKey)
+{
+    return m_sender->canContinueChatRunAfterPreflight(messageId, sessionKey, idempotencyKey);
+}
+
+void ChatViewModel::cancelChat(const QUuid &messageId)
+{
+    m_stopper->cancelChat(messageId);
+}
+
+void ChatViewModel::cancelChat(const QString &messageId)
+{
+    cancelChat(QUuid::fromString(messageId));
+}
+
+void ChatViewModel::finishCancelledChatRun(const QUuid &messageId)
+{
+    m_stopper->finishCancelledChatRun(messageId);
+}
+
+QCoro::Task<bool> ChatViewModel::awaitStopIsolation(QUuid messageId)
+{
+    return m_stopper->awaitStopIsolation(messageId);
+}
+
+void ChatViewModel::setStoppedRunIsolator(StoppedRunIsolator isolator)
+{
+    m_stopper->setStoppedRunIsolator(std::move(isolator));
+}
+
+void ChatViewModel::setTranscriptReplyReader(TranscriptReplyReader reader)
+{
+    m_reconciler->setTranscriptReplyReader(std::move(reader));
+}
+
+void ChatViewModel::clearChat()
+{
+    m_reset->clearChat();
+}
+
+void ChatViewModel::finishChatRun(const QUuid &messageId, const ChatRunTerminalOutcome &outcome,
+                                  const std::optional<QList<ChatActivityEvent>> &activityEvents)
+{
+    m_finisher->finishChatRun(messageId, outcome, activityEvents);
+}
+
+QString ChatViewModel::terminalChatContent(const std::optional<QString> &draft, const QString &notice)
+{
+    return ChatRunFinisher::terminalChatContent(draft, notice);
+}
+
+void ChatViewModel::scheduleBackgroundRunHardDeadline(const QUuid &messageId)
+{
+    m_finisher->scheduleBackgroundRunHardDeadline(messageId);
+}
+
+void ChatViewModel::applyGatewayIdentityBackfill(const QUuid &sessionId, const QString &agentId,
+                                                 const QList<GatewayHistoryMessageSnapshot> &history)
+{
+    m_finisher->applyGatewayIdentityBackfill(sessionId, agentId, history);
+}
+
+void ChatViewModel::scheduleChatRunReconciliation(const QUuid &messageId)
+{
+    m_reconciler->scheduleChatRunReconciliation(messageId);
+}
+
+QCoro::Task<> ChatViewModel::reconcileChatRun(QUuid messageId, ChatRunCancellationToken token)
+{
+    return m_reconciler->reconcileChatRun(messageId, std::move(token));
+}
+
+QCoro::Task<ChatRunReconciliationResult> ChatViewModel::reconcileChatRunOutcome(QUuid messageId,
+                                                                                ChatRunCancellationToken token)
+{
+    return m_reconciler->reconcileChatRunOutcome(messageId, std::move(token));
+}
+
+QCoro::Task<std::optional<ChatRunReconciliationObservation>>
+ChatViewModel::fetchChatRunReconciliationObservation(ChatRunState run)
+{
+    return m_reconciler->fetchChatRunReconciliationObservation(std::move(run));
+}
+
+void ChatViewModel::applyRecoveredChatDraft(const QUuid &messageId, const std::optional<QString> &bufferedText)
+{
+    m_reconciler->applyRecoveredChatDraft(messageId, bufferedText);
+}
+
+QCoro::Task<> ChatViewModel::finishInterruptedChatRun(QUuid messageId, ChatRunTerminalOutcome outcome,
+                                                      ChatRunCancellationToken token)
+{
+    return m_reconciler->finishInterruptedChatRun(messageId, std::move(outcome), std::move(token));
+}
+
+void ChatViewModel::registerInFlightRun(const ChatRunState &run, const std::optional<QString> &agentEmoji)
+{
+    m_recovery->registerInFlightRun(run, agentEmoji);
+}
+
+void ChatViewModel::recoverInFlightRunsOnLaunch()
+{
+    m_recovery->recoverInFlightRunsOnLaunch();
+}
+
+void ChatViewModel::rehydratePersistedRun(const PersistedInFlightRun &record)
+{
+    m_recovery->rehydratePersistedRun(record);
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Features/Attachments/Services/AttachmentProcessor.h"
 #include "Features/Chat/Models/ChatMessage.h"
 #include "Features/Chat/Models/ChatProjectRecord.h"
 #include "Features/Chat/Models/ChatSessionEntry.h"
@@ -18,7 +17,6 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
-#include <QSet>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -27,7 +25,16 @@
 
 class ChatComposerState;
 class ChatGatewayPort;
+class ChatInFlightRecovery;
+class ChatMessageUpdates;
+class ChatRunFinisher;
 class ChatRunLifecycleCoordinator;
+class ChatRunReconciler;
+class ChatRunStopper;
+class ChatSessionReset;
+class ChatTurnEventLoop;
+class ChatTurnRunner;
+class ChatTurnSender;
 class ChatRuntimeState;
 class GatewayClient;
 class InFlightRunStore;
@@ -38,9 +45,12 @@ struct GatewayConnectionState;
 struct GatewayHistoryMessageSnapshot;
 
 // The chat controller between the chat screen and the gateway: it owns the
-// live chat state and the run registry, maps connection changes onto runs,
-// ends runs exactly once, settles runs whose events were lost and takes up
-// the runs of the previous launch. Main thread only.
+// live chat state and the run registry, maps connection changes onto runs
+// and keeps the composer's busy flag. Its work is done by its parts: the
+// turn (its start, and the session patches and send), the turn's event loop,
+// reconciliation of runs whose events were lost, finishing a run exactly
+// once, stopping, taking up the runs of the previous launch, message updates
+// and the chat reset. Main thread only.
 class ChatViewModel : public QObject
 {
     Q_OBJECT
@@ -76,8 +86,13 @@ public:
     {
         m_imageReviewRunner = std::move(runner);
     }
+    std::shared_ptr<LocalImageReviewBatchRunner> localImageReviewBatchRunner() const { return m_imageReviewRunner; }
     ChatGatewayPort *gateway() const { return m_gateway.get(); }
     std::shared_ptr<ChatGatewayPort> gatewayPort() const { return m_gateway; }
+    // The window's ports, as the parts reach them.
+    ChatNavigationPort *navigation() const { return m_navigation; }
+    ChatSessionFiles *sessionFiles() const { return m_sessionFiles; }
+    ChatNotices *notices() const { return m_notices; }
 
     // Controller core.
     void handleGatewayConnectionState(const GatewayConnectionState &state);
@@ -146,11 +161,11 @@ public:
     // Rewinds the core transcript past a stopped turn. It may wait for the
     // core's files, so it runs on a worker thread.
     using StoppedRunIsolator = std::function<StoppedRunIsolationOutcome(QString sessionKey, QString idempotencyKey)>;
-    void setStoppedRunIsolator(StoppedRunIsolator isolator) { m_stoppedRunIsolator = std::move(isolator); }
+    void setStoppedRunIsolator(StoppedRunIsolator isolator);
     // The reply text the core's transcript holds for a turn, read when its
     // run ends without its final text; it reads a file, so it runs on a worker thread.
     using TranscriptReplyReader = std::function<std::optional<QString>(QString sessionKey, QString idempotencyKey)>;
-    void setTranscriptReplyReader(TranscriptReplyReader reader) { m_transcriptReplyReader = std::move(reader); }
+    void setTranscriptReplyReader(TranscriptReplyReader reader);
 
     // Empties the selected agent's open chat and detaches it from its core session.
     Q_INVOKABLE void clearChat();
@@ -185,6 +200,10 @@ public:
     // A text of the string tables by its dotted key.
     QString localizedText(const QString &key) const;
 
+    // The run clock: its time, and a wait on it; false when the wait was cancelled.
+    QDateTime now() const;
+    QCoro::Task<bool> sleep(double seconds, const ChatRunCancellationToken &token);
+
 Q_SIGNALS:
     // The launch recovery has worked through every record.
     void inFlightRecoveryFinished();
@@ -192,52 +211,6 @@ Q_SIGNALS:
     void stopIsolationFinished(const QUuid &messageId);
 
 private:
-    // Turn stages. The turn is handed back once its event loop has ended.
-    QCoro::Task<std::shared_ptr<ChatTurn>> runTurn(QString text, QList<QUrl> attachments);
-    // A commander message while a collaboration runs goes to it, not to the core.
-    QCoro::Task<> handOffToCollaboration(QString text);
-    QCoro::Task<> continueTurn(std::shared_ptr<ChatTurn> turn);
-    QCoro::Task<bool> applySessionPatches(std::shared_ptr<ChatTurn> turn);
-    bool enterSendPreamble(ChatTurn &turn);
-    QCoro::Task<bool> sendTurn(std::shared_ptr<ChatTurn> turn);
-    QCoro::Task<> runEventLoop(std::shared_ptr<ChatTurn> turn);
-    void failTurn(const ChatTurn &turn, const QString &text);
-    void recordRunEventDelivery(ChatTurn &turn, const QString &eventRunId);
-    void logFirstGatewayEventIfNeeded(ChatTurn &turn, const QString &kind, const QString &eventRunId,
-                                      const std::optional<QString> &eventSessionKey);
-    // Event loop steps; false ends the loop.
-    QCoro::Task<bool> handleTurnEvent(std::shared_ptr<ChatTurn> turn, GatewayChatEvent event);
-    void handleDelta(ChatTurn &turn, const GatewayChatEvent &event);
-    bool handleFinal(ChatTurn &turn, const GatewayChatEvent &event);
-    void handleActivity(ChatTurn &turn, const GatewayChatEvent &event);
-    QCoro::Task<bool> handleTransport(std::shared_ptr<ChatTurn> turn, GatewayConnectionState state);
-    QCoro::Task<bool> probeAfterReconnect(std::shared_ptr<ChatTurn> turn);
-    bool isDraftOpen(const QUuid &messageId) const;
-
-    // Stop stages.
-    QCoro::Task<> attemptBackendCancellation(QUuid messageId, ChatRunCancellationToken token);
-    QCoro::Task<> waitForAbortedStreamEvent(QUuid messageId, ChatRunCancellationToken token);
-    QCoro::Task<> isolateStoppedRunTranscript(QUuid messageId, QString sessionKey, QString idempotencyKey);
-
-    void resetAgentSession(const QString &agentId, const QUuid &sessionId);
-
-    QCoro::Task<> expireBackgroundChatRun(QUuid messageId, ChatRunCancellationToken token);
-    void adoptTranscriptDraft(const QUuid &messageId, const QString &text);
-    void updatePersistedChatRunMessage(const ChatRunState &run, const QString &content, ChatMessage::TaskStatus status,
-                                       const QList<ChatActivityEvent> &activityEvents);
-    bool replaceInLiveLists(const ChatMessage &message, const QString &agentId);
-    std::optional<ChatRunState> sameLiveRun(const QUuid &messageId, const QString &lookupId,
-                                            const QString &sessionKey) const;
-    bool mirrorConnectionState(const QUuid &messageId, const GatewayConnectionState &state);
-    QDateTime now() const;
-    QCoro::Task<bool> sleep(double seconds, const ChatRunCancellationToken &token);
-    static QCoro::Task<bool> pause(QPointer<ChatViewModel> self, double seconds, ChatRunCancellationToken token);
-
-    QCoro::Task<> recoverInFlightRuns(QList<PersistedInFlightRun> stale, QList<PersistedInFlightRun> recoverable);
-    void markEntryTimedOut(const PersistedInFlightRun &record);
-    void recoverSingleInFlightRun(const PersistedInFlightRun &record);
-    std::optional<ChatMessage> recreateLostReply(const PersistedInFlightRun &record, QList<ChatMessage> &messages);
-
     ChatRuntimeState *m_runtimeState;
     TaskActivityState *m_taskState;
     ChatRunLifecycleCoordinator *m_coordinator;
@@ -248,12 +221,16 @@ private:
     ChatComposerState *m_composer;
     QPointer<GatewayClient> m_injectedGateway;
     std::shared_ptr<ChatGatewayPort> m_gateway;
-    QSet<QUuid> m_finishing; // a run being finished cannot be finished again from inside
-    StoppedRunIsolator m_stoppedRunIsolator;
-    TranscriptReplyReader m_transcriptReplyReader;
     std::shared_ptr<LocalImageReviewBatchRunner> m_imageReviewRunner;
-    // Prepares each turn's attachments within the default inline budget.
-    const AttachmentProcessor m_attachmentProcessor;
-    // Stops whose transcript rewind is still on its worker, by reply id.
-    QHash<QUuid, int> m_pendingIsolations;
+
+    // The parts doing the work, owned as children.
+    ChatMessageUpdates *m_messages;
+    ChatRunFinisher *m_finisher;
+    ChatRunReconciler *m_reconciler;
+    ChatRunStopper *m_stopper;
+    ChatInFlightRecovery *m_recovery;
+    ChatTurnEventLoop *m_eventLoop;
+    ChatTurnSender *m_sender;
+    ChatTurnRunner *m_turns;
+    ChatSessionReset *m_reset;
 };

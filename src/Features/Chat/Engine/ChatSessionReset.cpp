@@ -1,9 +1,8 @@
-// Resetting a chat: the open list is emptied, and the core's transcript of
-// the chat is moved aside and its key dropped from the core's session index.
-#include "Features/Chat/ViewModels/ChatViewModel.h"
+#include "Features/Chat/Engine/ChatSessionReset.h"
 
 #include "Features/Chat/State/ChatRuntimeState.h"
 #include "Features/Chat/ViewModels/ChatNavigationPort.h"
+#include "Features/Chat/ViewModels/ChatViewModel.h"
 
 #include "Platform/AtomicJsonFile.h"
 #include "Platform/HomeDirectory.h"
@@ -46,6 +45,19 @@ std::optional<QString> memberNamed(const QJsonObject &index, const QString &lowe
     return std::nullopt;
 }
 
+// The core's session id the index names for the key, when it is a safe file name.
+std::optional<QString> coreSessionId(const QString &indexPath, const QString &key)
+{
+    const auto index = readIndex(indexPath);
+    const auto member = index ? memberNamed(*index, key) : std::nullopt;
+    if (!member)
+        return std::nullopt;
+    const QJsonValue sessionId = index->value(*member).toObject().value(QStringLiteral("sessionId"));
+    if (!index->value(*member).isObject() || !sessionId.isString() || !isSafePathSegment(sessionId.toString()))
+        return std::nullopt;
+    return sessionId.toString();
+}
+
 // A free name for the moved transcript; a second reset within the same second gets a numbered name.
 QString freeResetPath(const QString &base)
 {
@@ -57,15 +69,21 @@ QString freeResetPath(const QString &base)
 
 } // namespace
 
-void ChatViewModel::clearChat()
+ChatSessionReset::ChatSessionReset(ChatViewModel &chat)
+    : QObject(&chat)
+    , m_chat(chat)
 {
-    const QString agentId = selectedAgentId();
-    m_runtimeState->setMessages(agentId, {});
-    if (const auto sessionId = m_navigation->selectedSessionId(agentId))
+}
+
+void ChatSessionReset::clearChat()
+{
+    const QString agentId = m_chat.selectedAgentId();
+    m_chat.runtimeState()->setMessages(agentId, {});
+    if (const auto sessionId = m_chat.navigation()->selectedSessionId(agentId))
         resetAgentSession(agentId, *sessionId);
 }
 
-void ChatViewModel::resetAgentSession(const QString &agentId, const QUuid &sessionId)
+void ChatSessionReset::resetAgentSession(const QString &agentId, const QUuid &sessionId)
 {
     const auto noSession = [&] {
         qCInfo(resetLog()).noquote() << QStringLiteral("[Chat] resetAgentSession: no active session found for %1")
@@ -75,26 +93,26 @@ void ChatViewModel::resetAgentSession(const QString &agentId, const QUuid &sessi
         return noSession();
     const QString folder = HomeDirectory::orvaneFilePath(QStringLiteral("agents/%1/sessions").arg(agentId));
     const QString indexPath = folder + QStringLiteral("/sessions.json");
-    const QString key = sessionKeyForAgent(agentId, sessionId).toLower();
-
-    const auto index = readIndex(indexPath);
-    const auto member = index ? memberNamed(*index, key) : std::nullopt;
-    if (!member)
+    const QString key = m_chat.sessionKeyForAgent(agentId, sessionId).toLower();
+    const auto coreSession = coreSessionId(indexPath, key);
+    if (!coreSession)
         return noSession();
-    const QJsonValue coreSessionId = index->value(*member).toObject().value(QStringLiteral("sessionId"));
-    if (!index->value(*member).isObject() || !coreSessionId.isString() || !isSafePathSegment(coreSessionId.toString()))
-        return noSession();
+    moveTranscriptAside(folder + u'/' + *coreSession + QStringLiteral(".jsonl"));
+    dropIndexKey(indexPath, key);
+}
 
-    const QString transcript = folder + u'/' + coreSessionId.toString() + QStringLiteral(".jsonl");
-    const QString stamp = now().toUTC().toString(Qt::ISODate).replace(u':', u'-');
-    if (QFile::exists(transcript)) {
-        const QString moved = freeResetPath(transcript + QStringLiteral(".reset.") + stamp);
-        if (QFile::rename(transcript, moved))
-            qCInfo(resetLog()).noquote() << QStringLiteral("[Chat] resetAgentSession: renamed %1 -> %2")
-                                                .arg(transcript, moved);
-    }
+void ChatSessionReset::moveTranscriptAside(const QString &transcript) const
+{
+    if (!QFile::exists(transcript))
+        return;
+    const QString stamp = m_chat.now().toUTC().toString(Qt::ISODate).replace(u':', u'-');
+    const QString moved = freeResetPath(transcript + QStringLiteral(".reset.") + stamp);
+    if (QFile::rename(transcript, moved))
+        qCInfo(resetLog()).noquote() << QStringLiteral("[Chat] resetAgentSession: renamed %1 -> %2").arg(transcript, moved);
+}
 
-    // The core may have written the index meanwhile: drop the key from what is there now.
+void ChatSessionReset::dropIndexKey(const QString &indexPath, const QString &key)
+{
     auto fresh = readIndex(indexPath);
     if (!fresh)
         return;

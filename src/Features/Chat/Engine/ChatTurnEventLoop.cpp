@@ -1,7 +1,4 @@
-// The events of one turn's run, from the acknowledgement to its end: the
-// streaming draft, tool activity, the final reply, and resends after a
-// reconnection of a turn that was never bound.
-#include "Features/Chat/ViewModels/ChatViewModel.h"
+#include "Features/Chat/Engine/ChatTurnEventLoop.h"
 
 #include "Core/Gateway/GatewayChatEventStream.h"
 #include "Core/Gateway/GatewayClient.h"
@@ -9,10 +6,12 @@
 #include "Features/Chat/Models/ChatReplyAssembly.h"
 #include "Features/Chat/Services/ChatGatewayPort.h"
 #include "Features/Chat/State/TaskActivityState.h"
+#include "Features/Chat/ViewModels/ChatViewModel.h"
 
 #include "Platform/PhaseLog.h"
 
 #include <QLoggingCategory>
+#include <QPointer>
 
 namespace {
 
@@ -43,11 +42,22 @@ bool sameKey(const std::optional<QString> &eventKey, const QString &turnKey)
     return eventKey && eventKey->compare(turnKey, Qt::CaseInsensitive) == 0;
 }
 
+bool isBound(const ChatRunState &run)
+{
+    return run.gatewayBinding.runId && !run.gatewayBinding.runId->isEmpty();
+}
+
 } // namespace
 
-QCoro::Task<> ChatViewModel::runEventLoop(std::shared_ptr<ChatTurn> turn)
+ChatTurnEventLoop::ChatTurnEventLoop(ChatViewModel &chat)
+    : QObject(&chat)
+    , m_chat(chat)
 {
-    QPointer<ChatViewModel> self(this);
+}
+
+QCoro::Task<> ChatTurnEventLoop::runEventLoop(std::shared_ptr<ChatTurn> turn)
+{
+    QPointer<ChatTurnEventLoop> self(this);
     std::shared_ptr<GatewayChatEventStream> events = turn->events;
     if (!events)
         co_return;
@@ -63,77 +73,97 @@ QCoro::Task<> ChatViewModel::runEventLoop(std::shared_ptr<ChatTurn> turn)
     }
 }
 
-QCoro::Task<bool> ChatViewModel::handleTurnEvent(std::shared_ptr<ChatTurn> turn, GatewayChatEvent event)
+QCoro::Task<bool> ChatTurnEventLoop::handleTurnEvent(std::shared_ptr<ChatTurn> turn, GatewayChatEvent event)
 {
-    using Kind = GatewayChatEvent::Kind;
-    const QUuid messageId = turn->replyMessageId;
-    if (event.kind() == Kind::transport) {
+    if (event.kind() == GatewayChatEvent::Kind::transport) {
         auto transport = handleTransport(turn, event.transportState());
         const bool goOn = co_await std::move(transport);
         co_return goOn;
     }
+    co_return handleRunEvent(*turn, event);
+}
 
+bool ChatTurnEventLoop::acceptsEvent(ChatTurn &turn, const GatewayChatEvent &event)
+{
     const QString eventRunId = event.runId().value_or(QString());
-    const auto run = m_taskState->run(messageId);
-    const bool unbound = !run || !run->gatewayBinding.runId || run->gatewayBinding.runId->isEmpty();
-    if (unbound && sameKey(event.sessionKey(), turn->sessionKey) && eventRunId != turn->currentRunId)
-        turn->currentRunId = eventRunId;
+    const auto run = m_chat.taskState()->run(turn.replyMessageId);
+    const bool unbound = !run || !isBound(*run);
+    if (unbound && sameKey(event.sessionKey(), turn.sessionKey) && eventRunId != turn.currentRunId)
+        turn.currentRunId = eventRunId;
 
-    if (eventRunId != turn->currentRunId)
-        co_return true;
-    const bool keyAccepted = (event.kind() == Kind::activity && !event.sessionKey())
-                          || sameKey(event.sessionKey(), turn->sessionKey);
-    if (!keyAccepted)
-        co_return true;
+    if (eventRunId != turn.currentRunId)
+        return false;
+    return (event.kind() == GatewayChatEvent::Kind::activity && !event.sessionKey())
+        || sameKey(event.sessionKey(), turn.sessionKey);
+}
 
-    recordRunEventDelivery(*turn, eventRunId);
+bool ChatTurnEventLoop::handleRunEvent(ChatTurn &turn, const GatewayChatEvent &event)
+{
+    if (!acceptsEvent(turn, event))
+        return true;
+    const QString eventRunId = event.runId().value_or(QString());
+    recordRunEventDelivery(turn, eventRunId);
     if (event.isTerminal()) {
-        const auto current = m_taskState->run(messageId);
+        const auto current = m_chat.taskState()->run(turn.replyMessageId);
         if (!current || current->phase.isTerminal())
-            co_return true;
+            return true;
     }
-    logFirstGatewayEventIfNeeded(*turn, kindText(event.kind()), eventRunId, event.sessionKey());
+    logFirstGatewayEventIfNeeded(turn, kindText(event.kind()), eventRunId, event.sessionKey());
+    return dispatchRunEvent(turn, event);
+}
 
+bool ChatTurnEventLoop::dispatchRunEvent(ChatTurn &turn, const GatewayChatEvent &event)
+{
+    using Kind = GatewayChatEvent::Kind;
     switch (event.kind()) {
     case Kind::delta:
-        handleDelta(*turn, event);
-        co_return true;
+        handleDelta(turn, event);
+        return true;
     case Kind::final_:
-        co_return handleFinal(*turn, event);
+        return handleFinal(turn, event);
     case Kind::aborted:
-        qCInfo(turnLog()).noquote() << QStringLiteral("phase=chat_aborted runId=%1 elapsed_from_send_ms=%2 "
-                                                      "elapsed_after_ack_ms=%3")
-                                           .arg(eventRunId, elapsedText(turn->sendStarted),
-                                                elapsedText(turn->outcomeAt));
-        finishCancelledChatRun(messageId);
-        co_return false;
+        handleAborted(turn, event.runId().value_or(QString()));
+        return false;
     case Kind::error:
-        qCCritical(turnLog()).noquote() << QStringLiteral("phase=chat_error runId=%1 message_len=%2 "
-                                                          "elapsed_from_send_ms=%3 elapsed_after_ack_ms=%4")
-                                               .arg(eventRunId)
-                                               .arg(event.message().size())
-                                               .arg(elapsedText(turn->sendStarted), elapsedText(turn->outcomeAt));
-        finishChatRun(messageId, ChatRunTerminalOutcome::failed(event.message()), turn->activityEvents);
-        qCCritical(turnLog()).noquote() << QStringLiteral("chat error: runId=%1, message=%2").arg(eventRunId,
-                                                                                                 event.message());
-        co_return false;
+        handleError(turn, event);
+        return false;
     case Kind::activity:
-        handleActivity(*turn, event);
-        co_return true;
+        handleActivity(turn, event);
+        return true;
     case Kind::transport:
         break;
     }
-    co_return true;
+    return true;
 }
 
-void ChatViewModel::handleDelta(ChatTurn &turn, const GatewayChatEvent &event)
+void ChatTurnEventLoop::handleAborted(const ChatTurn &turn, const QString &runId)
+{
+    qCInfo(turnLog()).noquote() << QStringLiteral("phase=chat_aborted runId=%1 elapsed_from_send_ms=%2 "
+                                                  "elapsed_after_ack_ms=%3")
+                                       .arg(runId, elapsedText(turn.sendStarted), elapsedText(turn.outcomeAt));
+    m_chat.finishCancelledChatRun(turn.replyMessageId);
+}
+
+void ChatTurnEventLoop::handleError(const ChatTurn &turn, const GatewayChatEvent &event)
+{
+    const QString runId = event.runId().value_or(QString());
+    qCCritical(turnLog()).noquote() << QStringLiteral("phase=chat_error runId=%1 message_len=%2 "
+                                                      "elapsed_from_send_ms=%3 elapsed_after_ack_ms=%4")
+                                           .arg(runId)
+                                           .arg(event.message().size())
+                                           .arg(elapsedText(turn.sendStarted), elapsedText(turn.outcomeAt));
+    m_chat.finishChatRun(turn.replyMessageId, ChatRunTerminalOutcome::failed(event.message()), turn.activityEvents);
+    qCCritical(turnLog()).noquote() << QStringLiteral("chat error: runId=%1, message=%2").arg(runId, event.message());
+}
+
+void ChatTurnEventLoop::handleDelta(ChatTurn &turn, const GatewayChatEvent &event)
 {
     const QString runId = event.runId().value_or(QString());
     if (event.text().isEmpty()) {
         qCDebug(turnLog()).noquote() << QStringLiteral("chat delta: EMPTY text skipped, runId=%1").arg(runId);
         return;
     }
-    m_taskState->applyRunEvent(turn.replyMessageId, ChatRunEvent::of(ChatRunEvent::Case::receivedDelta));
+    m_chat.taskState()->applyRunEvent(turn.replyMessageId, ChatRunEvent::of(ChatRunEvent::Case::receivedDelta));
     if (!turn.sawDelta) {
         turn.sawDelta = true;
         qCInfo(turnLog()).noquote() << QStringLiteral("phase=chat_first_delta runId=%1 sessionKey=%2 text_len=%3 "
@@ -156,12 +186,10 @@ void ChatViewModel::handleDelta(ChatTurn &turn, const GatewayChatEvent &event)
         ChatReplyAssembly::uncommittedWorkingProgressText(turn.accumulatedText, turn.committedWorkingText);
     QList<ChatActivityEvent> draftActivity = turn.activityEvents;
     ChatReplyAssembly::appendProgressActivityText(progress, draftActivity);
-    updateActiveStreamState(turn.replyMessageId,
-                            ChatReplyAssembly::visibleAssistantText(turn.accumulatedText, turn.committedWorkingText),
-                            draftActivity);
+    showDraft(turn, draftActivity);
 }
 
-bool ChatViewModel::handleFinal(ChatTurn &turn, const GatewayChatEvent &event)
+bool ChatTurnEventLoop::handleFinal(ChatTurn &turn, const GatewayChatEvent &event)
 {
     const QString runId = event.runId().value_or(QString());
     qCInfo(turnLog()).noquote() << QStringLiteral("phase=chat_final runId=%1 sessionKey=%2 text_len=%3 "
@@ -179,18 +207,18 @@ bool ChatViewModel::handleFinal(ChatTurn &turn, const GatewayChatEvent &event)
     const QString text = event.text().isEmpty() ? turn.accumulatedText : event.text();
     const QString visible = ChatReplyAssembly::visibleAssistantText(text, turn.committedWorkingText);
     if (!visible.isEmpty()) {
-        finishChatRun(turn.replyMessageId, ChatRunTerminalOutcome::completed(visible), turn.activityEvents);
+        m_chat.finishChatRun(turn.replyMessageId, ChatRunTerminalOutcome::completed(visible), turn.activityEvents);
         turn.completed = true;
         return false;
     }
     // A final without text never completes a reply empty: ask the gateway what the run left.
     qCCritical(turnLog()).noquote() << QStringLiteral("phase=chat_final_empty_reconcile runId=%1").arg(runId);
-    m_taskState->applyRunEvent(turn.replyMessageId, ChatRunEvent::of(ChatRunEvent::Case::transportReconnected));
-    scheduleChatRunReconciliation(turn.replyMessageId);
+    m_chat.taskState()->applyRunEvent(turn.replyMessageId, ChatRunEvent::of(ChatRunEvent::Case::transportReconnected));
+    m_chat.scheduleChatRunReconciliation(turn.replyMessageId);
     return true;
 }
 
-void ChatViewModel::handleActivity(ChatTurn &turn, const GatewayChatEvent &event)
+void ChatTurnEventLoop::handleActivity(ChatTurn &turn, const GatewayChatEvent &event)
 {
     const GatewayActivityEvent &activity = event.activityEvent();
     if (!turn.firstActivityLogged) {
@@ -212,26 +240,32 @@ void ChatViewModel::handleActivity(ChatTurn &turn, const GatewayChatEvent &event
     }
     ChatReplyAssembly::mergeActivityEvent(activity, turn.activityEvents);
     if (isDraftOpen(turn.replyMessageId))
-        updateActiveStreamState(turn.replyMessageId,
-                                ChatReplyAssembly::visibleAssistantText(turn.accumulatedText,
-                                                                        turn.committedWorkingText),
-                                turn.activityEvents);
+        showDraft(turn, turn.activityEvents);
 }
 
-QCoro::Task<bool> ChatViewModel::handleTransport(std::shared_ptr<ChatTurn> turn, GatewayConnectionState state)
+void ChatTurnEventLoop::showDraft(const ChatTurn &turn, const QList<ChatActivityEvent> &activity)
 {
-    QPointer<ChatViewModel> self(this);
+    m_chat.updateActiveStreamState(turn.replyMessageId,
+                                   ChatReplyAssembly::visibleAssistantText(turn.accumulatedText,
+                                                                           turn.committedWorkingText),
+                                   activity);
+}
+
+QCoro::Task<bool> ChatTurnEventLoop::handleTransport(std::shared_ptr<ChatTurn> turn, GatewayConnectionState state)
+{
+    QPointer<ChatTurnEventLoop> self(this);
     const QUuid messageId = turn->replyMessageId;
+    TaskActivityState *tasks = m_chat.taskState();
     using Kind = GatewayConnectionState::Kind;
     switch (state.kind) {
     case Kind::reconnecting:
-        m_taskState->applyRunEvent(messageId, ChatRunEvent::transportReconnecting(state.attempt, state.maxAttempts));
+        tasks->applyRunEvent(messageId, ChatRunEvent::transportReconnecting(state.attempt, state.maxAttempts));
         co_return true;
     case Kind::recoveryExhausted:
-        m_taskState->applyRunEvent(messageId, ChatRunEvent::recoveryExhausted(state.attempt));
+        tasks->applyRunEvent(messageId, ChatRunEvent::recoveryExhausted(state.attempt));
         co_return true;
     case Kind::connecting:
-        m_taskState->applyRunEvent(messageId, ChatRunEvent::of(ChatRunEvent::Case::retryRequested));
+        tasks->applyRunEvent(messageId, ChatRunEvent::of(ChatRunEvent::Case::retryRequested));
         co_return true;
     case Kind::disconnected:
         co_return true;
@@ -242,21 +276,20 @@ QCoro::Task<bool> ChatViewModel::handleTransport(std::shared_ptr<ChatTurn> turn,
     const bool goOn = co_await std::move(probing);
     if (!self || !goOn)
         co_return false;
-    m_taskState->applyRunEvent(messageId, ChatRunEvent::of(ChatRunEvent::Case::transportReconnected));
-    scheduleChatRunReconciliation(messageId);
+    m_chat.taskState()->applyRunEvent(messageId, ChatRunEvent::of(ChatRunEvent::Case::transportReconnected));
+    m_chat.scheduleChatRunReconciliation(messageId);
     co_return true;
 }
 
-QCoro::Task<bool> ChatViewModel::probeAfterReconnect(std::shared_ptr<ChatTurn> turn)
+QCoro::Task<bool> ChatTurnEventLoop::probeAfterReconnect(std::shared_ptr<ChatTurn> turn)
 {
-    QPointer<ChatViewModel> self(this);
-    std::shared_ptr<ChatGatewayPort> gateway = m_gateway;
+    QPointer<ChatTurnEventLoop> self(this);
+    std::shared_ptr<ChatGatewayPort> gateway = m_chat.gatewayPort();
     const QUuid messageId = turn->replyMessageId;
-    const auto run = m_taskState->run(messageId);
+    const auto run = m_chat.taskState()->run(messageId);
     if (!run || run->phase.isTerminal())
         co_return true;
-    const bool bound = run->gatewayBinding.runId && !run->gatewayBinding.runId->isEmpty();
-    if (bound || run->cancellationRequested || turn->sendAttempts > maxSendAttempts
+    if (isBound(*run) || run->cancellationRequested || turn->sendAttempts > maxSendAttempts
         || !gateway->allowsChatSendProbe(run->gatewayBinding.processEpoch))
         co_return true;
 
@@ -266,36 +299,38 @@ QCoro::Task<bool> ChatViewModel::probeAfterReconnect(std::shared_ptr<ChatTurn> t
     const GatewayChatSendResult result = co_await std::move(probe);
     if (!self)
         co_return false;
-    const auto after = m_taskState->run(messageId);
+    const auto after = m_chat.taskState()->run(messageId);
     if (!after || after->phase.isTerminal() || after->gatewayBinding.idempotencyKey != turn->idempotencyKey
         || after->gatewayBinding.sessionKey != turn->sessionKey)
         co_return false;
     if (result.kind == GatewayChatSendResult::Kind::acknowledged) {
         turn->currentRunId = result.runId;
-        gateway->bindEventSubscription(turn->subscriberId, result.runId, turn->sessionKey);
-        m_taskState->bindGatewayRun(messageId, result.runId);
-        if (const auto bound = m_taskState->run(messageId))
-            registerInFlightRun(*bound, std::nullopt);
+        bindRun(*gateway, *turn, result.runId);
     }
     ++turn->sendAttempts;
     co_return true;
 }
 
-void ChatViewModel::recordRunEventDelivery(ChatTurn &turn, const QString &eventRunId)
+void ChatTurnEventLoop::recordRunEventDelivery(ChatTurn &turn, const QString &eventRunId)
 {
     if (eventRunId != turn.currentRunId)
         return;
-    const auto run = m_taskState->run(turn.replyMessageId);
-    if (!run || run->phase.isTerminal() || (run->gatewayBinding.runId && !run->gatewayBinding.runId->isEmpty()))
+    const auto run = m_chat.taskState()->run(turn.replyMessageId);
+    if (!run || run->phase.isTerminal() || isBound(*run))
         return;
-    m_gateway->bindEventSubscription(turn.subscriberId, eventRunId, turn.sessionKey);
-    m_taskState->bindGatewayRun(turn.replyMessageId, eventRunId);
-    if (const auto bound = m_taskState->run(turn.replyMessageId))
-        registerInFlightRun(*bound, std::nullopt);
+    bindRun(*m_chat.gateway(), turn, eventRunId);
 }
 
-void ChatViewModel::logFirstGatewayEventIfNeeded(ChatTurn &turn, const QString &kind, const QString &eventRunId,
-                                                 const std::optional<QString> &eventSessionKey)
+void ChatTurnEventLoop::bindRun(ChatGatewayPort &gateway, const ChatTurn &turn, const QString &runId)
+{
+    gateway.bindEventSubscription(turn.subscriberId, runId, turn.sessionKey);
+    m_chat.taskState()->bindGatewayRun(turn.replyMessageId, runId);
+    if (const auto bound = m_chat.taskState()->run(turn.replyMessageId))
+        m_chat.registerInFlightRun(*bound, std::nullopt);
+}
+
+void ChatTurnEventLoop::logFirstGatewayEventIfNeeded(ChatTurn &turn, const QString &kind, const QString &eventRunId,
+                                                     const std::optional<QString> &eventSessionKey)
 {
     if (turn.firstEventLogged)
         return;
@@ -306,8 +341,8 @@ void ChatViewModel::logFirstGatewayEventIfNeeded(ChatTurn &turn, const QString &
                                             elapsedText(turn.sendStarted), elapsedText(turn.outcomeAt));
 }
 
-bool ChatViewModel::isDraftOpen(const QUuid &messageId) const
+bool ChatTurnEventLoop::isDraftOpen(const QUuid &messageId) const
 {
-    const auto message = findMessage(messageId);
+    const auto message = m_chat.findMessage(messageId);
     return message && message->taskStatus != ChatMessage::TaskStatus::cancelled;
 }
