@@ -1,8 +1,11 @@
 #include "ScreenshotAgentScenes.h"
 
+#include "ScreenshotSceneRegistry.h"
 #include "App/AppServices.h"
 #include "Features/Agents/Core/AgentSettingsEditor.h"
 #include "Features/Agents/Core/AgentWorkspaceLocator.h"
+#include "Features/Agents/Marketplace/MarketplaceCatalog.h"
+#include "Features/Agents/Marketplace/MarketplaceViewModel.h"
 #include "Features/Agents/SubAgents/SubAgentsViewModel.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Platform/HomeDirectory.h"
@@ -198,6 +201,44 @@ QCoro::Task<Result> showPersonaSettingsList(ScreenshotStage &stage)
     co_return opened;
 }
 
+// The catalogue page, with one entry installed and, for the detail scene, the
+// design agent's page open, over a catalogue state of its own.
+QCoro::Task<Result> showMarketplace(ScreenshotStage &stage, bool withDetail)
+{
+    QDir().mkpath(HomeDirectory::orvaneFilePath(QStringLiteral("agents/frontend-developer/agent")));
+    auto *marketplace = new MarketplaceViewModel(stage.app()->services()->orvaneService(), &MarketplaceCatalog::shared,
+                                                 {}, stage.app());
+    if (withDetail)
+        marketplace->presentDetail(QStringLiteral("awesome-design-system"));
+    const auto sheet = stage.showSheet(QByteArrayLiteral("import QtQuick\n"
+                                                         "import Zorvath.Features.Agents\n"
+                                                         "Item {\n"
+                                                         "    id: sheet\n"
+                                                         "    required property MarketplaceViewModel marketplace\n"
+                                                         "    anchors.fill: parent\n"
+                                                         "    MarketplaceView { anchors.fill: parent; page: sheet.marketplace }\n"
+                                                         "    MarketplaceDetailOverlay { viewModel: sheet.marketplace }\n"
+                                                         "}\n"),
+                                       {{QStringLiteral("marketplace"), QVariant::fromValue(marketplace)}});
+    if (!sheet) {
+        delete marketplace;
+        co_return std::unexpected(sheet.error());
+    }
+    if (!(*sheet)->findChild<QQuickItem *>(QStringLiteral("marketplaceDetailOverlay")))
+        co_return std::unexpected(QStringLiteral("the catalogue sheet has no detail overlay"));
+    // Kept until the app ends: the sheet's bindings never read a deleted model.
+    QQuickItem *sheetItem = *sheet;
+    auto *overlay = sheetItem->findChild<QQuickItem *>(QStringLiteral("marketplaceDetailOverlay"));
+    auto waiting = stage.waitUntil(
+        [sheetItem, overlay, withDetail] {
+            // The overlay eases in and out; the picture waits for it to settle.
+            const bool settled = withDetail ? overlay->isVisible() && overlay->opacity() == 1.0 : !overlay->isVisible();
+            return sheetItem->height() > 0 && settled;
+        },
+        QStringLiteral("the catalogue page to be laid out"));
+    co_return co_await std::move(waiting);
+}
+
 } // namespace
 
 QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
@@ -217,6 +258,28 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
                    : scene == Scene::PersonaSettingsList  ? showPersonaSettingsList(stage)
                                                           : showAgentsPage(stage, scene);
     co_return co_await std::move(showing);
+}
+
+void registerScenes(ScreenshotSceneRegistry &registry)
+{
+    registry.add(QStringLiteral("agents-market"), QStringLiteral("Agent catalogue: divisions with cards, one agent installed"),
+                 [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showMarketplace(stage, false); });
+    registry.add(QStringLiteral("agents-market-detail"), QStringLiteral("Agent catalogue: the design agent's detail page"),
+                 [](ScreenshotStage &stage) -> QCoro::Task<Result> { co_return co_await showMarketplace(stage, true); });
+    registry.add(QStringLiteral("persona"), QStringLiteral("Persona page: identity card, four files two to a row, SOUL.md open"),
+                 [](ScreenshotStage &stage) { return reach(stage, Scene::Persona); });
+    registry.add(QStringLiteral("agents"), QStringLiteral("Agents page: five cards, the writer's detail panel under its row"),
+                 [](ScreenshotStage &stage) { return reach(stage, Scene::Agents); });
+    registry.add(QStringLiteral("agents-create"), QStringLiteral("Agents page: the create-agent sheet with a typed id"),
+                 [](ScreenshotStage &stage) { return reach(stage, Scene::AgentsCreate); });
+    registry.add(QStringLiteral("agent-settings-panel"), QStringLiteral("Chat page: the main agent's settings panel at its edge"),
+                 [](ScreenshotStage &stage) {
+                     return reach(stage, Scene::AgentSettingsPanel);
+                 });
+    registry.add(QStringLiteral("persona-settings-list"), QStringLiteral("Persona settings: one card per agent, the main agent open"),
+                 [](ScreenshotStage &stage) {
+                     return reach(stage, Scene::PersonaSettingsList);
+                 });
 }
 
 } // namespace ScreenshotAgentScenes

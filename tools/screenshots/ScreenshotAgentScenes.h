@@ -4,6 +4,8 @@
 
 #include <QCoro/QCoroTask>
 
+class ScreenshotSceneRegistry;
+
 // The agent and persona screens for screenshot runs: signed in with the
 // stand-in core, a main agent with filled persona files and four sub-agents.
 namespace ScreenshotAgentScenes {
@@ -17,5 +19,8 @@ enum class Scene {
 };
 
 QCoro::Task<ScreenshotStage::Result> reach(ScreenshotStage &stage, Scene scene);
+
+// Adds the scenes to the run, in the order --list shows them.
+void registerScenes(ScreenshotSceneRegistry &registry);
 
 } // namespace ScreenshotAgentScenes

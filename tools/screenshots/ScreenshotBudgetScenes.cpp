@@ -1,5 +1,6 @@
 #include "ScreenshotBudgetScenes.h"
 
+#include "ScreenshotSceneRegistry.h"
 #include "App/AppServices.h"
 #include "App/MainContentRouter.h"
 #include "Features/Dashboard/DashboardViewModel.h"
@@ -96,6 +97,17 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     auto opened = stage.waitUntil([sheet] { return sheet->property("opened").toBool(); },
                                   QStringLiteral("the add rule sheet to open"));
     co_return co_await std::move(opened);
+}
+
+void registerScenes(ScreenshotSceneRegistry &registry)
+{
+    registry.add(QStringLiteral("budget"),
+                 QStringLiteral("Budget page: global usage, agents within, near and over their budgets, the rules with one disabled"),
+                 [](ScreenshotStage &stage) { return reach(stage, Scene::Page); });
+    registry.add(QStringLiteral("budget-add-rule"), QStringLiteral("Budget page: the add rule sheet, its first agent already taken"),
+                 [](ScreenshotStage &stage) {
+                     return reach(stage, Scene::AddRuleSheet);
+                 });
 }
 
 } // namespace ScreenshotBudgetScenes

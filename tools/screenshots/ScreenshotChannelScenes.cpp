@@ -1,5 +1,6 @@
 #include "ScreenshotChannelScenes.h"
 
+#include "ScreenshotSceneRegistry.h"
 #include "App/AppServices.h"
 #include "Core/Command/OrvaneService.h"
 #include "Features/Channels/ViewModels/AddChannelDraft.h"
@@ -124,6 +125,19 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     weixin->loginWeixinChannel();
     co_return co_await stage.waitUntil([weixin] { return weixin->hasQrImage(); },
                                        QStringLiteral("the Weixin login code"), std::chrono::seconds(30));
+}
+
+void registerScenes(ScreenshotSceneRegistry &registry)
+{
+    registry.add(QStringLiteral("channels"),
+                 QStringLiteral("Channels page: linked, half-configured and failing accounts with their tags"),
+                 [](ScreenshotStage &stage) { return reach(stage, Scene::Channels); });
+    registry.add(QStringLiteral("channels-add"),
+                 QStringLiteral("Channels page: the add-channel sheet for DingTalk, its plugin missing, with Install"),
+                 [](ScreenshotStage &stage) { return reach(stage, Scene::AddSheet); });
+    registry.add(QStringLiteral("channels-weixin"),
+                 QStringLiteral("Channels page: the add-channel sheet showing the Weixin login code"),
+                 [](ScreenshotStage &stage) { return reach(stage, Scene::WeixinQr); });
 }
 
 } // namespace ScreenshotChannelScenes

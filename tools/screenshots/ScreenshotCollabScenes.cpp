@@ -1,5 +1,6 @@
 #include "ScreenshotCollabScenes.h"
 
+#include "ScreenshotSceneRegistry.h"
 #include "App/AppServices.h"
 #include "Features/Collab/Engine/CollabPlan.h"
 #include "Features/Collab/Panel/CollabPanelSettings.h"
@@ -226,6 +227,27 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     panel->settings()->setShowConfigPopover(scene == Scene::Settings);
     auto waiting = stage.waitForPage(QStringLiteral("collabWindowView"));
     co_return co_await std::move(waiting);
+}
+
+void registerScenes(ScreenshotSceneRegistry &registry)
+{
+    registry.add(QStringLiteral("collab-empty"), QStringLiteral("Collaboration panel: no collaboration yet"),
+                 [](ScreenshotStage &stage) { return reach(stage, Scene::Empty); });
+    registry.add(QStringLiteral("collab-history"), QStringLiteral("Collaboration panel: the list of earlier collaborations"),
+                 [](ScreenshotStage &stage) { return reach(stage, Scene::History); });
+    registry.add(QStringLiteral("collab-clarifying"), QStringLiteral("Collaboration panel: the commander's questions"),
+                 [](ScreenshotStage &stage) { return reach(stage, Scene::Clarifying); });
+    registry.add(QStringLiteral("collab-approval"), QStringLiteral("Collaboration panel: the plan waiting for approval with its task cards"),
+                 [](ScreenshotStage &stage) { return reach(stage, Scene::AwaitingApproval); });
+    registry.add(QStringLiteral("collab-running"), QStringLiteral("Collaboration panel: a running plan with live task cards and the cancel-all bar"),
+                 [](ScreenshotStage &stage) { return reach(stage, Scene::Running); });
+    registry.add(QStringLiteral("collab-settings"), QStringLiteral("Collaboration panel: the commander settings popover"),
+                 [](ScreenshotStage &stage) { return reach(stage, Scene::Settings); });
+    registry.add(QStringLiteral("collab-interrupted"),
+                 QStringLiteral("Collaboration panel: a collaboration interrupted by a restart, with Retry and Cancel All"),
+                 [](ScreenshotStage &stage) { return reach(stage, Scene::Interrupted); });
+    registry.add(QStringLiteral("collab-completed"), QStringLiteral("Collaboration panel: the final summary"),
+                 [](ScreenshotStage &stage) { return reach(stage, Scene::Completed); });
 }
 
 } // namespace ScreenshotCollabScenes

@@ -1,5 +1,6 @@
 #include "ScreenshotCronScenes.h"
 
+#include "ScreenshotSceneRegistry.h"
 #include "App/AppServices.h"
 #include "Core/Command/OrvaneService.h"
 #include "Features/Cron/Models/CronConversationBinding.h"
@@ -112,6 +113,21 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     if (!opened || scene != Scene::AgentPicker)
         co_return opened;
     co_return co_await openAgentPicker(stage);
+}
+
+void registerScenes(ScreenshotSceneRegistry &registry)
+{
+    registry.add(QStringLiteral("cron"), QStringLiteral("Scheduled jobs page: three jobs, one disabled, one with its own conversation"),
+                 [](ScreenshotStage &stage) { return reach(stage, Scene::Jobs); });
+    registry.add(QStringLiteral("cron-add"), QStringLiteral("Scheduled jobs page: the add-job sheet with a name and expression"),
+                 [](ScreenshotStage &stage) { return reach(stage, Scene::AddSheet); });
+    registry.add(QStringLiteral("cron-add-refused"),
+                 QStringLiteral("Scheduled jobs page: the add-job sheet refusing an expression, the reason beside the field"),
+                 [](ScreenshotStage &stage) {
+                     return reach(stage, Scene::AddSheetRefused);
+                 });
+    registry.add(QStringLiteral("cron-add-agents"), QStringLiteral("Scheduled jobs page: the add-job sheet with its agent list open"),
+                 [](ScreenshotStage &stage) { return reach(stage, Scene::AgentPicker); });
 }
 
 } // namespace ScreenshotCronScenes

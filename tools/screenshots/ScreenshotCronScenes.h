@@ -4,6 +4,8 @@
 
 #include <QCoro/QCoroTask>
 
+class ScreenshotSceneRegistry;
+
 // The scheduled-jobs screens for screenshot runs: signed in with the
 // stand-in core holding three jobs, one of them disabled.
 namespace ScreenshotCronScenes {
@@ -18,5 +20,8 @@ enum class Scene {
 };
 
 QCoro::Task<ScreenshotStage::Result> reach(ScreenshotStage &stage, Scene scene);
+
+// Adds the scenes to the run, in the order --list shows them.
+void registerScenes(ScreenshotSceneRegistry &registry);
 
 } // namespace ScreenshotCronScenes

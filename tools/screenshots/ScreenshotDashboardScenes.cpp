@@ -1,5 +1,6 @@
 #include "ScreenshotDashboardScenes.h"
 
+#include "ScreenshotSceneRegistry.h"
 #include "App/AppServices.h"
 #include "Features/Chat/State/ChatRuntimeState.h"
 #include "Features/Chat/ViewModels/ChatPageViewModel.h"
@@ -171,13 +172,18 @@ void setInspector(InspectorColumnState &inspector, bool open)
 
 } // namespace
 
-QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
+QCoro::Task<Result> reachDashboard(ScreenshotStage &stage)
 {
     const Result installed = stage.installCore();
     if (!installed)
         co_return installed;
     auto showing = stage.signInToDashboard();
-    const Result shown = co_await std::move(showing);
+    co_return co_await std::move(showing);
+}
+
+QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
+{
+    const Result shown = co_await reachDashboard(stage);
     if (!shown)
         co_return shown;
 
@@ -238,6 +244,22 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
             co_return std::unexpected(QStringLiteral("the title chip's panel was not found"));
     }
     co_return settled;
+}
+
+void registerScenes(ScreenshotSceneRegistry &registry)
+{
+    registry.add(QStringLiteral("dashboard"), QStringLiteral("Dashboard: signed in with a core installed"),
+                 [](ScreenshotStage &stage) { return reachDashboard(stage); });
+    registry.add(QStringLiteral("dashboard-chat"), QStringLiteral("Dashboard: chat page with its title, the inspector open and a toast"),
+                 [](ScreenshotStage &stage) { return reach(stage, Scene::ChatWithInspector); });
+    registry.add(QStringLiteral("dashboard-page"), QStringLiteral("Dashboard: a page not built yet, beside the collaboration panel"),
+                 [](ScreenshotStage &stage) { return reach(stage, Scene::PlaceholderPage); });
+    registry.add(QStringLiteral("dashboard-title-popover"), QStringLiteral("Dashboard: the chat title's list of user messages"),
+                 [](ScreenshotStage &stage) { return reach(stage, Scene::TitlePopover); });
+    registry.add(QStringLiteral("dashboard-recommended"), QStringLiteral("Dashboard: the one-time question about recommended extras"),
+                 [](ScreenshotStage &stage) { return reach(stage, Scene::RecommendedExtras); });
+    registry.add(QStringLiteral("session-details"), QStringLiteral("Session details panel: the agent and the open chat"),
+                 [](ScreenshotStage &stage) { return reach(stage, Scene::SessionDetails); });
 }
 
 } // namespace ScreenshotDashboardScenes

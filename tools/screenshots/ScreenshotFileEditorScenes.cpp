@@ -1,5 +1,6 @@
 #include "ScreenshotFileEditorScenes.h"
 
+#include "ScreenshotSceneRegistry.h"
 #include "App/AppServices.h"
 #include "Features/FileEditor/ViewModels/FileEditorClosing.h"
 #include "Features/FileEditor/ViewModels/FileEditorDisplay.h"
@@ -236,6 +237,20 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
             co_return isAsked;
     }
     co_return co_await stage.waitForStillness();
+}
+
+void registerScenes(ScreenshotSceneRegistry &registry)
+{
+    registry.add(QStringLiteral("file-editor-code"), QStringLiteral("File editor: a Python file in the editor, coloured, with its status line"),
+                 [](ScreenshotStage &stage) { return reach(stage, Scene::Code); });
+    registry.add(QStringLiteral("file-editor-markdown"), QStringLiteral("File editor: a Markdown report rendered with a table, a quote and code"),
+                 [](ScreenshotStage &stage) { return reach(stage, Scene::Markdown); });
+    registry.add(QStringLiteral("file-editor-image"), QStringLiteral("File editor: a picture previewed"),
+                 [](ScreenshotStage &stage) { return reach(stage, Scene::Image); });
+    registry.add(QStringLiteral("file-editor-pdf"), QStringLiteral("File editor: a two-page PDF document previewed"),
+                 [](ScreenshotStage &stage) { return reach(stage, Scene::Pdf); });
+    registry.add(QStringLiteral("file-editor-unsaved"), QStringLiteral("File editor: closing unsaved edits asks to save, discard or cancel"),
+                 [](ScreenshotStage &stage) { return reach(stage, Scene::Unsaved); });
 }
 
 } // namespace ScreenshotFileEditorScenes

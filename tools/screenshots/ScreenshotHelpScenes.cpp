@@ -1,5 +1,6 @@
 #include "ScreenshotHelpScenes.h"
 
+#include "ScreenshotSceneRegistry.h"
 #include "App/AppServices.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Help/ViewModels/HelpAssistantWindowController.h"
@@ -37,6 +38,14 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
         },
         QStringLiteral("the help window to open with every question answered"));
     co_return co_await std::move(opened);
+}
+
+void registerScenes(ScreenshotSceneRegistry &registry)
+{
+    registry.add(QStringLiteral("help-quick-questions"), QStringLiteral("Help window: the quick questions of the status page"),
+                 [](ScreenshotStage &stage) { return reach(stage, Scene::QuickQuestions); });
+    registry.add(QStringLiteral("help-conversation"), QStringLiteral("Help window: two questions answered offline from the built-in table"),
+                 [](ScreenshotStage &stage) { return reach(stage, Scene::Conversation); });
 }
 
 } // namespace ScreenshotHelpScenes

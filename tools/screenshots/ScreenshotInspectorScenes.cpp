@@ -1,5 +1,6 @@
 #include "ScreenshotInspectorScenes.h"
 
+#include "ScreenshotSceneRegistry.h"
 #include "App/AppServices.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Dashboard/Window/DashboardWindowState.h"
@@ -118,6 +119,25 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     if (!showed)
         co_return showed;
     co_return co_await stage.waitForStillness();
+}
+
+void registerScenes(ScreenshotSceneRegistry &registry)
+{
+    registry.add(QStringLiteral("inspector-outputs"), QStringLiteral("Workspace inspector beside the chat: the outputs list"),
+                 [](ScreenshotStage &stage) { return reach(stage, Scene::Outputs); });
+    registry.add(QStringLiteral("inspector-project-files"),
+                 QStringLiteral("Workspace inspector: the project tree in a column beside the outputs list"),
+                 [](ScreenshotStage &stage) {
+                     return reach(stage, Scene::ProjectFiles);
+                 });
+    registry.add(QStringLiteral("inspector-file-link"),
+                 QStringLiteral("Workspace inspector: a report opened from a chat's file link across the widened inspector"),
+                 [](ScreenshotStage &stage) { return reach(stage, Scene::FileLink); });
+    registry.add(QStringLiteral("inspector-code-editor"),
+                 QStringLiteral("Workspace inspector: a code file opened from the list, in the editor over the list"),
+                 [](ScreenshotStage &stage) {
+                     return reach(stage, Scene::CodeEditor);
+                 });
 }
 
 } // namespace ScreenshotInspectorScenes

@@ -1,5 +1,6 @@
 #include "ScreenshotInstallationScenes.h"
 
+#include "ScreenshotSceneRegistry.h"
 #include "App/AppServices.h"
 #include "Core/Command/ServiceError.h"
 #include "Core/Install/NodeInstaller.h"
@@ -220,6 +221,62 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
             co_return ended;
     }
     co_return co_await stage.waitForPage(sign(scene));
+}
+
+void registerScenes(ScreenshotSceneRegistry &registry)
+{
+    registry.add(QStringLiteral("install-welcome"), QStringLiteral("Installation wizard: the welcome step"),
+                 [](ScreenshotStage &stage) {
+                     return reach(stage, Scene::Welcome);
+                 });
+    registry.add(QStringLiteral("install-environment"), QStringLiteral("Installation wizard: the environment check under way, the machine's facts"),
+                 [](ScreenshotStage &stage) {
+                     return reach(stage, Scene::EnvironmentChecking);
+                 });
+    registry.add(QStringLiteral("install-environment-failed"), QStringLiteral("Installation wizard: the environment check with a requirement not met, with Retry"),
+                 [](ScreenshotStage &stage) {
+                     return reach(stage, Scene::EnvironmentFailed);
+                 });
+    registry.add(QStringLiteral("install-node"), QStringLiteral("Installation wizard: Node.js being extracted, its log and progress"),
+                 [](ScreenshotStage &stage) {
+                     return reach(stage, Scene::NodeRunning);
+                 });
+    registry.add(QStringLiteral("install-node-done"), QStringLiteral("Installation wizard: Node.js installed, its version and place"),
+                 [](ScreenshotStage &stage) {
+                     return reach(stage, Scene::NodeDone);
+                 });
+    registry.add(QStringLiteral("install-node-failed"), QStringLiteral("Installation wizard: the Node.js installation failed, with what to try"),
+                 [](ScreenshotStage &stage) {
+                     return reach(stage, Scene::NodeFailed);
+                 });
+    registry.add(QStringLiteral("install-core"), QStringLiteral("Installation wizard: the core being installed, its log and progress"),
+                 [](ScreenshotStage &stage) {
+                     return reach(stage, Scene::CoreRunning);
+                 });
+    registry.add(QStringLiteral("install-core-done"), QStringLiteral("Installation wizard: the core installed, its version and place"),
+                 [](ScreenshotStage &stage) {
+                     return reach(stage, Scene::CoreDone);
+                 });
+    registry.add(QStringLiteral("install-core-failed"), QStringLiteral("Installation wizard: the core installation failed, with what to try"),
+                 [](ScreenshotStage &stage) {
+                     return reach(stage, Scene::CoreFailed);
+                 });
+    registry.add(QStringLiteral("install-config"), QStringLiteral("Installation wizard: the gateway token step with a generated token"),
+                 [](ScreenshotStage &stage) {
+                     return reach(stage, Scene::Configuration);
+                 });
+    registry.add(QStringLiteral("install-config-short"), QStringLiteral("Installation wizard: a token too short, Continue off and the reason under the field"),
+                 [](ScreenshotStage &stage) {
+                     return reach(stage, Scene::ConfigurationShortToken);
+                 });
+    registry.add(QStringLiteral("install-complete"), QStringLiteral("Installation wizard: the summary with the gateway running"),
+                 [](ScreenshotStage &stage) {
+                     return reach(stage, Scene::Complete);
+                 });
+    registry.add(QStringLiteral("install-complete-failed"), QStringLiteral("Installation wizard: the summary with the gateway start failed"),
+                 [](ScreenshotStage &stage) {
+                     return reach(stage, Scene::CompleteFailed);
+                 });
 }
 
 } // namespace ScreenshotInstallationScenes

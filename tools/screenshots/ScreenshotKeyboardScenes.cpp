@@ -1,5 +1,6 @@
 #include "ScreenshotKeyboardScenes.h"
 
+#include "ScreenshotSceneRegistry.h"
 #include "ScreenshotInspection.h"
 #include "ScreenshotPluginScenes.h"
 #include "ScreenshotSkillScenes.h"
@@ -613,6 +614,42 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     case Scene::EscapeClosesPluginCard: break;
     }
     co_return std::unexpected(QStringLiteral("unknown keyboard scene"));
+}
+
+void registerScenes(ScreenshotSceneRegistry &registry)
+{
+    registry.add(QStringLiteral("keyboard-composer"), QStringLiteral("Keyboard: Tab to the composer, type, Return sends"),
+                 [](ScreenshotStage &stage) {
+                     return reach(stage, Scene::SendFromComposer);
+                 });
+    registry.add(QStringLiteral("keyboard-switch-chat"), QStringLiteral("Keyboard: Tab into the chats, Down, Return opens the next; its focus ring"),
+                 [](ScreenshotStage &stage) { return reach(stage, Scene::SwitchChat); });
+    registry.add(QStringLiteral("keyboard-settings"), QStringLiteral("Keyboard: Tab to settings, Return opens the panel, Tab moves inside it"),
+                 [](ScreenshotStage &stage) { return reach(stage, Scene::OpenSettings); });
+    registry.add(QStringLiteral("keyboard-escape"),
+                 QStringLiteral("Keyboard: Esc closes the chat search, the settings panel, Help and the tray popup, focus back on the opener"),
+                 [](ScreenshotStage &stage) { return reach(stage, Scene::EscapeCloses); });
+    registry.add(QStringLiteral("keyboard-escape-skill"), QStringLiteral("Keyboard: Return opens a skill's card, Esc closes it, focus back on its row"),
+                 [](ScreenshotStage &stage) {
+                     return reach(stage, Scene::EscapeClosesSkillCard);
+                 });
+    registry.add(QStringLiteral("keyboard-escape-plugin"), QStringLiteral("Keyboard: Return opens a plugin's card, Esc closes it, focus back on its row"),
+                 [](ScreenshotStage &stage) {
+                     return reach(stage, Scene::EscapeClosesPluginCard);
+                 });
+    registry.add(QStringLiteral("keyboard-escape-agent"), QStringLiteral("Keyboard: Return opens an agent's card, Esc closes it, focus back on it"),
+                 [](ScreenshotStage &stage) {
+                     return reach(stage, Scene::EscapeClosesAgentCard);
+                 });
+    registry.add(QStringLiteral("keyboard-recommended"),
+                 QStringLiteral("Keyboard: the recommended-extras question holds the focus; Return and Esc answer it"),
+                 [](ScreenshotStage &stage) { return reach(stage, Scene::RecommendedExtras); });
+    registry.add(QStringLiteral("keyboard-sidebar-tree"),
+                 QStringLiteral("Keyboard: arrows walk the agents, folders and chats of the sidebar, Return opens"),
+                 [](ScreenshotStage &stage) { return reach(stage, Scene::SidebarTree); });
+    registry.add(QStringLiteral("keyboard-screen-focus"),
+                 QStringLiteral("Keyboard: the focus lands on each new page, the composer after New chat, and the settings"),
+                 [](ScreenshotStage &stage) { return reach(stage, Scene::FocusFollowsScreens); });
 }
 
 } // namespace ScreenshotKeyboardScenes

@@ -4,6 +4,8 @@
 
 #include <QCoro/QCoroTask>
 
+class ScreenshotSceneRegistry;
+
 // The window driven by the keyboard alone, as a person without a pointer
 // does: each scene presses keys and fails, saying what did not happen, when
 // a path is broken; the picture shows where the focus ring ended.
@@ -35,5 +37,8 @@ enum class Scene {
 };
 
 QCoro::Task<ScreenshotStage::Result> reach(ScreenshotStage &stage, Scene scene);
+
+// Adds the scenes to the run, in the order --list shows them.
+void registerScenes(ScreenshotSceneRegistry &registry);
 
 } // namespace ScreenshotKeyboardScenes

@@ -1,5 +1,6 @@
 #include "ScreenshotPluginScenes.h"
 
+#include "ScreenshotSceneRegistry.h"
 #include "App/AppServices.h"
 #include "Core/Command/OrvaneService.h"
 #include "Features/Dashboard/DashboardPages.h"
@@ -109,6 +110,29 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     }
     auto resting = stage.waitForStillness();
     co_return co_await std::move(resting);
+}
+
+void registerScenes(ScreenshotSceneRegistry &registry)
+{
+    registry.add(QStringLiteral("plugins"),
+                 QStringLiteral("Plugins page, All: recommended, built-in and custom groups, installed and disabled marks, icons"),
+                 [](ScreenshotStage &stage) { return reach(stage, Scene::All); });
+    registry.add(QStringLiteral("plugins-installed"),
+                 QStringLiteral("Plugins page, Installed: the installed plugins by section, one disabled"),
+                 [](ScreenshotStage &stage) {
+                     return reach(stage, Scene::Installed);
+                 });
+    registry.add(QStringLiteral("plugins-recommend"), QStringLiteral("Plugins page, Recommend: the first view, update-all shown"),
+                 [](ScreenshotStage &stage) {
+                     return reach(stage, Scene::Recommend);
+                 });
+    registry.add(QStringLiteral("plugins-detail"),
+                 QStringLiteral("Plugins page: an installed global plugin's card with its chips, actions and documentation"),
+                 [](ScreenshotStage &stage) { return reach(stage, Scene::Detail); });
+    registry.add(QStringLiteral("plugins-install-sheet"), QStringLiteral("Plugins page: the install sheet with the DingTalk preset"),
+                 [](ScreenshotStage &stage) {
+                     return reach(stage, Scene::InstallSheet);
+                 });
 }
 
 } // namespace ScreenshotPluginScenes

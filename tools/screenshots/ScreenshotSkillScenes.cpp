@@ -1,5 +1,6 @@
 #include "ScreenshotSkillScenes.h"
 
+#include "ScreenshotSceneRegistry.h"
 #include "App/AppServices.h"
 #include "Features/Dashboard/DashboardPages.h"
 #include "Features/Dashboard/DashboardViewModel.h"
@@ -104,6 +105,28 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     }
     auto resting = stage.waitForStillness();
     co_return co_await std::move(resting);
+}
+
+void registerScenes(ScreenshotSceneRegistry &registry)
+{
+    registry.add(QStringLiteral("skills"),
+                 QStringLiteral("Skills page, All: the catalog with its icons, install buttons and marks, then the custom skills"),
+                 [](ScreenshotStage &stage) { return reach(stage, Scene::All); });
+    registry.add(QStringLiteral("skills-installed"), QStringLiteral("Skills page, Installed: the skills the core lists"),
+                 [](ScreenshotStage &stage) {
+                     return reach(stage, Scene::Installed);
+                 });
+    registry.add(QStringLiteral("skills-recommend"), QStringLiteral("Skills page, Recommend: the first view"),
+                 [](ScreenshotStage &stage) {
+                     return reach(stage, Scene::Recommend);
+                 });
+    registry.add(QStringLiteral("skills-detail"),
+                 QStringLiteral("Skills page: a catalog skill's card with its chips, install button and documentation"),
+                 [](ScreenshotStage &stage) { return reach(stage, Scene::Detail); });
+    registry.add(QStringLiteral("skills-repository"), QStringLiteral("Skills page: the card that installs from a repository"),
+                 [](ScreenshotStage &stage) {
+                     return reach(stage, Scene::RepositoryCard);
+                 });
 }
 
 } // namespace ScreenshotSkillScenes

@@ -1,5 +1,6 @@
 #include "ScreenshotStatusScenes.h"
 
+#include "ScreenshotSceneRegistry.h"
 #include "App/AppServices.h"
 #include "Core/Command/OrvaneService.h"
 #include "Core/Command/ShellResult.h"
@@ -263,6 +264,25 @@ QCoro::Task<Result> reachWizardWithForeignGateway(ScreenshotStage &stage)
     if (!wizard)
         co_return std::unexpected(QStringLiteral("the wizard went away while its gateway was started"));
     co_return co_await stage.waitForItem(QStringLiteral("gatewayErrorText"));
+}
+
+void registerScenes(ScreenshotSceneRegistry &registry)
+{
+    registry.add(QStringLiteral("status"),
+                 QStringLiteral("Status page: the running gateway, its controls, agents, a budget near its limit, the machine"),
+                 [](ScreenshotStage &stage) {
+                     return reach(stage, Scene::Status);
+                 });
+    registry.add(QStringLiteral("wizard-foreign-gateway"),
+                 QStringLiteral("Installation wizard, last step: another user's gateway holds the port"),
+                 [](ScreenshotStage &stage) { return reachWizardWithForeignGateway(stage); });
+    registry.add(QStringLiteral("status-foreign-gateway"),
+                 QStringLiteral("Status page: another user's gateway holds the port and is never given the app's token"),
+                 [](ScreenshotStage &stage) {
+                     return reach(stage, Scene::ForeignGateway);
+                 });
+    registry.add(QStringLiteral("logs"), QStringLiteral("Logs page: the gateway log's lines coloured by level, Auto on"),
+                 [](ScreenshotStage &stage) { return reach(stage, Scene::Logs); });
 }
 
 } // namespace ScreenshotStatusScenes

@@ -1,5 +1,6 @@
 #include "ScreenshotWorkspaceTreeScenes.h"
 
+#include "ScreenshotSceneRegistry.h"
 #include "App/AppServices.h"
 #include "Features/WorkspaceTree/State/WorkspaceFileTree.h"
 #include "Features/WorkspaceTree/ViewModels/ProjectFilesPanelViewModel.h"
@@ -136,6 +137,23 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
                    : scene == Scene::ProjectRename ? showRename(stage, projectTree, root)
                                                    : showDeleteConfirm(stage, projectTree, root);
     co_return co_await std::move(showing);
+}
+
+void registerScenes(ScreenshotSceneRegistry &registry)
+{
+    registry.add(QStringLiteral("workspace-outputs"),
+                 QStringLiteral("Inspector file panels: the outputs tree open, an unsaved report selected; the project tree"),
+                 [](ScreenshotStage &stage) {
+                     return reach(stage, Scene::Outputs);
+                 });
+    registry.add(QStringLiteral("workspace-project-rename"), QStringLiteral("Project files panel: a file renamed in place"),
+                 [](ScreenshotStage &stage) {
+                     return reach(stage, Scene::ProjectRename);
+                 });
+    registry.add(QStringLiteral("workspace-delete-confirm"), QStringLiteral("Project files panel: asking before a folder is deleted"),
+                 [](ScreenshotStage &stage) {
+                     return reach(stage, Scene::DeleteConfirm);
+                 });
 }
 
 } // namespace ScreenshotWorkspaceTreeScenes

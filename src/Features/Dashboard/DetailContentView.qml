@@ -67,10 +67,9 @@ RowLayout {
         const lost = root.isFocusLost()
         root.pageFocusWanted = false
         root.focusArea = null
-        if (!asked && !lost) {
-            root.pageFocusRetries = 0
+        root.isPageFocusWaitingForShow = false
+        if (!asked && !lost)
             return
-        }
         const reason = asked ? Qt.TabFocusReason : Qt.OtherFocusReason
         if (root.chatPageShowing) {
             chatView.visibleComposer?.requestFocus()
@@ -78,32 +77,31 @@ RowLayout {
         }
         if (!root.shownPage)
             return
-        const first = root.shownPage.nextItemInFocusChain(true)
-        if (first && root.contains(first, root.shownPage)) {
-            root.pageFocusRetries = 0
-            first.forceActiveFocus(reason)
-        } else if (root.pageFocusRetries < root.pageFocusRetryLimit) {
-            // The page's views are still being made: ask again shortly.
-            root.pageFocusRetries++
+        if (!root.visible) {
+            // Still hidden under the settings as they fade out: the focus
+            // chain skips hidden items, so ask again once the page shows.
             root.pageFocusWanted = asked
             root.focusArea = area
-            pageFocusRetry.restart()
-        } else {
-            root.pageFocusRetries = 0
+            root.isPageFocusWaitingForShow = true
+            return
+        }
+        const first = root.shownPage.nextItemInFocusChain(true)
+        if (first && root.contains(first, root.shownPage))
+            first.forceActiveFocus(reason)
+        else
             root.shownPage.forceActiveFocus(reason)
+    }
+    property bool isPageFocusWaitingForShow: false
+    onVisibleChanged: {
+        if (root.visible && root.isPageFocusWaitingForShow) {
+            root.isPageFocusWaitingForShow = false
+            pageFocus.restart()
         }
     }
-    property int pageFocusRetries: 0
-    readonly property int pageFocusRetryLimit: 40
     // On the next turn: the page is made, and the focus the old page lost has settled.
     Timer {
         id: pageFocus
         interval: 0
-        onTriggered: root.focusShownPage()
-    }
-    Timer {
-        id: pageFocusRetry
-        interval: 50
         onTriggered: root.focusShownPage()
     }
     // A change of page, not the first one the view is built with.
