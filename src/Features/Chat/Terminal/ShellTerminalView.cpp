@@ -422,6 +422,14 @@ ShellTerminalView::CellPosition ShellTerminalView::cellAt(QPointF point) const
     return {row - m_scrollOffset, col};
 }
 
+bool ShellTerminalView::selectionTouches(int line) const
+{
+    if (!m_selectionAnchor || !m_selectionEnd)
+        return false;
+    const auto [from, to] = std::minmax(*m_selectionAnchor, *m_selectionEnd);
+    return from.line <= line && line <= to.line;
+}
+
 bool ShellTerminalView::isSelected(int line, int col) const
 {
     if (!m_selectionAnchor || !m_selectionEnd)
@@ -585,7 +593,9 @@ QList<ShellTerminalView::CellRun> ShellTerminalView::rowRuns(int line, bool fixe
     };
     QList<CellRun> runs;
     bool lastIsGridText = false;
-    for (int col = 0; col < m_session->cols(); ++col) {
+    // A line's plain blank end is the background already, unless selected.
+    const int end = selectionTouches(line) ? m_session->cols() : m_session->drawnColumns(line);
+    for (int col = 0; col < end; ++col) {
         const TerminalCell cell = m_session->cellAt(line, col);
         if (cell.width == 0)
             continue;

@@ -115,6 +115,7 @@ private:
     QSize gridSize() const;
     CellPosition cellAt(QPointF point) const;
     bool isSelected(int line, int col) const;
+    bool selectionTouches(int line) const;
     void startSession();
     void attachSession(TerminalSession *session);
     void detachSession();

@@ -1,5 +1,7 @@
 #include "TerminalSession.h"
 
+#include "TerminalOutputReader.h"
+
 #include <QFile>
 #include <QSocketNotifier>
 
@@ -19,10 +21,11 @@
 namespace {
 
 // A flood of output (`yes`, a large file) is taken in bounded turns so the
-// window keeps taking input and painting between them: at most a slice waits
-// read and unfed, and it goes to the emulator in pieces until the turn's
-// time is spent. A scroll costs the screen one row, so pieces can be large.
-constexpr qsizetype kReadSliceBytes = 256 * 1024;
+// window keeps taking input and painting between them: the reader thread
+// keeps at most a buffer's worth read ahead, and it goes to the emulator in
+// pieces until the turn's time is spent. A scroll costs the screen one row,
+// so pieces can be large.
+constexpr qsizetype kReadAheadBytes = 1024 * 1024;
 constexpr qsizetype kFeedPieceBytes = 32 * 1024;
 constexpr std::chrono::milliseconds kFeedTurn{10};
 
@@ -92,7 +95,7 @@ TerminalSession::TerminalSession(int rows, int cols, QObject *parent)
 
 TerminalSession::~TerminalSession()
 {
-    delete m_readNotifier;
+    m_reader.reset();
     delete m_writeNotifier;
     if (m_pid > 0 && !m_reaped) {
         kill(m_pid, SIGHUP);
@@ -133,8 +136,10 @@ std::expected<void, QString> TerminalSession::start(const ShellLaunchPlan &plan)
         modes.c_iflag |= IUTF8;
         tcsetattr(masterFd, TCSANOW, &modes);
     }
-    m_readNotifier = new QSocketNotifier(masterFd, QSocketNotifier::Read, this);
-    connect(m_readNotifier, &QSocketNotifier::activated, this, &TerminalSession::readAvailable);
+    // The reader only posts to this thread; it is joined before the session goes.
+    m_reader = std::make_unique<TerminalOutputReader>(masterFd, kReadAheadBytes, [this] {
+        QMetaObject::invokeMethod(this, &TerminalSession::feedEmulator, Qt::QueuedConnection);
+    });
     m_writeNotifier = new QSocketNotifier(masterFd, QSocketNotifier::Write, this);
     m_writeNotifier->setEnabled(false);
     connect(m_writeNotifier, &QSocketNotifier::activated, this, &TerminalSession::flushPending);
@@ -215,6 +220,16 @@ TerminalCell TerminalSession::toCell(VTermScreenCell cell) const
     return result;
 }
 
+int TerminalSession::drawnColumns(int line) const
+{
+    if (m_screen->reverseVideo())
+        return cols();
+    if (line >= 0)
+        return line < rows() ? std::min(m_screen->usedEnd(line), cols()) : 0;
+    const int index = scrollbackCount() + line;
+    return index < 0 ? 0 : std::min(int(m_screen->scrollback()[size_t(index)].size()), cols());
+}
+
 QString TerminalSession::lineText(int line) const
 {
     return textBetween(line, 0, line, cols());
@@ -279,54 +294,27 @@ void TerminalSession::showNotice(const QString &text)
     emit contentChanged();
 }
 
-void TerminalSession::readAvailable()
-{
-    readUpTo(kReadSliceBytes);
-    feedEmulator();
-}
-
-// Reads what the terminal holds until `limit` bytes wait unfed.
-void TerminalSession::readUpTo(qsizetype limit)
-{
-    while (!m_hungUp && m_unfedOutput.size() < limit) {
-        const qsizetype start = m_unfedOutput.size();
-        m_unfedOutput.resize(limit);
-        const ssize_t count = ::read(m_masterFd, m_unfedOutput.data() + start, size_t(limit - start));
-        m_unfedOutput.resize(start + std::max<qsizetype>(count, 0));
-        if (count > 0 || (count < 0 && errno == EINTR))
-            continue;
-        if (count == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
-            m_hungUp = true;
-        break;
-    }
-}
-
-// Until what was read is all shown, the read notifier rests and the rest
-// goes on in the next turn. Between pieces the terminal is drained, so the
-// program writes on while the screen takes what came before.
+// What was read goes to the screen until the turn's time is spent; the rest
+// goes on in the next turn, after the window had its own.
 void TerminalSession::feedEmulator()
 {
+    if (!m_reader)
+        return;
     const auto turnEnd = std::chrono::steady_clock::now() + kFeedTurn;
-    qsizetype fed = 0;
+    bool fed = false;
     while (std::chrono::steady_clock::now() < turnEnd) {
-        readUpTo(fed + kReadSliceBytes);
-        if (fed >= m_unfedOutput.size())
+        const QByteArray piece = m_reader->take(kFeedPieceBytes);
+        if (piece.isEmpty())
             break;
-        const qsizetype piece = std::min(kFeedPieceBytes, m_unfedOutput.size() - fed);
-        m_screen->write(QByteArrayView(m_unfedOutput).sliced(fed, piece));
-        fed += piece;
+        m_screen->write(piece);
+        fed = true;
     }
-    m_unfedOutput.remove(0, fed);
-    if (fed > 0)
+    if (fed)
         emit contentChanged();
-    if (!m_unfedOutput.isEmpty()) {
-        m_readNotifier->setEnabled(false);
+    if (m_reader->hasOutput())
         QMetaObject::invokeMethod(this, &TerminalSession::feedEmulator, Qt::QueuedConnection);
-    } else if (m_hungUp) {
+    else if (m_reader->isFinished())
         handleHangUp();
-    } else {
-        m_readNotifier->setEnabled(true);
-    }
 }
 
 void TerminalSession::flushPending()
@@ -352,7 +340,7 @@ void TerminalSession::flushPending()
 // The shell closed its side of the terminal: it exited, or is about to.
 void TerminalSession::handleHangUp()
 {
-    m_readNotifier->setEnabled(false);
+    m_reader.reset();
     m_writeNotifier->setEnabled(false);
     m_pendingOutput.clear();
     m_childExited = true;
