@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -65,6 +66,19 @@ VTermModifier terminalModifiers(Qt::KeyboardModifiers modifiers)
 bool hasMarks(const QString &text)
 {
     return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isMark(); });
+}
+
+// One ASCII character or none, one cell wide.
+bool isPlainAscii(const VTermScreenCell &cell)
+{
+    return cell.width == 1 && (cell.chars[0] == 0 || (cell.chars[0] >= 0x20 && cell.chars[0] < 0x7f && cell.chars[1] == 0));
+}
+
+// The same colours and attributes, byte for byte.
+bool looksAlike(const VTermScreenCell &cell, const VTermScreenCell &other)
+{
+    return std::memcmp(&cell.attrs, &other.attrs, sizeof cell.attrs) == 0
+        && std::memcmp(&cell.fg, &other.fg, sizeof cell.fg) == 0 && std::memcmp(&cell.bg, &other.bg, sizeof cell.bg) == 0;
 }
 
 int terminalButton(Qt::MouseButton button)
@@ -595,10 +609,26 @@ QList<ShellTerminalView::CellRun> ShellTerminalView::rowRuns(int line, bool fixe
     bool lastIsGridText = false;
     // A line's plain blank end is the background already, unless selected.
     const int end = selectionTouches(line) ? m_session->cols() : m_session->drawnColumns(line);
+    const VTermScreenCell *previous = nullptr;
+    bool previousSelected = false;
     for (int col = 0; col < end; ++col) {
-        const TerminalCell cell = m_session->cellAt(line, col);
-        if (cell.width == 0)
+        // Most cells look like the one before: those extend its run as they are.
+        const VTermScreenCell *raw = m_session->rawCell(line, col);
+        const bool selected = isSelected(line, col);
+        if (lastIsGridText && previous && raw && selected == previousSelected && isPlainAscii(*raw)
+            && looksAlike(*raw, *previous)) {
+            runs.back().text += raw->chars[0] ? QChar(char16_t(raw->chars[0])) : QLatin1Char(' ');
+            runs.back().width += 1;
+            previous = raw;
             continue;
+        }
+        previous = raw;
+        previousSelected = selected;
+        const TerminalCell cell = raw ? m_session->cellAt(line, col) : TerminalCell{};
+        if (cell.width == 0) {
+            previous = nullptr;
+            continue;
+        }
         CellRun run = runOf(cell, line, col);
         const bool gridText = isGridText(run);
         if (gridText && lastIsGridText && runs.back().joins(run)) {

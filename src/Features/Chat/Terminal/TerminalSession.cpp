@@ -169,25 +169,22 @@ void TerminalSession::applyWindowSize()
     ioctl(m_masterFd, TIOCSWINSZ, &size);
 }
 
-std::optional<VTermScreenCell> TerminalSession::rawCellAt(int line, int col) const
+const VTermScreenCell *TerminalSession::rawCell(int line, int col) const
 {
     if (col < 0 || col >= cols())
-        return std::nullopt;
-    if (line >= 0) {
-        if (line >= rows())
-            return std::nullopt;
-        return m_screen->cell(line, col);
-    }
+        return nullptr;
+    if (line >= 0)
+        return line < rows() ? &m_screen->cell(line, col) : nullptr;
     const int index = scrollbackCount() + line;
     const auto &scrollback = m_screen->scrollback();
     if (index < 0 || col >= int(scrollback[size_t(index)].size()))
-        return std::nullopt;
-    return scrollback[size_t(index)][size_t(col)];
+        return nullptr;
+    return &scrollback[size_t(index)][size_t(col)];
 }
 
 TerminalCell TerminalSession::cellAt(int line, int col) const
 {
-    const auto raw = rawCellAt(line, col);
+    const VTermScreenCell *raw = rawCell(line, col);
     return raw ? toCell(*raw) : TerminalCell{};
 }
 

@@ -58,6 +58,9 @@ public:
 
     int scrollbackCount() const { return int(m_screen->scrollback().size()); }
     TerminalCell cellAt(int line, int col) const;
+    // The cell as the screen keeps it, or null past the line's end; valid
+    // until the screen next changes.
+    const VTermScreenCell *rawCell(int line, int col) const;
     QString lineText(int line) const;
     // The line's cells from this column on draw as the empty screen does:
     // plain blanks in the default colours, not in reverse video.
@@ -93,7 +96,6 @@ private:
     void handleHangUp();
     void applyWindowSize();
     TerminalCell toCell(VTermScreenCell cell) const;
-    std::optional<VTermScreenCell> rawCellAt(int line, int col) const;
 
     std::unique_ptr<VTerm, void (*)(VTerm *)> m_vterm;
     std::unique_ptr<TerminalScreen> m_screen;
