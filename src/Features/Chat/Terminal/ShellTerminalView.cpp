@@ -109,6 +109,7 @@ ShellTerminalView::ShellTerminalView(QQuickItem *parent)
     setAcceptHoverEvents(true);
     setActiveFocusOnTab(false);
     setOpaquePainting(true);
+    measureFont();
 }
 
 void ShellTerminalView::setHost(TerminalSessionHost *host)
@@ -149,6 +150,7 @@ void ShellTerminalView::setFont(const QFont &font)
     if (m_font == font)
         return;
     m_font = font;
+    measureFont();
     fitSessionToSize();
     update();
     emit appearanceChanged();
@@ -245,10 +247,21 @@ void ShellTerminalView::endSession()
         m_host->close();
 }
 
-QSizeF ShellTerminalView::cellSize() const
+// Measured once per font: every paint and every size asks for these.
+void ShellTerminalView::measureFont()
 {
     const QFontMetricsF metrics(m_font);
-    return {metrics.horizontalAdvance(QLatin1Char('M')), std::ceil(metrics.height())};
+    m_cellSize = {metrics.horizontalAdvance(QLatin1Char('M')), std::ceil(metrics.height())};
+    m_ascent = metrics.ascent();
+    m_cellFont = m_font;
+    m_cellFont.setKerning(false);
+    m_cellFont.setStyleStrategy(QFont::StyleStrategy(m_cellFont.styleStrategy() | QFont::PreferNoShaping));
+    m_textStaysOnGrid = textStaysOnGrid(m_cellFont, m_cellSize.width());
+}
+
+QSizeF ShellTerminalView::cellSize() const
+{
+    return m_cellSize;
 }
 
 QSize ShellTerminalView::gridSize() const
@@ -655,11 +668,9 @@ void ShellTerminalView::paint(QPainter *painter)
     const QSizeF cell = cellSize();
     const int firstRow = std::max(int((dirty.top() - m_padding) / cell.height()), 0);
     const int lastRow = std::min(int(std::ceil((dirty.bottom() - m_padding) / cell.height())), m_session->rows());
-    const qreal ascent = QFontMetricsF(m_font).ascent();
-    QFont cellFont = m_font;
-    cellFont.setKerning(false);
-    cellFont.setStyleStrategy(QFont::StyleStrategy(cellFont.styleStrategy() | QFont::PreferNoShaping));
-    const bool fixedPitch = textStaysOnGrid(cellFont, cell.width());
+    const qreal ascent = m_ascent;
+    QFont cellFont = m_cellFont;
+    const bool fixedPitch = m_textStaysOnGrid;
     painter->setFont(cellFont);
     for (int row = firstRow; row < lastRow; ++row) {
         const int line = row - m_scrollOffset;
