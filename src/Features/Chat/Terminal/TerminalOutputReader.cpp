@@ -6,6 +6,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <utility>
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -48,6 +49,12 @@ void TerminalOutputReader::stop()
     if (m_stopFd >= 0 && ::write(m_stopFd, &one, sizeof one) < 0) {
         // The counter is full: a stop is already pending.
     }
+}
+
+void TerminalOutputReader::rearm()
+{
+    const std::lock_guard lock(m_mutex);
+    m_wakePending = false;
 }
 
 QByteArray TerminalOutputReader::take(qsizetype limit)
@@ -122,21 +129,21 @@ void TerminalOutputReader::run()
             continue;
         if (count <= 0)
             break;
-        bool wasEmpty = false;
+        bool wakes = false;
         {
             const std::lock_guard lock(m_mutex);
-            wasEmpty = m_buffer.isEmpty();
             m_buffer.append(chunk.data(), qsizetype(count));
+            wakes = !std::exchange(m_wakePending, true);
         }
-        if (wasEmpty)
+        if (wakes)
             m_wake();
     }
-    bool stopping = false;
+    bool wakes = false;
     {
         const std::lock_guard lock(m_mutex);
         m_hungUp = true;
-        stopping = m_stopping;
+        wakes = !m_stopping && !std::exchange(m_wakePending, true);
     }
-    if (!stopping)
+    if (wakes)
         m_wake();
 }

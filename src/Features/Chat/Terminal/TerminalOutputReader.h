@@ -17,8 +17,9 @@ class QThread;
 //
 // Only the buffer and the end-of-output flag cross threads, both under one
 // mutex. The reader thread only reads the descriptor; writes to it stay with
-// the owner. `wake` runs on the reader thread when bytes land in an empty
-// buffer or the output ends; it must only post to the owner's thread.
+// the owner. `wake` runs on the reader thread when bytes arrive or the output
+// ends, once until the owner calls `rearm`; it must only post to the owner's
+// thread.
 class TerminalOutputReader
 {
 public:
@@ -28,6 +29,9 @@ public:
     TerminalOutputReader(const TerminalOutputReader &) = delete;
     TerminalOutputReader &operator=(const TerminalOutputReader &) = delete;
 
+    // Lets the next bytes read wake the owner again: called as the owner
+    // starts taking, so however many pieces it takes, one wake waits at most.
+    void rearm();
     // Up to `limit` bytes of what was read, oldest first.
     QByteArray take(qsizetype limit);
     bool hasOutput() const;
@@ -49,6 +53,7 @@ private:
     std::condition_variable m_roomFreed;
     QByteArray m_buffer;
     bool m_hungUp = false;
+    bool m_wakePending = false;
     bool m_stopping = false;
 
     std::unique_ptr<QThread> m_thread;

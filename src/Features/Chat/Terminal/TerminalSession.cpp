@@ -297,6 +297,7 @@ void TerminalSession::feedEmulator()
 {
     if (!m_reader)
         return;
+    m_reader->rearm();
     const auto turnEnd = std::chrono::steady_clock::now() + kFeedTurn;
     bool fed = false;
     while (std::chrono::steady_clock::now() < turnEnd) {
