@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <pty.h>
@@ -138,7 +139,7 @@ std::expected<void, QString> TerminalSession::start(const ShellLaunchPlan &plan)
     }
     // The reader only posts to this thread; it is joined before the session goes.
     m_reader = std::make_unique<TerminalOutputReader>(masterFd, kReadAheadBytes, [this] {
-        QMetaObject::invokeMethod(this, &TerminalSession::feedEmulator, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &TerminalSession::scheduleFeed, Qt::QueuedConnection);
     });
     m_writeNotifier = new QSocketNotifier(masterFd, QSocketNotifier::Write, this);
     m_writeNotifier->setEnabled(false);
@@ -291,10 +292,21 @@ void TerminalSession::showNotice(const QString &text)
     emit contentChanged();
 }
 
+// One turn of feeding waits at a time, posted from this thread: a wake
+// from the reader can arrive while posted events are being sent, and a turn
+// run straight from it would leave the window no turn of its own between.
+void TerminalSession::scheduleFeed()
+{
+    if (std::exchange(m_feedScheduled, true))
+        return;
+    QMetaObject::invokeMethod(this, &TerminalSession::feedEmulator, Qt::QueuedConnection);
+}
+
 // What was read goes to the screen until the turn's time is spent; the rest
 // goes on in the next turn, after the window had its own.
 void TerminalSession::feedEmulator()
 {
+    m_feedScheduled = false;
     if (!m_reader)
         return;
     m_reader->rearm();
@@ -310,7 +322,7 @@ void TerminalSession::feedEmulator()
     if (fed)
         emit contentChanged();
     if (m_reader->hasOutput())
-        QMetaObject::invokeMethod(this, &TerminalSession::feedEmulator, Qt::QueuedConnection);
+        scheduleFeed();
     else if (m_reader->isFinished())
         handleHangUp();
 }

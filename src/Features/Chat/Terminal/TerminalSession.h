@@ -91,6 +91,7 @@ signals:
 private:
     static void onOutput(const char *bytes, size_t length, void *user);
 
+    void scheduleFeed();
     void feedEmulator();
     void flushPending();
     void handleHangUp();
@@ -108,5 +109,6 @@ private:
     // Reads the terminal on a thread of its own; everything else here is
     // this object's thread's.
     std::unique_ptr<TerminalOutputReader> m_reader;
+    bool m_feedScheduled = false;
     QSocketNotifier *m_writeNotifier = nullptr;
 };
