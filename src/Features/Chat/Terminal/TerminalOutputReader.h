@@ -15,8 +15,8 @@ class QThread;
 // waits in a buffer of at most `limit` bytes; a full buffer stops the reading
 // (and so the program) until the buffer is taken from.
 //
-// Only the buffer and the end-of-output flag cross threads, both under one
-// mutex. The reader thread only reads the descriptor; writes to it stay with
+// Only the buffer and its flags (output ended, wake pending, stopping) cross
+// threads, all under one mutex. The reader thread only reads the descriptor; writes to it stay with
 // the owner. `wake` runs on the reader thread when bytes arrive or the output
 // ends, once until the owner calls `rearm`; it must only post to the owner's
 // thread.

@@ -292,9 +292,9 @@ void TerminalSession::showNotice(const QString &text)
     emit contentChanged();
 }
 
-// One turn of feeding waits at a time, posted from this thread: a wake
-// from the reader can arrive while posted events are being sent, and a turn
-// run straight from it would leave the window no turn of its own between.
+// One turn of feeding waits at a time, posted from this thread: turns run
+// straight from the reader's wakes left frames and timers waiting up to
+// 200 ms in a flood.
 void TerminalSession::scheduleFeed()
 {
     if (std::exchange(m_feedScheduled, true))
