@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -67,6 +68,19 @@ bool hasMarks(const QString &text)
     return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isMark(); });
 }
 
+// One ASCII character or none, one cell wide.
+bool isPlainAscii(const VTermScreenCell &cell)
+{
+    return cell.width == 1 && (cell.chars[0] == 0 || (cell.chars[0] >= 0x20 && cell.chars[0] < 0x7f && cell.chars[1] == 0));
+}
+
+// The same colours and attributes, byte for byte.
+bool looksAlike(const VTermScreenCell &cell, const VTermScreenCell &other)
+{
+    return std::memcmp(&cell.attrs, &other.attrs, sizeof cell.attrs) == 0
+        && std::memcmp(&cell.fg, &other.fg, sizeof cell.fg) == 0 && std::memcmp(&cell.bg, &other.bg, sizeof cell.bg) == 0;
+}
+
 int terminalButton(Qt::MouseButton button)
 {
     switch (button) {
@@ -95,6 +109,7 @@ ShellTerminalView::ShellTerminalView(QQuickItem *parent)
     setAcceptHoverEvents(true);
     setActiveFocusOnTab(false);
     setOpaquePainting(true);
+    measureFont();
 }
 
 void ShellTerminalView::setHost(TerminalSessionHost *host)
@@ -135,6 +150,7 @@ void ShellTerminalView::setFont(const QFont &font)
     if (m_font == font)
         return;
     m_font = font;
+    measureFont();
     fitSessionToSize();
     update();
     emit appearanceChanged();
@@ -231,10 +247,21 @@ void ShellTerminalView::endSession()
         m_host->close();
 }
 
-QSizeF ShellTerminalView::cellSize() const
+// Measured once per font: every paint and every size asks for these.
+void ShellTerminalView::measureFont()
 {
     const QFontMetricsF metrics(m_font);
-    return {metrics.horizontalAdvance(QLatin1Char('M')), std::ceil(metrics.height())};
+    m_cellSize = {metrics.horizontalAdvance(QLatin1Char('M')), std::ceil(metrics.height())};
+    m_ascent = metrics.ascent();
+    m_cellFont = m_font;
+    m_cellFont.setKerning(false);
+    m_cellFont.setStyleStrategy(QFont::StyleStrategy(m_cellFont.styleStrategy() | QFont::PreferNoShaping));
+    m_textStaysOnGrid = textStaysOnGrid(m_cellFont, m_cellSize.width());
+}
+
+QSizeF ShellTerminalView::cellSize() const
+{
+    return m_cellSize;
 }
 
 QSize ShellTerminalView::gridSize() const
@@ -422,6 +449,14 @@ ShellTerminalView::CellPosition ShellTerminalView::cellAt(QPointF point) const
     return {row - m_scrollOffset, col};
 }
 
+bool ShellTerminalView::selectionTouches(int line) const
+{
+    if (!m_selectionAnchor || !m_selectionEnd)
+        return false;
+    const auto [from, to] = std::minmax(*m_selectionAnchor, *m_selectionEnd);
+    return from.line <= line && line <= to.line;
+}
+
 bool ShellTerminalView::isSelected(int line, int col) const
 {
     if (!m_selectionAnchor || !m_selectionEnd)
@@ -585,10 +620,28 @@ QList<ShellTerminalView::CellRun> ShellTerminalView::rowRuns(int line, bool fixe
     };
     QList<CellRun> runs;
     bool lastIsGridText = false;
-    for (int col = 0; col < m_session->cols(); ++col) {
-        const TerminalCell cell = m_session->cellAt(line, col);
-        if (cell.width == 0)
+    // A line's plain blank end is the background already, unless selected.
+    const int end = selectionTouches(line) ? m_session->cols() : m_session->drawnColumns(line);
+    const VTermScreenCell *previous = nullptr;
+    bool previousSelected = false;
+    for (int col = 0; col < end; ++col) {
+        // Most cells look like the one before: those extend its run as they are.
+        const VTermScreenCell *raw = m_session->rawCell(line, col);
+        const bool selected = isSelected(line, col);
+        if (lastIsGridText && previous && raw && selected == previousSelected && isPlainAscii(*raw)
+            && looksAlike(*raw, *previous)) {
+            runs.back().text += raw->chars[0] ? QChar(char16_t(raw->chars[0])) : QLatin1Char(' ');
+            runs.back().width += 1;
+            previous = raw;
             continue;
+        }
+        previous = raw;
+        previousSelected = selected;
+        const TerminalCell cell = raw ? m_session->cellAt(line, col) : TerminalCell{};
+        if (cell.width == 0) {
+            previous = nullptr;
+            continue;
+        }
         CellRun run = runOf(cell, line, col);
         const bool gridText = isGridText(run);
         if (gridText && lastIsGridText && runs.back().joins(run)) {
@@ -615,11 +668,9 @@ void ShellTerminalView::paint(QPainter *painter)
     const QSizeF cell = cellSize();
     const int firstRow = std::max(int((dirty.top() - m_padding) / cell.height()), 0);
     const int lastRow = std::min(int(std::ceil((dirty.bottom() - m_padding) / cell.height())), m_session->rows());
-    const qreal ascent = QFontMetricsF(m_font).ascent();
-    QFont cellFont = m_font;
-    cellFont.setKerning(false);
-    cellFont.setStyleStrategy(QFont::StyleStrategy(cellFont.styleStrategy() | QFont::PreferNoShaping));
-    const bool fixedPitch = textStaysOnGrid(cellFont, cell.width());
+    const qreal ascent = m_ascent;
+    QFont cellFont = m_cellFont;
+    const bool fixedPitch = m_textStaysOnGrid;
     painter->setFont(cellFont);
     for (int row = firstRow; row < lastRow; ++row) {
         const int line = row - m_scrollOffset;

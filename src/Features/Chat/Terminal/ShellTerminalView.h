@@ -111,10 +111,12 @@ private:
     void drawWithMarks(QPainter *painter, const CellRun &run, QPointF baseline) const;
     CellRun runOf(const TerminalCell &cell, int line, int col) const;
     QList<CellRun> rowRuns(int line, bool fixedPitch) const;
+    void measureFont();
     QSizeF cellSize() const;
     QSize gridSize() const;
     CellPosition cellAt(QPointF point) const;
     bool isSelected(int line, int col) const;
+    bool selectionTouches(int line) const;
     void startSession();
     void attachSession(TerminalSession *session);
     void detachSession();
@@ -132,6 +134,11 @@ private:
     QString m_workspacePath;
     bool m_active = false;
     QFont m_font;
+    // Of m_font, kept by measureFont.
+    QFont m_cellFont;
+    QSizeF m_cellSize;
+    qreal m_ascent = 0;
+    bool m_textStaysOnGrid = false;
     QColor m_foreground;
     QColor m_background;
     QColor m_cursor;

@@ -48,6 +48,12 @@ public:
     void setReplySink(VTermOutputCallback *sink, void *user);
 
     const VTermScreenCell &cell(int row, int col) const { return rowCells(row)[size_t(col)]; }
+    // Cells of the row from here on are plain blanks.
+    int usedEnd(int row) const
+    {
+        const Buffer &active = buffer();
+        return active.rows[active.index(row)].usedEnd;
+    }
     const std::deque<Line> &scrollback() const { return m_scrollback; }
     bool reverseVideo() const { return m_reverseVideo; }
     int cursorRow() const { return m_cursorRow; }

@@ -1,5 +1,7 @@
 #include "TerminalSession.h"
 
+#include "TerminalOutputReader.h"
+
 #include <QFile>
 #include <QSocketNotifier>
 
@@ -8,6 +10,7 @@
 #include <csignal>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <pty.h>
@@ -19,10 +22,11 @@
 namespace {
 
 // A flood of output (`yes`, a large file) is taken in bounded turns so the
-// window keeps taking input and painting between them: at most a slice waits
-// read and unfed, and it goes to the emulator in pieces until the turn's
-// time is spent. A scroll costs the screen one row, so pieces can be large.
-constexpr qsizetype kReadSliceBytes = 256 * 1024;
+// window keeps taking input and painting between them: the reader thread
+// keeps at most a buffer's worth read ahead, and it goes to the emulator in
+// pieces until the turn's time is spent. A scroll costs the screen one row,
+// so pieces can be large.
+constexpr qsizetype kReadAheadBytes = 1024 * 1024;
 constexpr qsizetype kFeedPieceBytes = 32 * 1024;
 constexpr std::chrono::milliseconds kFeedTurn{10};
 
@@ -92,7 +96,7 @@ TerminalSession::TerminalSession(int rows, int cols, QObject *parent)
 
 TerminalSession::~TerminalSession()
 {
-    delete m_readNotifier;
+    m_reader.reset();
     delete m_writeNotifier;
     if (m_pid > 0 && !m_reaped) {
         kill(m_pid, SIGHUP);
@@ -133,8 +137,10 @@ std::expected<void, QString> TerminalSession::start(const ShellLaunchPlan &plan)
         modes.c_iflag |= IUTF8;
         tcsetattr(masterFd, TCSANOW, &modes);
     }
-    m_readNotifier = new QSocketNotifier(masterFd, QSocketNotifier::Read, this);
-    connect(m_readNotifier, &QSocketNotifier::activated, this, &TerminalSession::readAvailable);
+    // The reader only posts to this thread; it is joined before the session goes.
+    m_reader = std::make_unique<TerminalOutputReader>(masterFd, kReadAheadBytes, [this] {
+        QMetaObject::invokeMethod(this, &TerminalSession::scheduleFeed, Qt::QueuedConnection);
+    });
     m_writeNotifier = new QSocketNotifier(masterFd, QSocketNotifier::Write, this);
     m_writeNotifier->setEnabled(false);
     connect(m_writeNotifier, &QSocketNotifier::activated, this, &TerminalSession::flushPending);
@@ -164,25 +170,22 @@ void TerminalSession::applyWindowSize()
     ioctl(m_masterFd, TIOCSWINSZ, &size);
 }
 
-std::optional<VTermScreenCell> TerminalSession::rawCellAt(int line, int col) const
+const VTermScreenCell *TerminalSession::rawCell(int line, int col) const
 {
     if (col < 0 || col >= cols())
-        return std::nullopt;
-    if (line >= 0) {
-        if (line >= rows())
-            return std::nullopt;
-        return m_screen->cell(line, col);
-    }
+        return nullptr;
+    if (line >= 0)
+        return line < rows() ? &m_screen->cell(line, col) : nullptr;
     const int index = scrollbackCount() + line;
     const auto &scrollback = m_screen->scrollback();
     if (index < 0 || col >= int(scrollback[size_t(index)].size()))
-        return std::nullopt;
-    return scrollback[size_t(index)][size_t(col)];
+        return nullptr;
+    return &scrollback[size_t(index)][size_t(col)];
 }
 
 TerminalCell TerminalSession::cellAt(int line, int col) const
 {
-    const auto raw = rawCellAt(line, col);
+    const VTermScreenCell *raw = rawCell(line, col);
     return raw ? toCell(*raw) : TerminalCell{};
 }
 
@@ -213,6 +216,16 @@ TerminalCell TerminalSession::toCell(VTermScreenCell cell) const
     result.underline = cell.attrs.underline != VTERM_UNDERLINE_OFF;
     result.reverse = bool(cell.attrs.reverse) != m_screen->reverseVideo();
     return result;
+}
+
+int TerminalSession::drawnColumns(int line) const
+{
+    if (m_screen->reverseVideo())
+        return cols();
+    if (line >= 0)
+        return line < rows() ? std::min(m_screen->usedEnd(line), cols()) : 0;
+    const int index = scrollbackCount() + line;
+    return index < 0 ? 0 : std::min(int(m_screen->scrollback()[size_t(index)].size()), cols());
 }
 
 QString TerminalSession::lineText(int line) const
@@ -279,54 +292,39 @@ void TerminalSession::showNotice(const QString &text)
     emit contentChanged();
 }
 
-void TerminalSession::readAvailable()
+// One turn of feeding waits at a time, posted from this thread: turns run
+// straight from the reader's wakes left frames and timers waiting up to
+// 200 ms in a flood.
+void TerminalSession::scheduleFeed()
 {
-    readUpTo(kReadSliceBytes);
-    feedEmulator();
+    if (std::exchange(m_feedScheduled, true))
+        return;
+    QMetaObject::invokeMethod(this, &TerminalSession::feedEmulator, Qt::QueuedConnection);
 }
 
-// Reads what the terminal holds until `limit` bytes wait unfed.
-void TerminalSession::readUpTo(qsizetype limit)
-{
-    while (!m_hungUp && m_unfedOutput.size() < limit) {
-        const qsizetype start = m_unfedOutput.size();
-        m_unfedOutput.resize(limit);
-        const ssize_t count = ::read(m_masterFd, m_unfedOutput.data() + start, size_t(limit - start));
-        m_unfedOutput.resize(start + std::max<qsizetype>(count, 0));
-        if (count > 0 || (count < 0 && errno == EINTR))
-            continue;
-        if (count == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
-            m_hungUp = true;
-        break;
-    }
-}
-
-// Until what was read is all shown, the read notifier rests and the rest
-// goes on in the next turn. Between pieces the terminal is drained, so the
-// program writes on while the screen takes what came before.
+// What was read goes to the screen until the turn's time is spent; the rest
+// goes on in the next turn, after the window had its own.
 void TerminalSession::feedEmulator()
 {
+    m_feedScheduled = false;
+    if (!m_reader)
+        return;
+    m_reader->rearm();
     const auto turnEnd = std::chrono::steady_clock::now() + kFeedTurn;
-    qsizetype fed = 0;
+    bool fed = false;
     while (std::chrono::steady_clock::now() < turnEnd) {
-        readUpTo(fed + kReadSliceBytes);
-        if (fed >= m_unfedOutput.size())
+        const QByteArray piece = m_reader->take(kFeedPieceBytes);
+        if (piece.isEmpty())
             break;
-        const qsizetype piece = std::min(kFeedPieceBytes, m_unfedOutput.size() - fed);
-        m_screen->write(QByteArrayView(m_unfedOutput).sliced(fed, piece));
-        fed += piece;
+        m_screen->write(piece);
+        fed = true;
     }
-    m_unfedOutput.remove(0, fed);
-    if (fed > 0)
+    if (fed)
         emit contentChanged();
-    if (!m_unfedOutput.isEmpty()) {
-        m_readNotifier->setEnabled(false);
-        QMetaObject::invokeMethod(this, &TerminalSession::feedEmulator, Qt::QueuedConnection);
-    } else if (m_hungUp) {
+    if (m_reader->hasOutput())
+        scheduleFeed();
+    else if (m_reader->isFinished())
         handleHangUp();
-    } else {
-        m_readNotifier->setEnabled(true);
-    }
 }
 
 void TerminalSession::flushPending()
@@ -352,7 +350,7 @@ void TerminalSession::flushPending()
 // The shell closed its side of the terminal: it exited, or is about to.
 void TerminalSession::handleHangUp()
 {
-    m_readNotifier->setEnabled(false);
+    m_reader.reset();
     m_writeNotifier->setEnabled(false);
     m_pendingOutput.clear();
     m_childExited = true;

@@ -17,6 +17,7 @@
 #include <vterm.h>
 
 class QSocketNotifier;
+class TerminalOutputReader;
 
 // One cell as the view draws it. Colours are unset where the terminal's
 // default foreground or background applies.
@@ -33,7 +34,8 @@ struct TerminalCell
 };
 
 // A shell on a pseudo-terminal, libvterm's state machine writing into our
-// screen and scrollback (TerminalScreen). Lines are numbered from the top of the screen: 0..rows-1 are on
+// screen and scrollback (TerminalScreen), the terminal read on a thread of
+// its own (TerminalOutputReader). Lines are numbered from the top of the screen: 0..rows-1 are on
 // screen, -1 is the newest scrollback line, -scrollbackCount() the oldest.
 // Destroying the session hangs up the shell and reaps it.
 class TerminalSession : public QObject
@@ -56,7 +58,13 @@ public:
 
     int scrollbackCount() const { return int(m_screen->scrollback().size()); }
     TerminalCell cellAt(int line, int col) const;
+    // The cell as the screen keeps it, or null past the line's end; valid
+    // until the screen next changes.
+    const VTermScreenCell *rawCell(int line, int col) const;
     QString lineText(int line) const;
+    // The line's cells from this column on draw as the empty screen does:
+    // plain blanks in the default colours, not in reverse video.
+    int drawnColumns(int line) const;
     QString textBetween(int startLine, int startCol, int endLine, int endCol) const;
     int cursorRow() const { return m_screen->cursorRow(); }
     int cursorCol() const { return m_screen->cursorCol(); }
@@ -83,14 +91,12 @@ signals:
 private:
     static void onOutput(const char *bytes, size_t length, void *user);
 
-    void readAvailable();
-    void readUpTo(qsizetype limit);
+    void scheduleFeed();
     void feedEmulator();
     void flushPending();
     void handleHangUp();
     void applyWindowSize();
     TerminalCell toCell(VTermScreenCell cell) const;
-    std::optional<VTermScreenCell> rawCellAt(int line, int col) const;
 
     std::unique_ptr<VTerm, void (*)(VTerm *)> m_vterm;
     std::unique_ptr<TerminalScreen> m_screen;
@@ -99,9 +105,10 @@ private:
     pid_t m_pid = -1;
     bool m_childExited = false;
     bool m_reaped = false;
-    bool m_hungUp = false;
-    QByteArray m_unfedOutput;
     QByteArray m_pendingOutput;
-    QSocketNotifier *m_readNotifier = nullptr;
+    // Reads the terminal on a thread of its own; everything else here is
+    // this object's thread's.
+    std::unique_ptr<TerminalOutputReader> m_reader;
+    bool m_feedScheduled = false;
     QSocketNotifier *m_writeNotifier = nullptr;
 };

@@ -13,6 +13,8 @@
 #include <csignal>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int kWaitMs = 15000;
@@ -47,6 +49,8 @@ private slots:
     void pasteAndCopyGoThroughTheClipboard();
     void tabGoesToTheShellAndCtrlTabLeaves();
     void rowsDrawnAsTheyChangeMatchAWholeDraw();
+    void aLinesBlankEndIsDrawnAsItShows_data();
+    void aLinesBlankEndIsDrawnAsItShows();
     void mouseGoesToAProgramThatAsksForIt();
     void combiningMarkIsDrawnInItsCell();
     void turningInactiveOrDestroyingEndsTheShell();
@@ -169,6 +173,46 @@ void ShellTerminalViewTest::rowsDrawnAsTheyChangeMatchAWholeDraw()
     const QImage built = m_window->grabWindow();
     view->update();
     QCOMPARE(m_window->grabWindow(), built);
+}
+
+void ShellTerminalViewTest::aLinesBlankEndIsDrawnAsItShows_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<bool>("showsBackground");
+    QTest::newRow("plain") << u"marked"_s << false << true;
+    QTest::newRow("erased in a colour") << u"\\033[41m\\033[K\\033[0mmarked"_s << false << false;
+    QTest::newRow("reverse video") << u"\\033[?5hmarked"_s << false << false;
+    QTest::newRow("selected") << u"marked"_s << true << false;
+}
+
+// Past its text a line is background only while nothing colours its blanks.
+void ShellTerminalViewTest::aLinesBlankEndIsDrawnAsItShows()
+{
+    QFETCH(QString, output);
+    QFETCH(bool, selected);
+    QFETCH(bool, showsBackground);
+    ShellTerminalView *view = openView();
+    QTRY_VERIFY_WITH_TIMEOUT(view->isRunning(), kWaitMs);
+    view->typeText(u"clear; PS1='ready> '; printf '%1\\n'\r"_s.arg(output));
+    QTRY_VERIFY_WITH_TIMEOUT(view->session()->lineText(view->session()->cursorRow()) == u"ready>"_s, kWaitMs);
+    int row = 0;
+    while (row < view->session()->rows() && view->session()->lineText(row) != u"marked"_s)
+        ++row;
+    QVERIFY(row < view->session()->rows());
+    const QSizeF cell(QFontMetricsF(view->font()).horizontalAdvance(QLatin1Char('M')),
+                      std::ceil(QFontMetricsF(view->font()).height()));
+    const auto cellCentre = [&](int atRow, double atCol) {
+        return QPointF(view->contentPadding() + atCol * cell.width(), view->contentPadding() + (atRow + 0.5) * cell.height());
+    };
+    if (selected) {
+        QTest::mousePress(m_window.get(), Qt::LeftButton, {}, cellCentre(row, 0).toPoint());
+        QTest::mouseMove(m_window.get(), cellCentre(row + 1, 0).toPoint());
+        QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, cellCentre(row + 1, 0).toPoint());
+    }
+    const QImage shown = m_window->grabWindow();
+    const QColor end = shown.pixelColor(cellCentre(row, view->session()->cols() - 0.5).toPoint());
+    QCOMPARE(end == view->backgroundColor(), showsBackground);
 }
 
 // A program that asks for the mouse (here the terminal's own echo shows what
