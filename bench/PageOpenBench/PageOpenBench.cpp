@@ -7,7 +7,9 @@
 // apart (the page's files compiled), the figures are the medians of the later
 // rounds. Only the chat and the pages with a view of their own are opened (the
 // settings shell is the walk bench's). Also the heap in use back on the chat after the first round and
-// after the last: what the pages left keep.
+// after the last: what the pages left keep. A page that waits for the core's
+// commands (child processes of the window's) is also timed from the end of the
+// last of them: the page's own work beyond the data it waits for.
 // Run offscreen: QT_QPA_PLATFORM=offscreen build/bin/PageOpenBench
 #include "BenchAppSetup.h"
 #include "BenchFigure.h"
@@ -38,10 +40,16 @@
 
 #include <malloc.h>
 
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -117,6 +125,36 @@ void printChangedItems(QQuickItem *root)
     before = now;
 }
 
+// Whether any thread of this process has a child process running; with
+// PAGE_OPEN_ONLY set, prints the command lines it sees.
+bool hasChildProcess()
+{
+    bool found = false;
+    const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &task : tasks) {
+        QFile children(QStringLiteral("/proc/self/task/%1/children").arg(task));
+        if (!children.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray pids = children.readAll().trimmed();
+        if (pids.isEmpty())
+            continue;
+        found = true;
+        if (!qEnvironmentVariableIsSet("PAGE_OPEN_ONLY"))
+            continue;
+        for (const QByteArray &pid : pids.split(' ')) {
+            QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(QString::fromLatin1(pid)));
+            if (commandLine.open(QIODevice::ReadOnly))
+                std::fprintf(stderr, "child %s\n", commandLine.readAll().replace('\0', ' ').constData());
+        }
+    }
+    return found;
+}
+
+qint64 steadyNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 struct Opening
 {
     QPointer<QQuickWindow> window;
@@ -131,7 +169,30 @@ struct Opening
     std::atomic<qint64> firstFrameNs{-1};
     std::atomic<qint64> lastFrameNs{-1};
     std::atomic<int> frames{0};
+    // The steady clock when the page's tab was picked, and the last time a
+    // child process was seen since (both nanoseconds).
+    std::atomic<qint64> openedAtNs{0};
+    std::atomic<qint64> lastChildNs{-1};
+    std::atomic<bool> ended{false};
+    std::thread childWatch;
     QTimer quiet;
+
+    ~Opening()
+    {
+        ended = true;
+        if (childWatch.joinable())
+            childWatch.join();
+    }
+    void watchChildren()
+    {
+        childWatch = std::thread([this] {
+            while (!ended) {
+                if (watchedTab >= 0 && hasChildProcess())
+                    lastChildNs = steadyNs() - openedAtNs;
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        });
+    }
 
     void start()
     {
@@ -149,6 +210,7 @@ struct Opening
             if (pageInFrame && firstFrameNs < 0)
                 firstFrameNs = now;
         }, Qt::DirectConnection);
+        watchChildren();
         openNext();
     }
     void openNext()
@@ -167,8 +229,10 @@ struct Opening
         pageInFrame = false;
         firstFrameNs = -1;
         lastFrameNs = -1;
+        lastChildNs = -1;
         frames = 0;
         clock.start();
+        openedAtNs = steadyNs();
         watchedTab = int(tab);
         dashboard->selectTab(tab);
         waitForQuiet();
@@ -193,8 +257,8 @@ struct Opening
     {
         const DashboardTab tab = tabs.at(index);
         watchedTab = -1;
-        std::printf("open %d %s %.1f %.1f %d\n", round, qPrintable(DashboardTabs::rawValue(tab)),
-                    double(firstFrameNs) / 1e6, double(lastFrameNs) / 1e6, int(frames));
+        std::printf("open %d %s %.1f %.1f %d %.1f\n", round, qPrintable(DashboardTabs::rawValue(tab)),
+                    double(firstFrameNs) / 1e6, double(lastFrameNs) / 1e6, int(frames), double(lastChildNs) / 1e6);
         std::fflush(stdout);
         ++index;
         // Back to the chat, settled, before the next page.
@@ -239,7 +303,8 @@ int appWindow(int argc, char **argv)
 
 struct Figures
 {
-    std::map<QString, BenchFigure::Series> firstOpenFirst, firstOpenSettled, first, settled;
+    std::map<QString, BenchFigure::Series> firstOpenFirst, firstOpenSettled, first, settled, settledBeyondData;
+    std::map<QString, int> opensWaitingForData;
     BenchFigure::Series heapAfterRounds;
 };
 
@@ -253,6 +318,11 @@ void readChild(const QByteArray &output, Figures &figures)
             const bool firstRound = fields.value(1).toInt() == 0;
             (firstRound ? figures.firstOpenFirst : figures.first)[page].add(fields.value(3).toDouble(), 100);
             (firstRound ? figures.firstOpenSettled : figures.settled)[page].add(fields.value(4).toDouble(), 200);
+            const double dataEnd = std::max(0.0, fields.value(6).toDouble());
+            if (!firstRound) {
+                figures.settledBeyondData[page].add(std::max(0.1, fields.value(4).toDouble() - dataEnd), 200);
+                figures.opensWaitingForData[page] += dataEnd > 0 ? 1 : 0;
+            }
         } else if (fields.value(0) == "heap" && fields.value(1) == "round") {
             if (fields.value(2).toInt() == 1)
                 heapAfterFirst = fields.value(3).toDouble();
@@ -297,6 +367,13 @@ int main(int argc, char **argv)
                            "<= 1x");
         BenchFigure::print(("last frame of " + name + " settling, data it waits for included (vs 200 ms)").constData(),
                            figures.settled.at(page), "<= 1x");
+        if (figures.opensWaitingForData[page] > 0) {
+            BenchFigure::print(("last frame of " + name + " settling, after the core's commands it waits for ("
+                                + QByteArray::number(figures.opensWaitingForData[page]) + " opens of "
+                                + QByteArray::number(int(series.values.size())) + " ran one; vs 200 ms)")
+                                   .constData(),
+                               figures.settledBeyondData.at(page), "<= 1x");
+        }
         BenchFigure::print((name + ", first open of the run: first frame (vs 100 ms)").constData(), figures.firstOpenFirst.at(page),
                            "-");
         BenchFigure::print((name + ", first open of the run: settled (vs 200 ms)").constData(), figures.firstOpenSettled.at(page),
