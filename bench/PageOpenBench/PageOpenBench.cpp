@@ -33,6 +33,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QQmlContext>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -159,6 +160,7 @@ struct Opening
 {
     QPointer<QQuickWindow> window;
     DashboardViewModel *dashboard = nullptr;
+    QQmlEngine *engine = nullptr;
     QList<DashboardTab> tabs;
     int round = 0;
     int index = 0;
@@ -220,6 +222,14 @@ struct Opening
             ++round;
             std::printf("heap round %d %.0f\n", round, heapInUseKilobytes());
             std::fflush(stdout);
+            // PAGE_OPEN_HEAP_TRIM=1 also prints the heap after the script
+            // garbage and unused compiled components are let go.
+            if (qEnvironmentVariableIsSet("PAGE_OPEN_HEAP_TRIM")) {
+                engine->collectGarbage();
+                engine->trimComponentCache();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                std::fprintf(stderr, "heap trimmed %d %.0f\n", round, heapInUseKilobytes());
+            }
             if (round == kRounds) {
                 QCoreApplication::exit(0);
                 return;
@@ -276,7 +286,8 @@ int appWindow(int argc, char **argv)
     auto opening = std::make_shared<Opening>();
     opening->tabs = pagesToOpen();
     AppLauncher::Hooks hooks;
-    hooks.beforeWindow = [opening](OrvaneInstallerApp &app, QQmlEngine &) {
+    hooks.beforeWindow = [opening](OrvaneInstallerApp &app, QQmlEngine &engine) {
+        opening->engine = &engine;
         app.authManager()->setSecretStore(
             std::make_shared<FileSecretStore>(QString::fromLatin1(AuthSecretStore::service), FileSecretStore::defaultPath()));
         opening->dashboard = app.services()->dashboardViewModel();
