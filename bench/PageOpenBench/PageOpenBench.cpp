@@ -8,8 +8,8 @@
 // rounds. Only the chat and the pages with a view of their own are opened (the
 // settings shell is the walk bench's). Also the heap in use back on the chat after the first round and
 // after the last: what the pages left keep. A page that waits for the core's
-// commands (child processes of the window's) is also timed from the end of the
-// last of them: the page's own work beyond the data it waits for.
+// commands (its command-line program, a child process) is also timed from the
+// end of the last of them: the page's own work beyond the data it waits for.
 // Run offscreen: QT_QPA_PLATFORM=offscreen build/bin/PageOpenBench
 #include "BenchAppSetup.h"
 #include "BenchFigure.h"
@@ -126,9 +126,10 @@ void printChangedItems(QQuickItem *root)
     before = now;
 }
 
-// Whether any thread of this process has a child process running; with
-// PAGE_OPEN_ONLY set, prints the command lines it sees.
-bool hasChildProcess()
+// Whether a command of the core (its command-line program, run by a shell
+// the window started) is running; with PAGE_OPEN_ONLY set, prints them. The
+// service status probe and other helpers are not a page's data.
+bool runsCoreCommand()
 {
     bool found = false;
     const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -137,15 +138,16 @@ bool hasChildProcess()
         if (!children.open(QIODevice::ReadOnly))
             continue;
         const QByteArray pids = children.readAll().trimmed();
-        if (pids.isEmpty())
-            continue;
-        found = true;
-        if (!qEnvironmentVariableIsSet("PAGE_OPEN_ONLY"))
-            continue;
         for (const QByteArray &pid : pids.split(' ')) {
             QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(QString::fromLatin1(pid)));
-            if (commandLine.open(QIODevice::ReadOnly))
-                std::fprintf(stderr, "child %s\n", commandLine.readAll().replace('\0', ' ').constData());
+            if (pid.isEmpty() || !commandLine.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray command = commandLine.readAll().replace('\0', ' ');
+            if (!command.contains("orvane.mjs"))
+                continue;
+            found = true;
+            if (qEnvironmentVariableIsSet("PAGE_OPEN_ONLY"))
+                std::fprintf(stderr, "child %s\n", command.constData());
         }
     }
     return found;
@@ -172,7 +174,7 @@ struct Opening
     std::atomic<qint64> lastFrameNs{-1};
     std::atomic<int> frames{0};
     // The steady clock when the page's tab was picked, and the last time a
-    // child process was seen since (both nanoseconds).
+    // command of the core was seen running since (both nanoseconds).
     std::atomic<qint64> openedAtNs{0};
     std::atomic<qint64> lastChildNs{-1};
     std::atomic<bool> ended{false};
@@ -189,7 +191,7 @@ struct Opening
     {
         childWatch = std::thread([this] {
             while (!ended) {
-                if (watchedTab >= 0 && hasChildProcess())
+                if (watchedTab >= 0 && runsCoreCommand())
                     lastChildNs = steadyNs() - openedAtNs;
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
             }
