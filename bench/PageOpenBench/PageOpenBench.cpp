@@ -224,11 +224,12 @@ struct Opening
             ++round;
             std::printf("heap round %d %.0f\n", round, heapInUseKilobytes());
             std::fflush(stdout);
-            // PAGE_OPEN_HEAP_TRIM=1 also prints the heap after the script
-            // garbage and unused compiled components are let go.
+            // PAGE_OPEN_HEAP_TRIM=gc also prints the heap after the script
+            // garbage is collected, =all after unused compiled components go too.
             if (qEnvironmentVariableIsSet("PAGE_OPEN_HEAP_TRIM")) {
                 engine->collectGarbage();
-                engine->trimComponentCache();
+                if (qEnvironmentVariable("PAGE_OPEN_HEAP_TRIM") == QLatin1String("all"))
+                    engine->trimComponentCache();
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                 std::fprintf(stderr, "heap trimmed %d %.0f\n", round, heapInUseKilobytes());
             }
