@@ -319,12 +319,12 @@ struct Figures
 {
     std::map<QString, BenchFigure::Series> firstOpenFirst, firstOpenSettled, first, settled, settledBeyondData;
     std::map<QString, int> opensWaitingForData;
-    BenchFigure::Series heapAfterRounds;
+    BenchFigure::Series heapAfterRounds, heapAfterWarmRounds;
 };
 
 void readChild(const QByteArray &output, Figures &figures)
 {
-    double heapAfterFirst = 0, heapAfterLast = 0;
+    double heapAfterFirst = 0, heapAfterSecond = 0, heapAfterLast = 0;
     for (const QByteArray &line : output.split('\n')) {
         const QList<QByteArray> fields = line.split(' ');
         if (fields.value(0) == "open") {
@@ -340,12 +340,15 @@ void readChild(const QByteArray &output, Figures &figures)
         } else if (fields.value(0) == "heap" && fields.value(1) == "round") {
             if (fields.value(2).toInt() == 1)
                 heapAfterFirst = fields.value(3).toDouble();
+            if (fields.value(2).toInt() == 2)
+                heapAfterSecond = fields.value(3).toDouble();
             if (fields.value(2).toInt() == kRounds)
                 heapAfterLast = fields.value(3).toDouble();
         }
     }
     require(heapAfterFirst > 0 && heapAfterLast > 0, "a child reported no heap");
     figures.heapAfterRounds.add(heapAfterLast / 1024, heapAfterFirst / 1024);
+    figures.heapAfterWarmRounds.add(heapAfterLast / 1024, heapAfterSecond / 1024);
 }
 
 } // namespace
@@ -395,5 +398,8 @@ int main(int argc, char **argv)
     }
     BenchFigure::print("heap in use back on the chat after six rounds of every page (vs after one)",
                        figures.heapAfterRounds, "MB", "<= 1.05x");
+    // The second visit runs code of the pages' compiled files the first did
+    // not (their data had not come yet); what that fills in stays with them.
+    BenchFigure::print("the same, vs after two rounds", figures.heapAfterWarmRounds, "MB", "-");
     return 0;
 }
