@@ -36,6 +36,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -50,7 +51,9 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -173,6 +176,9 @@ struct Opening
     std::atomic<qint64> firstFrameNs{-1};
     std::atomic<qint64> lastFrameNs{-1};
     std::atomic<int> frames{0};
+    // With PAGE_OPEN_ONLY set: when each frame of an open was swapped.
+    std::mutex frameTimesLock;
+    std::vector<double> frameTimesMs;
     // The steady clock when the page's tab was picked, and the last time a
     // command of the core was seen running since (both nanoseconds).
     std::atomic<qint64> openedAtNs{0};
@@ -210,6 +216,10 @@ struct Opening
                 return;
             const qint64 now = clock.nsecsElapsed();
             lastFrameNs = now;
+            if (qEnvironmentVariableIsSet("PAGE_OPEN_ONLY")) {
+                const std::lock_guard lock(frameTimesLock);
+                frameTimesMs.push_back(double(now) / 1e6);
+            }
             ++frames;
             if (pageInFrame && firstFrameNs < 0)
                 firstFrameNs = now;
@@ -273,6 +283,14 @@ struct Opening
         std::printf("open %d %s %.1f %.1f %d %.1f\n", round, qPrintable(DashboardTabs::rawValue(tab)),
                     double(firstFrameNs) / 1e6, double(lastFrameNs) / 1e6, int(frames), double(lastChildNs) / 1e6);
         std::fflush(stdout);
+        if (qEnvironmentVariableIsSet("PAGE_OPEN_ONLY")) {
+            const std::lock_guard lock(frameTimesLock);
+            QStringList times;
+            for (double ms : frameTimesMs)
+                times.append(QString::number(ms, 'f', 0));
+            std::fprintf(stderr, "frames at %s ms\n", qPrintable(times.join(QLatin1Char(' '))));
+            frameTimesMs.clear();
+        }
         ++index;
         // Back to the chat, settled, before the next page.
         dashboard->selectTab(DashboardTab::Chat);
@@ -284,6 +302,9 @@ int appWindow(int argc, char **argv)
 {
     AppLauncher::prepareProcess();
     QApplication application(argc, argv);
+    // A focused search field's blinking cursor draws a frame every 0.5 s, which
+    // would pass for a page still settling.
+    QGuiApplication::styleHints()->setCursorFlashTime(0);
     AppLauncher::describe(application);
     QTimer::singleShot(10 * 60'000, &application, [] { QCoreApplication::exit(3); });
     auto opening = std::make_shared<Opening>();
