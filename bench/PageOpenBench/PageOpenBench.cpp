@@ -28,7 +28,9 @@
 #include "Platform/HomeDirectory.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHash>
 #include <QPointer>
 #include <QProcess>
@@ -41,9 +43,6 @@
 #include <QTimer>
 
 #include <malloc.h>
-
-#include <QDir>
-#include <QFile>
 
 #include <algorithm>
 #include <atomic>
