@@ -1,7 +1,10 @@
 // Scrolling the chat page's timeline: the time of one wheel-sized scroll step,
 // laid out and drawn, in a chat of 5,000 messages against the same step in a
 // chat of 50, and how many rows the list holds afterwards. A timeline that
-// builds rows per message would grow with the chat; ours should not.
+// builds rows per message would grow with the chat; ours should not. Also
+// the first scroll up from the newest rows of a freshly opened 5,000-message
+// chat into its older history: its slowest step against a 33 ms frame, as
+// rows never shown before are made.
 // Run offscreen: QT_QPA_PLATFORM=offscreen build/bin/ChatScrollBench
 #include "BenchFigure.h"
 
@@ -27,6 +30,8 @@ constexpr int kLongChat = 5000;
 constexpr int kShortChat = 50;
 constexpr int kSteps = 60;
 constexpr qreal kStep = 120;
+// About 150 rows of the long chat.
+constexpr int kOlderHistorySteps = 300;
 
 QString reply(int seed)
 {
@@ -95,6 +100,20 @@ public:
         return BenchFigure::median(steps);
     }
 
+    // Steps up from the newest rows, each to its drawn frame: the slowest.
+    double slowestStepUpMs(int stepCount)
+    {
+        double slowest = 0;
+        for (int i = 0; i < stepCount && !m_list->property("atYBeginning").toBool(); ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            m_list->setProperty("contentY", m_list->property("contentY").toReal() - kStep);
+            m_window.grabWindow();
+            slowest = std::max(slowest, double(timer.nsecsElapsed()) / 1e6);
+        }
+        return slowest;
+    }
+
     int rowsHeld() const { return int(m_list->property("contentItem").value<QQuickItem *>()->childItems().size()); }
 
 private:
@@ -119,6 +138,13 @@ int main(int argc, char *argv[])
     BenchFigure::print("timeline scroll step, 5000 vs 50 messages",
                        BenchFigure::interleaved([&] { return longChat.roundMs(); }, [&] { return shortChat.roundMs(); }),
                        "about 1x, under 16.7 ms");
+    BenchFigure::Series olderHistory;
+    for (int round = 0; round < BenchFigure::rounds; ++round) {
+        Scroller opened(engine, kLongChat);
+        olderHistory.add(opened.slowestStepUpMs(kOlderHistorySteps), 33);
+    }
+    BenchFigure::print("slowest step scrolling up into older history of a freshly opened 5000-message chat (vs a 33 ms frame)",
+                       olderHistory, "<= 1x");
     std::printf("rows held by the list after %d steps: %d (5000 messages), %d (50 messages)\n", kSteps * BenchFigure::rounds,
                 longChat.rowsHeld(), shortChat.rowsHeld());
     return 0;

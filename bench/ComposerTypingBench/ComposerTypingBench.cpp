@@ -141,5 +141,27 @@ int main(int argc, char *argv[])
     const BenchFigure::Series bareSeries = atLengths(bare);
     BenchFigure::print("composer keystroke, 5000 vs 100 characters", composerSeries, "<= 1.50x");
     BenchFigure::print("bare text area keystroke, 5000 vs 100 characters", bareSeries, "-");
+    // Qt's text options a plain editor could take: whether any makes the
+    // keystroke's cost flat.
+    const struct
+    {
+        const char *name;
+        const char *options;
+    } variants[] = {
+        {"bare text area, plain text, not wrapped", "textFormat: TextEdit.PlainText; wrapMode: TextEdit.NoWrap"},
+        {"bare text area, plain text, wrapped anywhere", "textFormat: TextEdit.PlainText; wrapMode: TextEdit.WrapAnywhere"},
+        {"bare text area, native glyph rendering", "wrapMode: TextEdit.Wrap; renderType: Text.NativeRendering"},
+        {"bare text edit, no scroll view or control", nullptr},
+    };
+    for (const auto &variant : variants) {
+        const QByteArray source = variant.options
+            ? QByteArray("import QtQuick\nimport QtQuick.Controls.Basic\nScrollView { width: 884; height: 76\n"
+                         "    TextArea { objectName: \"composerEditor\"; font.pixelSize: 14; ")
+                + variant.options + " } }\n"
+            : QByteArray("import QtQuick\nTextEdit { objectName: \"composerEditor\"; width: 884; height: 76; "
+                         "wrapMode: TextEdit.Wrap; font.pixelSize: 14 }\n");
+        Typist typist(engine, source, {});
+        BenchFigure::print((QByteArray(variant.name) + ", 5000 vs 100 characters").constData(), atLengths(typist), "-");
+    }
     return 0;
 }
