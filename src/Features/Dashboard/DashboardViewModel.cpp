@@ -5,9 +5,7 @@
 #include "Core/Command/OrvaneService.h"
 #include "Core/Gateway/GatewayConnectionState.h"
 #include "Features/Agents/Core/AgentDirectory.h"
-#include "Features/Agents/Core/AgentWorkspaceLocator.h"
-#include "Features/Agents/Marketplace/MarketplaceCatalog.h"
-#include "Features/Agents/Marketplace/MarketplaceViewModel.h"
+#include "Features/Agents/Core/SelectedAgentSettings.h"
 #include "Features/Chat/Composer/ChatComposerDraft.h"
 #include "Features/Collab/Commander/CommanderAgent.h"
 #include "Features/Chat/State/ChatComposerState.h"
@@ -15,8 +13,8 @@
 #include "Features/Chat/State/TaskActivityState.h"
 #include "Features/Chat/ViewModels/ChatViewModel.h"
 #include "Features/Budget/Services/BudgetMonitor.h"
+#include "Features/Sessions/Transcripts/ChatRewind.h"
 #include "Features/Collab/ViewModels/CollabEngineHost.h"
-#include "Features/Collab/ViewModels/CollabViewModel.h"
 #include "Features/Dashboard/DashboardLogs.h"
 #include "Features/Dashboard/SystemSleepMonitor.h"
 #include "Localization/I18n.h"
@@ -26,16 +24,12 @@
 #include "Features/Sessions/SessionPersistence/ActiveSession.h"
 #include "Features/Sessions/SessionPersistence/ChatSessionPersistence.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
-#include "Features/Sessions/Transcripts/ChatRewind.h"
-#include "Features/Sessions/ViewModels/SelectedChatTimeline.h"
 #include "Features/Sessions/ViewModels/SessionNavigationViewModel.h"
-#include "Features/Settings/ProviderModels/Services/ModelChoices.h"
 #include "Features/Settings/ProviderModels/ViewModels/ModelSettingsViewModel.h"
 #include "Features/Settings/Services/CoreModelTable.h"
 #include "Features/Settings/Shortcut/SettingsShortcutPreload.h"
 #include "Features/Skills/ViewModels/SkillsViewModel.h"
 #include "Features/Status/Services/SessionsSummaryLoader.h"
-#include "Features/Status/ViewModels/StatusSummaryViewModel.h"
 #include "Features/Workspace/ProjectFolders.h"
 #include "Platform/HomeDirectory.h"
 #include "Shared/Models/AppSettingsManager.h"
@@ -53,33 +47,14 @@ QTimer *singleShotTimer(QObject *owner, int intervalMs)
     return timer;
 }
 
-QCoro::Task<std::optional<SessionsSummary>> loadedSummary(QPointer<SessionsSummaryLoader> loader)
-{
-    if (!loader)
-        co_return std::nullopt;
-    co_await loader->load();
-    co_return loader ? loader->summary()->sessionsSummary() : std::nullopt;
-}
-
-QCoro::Task<> refreshKeysBilling(QPointer<MembershipManager> membership)
-{
-    if (membership)
-        co_await membership->fetchKeysBilling();
-}
-
-QCoro::Task<> abortGatewayRun(QPointer<GatewayClient> gateway, QString sessionKey)
-{
-    if (gateway)
-        co_await gateway->abortChat(std::move(sessionKey));
-}
-
 } // namespace
 
 DashboardViewModel::DashboardViewModel(OrvaneService *orvaneService, AppSettingsManager *settings,
-                                       QObject *systemEnvironment, CommandExecutor *commandExecutor, QObject *parent)
+                                       QObject *systemEnvironment, CommandExecutor *commandExecutor,
+                                       const WindowParts &parts, QObject *parent)
     : QObject(parent)
-    , m_composerState(new ChatComposerState(this))
-    , m_sessionNavigationViewModel(new SessionNavigationViewModel(nullptr, nullptr, this))
+    , m_composerState(parts.composer)
+    , m_sessionNavigationViewModel(parts.sessions)
     , m_sessionFiles(std::make_unique<ChatSessionFilePort>(m_sessionNavigationViewModel->chatSessionStore(),
                                                            [this](const QUuid &id) { return sessionMetadata(id); }))
     , m_chatViewModel(new ChatViewModel({this, m_sessionFiles.get(), this, m_composerState}, nullptr, nullptr, nullptr,
@@ -88,33 +63,41 @@ DashboardViewModel::DashboardViewModel(OrvaneService *orvaneService, AppSettings
     , m_settings(settings)
     , m_systemEnvironment(systemEnvironment)
     , m_commandExecutor(commandExecutor)
-    , m_presetManager(std::make_shared<ProviderPresetManager>())
+    , m_gatewayClient(parts.gateway)
+    , m_sleepMonitor(parts.sleepMonitor)
+    , m_presetManager(parts.presets)
     , m_errorToastTimer(singleShotTimer(this, m_timings.errorToastMs))
     , m_successToastTimer(singleShotTimer(this, m_timings.successToastMs))
 {
-    const AppSettings &current = m_settings->settings();
-    m_gatewayClient = new GatewayClient(current.gatewayPort, current.gatewayAuthToken, &GatewayClient::configuredCredentials, this);
-    m_models = new CoreModelTable(m_settings, m_presetManager,
-                                  {coreCommands(), [this](bool busy) { setIsPerformingAction(busy); },
-                                   [this] { return selectedAgentModel(); }, [this] { ensureActiveComposerModel(); }},
-                                  this);
-    m_composerState->setDefaultModelId(m_models->state()->modelOverview().defaultModel);
-    m_sessionsSummary = new SessionsSummaryLoader(coreCommands(), this);
-    m_budgets = new BudgetMonitor({[summary = QPointer(m_sessionsSummary)] { return loadedSummary(summary); },
-                                   [this] { return m_settings->settings().configuredModels; },
-                                   [this] { return refreshKeysBilling(membershipManager()); }},
-                                  this);
-    m_collab = new CollabEngineHost(m_chatViewModel, collabOperations(), [this] { showCollabPanel(); }, this);
-    m_rewind = new ChatRewind(rewindOperations(), this);
+    for (QObject *part : std::initializer_list<QObject *>{m_composerState, m_sessionNavigationViewModel, m_gatewayClient,
+                                                         m_sleepMonitor})
+        part->setParent(this);
     m_persistence = new ChatSessionPersistence(persistenceOperations(), this);
     m_sessionList = new ChatSessionListActions(sessionListOperations(), this);
     m_projects = new ProjectFolders(projectOperations(), this);
-    m_rewind->setTimings({m_timings.rewindSettleMs, m_timings.rewindRunEndTimeoutMs});
-    m_marketplace = new MarketplaceViewModel(m_orvaneService, &MarketplaceCatalog::shared,
-                                             [this] { loadAvailableAgents(); }, this);
-    setUpAgentSettings();
     wireChildren();
-    m_models->refreshAvailableModelsForCurrentProvider();
+}
+
+void DashboardViewModel::attach(const AttachedParts &parts)
+{
+    m_models = parts.models;
+    m_sessionsSummary = parts.sessionsSummary;
+    m_budgets = parts.budgets;
+    m_marketplace = parts.marketplace;
+    m_collab = parts.collab;
+    m_rewind = parts.rewind;
+    m_chatTimeline = parts.chatTimeline;
+    m_selectedAgent = parts.selectedAgent;
+    m_createAgentSheet = parts.createAgentSheet;
+    m_rewind->setTimings({m_timings.rewindSettleMs, m_timings.rewindRunEndTimeoutMs});
+    connect(m_selectedAgent, &SelectedAgentSettings::openChanged, this, &DashboardViewModel::agentSettingsOpenChanged);
+    // The panel edits one agent: picking another closes it.
+    connect(sessionState(), &SessionNavigationState::selectedAgentIdChanged, this,
+            [this] { setAgentSettingsOpen(false); });
+    m_projects->load();
+    // With thousands of chats the store's first read outlasts the window's
+    // loading: the lists fill when it lands instead of holding the window back.
+    restoreSessionsOnceIndexed();
 }
 
 DashboardViewModel::~DashboardViewModel()
@@ -156,19 +139,7 @@ void DashboardViewModel::wireChildren()
     connect(m_orvaneService, &OrvaneService::statusChanged, this, forward, Qt::QueuedConnection);
     connect(m_settings, &AppSettingsManager::settingsChanged, this, forward, Qt::QueuedConnection);
     connect(m_sessionNavigationViewModel, &SessionNavigationViewModel::changed, this, forward, Qt::QueuedConnection);
-    ModelSettingsViewModel *models = m_models->state();
-    connect(models, &ModelSettingsViewModel::modelOverviewChanged, this,
-            [this, models] { m_composerState->setDefaultModelId(models->modelOverview().defaultModel); });
     connect(m_composerState, &ChatComposerState::changed, this, &DashboardViewModel::composerChanged);
-    // The composer's model panel offers the groups the model settings know.
-    const auto feedComposerModelGroups = [this, models] {
-        QList<ComposerModelGroup> groups;
-        for (const ProviderModelGroup &group : models->availableModelGroups())
-            groups.append({group.providerKey, group.displayName, group.models});
-        m_composerState->draft()->setModelGroups(groups);
-    };
-    connect(models, &ModelSettingsViewModel::availableModelsChanged, this, feedComposerModelGroups);
-    feedComposerModelGroups();
     // The composer mentions the sidebar's agents and drops the queues of chats no list shows any more.
     connect(sessionState(), &SessionNavigationState::availableAgentsChanged, this,
             [this] { m_composerState->draft()->setAvailableAgents(sessionState()->availableAgents()); });
@@ -199,8 +170,6 @@ void DashboardViewModel::wireChildren()
             Qt::QueuedConnection);
     QMetaObject::invokeMethod(this, &DashboardViewModel::followServiceStatus, Qt::QueuedConnection);
 
-    m_projects->load();
-
     const auto loadSelectedAgent = [this] {
         m_persistence->ensureMessagesLoaded(selectedAgentId());
         m_chatViewModel->recomputeIsSendingMessage();
@@ -213,17 +182,9 @@ void DashboardViewModel::wireChildren()
     connect(taskState(), &TaskActivityState::runsByMessageIdChanged, this,
             [this] { updateActivityAssertion(taskState()->hasLiveRun()); }, Qt::QueuedConnection);
 
-    m_sleepMonitor = new SystemSleepMonitor(this);
     connect(m_sleepMonitor, &SystemSleepMonitor::willSleep, this, &DashboardViewModel::handleSystemWillSleep);
     connect(m_sleepMonitor, &SystemSleepMonitor::didWake, this, &DashboardViewModel::handleSystemDidWake);
-
-    m_chatTimeline = new SelectedChatTimeline(
-        sessionState(), chatState(), taskState(),
-        [](const QString &agentId) { return AgentWorkspaceLocator::effective(agentId); }, this);
     m_chatViewModel->setInjectedGateway(m_gatewayClient);
-    // With thousands of chats the store's first read outlasts the window's
-    // loading: the lists fill when it lands instead of holding the window back.
-    restoreSessionsOnceIndexed();
 }
 
 // ---- Child objects ----
@@ -435,28 +396,6 @@ void DashboardViewModel::setSkillsViewModel(SkillsViewModel *skills)
     Q_EMIT skillsViewModelChanged();
 }
 
-CoreCommandOperations DashboardViewModel::coreCommands()
-{
-    CoreCommandOperations core;
-    core.runCommand = [service = m_orvaneService](QString command, double timeoutSeconds) {
-        return CoreCommandOperations::run(service, std::move(command), timeoutSeconds);
-    };
-    core.showSuccess = [this](const QString &message) { showSuccessMessage(message); };
-    core.showError = [this](const QString &message) { showErrorMessage(message); };
-    return core;
-}
-
-CollabOperations DashboardViewModel::collabOperations()
-{
-    CollabOperations operations;
-    operations.runCommand = [service = m_orvaneService](QString line, double timeoutSeconds) {
-        return CoreCommandOperations::runForOutput(service, std::move(line), timeoutSeconds);
-    };
-    operations.loadAvailableAgents = [this] { loadAvailableAgents(); };
-    operations.availableAgents = [this] { return sessionState()->availableAgents(); };
-    return operations;
-}
-
 ChatSessionListOperations DashboardViewModel::sessionListOperations()
 {
     ChatSessionListOperations operations;
@@ -485,37 +424,6 @@ ChatSessionListOperations DashboardViewModel::sessionListOperations()
     operations.listsChanged = [this] { rebuildSessionsMirror(); };
     operations.showError = [this](const QString &message) { showErrorMessage(message); };
     return operations;
-}
-
-ChatRewindOperations DashboardViewModel::rewindOperations()
-{
-    ChatRewindOperations operations;
-    operations.chat = m_chatViewModel;
-    operations.selectedAgentId = [this] { return selectedAgentId(); };
-    operations.selectedSessionId = [this](const QString &agentId) { return selectedSessionId(agentId); };
-    operations.activeProjectId = [this](const QString &agentId) { return activeProjectIdForAgent(agentId); };
-    operations.abortRun = [this](QString sessionKey) { return abortGatewayRun(m_gatewayClient, std::move(sessionKey)); };
-    return operations;
-}
-
-std::optional<QString> DashboardViewModel::selectedAgentModel() const
-{
-    const SessionNavigationState *navigation = sessionState();
-    for (const AgentOption &agent : navigation->availableAgents()) {
-        if (agent.id == navigation->selectedAgentId())
-            return agent.model;
-    }
-    return std::nullopt;
-}
-
-void DashboardViewModel::ensureActiveComposerModel()
-{
-    const ModelSettingsViewModel *models = m_models->state();
-    const std::optional<QString> choice =
-        ModelChoices::composerDefaultChoice(m_composerState->activeComposerModel(), models->modelOverview().defaultModel,
-                                            models->availableModelGroups(), models->availableModelsForSettings());
-    if (choice)
-        m_composerState->setActiveComposerModel(*choice);
 }
 
 // The commander is kept in the configuration before the list is read.

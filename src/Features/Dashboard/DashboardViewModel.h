@@ -42,8 +42,6 @@ class CoreModelTable;
 class ProjectFolders;
 class SessionsSummaryLoader;
 struct ProjectFolderOperations;
-struct ChatRewindOperations;
-struct CollabOperations;
 class SubAgentsPageModel;
 class AppSettingsManager;
 class ChatComposerState;
@@ -112,8 +110,35 @@ public:
 
     static inline const QSet<QString> internalAgentIds{QStringLiteral("help-assistant")};
 
+    // What the window's composition builds before the dashboard.
+    struct WindowParts
+    {
+        ChatComposerState *composer = nullptr;
+        SessionNavigationViewModel *sessions = nullptr;
+        GatewayClient *gateway = nullptr;
+        SystemSleepMonitor *sleepMonitor = nullptr;
+        std::shared_ptr<const ProviderPresetManager> presets;
+    };
+    // What it builds over the dashboard's notices, selection and chat
+    // controller, each a child of the dashboard.
+    struct AttachedParts
+    {
+        CoreModelTable *models = nullptr;
+        SessionsSummaryLoader *sessionsSummary = nullptr;
+        BudgetMonitor *budgets = nullptr;
+        MarketplaceViewModel *marketplace = nullptr;
+        CollabEngineHost *collab = nullptr;
+        ChatRewind *rewind = nullptr;
+        SelectedChatTimeline *chatTimeline = nullptr;
+        SelectedAgentSettings *selectedAgent = nullptr;
+        SubAgentsPageModel *createAgentSheet = nullptr;
+    };
+
+    // Takes ownership of the parts; the window's composition builds them.
     DashboardViewModel(OrvaneService *orvaneService, AppSettingsManager *settings, QObject *systemEnvironment,
-                       CommandExecutor *commandExecutor, QObject *parent = nullptr);
+                       CommandExecutor *commandExecutor, const WindowParts &parts, QObject *parent = nullptr);
+    // Takes the rest of the window's parts and starts restoring the chats.
+    void attach(const AttachedParts &parts);
     ~DashboardViewModel() override;
 
     void setTimings(const Timings &timings);
@@ -269,19 +294,11 @@ Q_SIGNALS:
 
 private:
     void wireChildren();
-    SubAgentsPageModel *newSubAgentsPage();
     void followServiceStatus();
     void markUnreadIfOutOfSight(const QUuid &sessionId);
     void updateActivityAssertion(bool active);
     void handleSystemWillSleep();
     void handleSystemDidWake();
-    CoreCommandOperations coreCommands();
-    CollabOperations collabOperations();
-    ChatRewindOperations rewindOperations();
-    std::optional<QString> selectedAgentModel() const;
-    // Gives the composer a model once one is known; a chosen one is never replaced.
-    void ensureActiveComposerModel();
-    void showCollabPanel();
     // The chat a changed conversation is saved into.
     QUuid activeSessionIdForSave(const QString &agentId, const QList<ChatMessage> &seedMessages);
     // A collaboration panel that showed when the app ended comes back with
@@ -289,8 +306,6 @@ private:
     void restoreCollabPanel();
     // What windowAppeared starts once the window has drawn its frame.
     void startWindowWork(QObject *view);
-
-    void setUpAgentSettings();
 
     void selectSession(const QString &agentId, const std::optional<QUuid> &sessionId);
     void stashIfInflight(const QString &agentId);

@@ -93,12 +93,6 @@ QObject *DashboardViewModel::collabViewModel() const
     return m_collab->engine();
 }
 
-void DashboardViewModel::showCollabPanel()
-{
-    windowState()->setShowCollabPanel(true);
-    windowState()->setCollabPanelCollapsed(false);
-}
-
 void DashboardViewModel::restoreCollabPanel()
 {
     const QSettings settings;

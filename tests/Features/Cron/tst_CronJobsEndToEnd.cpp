@@ -1,6 +1,6 @@
 #include "../Dashboard/DashboardHarness.h"
 
-#include "App/Composition/DashboardComposition.h"
+#include "App/Composition/CronComposition.h"
 #include "Features/Cron/Models/CronConversationBinding.h"
 #include "Features/Cron/Services/CronConversations.h"
 #include "Features/Cron/ViewModels/AddCronJobDraft.h"

@@ -4,6 +4,7 @@
 #include "TestHome.h"
 
 #include "App/Composition/DashboardComposition.h"
+#include "App/Composition/DashboardWindowComposition.h"
 #include "Core/Command/CommandExecutor.h"
 #include "Core/Command/OrvaneService.h"
 #include "Features/Chat/Models/ChatMessage.h"
@@ -47,7 +48,7 @@ struct DashboardHarness
 
     DashboardViewModel &build()
     {
-        dashboard = std::make_unique<DashboardViewModel>(&service, &settings, nullptr, &executor);
+        dashboard.reset(makeDashboardWindow(&service, &settings, nullptr, &executor, nullptr));
         dashboard->setTimings({200, 120, 10, 0.01});
         settleStartUp();
         liveStore = dashboard->chatSessionStore();
