@@ -30,6 +30,7 @@
 #include "Features/Chat/Terminal/ShellTerminalView.h"
 #include "Features/Chat/ViewModels/ChatPageViewModel.h"
 #include "Features/Dashboard/DashboardPages.h"
+#include "Features/Sessions/Navigation/ChatSessionNavigator.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Workspace/ProjectFolders.h"
 #include "Features/Dashboard/Window/DashboardWindowState.h"
@@ -121,7 +122,7 @@ QString seedSidebar(DashboardViewModel &dashboard)
         const auto found = std::find_if(index.cbegin(), index.cend(), [&](const ChatSessionMetadata &entry) { return entry.title == title; });
         return found == index.cend() ? QUuid() : found->id;
     };
-    dashboard.switchSession(titled(QStringLiteral("Q3 planning notes")), QStringLiteral("main"));
+    dashboard.sessions()->switchSession(titled(QStringLiteral("Q3 planning notes")), QStringLiteral("main"));
     dashboard.selectTab(DashboardTab::Chat);
     return titled(QStringLiteral("Weekly report draft")).toString(QUuid::WithoutBraces).toUpper();
 }
@@ -556,7 +557,7 @@ QCoro::Task<Result> showSidebarProjects(ScreenshotStage &stage, bool asksRemoval
             dashboard->chatSessionStore()->saveSession(chat);
         }
     }
-    dashboard->rebuildSessionsMirror();
+    dashboard->sessions()->rebuildSessionsMirror();
     const Result presented = co_await presentSidebar(stage, SidebarScene::Lists);
     if (!presented || !asksRemoval)
         co_return presented;
@@ -654,7 +655,7 @@ std::expected<void, QString> seedComposer(DashboardViewModel &dashboard, Compose
     });
     dashboard.composerState()->setActiveComposerModel(QStringLiteral("openrouter/openai/gpt-5"));
     dashboard.composerState()->setActiveComposerEffort(ThinkingEffort::medium);
-    const std::optional<QUuid> session = dashboard.selectedSessionId(dashboard.selectedAgentId());
+    const std::optional<QUuid> session = dashboard.sessions()->selectedSessionId(dashboard.sessions()->selectedAgentId());
     if (scene == ComposerScene::SlashPanel) {
         draft->setAttachedFiles({});
         draft->setInputText(QStringLiteral("/s"));
@@ -780,7 +781,7 @@ QUuid seedChatTimeline(DashboardViewModel &dashboard)
     chat.updatedAt = QDateTime::currentDateTime();
     dashboard.chatSessionStore()->saveSession(chat);
     dashboard.chatSessionStore()->waitForPendingWrites();
-    dashboard.switchSession(chat.id, QStringLiteral("main"));
+    dashboard.sessions()->switchSession(chat.id, QStringLiteral("main"));
     dashboard.selectTab(DashboardTab::Chat);
 
     ChatMessage reply = timelineMessage(ChatMessage::ChatRole::assistant, {}, 0);
@@ -946,7 +947,7 @@ QCoro::Task<Result> showEmptyChat(ScreenshotStage &stage)
         co_return shown;
     DashboardViewModel *dashboard = stage.app()->services()->dashboardViewModel();
     // An earlier screen of the same run may have left a chat with messages open.
-    dashboard->createNewSessionForAgent(dashboard->selectedAgentId());
+    dashboard->sessions()->createNewSession(dashboard->sessions()->selectedAgentId());
     dashboard->selectTab(DashboardTab::Chat);
     QQuickWindow *window = stage.window();
     auto waiting = stage.waitUntil(

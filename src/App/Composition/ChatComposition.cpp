@@ -2,6 +2,7 @@
 
 #include "Features/Attachments/ImageReviewRun/LocalImageReviewBatchRun.h"
 #include "Features/Collab/ViewModels/CollabEngineHost.h"
+#include "Features/Sessions/Navigation/ChatSessionNavigator.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Dashboard/Window/DashboardWindowState.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
@@ -63,7 +64,7 @@ ChatPageViewModel *makeChatPage(DashboardViewModel *dashboard, QObject *owner)
         window->previewFileInInspector(path);
     };
     operations.consumeSuppressNextSessionSwitchBottomScroll = [dashboard] {
-        return dashboard->consumeSuppressNextSessionSwitchBottomScroll();
+        return dashboard->sessions()->consumeSuppressNextSessionSwitchBottomScroll();
     };
     operations.requestCollaboration = [collab = dashboard->collab()](ChatSubmissionRoute route, const QString &text) {
         collab->handleRequest(route, text);
@@ -78,7 +79,7 @@ ChatPageViewModel *makeChatPage(DashboardViewModel *dashboard, QObject *owner)
     operations.setRewindError = [rewind](const QString &error) { rewind->setError(error); };
     operations.composerPrefill = [rewind] { return rewind->composerPrefill(); };
     operations.setComposerPrefill = [rewind](const QString &text) { rewind->setComposerPrefill(text); };
-    auto *page = new ChatPageViewModel(dashboard->chatViewModel(), timeline->timeline(), dashboard,
+    auto *page = new ChatPageViewModel(dashboard->chatViewModel(), timeline->timeline(), dashboard->sessions(),
                                        std::move(operations), owner);
     QObject::connect(composer, &ChatComposerState::changed, page, &ChatPageViewModel::supportedComposerEffortsChanged);
     QObject::connect(rewind, &ChatRewind::errorChanged, page, &ChatPageViewModel::rewindErrorChanged);

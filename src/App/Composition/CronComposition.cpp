@@ -5,6 +5,7 @@
 #include "Features/Chat/ViewModels/ChatViewModel.h"
 #include "Features/Cron/Services/CronConversations.h"
 #include "Features/Cron/ViewModels/CronPageViewModel.h"
+#include "Features/Sessions/Navigation/ChatSessionNavigator.h"
 
 namespace {
 
@@ -28,10 +29,10 @@ CronConversationOperations cronConversationOperations(DashboardViewModel *dashbo
     operations.store = dashboard->chatSessionStore();
     operations.navigation = dashboard->sessionState();
     operations.gateway = dashboard->gatewayClient();
-    operations.sessionsChanged = [dashboard] { dashboard->rebuildSessionsMirror(); };
+    operations.sessionsChanged = [dashboard] { dashboard->sessions()->rebuildSessionsMirror(); };
     operations.showChat = [dashboard](const QUuid &sessionId, const QString &agentId) {
         dashboard->selectTab(DashboardTab::Chat);
-        dashboard->switchSession(sessionId, agentId);
+        dashboard->sessions()->switchSession(sessionId, agentId);
     };
     operations.sessionKey = [dashboard](const QString &agentId, const QUuid &sessionId) {
         return dashboard->chatViewModel()->sessionKeyForAgent(agentId, sessionId);
@@ -46,7 +47,7 @@ CronPageViewModel *makeCronPage(DashboardViewModel *dashboard, const CoreCommand
 {
     CronPageOperations operations;
     operations.core = core;
-    operations.agentName = [dashboard](const QString &agentId) { return dashboard->agentDisplayName(agentId); };
+    operations.agentName = [dashboard](const QString &agentId) { return dashboard->sessions()->agentDisplayName(agentId); };
     operations.loadAgents = agentLoader(dashboard);
     operations.setBusy = busyMark(dashboard);
     return followPerformingAction(dashboard, makeCronPage(cronConversationOperations(dashboard), operations, owner));

@@ -14,10 +14,14 @@
 #include "Features/Chat/State/ChatComposerState.h"
 #include "Features/Chat/ViewModels/ChatViewModel.h"
 #include "Features/Collab/ViewModels/CollabEngineHost.h"
+#include "Features/Collab/ViewModels/CollabViewModel.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Dashboard/SystemSleepMonitor.h"
 #include "Features/Dashboard/Window/DashboardWindowState.h"
+#include "Features/Sessions/Navigation/ChatSessionNavigator.h"
+#include "Features/Sessions/Services/ChatSessionFilePort.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
+#include "Features/Workspace/ProjectFolders.h"
 #include "Features/Sessions/Transcripts/ChatRewind.h"
 #include "Features/Sessions/ViewModels/SelectedChatTimeline.h"
 #include "Features/Sessions/ViewModels/SessionNavigationViewModel.h"
@@ -58,7 +62,7 @@ DashboardViewModel::WindowParts windowParts(AppSettingsManager *settings)
     const AppSettings &current = settings->settings();
     DashboardViewModel::WindowParts parts;
     parts.composer = new ChatComposerState;
-    parts.sessions = new SessionNavigationViewModel;
+    parts.navigation = new SessionNavigationViewModel;
     parts.gateway = new GatewayClient(current.gatewayPort, current.gatewayAuthToken, &GatewayClient::configuredCredentials);
     parts.sleepMonitor = new SystemSleepMonitor;
     parts.presets = std::make_shared<ProviderPresetManager>();
@@ -124,7 +128,7 @@ BudgetMonitor *makeBudgets(DashboardViewModel *dashboard, SessionsSummaryLoader 
                              dashboard);
 }
 
-CollabEngineHost *makeCollabHost(DashboardViewModel *dashboard)
+CollabEngineHost *makeCollabHost(DashboardViewModel *dashboard, ChatViewModel *chat)
 {
     CollabOperations operations;
     operations.runCommand = [service = QPointer(dashboard->orvaneService())](QString line, double timeoutSeconds) {
@@ -132,45 +136,77 @@ CollabEngineHost *makeCollabHost(DashboardViewModel *dashboard)
     };
     operations.loadAvailableAgents = [dashboard] { dashboard->loadAvailableAgents(); };
     operations.availableAgents = [dashboard] { return dashboard->sessionState()->availableAgents(); };
-    DashboardWindowState *window = dashboard->windowState();
-    const auto showPanel = [window] {
+    // The window's state is made once the dashboard has its chat controller.
+    const auto showPanel = [dashboard] {
+        DashboardWindowState *window = dashboard->windowState();
         window->setShowCollabPanel(true);
         window->setCollabPanelCollapsed(false);
     };
-    return new CollabEngineHost(dashboard->chatViewModel(), std::move(operations), showPanel, dashboard);
+    return new CollabEngineHost(chat, std::move(operations), showPanel, dashboard);
 }
 
-ChatRewind *makeRewind(DashboardViewModel *dashboard)
+ChatRewind *makeRewind(DashboardViewModel *dashboard, ChatSessionNavigator *sessions, ChatViewModel *chat)
 {
     ChatRewindOperations operations;
-    operations.chat = dashboard->chatViewModel();
-    operations.selectedAgentId = [dashboard] { return dashboard->selectedAgentId(); };
-    operations.selectedSessionId = [dashboard](const QString &agentId) { return dashboard->selectedSessionId(agentId); };
-    operations.activeProjectId = [dashboard](const QString &agentId) { return dashboard->activeProjectIdForAgent(agentId); };
+    operations.chat = chat;
+    operations.selectedAgentId = [sessions] { return sessions->selectedAgentId(); };
+    operations.selectedSessionId = [sessions](const QString &agentId) { return sessions->selectedSessionId(agentId); };
+    operations.activeProjectId = [sessions](const QString &agentId) { return sessions->openChatProjectId(agentId); };
     operations.abortRun = [gateway = QPointer(dashboard->gatewayClient())](QString sessionKey) {
         return abortGatewayRun(gateway, std::move(sessionKey));
     };
     return new ChatRewind(std::move(operations), dashboard);
 }
 
-SelectedChatTimeline *makeChatTimeline(DashboardViewModel *dashboard)
+SelectedChatTimeline *makeChatTimeline(DashboardViewModel *dashboard, ChatViewModel *chat)
 {
     return new SelectedChatTimeline(
-        dashboard->sessionState(), dashboard->chatState(), dashboard->taskState(),
+        dashboard->sessionState(), chat->runtimeState(), chat->taskState(),
         [](const QString &agentId) { return AgentWorkspaceLocator::effective(agentId); }, dashboard);
+}
+
+ChatSessionNavigator *makeSessionNavigator(DashboardViewModel *dashboard)
+{
+    ChatSessionNavigatorOperations operations;
+    operations.composer = dashboard->composerState();
+    operations.notices = dashboard;
+    operations.collabEngine = [dashboard]() -> QObject * {
+        return dashboard->collab() ? dashboard->collab()->engine() : nullptr;
+    };
+    operations.showChatPage = [dashboard] { dashboard->selectTab(DashboardTab::Chat); };
+    return new ChatSessionNavigator(dashboard->sessionNavigationViewModel(), std::move(operations), dashboard);
+}
+
+ProjectFolders *makeProjects(DashboardViewModel *dashboard, ChatSessionNavigator *sessions)
+{
+    ProjectFolderOperations operations;
+    operations.navigation = sessions->state();
+    operations.store = sessions->store();
+    operations.sessionsChanged = [sessions] { sessions->rebuildSessionsMirror(); };
+    operations.startChat = [sessions](const QString &agentId, const QString &projectId) {
+        sessions->createNewSession(agentId, projectId);
+    };
+    operations.forgetChats = [sessions](const QString &projectId, const QString &agentId) {
+        sessions->forgetProjectChats(projectId, agentId);
+    };
+    operations.agentName = [sessions](const QString &agentId) { return sessions->agentDisplayName(agentId); };
+    operations.log = [dashboard](const QString &line) { dashboard->logChat(line); };
+    operations.showSuccess = [dashboard](const QString &message) { dashboard->showSuccessMessage(message); };
+    operations.showError = [dashboard](const QString &message) { dashboard->showErrorMessage(message); };
+    return new ProjectFolders(std::move(operations), dashboard);
 }
 
 // The agent settings panel edits the selected agent with the models and agents the window knows.
 SelectedAgentSettings *makeSelectedAgent(DashboardViewModel *dashboard, CoreModelTable *table)
 {
-    auto *selected = new SelectedAgentSettings({[dashboard] { return dashboard->selectedAgentId(); },
-                                                [dashboard](const QString &agentId) { dashboard->setSelectedAgentId(agentId); },
+    SessionNavigationState *navigation = dashboard->sessionState();
+    auto *selected = new SelectedAgentSettings({[navigation] { return navigation->selectedAgentId(); },
+                                                [navigation](const QString &agentId) { navigation->setSelectedAgentId(agentId); },
                                                 [dashboard] { dashboard->loadAvailableAgents(); },
                                                 [table] { table->loadModelsForSettings(); },
                                                 [dashboard](const QString &message) { dashboard->showErrorMessage(message); }},
                                                dashboard);
     AgentSettingsEditor *editor = selected->editor();
-    SessionNavigationState *navigation = dashboard->sessionState();
     ModelSettingsViewModel *models = table->state();
     QObject::connect(navigation, &SessionNavigationState::availableAgentsChanged, editor,
                      [navigation, editor] { editor->setAvailableAgents(navigation->availableAgents()); });
@@ -198,17 +234,22 @@ DashboardViewModel *makeDashboardWindow(OrvaneService *service, AppSettingsManag
     auto *dashboard = new DashboardViewModel(service, settings, systemEnvironment, executor, windowParts(settings), parent);
     const CoreCommandOperations core = coreCommandOperations(dashboard);
     DashboardViewModel::AttachedParts parts;
+    parts.sessions = makeSessionNavigator(dashboard);
+    parts.chat = new ChatViewModel({parts.sessions, parts.sessions->files(), dashboard, dashboard->composerState()},
+                                   nullptr, nullptr, nullptr, nullptr, dashboard);
+    parts.sessions->attachChat(parts.chat);
+    parts.projects = makeProjects(dashboard, parts.sessions);
     parts.models = makeModelTable(dashboard, core);
     connectComposerToModels(dashboard->composerState(), parts.models->state());
     parts.sessionsSummary = new SessionsSummaryLoader(core, dashboard);
     parts.budgets = makeBudgets(dashboard, parts.sessionsSummary);
-    parts.collab = makeCollabHost(dashboard);
-    parts.rewind = makeRewind(dashboard);
+    parts.collab = makeCollabHost(dashboard, parts.chat);
+    parts.rewind = makeRewind(dashboard, parts.sessions, parts.chat);
     parts.marketplace = new MarketplaceViewModel(service, &MarketplaceCatalog::shared,
                                                  [dashboard] { dashboard->loadAvailableAgents(); }, dashboard);
     parts.selectedAgent = makeSelectedAgent(dashboard, parts.models);
     parts.createAgentSheet = makeCreateAgentSheet(dashboard);
-    parts.chatTimeline = makeChatTimeline(dashboard);
+    parts.chatTimeline = makeChatTimeline(dashboard, parts.chat);
     dashboard->attach(parts);
     parts.models->refreshAvailableModelsForCurrentProvider();
     return dashboard;

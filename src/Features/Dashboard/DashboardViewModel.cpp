@@ -18,10 +18,8 @@
 #include "Features/Dashboard/DashboardLogs.h"
 #include "Features/Dashboard/SystemSleepMonitor.h"
 #include "Localization/I18n.h"
-#include "Features/Sessions/Services/ChatSessionFilePort.h"
-#include "Features/Sessions/Services/ChatSessionListActions.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
-#include "Features/Sessions/SessionPersistence/ActiveSession.h"
+#include "Features/Sessions/Navigation/ChatSessionNavigator.h"
 #include "Features/Sessions/SessionPersistence/ChatSessionPersistence.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
 #include "Features/Sessions/ViewModels/SessionNavigationViewModel.h"
@@ -54,11 +52,7 @@ DashboardViewModel::DashboardViewModel(OrvaneService *orvaneService, AppSettings
                                        const WindowParts &parts, QObject *parent)
     : QObject(parent)
     , m_composerState(parts.composer)
-    , m_sessionNavigationViewModel(parts.sessions)
-    , m_sessionFiles(std::make_unique<ChatSessionFilePort>(m_sessionNavigationViewModel->chatSessionStore(),
-                                                           [this](const QUuid &id) { return sessionMetadata(id); }))
-    , m_chatViewModel(new ChatViewModel({this, m_sessionFiles.get(), this, m_composerState}, nullptr, nullptr, nullptr,
-                                        nullptr, this))
+    , m_sessionNavigationViewModel(parts.navigation)
     , m_orvaneService(orvaneService)
     , m_settings(settings)
     , m_systemEnvironment(systemEnvironment)
@@ -72,9 +66,6 @@ DashboardViewModel::DashboardViewModel(OrvaneService *orvaneService, AppSettings
     for (QObject *part : std::initializer_list<QObject *>{m_composerState, m_sessionNavigationViewModel, m_gatewayClient,
                                                          m_sleepMonitor})
         part->setParent(this);
-    m_persistence = new ChatSessionPersistence(persistenceOperations(), this);
-    m_sessionList = new ChatSessionListActions(sessionListOperations(), this);
-    m_projects = new ProjectFolders(projectOperations(), this);
     wireChildren();
 }
 
@@ -89,15 +80,20 @@ void DashboardViewModel::attach(const AttachedParts &parts)
     m_chatTimeline = parts.chatTimeline;
     m_selectedAgent = parts.selectedAgent;
     m_createAgentSheet = parts.createAgentSheet;
+    m_sessions = parts.sessions;
+    m_chatViewModel = parts.chat;
+    m_projects = parts.projects;
     m_rewind->setTimings({m_timings.rewindSettleMs, m_timings.rewindRunEndTimeoutMs});
+    m_sessions->persistence()->setTimings({m_timings.conversationDebounceMs, m_timings.sessionSaveDelaySeconds});
     connect(m_selectedAgent, &SelectedAgentSettings::openChanged, this, &DashboardViewModel::agentSettingsOpenChanged);
     // The panel edits one agent: picking another closes it.
     connect(sessionState(), &SessionNavigationState::selectedAgentIdChanged, this,
             [this] { setAgentSettingsOpen(false); });
+    followChat();
     m_projects->load();
     // With thousands of chats the store's first read outlasts the window's
     // loading: the lists fill when it lands instead of holding the window back.
-    restoreSessionsOnceIndexed();
+    m_sessions->restoreOnceIndexed();
 }
 
 DashboardViewModel::~DashboardViewModel()
@@ -114,7 +110,7 @@ void DashboardViewModel::setTimings(const Timings &timings)
     m_timings = timings;
     m_errorToastTimer->setInterval(timings.errorToastMs);
     m_successToastTimer->setInterval(timings.successToastMs);
-    m_persistence->setTimings({timings.conversationDebounceMs, timings.sessionSaveDelaySeconds});
+    m_sessions->persistence()->setTimings({timings.conversationDebounceMs, timings.sessionSaveDelaySeconds});
     m_rewind->setTimings({timings.rewindSettleMs, timings.rewindRunEndTimeoutMs});
 }
 
@@ -128,11 +124,6 @@ void DashboardViewModel::wireChildren()
         m_showSuccess = false;
         Q_EMIT toastsChanged();
     });
-
-    taskState()->onRunReachedTerminal = [self = QPointer(this)](const QUuid &sessionId) {
-        if (self)
-            self->markUnreadIfOutOfSight(sessionId);
-    };
 
     // Change forwarding, one event-loop pass after the child's own notice.
     const auto forward = [this] { Q_EMIT changed(); };
@@ -154,6 +145,15 @@ void DashboardViewModel::wireChildren()
     connect(sessionState(), &SessionNavigationState::sessionsByAgentChanged, this, pruneComposerQueues);
     connect(sessionState(), &SessionNavigationState::projectSessionsByAgentChanged, this, pruneComposerQueues);
 
+}
+
+void DashboardViewModel::followChat()
+{
+    taskState()->onRunReachedTerminal = [self = QPointer(this)](const QUuid &sessionId) {
+        if (self)
+            self->markUnreadIfOutOfSight(sessionId);
+    };
+
     GatewayConnectionState lastConnection = m_gatewayClient->connectionState();
     connect(m_gatewayClient, &GatewayClient::connectionStateChanged, this,
             [this, lastConnection](const GatewayConnectionState &state) mutable {
@@ -163,7 +163,6 @@ void DashboardViewModel::wireChildren()
                 m_chatViewModel->handleGatewayConnectionState(state);
             },
             Qt::QueuedConnection);
-
     if (m_orvaneService->status() == ServiceStatus::Running)
         m_gatewayClient->connect();
     connect(m_orvaneService, &OrvaneService::statusChanged, this, &DashboardViewModel::followServiceStatus,
@@ -171,7 +170,7 @@ void DashboardViewModel::wireChildren()
     QMetaObject::invokeMethod(this, &DashboardViewModel::followServiceStatus, Qt::QueuedConnection);
 
     const auto loadSelectedAgent = [this] {
-        m_persistence->ensureMessagesLoaded(selectedAgentId());
+        m_sessions->persistence()->ensureMessagesLoaded(sessionState()->selectedAgentId());
         m_chatViewModel->recomputeIsSendingMessage();
     };
     connect(sessionState(), &SessionNavigationState::selectedAgentIdChanged, this, loadSelectedAgent,
@@ -256,11 +255,6 @@ void DashboardViewModel::selectTab(DashboardTab tab)
     Q_EMIT selectedTabChanged();
 }
 
-bool DashboardViewModel::consumeSuppressNextSessionSwitchBottomScroll()
-{
-    return std::exchange(m_shouldSuppressNextSessionSwitchBottomScroll, false);
-}
-
 // ---- Gateway client ----
 
 DashboardViewModel::GatewayFollowAction DashboardViewModel::gatewayFollowAction(ServiceStatus status,
@@ -291,7 +285,7 @@ void DashboardViewModel::followServiceStatus()
 
 void DashboardViewModel::markUnreadIfOutOfSight(const QUuid &sessionId)
 {
-    if (m_selectedTab == DashboardTab::Chat && selectedSessionId(selectedAgentId()) == sessionId)
+    if (m_selectedTab == DashboardTab::Chat && m_sessions->selectedSessionId(sessionState()->selectedAgentId()) == sessionId)
         return;
     SessionIdSet unread = sessionState()->unreadSessionIds();
     unread.insert(sessionId);
@@ -314,7 +308,7 @@ void DashboardViewModel::handleSystemWillSleep()
 {
     dashboardChatLog().info(QStringLiteral("system_will_sleep"), {{QStringLiteral("action"), QStringLiteral("flush")}});
     for (const QString &agentId : chatState()->chatMessagesByAgent().keys())
-        m_persistence->flushActiveSession(agentId);
+        m_sessions->persistence()->flushActiveSession(agentId);
 }
 
 void DashboardViewModel::handleSystemDidWake()
@@ -324,63 +318,6 @@ void DashboardViewModel::handleSystemDidWake()
         return;
     m_gatewayClient->disconnect();
     m_gatewayClient->connect();
-}
-
-// ---- The chat controller's view of the dashboard ----
-
-QString DashboardViewModel::selectedAgentId() const
-{
-    return sessionState()->selectedAgentId();
-}
-
-void DashboardViewModel::setSelectedAgentId(const QString &agentId)
-{
-    sessionState()->setSelectedAgentId(agentId);
-}
-
-std::optional<QUuid> DashboardViewModel::selectedSessionId(const QString &agentId) const
-{
-    const SelectedSessionIdByAgent selected = sessionState()->selectedSessionIdByAgent();
-    const auto it = selected.constFind(agentId);
-    return it == selected.cend() ? std::nullopt : std::optional(*it);
-}
-
-// The chat a turn is sent into: the one the chat page shows, a new one when it shows none.
-std::optional<QUuid> DashboardViewModel::ensureActiveSessionId(const QString &agentId,
-                                                               const QList<ChatMessage> &seedMessages)
-{
-    return ActiveSession::ensureActiveSessionId(agentId, seedMessages, activeProjectIdForAgent(agentId),
-                                                *sessionState(), *chatSessionStore(),
-                                                ActiveSession::StoredChats::Ignore);
-}
-
-QUuid DashboardViewModel::activeSessionIdForSave(const QString &agentId, const QList<ChatMessage> &seedMessages)
-{
-    return ActiveSession::ensureActiveSessionId(agentId, seedMessages, activeProjectIdForAgent(agentId),
-                                                *sessionState(), *chatSessionStore());
-}
-
-QString DashboardViewModel::agentDisplayName(const QString &agentId) const
-{
-    for (const AgentOption &agent : sessionState()->availableAgents()) {
-        if (agent.id == agentId)
-            return agent.name;
-    }
-    return agentId;
-}
-
-std::optional<QString> DashboardViewModel::activeProjectIdByAgent(const QString &agentId) const
-{
-    return m_activeProjectIdByAgent.value(agentId);
-}
-
-std::optional<ChatProjectRecord> DashboardViewModel::project(const QString &projectId) const
-{
-    const auto projects = sessionState()->projectsById();
-    const auto it = projects.constFind(projectId);
-    if (it == projects.cend())
-        return std::nullopt;
-    return ChatProjectRecord{it->id, it->displayName, it->rootPath};
 }
 
 QString DashboardViewModel::localizedText(const QString &key)
@@ -396,40 +333,10 @@ void DashboardViewModel::setSkillsViewModel(SkillsViewModel *skills)
     Q_EMIT skillsViewModelChanged();
 }
 
-ChatSessionListOperations DashboardViewModel::sessionListOperations()
-{
-    ChatSessionListOperations operations;
-    operations.store = chatSessionStore();
-    operations.state = sessionState();
-    operations.agentOf = [this](const QUuid &sessionId) {
-        const auto metadata = sessionMetadata(sessionId);
-        return metadata ? metadata->agentId : selectedAgentId();
-    };
-    operations.selectedSessionId = [this](const QString &agentId) { return selectedSessionId(agentId); };
-    operations.cancelRuns = [this](const QUuid &sessionId) { cancelTasks(sessionId); };
-    operations.deleted = [this](const QUuid &sessionId, const QString &agentId, bool wasActive) {
-        chatState()->removeInactiveSession(sessionId);
-        if (m_pendingSessionMetadataByAgent.value(agentId).id == sessionId)
-            m_pendingSessionMetadataByAgent.remove(agentId);
-        if (wasActive) {
-            m_shouldSuppressNextSessionSwitchBottomScroll = true;
-            promoteNextSession(agentId, m_activeProjectIdByAgent.value(agentId));
-        }
-        rebuildSessionsMirror();
-        m_chatViewModel->recomputeIsSendingMessage();
-    };
-    operations.promoteNext = [this](const QString &agentId) {
-        promoteNextSession(agentId, m_activeProjectIdByAgent.value(agentId));
-    };
-    operations.listsChanged = [this] { rebuildSessionsMirror(); };
-    operations.showError = [this](const QString &message) { showErrorMessage(message); };
-    return operations;
-}
-
 // The commander is kept in the configuration before the list is read.
 void DashboardViewModel::loadAvailableAgents()
 {
-    const QString previouslySelected = selectedAgentId();
+    const QString previouslySelected = sessionState()->selectedAgentId();
     CommanderAgent::registerInConfig(HomeDirectory::orvaneFilePath(QStringLiteral("orvane.json")),
                                      HomeDirectory::orvaneDirectory());
     const AgentDirectory::Listing listing = AgentDirectory::load(internalAgentIds);

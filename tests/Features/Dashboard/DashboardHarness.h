@@ -11,6 +11,7 @@
 #include "Features/Chat/State/ChatRuntimeState.h"
 #include "Features/Chat/State/TaskActivityState.h"
 #include "Features/Dashboard/DashboardPages.h"
+#include "Features/Sessions/Navigation/ChatSessionNavigator.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Sessions/Models/ChatSession.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
@@ -59,7 +60,7 @@ struct DashboardHarness
     // queued while it was made, then the load of the selected chat they may have begun.
     void settleStartUp() const
     {
-        if (!QTest::qWaitFor([this] { return dashboard->sessionsRestored(); }))
+        if (!QTest::qWaitFor([this] { return dashboard->sessions()->sessionsRestored(); }))
             qWarning("the dashboard did not restore its chats");
         if (!PendingEvents::waitForQueuedCalls(dashboard.get()))
             qWarning("the dashboard's start-up reactions did not run");
