@@ -32,7 +32,7 @@ LogField elapsed(const QElapsedTimer &started)
 
 ChatSessionNavigator::ChatSessionNavigator(SessionNavigationViewModel *sessions,
                                            ChatSessionNavigatorOperations operations, QObject *parent)
-    : QObject(parent)
+    : ChatNavigation(parent)
     , m_sessions(sessions)
     , m_operations(std::move(operations))
     , m_files(std::make_unique<ChatSessionFilePort>(sessions->chatSessionStore(),

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Features/Chat/Models/ChatMessage.h"
-#include "Features/Chat/ViewModels/ChatNavigationPort.h"
+#include "Features/Chat/ViewModels/ChatNavigation.h"
 #include "Features/Sessions/Models/ChatSessionMetadata.h"
 
 #include <QElapsedTimer>
@@ -46,7 +46,7 @@ struct ChatSessionNavigatorOperations
 // chat, the chats not yet saved, the project each agent works in, saving the
 // open chat when the user leaves it and restoring the chats at start-up. The
 // chat controller reaches the selection through it.
-class ChatSessionNavigator : public QObject, public ChatNavigationPort
+class ChatSessionNavigator : public ChatNavigation
 {
     Q_OBJECT
 
