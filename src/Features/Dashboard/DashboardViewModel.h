@@ -3,19 +3,14 @@
 #include "Core/Command/CoreCommandOperations.h"
 #include "Core/Command/ServiceStatus.h"
 #include "Core/Gateway/GatewayClient.h"
-#include "Features/Chat/Models/ChatMessage.h"
 #include "Features/Chat/ViewModels/ChatNotices.h"
 #include "Pages/DashboardTab.h"
 #include "Shared/Models/AgentOption.h"
-#include "Features/Sessions/Models/ChatSession.h"
-#include "Features/Sessions/Models/ChatSessionMetadata.h"
 #include "Features/Skills/ViewModels/SkillsViewModel.h"
 #include "Shared/Models/PresetModel.h"
 #include "Shared/Models/SessionsSummary.h"
 
 #include <QCoro/QCoroTask>
-#include <QElapsedTimer>
-#include <QHash>
 #include <QJsonObject>
 #include <QObject>
 #include <QPointer>
