@@ -229,9 +229,9 @@ SubAgentsPageModel *makeCreateAgentSheet(DashboardViewModel *dashboard)
 } // namespace
 
 DashboardViewModel *makeDashboardWindow(OrvaneService *service, AppSettingsManager *settings,
-                                        QObject *systemEnvironment, CommandExecutor *executor, QObject *parent)
+                                        QObject *systemEnvironment, QObject *parent)
 {
-    auto *dashboard = new DashboardViewModel(service, settings, systemEnvironment, executor, windowParts(settings), parent);
+    auto *dashboard = new DashboardViewModel(service, settings, systemEnvironment, windowParts(settings), parent);
     const CoreCommandOperations core = coreCommandOperations(dashboard);
     DashboardViewModel::AttachedParts parts;
     parts.sessions = makeSessionNavigator(dashboard);

@@ -1,7 +1,6 @@
 #pragma once
 
 class AppSettingsManager;
-class CommandExecutor;
 class DashboardViewModel;
 class OrvaneService;
 class QObject;
@@ -12,4 +11,4 @@ class QObject;
 // the dashboard's notices: the model table, budgets, the agent settings and
 // catalogue, the collaboration host, the rewind and the chat timeline.
 DashboardViewModel *makeDashboardWindow(OrvaneService *service, AppSettingsManager *settings,
-                                        QObject *systemEnvironment, CommandExecutor *executor, QObject *parent);
+                                        QObject *systemEnvironment, QObject *parent);

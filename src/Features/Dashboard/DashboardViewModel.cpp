@@ -48,15 +48,13 @@ QTimer *singleShotTimer(QObject *owner, int intervalMs)
 } // namespace
 
 DashboardViewModel::DashboardViewModel(OrvaneService *orvaneService, AppSettingsManager *settings,
-                                       QObject *systemEnvironment, CommandExecutor *commandExecutor,
-                                       const WindowParts &parts, QObject *parent)
+                                       QObject *systemEnvironment, const WindowParts &parts, QObject *parent)
     : QObject(parent)
     , m_composerState(parts.composer)
     , m_sessionNavigationViewModel(parts.navigation)
     , m_orvaneService(orvaneService)
     , m_settings(settings)
     , m_systemEnvironment(systemEnvironment)
-    , m_commandExecutor(commandExecutor)
     , m_gatewayClient(parts.gateway)
     , m_sleepMonitor(parts.sleepMonitor)
     , m_presetManager(parts.presets)

@@ -38,7 +38,6 @@ class ChatRuntimeState;
 class ChatSessionStore;
 class ChatViewModel;
 class CollabViewModel;
-class CommandExecutor;
 class DashboardWindowState;
 class MarketplaceViewModel;
 class MembershipManager;
@@ -128,7 +127,7 @@ public:
 
     // Takes ownership of the parts; the window's composition builds them.
     DashboardViewModel(OrvaneService *orvaneService, AppSettingsManager *settings, QObject *systemEnvironment,
-                       CommandExecutor *commandExecutor, const WindowParts &parts, QObject *parent = nullptr);
+                       const WindowParts &parts, QObject *parent = nullptr);
     // Takes the rest of the window's parts and starts following the service and the chats.
     void attach(const AttachedParts &parts);
     ~DashboardViewModel() override;
@@ -138,7 +137,6 @@ public:
 
     AppSettingsManager *settings() const { return m_settings; }
     OrvaneService *orvaneService() const;
-    CommandExecutor *commandExecutor() const { return m_commandExecutor; }
     QObject *systemEnvironment() const { return m_systemEnvironment; }
     ChatViewModel *chatViewModel() const { return m_chatViewModel; }
     SessionNavigationViewModel *sessionNavigationViewModel() const { return m_sessionNavigationViewModel; }
@@ -273,7 +271,6 @@ private:
     QPointer<OrvaneService> m_orvaneService; // the app may tear it down first
     AppSettingsManager *m_settings;
     QObject *m_systemEnvironment;
-    CommandExecutor *m_commandExecutor;
     GatewayClient *m_gatewayClient = nullptr;
     SystemSleepMonitor *m_sleepMonitor = nullptr;
     MarketplaceViewModel *m_marketplace = nullptr;

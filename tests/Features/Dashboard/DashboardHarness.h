@@ -49,7 +49,7 @@ struct DashboardHarness
 
     DashboardViewModel &build()
     {
-        dashboard.reset(makeDashboardWindow(&service, &settings, nullptr, &executor, nullptr));
+        dashboard.reset(makeDashboardWindow(&service, &settings, nullptr, nullptr));
         dashboard->setTimings({200, 120, 10, 0.01});
         settleStartUp();
         liveStore = dashboard->chatSessionStore();

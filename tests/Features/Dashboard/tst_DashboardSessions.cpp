@@ -99,7 +99,7 @@ private slots:
         const ChatSession newer = DashboardHarness::session("main", "Newer", 5);
         DashboardHarness::seed({older, newer});
 
-        h.dashboard.reset(makeDashboardWindow(&h.service, &h.settings, nullptr, &h.executor, nullptr));
+        h.dashboard.reset(makeDashboardWindow(&h.service, &h.settings, nullptr, nullptr));
         h.vm().setTimings({200, 120, 10, 0.01});
         QVERIFY(!h.vm().sessions()->sessionsRestored());
         QVERIFY(h.nav().sessionsByAgent().isEmpty());
@@ -128,7 +128,7 @@ private slots:
             messages.append(i % 2 ? DashboardHarness::reply(QString::number(i)) : DashboardHarness::user(QString::number(i)));
         DashboardHarness::seed({DashboardHarness::session("main", "Long", 1, messages)});
 
-        h.dashboard.reset(makeDashboardWindow(&h.service, &h.settings, nullptr, &h.executor, nullptr));
+        h.dashboard.reset(makeDashboardWindow(&h.service, &h.settings, nullptr, nullptr));
         h.vm().setTimings({200, 120, 10, 0.01});
         const ChatTimelineListModel *timeline = h.vm().chatTimeline()->timeline();
         int mostRows = 0;
