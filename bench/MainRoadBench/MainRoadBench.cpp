@@ -18,6 +18,7 @@
 #include "Core/Auth/AuthSecretStore.h"
 #include "Core/Auth/FileSecretStore.h"
 #include "Features/Chat/State/ChatRuntimeState.h"
+#include "Features/Sessions/Navigation/ChatSessionNavigator.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Markdown/MarkdownPageScheme.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
@@ -79,7 +80,7 @@ int appWindow(int argc, char **argv, const QString &chatToOpen)
                     return;
                 }
                 *stage = Stage::ChatOpening;
-                dashboard->switchSessionGlobally(chatToOpen);
+                dashboard->sessions()->switchSessionGlobally(chatToOpen);
             } else if (*stage == Stage::ChatOpening && dashboard->chatState()->messages(kAgent).size() >= kMessages) {
                 *stage = Stage::Done;
                 report("chat");

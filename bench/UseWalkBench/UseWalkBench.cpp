@@ -20,6 +20,7 @@
 #include "Core/Auth/AuthSecretStore.h"
 #include "Core/Auth/FileSecretStore.h"
 #include "Pages/DashboardTab.h"
+#include "Features/Sessions/Navigation/ChatSessionNavigator.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Dashboard/Window/DashboardWindowState.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
@@ -132,7 +133,7 @@ QList<std::function<void()>> roundSteps(DashboardViewModel *dashboard, LanguageM
         steps.append([=] { dashboard->windowState()->openSettingsSection(section); });
     steps.append([=] { dashboard->windowState()->returnToApp(); });
     for (const QString &chat : chats)
-        steps.append([=] { dashboard->switchSessionGlobally(chat); });
+        steps.append([=] { dashboard->sessions()->switchSessionGlobally(chat); });
     steps.append([=] { language->setSelectedLanguage(QStringLiteral("zh-Hans")); });
     steps.append([=] { language->setSelectedLanguage(QStringLiteral("en")); });
     return steps;

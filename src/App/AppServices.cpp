@@ -3,6 +3,7 @@
 #include "App/Composition/ChatComposition.h"
 #include "App/Composition/CoreServiceComposition.h"
 #include "App/Composition/DashboardComposition.h"
+#include "App/Composition/DashboardWindowComposition.h"
 #include "App/Composition/FileEditorComposition.h"
 #include "App/Composition/HelpComposition.h"
 #include "App/Composition/RecommendedExtrasComposition.h"
@@ -44,8 +45,7 @@ AppServices::AppServices(QObject *parent)
     , m_coreUpgradeCoordinator(new OrvaneCoreUpgradeCoordinator(m_commandExecutor, m_orvaneService, this))
     , m_installationViewModel(new InstallationViewModel(m_installationState, m_systemEnvironment, m_commandExecutor,
                                                         m_orvaneService, this))
-    , m_dashboardViewModel(new DashboardViewModel(m_orvaneService, m_settingsManager, m_systemEnvironment,
-                                                  m_commandExecutor, this))
+    , m_dashboardViewModel(makeDashboardWindow(m_orvaneService, m_settingsManager, m_systemEnvironment, this))
     , m_coreCommands(coreCommandOperations(m_dashboardViewModel))
     , m_dashboardPages(makeDashboardPages(m_dashboardViewModel, m_coreCommands, m_systemEnvironment, this))
     , m_initialViewModel(new InitialViewModel(this))

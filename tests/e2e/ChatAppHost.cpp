@@ -15,6 +15,7 @@
 #include "Features/Chat/State/ChatRuntimeState.h"
 #include "Features/Chat/ViewModels/ChatViewModel.h"
 #include "Features/Collab/ViewModels/CollabViewModel.h"
+#include "Features/Sessions/Navigation/ChatSessionNavigator.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Sessions/Services/ChatSessionDisk.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
@@ -55,7 +56,7 @@ int main(int argc, char **argv)
         dashboard->collab()->handleRequest(ChatSubmissionRoute::CollabStart, message.mid(collabPrefix.size()));
         QObject::connect(&poll, &QTimer::timeout, &application, [&, commander] {
             const CollabViewModel *collab = dashboard->collab()->engine();
-            const auto chat = dashboard->selectedSessionId(commander);
+            const auto chat = dashboard->sessions()->selectedSessionId(commander);
             if (announced || !collab || !collab->session() || collab->clarifyHistory().isEmpty() || !chat)
                 return;
             // On disk, not only in the store's memory: the test kills this process next.
@@ -87,7 +88,7 @@ int main(int argc, char **argv)
         if (streams.value(live.last().id).visibleDraftText.isEmpty())
             return;
         announced = true;
-        const QUuid chat = dashboard->selectedSessionId(agent).value_or(QUuid());
+        const QUuid chat = dashboard->sessions()->selectedSessionId(agent).value_or(QUuid());
         std::printf("streaming %s %s\n", qPrintable(chat.toString(QUuid::WithoutBraces)),
                     qPrintable(live.last().id.toString(QUuid::WithoutBraces)));
         std::fflush(stdout);

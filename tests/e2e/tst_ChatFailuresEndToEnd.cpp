@@ -10,6 +10,7 @@
 #include "Features/Chat/State/ChatRuntimeState.h"
 #include "Features/Chat/State/TaskActivityState.h"
 #include "Features/Chat/ViewModels/ChatViewModel.h"
+#include "Features/Sessions/Navigation/ChatSessionNavigator.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Sessions/Models/ChatSession.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
@@ -156,7 +157,7 @@ private Q_SLOTS:
         QVERIFY(h.startApp());
         h.dashboard()->chatViewModel()->sendChatMessage(slowReply(), {});
         QTRY_VERIFY_WITH_TIMEOUT(h.live().size() == 2 && h.live().last().content.contains(QStringLiteral("First part")), 15000);
-        const QUuid session = h.dashboard()->selectedSessionId(agent).value_or(QUuid());
+        const QUuid session = h.dashboard()->sessions()->selectedSessionId(agent).value_or(QUuid());
         const QUuid replyId = h.live().last().id;
 
         ::kill(pid_t(h.standIn.pid()), SIGKILL);

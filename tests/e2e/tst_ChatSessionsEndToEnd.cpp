@@ -8,6 +8,7 @@
 #include "Features/Chat/State/ChatRuntimeState.h"
 #include "Features/Chat/State/TaskActivityState.h"
 #include "Features/Chat/ViewModels/ChatViewModel.h"
+#include "Features/Sessions/Navigation/ChatSessionNavigator.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Sessions/Models/ChatSession.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
@@ -70,7 +71,7 @@ private:
             return stream == streams.constEnd() ? QString() : stream->visibleDraftText;
         }
 
-        QUuid openSession() const { return dashboard()->selectedSessionId(agent).value_or(QUuid()); }
+        QUuid openSession() const { return dashboard()->sessions()->selectedSessionId(agent).value_or(QUuid()); }
 
         // The core's transcript of one of the agent's chats, one JSON object a line.
         QList<QJsonObject> transcript(const QUuid &sessionId) const
@@ -135,7 +136,7 @@ private Q_SLOTS:
         QVERIFY(!first.isNull());
         const QUuid replyId = app.live().last().id;
 
-        const QUuid second(app.dashboard()->createNewSessionForAgent(agent));
+        const QUuid second(app.dashboard()->sessions()->createNewSession(agent));
         QTRY_COMPARE_WITH_TIMEOUT(app.openSession(), second, 5000);
         QVERIFY(app.live().isEmpty());
 
@@ -155,7 +156,7 @@ private Q_SLOTS:
             }(),
             5000);
 
-        app.dashboard()->switchSessionGlobally(first.toString(QUuid::WithoutBraces));
+        app.dashboard()->sessions()->switchSessionGlobally(first.toString(QUuid::WithoutBraces));
         QTRY_VERIFY_WITH_TIMEOUT(app.live().size() == 2, 5000);
         QCOMPARE(app.live().last().content, QStringLiteral("Day one: the lake. Day two: the hills."));
     }

@@ -11,6 +11,7 @@
 #include "Features/Chat/State/TaskActivityState.h"
 #include "Features/Chat/ViewModels/ChatViewModel.h"
 #include "Features/Collab/ViewModels/CollabViewModel.h"
+#include "Features/Sessions/Navigation/ChatSessionNavigator.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Dashboard/Window/DashboardWindowState.h"
 #include "Features/Markdown/MarkdownPageScheme.h"
@@ -193,15 +194,15 @@ private Q_SLOTS:
 
         QVERIFY(h.open());
         // Main's page shows its conversation, and a message sent there joins it.
-        QCOMPARE(h.dashboard()->selectedSessionId(u"main"_s), trip.id);
-        QTRY_COMPARE(h.dashboard()->chatMessages().size(), trip.messages.size());
+        QCOMPARE(h.dashboard()->sessions()->selectedSessionId(u"main"_s), trip.id);
+        QTRY_COMPARE(h.dashboard()->sessions()->chatMessages().size(), trip.messages.size());
         h.dashboard()->gatewayClient()->connect();
         QTRY_VERIFY_WITH_TIMEOUT(h.dashboard()->gatewayClient()->isConnected(), 10000);
         h.dashboard()->chatViewModel()->sendChatMessage(u"Which tea is mildest?"_s, {});
-        QTRY_VERIFY_WITH_TIMEOUT(h.dashboard()->chatMessages().size() == trip.messages.size() + 2
+        QTRY_VERIFY_WITH_TIMEOUT(h.dashboard()->sessions()->chatMessages().size() == trip.messages.size() + 2
                                      && h.dashboard()->taskState()->inflightSessionIds().isEmpty(),
                                  30000);
-        QCOMPARE(h.dashboard()->selectedSessionId(u"main"_s), trip.id);
+        QCOMPARE(h.dashboard()->sessions()->selectedSessionId(u"main"_s), trip.id);
         QTRY_VERIFY_WITH_TIMEOUT(ChatSessionStore().loadSession(trip.id)->messages.size() == trip.messages.size() + 2,
                                  10000);
         QVERIFY(ChatSessionStore().loadSession(leftover.id)->messages.isEmpty());

@@ -11,6 +11,7 @@
 #include "Features/Chat/ViewModels/ChatPageViewModel.h"
 #include "Features/Dashboard/DashboardPages.h"
 #include "Features/Dashboard/DashboardViewModel.h"
+#include "Features/Sessions/Navigation/ChatSessionNavigator.h"
 #include "Features/Dashboard/Window/DashboardWindowState.h"
 #include "Features/Sessions/Models/ChatSession.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
@@ -120,7 +121,7 @@ std::expected<void, QString> seedComposer(DashboardViewModel &dashboard, Compose
     });
     dashboard.composerState()->setActiveComposerModel(QStringLiteral("openrouter/openai/gpt-5"));
     dashboard.composerState()->setActiveComposerEffort(ThinkingEffort::medium);
-    const std::optional<QUuid> session = dashboard.selectedSessionId(dashboard.selectedAgentId());
+    const std::optional<QUuid> session = dashboard.sessions()->selectedSessionId(dashboard.sessions()->selectedAgentId());
     if (scene == ComposerScene::SlashPanel) {
         draft->setAttachedFiles({});
         draft->setInputText(QStringLiteral("/s"));
@@ -246,7 +247,7 @@ QUuid seedChatTimeline(DashboardViewModel &dashboard)
     chat.updatedAt = QDateTime::currentDateTime();
     dashboard.chatSessionStore()->saveSession(chat);
     dashboard.chatSessionStore()->waitForPendingWrites();
-    dashboard.switchSession(chat.id, QStringLiteral("main"));
+    dashboard.sessions()->switchSession(chat.id, QStringLiteral("main"));
     dashboard.selectTab(DashboardTab::Chat);
 
     ChatMessage reply = timelineMessage(ChatMessage::ChatRole::assistant, {}, 0);
@@ -333,7 +334,7 @@ QCoro::Task<Result> showEmptyChat(ScreenshotStage &stage)
         co_return shown;
     DashboardViewModel *dashboard = stage.app()->services()->dashboardViewModel();
     // An earlier screen of the same run may have left a chat with messages open.
-    dashboard->createNewSessionForAgent(dashboard->selectedAgentId());
+    dashboard->sessions()->createNewSession(dashboard->sessions()->selectedAgentId());
     dashboard->selectTab(DashboardTab::Chat);
     QQuickWindow *window = stage.window();
     auto waiting = stage.waitUntil(

@@ -8,6 +8,7 @@
 #include "App/AppDelegate.h"
 #include "App/AppServices.h"
 #include "Pages/DashboardTab.h"
+#include "Features/Sessions/Navigation/ChatSessionNavigator.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Dashboard/Window/DashboardWindowState.h"
 #include "Features/Dashboard/Window/RecommendedExtrasPrompt.h"
@@ -169,7 +170,7 @@ QCoro::Task<Result> switchChat(ScreenshotStage &stage)
     dashboard->chatSessionStore()->saveSession(first);
     dashboard->chatSessionStore()->saveSession(storedChat(QStringLiteral("Weekly report draft"), 60));
     dashboard->chatSessionStore()->waitForPendingWrites();
-    dashboard->switchSession(first.id, QStringLiteral("main"));
+    dashboard->sessions()->switchSession(first.id, QStringLiteral("main"));
     dashboard->selectTab(DashboardTab::Chat);
     auto listed = stage.waitForItem(QStringLiteral("sessionRow_Weekly report draft"));
     if (const Result rows = co_await std::move(listed); !rows)
@@ -486,8 +487,8 @@ QCoro::Task<Result> walkSidebarTree(ScreenshotStage &stage)
     for (const ChatSession &chat : {general, inFolder, writers})
         dashboard->chatSessionStore()->saveSession(chat);
     dashboard->chatSessionStore()->waitForPendingWrites();
-    dashboard->rebuildSessionsMirror();
-    dashboard->switchSession(general.id, QStringLiteral("main"));
+    dashboard->sessions()->rebuildSessionsMirror();
+    dashboard->sessions()->switchSession(general.id, QStringLiteral("main"));
     dashboard->selectTab(DashboardTab::Chat);
     auto listed = stage.waitForItem(QStringLiteral("sessionRow_Release checklist"));
     if (const Result rows = co_await std::move(listed); !rows)

@@ -7,6 +7,7 @@
 #include "Core/Auth/MembershipManager.h"
 #include "Core/Update/AppUpdater.h"
 #include "Features/Dashboard/DashboardViewModel.h"
+#include "Features/Sessions/Navigation/ChatSessionNavigator.h"
 #include "Features/Sessions/Models/ChatSession.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
@@ -76,7 +77,7 @@ QString seedSidebar(DashboardViewModel &dashboard)
         const auto found = std::find_if(index.cbegin(), index.cend(), [&](const ChatSessionMetadata &entry) { return entry.title == title; });
         return found == index.cend() ? QUuid() : found->id;
     };
-    dashboard.switchSession(titled(QStringLiteral("Q3 planning notes")), QStringLiteral("main"));
+    dashboard.sessions()->switchSession(titled(QStringLiteral("Q3 planning notes")), QStringLiteral("main"));
     dashboard.selectTab(DashboardTab::Chat);
     return titled(QStringLiteral("Weekly report draft")).toString(QUuid::WithoutBraces).toUpper();
 }
@@ -193,7 +194,7 @@ QCoro::Task<Result> showSidebarProjects(ScreenshotStage &stage, bool asksRemoval
             dashboard->chatSessionStore()->saveSession(chat);
         }
     }
-    dashboard->rebuildSessionsMirror();
+    dashboard->sessions()->rebuildSessionsMirror();
     const Result presented = co_await presentSidebar(stage, SidebarScene::Lists);
     if (!presented || !asksRemoval)
         co_return presented;

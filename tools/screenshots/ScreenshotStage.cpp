@@ -17,6 +17,7 @@
 #include "Features/Chat/Composer/ChatComposerDraft.h"
 #include "Features/Chat/State/ChatComposerState.h"
 #include "Features/Chat/State/ChatRuntimeState.h"
+#include "Features/Sessions/Navigation/ChatSessionNavigator.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Installation/InstallationState.h"
 #include "Features/Sessions/Services/ChatSessionListActions.h"
@@ -552,14 +553,14 @@ void ScreenshotStage::clearChats(DashboardViewModel &dashboard)
     }
     const QList<ChatSessionMetadata> stored = dashboard.chatSessionStore()->index();
     for (const ChatSessionMetadata &chat : stored)
-        dashboard.sessionList()->deleteSession(chat.id.toString());
+        dashboard.sessions()->sessionList()->deleteSession(chat.id.toString());
     dashboard.chatSessionStore()->waitForPendingWrites();
     // Chats a screen put on the page without storing them.
     const QStringList agents = dashboard.sessionState()->sessionsByAgent().keys();
     for (const QString &agentId : agents)
         dashboard.chatState()->setMessages(agentId, {});
-    dashboard.createNewSessionForAgent(dashboard.selectedAgentId());
-    dashboard.rebuildSessionsMirror();
+    dashboard.sessions()->createNewSession(dashboard.sessions()->selectedAgentId());
+    dashboard.sessions()->rebuildSessionsMirror();
 }
 
 QCoro::Task<ScreenshotStage::Result> ScreenshotStage::signIn()

@@ -1,5 +1,6 @@
 #include "App/Composition/ChannelsComposition.h"
 
+#include "App/Composition/DashboardComposition.h"
 #include "Core/Command/OrvaneService.h"
 #include "Features/Channels/Services/ProcessWeixinLoginChild.h"
 #include "Features/Channels/ViewModels/ChannelListViewModel.h"
@@ -38,9 +39,12 @@ WeixinChannelViewModel *makeWeixinLogin(QObject *owner)
 }
 }
 
-ChannelsPageViewModel *makeChannelsPage(ChannelsPageOperations operations, PluginListViewModel *plugins,
-                                        QObject *owner)
+ChannelsPageViewModel *makeChannelsPage(DashboardViewModel *dashboard, const CoreCommandOperations &core,
+                                        PluginListViewModel *plugins, QObject *owner)
 {
+    ChannelsPageOperations operations;
+    operations.core = core;
+    operations.setBusy = busyMark(dashboard);
     operations.configPath = &AppSettingsManager::defaultConfigPath;
     operations.loadPlugins = [plugins] { return plugins->loadPlugins(); };
     operations.installedPlugins = [plugins] { return plugins->plugins(); };
@@ -49,5 +53,5 @@ ChannelsPageViewModel *makeChannelsPage(ChannelsPageOperations operations, Plugi
     auto *page = new ChannelsPageViewModel(new ChannelListViewModel(owner), makeWeixinLogin(owner),
                                            std::move(operations), owner);
     QObject::connect(plugins, &PluginListViewModel::pluginsChanged, page, &ChannelsPageViewModel::pluginsChanged);
-    return page;
+    return followPerformingAction(dashboard, page);
 }

@@ -1,6 +1,12 @@
 #include "App/Composition/ChatComposition.h"
 
 #include "Features/Attachments/ImageReviewRun/LocalImageReviewBatchRun.h"
+#include "Features/Collab/ViewModels/CollabEngineHost.h"
+#include "Features/Sessions/Navigation/ChatSessionNavigator.h"
+#include "Features/Dashboard/DashboardViewModel.h"
+#include "Features/Dashboard/Window/DashboardWindowState.h"
+#include "Features/Sessions/State/SessionNavigationState.h"
+#include "Features/Sessions/ViewModels/SelectedChatTimeline.h"
 #include "Features/Chat/Composer/ComposerEffortChoices.h"
 #include "Features/Chat/State/ChatComposerState.h"
 #include "Features/Chat/ViewModels/ChatPageViewModel.h"
@@ -43,11 +49,26 @@ void connectChatToImageReview(ChatViewModel *chat)
     chat->setLocalImageReviewBatchRunner(std::make_shared<LocalImageReviewBatchRun>(*chat));
 }
 
-ChatPageViewModel *makeChatPage(const ChatPageParts &parts, ChatPageOperations operations, QObject *owner)
+ChatPageViewModel *makeChatPage(DashboardViewModel *dashboard, QObject *owner)
 {
-    ChatRewind *rewind = parts.rewind;
-    ChatComposerState *composer = parts.composer;
-    auto efforts = std::make_shared<const ComposerEffortChoices>(parts.presets);
+    SelectedChatTimeline *timeline = dashboard->chatTimeline();
+    ChatRewind *rewind = dashboard->rewind();
+    ChatComposerState *composer = dashboard->composerState();
+    auto efforts = std::make_shared<const ComposerEffortChoices>(dashboard->presetManager());
+    ChatPageOperations operations;
+    operations.activeSessionId = [timeline] { return timeline->currentActiveSessionId(); };
+    operations.messageCount = [timeline] { return timeline->currentMessageCount(); };
+    operations.hiddenEarlierCount = [timeline] { return timeline->hiddenEarlierCount(); };
+    operations.loadEarlierMessages = [timeline] { timeline->loadEarlierMessages(); };
+    operations.previewFileInInspector = [window = dashboard->windowState()](const QString &path) {
+        window->previewFileInInspector(path);
+    };
+    operations.consumeSuppressNextSessionSwitchBottomScroll = [dashboard] {
+        return dashboard->sessions()->consumeSuppressNextSessionSwitchBottomScroll();
+    };
+    operations.requestCollaboration = [collab = dashboard->collab()](ChatSubmissionRoute route, const QString &text) {
+        collab->handleRequest(route, text);
+    };
     operations.supportedComposerEfforts = [efforts, composer] {
         return efforts->supportedRawValues(composer->resolvedComposerModelId());
     };
@@ -58,9 +79,18 @@ ChatPageViewModel *makeChatPage(const ChatPageParts &parts, ChatPageOperations o
     operations.setRewindError = [rewind](const QString &error) { rewind->setError(error); };
     operations.composerPrefill = [rewind] { return rewind->composerPrefill(); };
     operations.setComposerPrefill = [rewind](const QString &text) { rewind->setComposerPrefill(text); };
-    auto *page = new ChatPageViewModel(parts.chat, parts.timeline, parts.navigation, std::move(operations), owner);
+    auto *page = new ChatPageViewModel(dashboard->chatViewModel(), timeline->timeline(), dashboard->sessions(),
+                                       std::move(operations), owner);
     QObject::connect(composer, &ChatComposerState::changed, page, &ChatPageViewModel::supportedComposerEffortsChanged);
     QObject::connect(rewind, &ChatRewind::errorChanged, page, &ChatPageViewModel::rewindErrorChanged);
     QObject::connect(rewind, &ChatRewind::composerPrefillChanged, page, &ChatPageViewModel::composerPrefillChanged);
+    QObject::connect(timeline, &SelectedChatTimeline::currentActiveSessionIdChanged, page,
+                     &ChatPageViewModel::currentActiveSessionIdChanged);
+    QObject::connect(timeline, &SelectedChatTimeline::currentMessageCountChanged, page,
+                     &ChatPageViewModel::currentMessageCountChanged);
+    QObject::connect(timeline, &SelectedChatTimeline::hiddenEarlierCountChanged, page,
+                     &ChatPageViewModel::hiddenEarlierCountChanged);
+    QObject::connect(dashboard->sessionState(), &SessionNavigationState::changed, page,
+                     &ChatPageViewModel::selectionChanged);
     return page;
 }

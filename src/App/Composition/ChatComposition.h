@@ -1,15 +1,8 @@
 #pragma once
 
-#include "Features/Chat/ViewModels/ChatPageOperations.h"
-
-#include <memory>
-
-class ChatComposerState;
 class ChatPageViewModel;
-class ChatRewind;
-class ChatTimelineListModel;
 class ChatViewModel;
-class ProviderPresetManager;
+class DashboardViewModel;
 class QObject;
 
 // The chat layer sits below the core's transcripts: a stopped run is cut off
@@ -20,17 +13,6 @@ void connectChatToTranscripts(ChatViewModel *chat);
 // run as local image review batches.
 void connectChatToImageReview(ChatViewModel *chat);
 
-// What the chat page reads beside the window's selection: the rewind and the
-// composer's thinking efforts, which follow the composer's model.
-struct ChatPageParts
-{
-    ChatViewModel *chat = nullptr;
-    ChatTimelineListModel *timeline = nullptr;
-    QObject *navigation = nullptr;
-    ChatRewind *rewind = nullptr;
-    ChatComposerState *composer = nullptr;
-    std::shared_ptr<const ProviderPresetManager> presets;
-};
-
-// `operations` come with the window's selection; the rest is filled here.
-ChatPageViewModel *makeChatPage(const ChatPageParts &parts, ChatPageOperations operations, QObject *owner);
+// The chat page over the window's chat controller and the selected chat's
+// timeline; it hears of each change of the selection from the timeline.
+ChatPageViewModel *makeChatPage(DashboardViewModel *dashboard, QObject *owner);

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "Core/Command/CoreCommandOperations.h"
 #include "Features/Cron/Services/CronConversationOperations.h"
-#include "Features/Cron/ViewModels/CronPageOperations.h"
 
 class CronPageViewModel;
+class DashboardViewModel;
 class QObject;
 
-// The scheduled-jobs page, with the chats its jobs send their runs into; the
-// page's conversation operations are filled here.
-CronPageViewModel *makeCronPage(CronConversationOperations conversations, CronPageOperations operations,
-                                QObject *owner);
+// The jobs' chats over the window's chat store, lists and chat screen.
+CronConversationOperations cronConversationOperations(DashboardViewModel *dashboard);
+
+// The scheduled-jobs page, with the chats its jobs send their runs into,
+// marking the window busy while its commands run.
+CronPageViewModel *makeCronPage(DashboardViewModel *dashboard, const CoreCommandOperations &core, QObject *owner);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Core/Command/CoreCommandOperations.h"
-#include "Features/Cron/Services/CronConversationOperations.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 
 #include <QObject>
@@ -30,13 +29,15 @@ SkillsViewModel *windowSkills(DashboardViewModel *dashboard, const CoreCommandOp
 // the window's alert, once per store until it saves again.
 void connectSaveFailureAlerts(DashboardViewModel *dashboard, SkillsViewModel *skills);
 
-// The jobs' chats over the window's chat store, lists and chat screen.
-CronConversationOperations cronConversationOperations(DashboardViewModel *dashboard);
-
 // The window's page view models over a dashboard, each wired to what it
 // needs of its host (the app's own, or a test's) and built when first asked for.
 DashboardPages *makeDashboardPages(DashboardViewModel *dashboard, const CoreCommandOperations &core,
                                    SystemEnvironment *environment, QObject *parent);
+
+// The agents of the core's configuration, freshly loaded.
+std::function<QList<AgentOption>()> agentLoader(DashboardViewModel *dashboard);
+// Marks the window busy; nothing once the window is gone.
+std::function<void(bool)> busyMark(DashboardViewModel *dashboard);
 
 // The window's busy mark, followed by a page that shows it.
 template <typename Page>

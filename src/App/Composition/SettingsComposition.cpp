@@ -1,9 +1,15 @@
 #include "App/Composition/SettingsComposition.h"
 
+#include "App/Composition/DashboardComposition.h"
+#include "Core/Auth/MembershipManager.h"
+#include "Core/Command/OrvaneService.h"
+#include "Features/Settings/Account/BillingPageViewModel.h"
 #include "Features/Settings/Services/CoreModelTable.h"
 #include "Features/Settings/ViewModels/ModelsPageViewModel.h"
 #include "Features/Settings/ViewModels/ProviderSettingsForm.h"
 #include "Features/Status/Services/ServiceControl.h"
+
+namespace {
 
 ProviderSettingsForm *makeSettingsForm(AppSettingsManager *settings, std::shared_ptr<const ProviderPresetManager> presets,
                                        CoreModelTable *models, ServiceControl *control,
@@ -16,6 +22,36 @@ ProviderSettingsForm *makeSettingsForm(AppSettingsManager *settings, std::shared
     auto *form = new ProviderSettingsForm(settings, std::move(operations), std::move(presets), owner);
     models->setProviderSettingsForm(form);
     return form;
+}
+
+} // namespace
+
+ProviderSettingsForm *makeSettingsForm(DashboardViewModel *dashboard, const CoreCommandOperations &core,
+                                       ServiceControl *control, QObject *owner)
+{
+    ProviderSettingsFormOperations operations;
+    operations.setPerformingAction = busyMark(dashboard);
+    operations.core = core;
+    operations.reloadAgents = [dashboard] { dashboard->loadAvailableAgents(); };
+    operations.isServiceRunning = [dashboard] {
+        const OrvaneService *service = dashboard->orvaneService();
+        return service && service->status() == ServiceStatus::Running;
+    };
+    auto *form = makeSettingsForm(dashboard->settings(), dashboard->presetManager(), dashboard->models(), control,
+                                  std::move(operations), owner);
+    form->setMembershipManager(dashboard->membershipManager());
+    QObject::connect(dashboard, &DashboardViewModel::membershipManagerChanged, form,
+                     [dashboard, form] { form->setMembershipManager(dashboard->membershipManager()); });
+    return followPerformingAction(dashboard, form);
+}
+
+BillingPageViewModel *makeBillingPage(DashboardViewModel *dashboard, QObject *owner)
+{
+    auto *page = new BillingPageViewModel(owner);
+    const auto follow = [dashboard, page] { page->setMembershipManager(dashboard->membershipManager()); };
+    QObject::connect(dashboard, &DashboardViewModel::membershipManagerChanged, page, follow);
+    follow();
+    return page;
 }
 
 ModelsPageViewModel *makeModelsPage(CoreModelTable *models, QObject *owner)

@@ -1,21 +1,20 @@
 #pragma once
 
-#include "Features/Settings/ViewModels/ProviderSettingsFormOperations.h"
+#include "Core/Command/CoreCommandOperations.h"
 
-#include <memory>
-
-class AppSettingsManager;
+class BillingPageViewModel;
 class CoreModelTable;
+class DashboardViewModel;
 class ModelsPageViewModel;
-class ProviderPresetManager;
 class ProviderSettingsForm;
 class QObject;
 class ServiceControl;
 
-// The settings form over the stored settings, whose saves reload the model
-// lists and restart the service; `operations` come with the window's parts.
-ProviderSettingsForm *makeSettingsForm(AppSettingsManager *settings, std::shared_ptr<const ProviderPresetManager> presets,
-                                       CoreModelTable *models, ServiceControl *control,
-                                       ProviderSettingsFormOperations operations, QObject *owner);
+// The settings form over the stored settings and the window's model table,
+// whose saves reload the model lists and the agents and restart the service.
+ProviderSettingsForm *makeSettingsForm(DashboardViewModel *dashboard, const CoreCommandOperations &core,
+                                       ServiceControl *control, QObject *owner);
+// The billing page over the window's membership, which comes and goes with the sign-in.
+BillingPageViewModel *makeBillingPage(DashboardViewModel *dashboard, QObject *owner);
 // The models page over the core's model table.
 ModelsPageViewModel *makeModelsPage(CoreModelTable *models, QObject *owner);

@@ -5,9 +5,7 @@
 #include "Core/Command/OrvaneService.h"
 #include "Core/Gateway/GatewayConnectionState.h"
 #include "Features/Agents/Core/AgentDirectory.h"
-#include "Features/Agents/Core/AgentWorkspaceLocator.h"
-#include "Features/Agents/Marketplace/MarketplaceCatalog.h"
-#include "Features/Agents/Marketplace/MarketplaceViewModel.h"
+#include "Features/Agents/Core/SelectedAgentSettings.h"
 #include "Features/Chat/Composer/ChatComposerDraft.h"
 #include "Features/Collab/Commander/CommanderAgent.h"
 #include "Features/Chat/State/ChatComposerState.h"
@@ -15,27 +13,21 @@
 #include "Features/Chat/State/TaskActivityState.h"
 #include "Features/Chat/ViewModels/ChatViewModel.h"
 #include "Features/Budget/Services/BudgetMonitor.h"
+#include "Features/Sessions/Transcripts/ChatRewind.h"
 #include "Features/Collab/ViewModels/CollabEngineHost.h"
-#include "Features/Collab/ViewModels/CollabViewModel.h"
 #include "Features/Dashboard/DashboardLogs.h"
 #include "Features/Dashboard/SystemSleepMonitor.h"
 #include "Localization/I18n.h"
-#include "Features/Sessions/Services/ChatSessionFilePort.h"
-#include "Features/Sessions/Services/ChatSessionListActions.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
-#include "Features/Sessions/SessionPersistence/ActiveSession.h"
+#include "Features/Sessions/Navigation/ChatSessionNavigator.h"
 #include "Features/Sessions/SessionPersistence/ChatSessionPersistence.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
-#include "Features/Sessions/Transcripts/ChatRewind.h"
-#include "Features/Sessions/ViewModels/SelectedChatTimeline.h"
 #include "Features/Sessions/ViewModels/SessionNavigationViewModel.h"
-#include "Features/Settings/ProviderModels/Services/ModelChoices.h"
 #include "Features/Settings/ProviderModels/ViewModels/ModelSettingsViewModel.h"
 #include "Features/Settings/Services/CoreModelTable.h"
 #include "Features/Settings/Shortcut/SettingsShortcutPreload.h"
 #include "Features/Skills/ViewModels/SkillsViewModel.h"
 #include "Features/Status/Services/SessionsSummaryLoader.h"
-#include "Features/Status/ViewModels/StatusSummaryViewModel.h"
 #include "Features/Workspace/ProjectFolders.h"
 #include "Platform/HomeDirectory.h"
 #include "Shared/Models/AppSettingsManager.h"
@@ -53,68 +45,53 @@ QTimer *singleShotTimer(QObject *owner, int intervalMs)
     return timer;
 }
 
-QCoro::Task<std::optional<SessionsSummary>> loadedSummary(QPointer<SessionsSummaryLoader> loader)
-{
-    if (!loader)
-        co_return std::nullopt;
-    co_await loader->load();
-    co_return loader ? loader->summary()->sessionsSummary() : std::nullopt;
-}
-
-QCoro::Task<> refreshKeysBilling(QPointer<MembershipManager> membership)
-{
-    if (membership)
-        co_await membership->fetchKeysBilling();
-}
-
-QCoro::Task<> abortGatewayRun(QPointer<GatewayClient> gateway, QString sessionKey)
-{
-    if (gateway)
-        co_await gateway->abortChat(std::move(sessionKey));
-}
-
 } // namespace
 
 DashboardViewModel::DashboardViewModel(OrvaneService *orvaneService, AppSettingsManager *settings,
-                                       QObject *systemEnvironment, CommandExecutor *commandExecutor, QObject *parent)
+                                       QObject *systemEnvironment, const WindowParts &parts, QObject *parent)
     : QObject(parent)
-    , m_composerState(new ChatComposerState(this))
-    , m_sessionNavigationViewModel(new SessionNavigationViewModel(nullptr, nullptr, this))
-    , m_sessionFiles(std::make_unique<ChatSessionFilePort>(m_sessionNavigationViewModel->chatSessionStore(),
-                                                           [this](const QUuid &id) { return sessionMetadata(id); }))
-    , m_chatViewModel(new ChatViewModel({this, m_sessionFiles.get(), this, m_composerState}, nullptr, nullptr, nullptr,
-                                        nullptr, this))
+    , m_composerState(parts.composer)
+    , m_sessionNavigationViewModel(parts.navigation)
     , m_orvaneService(orvaneService)
     , m_settings(settings)
     , m_systemEnvironment(systemEnvironment)
-    , m_commandExecutor(commandExecutor)
-    , m_presetManager(std::make_shared<ProviderPresetManager>())
+    , m_gatewayClient(parts.gateway)
+    , m_sleepMonitor(parts.sleepMonitor)
+    , m_presetManager(parts.presets)
     , m_errorToastTimer(singleShotTimer(this, m_timings.errorToastMs))
     , m_successToastTimer(singleShotTimer(this, m_timings.successToastMs))
 {
-    const AppSettings &current = m_settings->settings();
-    m_gatewayClient = new GatewayClient(current.gatewayPort, current.gatewayAuthToken, &GatewayClient::configuredCredentials, this);
-    m_models = new CoreModelTable(m_settings, m_presetManager,
-                                  {coreCommands(), [this](bool busy) { setIsPerformingAction(busy); },
-                                   [this] { return selectedAgentModel(); }, [this] { ensureActiveComposerModel(); }},
-                                  this);
-    m_composerState->setDefaultModelId(m_models->state()->modelOverview().defaultModel);
-    m_sessionsSummary = new SessionsSummaryLoader(coreCommands(), this);
-    m_budgets = new BudgetMonitor({[summary = QPointer(m_sessionsSummary)] { return loadedSummary(summary); },
-                                   [this] { return m_settings->settings().configuredModels; },
-                                   [this] { return refreshKeysBilling(membershipManager()); }},
-                                  this);
-    m_collab = new CollabEngineHost(m_chatViewModel, collabOperations(), [this] { showCollabPanel(); }, this);
-    m_rewind = new ChatRewind(rewindOperations(), this);
-    m_persistence = new ChatSessionPersistence(persistenceOperations(), this);
-    m_sessionList = new ChatSessionListActions(sessionListOperations(), this);
-    m_projects = new ProjectFolders(projectOperations(), this);
-    m_rewind->setTimings({m_timings.rewindSettleMs, m_timings.rewindRunEndTimeoutMs});
-    m_marketplace = new MarketplaceViewModel(m_orvaneService, &MarketplaceCatalog::shared,
-                                             [this] { loadAvailableAgents(); }, this);
-    setUpAgentSettings();
+    for (QObject *part : std::initializer_list<QObject *>{m_composerState, m_sessionNavigationViewModel, m_gatewayClient,
+                                                         m_sleepMonitor})
+        part->setParent(this);
     wireChildren();
-    m_models->refreshAvailableModelsForCurrentProvider();
+}
+
+void DashboardViewModel::attach(const AttachedParts &parts)
+{
+    m_models = parts.models;
+    m_sessionsSummary = parts.sessionsSummary;
+    m_budgets = parts.budgets;
+    m_marketplace = parts.marketplace;
+    m_collab = parts.collab;
+    m_rewind = parts.rewind;
+    m_chatTimeline = parts.chatTimeline;
+    m_selectedAgent = parts.selectedAgent;
+    m_createAgentSheet = parts.createAgentSheet;
+    m_sessions = parts.sessions;
+    m_chatViewModel = parts.chat;
+    m_projects = parts.projects;
+    m_rewind->setTimings({m_timings.rewindSettleMs, m_timings.rewindRunEndTimeoutMs});
+    m_sessions->persistence()->setTimings({m_timings.conversationDebounceMs, m_timings.sessionSaveDelaySeconds});
+    connect(m_selectedAgent, &SelectedAgentSettings::openChanged, this, &DashboardViewModel::agentSettingsOpenChanged);
+    // The panel edits one agent: picking another closes it.
+    connect(sessionState(), &SessionNavigationState::selectedAgentIdChanged, this,
+            [this] { setAgentSettingsOpen(false); });
+    followChat();
+    m_projects->load();
+    // With thousands of chats the store's first read outlasts the window's
+    // loading: the lists fill when it lands instead of holding the window back.
+    m_sessions->restoreOnceIndexed();
 }
 
 DashboardViewModel::~DashboardViewModel()
@@ -131,7 +108,7 @@ void DashboardViewModel::setTimings(const Timings &timings)
     m_timings = timings;
     m_errorToastTimer->setInterval(timings.errorToastMs);
     m_successToastTimer->setInterval(timings.successToastMs);
-    m_persistence->setTimings({timings.conversationDebounceMs, timings.sessionSaveDelaySeconds});
+    m_sessions->persistence()->setTimings({timings.conversationDebounceMs, timings.sessionSaveDelaySeconds});
     m_rewind->setTimings({timings.rewindSettleMs, timings.rewindRunEndTimeoutMs});
 }
 
@@ -146,29 +123,12 @@ void DashboardViewModel::wireChildren()
         Q_EMIT toastsChanged();
     });
 
-    taskState()->onRunReachedTerminal = [self = QPointer(this)](const QUuid &sessionId) {
-        if (self)
-            self->markUnreadIfOutOfSight(sessionId);
-    };
-
     // Change forwarding, one event-loop pass after the child's own notice.
     const auto forward = [this] { Q_EMIT changed(); };
     connect(m_orvaneService, &OrvaneService::statusChanged, this, forward, Qt::QueuedConnection);
     connect(m_settings, &AppSettingsManager::settingsChanged, this, forward, Qt::QueuedConnection);
     connect(m_sessionNavigationViewModel, &SessionNavigationViewModel::changed, this, forward, Qt::QueuedConnection);
-    ModelSettingsViewModel *models = m_models->state();
-    connect(models, &ModelSettingsViewModel::modelOverviewChanged, this,
-            [this, models] { m_composerState->setDefaultModelId(models->modelOverview().defaultModel); });
     connect(m_composerState, &ChatComposerState::changed, this, &DashboardViewModel::composerChanged);
-    // The composer's model panel offers the groups the model settings know.
-    const auto feedComposerModelGroups = [this, models] {
-        QList<ComposerModelGroup> groups;
-        for (const ProviderModelGroup &group : models->availableModelGroups())
-            groups.append({group.providerKey, group.displayName, group.models});
-        m_composerState->draft()->setModelGroups(groups);
-    };
-    connect(models, &ModelSettingsViewModel::availableModelsChanged, this, feedComposerModelGroups);
-    feedComposerModelGroups();
     // The composer mentions the sidebar's agents and drops the queues of chats no list shows any more.
     connect(sessionState(), &SessionNavigationState::availableAgentsChanged, this,
             [this] { m_composerState->draft()->setAvailableAgents(sessionState()->availableAgents()); });
@@ -183,6 +143,15 @@ void DashboardViewModel::wireChildren()
     connect(sessionState(), &SessionNavigationState::sessionsByAgentChanged, this, pruneComposerQueues);
     connect(sessionState(), &SessionNavigationState::projectSessionsByAgentChanged, this, pruneComposerQueues);
 
+}
+
+void DashboardViewModel::followChat()
+{
+    taskState()->onRunReachedTerminal = [self = QPointer(this)](const QUuid &sessionId) {
+        if (self)
+            self->markUnreadIfOutOfSight(sessionId);
+    };
+
     GatewayConnectionState lastConnection = m_gatewayClient->connectionState();
     connect(m_gatewayClient, &GatewayClient::connectionStateChanged, this,
             [this, lastConnection](const GatewayConnectionState &state) mutable {
@@ -192,17 +161,14 @@ void DashboardViewModel::wireChildren()
                 m_chatViewModel->handleGatewayConnectionState(state);
             },
             Qt::QueuedConnection);
-
     if (m_orvaneService->status() == ServiceStatus::Running)
         m_gatewayClient->connect();
     connect(m_orvaneService, &OrvaneService::statusChanged, this, &DashboardViewModel::followServiceStatus,
             Qt::QueuedConnection);
     QMetaObject::invokeMethod(this, &DashboardViewModel::followServiceStatus, Qt::QueuedConnection);
 
-    m_projects->load();
-
     const auto loadSelectedAgent = [this] {
-        m_persistence->ensureMessagesLoaded(selectedAgentId());
+        m_sessions->persistence()->ensureMessagesLoaded(sessionState()->selectedAgentId());
         m_chatViewModel->recomputeIsSendingMessage();
     };
     connect(sessionState(), &SessionNavigationState::selectedAgentIdChanged, this, loadSelectedAgent,
@@ -213,17 +179,9 @@ void DashboardViewModel::wireChildren()
     connect(taskState(), &TaskActivityState::runsByMessageIdChanged, this,
             [this] { updateActivityAssertion(taskState()->hasLiveRun()); }, Qt::QueuedConnection);
 
-    m_sleepMonitor = new SystemSleepMonitor(this);
     connect(m_sleepMonitor, &SystemSleepMonitor::willSleep, this, &DashboardViewModel::handleSystemWillSleep);
     connect(m_sleepMonitor, &SystemSleepMonitor::didWake, this, &DashboardViewModel::handleSystemDidWake);
-
-    m_chatTimeline = new SelectedChatTimeline(
-        sessionState(), chatState(), taskState(),
-        [](const QString &agentId) { return AgentWorkspaceLocator::effective(agentId); }, this);
     m_chatViewModel->setInjectedGateway(m_gatewayClient);
-    // With thousands of chats the store's first read outlasts the window's
-    // loading: the lists fill when it lands instead of holding the window back.
-    restoreSessionsOnceIndexed();
 }
 
 // ---- Child objects ----
@@ -295,11 +253,6 @@ void DashboardViewModel::selectTab(DashboardTab tab)
     Q_EMIT selectedTabChanged();
 }
 
-bool DashboardViewModel::consumeSuppressNextSessionSwitchBottomScroll()
-{
-    return std::exchange(m_shouldSuppressNextSessionSwitchBottomScroll, false);
-}
-
 // ---- Gateway client ----
 
 DashboardViewModel::GatewayFollowAction DashboardViewModel::gatewayFollowAction(ServiceStatus status,
@@ -330,7 +283,7 @@ void DashboardViewModel::followServiceStatus()
 
 void DashboardViewModel::markUnreadIfOutOfSight(const QUuid &sessionId)
 {
-    if (m_selectedTab == DashboardTab::Chat && selectedSessionId(selectedAgentId()) == sessionId)
+    if (m_selectedTab == DashboardTab::Chat && m_sessions->selectedSessionId(sessionState()->selectedAgentId()) == sessionId)
         return;
     SessionIdSet unread = sessionState()->unreadSessionIds();
     unread.insert(sessionId);
@@ -353,7 +306,7 @@ void DashboardViewModel::handleSystemWillSleep()
 {
     dashboardChatLog().info(QStringLiteral("system_will_sleep"), {{QStringLiteral("action"), QStringLiteral("flush")}});
     for (const QString &agentId : chatState()->chatMessagesByAgent().keys())
-        m_persistence->flushActiveSession(agentId);
+        m_sessions->persistence()->flushActiveSession(agentId);
 }
 
 void DashboardViewModel::handleSystemDidWake()
@@ -363,63 +316,6 @@ void DashboardViewModel::handleSystemDidWake()
         return;
     m_gatewayClient->disconnect();
     m_gatewayClient->connect();
-}
-
-// ---- The chat controller's view of the dashboard ----
-
-QString DashboardViewModel::selectedAgentId() const
-{
-    return sessionState()->selectedAgentId();
-}
-
-void DashboardViewModel::setSelectedAgentId(const QString &agentId)
-{
-    sessionState()->setSelectedAgentId(agentId);
-}
-
-std::optional<QUuid> DashboardViewModel::selectedSessionId(const QString &agentId) const
-{
-    const SelectedSessionIdByAgent selected = sessionState()->selectedSessionIdByAgent();
-    const auto it = selected.constFind(agentId);
-    return it == selected.cend() ? std::nullopt : std::optional(*it);
-}
-
-// The chat a turn is sent into: the one the chat page shows, a new one when it shows none.
-std::optional<QUuid> DashboardViewModel::ensureActiveSessionId(const QString &agentId,
-                                                               const QList<ChatMessage> &seedMessages)
-{
-    return ActiveSession::ensureActiveSessionId(agentId, seedMessages, activeProjectIdForAgent(agentId),
-                                                *sessionState(), *chatSessionStore(),
-                                                ActiveSession::StoredChats::Ignore);
-}
-
-QUuid DashboardViewModel::activeSessionIdForSave(const QString &agentId, const QList<ChatMessage> &seedMessages)
-{
-    return ActiveSession::ensureActiveSessionId(agentId, seedMessages, activeProjectIdForAgent(agentId),
-                                                *sessionState(), *chatSessionStore());
-}
-
-QString DashboardViewModel::agentDisplayName(const QString &agentId) const
-{
-    for (const AgentOption &agent : sessionState()->availableAgents()) {
-        if (agent.id == agentId)
-            return agent.name;
-    }
-    return agentId;
-}
-
-std::optional<QString> DashboardViewModel::activeProjectIdByAgent(const QString &agentId) const
-{
-    return m_activeProjectIdByAgent.value(agentId);
-}
-
-std::optional<ChatProjectRecord> DashboardViewModel::project(const QString &projectId) const
-{
-    const auto projects = sessionState()->projectsById();
-    const auto it = projects.constFind(projectId);
-    if (it == projects.cend())
-        return std::nullopt;
-    return ChatProjectRecord{it->id, it->displayName, it->rootPath};
 }
 
 QString DashboardViewModel::localizedText(const QString &key)
@@ -435,93 +331,10 @@ void DashboardViewModel::setSkillsViewModel(SkillsViewModel *skills)
     Q_EMIT skillsViewModelChanged();
 }
 
-CoreCommandOperations DashboardViewModel::coreCommands()
-{
-    CoreCommandOperations core;
-    core.runCommand = [service = m_orvaneService](QString command, double timeoutSeconds) {
-        return CoreCommandOperations::run(service, std::move(command), timeoutSeconds);
-    };
-    core.showSuccess = [this](const QString &message) { showSuccessMessage(message); };
-    core.showError = [this](const QString &message) { showErrorMessage(message); };
-    return core;
-}
-
-CollabOperations DashboardViewModel::collabOperations()
-{
-    CollabOperations operations;
-    operations.runCommand = [service = m_orvaneService](QString line, double timeoutSeconds) {
-        return CoreCommandOperations::runForOutput(service, std::move(line), timeoutSeconds);
-    };
-    operations.loadAvailableAgents = [this] { loadAvailableAgents(); };
-    operations.availableAgents = [this] { return sessionState()->availableAgents(); };
-    return operations;
-}
-
-ChatSessionListOperations DashboardViewModel::sessionListOperations()
-{
-    ChatSessionListOperations operations;
-    operations.store = chatSessionStore();
-    operations.state = sessionState();
-    operations.agentOf = [this](const QUuid &sessionId) {
-        const auto metadata = sessionMetadata(sessionId);
-        return metadata ? metadata->agentId : selectedAgentId();
-    };
-    operations.selectedSessionId = [this](const QString &agentId) { return selectedSessionId(agentId); };
-    operations.cancelRuns = [this](const QUuid &sessionId) { cancelTasks(sessionId); };
-    operations.deleted = [this](const QUuid &sessionId, const QString &agentId, bool wasActive) {
-        chatState()->removeInactiveSession(sessionId);
-        if (m_pendingSessionMetadataByAgent.value(agentId).id == sessionId)
-            m_pendingSessionMetadataByAgent.remove(agentId);
-        if (wasActive) {
-            m_shouldSuppressNextSessionSwitchBottomScroll = true;
-            promoteNextSession(agentId, m_activeProjectIdByAgent.value(agentId));
-        }
-        rebuildSessionsMirror();
-        m_chatViewModel->recomputeIsSendingMessage();
-    };
-    operations.promoteNext = [this](const QString &agentId) {
-        promoteNextSession(agentId, m_activeProjectIdByAgent.value(agentId));
-    };
-    operations.listsChanged = [this] { rebuildSessionsMirror(); };
-    operations.showError = [this](const QString &message) { showErrorMessage(message); };
-    return operations;
-}
-
-ChatRewindOperations DashboardViewModel::rewindOperations()
-{
-    ChatRewindOperations operations;
-    operations.chat = m_chatViewModel;
-    operations.selectedAgentId = [this] { return selectedAgentId(); };
-    operations.selectedSessionId = [this](const QString &agentId) { return selectedSessionId(agentId); };
-    operations.activeProjectId = [this](const QString &agentId) { return activeProjectIdForAgent(agentId); };
-    operations.abortRun = [this](QString sessionKey) { return abortGatewayRun(m_gatewayClient, std::move(sessionKey)); };
-    return operations;
-}
-
-std::optional<QString> DashboardViewModel::selectedAgentModel() const
-{
-    const SessionNavigationState *navigation = sessionState();
-    for (const AgentOption &agent : navigation->availableAgents()) {
-        if (agent.id == navigation->selectedAgentId())
-            return agent.model;
-    }
-    return std::nullopt;
-}
-
-void DashboardViewModel::ensureActiveComposerModel()
-{
-    const ModelSettingsViewModel *models = m_models->state();
-    const std::optional<QString> choice =
-        ModelChoices::composerDefaultChoice(m_composerState->activeComposerModel(), models->modelOverview().defaultModel,
-                                            models->availableModelGroups(), models->availableModelsForSettings());
-    if (choice)
-        m_composerState->setActiveComposerModel(*choice);
-}
-
 // The commander is kept in the configuration before the list is read.
 void DashboardViewModel::loadAvailableAgents()
 {
-    const QString previouslySelected = selectedAgentId();
+    const QString previouslySelected = sessionState()->selectedAgentId();
     CommanderAgent::registerInConfig(HomeDirectory::orvaneFilePath(QStringLiteral("orvane.json")),
                                      HomeDirectory::orvaneDirectory());
     const AgentDirectory::Listing listing = AgentDirectory::load(internalAgentIds);

@@ -3,20 +3,14 @@
 #include "Core/Command/CoreCommandOperations.h"
 #include "Core/Command/ServiceStatus.h"
 #include "Core/Gateway/GatewayClient.h"
-#include "Features/Chat/Models/ChatMessage.h"
-#include "Features/Chat/ViewModels/ChatNavigationPort.h"
 #include "Features/Chat/ViewModels/ChatNotices.h"
 #include "Pages/DashboardTab.h"
 #include "Shared/Models/AgentOption.h"
-#include "Features/Sessions/Models/ChatSession.h"
-#include "Features/Sessions/Models/ChatSessionMetadata.h"
 #include "Features/Skills/ViewModels/SkillsViewModel.h"
 #include "Shared/Models/PresetModel.h"
 #include "Shared/Models/SessionsSummary.h"
 
 #include <QCoro/QCoroTask>
-#include <QElapsedTimer>
-#include <QHash>
 #include <QJsonObject>
 #include <QObject>
 #include <QPointer>
@@ -32,18 +26,11 @@ class AgentSettingsEditor;
 class SelectedAgentSettings;
 class BudgetMonitor;
 class ChatRewind;
-class ChatSessionFilePort;
-class ChatSessionPersistence;
-struct ChatSessionPersistenceOperations;
-class ChatSessionListActions;
-struct ChatSessionListOperations;
+class ChatSessionNavigator;
 class CollabEngineHost;
 class CoreModelTable;
 class ProjectFolders;
 class SessionsSummaryLoader;
-struct ProjectFolderOperations;
-struct ChatRewindOperations;
-struct CollabOperations;
 class SubAgentsPageModel;
 class AppSettingsManager;
 class ChatComposerState;
@@ -51,7 +38,6 @@ class ChatRuntimeState;
 class ChatSessionStore;
 class ChatViewModel;
 class CollabViewModel;
-class CommandExecutor;
 class DashboardWindowState;
 class MarketplaceViewModel;
 class MembershipManager;
@@ -72,11 +58,11 @@ Q_MOC_INCLUDE("Features/Agents/SubAgents/SubAgentsPageModel.h")
 Q_MOC_INCLUDE("Features/Dashboard/Window/DashboardWindowState.h")
 Q_MOC_INCLUDE("Features/Agents/Marketplace/MarketplaceViewModel.h")
 
-// The main window's central state object, built once per process: it owns
-// the chat controller, the session navigation and the gateway client, keeps
-// the client connected while the service runs, and carries the session,
-// agent and project operations the sidebar and chat screen call.
-class DashboardViewModel : public QObject, public ChatNavigationPort, public ChatNotices
+// The main window's central state object, built once per process: the page
+// in view, the toasts, the busy mark and the agent settings panel. It holds
+// the window's parts the App composition made, keeps the gateway client
+// connected while the service runs and loads the agent list.
+class DashboardViewModel : public QObject, public ChatNotices
 {
     Q_OBJECT
     QML_ELEMENT
@@ -112,8 +98,38 @@ public:
 
     static inline const QSet<QString> internalAgentIds{QStringLiteral("help-assistant")};
 
+    // What the window's composition builds before the dashboard.
+    struct WindowParts
+    {
+        ChatComposerState *composer = nullptr;
+        SessionNavigationViewModel *navigation = nullptr;
+        GatewayClient *gateway = nullptr;
+        SystemSleepMonitor *sleepMonitor = nullptr;
+        std::shared_ptr<const ProviderPresetManager> presets;
+    };
+    // What it builds over the dashboard's notices, selection and chat
+    // controller, each a child of the dashboard.
+    struct AttachedParts
+    {
+        CoreModelTable *models = nullptr;
+        SessionsSummaryLoader *sessionsSummary = nullptr;
+        BudgetMonitor *budgets = nullptr;
+        MarketplaceViewModel *marketplace = nullptr;
+        CollabEngineHost *collab = nullptr;
+        ChatRewind *rewind = nullptr;
+        SelectedChatTimeline *chatTimeline = nullptr;
+        SelectedAgentSettings *selectedAgent = nullptr;
+        SubAgentsPageModel *createAgentSheet = nullptr;
+        ChatSessionNavigator *sessions = nullptr;
+        ChatViewModel *chat = nullptr;
+        ProjectFolders *projects = nullptr;
+    };
+
+    // Takes ownership of the parts; the window's composition builds them.
     DashboardViewModel(OrvaneService *orvaneService, AppSettingsManager *settings, QObject *systemEnvironment,
-                       CommandExecutor *commandExecutor, QObject *parent = nullptr);
+                       const WindowParts &parts, QObject *parent = nullptr);
+    // Takes the rest of the window's parts and starts following the service and the chats.
+    void attach(const AttachedParts &parts);
     ~DashboardViewModel() override;
 
     void setTimings(const Timings &timings);
@@ -121,7 +137,6 @@ public:
 
     AppSettingsManager *settings() const { return m_settings; }
     OrvaneService *orvaneService() const;
-    CommandExecutor *commandExecutor() const { return m_commandExecutor; }
     QObject *systemEnvironment() const { return m_systemEnvironment; }
     ChatViewModel *chatViewModel() const { return m_chatViewModel; }
     SessionNavigationViewModel *sessionNavigationViewModel() const { return m_sessionNavigationViewModel; }
@@ -176,11 +191,10 @@ public:
     Q_INVOKABLE void windowAppeared(QObject *view);
     // The user closed the error alert.
     Q_INVOKABLE void dismissError();
-    bool consumeSuppressNextSessionSwitchBottomScroll();
+
 
     // The chat page's timeline: the selected agent's chat as list rows.
     SelectedChatTimeline *chatTimeline() const { return m_chatTimeline; }
-
 
     // Gateway client.
     static GatewayFollowAction gatewayFollowAction(ServiceStatus status, const GatewayConnectionState &connection);
@@ -211,47 +225,14 @@ public:
     bool agentSettingsOpen() const;
     void setAgentSettingsOpen(bool open);
 
-    // Saving and restoring chats.
-    ChatSessionPersistence *persistence() const { return m_persistence; }
-    // The sidebar's lists and each agent's active chat are filled from the chat
-    // store's index; until then an empty list means "still loading", not "no chats".
-    bool sessionsRestored() const { return m_sessionsRestored; }
-
-    // Switching and creating chats.
-    QList<ChatMessage> chatMessages() const;
-    void switchSession(const QUuid &sessionId);
-    void switchSession(const QUuid &sessionId, const QString &agentId);
-    Q_INVOKABLE void switchSessionGlobally(const QString &sessionId);
-    QUuid createNewSession(const QString &agentId, const std::optional<QString> &projectId = std::nullopt);
-    QString createNewSessionForAgent(const QString &agentId);
-    void promoteNextSession(const QString &agentId, const std::optional<QString> &projectId);
-    bool hasInflightTask(const QUuid &sessionId) const;
-    void cancelTasks(const QUuid &sessionId);
-    std::optional<ChatSessionMetadata> sessionMetadata(const QUuid &sessionId) const;
-    std::optional<QString> activeProjectIdForAgent(const QString &agentId) const;
-    const QHash<QString, ChatSessionMetadata> &pendingSessionMetadataByAgent() const { return m_pendingSessionMetadataByAgent; }
-    const QHash<QString, std::optional<QString>> &activeProjectIdByAgent() const { return m_activeProjectIdByAgent; }
-    void rebuildSessionsMirror();
-
-    // The sidebar's actions on a chat row, its list filter and the export.
-    ChatSessionListActions *sessionList() const { return m_sessionList; }
+    // Which chat of each agent is open, and the chat controller's way to it.
+    ChatSessionNavigator *sessions() const { return m_sessions; }
 
     // Cutting the open chat back to a user message.
     ChatRewind *rewind() const { return m_rewind; }
 
     // Project folders bound to agents.
     ProjectFolders *projects() const { return m_projects; }
-    void removeDeletedAgentState(const QString &agentId);
-
-    // What the chat controller reaches of the dashboard.
-    QString selectedAgentId() const override;
-    void setSelectedAgentId(const QString &agentId) override;
-    std::optional<QUuid> selectedSessionId(const QString &agentId) const override;
-    std::optional<QUuid> ensureActiveSessionId(const QString &agentId, const QList<ChatMessage> &seedMessages) override;
-    QString agentDisplayName(const QString &agentId) const override;
-    QObject *collabViewModel() const override;
-    std::optional<QString> activeProjectIdByAgent(const QString &agentId) const override;
-    std::optional<ChatProjectRecord> project(const QString &projectId) const override;
     QString localizedText(const QString &key) override;
 
 Q_SIGNALS:
@@ -265,53 +246,31 @@ Q_SIGNALS:
     void agentSettingsOpenChanged();
     // After any child whose changes the dashboard forwards changed.
     void changed();
-    void sessionsRestoredChanged();
 
 private:
     void wireChildren();
-    SubAgentsPageModel *newSubAgentsPage();
+    // The chat controller's runs: their end out of sight, the gateway's state, the selected chat's loading.
+    void followChat();
     void followServiceStatus();
     void markUnreadIfOutOfSight(const QUuid &sessionId);
     void updateActivityAssertion(bool active);
     void handleSystemWillSleep();
     void handleSystemDidWake();
-    CoreCommandOperations coreCommands();
-    CollabOperations collabOperations();
-    ChatRewindOperations rewindOperations();
-    std::optional<QString> selectedAgentModel() const;
-    // Gives the composer a model once one is known; a chosen one is never replaced.
-    void ensureActiveComposerModel();
-    void showCollabPanel();
-    // The chat a changed conversation is saved into.
-    QUuid activeSessionIdForSave(const QString &agentId, const QList<ChatMessage> &seedMessages);
     // A collaboration panel that showed when the app ended comes back with
     // the newest collaboration in it.
     void restoreCollabPanel();
     // What windowAppeared starts once the window has drawn its frame.
     void startWindowWork(QObject *view);
 
-    void setUpAgentSettings();
-
-    void selectSession(const QString &agentId, const std::optional<QUuid> &sessionId);
-    void stashIfInflight(const QString &agentId);
-    void discardEmptyPendingSessionIfNeeded(const QString &agentId);
-    void restoreSessionsOnceIndexed();
-    ChatSessionPersistenceOperations persistenceOperations();
-    ChatSessionListOperations sessionListOperations();
-    ProjectFolderOperations projectOperations();
-    void forgetProjectChats(const QString &projectId, const QString &agentId);
-    void dropConversations(const QSet<QUuid> &sessionIds);
-
     // Owned children.
     ChatComposerState *m_composerState;
     SessionNavigationViewModel *m_sessionNavigationViewModel;
-    std::unique_ptr<ChatSessionFilePort> m_sessionFiles;
-    ChatViewModel *m_chatViewModel;
+    ChatSessionNavigator *m_sessions = nullptr;
+    ChatViewModel *m_chatViewModel = nullptr;
     QPointer<SkillsViewModel> m_skillsViewModel;
     QPointer<OrvaneService> m_orvaneService; // the app may tear it down first
     AppSettingsManager *m_settings;
     QObject *m_systemEnvironment;
-    CommandExecutor *m_commandExecutor;
     GatewayClient *m_gatewayClient = nullptr;
     SystemSleepMonitor *m_sleepMonitor = nullptr;
     MarketplaceViewModel *m_marketplace = nullptr;
@@ -321,8 +280,6 @@ private:
     CollabEngineHost *m_collab = nullptr;
     ChatRewind *m_rewind = nullptr;
     SelectedChatTimeline *m_chatTimeline = nullptr;
-    ChatSessionPersistence *m_persistence = nullptr;
-    ChatSessionListActions *m_sessionList = nullptr;
     SelectedAgentSettings *m_selectedAgent = nullptr;
     SubAgentsPageModel *m_createAgentSheet = nullptr;
     ProjectFolders *m_projects = nullptr;
@@ -342,11 +299,6 @@ private:
     QString m_successMessage;
     bool m_activityAssertionHeld = false;
     bool m_lastActiveRun = false;
-
-    QHash<QString, std::optional<QString>> m_activeProjectIdByAgent;
-    QHash<QString, ChatSessionMetadata> m_pendingSessionMetadataByAgent;
-    bool m_sessionsRestored = false;
-    bool m_shouldSuppressNextSessionSwitchBottomScroll = false;
 
     mutable DashboardWindowState *m_windowState = nullptr; // made on first use, once the children exist
 };

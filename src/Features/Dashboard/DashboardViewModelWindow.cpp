@@ -7,6 +7,7 @@
 #include "Features/Collab/ViewModels/CollabViewModel.h"
 #include "Features/Dashboard/Window/DashboardWindowState.h"
 #include "Features/Dashboard/Window/RecommendedExtrasPrompt.h"
+#include "Features/Sessions/Navigation/ChatSessionNavigator.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
 
@@ -35,7 +36,7 @@ void DashboardViewModel::returnToChatPage()
             navigation->setUnreadSessionIds(unread);
     }
     QTextStream out(stdout);
-    out << "[TAB_CHANGE] Switching to Chat: currentAgent=" << agentId << ", msgCount=" << chatMessages().size()
+    out << "[TAB_CHANGE] Switching to Chat: currentAgent=" << agentId << ", msgCount=" << m_sessions->chatMessages().size()
         << Qt::endl;
     loadAvailableAgents();
     const AgentOptionList agents = navigation->availableAgents();
@@ -44,7 +45,7 @@ void DashboardViewModel::returnToChatPage()
     if (!stillThere)
         return;
     navigation->setSelectedAgentId(agentId);
-    out << "[TAB_CHANGE] Restored agent: " << agentId << ", newMsgCount=" << chatMessages().size() << Qt::endl;
+    out << "[TAB_CHANGE] Restored agent: " << agentId << ", newMsgCount=" << m_sessions->chatMessages().size() << Qt::endl;
 }
 
 void DashboardViewModel::openSelectedWorkspaceFolder()
@@ -86,17 +87,6 @@ void DashboardViewModel::dismissError()
         return;
     m_showError = false;
     Q_EMIT toastsChanged();
-}
-
-QObject *DashboardViewModel::collabViewModel() const
-{
-    return m_collab->engine();
-}
-
-void DashboardViewModel::showCollabPanel()
-{
-    windowState()->setShowCollabPanel(true);
-    windowState()->setCollabPanelCollapsed(false);
 }
 
 void DashboardViewModel::restoreCollabPanel()

@@ -129,13 +129,13 @@ private slots:
                          json({{"agents", QJsonObject{{"list", QJsonArray{QJsonObject{{"id", "main"}},
                                                                           QJsonObject{{"id", "writer"}}}}}}}));
         h.build();
-        h.vm().setSelectedAgentId("writer");
+        h.vm().sessions()->setSelectedAgentId("writer");
         h.vm().loadAvailableAgents();
-        QCOMPARE(h.vm().selectedAgentId(), QStringLiteral("writer"));
+        QCOMPARE(h.vm().sessions()->selectedAgentId(), QStringLiteral("writer"));
 
         h.home.writeFile(".orvane/orvane.json", json({{"agents", QJsonObject{{"list", QJsonArray{QJsonObject{{"id", "main"}}}}}}}));
         h.vm().loadAvailableAgents();
-        QCOMPARE(h.vm().selectedAgentId(), QStringLiteral("main"));
+        QCOMPARE(h.vm().sessions()->selectedAgentId(), QStringLiteral("main"));
     }
 
     void resolveAgentWorkspace_data()

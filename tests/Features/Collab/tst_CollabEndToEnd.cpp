@@ -51,7 +51,7 @@ struct ComposedChat
     ComposedChat(DashboardHarness &h, DashboardPages &pages)
     {
         composer.setChat(h.vm().chatViewModel());
-        composer.setNavigationPort(&h.vm());
+        composer.setNavigationPort(h.vm().sessions());
         composer.draft()->useHistory({}, {});
         QObject::connect(&composer, &ChatComposerViewModel::collaborationRequested, pages.chatPage(),
                          &ChatPageViewModel::requestCollaboration);
@@ -94,7 +94,7 @@ private Q_SLOTS:
         QCOMPARE(collab->phase(), CollabPhase::Clarifying);
         QVERIFY(commanderTexts(h).last().startsWith(u"1. Which technology stack should be used?"_s));
 
-        h.vm().setSelectedAgentId(u"commander"_s);
+        h.vm().sessions()->setSelectedAgentId(u"commander"_s);
         chat.send(u"Green tea, for beginners"_s);
         QTRY_COMPARE_WITH_TIMEOUT(collab->phase(), CollabPhase::AwaitingApproval, 60000);
         QVERIFY(!collab->isRunning());
@@ -124,7 +124,7 @@ private Q_SLOTS:
         h.home.writeFile(u".orvane/orvane.json"_s, R"({"agents": {"list": [{"id": "main", "default": true}]}})");
         h.build();
         ComposedChat chat(h, h.buildPages());
-        h.vm().setSelectedAgentId(u"commander"_s);
+        h.vm().sessions()->setSelectedAgentId(u"commander"_s);
 
         chat.send(u"What is oolong?"_s);
         QTRY_VERIFY_WITH_TIMEOUT(h.chat().messages(u"commander"_s).last().taskStatus == ChatMessage::TaskStatus::completed,
@@ -161,7 +161,7 @@ private Q_SLOTS:
         CollabViewModel *collab = h.vm().collab()->engine();
         QVERIFY(collab);
         QTRY_VERIFY_WITH_TIMEOUT(collab->phase() == CollabPhase::Clarifying && !collab->isRunning(), 60000);
-        h.vm().setSelectedAgentId(u"commander"_s);
+        h.vm().sessions()->setSelectedAgentId(u"commander"_s);
         chat.send(u"Green tea, for beginners"_s);
         QTRY_VERIFY_WITH_TIMEOUT(collab->phase() == CollabPhase::AwaitingApproval && !collab->isRunning(), 60000);
         chat.send(u"ok"_s);

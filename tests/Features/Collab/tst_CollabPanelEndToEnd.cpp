@@ -95,7 +95,7 @@ private:
             h.build();
             pages = &h.buildPages();
             composer.setChat(h.vm().chatViewModel());
-            composer.setNavigationPort(&h.vm());
+            composer.setNavigationPort(h.vm().sessions());
             composer.draft()->useHistory({}, {});
             QObject::connect(&composer, &ChatComposerViewModel::collaborationRequested, pages->chatPage(),
                              &ChatPageViewModel::requestCollaboration);
@@ -132,7 +132,7 @@ private:
             QVERIFY(isShown(panel, u"clarifyCard"_s));
             QVERIFY2(shownTexts(panel).contains(u"Which technology stack should be used?"_s), qPrintable(shownTexts(panel)));
 
-            h.vm().setSelectedAgentId(u"commander"_s);
+            h.vm().sessions()->setSelectedAgentId(u"commander"_s);
             send(u"Green tea, for beginners"_s);
             QTRY_VERIFY_WITH_TIMEOUT(isShown(panel, u"approvalCard"_s), 60000);
             QTRY_VERIFY(isShown(panel, u"confirmButton"_s));

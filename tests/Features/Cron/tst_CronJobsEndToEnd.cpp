@@ -1,11 +1,12 @@
 #include "../Dashboard/DashboardHarness.h"
 
-#include "App/Composition/DashboardComposition.h"
+#include "App/Composition/CronComposition.h"
 #include "Features/Cron/Models/CronConversationBinding.h"
 #include "Features/Cron/Services/CronConversations.h"
 #include "Features/Cron/ViewModels/AddCronJobDraft.h"
 #include "Features/Cron/ViewModels/CronJobsViewModel.h"
 #include "Features/Cron/ViewModels/CronPageViewModel.h"
+#include "Features/Sessions/Navigation/ChatSessionNavigator.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
 #include "ScriptedGateway.h"
 #include "StandInCli.h"
@@ -161,8 +162,8 @@ private Q_SLOTS:
         h.vm().selectTab(DashboardTab::TasksLogs);
         page.openCronConversation(page.jobs()->cronJobs().first().id.toString());
         QCOMPARE(h.vm().selectedTab(), DashboardTab::Chat);
-        QCOMPARE(h.vm().selectedAgentId(), u"main"_s);
-        QCOMPARE(h.vm().selectedSessionId(u"main"_s), std::optional<QUuid>(sessionId));
+        QCOMPARE(h.vm().sessions()->selectedAgentId(), u"main"_s);
+        QCOMPARE(h.vm().sessions()->selectedSessionId(u"main"_s), std::optional<QUuid>(sessionId));
         const auto chat = DashboardHarness::onDisk(sessionId);
         QVERIFY(chat);
         QCOMPARE(chat->title, u"Evening digest"_s);
@@ -183,7 +184,7 @@ private Q_SLOTS:
         h.build();
         h.vm().gatewayClient()->connect();
         QTRY_VERIFY_WITH_TIMEOUT(h.vm().gatewayClient()->isConnected(), 10000);
-        h.vm().switchSession(shown.id, u"main"_s);
+        h.vm().sessions()->switchSession(shown.id, u"main"_s);
         CronConversations conversations(cronConversationOperations(&h.vm()));
 
         QCoro::waitFor(conversations.hydrate(shown.id, u"main"_s));
@@ -201,7 +202,7 @@ private Q_SLOTS:
                  (QStringList{u"A"_s, u"A"_s, u"B"_s, u"B"_s}));
         QCOMPARE(DashboardHarness::onDisk(elsewhere.id)->messages.first().role, ChatMessage::ChatRole::assistant);
         QCOMPARE(contents(h.chat().messages(u"main"_s)), (QStringList{u"A"_s, u"B"_s, u"B"_s}));
-        QCOMPARE(h.vm().selectedSessionId(u"main"_s), std::optional<QUuid>(shown.id));
+        QCOMPARE(h.vm().sessions()->selectedSessionId(u"main"_s), std::optional<QUuid>(shown.id));
     }
 };
 

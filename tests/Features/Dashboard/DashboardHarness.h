@@ -4,12 +4,14 @@
 #include "TestHome.h"
 
 #include "App/Composition/DashboardComposition.h"
+#include "App/Composition/DashboardWindowComposition.h"
 #include "Core/Command/CommandExecutor.h"
 #include "Core/Command/OrvaneService.h"
 #include "Features/Chat/Models/ChatMessage.h"
 #include "Features/Chat/State/ChatRuntimeState.h"
 #include "Features/Chat/State/TaskActivityState.h"
 #include "Features/Dashboard/DashboardPages.h"
+#include "Features/Sessions/Navigation/ChatSessionNavigator.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Sessions/Models/ChatSession.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
@@ -47,7 +49,7 @@ struct DashboardHarness
 
     DashboardViewModel &build()
     {
-        dashboard = std::make_unique<DashboardViewModel>(&service, &settings, nullptr, &executor);
+        dashboard.reset(makeDashboardWindow(&service, &settings, nullptr, nullptr));
         dashboard->setTimings({200, 120, 10, 0.01});
         settleStartUp();
         liveStore = dashboard->chatSessionStore();
@@ -58,7 +60,7 @@ struct DashboardHarness
     // queued while it was made, then the load of the selected chat they may have begun.
     void settleStartUp() const
     {
-        if (!QTest::qWaitFor([this] { return dashboard->sessionsRestored(); }))
+        if (!QTest::qWaitFor([this] { return dashboard->sessions()->sessionsRestored(); }))
             qWarning("the dashboard did not restore its chats");
         if (!PendingEvents::waitForQueuedCalls(dashboard.get()))
             qWarning("the dashboard's start-up reactions did not run");

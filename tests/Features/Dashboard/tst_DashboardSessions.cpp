@@ -34,9 +34,9 @@ private slots:
         DashboardHarness::seed({older, newer, writer});
 
         h.build();
-        QCOMPARE(h.vm().selectedSessionId("main"), newer.id);
-        QCOMPARE(h.vm().selectedSessionId("writer"), writer.id);
-        QCOMPARE(h.vm().chatMessages(), newer.messages);
+        QCOMPARE(h.vm().sessions()->selectedSessionId("main"), newer.id);
+        QCOMPARE(h.vm().sessions()->selectedSessionId("writer"), writer.id);
+        QCOMPARE(h.vm().sessions()->chatMessages(), newer.messages);
         QVERIFY(!h.chat().chatMessagesByAgent().contains("writer"));
     }
 
@@ -53,12 +53,12 @@ private slots:
         QSettings().setValue(SessionNavigationState::sessionListFilterKey, QStringLiteral("archived"));
         const auto restoreFilter = qScopeGuard([] { QSettings().remove(SessionNavigationState::sessionListFilterKey); });
         h.build();
-        QVERIFY(!h.vm().selectedSessionId("main"));
-        QVERIFY(h.vm().chatMessages().isEmpty());
+        QVERIFY(!h.vm().sessions()->selectedSessionId("main"));
+        QVERIFY(h.vm().sessions()->chatMessages().isEmpty());
 
         const auto sent = h.vm().chatViewModel()->ensureActiveSessionId("main", {DashboardHarness::user("hello")});
         QVERIFY(sent && *sent != trip.id && *sent != scheduled.id);
-        QCOMPARE(h.vm().selectedSessionId("main"), sent);
+        QCOMPARE(h.vm().sessions()->selectedSessionId("main"), sent);
         h.store().waitForPendingWrites();
         QCOMPARE(ChatSessionStore().loadSession(*sent)->title, QStringLiteral("hello"));
         QVERIFY(ChatSessionStore().loadSession(scheduled.id)->messages.isEmpty());
@@ -76,9 +76,9 @@ private slots:
         DashboardHarness::seed({trip, scheduled, onlyScheduled});
 
         h.build();
-        QCOMPARE(h.vm().selectedSessionId("main"), trip.id);
-        QCOMPARE(h.vm().chatMessages(), trip.messages);
-        QCOMPARE(h.vm().selectedSessionId("writer"), onlyScheduled.id);
+        QCOMPARE(h.vm().sessions()->selectedSessionId("main"), trip.id);
+        QCOMPARE(h.vm().sessions()->chatMessages(), trip.messages);
+        QCOMPARE(h.vm().sessions()->selectedSessionId("writer"), onlyScheduled.id);
     }
 
     // The dashboard never waits for the store's read: the lists and the
@@ -99,20 +99,20 @@ private slots:
         const ChatSession newer = DashboardHarness::session("main", "Newer", 5);
         DashboardHarness::seed({older, newer});
 
-        h.dashboard = std::make_unique<DashboardViewModel>(&h.service, &h.settings, nullptr, &h.executor);
+        h.dashboard.reset(makeDashboardWindow(&h.service, &h.settings, nullptr, nullptr));
         h.vm().setTimings({200, 120, 10, 0.01});
-        QVERIFY(!h.vm().sessionsRestored());
+        QVERIFY(!h.vm().sessions()->sessionsRestored());
         QVERIFY(h.nav().sessionsByAgent().isEmpty());
-        QSignalSpy restored(&h.vm(), &DashboardViewModel::sessionsRestoredChanged);
+        QSignalSpy restored(h.vm().sessions(), &ChatSessionNavigator::sessionsRestoredChanged);
         if (publishAhead) {
             QTRY_VERIFY(h.store().publishIndexIfRead() && !restored.isEmpty());
         } else {
             QVERIFY(restored.wait());
         }
-        QVERIFY(h.vm().sessionsRestored());
+        QVERIFY(h.vm().sessions()->sessionsRestored());
         QCOMPARE(h.nav().sessionsByAgent().value("main").size(), 2);
-        QCOMPARE(h.vm().selectedSessionId("main"), newer.id);
-        QCOMPARE(h.vm().chatMessages(), newer.messages);
+        QCOMPARE(h.vm().sessions()->selectedSessionId("main"), newer.id);
+        QCOMPARE(h.vm().sessions()->chatMessages(), newer.messages);
 
         h.settleStartUp();
         QCOMPARE(restored.size(), 1);
@@ -128,7 +128,7 @@ private slots:
             messages.append(i % 2 ? DashboardHarness::reply(QString::number(i)) : DashboardHarness::user(QString::number(i)));
         DashboardHarness::seed({DashboardHarness::session("main", "Long", 1, messages)});
 
-        h.dashboard = std::make_unique<DashboardViewModel>(&h.service, &h.settings, nullptr, &h.executor);
+        h.dashboard.reset(makeDashboardWindow(&h.service, &h.settings, nullptr, nullptr));
         h.vm().setTimings({200, 120, 10, 0.01});
         const ChatTimelineListModel *timeline = h.vm().chatTimeline()->timeline();
         int mostRows = 0;
@@ -137,7 +137,7 @@ private slots:
         connect(timeline, &QAbstractItemModel::rowsInserted, this, noteRows);
         h.settleStartUp();
 
-        QCOMPARE(h.vm().chatMessages(), messages);
+        QCOMPARE(h.vm().sessions()->chatMessages(), messages);
         QCOMPARE(timeline->rowCount(), SelectedChatTimeline::defaultHistoryTailLimit);
         QCOMPARE(mostRows, SelectedChatTimeline::defaultHistoryTailLimit);
     }
@@ -152,18 +152,18 @@ private slots:
 
         const QList<ChatMessage> edited = withUserTurn(newer.messages, "one more");
         h.chat().setMessages("main", edited);
-        h.vm().switchSession(older.id);
+        h.vm().sessions()->switchSession(older.id);
 
         QCOMPARE(DashboardHarness::onDisk(newer.id)->messages, edited);
         QVERIFY(h.chat().loadingSessionIds().contains(older.id));
-        QVERIFY(h.vm().chatMessages().isEmpty());
-        QTRY_COMPARE(h.vm().chatMessages(), older.messages);
+        QVERIFY(h.vm().sessions()->chatMessages().isEmpty());
+        QTRY_COMPARE(h.vm().sessions()->chatMessages(), older.messages);
         QVERIFY(h.chat().loadingSessionIds().isEmpty());
 
         // Back to a chat the store has in memory: shown at once, nothing written.
         const QDateTime olderSaved = DashboardHarness::onDisk(older.id)->updatedAt;
-        h.vm().switchSession(newer.id);
-        QCOMPARE(h.vm().chatMessages(), edited);
+        h.vm().sessions()->switchSession(newer.id);
+        QCOMPARE(h.vm().sessions()->chatMessages(), edited);
         QCOMPARE(DashboardHarness::onDisk(older.id)->updatedAt, olderSaved);
     }
 
@@ -179,7 +179,7 @@ private slots:
         h.build();
         QTRY_VERIFY(h.store().gatewaySessionId(newer.id));
 
-        h.vm().switchSession(older.id);
+        h.vm().sessions()->switchSession(older.id);
         QTRY_VERIFY(h.store().gatewaySessionId(older.id));
         const QString transcript = HomeDirectory::orvaneDirectory() + QStringLiteral("/agents/main/sessions/")
                                    + *h.store().gatewaySessionId(older.id) + QStringLiteral(".jsonl");
@@ -187,8 +187,8 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll().contains("hello"));
 
-        h.vm().switchSession(silent.id);
-        QTRY_COMPARE(h.vm().chatMessages(), silent.messages);
+        h.vm().sessions()->switchSession(silent.id);
+        QTRY_COMPARE(h.vm().sessions()->chatMessages(), silent.messages);
         QVERIFY(!h.store().gatewaySessionId(silent.id));
     }
 
@@ -198,11 +198,11 @@ private slots:
         const ChatSession only = DashboardHarness::session("main", "Only", 1);
         DashboardHarness::seed({only});
         h.build();
-        QTRY_COMPARE(h.vm().chatMessages(), only.messages);
-        h.vm().switchSession(QUuid());
-        h.vm().switchSession(QUuid::createUuid());
+        QTRY_COMPARE(h.vm().sessions()->chatMessages(), only.messages);
+        h.vm().sessions()->switchSession(QUuid());
+        h.vm().sessions()->switchSession(QUuid::createUuid());
         QTRY_VERIFY(h.chat().loadingSessionIds().isEmpty());
-        QVERIFY(h.vm().chatMessages().isEmpty());
+        QVERIFY(h.vm().sessions()->chatMessages().isEmpty());
         QCOMPARE(DashboardHarness::onDisk(only.id)->messages, only.messages);
     }
 
@@ -215,7 +215,7 @@ private slots:
         h.nav().setUnreadSessionIds({only.id});
         h.chat().setMessages("main", withUserTurn(only.messages, "unsaved"));
 
-        h.vm().switchSession(only.id);
+        h.vm().sessions()->switchSession(only.id);
         QVERIFY(h.nav().unreadSessionIds().isEmpty());
         QCOMPARE(DashboardHarness::onDisk(only.id)->messages, only.messages);
     }
@@ -230,17 +230,17 @@ private slots:
         DashboardHarness::seed({active, cold});
         h.build();
 
-        h.vm().switchSession(cold.id);
+        h.vm().sessions()->switchSession(cold.id);
         QVERIFY(h.chat().loadingSessionIds().contains(cold.id));
         const ChatMessage sentMeanwhile = DashboardHarness::user("sent while loading");
         h.chat().setMessages("main", {sentMeanwhile});
-        h.vm().persistence()->persistChangedSessions(h.chat().chatMessagesByAgent());
+        h.vm().sessions()->persistence()->persistChangedSessions(h.chat().chatMessagesByAgent());
         h.dashboard->sleepMonitor()->willSleep();
         QCOMPARE(DashboardHarness::onDisk(cold.id)->messages, cold.messages);
 
         const QList<ChatMessage> merged = cold.messages + QList<ChatMessage>{sentMeanwhile};
         QTRY_VERIFY(h.chat().loadingSessionIds().isEmpty());
-        QCOMPARE(h.vm().chatMessages(), merged);
+        QCOMPARE(h.vm().sessions()->chatMessages(), merged);
         QTRY_COMPARE(DashboardHarness::onDisk(cold.id)->messages, merged);
     }
 
@@ -252,10 +252,10 @@ private slots:
         DashboardHarness::seed({active, cold});
         h.build();
 
-        h.vm().switchSession(cold.id);
-        h.vm().switchSession(active.id);
+        h.vm().sessions()->switchSession(cold.id);
+        h.vm().sessions()->switchSession(active.id);
         QTRY_VERIFY(h.chat().loadingSessionIds().isEmpty());
-        QCOMPARE(h.vm().chatMessages(), active.messages);
+        QCOMPARE(h.vm().sessions()->chatMessages(), active.messages);
         QCOMPARE(DashboardHarness::onDisk(cold.id)->messages, cold.messages);
     }
 
@@ -281,18 +281,18 @@ private slots:
         DashboardHarness::seed({existing});
         h.build();
 
-        const QUuid empty = h.vm().createNewSession("main");
-        QCOMPARE(h.vm().selectedSessionId("main"), empty);
-        QVERIFY(h.vm().chatMessages().isEmpty());
+        const QUuid empty = h.vm().sessions()->createNewSession("main");
+        QCOMPARE(h.vm().sessions()->selectedSessionId("main"), empty);
+        QVERIFY(h.vm().sessions()->chatMessages().isEmpty());
         QCOMPARE(h.nav().sessionsByAgent().value("main").first().id, empty);
         QVERIFY(!DashboardHarness::onDisk(empty));
 
-        h.vm().switchSession(existing.id);
+        h.vm().sessions()->switchSession(existing.id);
         QCOMPARE(h.nav().sessionsByAgent().value("main").size(), 1);
 
-        const QUuid used = h.vm().createNewSession("main");
+        const QUuid used = h.vm().sessions()->createNewSession("main");
         h.chat().setMessages("main", {DashboardHarness::user("A question that names this chat well")});
-        h.vm().switchSession(existing.id);
+        h.vm().sessions()->switchSession(existing.id);
         const auto saved = DashboardHarness::onDisk(used);
         QVERIFY(saved);
         QCOMPARE(saved->title, QStringLiteral("A question that names this cha…"));
@@ -315,10 +315,10 @@ private slots:
             h.vm().projects()->attach(h.home.filePath("code/site"), "main");
         const QString projectId = knownProject ? h.nav().projectsById().keys().first() : QStringLiteral("P-404");
 
-        const QUuid id = h.vm().createNewSession("writer", projectId);
-        QCOMPARE(h.vm().selectedAgentId(), QStringLiteral("writer"));
-        QCOMPARE(h.vm().activeProjectIdByAgent().value("writer"), std::optional(projectId));
-        const ChatSessionMetadata pending = h.vm().pendingSessionMetadataByAgent().value("writer");
+        const QUuid id = h.vm().sessions()->createNewSession("writer", projectId);
+        QCOMPARE(h.vm().sessions()->selectedAgentId(), QStringLiteral("writer"));
+        QCOMPARE(h.vm().sessions()->activeProjectIdByAgent("writer"), std::optional(projectId));
+        const ChatSessionMetadata pending = h.vm().sessions()->pendingSessionMetadataByAgent().value("writer");
         QCOMPARE(pending.id, id);
         QCOMPARE(pending.projectId.has_value(), knownProject);
     }
@@ -342,14 +342,14 @@ private slots:
         const ChatSession writerChat = DashboardHarness::session("writer", "Draft", 1);
         DashboardHarness::seed({writerChat});
         h.build();
-        h.vm().switchSession(writerChat.id, "writer");
-        QTRY_COMPARE(h.vm().chatMessages(), writerChat.messages);
+        h.vm().sessions()->switchSession(writerChat.id, "writer");
+        QTRY_COMPARE(h.vm().sessions()->chatMessages(), writerChat.messages);
         h.vm().selectTab(DashboardTab::Persona);
 
-        h.vm().removeDeletedAgentState("writer");
-        QCOMPARE(h.vm().selectedAgentId(), QStringLiteral("main"));
+        h.vm().sessions()->removeDeletedAgentState("writer");
+        QCOMPARE(h.vm().sessions()->selectedAgentId(), QStringLiteral("main"));
         QCOMPARE(h.vm().selectedTab(), DashboardTab::Chat);
-        QVERIFY(!h.vm().selectedSessionId("writer"));
+        QVERIFY(!h.vm().sessions()->selectedSessionId("writer"));
         QVERIFY(!h.chat().chatMessagesByAgent().contains("writer"));
         QVERIFY(!h.nav().sessionsByAgent().contains("writer"));
     }
@@ -362,14 +362,14 @@ private slots:
         h.build();
         h.vm().projects()->attach(h.home.filePath("code/site"), "main");
         const QString projectId = h.nav().projectsById().keys().first();
-        const QUuid projectChat = h.vm().selectedSessionId("main").value();
+        const QUuid projectChat = h.vm().sessions()->selectedSessionId("main").value();
         h.chat().setMessages("main", {DashboardHarness::user("project work")});
         h.dashboard->sleepMonitor()->willSleep();
         QVERIFY(DashboardHarness::onDisk(projectChat));
 
         h.vm().projects()->remove(projectId, "main");
         QVERIFY(!DashboardHarness::onDisk(projectChat));
-        QCOMPARE(h.vm().selectedSessionId("main"), general.id);
+        QCOMPARE(h.vm().sessions()->selectedSessionId("main"), general.id);
         QVERIFY(h.nav().projectBindingsByAgent().value("main").isEmpty());
         QCOMPARE(h.nav().projectsById().size(), 1);
 

@@ -41,7 +41,7 @@ private slots:
         h.build();
         DashboardSidebarState state;
         state.setDashboard(&h.vm());
-        h.vm().switchSession(second.id, "main");
+        h.vm().sessions()->switchSession(second.id, "main");
         h.vm().selectTab(DashboardTab::Chat);
         h.nav().setUnreadSessionIds({first.id, second.id});
 
@@ -109,7 +109,7 @@ private slots:
 
         actions.requestRenameSession(idText(writerChat.id), "Draft");
         QCOMPARE(h.nav().selectedAgentId(), QStringLiteral("writer"));
-        QCOMPARE(h.vm().selectedSessionId("writer"), writerChat.id);
+        QCOMPARE(h.vm().sessions()->selectedSessionId("writer"), writerChat.id);
         QCOMPARE(h.vm().selectedTab(), DashboardTab::Chat);
         QCOMPARE(requested.count(), 1);
     }
@@ -249,7 +249,7 @@ private slots:
         QCOMPARE(h.nav().projectsById().size(), 1);
         QCOMPARE(h.nav().projectsById().cbegin()->rootPath, folder);
         QCOMPARE(h.nav().projectBindingsByAgent().value("writer").size(), 1);
-        QCOMPARE(h.vm().selectedAgentId(), QStringLiteral("writer"));
+        QCOMPARE(h.vm().sessions()->selectedAgentId(), QStringLiteral("writer"));
     }
 };
 

@@ -395,13 +395,13 @@ private Q_SLOTS:
         const ChatSession newer = DashboardHarness::session(QStringLiteral("main"), QStringLiteral("newer"), 2);
         DashboardHarness::seed({older, newer});
         QVERIFY(host.build());
-        host.harness.vm().switchSession(newer.id);
+        host.harness.vm().sessions()->switchSession(newer.id);
         QQuickItem *timeline = nullptr;
         QTRY_VERIFY((timeline = host.find("chatTimeline")) && timeline->isVisible());
         QMetaObject::invokeMethod(timeline, "detach");
         QVERIFY(!timeline->property("shouldFollowBottom").toBool());
 
-        host.harness.vm().switchSession(older.id);
+        host.harness.vm().sessions()->switchSession(older.id);
         QTRY_COMPARE(QUuid::fromString(timeline->property("sessionId").toString()), older.id);
         QVERIFY(timeline->property("shouldFollowBottom").toBool());
     }

@@ -131,7 +131,7 @@ private slots:
     {
         DashboardHarness h;
         h.build();
-        const QUuid open = h.vm().createNewSession("main");
+        const QUuid open = h.vm().sessions()->createNewSession("main");
         const QUuid other = QUuid::createUuid();
         TaskActivityState &tasks = *h.vm().taskState();
 

@@ -236,18 +236,18 @@ private Q_SLOTS:
         QTRY_COMPARE(chatRowTitles(agent), (QStringList{"Newer", "Older"}));
         QVERIFY(!host.find(QStringLiteral("pinnedGroup")));
 
-        host.harness.vm().sessionList()->togglePinSession(older.id.toString());
+        host.harness.vm().sessions()->sessionList()->togglePinSession(older.id.toString());
         QQuickItem *pinned = nullptr;
         QTRY_VERIFY((pinned = host.find(QStringLiteral("pinnedGroup"))));
         QTRY_VERIFY(pinned->isVisible());
         QTRY_COMPARE(chatRowTitles(pinned), QStringList{"Older"});
         QTRY_COMPARE(chatRowTitles(agent), QStringList{"Newer"});
-        host.harness.vm().sessionList()->togglePinSession(newer.id.toString());
+        host.harness.vm().sessions()->sessionList()->togglePinSession(newer.id.toString());
         QTRY_COMPARE(chatRowTitles(pinned), (QStringList{"Newer", "Older"}));
         QTRY_VERIFY(chatRowTitles(agent).isEmpty());
 
-        host.harness.vm().sessionList()->togglePinSession(newer.id.toString());
-        host.harness.vm().sessionList()->togglePinSession(older.id.toString());
+        host.harness.vm().sessions()->sessionList()->togglePinSession(newer.id.toString());
+        host.harness.vm().sessions()->sessionList()->togglePinSession(older.id.toString());
         QTRY_VERIFY(!host.find(QStringLiteral("pinnedGroup")));
         QTRY_COMPARE(chatRowTitles(agent), (QStringList{"Newer", "Older"}));
     }
@@ -502,7 +502,7 @@ private Q_SLOTS:
         const QString chosen = second->property("sessionId").toString();
         QTest::keyClick(&host.window, Qt::Key_2, Qt::ControlModifier);
         QTRY_COMPARE(host.harness.vm().selectedTab(), DashboardTab::Chat);
-        QCOMPARE(host.harness.vm().selectedSessionId(QStringLiteral("main")).value_or(QUuid()), QUuid::fromString(chosen));
+        QCOMPARE(host.harness.vm().sessions()->selectedSessionId(QStringLiteral("main")).value_or(QUuid()), QUuid::fromString(chosen));
         QVERIFY(!overlay->property("isOpen").toBool());
     }
 
@@ -541,12 +541,12 @@ private Q_SLOTS:
         QTRY_COMPARE(findItem(row, QStringLiteral("rowActions"))->opacity(), 1.0);
 
         host.harness.vm().selectTab(DashboardTab::Skills);
-        const QUuid before = host.harness.vm().selectedSessionId(QStringLiteral("main")).value_or(QUuid());
+        const QUuid before = host.harness.vm().sessions()->selectedSessionId(QStringLiteral("main")).value_or(QUuid());
         QTest::mouseClick(&host.window, Qt::LeftButton, {},
                           button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
         QTRY_COMPARE(host.harness.vm().selectedTab(), DashboardTab::Chat);
-        QVERIFY(host.harness.vm().selectedSessionId(QStringLiteral("main")).value_or(QUuid()) != before);
-        QCOMPARE(host.harness.vm().activeProjectIdByAgent().value(QStringLiteral("main")), std::optional(projectId));
+        QVERIFY(host.harness.vm().sessions()->selectedSessionId(QStringLiteral("main")).value_or(QUuid()) != before);
+        QCOMPARE(host.harness.vm().sessions()->activeProjectIdByAgent(QStringLiteral("main")), std::optional(projectId));
 
         // The agent's own plus starts a chat outside the folder.
         QQuickItem *agent = host.find(QStringLiteral("agentRow_main"));
@@ -559,11 +559,11 @@ private Q_SLOTS:
         const QList<QQuickItem *> buttons = agentActions->childItems();
         QCOMPARE(buttons.size(), 2);
         QTRY_COMPARE(findItem(agentHeader, QStringLiteral("rowActions"))->opacity(), 1.0);
-        const QUuid inFolder = host.harness.vm().selectedSessionId(QStringLiteral("main")).value_or(QUuid());
+        const QUuid inFolder = host.harness.vm().sessions()->selectedSessionId(QStringLiteral("main")).value_or(QUuid());
         QTest::mouseClick(&host.window, Qt::LeftButton, {},
                           buttons.last()->mapToScene(QPointF(buttons.last()->width() / 2, buttons.last()->height() / 2)).toPoint());
-        QTRY_VERIFY(host.harness.vm().selectedSessionId(QStringLiteral("main")).value_or(QUuid()) != inFolder);
-        QVERIFY(!host.harness.vm().activeProjectIdByAgent().value(QStringLiteral("main")).has_value());
+        QTRY_VERIFY(host.harness.vm().sessions()->selectedSessionId(QStringLiteral("main")).value_or(QUuid()) != inFolder);
+        QVERIFY(!host.harness.vm().sessions()->activeProjectIdByAgent(QStringLiteral("main")).has_value());
     }
 
     // New chat first, then reveal, then the removal, which happens at once.
@@ -581,11 +581,11 @@ private Q_SLOTS:
         QVERIFY(!I18n::t("workspace.project.newChat").startsWith(QStringLiteral("workspace.")));
 
         host.harness.vm().selectTab(DashboardTab::Skills);
-        const QUuid before = host.harness.vm().selectedSessionId(QStringLiteral("main")).value_or(QUuid());
+        const QUuid before = host.harness.vm().sessions()->selectedSessionId(QStringLiteral("main")).value_or(QUuid());
         trigger(menu, 0);
         QCOMPARE(host.harness.vm().selectedTab(), DashboardTab::Chat);
-        QVERIFY(host.harness.vm().selectedSessionId(QStringLiteral("main")).value_or(QUuid()) != before);
-        QCOMPARE(host.harness.vm().activeProjectIdByAgent().value(QStringLiteral("main")), std::optional(projectId));
+        QVERIFY(host.harness.vm().sessions()->selectedSessionId(QStringLiteral("main")).value_or(QUuid()) != before);
+        QCOMPARE(host.harness.vm().sessions()->activeProjectIdByAgent(QStringLiteral("main")), std::optional(projectId));
 
         trigger(menu, 3);
         QVERIFY(host.harness.nav().projectBindingsByAgent().value(QStringLiteral("main")).isEmpty());
@@ -602,10 +602,10 @@ private Q_SLOTS:
         const QString projectId = host.attachProject(QStringLiteral("site"));
         QTRY_VERIFY(QFile::exists(host.harness.home.filePath(
             QStringLiteral(".local/share/Quorvax/ProjectIndexes/%1/manifest.json").arg(projectId))));
-        const QUuid mainChat = vm.selectedSessionId(QStringLiteral("main")).value();
+        const QUuid mainChat = vm.sessions()->selectedSessionId(QStringLiteral("main")).value();
         host.harness.chat().setMessages(QStringLiteral("main"), {DashboardHarness::user(QStringLiteral("in the project"))});
         vm.projects()->attach(host.harness.home.filePath(QStringLiteral("code/site")), QStringLiteral("writer"));
-        const QUuid writerChat = vm.selectedSessionId(QStringLiteral("writer")).value();
+        const QUuid writerChat = vm.sessions()->selectedSessionId(QStringLiteral("writer")).value();
         host.harness.chat().setMessages(QStringLiteral("writer"), {DashboardHarness::user(QStringLiteral("mine"))});
         host.harness.dashboard->sleepMonitor()->willSleep();
         QVERIFY(DashboardHarness::onDisk(mainChat) && DashboardHarness::onDisk(writerChat));

@@ -33,7 +33,7 @@ private slots:
         DashboardHarness::seed({chat});
         h.build();
 
-        h.vm().sessionList()->renameSession(chat.id.toString(), title);
+        h.vm().sessions()->sessionList()->renameSession(chat.id.toString(), title);
         QCOMPARE(DashboardHarness::onDisk(chat.id)->title, stored);
     }
 
@@ -41,8 +41,8 @@ private slots:
     {
         DashboardHarness h;
         h.build();
-        const QUuid fresh = h.vm().createNewSession("main");
-        h.vm().sessionList()->renameSession(fresh.toString(), "Named");
+        const QUuid fresh = h.vm().sessions()->createNewSession("main");
+        h.vm().sessions()->sessionList()->renameSession(fresh.toString(), "Named");
         QVERIFY(!DashboardHarness::onDisk(fresh));
     }
 
@@ -53,10 +53,10 @@ private slots:
         DashboardHarness::seed({chat});
         h.build();
 
-        h.vm().sessionList()->togglePinSession(chat.id.toString());
+        h.vm().sessions()->sessionList()->togglePinSession(chat.id.toString());
         QVERIFY(DashboardHarness::onDisk(chat.id)->isPinned);
         QCOMPARE(h.nav().pinnedSessions().size(), 1);
-        h.vm().sessionList()->togglePinSession(chat.id.toString());
+        h.vm().sessions()->sessionList()->togglePinSession(chat.id.toString());
         QVERIFY(!DashboardHarness::onDisk(chat.id)->isPinned);
         QCOMPARE(DashboardHarness::onDisk(chat.id)->updatedAt, chat.updatedAt);
     }
@@ -69,17 +69,17 @@ private slots:
         DashboardHarness::seed({older, newer});
         h.build();
 
-        h.vm().sessionList()->archiveSession(newer.id.toString());
+        h.vm().sessions()->sessionList()->archiveSession(newer.id.toString());
         QVERIFY(DashboardHarness::onDisk(newer.id)->isArchived);
-        QCOMPARE(h.vm().selectedSessionId("main"), older.id);
-        QCOMPARE(h.vm().chatMessages(), older.messages);
+        QCOMPARE(h.vm().sessions()->selectedSessionId("main"), older.id);
+        QCOMPARE(h.vm().sessions()->chatMessages(), older.messages);
         QCOMPARE(h.nav().sessionsByAgent().value("main").size(), 1);
 
-        h.vm().sessionList()->unarchiveSession(older.id.toString());
+        h.vm().sessions()->sessionList()->unarchiveSession(older.id.toString());
         QCOMPARE(DashboardHarness::onDisk(older.id)->updatedAt, older.updatedAt);
-        h.vm().sessionList()->unarchiveSession(newer.id.toString());
+        h.vm().sessions()->sessionList()->unarchiveSession(newer.id.toString());
         QVERIFY(!DashboardHarness::onDisk(newer.id)->isArchived);
-        QCOMPARE(h.vm().selectedSessionId("main"), older.id);
+        QCOMPARE(h.vm().sessions()->selectedSessionId("main"), older.id);
     }
 
     void deleting_data()
@@ -104,13 +104,13 @@ private slots:
         PendingComposerQueue &queued = h.vm().composerState()->draft()->pending();
         queued.enqueue(target.id, QStringLiteral("for the deleted chat"), {});
         queued.enqueue(kept.id, QStringLiteral("for the kept chat"), {});
-        h.vm().sessionList()->deleteSession(target.id.toString());
+        h.vm().sessions()->sessionList()->deleteSession(target.id.toString());
         QCOMPARE(queued.bySession().keys(), QList<QUuid>{kept.id});
 
         QVERIFY(!DashboardHarness::onDisk(target.id));
-        QCOMPARE(h.vm().selectedSessionId("main"), kept.id);
-        QCOMPARE(h.vm().chatMessages(), kept.messages);
-        QCOMPARE(h.vm().consumeSuppressNextSessionSwitchBottomScroll(), deleteActive);
+        QCOMPARE(h.vm().sessions()->selectedSessionId("main"), kept.id);
+        QCOMPARE(h.vm().sessions()->chatMessages(), kept.messages);
+        QCOMPARE(h.vm().sessions()->consumeSuppressNextSessionSwitchBottomScroll(), deleteActive);
         QCOMPARE(h.nav().sessionsByAgent().value("main").size(), 1);
     }
 
@@ -121,18 +121,18 @@ private slots:
         h.vm().projects()->attach(h.home.filePath("code/site"), "main");
         QCOMPARE(h.vm().successMessage(), QStringLiteral("main is now working in site"));
         const QString projectId = h.nav().projectsById().keys().first();
-        const QUuid chat = h.vm().selectedSessionId("main").value();
+        const QUuid chat = h.vm().sessions()->selectedSessionId("main").value();
         h.chat().setMessages("main", {DashboardHarness::user("in the project")});
-        h.vm().switchSession(chat); // same chat: nothing happens
+        h.vm().sessions()->switchSession(chat); // same chat: nothing happens
         h.dashboard->sleepMonitor()->willSleep();
         QVERIFY(DashboardHarness::onDisk(chat));
 
-        h.vm().sessionList()->deleteSession(chat.toString());
-        const auto fresh = h.vm().selectedSessionId("main");
+        h.vm().sessions()->sessionList()->deleteSession(chat.toString());
+        const auto fresh = h.vm().sessions()->selectedSessionId("main");
         QVERIFY(fresh && *fresh != chat);
-        QCOMPARE(h.vm().activeProjectIdByAgent().value("main"), std::optional(projectId));
-        QVERIFY(h.vm().chatMessages().isEmpty());
-        QVERIFY(!h.vm().pendingSessionMetadataByAgent().contains("main"));
+        QCOMPARE(h.vm().sessions()->activeProjectIdByAgent("main"), std::optional(projectId));
+        QVERIFY(h.vm().sessions()->chatMessages().isEmpty());
+        QVERIFY(!h.vm().sessions()->pendingSessionMetadataByAgent().contains("main"));
     }
 
     void exportWritesTheChatAsMarkdown()
@@ -144,9 +144,9 @@ private slots:
         DashboardHarness::seed({chat});
         h.build();
 
-        QCOMPARE(h.vm().sessionList()->exportFileName(chat.id.toString()), QStringLiteral("Plans_ideas.md"));
+        QCOMPARE(h.vm().sessions()->sessionList()->exportFileName(chat.id.toString()), QStringLiteral("Plans_ideas.md"));
         const QString target = h.home.filePath("export.md");
-        QVERIFY(h.vm().sessionList()->exportSession(chat.id.toString(), target));
+        QVERIFY(h.vm().sessions()->sessionList()->exportSession(chat.id.toString(), target));
         QFile file(target);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(file.readAll()),
@@ -162,7 +162,7 @@ private slots:
         DashboardHarness::seed({chat});
         h.build();
 
-        QVERIFY(!h.vm().sessionList()->exportSession(chat.id.toString(), h.home.filePath("missing/folder/chat.md")));
+        QVERIFY(!h.vm().sessions()->sessionList()->exportSession(chat.id.toString(), h.home.filePath("missing/folder/chat.md")));
         QVERIFY(h.vm().showError());
         QVERIFY(!h.vm().errorMessage().isEmpty());
     }
@@ -172,9 +172,9 @@ private slots:
         DashboardHarness h;
         h.build();
         QSettings().remove(SessionNavigationState::sessionListFilterKey);
-        h.vm().sessionList()->setSessionListFilter(ChatSessionListFilter::Active);
+        h.vm().sessions()->sessionList()->setSessionListFilter(ChatSessionListFilter::Active);
         QVERIFY(!QSettings().contains(SessionNavigationState::sessionListFilterKey));
-        h.vm().sessionList()->setSessionListFilter(ChatSessionListFilter::Archived);
+        h.vm().sessions()->sessionList()->setSessionListFilter(ChatSessionListFilter::Archived);
         QCOMPARE(QSettings().value(SessionNavigationState::sessionListFilterKey).toString(), QStringLiteral("archived"));
         QSettings().remove(SessionNavigationState::sessionListFilterKey);
     }

@@ -29,7 +29,7 @@ struct RewindHarness
     {
         DashboardViewModel &vm = dashboard.build();
         vm.setTimings({200, 120, 10, 0.01, 1, 150});
-        vm.setSelectedAgentId(agent);
+        vm.sessions()->setSelectedAgentId(agent);
         dashboard.nav().setSelectedSessionIdByAgent({{agent, chatId}});
         second.attachments = {QUrl::fromLocalFile(QStringLiteral("/tmp/a.png"))};
         dashboard.chat().setMessages(agent, live());

@@ -71,14 +71,14 @@ private slots:
         const ChatSession second = DashboardHarness::session("main", "Second", 5, conversation(31));
         DashboardHarness::seed({first, second});
         h.build();
-        QTRY_COMPARE(h.vm().chatMessages(), second.messages);
+        QTRY_COMPARE(h.vm().sessions()->chatMessages(), second.messages);
         QSignalSpy hiddenChanged(h.vm().chatTimeline(), &SelectedChatTimeline::hiddenEarlierCountChanged);
         h.vm().chatTimeline()->loadEarlierMessages();
         QCOMPARE(h.vm().chatTimeline()->hiddenEarlierCount(), 0);
         QCOMPARE(hiddenChanged.size(), 1);
 
-        h.vm().switchSession(first.id);
-        QTRY_COMPARE(h.vm().chatMessages(), first.messages);
+        h.vm().sessions()->switchSession(first.id);
+        QTRY_COMPARE(h.vm().sessions()->chatMessages(), first.messages);
         QCOMPARE(h.vm().chatTimeline()->timeline()->rowCount(), 30);
         QCOMPARE(h.vm().chatTimeline()->hiddenEarlierCount(), 10);
 
@@ -89,8 +89,8 @@ private slots:
         QCOMPARE(h.vm().chatTimeline()->hiddenEarlierCount(), 11);
         QCOMPARE(rowId(h.vm().chatTimeline()->timeline(), 29), latest.id);
 
-        h.vm().switchSession(second.id);
-        QTRY_COMPARE(h.vm().chatMessages(), second.messages);
+        h.vm().sessions()->switchSession(second.id);
+        QTRY_COMPARE(h.vm().sessions()->chatMessages(), second.messages);
         QCOMPARE(h.vm().chatTimeline()->timeline()->rowCount(), 31);
         QCOMPARE(h.vm().chatTimeline()->hiddenEarlierCount(), 0);
     }

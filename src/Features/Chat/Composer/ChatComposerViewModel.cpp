@@ -69,7 +69,7 @@ void ChatComposerViewModel::setChat(ChatViewModel *chat)
     Q_EMIT chatChanged();
 }
 
-void ChatComposerViewModel::setNavigation(QObject *navigation)
+void ChatComposerViewModel::setNavigation(ChatNavigation *navigation)
 {
     if (m_navigationObject == navigation)
         return;
@@ -102,7 +102,9 @@ ChatComposerState *ChatComposerViewModel::composerState() const
 
 ChatNavigationPort *ChatComposerViewModel::port() const
 {
-    return m_port ? m_port : dynamic_cast<ChatNavigationPort *>(m_navigationObject.data());
+    if (m_port)
+        return m_port;
+    return m_navigationObject.data();
 }
 
 void ChatComposerViewModel::connectDraft()

@@ -3,6 +3,7 @@
 #include "Features/Chat/Composer/ChatSubmissionRoute.h"
 #include "Features/Chat/Composer/ChatSubmissionRules.h"
 #include "Features/Chat/Composer/ComposerRowListModel.h"
+#include "Features/Chat/ViewModels/ChatNavigation.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -32,8 +33,8 @@ class ChatComposerViewModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(ChatViewModel *chat READ chat WRITE setChat NOTIFY chatChanged)
-    // The object that knows where the user is among agents and chats (the dashboard).
-    Q_PROPERTY(QObject *navigation READ navigation WRITE setNavigation NOTIFY chatChanged)
+    // Where the user is among agents and chats, as the chat page hands it over.
+    Q_PROPERTY(ChatNavigation *navigation READ navigation WRITE setNavigation NOTIFY chatChanged)
     Q_PROPERTY(ChatComposerDraft *draft READ draft NOTIFY chatChanged)
     Q_PROPERTY(QString inputText READ inputText WRITE setInputText NOTIFY inputTextChanged)
     Q_PROPERTY(QList<QUrl> attachedFiles READ attachedFiles NOTIFY attachedFilesChanged)
@@ -60,8 +61,8 @@ public:
 
     ChatViewModel *chat() const { return m_chat; }
     void setChat(ChatViewModel *chat);
-    QObject *navigation() const { return m_navigationObject; }
-    void setNavigation(QObject *navigation);
+    ChatNavigation *navigation() const { return m_navigationObject; }
+    void setNavigation(ChatNavigation *navigation);
     ChatComposerDraft *draft() const;
     // For C++ owners whose navigation is not a QObject.
     void setNavigationPort(ChatNavigationPort *port);
@@ -157,7 +158,7 @@ private:
     std::optional<QUuid> pendingId(const QString &messageId) const;
 
     QPointer<ChatViewModel> m_chat;
-    QPointer<QObject> m_navigationObject;
+    QPointer<ChatNavigation> m_navigationObject;
     ChatNavigationPort *m_port = nullptr;
     ChatComposerDraft *m_ownDraft;
     ComposerRowListModel *m_suggestions;

@@ -1,10 +1,11 @@
 #include "Features/Chat/ViewModels/ChatPageViewModel.h"
 
 #include "Features/Chat/State/ChatComposerState.h"
+#include "Features/Chat/ViewModels/ChatNavigation.h"
 #include "Features/Chat/ViewModels/ChatTimelineListModel.h"
 #include "Features/Chat/ViewModels/ChatViewModel.h"
 
-ChatPageViewModel::ChatPageViewModel(ChatViewModel *chat, ChatTimelineListModel *timeline, QObject *navigation,
+ChatPageViewModel::ChatPageViewModel(ChatViewModel *chat, ChatTimelineListModel *timeline, ChatNavigation *navigation,
                                      ChatPageOperations operations, QObject *parent)
     : QObject(parent)
     , m_chat(chat)

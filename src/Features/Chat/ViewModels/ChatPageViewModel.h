@@ -8,9 +8,11 @@
 #include <QtQml/qqmlregistration.h>
 
 class ChatComposerState;
+class ChatNavigation;
 class ChatTimelineListModel;
 class ChatViewModel;
 Q_MOC_INCLUDE("Features/Chat/State/ChatComposerState.h")
+Q_MOC_INCLUDE("Features/Chat/ViewModels/ChatNavigation.h")
 Q_MOC_INCLUDE("Features/Chat/ViewModels/ChatTimelineListModel.h")
 Q_MOC_INCLUDE("Features/Chat/ViewModels/ChatViewModel.h")
 
@@ -26,7 +28,7 @@ class ChatPageViewModel : public QObject
     Q_PROPERTY(ChatTimelineListModel *timeline READ timeline CONSTANT)
     Q_PROPERTY(ChatComposerState *composerState READ composerState CONSTANT)
     // Where the user is among agents and chats, for the composer.
-    Q_PROPERTY(QObject *navigation READ navigation CONSTANT)
+    Q_PROPERTY(ChatNavigation *navigation READ navigation CONSTANT)
     Q_PROPERTY(QString currentActiveSessionId READ currentActiveSessionId NOTIFY currentActiveSessionIdChanged)
     Q_PROPERTY(int currentMessageCount READ currentMessageCount NOTIFY currentMessageCountChanged)
     Q_PROPERTY(int hiddenEarlierCount READ hiddenEarlierCount NOTIFY hiddenEarlierCountChanged)
@@ -36,13 +38,13 @@ class ChatPageViewModel : public QObject
     Q_PROPERTY(QString composerPrefill READ composerPrefill WRITE setComposerPrefill NOTIFY composerPrefillChanged)
 
 public:
-    ChatPageViewModel(ChatViewModel *chat, ChatTimelineListModel *timeline, QObject *navigation,
+    ChatPageViewModel(ChatViewModel *chat, ChatTimelineListModel *timeline, ChatNavigation *navigation,
                       ChatPageOperations operations, QObject *parent = nullptr);
 
     ChatViewModel *chat() const { return m_chat; }
     ChatTimelineListModel *timeline() const { return m_timeline; }
     ChatComposerState *composerState() const;
-    QObject *navigation() const { return m_navigation; }
+    ChatNavigation *navigation() const { return m_navigation; }
 
     QString currentActiveSessionId() const;
     int currentMessageCount() const;
@@ -72,6 +74,6 @@ Q_SIGNALS:
 private:
     ChatViewModel *m_chat;
     ChatTimelineListModel *m_timeline;
-    QObject *m_navigation;
+    ChatNavigation *m_navigation;
     ChatPageOperations m_operations;
 };

@@ -5,6 +5,7 @@
 #include "Features/Chat/Composer/ModelPickerOptionListModel.h"
 #include "Features/Chat/State/ChatRuntimeState.h"
 #include "Features/Agents/Core/SelectedAgentSettings.h"
+#include "Features/Sessions/Navigation/ChatSessionNavigator.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Settings/Services/CoreModelTable.h"
 #include "Features/Dashboard/SessionDetails/SessionActivityListModel.h"
@@ -91,7 +92,7 @@ void SessionDetailsPanelModel::refresh()
 {
     if (m_viewModel) {
         m_agents->setAgents(m_viewModel->sessionState()->availableAgents());
-        m_activity->setMessages(m_viewModel->chatMessages());
+        m_activity->setMessages(m_viewModel->sessions()->chatMessages());
     } else {
         m_agents->setAgents({});
         m_activity->setMessages({});
@@ -224,7 +225,7 @@ QString SessionDetailsPanelModel::resolvedDefaultModel() const
 
 int SessionDetailsPanelModel::messageCount() const
 {
-    return m_viewModel ? int(m_viewModel->chatMessages().size()) : 0;
+    return m_viewModel ? int(m_viewModel->sessions()->chatMessages().size()) : 0;
 }
 
 std::optional<QUuid> SessionDetailsPanelModel::openSessionId() const

@@ -1,5 +1,6 @@
 #include "Features/Dashboard/Sidebar/DashboardSidebarActions.h"
 
+#include "Features/Sessions/Navigation/ChatSessionNavigator.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Sessions/Services/ChatSessionListActions.h"
 #include "Features/Workspace/ProjectFolders.h"
@@ -34,7 +35,7 @@ void DashboardSidebarActions::selectAgentChat(const QString &agentId)
     if (!m_viewModel)
         return;
     SessionNavigationState *navigation = m_viewModel->sessionState();
-    m_viewModel->setSelectedAgentId(agentId);
+    m_viewModel->sessions()->setSelectedAgentId(agentId);
     m_viewModel->selectTab(DashboardTab::Chat);
     const auto selected = navigation->selectedSessionIdByAgent().constFind(agentId);
     if (selected == navigation->selectedSessionIdByAgent().cend())
@@ -48,7 +49,7 @@ void DashboardSidebarActions::createNewSession()
 {
     if (!m_viewModel)
         return;
-    m_viewModel->createNewSession(m_viewModel->sessionState()->selectedAgentId());
+    m_viewModel->sessions()->createNewSession(m_viewModel->sessionState()->selectedAgentId());
     m_viewModel->selectTab(DashboardTab::Chat);
 }
 
@@ -67,7 +68,7 @@ void DashboardSidebarActions::createSessionForAgent(const QString &agentId)
 {
     if (!m_viewModel)
         return;
-    m_viewModel->createNewSession(agentId);
+    m_viewModel->sessions()->createNewSession(agentId);
     m_viewModel->selectTab(DashboardTab::Chat);
 }
 
@@ -75,7 +76,7 @@ void DashboardSidebarActions::createSessionForProject(const QString &agentId, co
 {
     if (!m_viewModel)
         return;
-    m_viewModel->createNewSession(agentId, projectId);
+    m_viewModel->sessions()->createNewSession(agentId, projectId);
     m_viewModel->selectTab(DashboardTab::Chat);
 }
 
@@ -83,7 +84,7 @@ void DashboardSidebarActions::switchSessionInAgent(const QString &sessionId, con
 {
     if (!m_viewModel)
         return;
-    m_viewModel->switchSession(QUuid::fromString(sessionId), agentId);
+    m_viewModel->sessions()->switchSession(QUuid::fromString(sessionId), agentId);
     m_viewModel->selectTab(DashboardTab::Chat);
 }
 
@@ -91,45 +92,45 @@ void DashboardSidebarActions::switchSessionGlobally(const QString &sessionId)
 {
     if (!m_viewModel)
         return;
-    m_viewModel->switchSessionGlobally(sessionId);
+    m_viewModel->sessions()->switchSessionGlobally(sessionId);
     m_viewModel->selectTab(DashboardTab::Chat);
 }
 
 void DashboardSidebarActions::togglePinSession(const QString &sessionId)
 {
     if (m_viewModel)
-        m_viewModel->sessionList()->togglePinSession(sessionId);
+        m_viewModel->sessions()->sessionList()->togglePinSession(sessionId);
 }
 
 void DashboardSidebarActions::deleteSession(const QString &sessionId)
 {
     if (m_viewModel)
-        m_viewModel->sessionList()->deleteSession(sessionId);
+        m_viewModel->sessions()->sessionList()->deleteSession(sessionId);
 }
 
 void DashboardSidebarActions::archiveSession(const QString &sessionId)
 {
     if (m_viewModel)
-        m_viewModel->sessionList()->archiveSession(sessionId);
+        m_viewModel->sessions()->sessionList()->archiveSession(sessionId);
 }
 
 void DashboardSidebarActions::unarchiveSession(const QString &sessionId)
 {
     if (m_viewModel)
-        m_viewModel->sessionList()->unarchiveSession(sessionId);
+        m_viewModel->sessions()->sessionList()->unarchiveSession(sessionId);
 }
 
 void DashboardSidebarActions::setSessionListFilter(ChatSessionListFilter filter)
 {
     if (m_viewModel)
-        m_viewModel->sessionList()->setSessionListFilter(filter);
+        m_viewModel->sessions()->sessionList()->setSessionListFilter(filter);
 }
 
 void DashboardSidebarActions::exportSession(const QString &sessionId)
 {
     if (!m_viewModel)
         return;
-    const QString fileName = m_viewModel->sessionList()->exportFileName(sessionId);
+    const QString fileName = m_viewModel->sessions()->sessionList()->exportFileName(sessionId);
     if (!fileName.isEmpty())
         emit exportRequested(sessionId, fileName);
 }
@@ -137,7 +138,7 @@ void DashboardSidebarActions::exportSession(const QString &sessionId)
 void DashboardSidebarActions::exportSessionTo(const QString &sessionId, const QUrl &target)
 {
     if (m_viewModel && target.isLocalFile())
-        m_viewModel->sessionList()->exportSession(sessionId, target.toLocalFile());
+        m_viewModel->sessions()->sessionList()->exportSession(sessionId, target.toLocalFile());
 }
 
 void DashboardSidebarActions::toggleProjectCollapse(const QString &agentId, const QString &projectId)
@@ -189,7 +190,7 @@ void DashboardSidebarActions::requestRenameSession(const QString &sessionId, con
 void DashboardSidebarActions::renameSession(const QString &sessionId, const QString &title)
 {
     if (m_viewModel)
-        m_viewModel->sessionList()->renameSession(sessionId, title);
+        m_viewModel->sessions()->sessionList()->renameSession(sessionId, title);
 }
 
 void DashboardSidebarActions::openSettingsSection(const QString &section)
@@ -214,7 +215,7 @@ QCoro::Task<> DashboardSidebarActions::runRemoveAgent(QString agentId)
     if (!self || !m_viewModel)
         co_return;
     if (removed) {
-        m_viewModel->removeDeletedAgentState(agentId);
+        m_viewModel->sessions()->removeDeletedAgentState(agentId);
         co_return;
     }
     m_viewModel->showLastingErrorMessage(removed.error().isEmpty() ? QStringLiteral("Failed to remove agent ") + agentId
@@ -230,7 +231,7 @@ void DashboardSidebarActions::selectCreatedAgent(const QString &agentId)
     QTimer::singleShot(selectCreatedAgentDelayMs, this, [this, agentId] {
         if (!m_viewModel)
             return;
-        m_viewModel->setSelectedAgentId(agentId);
+        m_viewModel->sessions()->setSelectedAgentId(agentId);
         m_viewModel->selectTab(DashboardTab::Chat);
     });
 }

@@ -5,6 +5,7 @@
 #include "Core/Command/OrvaneService.h"
 #include "Features/Budget/Services/BudgetMonitor.h"
 #include "Features/Chat/State/TaskActivityState.h"
+#include "Features/Sessions/Navigation/ChatSessionNavigator.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Dashboard/Sidebar/ChatSessionRowDate.h"
 #include "Features/Dashboard/Sidebar/SidebarAgentListModel.h"
@@ -55,7 +56,7 @@ void DashboardSidebarState::follow(DashboardViewModel *viewModel)
     m_followed = {viewModel, viewModel->sessionState(), viewModel->taskState(), viewModel->orvaneService()};
     connect(viewModel, &DashboardViewModel::changed, this, &DashboardSidebarState::refresh);
     connect(viewModel, &DashboardViewModel::selectedTabChanged, this, &DashboardSidebarState::refresh);
-    connect(viewModel, &DashboardViewModel::sessionsRestoredChanged, this, &DashboardSidebarState::refresh);
+    connect(viewModel->sessions(), &ChatSessionNavigator::sessionsRestoredChanged, this, &DashboardSidebarState::refresh);
     connect(viewModel->sessionState(), &SessionNavigationState::changed, this, &DashboardSidebarState::refresh);
     if (TaskActivityState *tasks = viewModel->taskState())
         connect(tasks, &TaskActivityState::runsByMessageIdChanged, this, &DashboardSidebarState::refresh);
@@ -174,7 +175,7 @@ bool DashboardSidebarState::hasPinnedSessions() const
 
 bool DashboardSidebarState::sessionsRestored() const
 {
-    return m_viewModel && m_viewModel->sessionsRestored();
+    return m_viewModel && m_viewModel->sessions()->sessionsRestored();
 }
 
 ChatSessionListModel *DashboardSidebarState::sessionList() const

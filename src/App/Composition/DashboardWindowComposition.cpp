@@ -1,0 +1,256 @@
+#include "App/Composition/DashboardWindowComposition.h"
+
+#include "App/Composition/DashboardComposition.h"
+#include "Core/Auth/MembershipManager.h"
+#include "Core/Gateway/GatewayClient.h"
+#include "Features/Agents/Core/AgentSettingsEditor.h"
+#include "Features/Agents/Core/AgentWorkspaceLocator.h"
+#include "Features/Agents/Core/SelectedAgentSettings.h"
+#include "Features/Agents/Marketplace/MarketplaceCatalog.h"
+#include "Features/Agents/Marketplace/MarketplaceViewModel.h"
+#include "Features/Agents/SubAgents/SubAgentsPageModel.h"
+#include "Features/Budget/Services/BudgetMonitor.h"
+#include "Features/Chat/Composer/ChatComposerDraft.h"
+#include "Features/Chat/State/ChatComposerState.h"
+#include "Features/Chat/ViewModels/ChatViewModel.h"
+#include "Features/Collab/ViewModels/CollabEngineHost.h"
+#include "Features/Collab/ViewModels/CollabViewModel.h"
+#include "Features/Dashboard/DashboardViewModel.h"
+#include "Features/Dashboard/SystemSleepMonitor.h"
+#include "Features/Dashboard/Window/DashboardWindowState.h"
+#include "Features/Sessions/Navigation/ChatSessionNavigator.h"
+#include "Features/Sessions/Services/ChatSessionFilePort.h"
+#include "Features/Sessions/State/SessionNavigationState.h"
+#include "Features/Workspace/ProjectFolders.h"
+#include "Features/Sessions/Transcripts/ChatRewind.h"
+#include "Features/Sessions/ViewModels/SelectedChatTimeline.h"
+#include "Features/Sessions/ViewModels/SessionNavigationViewModel.h"
+#include "Features/Settings/ProviderModels/Services/ModelChoices.h"
+#include "Features/Settings/ProviderModels/ViewModels/ModelSettingsViewModel.h"
+#include "Features/Settings/Services/CoreModelTable.h"
+#include "Features/Status/Services/SessionsSummaryLoader.h"
+#include "Features/Status/ViewModels/StatusSummaryViewModel.h"
+#include "Shared/Models/AppSettingsManager.h"
+#include "Shared/Models/ProviderPresetManager.h"
+
+#include <QPointer>
+
+namespace {
+
+QCoro::Task<std::optional<SessionsSummary>> loadedSummary(QPointer<SessionsSummaryLoader> loader)
+{
+    if (!loader)
+        co_return std::nullopt;
+    co_await loader->load();
+    co_return loader ? loader->summary()->sessionsSummary() : std::nullopt;
+}
+
+QCoro::Task<> refreshKeysBilling(QPointer<MembershipManager> membership)
+{
+    if (membership)
+        co_await membership->fetchKeysBilling();
+}
+
+QCoro::Task<> abortGatewayRun(QPointer<GatewayClient> gateway, QString sessionKey)
+{
+    if (gateway)
+        co_await gateway->abortChat(std::move(sessionKey));
+}
+
+DashboardViewModel::WindowParts windowParts(AppSettingsManager *settings)
+{
+    const AppSettings &current = settings->settings();
+    DashboardViewModel::WindowParts parts;
+    parts.composer = new ChatComposerState;
+    parts.navigation = new SessionNavigationViewModel;
+    parts.gateway = new GatewayClient(current.gatewayPort, current.gatewayAuthToken, &GatewayClient::configuredCredentials);
+    parts.sleepMonitor = new SystemSleepMonitor;
+    parts.presets = std::make_shared<ProviderPresetManager>();
+    return parts;
+}
+
+std::optional<QString> selectedAgentModel(const SessionNavigationState *navigation)
+{
+    for (const AgentOption &agent : navigation->availableAgents()) {
+        if (agent.id == navigation->selectedAgentId())
+            return agent.model;
+    }
+    return std::nullopt;
+}
+
+// Gives the composer a model once one is known; a chosen one is never replaced.
+void ensureActiveComposerModel(ChatComposerState *composer, const ModelSettingsViewModel *models)
+{
+    const std::optional<QString> choice =
+        ModelChoices::composerDefaultChoice(composer->activeComposerModel(), models->modelOverview().defaultModel,
+                                            models->availableModelGroups(), models->availableModelsForSettings());
+    if (choice)
+        composer->setActiveComposerModel(*choice);
+}
+
+CoreModelTable *makeModelTable(DashboardViewModel *dashboard, const CoreCommandOperations &core)
+{
+    ChatComposerState *composer = dashboard->composerState();
+    SessionNavigationState *navigation = dashboard->sessionState();
+    // The table's own model settings, known once it is made.
+    auto table = std::make_shared<QPointer<CoreModelTable>>();
+    CoreModelTableOperations operations{core, [dashboard](bool busy) { dashboard->setIsPerformingAction(busy); },
+                                        [navigation] { return selectedAgentModel(navigation); },
+                                        [composer, table] {
+                                            if (*table)
+                                                ensureActiveComposerModel(composer, (*table)->state());
+                                        }};
+    *table = new CoreModelTable(dashboard->settings(), dashboard->presetManager(), std::move(operations), dashboard);
+    return *table;
+}
+
+// The composer follows the model settings: their default model and the groups its model panel offers.
+void connectComposerToModels(ChatComposerState *composer, ModelSettingsViewModel *models)
+{
+    composer->setDefaultModelId(models->modelOverview().defaultModel);
+    QObject::connect(models, &ModelSettingsViewModel::modelOverviewChanged, composer,
+                     [composer, models] { composer->setDefaultModelId(models->modelOverview().defaultModel); });
+    const auto feedModelGroups = [composer, models] {
+        QList<ComposerModelGroup> groups;
+        for (const ProviderModelGroup &group : models->availableModelGroups())
+            groups.append({group.providerKey, group.displayName, group.models});
+        composer->draft()->setModelGroups(groups);
+    };
+    QObject::connect(models, &ModelSettingsViewModel::availableModelsChanged, composer, feedModelGroups);
+    feedModelGroups();
+}
+
+BudgetMonitor *makeBudgets(DashboardViewModel *dashboard, SessionsSummaryLoader *summary)
+{
+    return new BudgetMonitor({[summary = QPointer(summary)] { return loadedSummary(summary); },
+                              [dashboard] { return dashboard->settings()->settings().configuredModels; },
+                              [dashboard] { return refreshKeysBilling(dashboard->membershipManager()); }},
+                             dashboard);
+}
+
+CollabEngineHost *makeCollabHost(DashboardViewModel *dashboard, ChatViewModel *chat)
+{
+    CollabOperations operations;
+    operations.runCommand = [service = QPointer(dashboard->orvaneService())](QString line, double timeoutSeconds) {
+        return CoreCommandOperations::runForOutput(service, std::move(line), timeoutSeconds);
+    };
+    operations.loadAvailableAgents = [dashboard] { dashboard->loadAvailableAgents(); };
+    operations.availableAgents = [dashboard] { return dashboard->sessionState()->availableAgents(); };
+    // The window's state is made once the dashboard has its chat controller.
+    const auto showPanel = [dashboard] {
+        DashboardWindowState *window = dashboard->windowState();
+        window->setShowCollabPanel(true);
+        window->setCollabPanelCollapsed(false);
+    };
+    return new CollabEngineHost(chat, std::move(operations), showPanel, dashboard);
+}
+
+ChatRewind *makeRewind(DashboardViewModel *dashboard, ChatSessionNavigator *sessions, ChatViewModel *chat)
+{
+    ChatRewindOperations operations;
+    operations.chat = chat;
+    operations.selectedAgentId = [sessions] { return sessions->selectedAgentId(); };
+    operations.selectedSessionId = [sessions](const QString &agentId) { return sessions->selectedSessionId(agentId); };
+    operations.activeProjectId = [sessions](const QString &agentId) { return sessions->openChatProjectId(agentId); };
+    operations.abortRun = [gateway = QPointer(dashboard->gatewayClient())](QString sessionKey) {
+        return abortGatewayRun(gateway, std::move(sessionKey));
+    };
+    return new ChatRewind(std::move(operations), dashboard);
+}
+
+SelectedChatTimeline *makeChatTimeline(DashboardViewModel *dashboard, ChatViewModel *chat)
+{
+    return new SelectedChatTimeline(
+        dashboard->sessionState(), chat->runtimeState(), chat->taskState(),
+        [](const QString &agentId) { return AgentWorkspaceLocator::effective(agentId); }, dashboard);
+}
+
+ChatSessionNavigator *makeSessionNavigator(DashboardViewModel *dashboard)
+{
+    ChatSessionNavigatorOperations operations;
+    operations.composer = dashboard->composerState();
+    operations.notices = dashboard;
+    operations.collabEngine = [dashboard]() -> QObject * {
+        return dashboard->collab() ? dashboard->collab()->engine() : nullptr;
+    };
+    operations.showChatPage = [dashboard] { dashboard->selectTab(DashboardTab::Chat); };
+    return new ChatSessionNavigator(dashboard->sessionNavigationViewModel(), std::move(operations), dashboard);
+}
+
+ProjectFolders *makeProjects(DashboardViewModel *dashboard, ChatSessionNavigator *sessions)
+{
+    ProjectFolderOperations operations;
+    operations.navigation = sessions->state();
+    operations.store = sessions->store();
+    operations.sessionsChanged = [sessions] { sessions->rebuildSessionsMirror(); };
+    operations.startChat = [sessions](const QString &agentId, const QString &projectId) {
+        sessions->createNewSession(agentId, projectId);
+    };
+    operations.forgetChats = [sessions](const QString &projectId, const QString &agentId) {
+        sessions->forgetProjectChats(projectId, agentId);
+    };
+    operations.agentName = [sessions](const QString &agentId) { return sessions->agentDisplayName(agentId); };
+    operations.log = [dashboard](const QString &line) { dashboard->logChat(line); };
+    operations.showSuccess = [dashboard](const QString &message) { dashboard->showSuccessMessage(message); };
+    operations.showError = [dashboard](const QString &message) { dashboard->showErrorMessage(message); };
+    return new ProjectFolders(std::move(operations), dashboard);
+}
+
+// The agent settings panel edits the selected agent with the models and agents the window knows.
+SelectedAgentSettings *makeSelectedAgent(DashboardViewModel *dashboard, CoreModelTable *table)
+{
+    SessionNavigationState *navigation = dashboard->sessionState();
+    auto *selected = new SelectedAgentSettings({[navigation] { return navigation->selectedAgentId(); },
+                                                [navigation](const QString &agentId) { navigation->setSelectedAgentId(agentId); },
+                                                [dashboard] { dashboard->loadAvailableAgents(); },
+                                                [table] { table->loadModelsForSettings(); },
+                                                [dashboard](const QString &message) { dashboard->showErrorMessage(message); }},
+                                               dashboard);
+    AgentSettingsEditor *editor = selected->editor();
+    ModelSettingsViewModel *models = table->state();
+    QObject::connect(navigation, &SessionNavigationState::availableAgentsChanged, editor,
+                     [navigation, editor] { editor->setAvailableAgents(navigation->availableAgents()); });
+    QObject::connect(models, &ModelSettingsViewModel::availableModelsChanged, editor,
+                     [editor, models] { editor->setAvailableModels(models->availableModelsForSettings()); });
+    editor->setAvailableAgents(navigation->availableAgents());
+    editor->setAvailableModels(models->availableModelsForSettings());
+    return selected;
+}
+
+// The sidebar's create sheet keeps a model of its own beside the agents page's.
+SubAgentsPageModel *makeCreateAgentSheet(DashboardViewModel *dashboard)
+{
+    auto *agents = new SubAgentsViewModel(
+        dashboard->orvaneService(), [](const QString &agentId) { return AgentWorkspaceLocator::resolve(agentId); },
+        DashboardViewModel::internalAgentIds);
+    return new SubAgentsPageModel(agents, dashboard);
+}
+
+} // namespace
+
+DashboardViewModel *makeDashboardWindow(OrvaneService *service, AppSettingsManager *settings,
+                                        QObject *systemEnvironment, QObject *parent)
+{
+    auto *dashboard = new DashboardViewModel(service, settings, systemEnvironment, windowParts(settings), parent);
+    const CoreCommandOperations core = coreCommandOperations(dashboard);
+    DashboardViewModel::AttachedParts parts;
+    parts.sessions = makeSessionNavigator(dashboard);
+    parts.chat = new ChatViewModel({parts.sessions, parts.sessions->files(), dashboard, dashboard->composerState()},
+                                   nullptr, nullptr, nullptr, nullptr, dashboard);
+    parts.sessions->attachChat(parts.chat);
+    parts.projects = makeProjects(dashboard, parts.sessions);
+    parts.models = makeModelTable(dashboard, core);
+    connectComposerToModels(dashboard->composerState(), parts.models->state());
+    parts.sessionsSummary = new SessionsSummaryLoader(core, dashboard);
+    parts.budgets = makeBudgets(dashboard, parts.sessionsSummary);
+    parts.collab = makeCollabHost(dashboard, parts.chat);
+    parts.rewind = makeRewind(dashboard, parts.sessions, parts.chat);
+    parts.marketplace = new MarketplaceViewModel(service, &MarketplaceCatalog::shared,
+                                                 [dashboard] { dashboard->loadAvailableAgents(); }, dashboard);
+    parts.selectedAgent = makeSelectedAgent(dashboard, parts.models);
+    parts.createAgentSheet = makeCreateAgentSheet(dashboard);
+    parts.chatTimeline = makeChatTimeline(dashboard, parts.chat);
+    dashboard->attach(parts);
+    parts.models->refreshAvailableModelsForCurrentProvider();
+    return dashboard;
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+class AppSettingsManager;
+class DashboardViewModel;
+class OrvaneService;
+class QObject;
+
+// The main window's objects, built here in the order they need each other:
+// the gateway client, the chat selection and composer first, then the
+// dashboard with its window state and chat controller, then what runs over
+// the dashboard's notices: the model table, budgets, the agent settings and
+// catalogue, the collaboration host, the rewind and the chat timeline.
+DashboardViewModel *makeDashboardWindow(OrvaneService *service, AppSettingsManager *settings,
+                                        QObject *systemEnvironment, QObject *parent);
