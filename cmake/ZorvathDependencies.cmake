@@ -87,4 +87,15 @@ if(NOT VTERM_FOUND)
     zorvath_missing("libvterm" "libvterm-dev")
 endif()
 
+# The run-time name (soname) of a system library the app loads at its first
+# use instead of linking it, in `variable`.
+function(zorvath_library_soname variable library)
+    find_library(library_path NAMES ${library} NO_CACHE REQUIRED)
+    execute_process(COMMAND "${CMAKE_OBJDUMP}" -p "${library_path}" OUTPUT_VARIABLE headers COMMAND_ERROR_IS_FATAL ANY)
+    if(NOT headers MATCHES "SONAME +([^\n]+)")
+        message(FATAL_ERROR "${library_path} names no soname")
+    endif()
+    set(${variable} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+endfunction()
+
 qt_standard_project_setup()

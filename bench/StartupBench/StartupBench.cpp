@@ -13,7 +13,10 @@
 // - the first dashboard frame with 10,000 chats, against no chats, and the
 //   resident memory each chat adds.
 // Run offscreen: QT_QPA_PLATFORM=offscreen build/bin/StartupBench
-// (BareQuickWindow and zorvath must be built beside it).
+// (BareQuickWindow and zorvath must be built beside it). With
+// STARTUP_BENCH_BEFORE=<program> (an earlier build of zorvath, kept beside
+// it) every round starts that program too, and its three frames print as
+// figures of their own, so a change is measured against what it replaced.
 
 #include "BenchAppSetup.h"
 #include "BenchFigure.h"
@@ -78,9 +81,10 @@ void writeChats(int count)
             "index file");
 }
 
-FirstFrame appFrame(const QString &home, const QByteArray &screen)
+FirstFrame appFrame(const QString &home, const QByteArray &screen, const QString &program = {})
 {
-    return BenchProcess::firstFrame(BenchProcess::programPath("zorvath"), {}, home, screen);
+    return BenchProcess::firstFrame(program.isEmpty() ? BenchProcess::programPath("zorvath") : program, {}, home,
+                                    screen);
 }
 
 // Libraries of the modules the app loads only when a view first needs them.
@@ -95,6 +99,8 @@ qsizetype lazyModuleLibraries(const QStringList &libraries)
 struct Rounds
 {
     BenchFigure::Series dashboard, signIn, crowded, peakMemory, libraries, lazyLibraries, perChatKilobytes;
+    // The earlier program's, when one is given.
+    BenchFigure::Series dashboardBefore, signInBefore, crowdedBefore, librariesBefore;
 };
 
 } // namespace
@@ -117,12 +123,23 @@ int main(int argc, char **argv)
     appFrame(signedOutHome.path(), "sign_in");
     appFrame(crowdedHome.path(), "dashboard");
 
+    const QString before = qEnvironmentVariable("STARTUP_BENCH_BEFORE");
+    if (!before.isEmpty())
+        appFrame(signedInHome.path(), "dashboard", before);
+
     Rounds rounds;
     for (int round = 0; round < kRounds; ++round) {
         const FirstFrame bare = BenchProcess::bareFrame(signedInHome.path());
         const FirstFrame dashboard = appFrame(signedInHome.path(), "dashboard");
         const FirstFrame signIn = appFrame(signedOutHome.path(), "sign_in");
         const FirstFrame crowded = appFrame(crowdedHome.path(), "dashboard");
+        if (!before.isEmpty()) {
+            const FirstFrame dashboardBefore = appFrame(signedInHome.path(), "dashboard", before);
+            rounds.dashboardBefore.add(dashboardBefore.ms, bare.ms);
+            rounds.signInBefore.add(appFrame(signedOutHome.path(), "sign_in", before).ms, bare.ms);
+            rounds.crowdedBefore.add(appFrame(crowdedHome.path(), "dashboard", before).ms, dashboardBefore.ms);
+            rounds.librariesBefore.add(double(dashboardBefore.libraries.size()), double(bare.libraries.size()));
+        }
         rounds.dashboard.add(dashboard.ms, bare.ms);
         rounds.signIn.add(signIn.ms, bare.ms);
         rounds.crowded.add(crowded.ms, dashboard.ms);
@@ -142,5 +159,13 @@ int main(int argc, char **argv)
                        "", "0");
     BenchFigure::print("resident memory per chat in the sidebar (10,000 chats vs none)", rounds.perChatKilobytes, "KB",
                        "<= 20 KB");
+    if (!before.isEmpty()) {
+        BenchFigure::print("start to first dashboard frame, the program before (vs bare)", rounds.dashboardBefore, "-");
+        BenchFigure::print("start to first sign-in frame, the program before (vs bare)", rounds.signInBefore, "-");
+        BenchFigure::print("first dashboard frame with 10,000 chats, the program before (vs no chats)",
+                           rounds.crowdedBefore, "-");
+        BenchFigure::print("shared libraries mapped at the first dashboard frame, the program before (vs bare)",
+                           rounds.librariesBefore, "", "-");
+    }
     return 0;
 }
