@@ -7,11 +7,16 @@
 #include "Core/Install/SystemEnvironment.h"
 #include "DesignSystem/Components/NextFrame.h"
 #include "Features/Dashboard/DashboardPages.h"
+#include "Features/Dashboard/DashboardViewModel.h"
+#include "Features/Sessions/Services/ChatSessionStore.h"
 #include "Features/Settings/ViewModels/ProviderSettingsForm.h"
 #include "Features/Installation/InstallationState.h"
 #include "Shared/Models/AppSettingsManager.h"
 
 #include <QQmlEngine>
+
+#include <algorithm>
+#include <memory>
 
 MainContentRouter::MainContentRouter(QObject *parent)
     : QObject(parent)
@@ -101,6 +106,32 @@ void MainContentRouter::preloadDashboard()
     if (QQmlEngine *engine = qmlEngine(this)) {
         m_preloadedDashboard = true;
         SignedInStartFiles::preload(*engine, this);
+        preloadTimelineIfChatShows(*engine);
+    }
+}
+
+// The dashboard opens the newest chat with messages, or an empty one: the
+// timeline compiles ahead only for a home whose index holds such a chat, and
+// without services to ask, as for any home.
+void MainContentRouter::preloadTimelineIfChatShows(QQmlEngine &engine)
+{
+    ChatSessionStore *store = m_services ? m_services->dashboardViewModel()->chatSessionStore() : nullptr;
+    const auto preloadIfConversation = [this, &engine](const ChatSessionStore &read) {
+        const QList<ChatSessionMetadata> &chats = read.index();
+        if (std::any_of(chats.cbegin(), chats.cend(), [](const ChatSessionMetadata &chat) { return chat.messageCount > 0; }))
+            SignedInStartFiles::preloadTimeline(engine, this);
+    };
+    if (!store) {
+        SignedInStartFiles::preloadTimeline(engine, this);
+    } else if (store->isIndexLoaded()) {
+        preloadIfConversation(*store);
+    } else {
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = connect(store, &ChatSessionStore::indexChanged, this,
+                              [connection, store, preloadIfConversation] {
+                                  disconnect(*connection);
+                                  preloadIfConversation(*store);
+                              });
     }
 }
 
