@@ -16,7 +16,6 @@
 #include <QQmlEngine>
 
 #include <algorithm>
-#include <memory>
 
 MainContentRouter::MainContentRouter(QObject *parent)
     : QObject(parent)
@@ -112,27 +111,22 @@ void MainContentRouter::preloadDashboard()
 
 // The dashboard opens the newest chat with messages, or an empty one: the
 // timeline compiles ahead only for a home whose index holds such a chat, and
-// without services to ask, as for any home.
-void MainContentRouter::preloadTimelineIfChatShows(QQmlEngine &engine)
+// without services to ask, as for any home. The index is read on a worker;
+// its end is awaited in the loop that runs while the window's files load.
+QCoro::Task<void> MainContentRouter::preloadTimelineIfChatShows(QQmlEngine &engine)
 {
-    ChatSessionStore *store = m_services ? m_services->dashboardViewModel()->chatSessionStore() : nullptr;
-    const auto preloadIfConversation = [this, &engine](const ChatSessionStore &read) {
-        const QList<ChatSessionMetadata> &chats = read.index();
-        if (std::any_of(chats.cbegin(), chats.cend(), [](const ChatSessionMetadata &chat) { return chat.messageCount > 0; }))
-            SignedInStartFiles::preloadTimeline(engine, this);
-    };
-    if (!store) {
-        SignedInStartFiles::preloadTimeline(engine, this);
-    } else if (store->isIndexLoaded()) {
-        preloadIfConversation(*store);
-    } else {
-        auto connection = std::make_shared<QMetaObject::Connection>();
-        *connection = connect(store, &ChatSessionStore::indexChanged, this,
-                              [connection, store, preloadIfConversation] {
-                                  disconnect(*connection);
-                                  preloadIfConversation(*store);
-                              });
+    QPointer<MainContentRouter> self(this);
+    QPointer<QQmlEngine> alive(&engine);
+    QPointer<ChatSessionStore> store = m_services ? m_services->dashboardViewModel()->chatSessionStore() : nullptr;
+    if (store) {
+        co_await store->waitUntilIndexLoaded();
+        if (!self || !alive || !store)
+            co_return;
+        const QList<ChatSessionMetadata> &chats = store->index();
+        if (std::none_of(chats.cbegin(), chats.cend(), [](const ChatSessionMetadata &chat) { return chat.messageCount > 0; }))
+            co_return;
     }
+    SignedInStartFiles::preloadTimeline(*alive, this);
 }
 
 void MainContentRouter::login()

@@ -97,7 +97,7 @@ private:
     void prepareRoute(ViewMode mode);
     void runRouteTask();
     void preloadDashboard();
-    void preloadTimelineIfChatShows(QQmlEngine &engine);
+    QCoro::Task<void> preloadTimelineIfChatShows(QQmlEngine &engine);
     void followAuthState();
     Probes probesFromServices() const;
 
