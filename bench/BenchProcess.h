@@ -29,6 +29,9 @@ struct FirstFrame
     QStringList libraries;
     // Proportional set size of the program and its child processes then.
     double familyPssMegabytes = 0;
+    // CPU time the main thread had run by then, less swayed by a busy
+    // machine than the time to the frame.
+    double mainThreadCpuMs = 0;
 };
 
 inline QString programPath(const char *name)
@@ -104,6 +107,15 @@ inline double familyPssMegabytes(qint64 root)
     return total;
 }
 
+// The first field of a thread's schedstat: nanoseconds it ran on a CPU.
+inline double mainThreadCpuMs(qint64 pid)
+{
+    QFile schedstat(QStringLiteral("/proc/%1/task/%1/schedstat").arg(pid));
+    if (!schedstat.open(QIODevice::ReadOnly))
+        return 0;
+    return schedstat.readAll().split(' ').value(0).toDouble() / 1e6;
+}
+
 inline double field(const QByteArray &line, const char *key)
 {
     const QRegularExpression pattern(QStringLiteral("\\b%1=(\\d+)").arg(QLatin1String(key)));
@@ -164,6 +176,7 @@ inline FirstFrame firstFrame(const QString &program, const QStringList &argument
     const QByteArray line = awaitFrameLine(child, screen);
     FirstFrame frame;
     frame.ms = double(clock.nsecsElapsed()) / 1e6;
+    frame.mainThreadCpuMs = mainThreadCpuMs(child.processId());
     frame.libraries = mappedLibraries(child.processId());
     frame.familyPssMegabytes = familyPssMegabytes(child.processId());
     frame.peakKilobytes = field(line, "peak_rss_kb");

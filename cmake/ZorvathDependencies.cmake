@@ -87,4 +87,28 @@ if(NOT VTERM_FOUND)
     zorvath_missing("libvterm" "libvterm-dev")
 endif()
 
+# The run-time name (soname) of a system library the app loads at its first
+# use instead of linking it, in `variable`.
+function(zorvath_library_soname variable library)
+    find_library(library_path NAMES ${library} NO_CACHE REQUIRED)
+    execute_process(COMMAND "${CMAKE_OBJDUMP}" -p "${library_path}" OUTPUT_VARIABLE headers COMMAND_ERROR_IS_FATAL ANY)
+    if(NOT headers MATCHES "SONAME +([^\n]+)")
+        message(FATAL_ERROR "${library_path} names no soname")
+    endif()
+    set(soname "${CMAKE_MATCH_1}")
+    set(${variable} "${soname}" PARENT_SCOPE)
+    # The package's dependencies are read from what the program links, which
+    # no longer names this library: the Debian package that holds it is added
+    # to them by hand.
+    find_program(DPKG_QUERY dpkg-query)
+    if(DPKG_QUERY)
+        get_filename_component(library_folder "${library_path}" DIRECTORY)
+        execute_process(COMMAND "${DPKG_QUERY}" -S "${library_folder}/${soname}" OUTPUT_VARIABLE owner
+                        RESULT_VARIABLE owner_result ERROR_QUIET)
+        if(owner_result EQUAL 0 AND owner MATCHES "^([^:]+):")
+            set_property(GLOBAL APPEND PROPERTY ZORVATH_FIRST_USE_PACKAGES "${CMAKE_MATCH_1}")
+        endif()
+    endif()
+endfunction()
+
 qt_standard_project_setup()

@@ -80,5 +80,10 @@ qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-templates
 qml6-module-qtquick-window, qml6-module-qtquick-shapes, qml6-module-qtquick-dialogs, qml6-module-qt-labs-folderlistmodel, \
 qml6-module-qtmultimedia, qml6-module-qtcore, qml6-module-qtwebsockets, qml6-module-qtwebengine, qml6-module-qtquick-pdf, \
 libqt6svg6, qt6-image-formats-plugins, tar, git, procps, lsof")
+# The system libraries the program loads at first use instead of linking.
+get_property(first_use_packages GLOBAL PROPERTY ZORVATH_FIRST_USE_PACKAGES)
+foreach(package IN LISTS first_use_packages)
+    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${package}")
+endforeach()
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, dbus-user-session, fonts-noto-cjk, fonts-noto-color-emoji")
 include(CPack)

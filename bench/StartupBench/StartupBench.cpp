@@ -13,7 +13,11 @@
 // - the first dashboard frame with 10,000 chats, against no chats, and the
 //   resident memory each chat adds.
 // Run offscreen: QT_QPA_PLATFORM=offscreen build/bin/StartupBench
-// (BareQuickWindow and zorvath must be built beside it).
+// (BareQuickWindow and zorvath must be built beside it). With
+// STARTUP_BENCH_BEFORE=<program> (an earlier build of zorvath, kept beside
+// it) every round starts that program too, and its three frames print as
+// figures of their own, so a change is measured against what it replaced.
+// STARTUP_BENCH_ROUNDS sets how many rounds run (seven by default).
 
 #include "BenchAppSetup.h"
 #include "BenchFigure.h"
@@ -39,6 +43,13 @@ using namespace BenchAppSetup;
 using BenchProcess::FirstFrame;
 
 constexpr int kRounds = 7;
+
+int roundCount()
+{
+    bool ok = false;
+    const int asked = qEnvironmentVariableIntValue("STARTUP_BENCH_ROUNDS", &ok);
+    return ok && asked > 0 ? asked : kRounds;
+}
 constexpr int kChats = 10'000;
 
 void prepareHome(const QString &home, bool signedIn)
@@ -78,9 +89,10 @@ void writeChats(int count)
             "index file");
 }
 
-FirstFrame appFrame(const QString &home, const QByteArray &screen)
+FirstFrame appFrame(const QString &home, const QByteArray &screen, const QString &program = {})
 {
-    return BenchProcess::firstFrame(BenchProcess::programPath("zorvath"), {}, home, screen);
+    return BenchProcess::firstFrame(program.isEmpty() ? BenchProcess::programPath("zorvath") : program, {}, home,
+                                    screen);
 }
 
 // Libraries of the modules the app loads only when a view first needs them.
@@ -95,6 +107,12 @@ qsizetype lazyModuleLibraries(const QStringList &libraries)
 struct Rounds
 {
     BenchFigure::Series dashboard, signIn, crowded, peakMemory, libraries, lazyLibraries, perChatKilobytes;
+    // The earlier program's, when one is given.
+    BenchFigure::Series dashboardBefore, signInBefore, crowdedBefore, librariesBefore;
+    // This program's frames against the earlier one's in the same round.
+    BenchFigure::Series dashboardVsBefore, signInVsBefore, crowdedVsBefore;
+    // The main thread's CPU time to the frame, against the earlier program's.
+    BenchFigure::Series dashboardCpuVsBefore, signInCpuVsBefore, crowdedCpuVsBefore;
 };
 
 } // namespace
@@ -117,12 +135,31 @@ int main(int argc, char **argv)
     appFrame(signedOutHome.path(), "sign_in");
     appFrame(crowdedHome.path(), "dashboard");
 
+    const QString before = qEnvironmentVariable("STARTUP_BENCH_BEFORE");
+    if (!before.isEmpty())
+        appFrame(signedInHome.path(), "dashboard", before);
+
     Rounds rounds;
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < roundCount(); ++round) {
         const FirstFrame bare = BenchProcess::bareFrame(signedInHome.path());
         const FirstFrame dashboard = appFrame(signedInHome.path(), "dashboard");
         const FirstFrame signIn = appFrame(signedOutHome.path(), "sign_in");
         const FirstFrame crowded = appFrame(crowdedHome.path(), "dashboard");
+        if (!before.isEmpty()) {
+            const FirstFrame dashboardBefore = appFrame(signedInHome.path(), "dashboard", before);
+            const FirstFrame signInBefore = appFrame(signedOutHome.path(), "sign_in", before);
+            const FirstFrame crowdedBefore = appFrame(crowdedHome.path(), "dashboard", before);
+            rounds.dashboardBefore.add(dashboardBefore.ms, bare.ms);
+            rounds.signInBefore.add(signInBefore.ms, bare.ms);
+            rounds.crowdedBefore.add(crowdedBefore.ms, dashboardBefore.ms);
+            rounds.dashboardVsBefore.add(dashboard.ms, dashboardBefore.ms);
+            rounds.signInVsBefore.add(signIn.ms, signInBefore.ms);
+            rounds.crowdedVsBefore.add(crowded.ms, crowdedBefore.ms);
+            rounds.dashboardCpuVsBefore.add(dashboard.mainThreadCpuMs, dashboardBefore.mainThreadCpuMs);
+            rounds.signInCpuVsBefore.add(signIn.mainThreadCpuMs, signInBefore.mainThreadCpuMs);
+            rounds.crowdedCpuVsBefore.add(crowded.mainThreadCpuMs, crowdedBefore.mainThreadCpuMs);
+            rounds.librariesBefore.add(double(dashboardBefore.libraries.size()), double(bare.libraries.size()));
+        }
         rounds.dashboard.add(dashboard.ms, bare.ms);
         rounds.signIn.add(signIn.ms, bare.ms);
         rounds.crowded.add(crowded.ms, dashboard.ms);
@@ -142,5 +179,23 @@ int main(int argc, char **argv)
                        "", "0");
     BenchFigure::print("resident memory per chat in the sidebar (10,000 chats vs none)", rounds.perChatKilobytes, "KB",
                        "<= 20 KB");
+    if (!before.isEmpty()) {
+        BenchFigure::print("start to first dashboard frame, the program before (vs bare)", rounds.dashboardBefore, "-");
+        BenchFigure::print("start to first sign-in frame, the program before (vs bare)", rounds.signInBefore, "-");
+        BenchFigure::print("first dashboard frame with 10,000 chats, the program before (vs no chats)",
+                           rounds.crowdedBefore, "-");
+        BenchFigure::print("shared libraries mapped at the first dashboard frame, the program before (vs bare)",
+                           rounds.librariesBefore, "", "-");
+        BenchFigure::print("start to first dashboard frame (vs the program before)", rounds.dashboardVsBefore, "-");
+        BenchFigure::print("start to first sign-in frame (vs the program before)", rounds.signInVsBefore, "-");
+        BenchFigure::print("first dashboard frame with 10,000 chats (vs the program before)", rounds.crowdedVsBefore,
+                           "-");
+        BenchFigure::print("main thread CPU to the first dashboard frame (vs the program before)",
+                           rounds.dashboardCpuVsBefore, "-");
+        BenchFigure::print("main thread CPU to the first sign-in frame (vs the program before)", rounds.signInCpuVsBefore,
+                           "-");
+        BenchFigure::print("main thread CPU to the first frame with 10,000 chats (vs the program before)",
+                           rounds.crowdedCpuVsBefore, "-");
+    }
     return 0;
 }

@@ -7,11 +7,15 @@
 #include "Core/Install/SystemEnvironment.h"
 #include "DesignSystem/Components/NextFrame.h"
 #include "Features/Dashboard/DashboardPages.h"
+#include "Features/Dashboard/DashboardViewModel.h"
+#include "Features/Sessions/Services/ChatSessionStore.h"
 #include "Features/Settings/ViewModels/ProviderSettingsForm.h"
 #include "Features/Installation/InstallationState.h"
 #include "Shared/Models/AppSettingsManager.h"
 
 #include <QQmlEngine>
+
+#include <algorithm>
 
 MainContentRouter::MainContentRouter(QObject *parent)
     : QObject(parent)
@@ -101,7 +105,28 @@ void MainContentRouter::preloadDashboard()
     if (QQmlEngine *engine = qmlEngine(this)) {
         m_preloadedDashboard = true;
         SignedInStartFiles::preload(*engine, this);
+        preloadTimelineIfChatShows(*engine);
     }
+}
+
+// The dashboard opens the newest chat with messages, or an empty one: the
+// timeline compiles ahead only for a home whose index holds such a chat, and
+// without services to ask, as for any home. The index is read on a worker;
+// its end is awaited in the loop that runs while the window's files load.
+QCoro::Task<void> MainContentRouter::preloadTimelineIfChatShows(QQmlEngine &engine)
+{
+    QPointer<MainContentRouter> self(this);
+    QPointer<QQmlEngine> alive(&engine);
+    QPointer<ChatSessionStore> store = m_services ? m_services->dashboardViewModel()->chatSessionStore() : nullptr;
+    if (store) {
+        co_await store->waitUntilIndexLoaded();
+        if (!self || !alive || !store)
+            co_return;
+        const QList<ChatSessionMetadata> &chats = store->index();
+        if (std::none_of(chats.cbegin(), chats.cend(), [](const ChatSessionMetadata &chat) { return chat.messageCount > 0; }))
+            co_return;
+    }
+    SignedInStartFiles::preloadTimeline(*alive, this);
 }
 
 void MainContentRouter::login()

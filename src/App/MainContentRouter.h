@@ -8,6 +8,7 @@
 #include <QCoro/QCoroTask>
 
 class AppServices;
+class QQmlEngine;
 class AuthManager;
 class StartupCoreCheck;
 
@@ -96,6 +97,7 @@ private:
     void prepareRoute(ViewMode mode);
     void runRouteTask();
     void preloadDashboard();
+    QCoro::Task<void> preloadTimelineIfChatShows(QQmlEngine &engine);
     void followAuthState();
     Probes probesFromServices() const;
 

@@ -11,4 +11,10 @@ namespace LazyModule {
 // warning, if the library or the function cannot be found. Any thread.
 QFunctionPointer resolve(const char *name, const char *symbol);
 
+// The function `symbol` of the system library of that run-time name (its
+// soname, such as "libvterm.so.0"), loaded at the first call; the process
+// ends with a message when either is missing, as it would at start had the
+// program linked the library. Any thread.
+QFunctionPointer require(const char *soname, const char *symbol);
+
 } // namespace LazyModule
