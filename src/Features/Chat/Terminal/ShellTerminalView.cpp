@@ -152,7 +152,7 @@ void ShellTerminalView::setFont(const QFont &font)
     m_font = font;
     measureFont();
     fitSessionToSize();
-    update();
+    repaintAll();
     emit appearanceChanged();
 }
 
@@ -162,7 +162,7 @@ void ShellTerminalView::setFont(const QFont &font)
         if (member == color)                                                                                           \
             return;                                                                                                    \
         member = color;                                                                                                \
-        update();                                                                                                      \
+        repaintAll();                                                                                                  \
         emit appearanceChanged();                                                                                      \
     }
 ZORVATH_TERMINAL_COLOUR_SETTER(setForegroundColor, m_foreground)
@@ -177,7 +177,7 @@ void ShellTerminalView::setContentPadding(qreal padding)
         return;
     m_padding = padding;
     fitSessionToSize();
-    update();
+    repaintAll();
     emit appearanceChanged();
 }
 
@@ -222,7 +222,7 @@ void ShellTerminalView::attachSession(TerminalSession *session)
     m_scrollOffset = 0;
     m_knownScrollback = m_session->scrollbackCount();
     emit runningChanged();
-    update();
+    repaintAll();
 }
 
 void ShellTerminalView::detachSession()
@@ -235,7 +235,7 @@ void ShellTerminalView::detachSession()
     m_selectionEnd.reset();
     m_scrollOffset = 0;
     emit runningChanged();
-    update();
+    repaintAll();
 }
 
 void ShellTerminalView::endSession()
@@ -277,6 +277,8 @@ void ShellTerminalView::geometryChange(const QRectF &newGeometry, const QRectF &
     QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.size() == oldGeometry.size())
         return;
+    // A new size gets a new texture, which holds none of the rows drawn before.
+    repaintAll();
     if (m_session || m_active)
         polish();
 }
@@ -300,18 +302,34 @@ void ShellTerminalView::onContentChanged()
         m_selectionAnchor.reset();
         m_selectionEnd.reset();
         m_knownScrollback = scrollback;
-        update();
+        repaintAll();
         return;
     }
     if (damage.scrolled || m_scrollOffset > 0) {
-        update();
+        repaintAll();
     } else if (!damage.isEmpty()) {
         // Only the rows that changed are drawn again.
         const QSizeF cell = cellSize();
         const qreal top = m_padding + damage.firstRow * cell.height();
         const qreal bottom = m_padding + (damage.lastRow + 1) * cell.height();
-        update(QRectF(0, top, width(), bottom - top).toAlignedRect());
+        repaintRows(QRectF(0, top, width(), bottom - top).toAlignedRect());
     }
+}
+
+void ShellTerminalView::repaintAll()
+{
+    m_repaintAllPending = true;
+    update();
+}
+
+// Qt narrows a pending whole-item update to the first rectangle asked for
+// after it, so rows are asked for alone only when nothing whole is pending.
+void ShellTerminalView::repaintRows(const QRect &rows)
+{
+    if (m_repaintAllPending)
+        update();
+    else
+        update(rows);
 }
 
 void ShellTerminalView::scrollBy(int lines)
@@ -322,7 +340,7 @@ void ShellTerminalView::scrollBy(int lines)
     if (next == m_scrollOffset)
         return;
     m_scrollOffset = next;
-    update();
+    repaintAll();
 }
 
 void ShellTerminalView::afterInput()
@@ -330,7 +348,7 @@ void ShellTerminalView::afterInput()
     m_scrollOffset = 0;
     m_selectionAnchor.reset();
     m_selectionEnd.reset();
-    update();
+    repaintAll();
 }
 
 void ShellTerminalView::typeText(const QString &text)
@@ -501,7 +519,7 @@ void ShellTerminalView::mousePressEvent(QMouseEvent *event)
     }
     m_selectionAnchor = cellAt(event->position());
     m_selectionEnd = m_selectionAnchor;
-    update();
+    repaintAll();
 }
 
 void ShellTerminalView::mouseMoveEvent(QMouseEvent *event)
@@ -513,7 +531,7 @@ void ShellTerminalView::mouseMoveEvent(QMouseEvent *event)
     if (!m_selectionAnchor)
         return;
     m_selectionEnd = cellAt(event->position());
-    update();
+    repaintAll();
 }
 
 void ShellTerminalView::mouseReleaseEvent(QMouseEvent *event)
@@ -527,7 +545,7 @@ void ShellTerminalView::mouseReleaseEvent(QMouseEvent *event)
     }
     if (m_selectionAnchor)
         m_selectionEnd = cellAt(event->position());
-    update();
+    repaintAll();
 }
 
 void ShellTerminalView::hoverMoveEvent(QHoverEvent *event)
@@ -557,13 +575,13 @@ void ShellTerminalView::wheelEvent(QWheelEvent *event)
 void ShellTerminalView::focusInEvent(QFocusEvent *event)
 {
     QQuickPaintedItem::focusInEvent(event);
-    update();
+    repaintAll();
 }
 
 void ShellTerminalView::focusOutEvent(QFocusEvent *event)
 {
     QQuickPaintedItem::focusOutEvent(event);
-    update();
+    repaintAll();
 }
 
 ShellTerminalView::CellRun ShellTerminalView::runOf(const TerminalCell &cell, int line, int col) const
@@ -661,6 +679,7 @@ QList<ShellTerminalView::CellRun> ShellTerminalView::rowRuns(int line, bool fixe
 // character, so it stays on the grid; other text is drawn cell by cell.
 void ShellTerminalView::paint(QPainter *painter)
 {
+    m_repaintAllPending = false;
     const QRectF dirty = painter->hasClipping() ? painter->clipBoundingRect() : QRectF(0, 0, width(), height());
     painter->fillRect(dirty, m_background);
     if (!m_session)

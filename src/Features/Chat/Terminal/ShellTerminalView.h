@@ -86,6 +86,9 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    void repaintAll();
+    void repaintRows(const QRect &rows);
+
     struct CellPosition
     {
         int line = 0;
@@ -151,4 +154,5 @@ private:
     std::optional<CellPosition> m_selectionEnd;
     // The press that started the current drag went to the program.
     bool m_mouseToProgram = false;
+    bool m_repaintAllPending = false;
 };

@@ -49,6 +49,7 @@ private slots:
     void pasteAndCopyGoThroughTheClipboard();
     void tabGoesToTheShellAndCtrlTabLeaves();
     void rowsDrawnAsTheyChangeMatchAWholeDraw();
+    void aNewSizeKeepingTheGridIsDrawnWhole();
     void aLinesBlankEndIsDrawnAsItShows_data();
     void aLinesBlankEndIsDrawnAsItShows();
     void mouseGoesToAProgramThatAsksForIt();
@@ -171,6 +172,28 @@ void ShellTerminalViewTest::rowsDrawnAsTheyChangeMatchAWholeDraw()
     QTRY_VERIFY_WITH_TIMEOUT(view->session()->lineText(view->session()->cursorRow()) == QStringLiteral("ready>"), kWaitMs);
     QVERIFY(screenHasLine(view->session(), QStringLiteral("ab")));
     const QImage built = m_window->grabWindow();
+    view->update();
+    QCOMPARE(m_window->grabWindow(), built);
+}
+
+// A new size brings a new texture: a row that changes before its first frame
+// must not leave the rows around it undrawn, even when the grid stays.
+void ShellTerminalViewTest::aNewSizeKeepingTheGridIsDrawnWhole()
+{
+    ShellTerminalView *view = openView();
+    QTRY_VERIFY_WITH_TIMEOUT(view->isRunning(), kWaitMs);
+    view->typeText(QStringLiteral("clear; PS1='ready> '; echo above\r"));
+    QTRY_VERIFY_WITH_TIMEOUT(screenHasLine(view->session(), QStringLiteral("above"))
+                                 && view->session()->lineText(view->session()->cursorRow()) == QStringLiteral("ready>"),
+                             kWaitMs);
+    QVERIFY(!m_window->grabWindow().isNull());
+    const int cols = view->session()->cols();
+    const qreal cellWidth = QFontMetricsF(view->font()).horizontalAdvance(QLatin1Char('M'));
+    const qreal sameGrid = 2 * view->contentPadding() + (cols + 0.5) * cellWidth;
+    view->setWidth(qFuzzyCompare(sameGrid, view->width()) ? sameGrid + 0.25 * cellWidth : sameGrid);
+    view->session()->showNotice(QStringLiteral("notice"));
+    const QImage built = m_window->grabWindow();
+    QCOMPARE(view->session()->cols(), cols);
     view->update();
     QCOMPARE(m_window->grabWindow(), built);
 }
