@@ -99,14 +99,20 @@ Rectangle {
             }
 
             ColumnLayout {
+                id: agentsLoading
                 objectName: "agentsLoading"
                 Layout.fillWidth: true
                 Layout.margins: 40
                 visible: root.viewModel.isLoading && root.page.agentCount === 0
                 spacing: Units.spacingM
-                BusyIndicator {
+                // Made only while shown: a stopped spinner fades out for 250 ms,
+                // frames of a hidden item after the agents are in.
+                Loader {
                     Layout.alignment: Qt.AlignHCenter
-                    running: parent.visible
+                    active: agentsLoading.visible
+                    sourceComponent: BusyIndicator {
+                        running: true
+                    }
                 }
                 Text {
                     Layout.alignment: Qt.AlignHCenter
