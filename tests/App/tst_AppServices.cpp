@@ -169,7 +169,7 @@ private Q_SLOTS:
         QCOMPARE(pages->findChildren<CronPageViewModel *>().constFirst(), pages->automationPage());
         QVERIFY(pages->findChildren<PluginsPageViewModel *>().isEmpty());
         // The form reads the presets the dashboard already kept in step.
-        QCOMPARE(&pages->settingsForm()->presetManager(), services.dashboardViewModel()->presetManager().get());
+        QCOMPARE(&pages->settingsForm()->presetManager(), services.dashboardWindow().presets.get());
     }
 
     // A page built while the window is busy shows it busy from the start.

@@ -42,9 +42,10 @@ int main(int argc, char **argv)
 
     AppServices services;
     DashboardViewModel *dashboard = services.dashboardViewModel();
+    const DashboardWindow &window = services.dashboardWindow();
     // The stand-in core has no hosted provider configured: follow its default model.
     dashboard->composerState()->setActiveComposerModel(QString());
-    GatewayClient *gateway = dashboard->gatewayClient();
+    GatewayClient *gateway = window.gateway;
     gateway->setClockScale(0.05);
 
     bool sent = false;
@@ -53,9 +54,9 @@ int main(int argc, char **argv)
     const QString collabPrefix = QStringLiteral("/collab ");
     if (message.startsWith(collabPrefix)) {
         const QString commander = QStringLiteral("commander");
-        dashboard->collab()->handleRequest(ChatSubmissionRoute::CollabStart, message.mid(collabPrefix.size()));
+        window.collab->handleRequest(ChatSubmissionRoute::CollabStart, message.mid(collabPrefix.size()));
         QObject::connect(&poll, &QTimer::timeout, &application, [&, commander] {
-            const CollabViewModel *collab = dashboard->collab()->engine();
+            const CollabViewModel *collab = window.collab->engine();
             const auto chat = dashboard->sessions()->selectedSessionId(commander);
             if (announced || !collab || !collab->session() || collab->clarifyHistory().isEmpty() || !chat)
                 return;

@@ -63,12 +63,13 @@ private:
             // disconnects the client; let it pass before connecting.
             if (!PendingEvents::waitForQueuedCalls(dashboard()))
                 return false;
-            dashboard()->gatewayClient()->setClockScale(0.05);
-            dashboard()->gatewayClient()->connect();
-            return QTest::qWaitFor([this] { return dashboard()->gatewayClient()->isConnected(); }, 15000);
+            parts().gateway->setClockScale(0.05);
+            parts().gateway->connect();
+            return QTest::qWaitFor([this] { return parts().gateway->isConnected(); }, 15000);
         }
 
         DashboardViewModel *dashboard() const { return services->dashboardViewModel(); }
+        const DashboardWindow &parts() const { return services->dashboardWindow(); }
         QList<ChatMessage> live() const { return dashboard()->chatState()->messages(agent); }
         bool runsEnded() const { return dashboard()->taskState()->inflightSessionIds().isEmpty(); }
 
@@ -162,7 +163,7 @@ private Q_SLOTS:
 
         ::kill(pid_t(h.standIn.pid()), SIGKILL);
         h.standIn.stop();
-        QTRY_VERIFY_WITH_TIMEOUT(!h.dashboard()->gatewayClient()->isConnected(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!h.parts().gateway->isConnected(), 10000);
         QVERIFY2(h.standIn.start(), h.standIn.output().constData());
 
         QTRY_VERIFY_WITH_TIMEOUT(h.runsEnded(), 30000);

@@ -54,12 +54,13 @@ private:
             // queued and disconnects the client; let it pass before connecting.
             if (!PendingEvents::waitForQueuedCalls(dashboard()))
                 return false;
-            dashboard()->gatewayClient()->setClockScale(0.05);
-            dashboard()->gatewayClient()->connect();
-            return QTest::qWaitFor([this] { return dashboard()->gatewayClient()->isConnected(); }, 10000);
+            parts().gateway->setClockScale(0.05);
+            parts().gateway->connect();
+            return QTest::qWaitFor([this] { return parts().gateway->isConnected(); }, 10000);
         }
 
         DashboardViewModel *dashboard() const { return services->dashboardViewModel(); }
+        const DashboardWindow &parts() const { return services->dashboardWindow(); }
         ChatViewModel *chat() const { return dashboard()->chatViewModel(); }
         QList<ChatMessage> live() const { return dashboard()->chatState()->messages(agent); }
         bool runsEnded() const { return dashboard()->taskState()->inflightSessionIds().isEmpty(); }
@@ -203,12 +204,12 @@ private Q_SLOTS:
         const QUuid session = app.openSession();
         const QString question = ChatMessage::uuidText(app.live().first().id);
 
-        app.dashboard()->rewind()->rewindToMessage(question, QStringLiteral("What is the capital of Italy?"));
+        app.parts().rewind->rewindToMessage(question, QStringLiteral("What is the capital of Italy?"));
         QTRY_VERIFY_WITH_TIMEOUT(app.live().size() == 2
                                      && app.live().first().content == QStringLiteral("What is the capital of Italy?"),
                                  10000);
         QTRY_VERIFY_WITH_TIMEOUT(app.runsEnded(), 10000);
-        QCOMPARE(app.dashboard()->rewind()->error(), QString());
+        QCOMPARE(app.parts().rewind->error(), QString());
         QCOMPARE(app.live().last().taskStatus, ChatMessage::TaskStatus::completed);
         QTRY_VERIFY_WITH_TIMEOUT(app.transcriptHas(session, QStringLiteral("Italy")), 5000);
         QVERIFY(!app.transcriptHas(session, QStringLiteral("France")));

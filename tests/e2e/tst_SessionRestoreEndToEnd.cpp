@@ -61,6 +61,7 @@ private:
         std::unique_ptr<QObject> view;
 
         DashboardViewModel *dashboard() const { return services->dashboardViewModel(); }
+        const DashboardWindow &parts() const { return services->dashboardWindow(); }
 
         // The app again, with its dashboard in a window as the app shows it.
         bool open()
@@ -69,7 +70,7 @@ private:
             dashboard()->composerState()->setActiveComposerModel(QString());
             if (!PendingEvents::waitForQueuedCalls(dashboard()))
                 return false;
-            dashboard()->gatewayClient()->setClockScale(0.05);
+            parts().gateway->setClockScale(0.05);
             engine.addImportPath(u"qrc:/qt/qml"_s);
             QQmlComponent component(&engine);
             component.setData("import Zorvath.App\nDashboardRoute { width: 1400; height: 900 }",
@@ -196,8 +197,8 @@ private Q_SLOTS:
         // Main's page shows its conversation, and a message sent there joins it.
         QCOMPARE(h.dashboard()->sessions()->selectedSessionId(u"main"_s), trip.id);
         QTRY_COMPARE(h.dashboard()->sessions()->chatMessages().size(), trip.messages.size());
-        h.dashboard()->gatewayClient()->connect();
-        QTRY_VERIFY_WITH_TIMEOUT(h.dashboard()->gatewayClient()->isConnected(), 10000);
+        h.parts().gateway->connect();
+        QTRY_VERIFY_WITH_TIMEOUT(h.parts().gateway->isConnected(), 10000);
         h.dashboard()->chatViewModel()->sendChatMessage(u"Which tea is mildest?"_s, {});
         QTRY_VERIFY_WITH_TIMEOUT(h.dashboard()->sessions()->chatMessages().size() == trip.messages.size() + 2
                                      && h.dashboard()->taskState()->inflightSessionIds().isEmpty(),
@@ -222,7 +223,7 @@ private Q_SLOTS:
         // The panel shows the collaboration, waiting for the answers to its questions.
         QTRY_VERIFY_WITH_TIMEOUT(h.shown(h.root(), u"collabPanel"_s), 10000);
         QVERIFY(h.dashboard()->windowState()->showCollabPanel());
-        const CollabViewModel *engine = h.dashboard()->collab()->engine();
+        const CollabViewModel *engine = h.parts().collab->engine();
         QVERIFY(engine && engine->session());
         QCOMPARE(engine->session()->id, collaboration);
         QTRY_VERIFY(h.shown(h.root(), u"clarifyCard"_s));

@@ -44,8 +44,9 @@ private Q_SLOTS:
         DashboardViewModel *dashboard = services.dashboardViewModel();
         dashboard->composerState()->setActiveComposerModel(QString());
         QVERIFY(PendingEvents::waitForQueuedCalls(dashboard));
-        dashboard->gatewayClient()->connect();
-        QTRY_VERIFY_WITH_TIMEOUT(dashboard->gatewayClient()->isConnected(), 10000);
+        GatewayClient *gateway = services.dashboardWindow().gateway;
+        gateway->connect();
+        QTRY_VERIFY_WITH_TIMEOUT(gateway->isConnected(), 10000);
 
         WorkspaceFilePanelViewModel *outputs = services.workspaceFilePanels()->outputs();
         const QString workspace = outputs->root().path;

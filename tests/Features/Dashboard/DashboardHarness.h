@@ -43,17 +43,25 @@ struct DashboardHarness
     CommandExecutor executor;
     OrvaneService service{&executor};
     AppSettingsManager settings;
+    DashboardWindow window;
     std::unique_ptr<DashboardViewModel> dashboard;
     DashboardPages *pages = nullptr;
     static inline ChatSessionStore *liveStore = nullptr;
 
     DashboardViewModel &build()
     {
-        dashboard.reset(makeDashboardWindow(&service, &settings, nullptr, nullptr));
+        makeWindow();
         dashboard->setTimings({200, 120, 10, 0.01});
         settleStartUp();
         liveStore = dashboard->chatSessionStore();
         return *dashboard;
+    }
+
+    // The window's parts, the dashboard owned by the harness.
+    void makeWindow()
+    {
+        window = makeDashboardWindow(&service, &settings, nullptr, nullptr);
+        dashboard.reset(window.dashboard);
     }
 
     // The chats restored from the store's index, the reactions the dashboard
@@ -73,7 +81,7 @@ struct DashboardHarness
     // them (a test using them links the app layer); they go with the dashboard.
     DashboardPages &buildPages()
     {
-        pages = makeDashboardPages(dashboard.get(), coreCommandOperations(dashboard.get()), nullptr, dashboard.get());
+        pages = makeDashboardPages(window, coreCommandOperations(window), nullptr, dashboard.get());
         return *pages;
     }
 

@@ -109,7 +109,7 @@ private slots:
         DashboardHarness h;
         h.home.writeFile(".orvane/orvane.json", R"({"gateway": {"port": 9}})"); // nothing listens there
         h.build();
-        GatewayClient *client = h.vm().gatewayClient();
+        GatewayClient *client = h.window.gateway;
         QSignalSpy states(client, &GatewayClient::connectionStateChanged);
         const auto connectingSeen = [&states] {
             return std::any_of(states.cbegin(), states.cend(), [](const QList<QVariant> &arguments) {
@@ -117,12 +117,12 @@ private slots:
             });
         };
 
-        h.dashboard->sleepMonitor()->didWake();
+        h.window.sleepMonitor->didWake();
         PendingEvents::runChains();
         QVERIFY(!connectingSeen());
 
         h.vm().taskState()->registerRun(run(QUuid::createUuid()));
-        h.dashboard->sleepMonitor()->didWake();
+        h.window.sleepMonitor->didWake();
         QTRY_VERIFY(connectingSeen());
         client->disconnect();
     }
@@ -156,7 +156,7 @@ private slots:
         h.build();
         QSettings().remove(ThinkingEffortStore::key);
         ChatComposerState &composer = *h.vm().composerState();
-        const ComposerEffortChoices efforts(h.vm().presetManager());
+        const ComposerEffortChoices efforts(h.window.presets);
         h.vm().composerState()->setActiveComposerModel("");
         ModelOverview overview;
         overview.defaultModel = "acme/gpt-5";

@@ -124,7 +124,7 @@ private slots:
         const QUuid chat = h.vm().sessions()->selectedSessionId("main").value();
         h.chat().setMessages("main", {DashboardHarness::user("in the project")});
         h.vm().sessions()->switchSession(chat); // same chat: nothing happens
-        h.dashboard->sleepMonitor()->willSleep();
+        h.window.sleepMonitor->willSleep();
         QVERIFY(DashboardHarness::onDisk(chat));
 
         h.vm().sessions()->sessionList()->deleteSession(chat.toString());
