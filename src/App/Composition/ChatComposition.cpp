@@ -57,10 +57,6 @@ ChatPageViewModel *makeChatPage(const DashboardWindow &window, QObject *owner)
     ChatSessionNavigator *sessions = window.sessions;
     auto efforts = std::make_shared<const ComposerEffortChoices>(window.presets);
     ChatPageOperations operations;
-    operations.activeSessionId = [timeline] { return timeline->currentActiveSessionId(); };
-    operations.messageCount = [timeline] { return timeline->currentMessageCount(); };
-    operations.hiddenEarlierCount = [timeline] { return timeline->hiddenEarlierCount(); };
-    operations.loadEarlierMessages = [timeline] { timeline->loadEarlierMessages(); };
     operations.previewFileInInspector = [state = window.dashboard->windowState()](const QString &path) {
         state->previewFileInInspector(path);
     };
@@ -73,25 +69,8 @@ ChatPageViewModel *makeChatPage(const DashboardWindow &window, QObject *owner)
     operations.supportedComposerEfforts = [efforts, composer] {
         return efforts->supportedRawValues(composer->resolvedComposerModelId());
     };
-    operations.rewindToMessage = [rewind](const QString &messageId, const QString &replacementText) {
-        rewind->rewindToMessage(messageId, replacementText);
-    };
-    operations.rewindError = [rewind] { return rewind->error(); };
-    operations.setRewindError = [rewind](const QString &error) { rewind->setError(error); };
-    operations.composerPrefill = [rewind] { return rewind->composerPrefill(); };
-    operations.setComposerPrefill = [rewind](const QString &text) { rewind->setComposerPrefill(text); };
-    auto *page = new ChatPageViewModel(window.chat, timeline->timeline(), sessions,
-                                       std::move(operations), owner);
+    auto *page = new ChatPageViewModel(window.chat, timeline, rewind, sessions, std::move(operations), owner);
     QObject::connect(composer, &ChatComposerState::changed, page, &ChatPageViewModel::supportedComposerEffortsChanged);
-    QObject::connect(rewind, &ChatRewind::errorChanged, page, &ChatPageViewModel::rewindErrorChanged);
-    QObject::connect(rewind, &ChatRewind::composerPrefillChanged, page, &ChatPageViewModel::composerPrefillChanged);
-    QObject::connect(timeline, &SelectedChatTimeline::currentActiveSessionIdChanged, page,
-                     &ChatPageViewModel::currentActiveSessionIdChanged);
-    QObject::connect(timeline, &SelectedChatTimeline::currentMessageCountChanged, page,
-                     &ChatPageViewModel::currentMessageCountChanged);
-    QObject::connect(timeline, &SelectedChatTimeline::hiddenEarlierCountChanged, page,
-                     &ChatPageViewModel::hiddenEarlierCountChanged);
-    QObject::connect(sessions->state(), &SessionNavigationState::changed, page,
-                     &ChatPageViewModel::selectionChanged);
+    QObject::connect(sessions->state(), &SessionNavigationState::changed, page, &ChatPageViewModel::selectionChanged);
     return page;
 }
