@@ -45,7 +45,7 @@ AppServices::AppServices(QObject *parent)
     , m_coreUpgradeCoordinator(new OrvaneCoreUpgradeCoordinator(m_commandExecutor, m_orvaneService, this))
     , m_installationViewModel(new InstallationViewModel(m_installationState, m_systemEnvironment, m_commandExecutor,
                                                         m_orvaneService, this))
-    , m_window(makeDashboardWindow(m_orvaneService, m_settingsManager, m_systemEnvironment, this))
+    , m_window(makeDashboardWindow(m_orvaneService, m_settingsManager, this))
     , m_dashboardViewModel(m_window.dashboard)
     , m_coreCommands(coreCommandOperations(m_window))
     , m_dashboardPages(makeDashboardPages(m_window, m_coreCommands, m_systemEnvironment, this))

@@ -20,6 +20,7 @@
 #include "Features/Sessions/Services/ChatSessionDisk.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
 #include "Features/Sessions/SessionPersistence/SessionConversation.h"
+#include "Features/Sessions/ViewModels/SessionNavigationViewModel.h"
 #include "Platform/HomeDirectory.h"
 
 #include <QDir>
@@ -63,7 +64,7 @@ int main(int argc, char **argv)
             // On disk, not only in the store's memory: the test kills this process next.
             const qsizetype shown =
                 SessionConversation::stripStaleLoadingEntries(dashboard->chatState()->messages(commander)).size();
-            const auto folder = dashboard->chatSessionStore()->sessionsDirectory(commander);
+            const auto folder = window.navigation->chatSessionStore()->sessionsDirectory(commander);
             const auto stored =
                 folder ? ChatSessionDisk::readSession(QDir(*folder).filePath(ChatSessionDisk::sessionFileName(*chat))).session
                        : std::nullopt;

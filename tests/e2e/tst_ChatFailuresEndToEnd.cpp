@@ -14,6 +14,7 @@
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Sessions/Models/ChatSession.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
+#include "Features/Sessions/ViewModels/SessionNavigationViewModel.h"
 #include "Features/Chat/State/ChatComposerState.h"
 
 #include <QDir>
@@ -102,7 +103,7 @@ private:
 
         std::optional<ChatMessage> savedReply(const QUuid &sessionId, const QUuid &replyId) const
         {
-            dashboard()->chatSessionStore()->waitForPendingWrites();
+            parts().navigation->chatSessionStore()->waitForPendingWrites();
             const auto saved = ChatSessionStore().loadSession(sessionId);
             if (!saved)
                 return std::nullopt;
@@ -219,7 +220,7 @@ private Q_SLOTS:
         QVERIFY2(transcript.contains(QStringLiteral("Second part, streamed on.")), qPrintable(transcript));
         QTRY_VERIFY_WITH_TIMEOUT(h.savedReply(session, replyId) && h.savedReply(session, replyId)->content == transcript, 10000);
         QCOMPARE(h.savedReply(session, replyId)->taskStatus, ChatMessage::TaskStatus::completed);
-        QVERIFY(h.dashboard()->chatSessionStore()->sessions(agent, true).size() >= 1);
+        QVERIFY(h.parts().navigation->chatSessionStore()->sessions(agent, true).size() >= 1);
         const QStringList unreadable = h.unreadableJsonFiles();
         QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QLatin1Char('\n'))));
     }

@@ -14,6 +14,7 @@
 #include "Features/Sessions/Services/ChatSessionStore.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
 #include "Features/Sessions/Transcripts/ChatRewind.h"
+#include "Features/Sessions/ViewModels/SessionNavigationViewModel.h"
 #include "Features/Chat/State/ChatComposerState.h"
 
 #include <QDir>
@@ -147,7 +148,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(app.transcriptHas(first, QStringLiteral("Day two: the hills.")), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
-                app.dashboard()->chatSessionStore()->waitForPendingWrites();
+                app.parts().navigation->chatSessionStore()->waitForPendingWrites();
                 const auto saved = ChatSessionStore().loadSession(first);
                 if (!saved || saved->messages.size() != 2)
                     return false;

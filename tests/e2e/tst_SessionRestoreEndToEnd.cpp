@@ -17,6 +17,7 @@
 #include "Features/Markdown/MarkdownPageScheme.h"
 #include "Features/Sessions/Models/ChatSession.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
+#include "Features/Sessions/ViewModels/SessionNavigationViewModel.h"
 #include "Features/Collab/ViewModels/CollabEngineHost.h"
 #include "Features/Chat/State/ChatComposerState.h"
 #include "Platform/WebProfiles.h"
@@ -218,7 +219,7 @@ private Q_SLOTS:
         QTest::mouseClick(h.window.get(), Qt::LeftButton, {},
                           chevron->mapToScene(QPointF(chevron->width() / 2, chevron->height() / 2)).toPoint());
         QTRY_VERIFY(!h.shownWithPrefix(group, u"sessionRow_"_s).isEmpty());
-        QVERIFY(h.dashboard()->chatSessionStore()->loadSession(commanderChat));
+        QVERIFY(h.parts().navigation->chatSessionStore()->loadSession(commanderChat));
 
         // The panel shows the collaboration, waiting for the answers to its questions.
         QTRY_VERIFY_WITH_TIMEOUT(h.shown(h.root(), u"collabPanel"_s), 10000);

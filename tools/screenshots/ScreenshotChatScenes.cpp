@@ -16,6 +16,7 @@
 #include "Features/Sessions/Models/ChatSession.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
+#include "Features/Sessions/ViewModels/SessionNavigationViewModel.h"
 #include "Platform/HomeDirectory.h"
 
 #include <QDir>
@@ -245,8 +246,8 @@ QUuid seedChatTimeline(DashboardViewModel &dashboard)
     chat.messages = timelineConversation();
     chat.createdAt = *chat.messages.constFirst().timestamp;
     chat.updatedAt = QDateTime::currentDateTime();
-    dashboard.chatSessionStore()->saveSession(chat);
-    dashboard.chatSessionStore()->waitForPendingWrites();
+    dashboard.sessionNavigationViewModel()->chatSessionStore()->saveSession(chat);
+    dashboard.sessionNavigationViewModel()->chatSessionStore()->waitForPendingWrites();
     dashboard.sessions()->switchSession(chat.id, QStringLiteral("main"));
     dashboard.selectTab(DashboardTab::Chat);
 

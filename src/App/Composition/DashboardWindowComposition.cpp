@@ -236,12 +236,11 @@ SubAgentsPageModel *makeCreateAgentSheet(const DashboardWindow &window)
 
 } // namespace
 
-DashboardWindow makeDashboardWindow(OrvaneService *service, AppSettingsManager *settings, QObject *systemEnvironment,
-                                    QObject *parent)
+DashboardWindow makeDashboardWindow(OrvaneService *service, AppSettingsManager *settings, QObject *parent)
 {
     const DashboardViewModel::WindowParts made = windowParts(settings);
     DashboardWindow window;
-    window.dashboard = new DashboardViewModel(service, settings, systemEnvironment, made, parent);
+    window.dashboard = new DashboardViewModel(service, settings, made, parent);
     window.service = service;
     window.settings = settings;
     window.composer = made.composer;

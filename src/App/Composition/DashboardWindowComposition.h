@@ -12,5 +12,4 @@ class QObject;
 // the dashboard's notices: the model table, budgets, the agent settings and
 // catalogue, the collaboration host, the rewind and the chat timeline. The
 // pages' compositions take their parts from what it returns.
-DashboardWindow makeDashboardWindow(OrvaneService *service, AppSettingsManager *settings, QObject *systemEnvironment,
-                                    QObject *parent);
+DashboardWindow makeDashboardWindow(OrvaneService *service, AppSettingsManager *settings, QObject *parent);

@@ -46,13 +46,12 @@ QTimer *singleShotTimer(QObject *owner, int intervalMs)
 } // namespace
 
 DashboardViewModel::DashboardViewModel(OrvaneService *orvaneService, AppSettingsManager *settings,
-                                       QObject *systemEnvironment, const WindowParts &parts, QObject *parent)
+                                       const WindowParts &parts, QObject *parent)
     : QObject(parent)
     , m_composerState(parts.composer)
     , m_sessionNavigationViewModel(parts.navigation)
     , m_orvaneService(orvaneService)
     , m_settings(settings)
-    , m_systemEnvironment(systemEnvironment)
     , m_gatewayClient(parts.gateway)
     , m_sleepMonitor(parts.sleepMonitor)
     , m_errorToastTimer(singleShotTimer(this, m_timings.errorToastMs))

@@ -119,22 +119,18 @@ public:
     };
 
     // Takes ownership of the parts; the window's composition builds them.
-    DashboardViewModel(OrvaneService *orvaneService, AppSettingsManager *settings, QObject *systemEnvironment,
-                       const WindowParts &parts, QObject *parent = nullptr);
+    DashboardViewModel(OrvaneService *orvaneService, AppSettingsManager *settings, const WindowParts &parts,
+                       QObject *parent = nullptr);
     // Takes the rest of the window's parts and starts following the service and the chats.
     void attach(const AttachedParts &parts);
     ~DashboardViewModel() override;
 
     void setTimings(const Timings &timings);
-    const Timings &timings() const { return m_timings; }
 
-    AppSettingsManager *settings() const { return m_settings; }
     OrvaneService *orvaneService() const;
-    QObject *systemEnvironment() const { return m_systemEnvironment; }
     ChatViewModel *chatViewModel() const { return m_chatViewModel; }
     SessionNavigationViewModel *sessionNavigationViewModel() const { return m_sessionNavigationViewModel; }
     SessionNavigationState *sessionState() const;
-    ChatSessionStore *chatSessionStore() const;
     ChatRuntimeState *chatState() const;
     TaskActivityState *taskState() const;
     // The core's model table and the model pick lists.
@@ -228,6 +224,7 @@ Q_SIGNALS:
     void changed();
 
 private:
+    ChatSessionStore *chatSessionStore() const;
     void wireChildren();
     // The chat controller's runs: their end out of sight, the gateway's state, the selected chat's loading.
     void followChat();
@@ -250,7 +247,6 @@ private:
     QPointer<SkillsViewModel> m_skillsViewModel;
     QPointer<OrvaneService> m_orvaneService; // the app may tear it down first
     AppSettingsManager *m_settings;
-    QObject *m_systemEnvironment;
     GatewayClient *m_gatewayClient = nullptr;
     SystemSleepMonitor *m_sleepMonitor = nullptr;
     MarketplaceViewModel *m_marketplace = nullptr;

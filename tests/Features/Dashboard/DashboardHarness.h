@@ -21,6 +21,7 @@
 #include "Features/Budget/Services/BudgetService.h"
 #include "Features/Collab/ViewModels/CollabEngineHost.h"
 #include "Features/Sessions/Transcripts/ChatRewind.h"
+#include "Features/Sessions/ViewModels/SessionNavigationViewModel.h"
 #include "Features/Settings/ProviderModels/ViewModels/ModelSettingsViewModel.h"
 #include "Features/Settings/Services/CoreModelTable.h"
 #include "Features/Status/Services/SessionsSummaryLoader.h"
@@ -53,14 +54,14 @@ struct DashboardHarness
         makeWindow();
         dashboard->setTimings({200, 120, 10, 0.01});
         settleStartUp();
-        liveStore = dashboard->chatSessionStore();
+        liveStore = window.navigation->chatSessionStore();
         return *dashboard;
     }
 
     // The window's parts, the dashboard owned by the harness.
     void makeWindow()
     {
-        window = makeDashboardWindow(&service, &settings, nullptr, nullptr);
+        window = makeDashboardWindow(&service, &settings, nullptr);
         dashboard.reset(window.dashboard);
     }
 
@@ -91,7 +92,7 @@ struct DashboardHarness
     ~DashboardHarness() { liveStore = nullptr; }
 
     DashboardViewModel &vm() { return *dashboard; }
-    ChatSessionStore &store() { return *dashboard->chatSessionStore(); }
+    ChatSessionStore &store() { return *window.navigation->chatSessionStore(); }
     SessionNavigationState &nav() { return *dashboard->sessionState(); }
     ChatRuntimeState &chat() { return *dashboard->chatState(); }
 
