@@ -45,7 +45,7 @@ int main(int argc, char **argv)
     DashboardViewModel *dashboard = services.dashboardViewModel();
     const DashboardWindow &window = services.dashboardWindow();
     // The stand-in core has no hosted provider configured: follow its default model.
-    dashboard->composerState()->setActiveComposerModel(QString());
+    window.composer->setActiveComposerModel(QString());
     GatewayClient *gateway = window.gateway;
     gateway->setClockScale(0.05);
 

@@ -59,7 +59,7 @@ private:
         bool startApp()
         {
             services = std::make_unique<AppServices>();
-            dashboard()->composerState()->setActiveComposerModel(QString());
+            parts().composer->setActiveComposerModel(QString());
             // The dashboard's first look at the service comes queued and
             // disconnects the client; let it pass before connecting.
             if (!PendingEvents::waitForQueuedCalls(dashboard()))

@@ -50,7 +50,7 @@ private:
             }
             services = std::make_unique<AppServices>();
             // This core has no hosted provider configured: follow its default model.
-            dashboard()->composerState()->setActiveComposerModel(QString());
+            parts().composer->setActiveComposerModel(QString());
             // The dashboard's first look at the service (not watched here) comes
             // queued and disconnects the client; let it pass before connecting.
             if (!PendingEvents::waitForQueuedCalls(dashboard()))

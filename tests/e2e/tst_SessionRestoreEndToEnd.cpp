@@ -68,7 +68,7 @@ private:
         bool open()
         {
             services = std::make_unique<AppServices>();
-            dashboard()->composerState()->setActiveComposerModel(QString());
+            parts().composer->setActiveComposerModel(QString());
             if (!PendingEvents::waitForQueuedCalls(dashboard()))
                 return false;
             parts().gateway->setClockScale(0.05);

@@ -42,7 +42,7 @@ private Q_SLOTS:
         QVERIFY2(standIn.start(), standIn.output().constData());
         AppServices services;
         DashboardViewModel *dashboard = services.dashboardViewModel();
-        dashboard->composerState()->setActiveComposerModel(QString());
+        services.dashboardWindow().composer->setActiveComposerModel(QString());
         QVERIFY(PendingEvents::waitForQueuedCalls(dashboard));
         GatewayClient *gateway = services.dashboardWindow().gateway;
         gateway->connect();

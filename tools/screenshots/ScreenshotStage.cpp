@@ -526,7 +526,7 @@ QCoro::Task<ScreenshotStage::Result> ScreenshotStage::cleanDashboard()
     dashboard->dismissError();
     dashboard->selectTab(DashboardTab::Chat);
     clearChats(*dashboard);
-    ChatComposerDraft *draft = dashboard->composerState()->draft();
+    ChatComposerDraft *draft = m_app->services()->dashboardWindow().composer->draft();
     draft->setInputText(QString());
     draft->setAttachedFiles({});
     auto closing = waitUntil(

@@ -138,7 +138,6 @@ public:
     // The window's installed skills and catalog, for the composer and the details panel.
     SkillsViewModel *skillsViewModel() const { return m_skillsViewModel; }
     void setSkillsViewModel(SkillsViewModel *skills);
-    ChatComposerState *composerState() const { return m_composerState; }
 
     MembershipManager *membershipManager() const;
     void setMembershipManager(MembershipManager *manager);

@@ -243,7 +243,7 @@ private Q_SLOTS:
     {
         Host host;
         QVERIFY(host.build());
-        ChatComposerDraft *draft = host.harness.vm().composerState()->draft();
+        ChatComposerDraft *draft = host.harness.window.composer->draft();
         draft->setAttachedFiles({QUrl::fromLocalFile(host.harness.home.filePath("notes.txt"))});
         draft->recordHistory(QStringLiteral("an earlier question"));
         QVERIFY(draft->history().recallOlder(QString()));
