@@ -45,9 +45,10 @@ AppServices::AppServices(QObject *parent)
     , m_coreUpgradeCoordinator(new OrvaneCoreUpgradeCoordinator(m_commandExecutor, m_orvaneService, this))
     , m_installationViewModel(new InstallationViewModel(m_installationState, m_systemEnvironment, m_commandExecutor,
                                                         m_orvaneService, this))
-    , m_dashboardViewModel(makeDashboardWindow(m_orvaneService, m_settingsManager, m_systemEnvironment, this))
-    , m_coreCommands(coreCommandOperations(m_dashboardViewModel))
-    , m_dashboardPages(makeDashboardPages(m_dashboardViewModel, m_coreCommands, m_systemEnvironment, this))
+    , m_window(makeDashboardWindow(m_orvaneService, m_settingsManager, this))
+    , m_dashboardViewModel(m_window.dashboard)
+    , m_coreCommands(coreCommandOperations(m_window))
+    , m_dashboardPages(makeDashboardPages(m_window, m_coreCommands, m_systemEnvironment, this))
     , m_initialViewModel(new InitialViewModel(this))
     , m_inspectorSplit(new RightInspectorSplitController(this))
     , m_inspectorPane(makeInspectorPane(m_dashboardViewModel->windowState(), openWorkspaceFolder(m_dashboardViewModel), m_inspectorSplit, this))
@@ -56,15 +57,15 @@ AppServices::AppServices(QObject *parent)
     , m_uninstaller(&UninstallManager::uninstall)
 {
     connectServiceToProvisioning(m_orvaneService, m_commandExecutor);
-    connectChatToTranscripts(m_dashboardViewModel->chatViewModel());
+    connectChatToTranscripts(m_window.chat);
     SkillsViewModel *skills = windowSkills(m_dashboardViewModel, m_coreCommands);
-    connectSaveFailureAlerts(m_dashboardViewModel, skills);
-    connectSkillsToComposer(skills, m_dashboardViewModel->composerState()->draft(), m_orvaneService);
+    connectSaveFailureAlerts(m_window, skills);
+    connectSkillsToComposer(skills, m_window.composer->draft(), m_orvaneService);
     RecommendedExtrasPrompt *extrasPrompt = m_dashboardViewModel->windowState()->recommendedExtras();
     showRecommendedExtrasWhenInstalled(
         startRecommendedExtrasBootstrap(extrasPrompt, m_orvaneService, m_coreCommands, this), skills,
         m_dashboardPages);
-    connectChatToImageReview(m_dashboardViewModel->chatViewModel());
+    connectChatToImageReview(m_window.chat);
     m_initialViewModel->setServices(this);
     connect(m_systemEnvironment, &SystemEnvironment::nodeInfoChanged, this, &AppServices::changed);
     connect(m_systemEnvironment, &SystemEnvironment::orvaneInfoChanged, this, &AppServices::changed);

@@ -4,6 +4,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 
+#include "App/Composition/DashboardWindow.h"
 #include "Core/Command/CoreCommandOperations.h"
 
 #include <QCoro/QCoroTask>
@@ -75,6 +76,8 @@ public:
     OrvaneCoreUpgradeCoordinator *coreUpgradeCoordinator() const { return m_coreUpgradeCoordinator; }
     InstallationViewModel *installationViewModel() const { return m_installationViewModel; }
     DashboardViewModel *dashboardViewModel() const { return m_dashboardViewModel; }
+    // The main window's parts, as the pages' compositions took them.
+    const DashboardWindow &dashboardWindow() const { return m_window; }
     DashboardPages *dashboardPages() const { return m_dashboardPages; }
     InitialViewModel *initialViewModel() const { return m_initialViewModel; }
     // The inspector's outputs and project files panels over the window's
@@ -123,6 +126,7 @@ private:
     OrvaneService *m_orvaneService;
     OrvaneCoreUpgradeCoordinator *m_coreUpgradeCoordinator;
     InstallationViewModel *m_installationViewModel;
+    DashboardWindow m_window;
     DashboardViewModel *m_dashboardViewModel;
     CoreCommandOperations m_coreCommands;
     DashboardPages *m_dashboardPages;

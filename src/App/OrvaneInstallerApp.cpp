@@ -33,7 +33,7 @@ OrvaneInstallerApp::OrvaneInstallerApp(QObject *parent)
     , m_appUpdater(new AppUpdater(this))
     , m_languageManager(LanguageManager::shared())
     , m_authManager(new AuthManager(this))
-    , m_membershipManager(new MembershipManager(m_services->dashboardViewModel()->presetManager(), this))
+    , m_membershipManager(new MembershipManager(m_services->dashboardWindow().presets, this))
     , m_viewState(new ViewStateStore(this))
 {
     // Set up once: the membership manager keeps every subscription it is given.

@@ -15,6 +15,7 @@
 #include "Features/Plugins/ViewModels/PluginsPageViewModel.h"
 #include "Features/Sessions/Services/ChatSessionDisk.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
+#include "Features/Sessions/ViewModels/SessionNavigationViewModel.h"
 #include "Features/Settings/ViewModels/ModelsPageViewModel.h"
 #include "Features/Settings/ViewModels/ProviderSettingsForm.h"
 #include "Features/Status/ViewModels/StatusPageViewModel.h"
@@ -98,7 +99,7 @@ private Q_SLOTS:
                 chat.agentId = QStringLiteral("main");
                 chat.title = QStringLiteral("Title %1").arg(step);
                 chat.isPinned = step >= 1;
-                services.dashboardViewModel()->chatSessionStore()->saveSession(chat);
+                services.dashboardWindow().navigation->chatSessionStore()->saveSession(chat);
             },
             [](const TestHome &home) {
                 const QJsonObject saved =
@@ -144,7 +145,7 @@ private Q_SLOTS:
         const int shown = toasts.count();
         store.change(services, 1);
         // A chat's failure comes back from the writer's thread as an event.
-        window->chatSessionStore()->waitForPendingWrites();
+        services.dashboardWindow().navigation->chatSessionStore()->waitForPendingWrites();
         QCoreApplication::processEvents();
         QCOMPARE(toasts.count(), shown);
 
@@ -169,7 +170,7 @@ private Q_SLOTS:
         QCOMPARE(pages->findChildren<CronPageViewModel *>().constFirst(), pages->automationPage());
         QVERIFY(pages->findChildren<PluginsPageViewModel *>().isEmpty());
         // The form reads the presets the dashboard already kept in step.
-        QCOMPARE(&pages->settingsForm()->presetManager(), services.dashboardViewModel()->presetManager().get());
+        QCOMPARE(&pages->settingsForm()->presetManager(), services.dashboardWindow().presets.get());
     }
 
     // A page built while the window is busy shows it busy from the start.

@@ -20,6 +20,7 @@
 #include "Features/Sessions/Services/ChatSessionDisk.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
 #include "Features/Sessions/SessionPersistence/SessionConversation.h"
+#include "Features/Sessions/ViewModels/SessionNavigationViewModel.h"
 #include "Platform/HomeDirectory.h"
 
 #include <QDir>
@@ -42,9 +43,10 @@ int main(int argc, char **argv)
 
     AppServices services;
     DashboardViewModel *dashboard = services.dashboardViewModel();
+    const DashboardWindow &window = services.dashboardWindow();
     // The stand-in core has no hosted provider configured: follow its default model.
-    dashboard->composerState()->setActiveComposerModel(QString());
-    GatewayClient *gateway = dashboard->gatewayClient();
+    window.composer->setActiveComposerModel(QString());
+    GatewayClient *gateway = window.gateway;
     gateway->setClockScale(0.05);
 
     bool sent = false;
@@ -53,16 +55,16 @@ int main(int argc, char **argv)
     const QString collabPrefix = QStringLiteral("/collab ");
     if (message.startsWith(collabPrefix)) {
         const QString commander = QStringLiteral("commander");
-        dashboard->collab()->handleRequest(ChatSubmissionRoute::CollabStart, message.mid(collabPrefix.size()));
+        window.collab->handleRequest(ChatSubmissionRoute::CollabStart, message.mid(collabPrefix.size()));
         QObject::connect(&poll, &QTimer::timeout, &application, [&, commander] {
-            const CollabViewModel *collab = dashboard->collab()->engine();
+            const CollabViewModel *collab = window.collab->engine();
             const auto chat = dashboard->sessions()->selectedSessionId(commander);
             if (announced || !collab || !collab->session() || collab->clarifyHistory().isEmpty() || !chat)
                 return;
             // On disk, not only in the store's memory: the test kills this process next.
             const qsizetype shown =
                 SessionConversation::stripStaleLoadingEntries(dashboard->chatState()->messages(commander)).size();
-            const auto folder = dashboard->chatSessionStore()->sessionsDirectory(commander);
+            const auto folder = window.navigation->chatSessionStore()->sessionsDirectory(commander);
             const auto stored =
                 folder ? ChatSessionDisk::readSession(QDir(*folder).filePath(ChatSessionDisk::sessionFileName(*chat))).session
                        : std::nullopt;

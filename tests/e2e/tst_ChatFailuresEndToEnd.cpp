@@ -14,6 +14,7 @@
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Sessions/Models/ChatSession.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
+#include "Features/Sessions/ViewModels/SessionNavigationViewModel.h"
 #include "Features/Chat/State/ChatComposerState.h"
 
 #include <QDir>
@@ -58,17 +59,18 @@ private:
         bool startApp()
         {
             services = std::make_unique<AppServices>();
-            dashboard()->composerState()->setActiveComposerModel(QString());
+            parts().composer->setActiveComposerModel(QString());
             // The dashboard's first look at the service comes queued and
             // disconnects the client; let it pass before connecting.
             if (!PendingEvents::waitForQueuedCalls(dashboard()))
                 return false;
-            dashboard()->gatewayClient()->setClockScale(0.05);
-            dashboard()->gatewayClient()->connect();
-            return QTest::qWaitFor([this] { return dashboard()->gatewayClient()->isConnected(); }, 15000);
+            parts().gateway->setClockScale(0.05);
+            parts().gateway->connect();
+            return QTest::qWaitFor([this] { return parts().gateway->isConnected(); }, 15000);
         }
 
         DashboardViewModel *dashboard() const { return services->dashboardViewModel(); }
+        const DashboardWindow &parts() const { return services->dashboardWindow(); }
         QList<ChatMessage> live() const { return dashboard()->chatState()->messages(agent); }
         bool runsEnded() const { return dashboard()->taskState()->inflightSessionIds().isEmpty(); }
 
@@ -101,7 +103,7 @@ private:
 
         std::optional<ChatMessage> savedReply(const QUuid &sessionId, const QUuid &replyId) const
         {
-            dashboard()->chatSessionStore()->waitForPendingWrites();
+            parts().navigation->chatSessionStore()->waitForPendingWrites();
             const auto saved = ChatSessionStore().loadSession(sessionId);
             if (!saved)
                 return std::nullopt;
@@ -162,7 +164,7 @@ private Q_SLOTS:
 
         ::kill(pid_t(h.standIn.pid()), SIGKILL);
         h.standIn.stop();
-        QTRY_VERIFY_WITH_TIMEOUT(!h.dashboard()->gatewayClient()->isConnected(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!h.parts().gateway->isConnected(), 10000);
         QVERIFY2(h.standIn.start(), h.standIn.output().constData());
 
         QTRY_VERIFY_WITH_TIMEOUT(h.runsEnded(), 30000);
@@ -218,7 +220,7 @@ private Q_SLOTS:
         QVERIFY2(transcript.contains(QStringLiteral("Second part, streamed on.")), qPrintable(transcript));
         QTRY_VERIFY_WITH_TIMEOUT(h.savedReply(session, replyId) && h.savedReply(session, replyId)->content == transcript, 10000);
         QCOMPARE(h.savedReply(session, replyId)->taskStatus, ChatMessage::TaskStatus::completed);
-        QVERIFY(h.dashboard()->chatSessionStore()->sessions(agent, true).size() >= 1);
+        QVERIFY(h.parts().navigation->chatSessionStore()->sessions(agent, true).size() >= 1);
         const QStringList unreadable = h.unreadableJsonFiles();
         QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QLatin1Char('\n'))));
     }

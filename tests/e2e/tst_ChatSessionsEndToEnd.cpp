@@ -14,6 +14,7 @@
 #include "Features/Sessions/Services/ChatSessionStore.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
 #include "Features/Sessions/Transcripts/ChatRewind.h"
+#include "Features/Sessions/ViewModels/SessionNavigationViewModel.h"
 #include "Features/Chat/State/ChatComposerState.h"
 
 #include <QDir>
@@ -49,17 +50,18 @@ private:
             }
             services = std::make_unique<AppServices>();
             // This core has no hosted provider configured: follow its default model.
-            dashboard()->composerState()->setActiveComposerModel(QString());
+            parts().composer->setActiveComposerModel(QString());
             // The dashboard's first look at the service (not watched here) comes
             // queued and disconnects the client; let it pass before connecting.
             if (!PendingEvents::waitForQueuedCalls(dashboard()))
                 return false;
-            dashboard()->gatewayClient()->setClockScale(0.05);
-            dashboard()->gatewayClient()->connect();
-            return QTest::qWaitFor([this] { return dashboard()->gatewayClient()->isConnected(); }, 10000);
+            parts().gateway->setClockScale(0.05);
+            parts().gateway->connect();
+            return QTest::qWaitFor([this] { return parts().gateway->isConnected(); }, 10000);
         }
 
         DashboardViewModel *dashboard() const { return services->dashboardViewModel(); }
+        const DashboardWindow &parts() const { return services->dashboardWindow(); }
         ChatViewModel *chat() const { return dashboard()->chatViewModel(); }
         QList<ChatMessage> live() const { return dashboard()->chatState()->messages(agent); }
         bool runsEnded() const { return dashboard()->taskState()->inflightSessionIds().isEmpty(); }
@@ -146,7 +148,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(app.transcriptHas(first, QStringLiteral("Day two: the hills.")), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
-                app.dashboard()->chatSessionStore()->waitForPendingWrites();
+                app.parts().navigation->chatSessionStore()->waitForPendingWrites();
                 const auto saved = ChatSessionStore().loadSession(first);
                 if (!saved || saved->messages.size() != 2)
                     return false;
@@ -203,12 +205,12 @@ private Q_SLOTS:
         const QUuid session = app.openSession();
         const QString question = ChatMessage::uuidText(app.live().first().id);
 
-        app.dashboard()->rewind()->rewindToMessage(question, QStringLiteral("What is the capital of Italy?"));
+        app.parts().rewind->rewindToMessage(question, QStringLiteral("What is the capital of Italy?"));
         QTRY_VERIFY_WITH_TIMEOUT(app.live().size() == 2
                                      && app.live().first().content == QStringLiteral("What is the capital of Italy?"),
                                  10000);
         QTRY_VERIFY_WITH_TIMEOUT(app.runsEnded(), 10000);
-        QCOMPARE(app.dashboard()->rewind()->error(), QString());
+        QCOMPARE(app.parts().rewind->error(), QString());
         QCOMPARE(app.live().last().taskStatus, ChatMessage::TaskStatus::completed);
         QTRY_VERIFY_WITH_TIMEOUT(app.transcriptHas(session, QStringLiteral("Italy")), 5000);
         QVERIFY(!app.transcriptHas(session, QStringLiteral("France")));

@@ -55,15 +55,16 @@ private:
         std::unique_ptr<QObject> view;
 
         DashboardViewModel *dashboard() const { return services->dashboardViewModel(); }
-        CollabViewModel *collab() const { return dashboard()->collab()->engine(); }
+        const DashboardWindow &parts() const { return services->dashboardWindow(); }
+        CollabViewModel *collab() const { return parts().collab->engine(); }
 
         bool open()
         {
             services = std::make_unique<AppServices>();
-            dashboard()->composerState()->setActiveComposerModel(QString());
+            parts().composer->setActiveComposerModel(QString());
             if (!PendingEvents::waitForQueuedCalls(dashboard()))
                 return false;
-            dashboard()->gatewayClient()->setClockScale(0.05);
+            parts().gateway->setClockScale(0.05);
             engine.addImportPath(u"qrc:/qt/qml"_s);
             QQmlComponent component(&engine);
             component.setData("import Zorvath.App\nDashboardRoute { width: 1400; height: 900 }",

@@ -99,6 +99,7 @@ private:
 
         MainContentRouter *router() const { return window->findChild<MainContentRouter *>(); }
         DashboardViewModel *dashboard() const { return app->services()->dashboardViewModel(); }
+        const DashboardWindow &parts() const { return app->services()->dashboardWindow(); }
         InstallationState *wizardState() const { return app->services()->installationState(); }
 
         // Items on screen by objectName: visible, in the window, not faded out.
@@ -269,7 +270,7 @@ private Q_SLOTS:
 
         // The dashboard, talking to the gateway the wizard started.
         QTRY_COMPARE_WITH_TIMEOUT(w.router()->viewMode(), MainContentRouter::Dashboard, 10000);
-        QTRY_VERIFY2_WITH_TIMEOUT(w.dashboard()->gatewayClient()->isConnected(), qPrintable(w.diagnostics()), 30000);
+        QTRY_VERIFY2_WITH_TIMEOUT(w.parts().gateway->isConnected(), qPrintable(w.diagnostics()), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(w.isClickable(QStringLiteral("composerEditor")), 10000);
         // A new user is asked once about the recommended extras; they decline.
         QTRY_VERIFY_WITH_TIMEOUT(w.isClickable(QStringLiteral("recommendedDecline")), 10000);

@@ -17,6 +17,7 @@
 #include "Features/Markdown/MarkdownPageScheme.h"
 #include "Features/Sessions/Models/ChatSession.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
+#include "Features/Sessions/ViewModels/SessionNavigationViewModel.h"
 #include "Features/Collab/ViewModels/CollabEngineHost.h"
 #include "Features/Chat/State/ChatComposerState.h"
 #include "Platform/WebProfiles.h"
@@ -61,15 +62,16 @@ private:
         std::unique_ptr<QObject> view;
 
         DashboardViewModel *dashboard() const { return services->dashboardViewModel(); }
+        const DashboardWindow &parts() const { return services->dashboardWindow(); }
 
         // The app again, with its dashboard in a window as the app shows it.
         bool open()
         {
             services = std::make_unique<AppServices>();
-            dashboard()->composerState()->setActiveComposerModel(QString());
+            parts().composer->setActiveComposerModel(QString());
             if (!PendingEvents::waitForQueuedCalls(dashboard()))
                 return false;
-            dashboard()->gatewayClient()->setClockScale(0.05);
+            parts().gateway->setClockScale(0.05);
             engine.addImportPath(u"qrc:/qt/qml"_s);
             QQmlComponent component(&engine);
             component.setData("import Zorvath.App\nDashboardRoute { width: 1400; height: 900 }",
@@ -196,8 +198,8 @@ private Q_SLOTS:
         // Main's page shows its conversation, and a message sent there joins it.
         QCOMPARE(h.dashboard()->sessions()->selectedSessionId(u"main"_s), trip.id);
         QTRY_COMPARE(h.dashboard()->sessions()->chatMessages().size(), trip.messages.size());
-        h.dashboard()->gatewayClient()->connect();
-        QTRY_VERIFY_WITH_TIMEOUT(h.dashboard()->gatewayClient()->isConnected(), 10000);
+        h.parts().gateway->connect();
+        QTRY_VERIFY_WITH_TIMEOUT(h.parts().gateway->isConnected(), 10000);
         h.dashboard()->chatViewModel()->sendChatMessage(u"Which tea is mildest?"_s, {});
         QTRY_VERIFY_WITH_TIMEOUT(h.dashboard()->sessions()->chatMessages().size() == trip.messages.size() + 2
                                      && h.dashboard()->taskState()->inflightSessionIds().isEmpty(),
@@ -217,12 +219,12 @@ private Q_SLOTS:
         QTest::mouseClick(h.window.get(), Qt::LeftButton, {},
                           chevron->mapToScene(QPointF(chevron->width() / 2, chevron->height() / 2)).toPoint());
         QTRY_VERIFY(!h.shownWithPrefix(group, u"sessionRow_"_s).isEmpty());
-        QVERIFY(h.dashboard()->chatSessionStore()->loadSession(commanderChat));
+        QVERIFY(h.parts().navigation->chatSessionStore()->loadSession(commanderChat));
 
         // The panel shows the collaboration, waiting for the answers to its questions.
         QTRY_VERIFY_WITH_TIMEOUT(h.shown(h.root(), u"collabPanel"_s), 10000);
         QVERIFY(h.dashboard()->windowState()->showCollabPanel());
-        const CollabViewModel *engine = h.dashboard()->collab()->engine();
+        const CollabViewModel *engine = h.parts().collab->engine();
         QVERIFY(engine && engine->session());
         QCOMPARE(engine->session()->id, collaboration);
         QTRY_VERIFY(h.shown(h.root(), u"clarifyCard"_s));

@@ -42,10 +42,11 @@ private Q_SLOTS:
         QVERIFY2(standIn.start(), standIn.output().constData());
         AppServices services;
         DashboardViewModel *dashboard = services.dashboardViewModel();
-        dashboard->composerState()->setActiveComposerModel(QString());
+        services.dashboardWindow().composer->setActiveComposerModel(QString());
         QVERIFY(PendingEvents::waitForQueuedCalls(dashboard));
-        dashboard->gatewayClient()->connect();
-        QTRY_VERIFY_WITH_TIMEOUT(dashboard->gatewayClient()->isConnected(), 10000);
+        GatewayClient *gateway = services.dashboardWindow().gateway;
+        gateway->connect();
+        QTRY_VERIFY_WITH_TIMEOUT(gateway->isConnected(), 10000);
 
         WorkspaceFilePanelViewModel *outputs = services.workspaceFilePanels()->outputs();
         const QString workspace = outputs->root().path;

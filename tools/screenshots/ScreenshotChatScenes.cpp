@@ -16,6 +16,7 @@
 #include "Features/Sessions/Models/ChatSession.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
+#include "Features/Sessions/ViewModels/SessionNavigationViewModel.h"
 #include "Platform/HomeDirectory.h"
 
 #include <QDir>
@@ -90,7 +91,7 @@ enum class ComposerScene { Filled, SlashPanel };
 
 // A typed message with an image and a document attached, two queued
 // messages, and a chosen model that offers several efforts.
-std::expected<void, QString> seedComposer(DashboardViewModel &dashboard, ComposerScene scene)
+std::expected<void, QString> seedComposer(DashboardViewModel &dashboard, ChatComposerState *state, ComposerScene scene)
 {
     ScreenshotSidebarScenes::seedSidebar(dashboard);
     const QString folder = HomeDirectory::filePath(QStringLiteral("Composer"));
@@ -108,7 +109,6 @@ std::expected<void, QString> seedComposer(DashboardViewModel &dashboard, Compose
     if (!picture.save(chart) || !briefFile.open(QIODevice::WriteOnly) || briefFile.write("%PDF-1.4") < 0)
         return std::unexpected(QStringLiteral("could not write the composer fixtures in %1").arg(folder));
 
-    ChatComposerState *state = dashboard.composerState();
     ChatComposerDraft *draft = state->draft();
     draft->setAvailableAgents(dashboard.sessionState()->availableAgents());
     draft->setModelGroups({
@@ -119,8 +119,8 @@ std::expected<void, QString> seedComposer(DashboardViewModel &dashboard, Compose
          {{QStringLiteral("openrouter/openai/gpt-5"), QStringLiteral("openai/gpt-5"), {},
            QStringLiteral("openrouter/openai/gpt-5")}}},
     });
-    dashboard.composerState()->setActiveComposerModel(QStringLiteral("openrouter/openai/gpt-5"));
-    dashboard.composerState()->setActiveComposerEffort(ThinkingEffort::medium);
+    state->setActiveComposerModel(QStringLiteral("openrouter/openai/gpt-5"));
+    state->setActiveComposerEffort(ThinkingEffort::medium);
     const std::optional<QUuid> session = dashboard.sessions()->selectedSessionId(dashboard.sessions()->selectedAgentId());
     if (scene == ComposerScene::SlashPanel) {
         draft->setAttachedFiles({});
@@ -144,7 +144,7 @@ QCoro::Task<Result> showComposer(ScreenshotStage &stage, ComposerScene scene)
     if (!dashboardShown)
         co_return dashboardShown;
     DashboardViewModel *dashboard = stage.app()->services()->dashboardViewModel();
-    const auto seeded = seedComposer(*dashboard, scene);
+    const auto seeded = seedComposer(*dashboard, stage.app()->services()->dashboardWindow().composer, scene);
     if (!seeded)
         co_return std::unexpected(seeded.error());
     const auto sheet = stage.showSheet(QByteArrayLiteral("import QtQuick\n"
@@ -245,8 +245,8 @@ QUuid seedChatTimeline(DashboardViewModel &dashboard)
     chat.messages = timelineConversation();
     chat.createdAt = *chat.messages.constFirst().timestamp;
     chat.updatedAt = QDateTime::currentDateTime();
-    dashboard.chatSessionStore()->saveSession(chat);
-    dashboard.chatSessionStore()->waitForPendingWrites();
+    dashboard.sessionNavigationViewModel()->chatSessionStore()->saveSession(chat);
+    dashboard.sessionNavigationViewModel()->chatSessionStore()->waitForPendingWrites();
     dashboard.sessions()->switchSession(chat.id, QStringLiteral("main"));
     dashboard.selectTab(DashboardTab::Chat);
 
@@ -279,7 +279,7 @@ QCoro::Task<Result> showChatTimeline(ScreenshotStage &stage)
     if (!settled)
         co_return settled;
     // Once the chat has loaded: a deployment name long enough that the model chip must elide it.
-    stage.app()->services()->dashboardViewModel()->composerState()->setActiveComposerModel(QStringLiteral(
+    stage.app()->services()->dashboardWindow().composer->setActiveComposerModel(QStringLiteral(
         "openrouter/anthropic/claude-opus-4-1-20250805-extended-thinking-preview-eu-west-dedicated-capacity-deployment"));
     co_return settled;
 }

@@ -13,6 +13,7 @@
 #include "Features/Sessions/Models/ChatSession.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
+#include "Features/Sessions/ViewModels/SessionNavigationViewModel.h"
 #include "Features/Skills/ViewModels/SkillsPageViewModel.h"
 #include "Features/Skills/ViewModels/SkillsViewModel.h"
 #include "Localization/I18n.h"
@@ -68,8 +69,8 @@ void openFixtureChat(DashboardViewModel &dashboard)
     stored.createdAt = meta.createdAt;
     stored.updatedAt = meta.createdAt;
     stored.messages = messages;
-    dashboard.chatSessionStore()->saveSession(stored);
-    dashboard.chatSessionStore()->waitForPendingWrites();
+    dashboard.sessionNavigationViewModel()->chatSessionStore()->saveSession(stored);
+    dashboard.sessionNavigationViewModel()->chatSessionStore()->waitForPendingWrites();
     SessionNavigationState *navigation = dashboard.sessionState();
     navigation->setSelectedAgentId(agentId);
     navigation->setSessionsByAgent({{agentId, {meta}}});

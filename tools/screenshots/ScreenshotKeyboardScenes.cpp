@@ -15,6 +15,7 @@
 #include "Features/Sessions/Models/ChatSession.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
+#include "Features/Sessions/ViewModels/SessionNavigationViewModel.h"
 #include "Pages/SettingsPageSection.h"
 #include "Features/Workspace/ProjectFolders.h"
 #include "Platform/HomeDirectory.h"
@@ -154,7 +155,7 @@ QCoro::Task<Result> sendFromComposer(ScreenshotStage &stage)
     if (const Result shown = co_await std::move(sent); !shown)
         co_return shown;
     // The chat is stored before the next screen's reset removes the stored chats.
-    QPointer<ChatSessionStore> store = stage.app()->services()->dashboardViewModel()->chatSessionStore();
+    QPointer<ChatSessionStore> store = stage.app()->services()->dashboardWindow().navigation->chatSessionStore();
     auto stored = stage.waitUntil([store] { return store && !store->index().isEmpty(); },
                                   QStringLiteral("the sent chat to be stored"));
     const Result kept = co_await std::move(stored);
@@ -167,9 +168,9 @@ QCoro::Task<Result> switchChat(ScreenshotStage &stage)
 {
     DashboardViewModel *dashboard = stage.app()->services()->dashboardViewModel();
     const ChatSession first = storedChat(QStringLiteral("Release checklist"), 5);
-    dashboard->chatSessionStore()->saveSession(first);
-    dashboard->chatSessionStore()->saveSession(storedChat(QStringLiteral("Weekly report draft"), 60));
-    dashboard->chatSessionStore()->waitForPendingWrites();
+    dashboard->sessionNavigationViewModel()->chatSessionStore()->saveSession(first);
+    dashboard->sessionNavigationViewModel()->chatSessionStore()->saveSession(storedChat(QStringLiteral("Weekly report draft"), 60));
+    dashboard->sessionNavigationViewModel()->chatSessionStore()->waitForPendingWrites();
     dashboard->sessions()->switchSession(first.id, QStringLiteral("main"));
     dashboard->selectTab(DashboardTab::Chat);
     auto listed = stage.waitForItem(QStringLiteral("sessionRow_Weekly report draft"));
@@ -485,8 +486,8 @@ QCoro::Task<Result> walkSidebarTree(ScreenshotStage &stage)
     ChatSession writers = storedChat(QStringLiteral("Newsletter intro"), 20);
     writers.agentId = QStringLiteral("writer");
     for (const ChatSession &chat : {general, inFolder, writers})
-        dashboard->chatSessionStore()->saveSession(chat);
-    dashboard->chatSessionStore()->waitForPendingWrites();
+        dashboard->sessionNavigationViewModel()->chatSessionStore()->saveSession(chat);
+    dashboard->sessionNavigationViewModel()->chatSessionStore()->waitForPendingWrites();
     dashboard->sessions()->rebuildSessionsMirror();
     dashboard->sessions()->switchSession(general.id, QStringLiteral("main"));
     dashboard->selectTab(DashboardTab::Chat);

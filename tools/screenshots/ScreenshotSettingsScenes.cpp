@@ -199,7 +199,7 @@ QCoro::Task<Result> showSettingsPage(ScreenshotStage &stage, SettingsPageSection
         co_return shown;
     DashboardViewModel *dashboard = stage.app()->services()->dashboardViewModel();
     if (section == SettingsPageSection::Gateway)
-        dashboard->settings()->loadFromFile();
+        stage.app()->services()->settingsManager()->loadFromFile();
     dashboard->windowState()->openSettingsSection(section);
     QQuickWindow *window = stage.window();
     MembershipManager *membership = dashboard->membershipManager();

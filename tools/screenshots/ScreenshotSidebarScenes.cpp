@@ -11,6 +11,7 @@
 #include "Features/Sessions/Models/ChatSession.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
+#include "Features/Sessions/ViewModels/SessionNavigationViewModel.h"
 #include "Features/Workspace/ProjectFolders.h"
 #include "Platform/HomeDirectory.h"
 
@@ -67,12 +68,12 @@ QString seedSidebar(DashboardViewModel &dashboard)
         sidebarChat(QStringLiteral("researcher"), QStringLiteral("Paper summary"), 2 * 24 * 60),
     };
     // Every screen starts with no stored chats; a screen that seeds twice keeps the first.
-    if (dashboard.chatSessionStore()->index().isEmpty()) {
+    if (dashboard.sessionNavigationViewModel()->chatSessionStore()->index().isEmpty()) {
         for (const ChatSession &chat : chats)
-            dashboard.chatSessionStore()->saveSession(chat);
+            dashboard.sessionNavigationViewModel()->chatSessionStore()->saveSession(chat);
     }
-    dashboard.chatSessionStore()->waitForPendingWrites();
-    const QList<ChatSessionMetadata> index = dashboard.chatSessionStore()->index();
+    dashboard.sessionNavigationViewModel()->chatSessionStore()->waitForPendingWrites();
+    const QList<ChatSessionMetadata> index = dashboard.sessionNavigationViewModel()->chatSessionStore()->index();
     const auto titled = [&](const QString &title) {
         const auto found = std::find_if(index.cbegin(), index.cend(), [&](const ChatSessionMetadata &entry) { return entry.title == title; });
         return found == index.cend() ? QUuid() : found->id;
@@ -191,7 +192,7 @@ QCoro::Task<Result> showSidebarProjects(ScreenshotStage &stage, bool asksRemoval
                                                 std::pair{QStringLiteral("Fix the broken links"), 90}}) {
             ChatSession chat = sidebarChat(main, title, minutesAgo);
             chat.projectId = project.key();
-            dashboard->chatSessionStore()->saveSession(chat);
+            dashboard->sessionNavigationViewModel()->chatSessionStore()->saveSession(chat);
         }
     }
     dashboard->sessions()->rebuildSessionsMirror();

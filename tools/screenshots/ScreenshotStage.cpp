@@ -28,6 +28,7 @@
 #include "Features/Dashboard/Window/RecommendedExtrasPrompt.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
+#include "Features/Sessions/ViewModels/SessionNavigationViewModel.h"
 #include "Platform/AtomicJsonFile.h"
 #include "Platform/HomeDirectory.h"
 
@@ -525,7 +526,7 @@ QCoro::Task<ScreenshotStage::Result> ScreenshotStage::cleanDashboard()
     dashboard->dismissError();
     dashboard->selectTab(DashboardTab::Chat);
     clearChats(*dashboard);
-    ChatComposerDraft *draft = dashboard->composerState()->draft();
+    ChatComposerDraft *draft = m_app->services()->dashboardWindow().composer->draft();
     draft->setInputText(QString());
     draft->setAttachedFiles({});
     auto closing = waitUntil(
@@ -551,10 +552,10 @@ void ScreenshotStage::clearChats(DashboardViewModel &dashboard)
         for (const AgentProjectBinding &binding : bindings)
             dashboard.projects()->remove(binding.projectId, binding.agentId);
     }
-    const QList<ChatSessionMetadata> stored = dashboard.chatSessionStore()->index();
+    const QList<ChatSessionMetadata> stored = dashboard.sessionNavigationViewModel()->chatSessionStore()->index();
     for (const ChatSessionMetadata &chat : stored)
         dashboard.sessions()->sessionList()->deleteSession(chat.id.toString());
-    dashboard.chatSessionStore()->waitForPendingWrites();
+    dashboard.sessionNavigationViewModel()->chatSessionStore()->waitForPendingWrites();
     // Chats a screen put on the page without storing them.
     const QStringList agents = dashboard.sessionState()->sessionsByAgent().keys();
     for (const QString &agentId : agents)

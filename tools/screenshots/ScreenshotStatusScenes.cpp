@@ -204,7 +204,7 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
         co_return std::unexpected(QStringLiteral("the app went away while its gateway was set up"));
     // The fixture goes in once the page's own load of the sessions has ended,
     // so that load cannot replace it.
-    StatusSummaryViewModel *summary = dashboard->sessionsSummary()->summary();
+    StatusSummaryViewModel *summary = stage.app()->services()->dashboardWindow().sessionsSummary->summary();
     auto sessionsLoaded = std::make_shared<bool>(false);
     QObject::connect(summary, &StatusSummaryViewModel::isLoadingSessionsSummaryChanged, summary,
                      [summary, sessionsLoaded] { *sessionsLoaded = *sessionsLoaded || !summary->isLoadingSessionsSummary(); });

@@ -49,48 +49,28 @@ void connectChatToImageReview(ChatViewModel *chat)
     chat->setLocalImageReviewBatchRunner(std::make_shared<LocalImageReviewBatchRun>(*chat));
 }
 
-ChatPageViewModel *makeChatPage(DashboardViewModel *dashboard, QObject *owner)
+ChatPageViewModel *makeChatPage(const DashboardWindow &window, QObject *owner)
 {
-    SelectedChatTimeline *timeline = dashboard->chatTimeline();
-    ChatRewind *rewind = dashboard->rewind();
-    ChatComposerState *composer = dashboard->composerState();
-    auto efforts = std::make_shared<const ComposerEffortChoices>(dashboard->presetManager());
+    SelectedChatTimeline *timeline = window.chatTimeline;
+    ChatRewind *rewind = window.rewind;
+    ChatComposerState *composer = window.composer;
+    ChatSessionNavigator *sessions = window.sessions;
+    auto efforts = std::make_shared<const ComposerEffortChoices>(window.presets);
     ChatPageOperations operations;
-    operations.activeSessionId = [timeline] { return timeline->currentActiveSessionId(); };
-    operations.messageCount = [timeline] { return timeline->currentMessageCount(); };
-    operations.hiddenEarlierCount = [timeline] { return timeline->hiddenEarlierCount(); };
-    operations.loadEarlierMessages = [timeline] { timeline->loadEarlierMessages(); };
-    operations.previewFileInInspector = [window = dashboard->windowState()](const QString &path) {
-        window->previewFileInInspector(path);
+    operations.previewFileInInspector = [state = window.dashboard->windowState()](const QString &path) {
+        state->previewFileInInspector(path);
     };
-    operations.consumeSuppressNextSessionSwitchBottomScroll = [dashboard] {
-        return dashboard->sessions()->consumeSuppressNextSessionSwitchBottomScroll();
+    operations.consumeSuppressNextSessionSwitchBottomScroll = [sessions] {
+        return sessions->consumeSuppressNextSessionSwitchBottomScroll();
     };
-    operations.requestCollaboration = [collab = dashboard->collab()](ChatSubmissionRoute route, const QString &text) {
+    operations.requestCollaboration = [collab = window.collab](ChatSubmissionRoute route, const QString &text) {
         collab->handleRequest(route, text);
     };
     operations.supportedComposerEfforts = [efforts, composer] {
         return efforts->supportedRawValues(composer->resolvedComposerModelId());
     };
-    operations.rewindToMessage = [rewind](const QString &messageId, const QString &replacementText) {
-        rewind->rewindToMessage(messageId, replacementText);
-    };
-    operations.rewindError = [rewind] { return rewind->error(); };
-    operations.setRewindError = [rewind](const QString &error) { rewind->setError(error); };
-    operations.composerPrefill = [rewind] { return rewind->composerPrefill(); };
-    operations.setComposerPrefill = [rewind](const QString &text) { rewind->setComposerPrefill(text); };
-    auto *page = new ChatPageViewModel(dashboard->chatViewModel(), timeline->timeline(), dashboard->sessions(),
-                                       std::move(operations), owner);
+    auto *page = new ChatPageViewModel(window.chat, timeline, rewind, sessions, std::move(operations), owner);
     QObject::connect(composer, &ChatComposerState::changed, page, &ChatPageViewModel::supportedComposerEffortsChanged);
-    QObject::connect(rewind, &ChatRewind::errorChanged, page, &ChatPageViewModel::rewindErrorChanged);
-    QObject::connect(rewind, &ChatRewind::composerPrefillChanged, page, &ChatPageViewModel::composerPrefillChanged);
-    QObject::connect(timeline, &SelectedChatTimeline::currentActiveSessionIdChanged, page,
-                     &ChatPageViewModel::currentActiveSessionIdChanged);
-    QObject::connect(timeline, &SelectedChatTimeline::currentMessageCountChanged, page,
-                     &ChatPageViewModel::currentMessageCountChanged);
-    QObject::connect(timeline, &SelectedChatTimeline::hiddenEarlierCountChanged, page,
-                     &ChatPageViewModel::hiddenEarlierCountChanged);
-    QObject::connect(dashboard->sessionState(), &SessionNavigationState::changed, page,
-                     &ChatPageViewModel::selectionChanged);
+    QObject::connect(sessions->state(), &SessionNavigationState::changed, page, &ChatPageViewModel::selectionChanged);
     return page;
 }

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "App/Composition/DashboardWindow.h"
+
 class ChatPageViewModel;
 class ChatViewModel;
-class DashboardViewModel;
 class QObject;
 
 // The chat layer sits below the core's transcripts: a stopped run is cut off
@@ -15,4 +16,4 @@ void connectChatToImageReview(ChatViewModel *chat);
 
 // The chat page over the window's chat controller and the selected chat's
 // timeline; it hears of each change of the selection from the timeline.
-ChatPageViewModel *makeChatPage(DashboardViewModel *dashboard, QObject *owner);
+ChatPageViewModel *makeChatPage(const DashboardWindow &window, QObject *owner);

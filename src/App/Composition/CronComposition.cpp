@@ -23,32 +23,38 @@ CronPageViewModel *makeCronPage(CronConversationOperations conversations, CronPa
 
 } // namespace
 
-CronConversationOperations cronConversationOperations(DashboardViewModel *dashboard)
+CronConversationOperations cronConversationOperations(const DashboardWindow &window)
 {
+    DashboardViewModel *dashboard = window.dashboard;
+    ChatSessionNavigator *sessions = window.sessions;
+    ChatViewModel *chat = window.chat;
     CronConversationOperations operations;
-    operations.store = dashboard->chatSessionStore();
-    operations.navigation = dashboard->sessionState();
-    operations.gateway = dashboard->gatewayClient();
-    operations.sessionsChanged = [dashboard] { dashboard->sessions()->rebuildSessionsMirror(); };
-    operations.showChat = [dashboard](const QUuid &sessionId, const QString &agentId) {
+    operations.store = sessions->store();
+    operations.navigation = sessions->state();
+    operations.gateway = window.gateway;
+    operations.sessionsChanged = [sessions] { sessions->rebuildSessionsMirror(); };
+    operations.showChat = [dashboard, sessions](const QUuid &sessionId, const QString &agentId) {
         dashboard->selectTab(DashboardTab::Chat);
-        dashboard->sessions()->switchSession(sessionId, agentId);
+        sessions->switchSession(sessionId, agentId);
     };
-    operations.sessionKey = [dashboard](const QString &agentId, const QUuid &sessionId) {
-        return dashboard->chatViewModel()->sessionKeyForAgent(agentId, sessionId);
+    operations.sessionKey = [chat](const QString &agentId, const QUuid &sessionId) {
+        return chat->sessionKeyForAgent(agentId, sessionId);
     };
-    operations.showMessages = [dashboard](const QString &agentId, const QList<ChatMessage> &messages) {
-        dashboard->chatState()->setMessages(agentId, messages);
+    operations.showMessages = [chat](const QString &agentId, const QList<ChatMessage> &messages) {
+        chat->runtimeState()->setMessages(agentId, messages);
     };
     return operations;
 }
 
-CronPageViewModel *makeCronPage(DashboardViewModel *dashboard, const CoreCommandOperations &core, QObject *owner)
+CronPageViewModel *makeCronPage(const DashboardWindow &window, const CoreCommandOperations &core, QObject *owner)
 {
+    DashboardViewModel *dashboard = window.dashboard;
     CronPageOperations operations;
     operations.core = core;
-    operations.agentName = [dashboard](const QString &agentId) { return dashboard->sessions()->agentDisplayName(agentId); };
-    operations.loadAgents = agentLoader(dashboard);
+    operations.agentName = [sessions = window.sessions](const QString &agentId) {
+        return sessions->agentDisplayName(agentId);
+    };
+    operations.loadAgents = agentLoader(window);
     operations.setBusy = busyMark(dashboard);
-    return followPerformingAction(dashboard, makeCronPage(cronConversationOperations(dashboard), operations, owner));
+    return followPerformingAction(dashboard, makeCronPage(cronConversationOperations(window), operations, owner));
 }

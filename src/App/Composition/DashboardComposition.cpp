@@ -18,6 +18,7 @@
 #include "Features/Dashboard/DashboardPages.h"
 #include "Features/Dashboard/SaveFailureAlerts.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
+#include "Features/Sessions/ViewModels/SessionNavigationViewModel.h"
 #include "Features/Skills/ViewModels/SkillsViewModel.h"
 #include "Features/Settings/ViewModels/ModelsPageViewModel.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
@@ -26,11 +27,11 @@
 
 #include <QPointer>
 
-std::function<QList<AgentOption>()> agentLoader(DashboardViewModel *dashboard)
+std::function<QList<AgentOption>()> agentLoader(const DashboardWindow &window)
 {
-    return [dashboard] {
+    return [dashboard = window.dashboard, navigation = window.navigation->state()] {
         dashboard->loadAvailableAgents();
-        return dashboard->sessionState()->availableAgents();
+        return navigation->availableAgents();
     };
 }
 
@@ -42,13 +43,12 @@ std::function<void(bool)> busyMark(DashboardViewModel *dashboard)
     };
 }
 
-CoreCommandOperations coreCommandOperations(DashboardViewModel *dashboard)
+CoreCommandOperations coreCommandOperations(const DashboardWindow &parts)
 {
-    const QPointer<DashboardViewModel> window(dashboard);
+    const QPointer<DashboardViewModel> window(parts.dashboard);
     CoreCommandOperations core;
-    core.runCommand = [window](QString command, double timeoutSeconds) {
-        return CoreCommandOperations::run(window ? window->orvaneService() : nullptr, std::move(command),
-                                          timeoutSeconds);
+    core.runCommand = [window, service = QPointer(parts.service)](QString command, double timeoutSeconds) {
+        return CoreCommandOperations::run(window ? service.data() : nullptr, std::move(command), timeoutSeconds);
     };
     core.showSuccess = [window](const QString &message) {
         if (window)
@@ -85,9 +85,10 @@ SkillsViewModel *windowSkills(DashboardViewModel *dashboard, const CoreCommandOp
     return skills;
 }
 
-void connectSaveFailureAlerts(DashboardViewModel *dashboard, SkillsViewModel *skills)
+void connectSaveFailureAlerts(const DashboardWindow &parts, SkillsViewModel *skills)
 {
     using Store = SaveFailureAlerts::Store;
+    DashboardViewModel *dashboard = parts.dashboard;
     const QPointer<DashboardViewModel> window(dashboard);
     auto *alerts = new SaveFailureAlerts(
         [window](const QString &message) {
@@ -99,51 +100,49 @@ void connectSaveFailureAlerts(DashboardViewModel *dashboard, SkillsViewModel *sk
         QObject::connect(source, failed, alerts, [alerts, store](const QString &error) { alerts->saveFailed(store, error); });
         QObject::connect(source, saved, alerts, [alerts, store] { alerts->saved(store); });
     };
-    follow(dashboard->chatSessionStore(), &ChatSessionStore::saveFailed, &ChatSessionStore::saved, Store::Chats);
-    follow(dashboard->budgets()->service(), &BudgetService::saveFailed, &BudgetService::saved, Store::Budgets);
+    follow(parts.navigation->chatSessionStore(), &ChatSessionStore::saveFailed, &ChatSessionStore::saved, Store::Chats);
+    follow(parts.budgets->service(), &BudgetService::saveFailed, &BudgetService::saved, Store::Budgets);
     follow(skills, &SkillsViewModel::trustSaveFailed, &SkillsViewModel::trustSaved, Store::TrustedSkills);
-    follow(dashboard->chatViewModel()->inFlightRuns(), &InFlightRunStore::writeFailed, &InFlightRunStore::writeSucceeded,
+    follow(parts.chat->inFlightRuns(), &InFlightRunStore::writeFailed, &InFlightRunStore::writeSucceeded,
            Store::InFlightRuns);
 }
 
-DashboardPages *makeDashboardPages(DashboardViewModel *dashboard, const CoreCommandOperations &core,
+DashboardPages *makeDashboardPages(const DashboardWindow &window, const CoreCommandOperations &core,
                                    SystemEnvironment *environment, QObject *parent)
 {
-    auto *control = new ServiceControl(dashboard->orvaneService(), core, busyMark(dashboard), parent);
+    DashboardViewModel *dashboard = window.dashboard;
+    auto *control = new ServiceControl(window.service, core, busyMark(dashboard), parent);
     DashboardPages::Makers makers;
-    makers.status = [dashboard, control, environment](DashboardPages &pages) {
-        const StatusPageParts parts{dashboard->orvaneService(), control,           dashboard->sessionsSummary(),
-                                    dashboard->budgets(),        pages.automationPage(), pages.channelsPage(),
-                                    environment};
-        return followPerformingAction(dashboard, makeStatusPage(parts, &pages));
+    makers.status = [window, control, environment](DashboardPages &pages) {
+        const StatusPageParts parts{window.service, control, window.sessionsSummary, window.budgets,
+                                    pages.automationPage(), pages.channelsPage(), environment};
+        return followPerformingAction(window.dashboard, makeStatusPage(parts, &pages));
     };
-    makers.logs = [dashboard, core](DashboardPages &pages) {
-        return makeLogsPage(dashboard->orvaneService(), core, &pages);
-    };
-    makers.automation = [dashboard, core](DashboardPages &pages) { return makeCronPage(dashboard, core, &pages); };
+    makers.logs = [window, core](DashboardPages &pages) { return makeLogsPage(window.service, core, &pages); };
+    makers.automation = [window, core](DashboardPages &pages) { return makeCronPage(window, core, &pages); };
     makers.channels = [dashboard, core](DashboardPages &pages) {
         return makeChannelsPage(dashboard, core, pages.plugins(), &pages);
     };
-    makers.budget = [dashboard](DashboardPages &pages) {
-        return makeBudgetPage(dashboard->budgets(), agentLoader(dashboard), &pages);
+    makers.budget = [window](DashboardPages &pages) {
+        return makeBudgetPage(window.budgets, agentLoader(window), &pages);
     };
-    makers.settingsForm = [dashboard, core, control](DashboardPages &pages) {
-        return makeSettingsForm(dashboard, core, control, &pages);
+    makers.settingsForm = [window, core, control](DashboardPages &pages) {
+        return makeSettingsForm(window, core, control, &pages);
     };
-    makers.models = [dashboard](DashboardPages &pages) {
-        return followPerformingAction(dashboard, makeModelsPage(dashboard->models(), &pages));
+    makers.models = [window](DashboardPages &pages) {
+        return followPerformingAction(window.dashboard, makeModelsPage(window.models, &pages));
     };
-    makers.chat = [dashboard](DashboardPages &pages) { return makeChatPage(dashboard, &pages); };
-    makers.agents = [dashboard](DashboardPages &pages) { return makeAgentPages(dashboard->orvaneService(), &pages); };
+    makers.chat = [window](DashboardPages &pages) { return makeChatPage(window, &pages); };
+    makers.agents = [window](DashboardPages &pages) { return makeAgentPages(window.service, &pages); };
     makers.plugins = [core](DashboardPages &pages) { return makePluginList(core, &pages); };
     makers.pluginsPage = [core](DashboardPages &pages) { return makePluginsPage(core, &pages); };
-    makers.collabPanel = [dashboard](DashboardPages &pages) {
-        return makeCollabPanel(dashboard->collab(), dashboard->windowState(), &pages);
+    makers.collabPanel = [window](DashboardPages &pages) {
+        return makeCollabPanel(window.collab, window.dashboard->windowState(), &pages);
     };
     makers.skillsPage = [dashboard, core](DashboardPages &pages) {
         return makeSkillsPage(windowSkills(dashboard, core), &pages);
     };
-    makers.marketPage = [dashboard](DashboardPages &) { return dashboard->marketplace(); };
+    makers.marketPage = [marketplace = window.marketplace](DashboardPages &) { return marketplace; };
     makers.billingPage = [dashboard](DashboardPages &pages) { return makeBillingPage(dashboard, &pages); };
     return new DashboardPages(std::move(makers), parent);
 }

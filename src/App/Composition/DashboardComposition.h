@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/Composition/DashboardWindow.h"
 #include "Core/Command/CoreCommandOperations.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 
@@ -14,7 +15,7 @@ class SystemEnvironment;
 
 // The core's commands through the dashboard's service, their outcomes as the
 // window's toast and alert. Made once and handed to every page that needs it.
-CoreCommandOperations coreCommandOperations(DashboardViewModel *dashboard);
+CoreCommandOperations coreCommandOperations(const DashboardWindow &window);
 
 // Opens the window's selected workspace folder; nothing once the window is gone.
 std::function<void()> openWorkspaceFolder(DashboardViewModel *dashboard);
@@ -27,15 +28,15 @@ SkillsViewModel *windowSkills(DashboardViewModel *dashboard, const CoreCommandOp
 
 // A failed save of the chats, budgets, trusted skills or replies under way as
 // the window's alert, once per store until it saves again.
-void connectSaveFailureAlerts(DashboardViewModel *dashboard, SkillsViewModel *skills);
+void connectSaveFailureAlerts(const DashboardWindow &window, SkillsViewModel *skills);
 
-// The window's page view models over a dashboard, each wired to what it
+// The window's page view models over its parts, each wired to what it
 // needs of its host (the app's own, or a test's) and built when first asked for.
-DashboardPages *makeDashboardPages(DashboardViewModel *dashboard, const CoreCommandOperations &core,
+DashboardPages *makeDashboardPages(const DashboardWindow &window, const CoreCommandOperations &core,
                                    SystemEnvironment *environment, QObject *parent);
 
 // The agents of the core's configuration, freshly loaded.
-std::function<QList<AgentOption>()> agentLoader(DashboardViewModel *dashboard);
+std::function<QList<AgentOption>()> agentLoader(const DashboardWindow &window);
 // Marks the window busy; nothing once the window is gone.
 std::function<void(bool)> busyMark(DashboardViewModel *dashboard);
 

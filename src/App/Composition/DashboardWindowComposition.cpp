@@ -65,7 +65,6 @@ DashboardViewModel::WindowParts windowParts(AppSettingsManager *settings)
     parts.navigation = new SessionNavigationViewModel;
     parts.gateway = new GatewayClient(current.gatewayPort, current.gatewayAuthToken, &GatewayClient::configuredCredentials);
     parts.sleepMonitor = new SystemSleepMonitor;
-    parts.presets = std::make_shared<ProviderPresetManager>();
     return parts;
 }
 
@@ -88,10 +87,11 @@ void ensureActiveComposerModel(ChatComposerState *composer, const ModelSettingsV
         composer->setActiveComposerModel(*choice);
 }
 
-CoreModelTable *makeModelTable(DashboardViewModel *dashboard, const CoreCommandOperations &core)
+CoreModelTable *makeModelTable(const DashboardWindow &window, const CoreCommandOperations &core)
 {
-    ChatComposerState *composer = dashboard->composerState();
-    SessionNavigationState *navigation = dashboard->sessionState();
+    DashboardViewModel *dashboard = window.dashboard;
+    ChatComposerState *composer = window.composer;
+    SessionNavigationState *navigation = window.navigation->state();
     // The table's own model settings, known once it is made.
     auto table = std::make_shared<QPointer<CoreModelTable>>();
     CoreModelTableOperations operations{core, [dashboard](bool busy) { dashboard->setIsPerformingAction(busy); },
@@ -100,7 +100,7 @@ CoreModelTable *makeModelTable(DashboardViewModel *dashboard, const CoreCommandO
                                             if (*table)
                                                 ensureActiveComposerModel(composer, (*table)->state());
                                         }};
-    *table = new CoreModelTable(dashboard->settings(), dashboard->presetManager(), std::move(operations), dashboard);
+    *table = new CoreModelTable(window.settings, window.presets, std::move(operations), dashboard);
     return *table;
 }
 
@@ -120,61 +120,67 @@ void connectComposerToModels(ChatComposerState *composer, ModelSettingsViewModel
     feedModelGroups();
 }
 
-BudgetMonitor *makeBudgets(DashboardViewModel *dashboard, SessionsSummaryLoader *summary)
+BudgetMonitor *makeBudgets(const DashboardWindow &window)
 {
-    return new BudgetMonitor({[summary = QPointer(summary)] { return loadedSummary(summary); },
-                              [dashboard] { return dashboard->settings()->settings().configuredModels; },
+    DashboardViewModel *dashboard = window.dashboard;
+    return new BudgetMonitor({[summary = QPointer(window.sessionsSummary)] { return loadedSummary(summary); },
+                              [settings = window.settings] { return settings->settings().configuredModels; },
                               [dashboard] { return refreshKeysBilling(dashboard->membershipManager()); }},
                              dashboard);
 }
 
-CollabEngineHost *makeCollabHost(DashboardViewModel *dashboard, ChatViewModel *chat)
+CollabEngineHost *makeCollabHost(const DashboardWindow &window)
 {
+    DashboardViewModel *dashboard = window.dashboard;
+    SessionNavigationState *navigation = window.navigation->state();
     CollabOperations operations;
-    operations.runCommand = [service = QPointer(dashboard->orvaneService())](QString line, double timeoutSeconds) {
+    operations.runCommand = [service = QPointer(window.service)](QString line, double timeoutSeconds) {
         return CoreCommandOperations::runForOutput(service, std::move(line), timeoutSeconds);
     };
     operations.loadAvailableAgents = [dashboard] { dashboard->loadAvailableAgents(); };
-    operations.availableAgents = [dashboard] { return dashboard->sessionState()->availableAgents(); };
+    operations.availableAgents = [navigation] { return navigation->availableAgents(); };
     // The window's state is made once the dashboard has its chat controller.
     const auto showPanel = [dashboard] {
-        DashboardWindowState *window = dashboard->windowState();
-        window->setShowCollabPanel(true);
-        window->setCollabPanelCollapsed(false);
+        DashboardWindowState *state = dashboard->windowState();
+        state->setShowCollabPanel(true);
+        state->setCollabPanelCollapsed(false);
     };
-    return new CollabEngineHost(chat, std::move(operations), showPanel, dashboard);
+    return new CollabEngineHost(window.chat, std::move(operations), showPanel, dashboard);
 }
 
-ChatRewind *makeRewind(DashboardViewModel *dashboard, ChatSessionNavigator *sessions, ChatViewModel *chat)
+ChatRewind *makeRewind(const DashboardWindow &window)
 {
+    ChatSessionNavigator *sessions = window.sessions;
     ChatRewindOperations operations;
-    operations.chat = chat;
+    operations.chat = window.chat;
     operations.selectedAgentId = [sessions] { return sessions->selectedAgentId(); };
     operations.selectedSessionId = [sessions](const QString &agentId) { return sessions->selectedSessionId(agentId); };
     operations.activeProjectId = [sessions](const QString &agentId) { return sessions->openChatProjectId(agentId); };
-    operations.abortRun = [gateway = QPointer(dashboard->gatewayClient())](QString sessionKey) {
+    operations.abortRun = [gateway = QPointer(window.gateway)](QString sessionKey) {
         return abortGatewayRun(gateway, std::move(sessionKey));
     };
-    return new ChatRewind(std::move(operations), dashboard);
+    return new ChatRewind(std::move(operations), window.dashboard);
 }
 
-SelectedChatTimeline *makeChatTimeline(DashboardViewModel *dashboard, ChatViewModel *chat)
+SelectedChatTimeline *makeChatTimeline(const DashboardWindow &window)
 {
+    ChatViewModel *chat = window.chat;
     return new SelectedChatTimeline(
-        dashboard->sessionState(), chat->runtimeState(), chat->taskState(),
-        [](const QString &agentId) { return AgentWorkspaceLocator::effective(agentId); }, dashboard);
+        window.navigation->state(), chat->runtimeState(), chat->taskState(),
+        [](const QString &agentId) { return AgentWorkspaceLocator::effective(agentId); }, window.dashboard);
 }
 
-ChatSessionNavigator *makeSessionNavigator(DashboardViewModel *dashboard)
+// The collaboration host is made after the navigator; `collab` holds it once made.
+ChatSessionNavigator *makeSessionNavigator(const DashboardWindow &window,
+                                           std::shared_ptr<QPointer<CollabEngineHost>> collab)
 {
+    DashboardViewModel *dashboard = window.dashboard;
     ChatSessionNavigatorOperations operations;
-    operations.composer = dashboard->composerState();
+    operations.composer = window.composer;
     operations.notices = dashboard;
-    operations.collabEngine = [dashboard]() -> QObject * {
-        return dashboard->collab() ? dashboard->collab()->engine() : nullptr;
-    };
+    operations.collabEngine = [collab]() -> QObject * { return *collab ? (*collab)->engine() : nullptr; };
     operations.showChatPage = [dashboard] { dashboard->selectTab(DashboardTab::Chat); };
-    return new ChatSessionNavigator(dashboard->sessionNavigationViewModel(), std::move(operations), dashboard);
+    return new ChatSessionNavigator(window.navigation, std::move(operations), dashboard);
 }
 
 ProjectFolders *makeProjects(DashboardViewModel *dashboard, ChatSessionNavigator *sessions)
@@ -197,9 +203,11 @@ ProjectFolders *makeProjects(DashboardViewModel *dashboard, ChatSessionNavigator
 }
 
 // The agent settings panel edits the selected agent with the models and agents the window knows.
-SelectedAgentSettings *makeSelectedAgent(DashboardViewModel *dashboard, CoreModelTable *table)
+SelectedAgentSettings *makeSelectedAgent(const DashboardWindow &window)
 {
-    SessionNavigationState *navigation = dashboard->sessionState();
+    DashboardViewModel *dashboard = window.dashboard;
+    CoreModelTable *table = window.models;
+    SessionNavigationState *navigation = window.navigation->state();
     auto *selected = new SelectedAgentSettings({[navigation] { return navigation->selectedAgentId(); },
                                                 [navigation](const QString &agentId) { navigation->setSelectedAgentId(agentId); },
                                                 [dashboard] { dashboard->loadAvailableAgents(); },
@@ -218,39 +226,50 @@ SelectedAgentSettings *makeSelectedAgent(DashboardViewModel *dashboard, CoreMode
 }
 
 // The sidebar's create sheet keeps a model of its own beside the agents page's.
-SubAgentsPageModel *makeCreateAgentSheet(DashboardViewModel *dashboard)
+SubAgentsPageModel *makeCreateAgentSheet(const DashboardWindow &window)
 {
     auto *agents = new SubAgentsViewModel(
-        dashboard->orvaneService(), [](const QString &agentId) { return AgentWorkspaceLocator::resolve(agentId); },
+        window.service, [](const QString &agentId) { return AgentWorkspaceLocator::resolve(agentId); },
         DashboardViewModel::internalAgentIds);
-    return new SubAgentsPageModel(agents, dashboard);
+    return new SubAgentsPageModel(agents, window.dashboard);
 }
 
 } // namespace
 
-DashboardViewModel *makeDashboardWindow(OrvaneService *service, AppSettingsManager *settings,
-                                        QObject *systemEnvironment, QObject *parent)
+DashboardWindow makeDashboardWindow(OrvaneService *service, AppSettingsManager *settings, QObject *parent)
 {
-    auto *dashboard = new DashboardViewModel(service, settings, systemEnvironment, windowParts(settings), parent);
-    const CoreCommandOperations core = coreCommandOperations(dashboard);
-    DashboardViewModel::AttachedParts parts;
-    parts.sessions = makeSessionNavigator(dashboard);
-    parts.chat = new ChatViewModel({parts.sessions, parts.sessions->files(), dashboard, dashboard->composerState()},
-                                   nullptr, nullptr, nullptr, nullptr, dashboard);
-    parts.sessions->attachChat(parts.chat);
-    parts.projects = makeProjects(dashboard, parts.sessions);
-    parts.models = makeModelTable(dashboard, core);
-    connectComposerToModels(dashboard->composerState(), parts.models->state());
-    parts.sessionsSummary = new SessionsSummaryLoader(core, dashboard);
-    parts.budgets = makeBudgets(dashboard, parts.sessionsSummary);
-    parts.collab = makeCollabHost(dashboard, parts.chat);
-    parts.rewind = makeRewind(dashboard, parts.sessions, parts.chat);
-    parts.marketplace = new MarketplaceViewModel(service, &MarketplaceCatalog::shared,
-                                                 [dashboard] { dashboard->loadAvailableAgents(); }, dashboard);
-    parts.selectedAgent = makeSelectedAgent(dashboard, parts.models);
-    parts.createAgentSheet = makeCreateAgentSheet(dashboard);
-    parts.chatTimeline = makeChatTimeline(dashboard, parts.chat);
-    dashboard->attach(parts);
-    parts.models->refreshAvailableModelsForCurrentProvider();
-    return dashboard;
+    const DashboardViewModel::WindowParts made = windowParts(settings);
+    DashboardWindow window;
+    window.dashboard = new DashboardViewModel(service, settings, made, parent);
+    window.service = service;
+    window.settings = settings;
+    window.composer = made.composer;
+    window.navigation = made.navigation;
+    window.gateway = made.gateway;
+    window.sleepMonitor = made.sleepMonitor;
+    window.presets = std::make_shared<ProviderPresetManager>();
+    DashboardViewModel *dashboard = window.dashboard;
+    const CoreCommandOperations core = coreCommandOperations(window);
+    auto collab = std::make_shared<QPointer<CollabEngineHost>>();
+    window.sessions = makeSessionNavigator(window, collab);
+    window.chat = new ChatViewModel({window.sessions, window.sessions->files(), dashboard, window.composer}, nullptr,
+                                    nullptr, nullptr, nullptr, dashboard);
+    window.sessions->attachChat(window.chat);
+    window.projects = makeProjects(dashboard, window.sessions);
+    window.models = makeModelTable(window, core);
+    connectComposerToModels(window.composer, window.models->state());
+    window.sessionsSummary = new SessionsSummaryLoader(core, dashboard);
+    window.budgets = makeBudgets(window);
+    window.collab = makeCollabHost(window);
+    *collab = window.collab;
+    window.rewind = makeRewind(window);
+    window.marketplace = new MarketplaceViewModel(service, &MarketplaceCatalog::shared,
+                                                  [dashboard] { dashboard->loadAvailableAgents(); }, dashboard);
+    window.selectedAgent = makeSelectedAgent(window);
+    window.createAgentSheet = makeCreateAgentSheet(window);
+    window.chatTimeline = makeChatTimeline(window);
+    dashboard->attach({window.models, window.budgets, window.marketplace, window.collab, window.rewind,
+                       window.selectedAgent, window.createAgentSheet, window.sessions, window.chat, window.projects});
+    window.models->refreshAvailableModelsForCurrentProvider();
+    return window;
 }

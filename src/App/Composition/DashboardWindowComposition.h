@@ -1,7 +1,8 @@
 #pragma once
 
+#include "App/Composition/DashboardWindow.h"
+
 class AppSettingsManager;
-class DashboardViewModel;
 class OrvaneService;
 class QObject;
 
@@ -9,6 +10,6 @@ class QObject;
 // the gateway client, the chat selection and composer first, then the
 // dashboard with its window state and chat controller, then what runs over
 // the dashboard's notices: the model table, budgets, the agent settings and
-// catalogue, the collaboration host, the rewind and the chat timeline.
-DashboardViewModel *makeDashboardWindow(OrvaneService *service, AppSettingsManager *settings,
-                                        QObject *systemEnvironment, QObject *parent);
+// catalogue, the collaboration host, the rewind and the chat timeline. The
+// pages' compositions take their parts from what it returns.
+DashboardWindow makeDashboardWindow(OrvaneService *service, AppSettingsManager *settings, QObject *parent);

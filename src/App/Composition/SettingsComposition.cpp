@@ -9,6 +9,8 @@
 #include "Features/Settings/ViewModels/ProviderSettingsForm.h"
 #include "Features/Status/Services/ServiceControl.h"
 
+#include <QPointer>
+
 namespace {
 
 ProviderSettingsForm *makeSettingsForm(AppSettingsManager *settings, std::shared_ptr<const ProviderPresetManager> presets,
@@ -26,18 +28,18 @@ ProviderSettingsForm *makeSettingsForm(AppSettingsManager *settings, std::shared
 
 } // namespace
 
-ProviderSettingsForm *makeSettingsForm(DashboardViewModel *dashboard, const CoreCommandOperations &core,
+ProviderSettingsForm *makeSettingsForm(const DashboardWindow &window, const CoreCommandOperations &core,
                                        ServiceControl *control, QObject *owner)
 {
+    DashboardViewModel *dashboard = window.dashboard;
     ProviderSettingsFormOperations operations;
     operations.setPerformingAction = busyMark(dashboard);
     operations.core = core;
     operations.reloadAgents = [dashboard] { dashboard->loadAvailableAgents(); };
-    operations.isServiceRunning = [dashboard] {
-        const OrvaneService *service = dashboard->orvaneService();
+    operations.isServiceRunning = [service = QPointer(window.service)] {
         return service && service->status() == ServiceStatus::Running;
     };
-    auto *form = makeSettingsForm(dashboard->settings(), dashboard->presetManager(), dashboard->models(), control,
+    auto *form = makeSettingsForm(window.settings, window.presets, window.models, control,
                                   std::move(operations), owner);
     form->setMembershipManager(dashboard->membershipManager());
     QObject::connect(dashboard, &DashboardViewModel::membershipManagerChanged, form,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/Composition/DashboardWindow.h"
 #include "Core/Command/CoreCommandOperations.h"
 
 class BillingPageViewModel;
@@ -12,7 +13,7 @@ class ServiceControl;
 
 // The settings form over the stored settings and the window's model table,
 // whose saves reload the model lists and the agents and restart the service.
-ProviderSettingsForm *makeSettingsForm(DashboardViewModel *dashboard, const CoreCommandOperations &core,
+ProviderSettingsForm *makeSettingsForm(const DashboardWindow &window, const CoreCommandOperations &core,
                                        ServiceControl *control, QObject *owner);
 // The billing page over the window's membership, which comes and goes with the sign-in.
 BillingPageViewModel *makeBillingPage(DashboardViewModel *dashboard, QObject *owner);

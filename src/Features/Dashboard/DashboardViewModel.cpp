@@ -27,11 +27,9 @@
 #include "Features/Settings/Services/CoreModelTable.h"
 #include "Features/Settings/Shortcut/SettingsShortcutPreload.h"
 #include "Features/Skills/ViewModels/SkillsViewModel.h"
-#include "Features/Status/Services/SessionsSummaryLoader.h"
 #include "Features/Workspace/ProjectFolders.h"
 #include "Platform/HomeDirectory.h"
 #include "Shared/Models/AppSettingsManager.h"
-#include "Shared/Models/ProviderPresetManager.h"
 
 #include <QTimer>
 
@@ -48,16 +46,14 @@ QTimer *singleShotTimer(QObject *owner, int intervalMs)
 } // namespace
 
 DashboardViewModel::DashboardViewModel(OrvaneService *orvaneService, AppSettingsManager *settings,
-                                       QObject *systemEnvironment, const WindowParts &parts, QObject *parent)
+                                       const WindowParts &parts, QObject *parent)
     : QObject(parent)
     , m_composerState(parts.composer)
     , m_sessionNavigationViewModel(parts.navigation)
     , m_orvaneService(orvaneService)
     , m_settings(settings)
-    , m_systemEnvironment(systemEnvironment)
     , m_gatewayClient(parts.gateway)
     , m_sleepMonitor(parts.sleepMonitor)
-    , m_presetManager(parts.presets)
     , m_errorToastTimer(singleShotTimer(this, m_timings.errorToastMs))
     , m_successToastTimer(singleShotTimer(this, m_timings.successToastMs))
 {
@@ -70,12 +66,10 @@ DashboardViewModel::DashboardViewModel(OrvaneService *orvaneService, AppSettings
 void DashboardViewModel::attach(const AttachedParts &parts)
 {
     m_models = parts.models;
-    m_sessionsSummary = parts.sessionsSummary;
     m_budgets = parts.budgets;
     m_marketplace = parts.marketplace;
     m_collab = parts.collab;
     m_rewind = parts.rewind;
-    m_chatTimeline = parts.chatTimeline;
     m_selectedAgent = parts.selectedAgent;
     m_createAgentSheet = parts.createAgentSheet;
     m_sessions = parts.sessions;

@@ -8,7 +8,6 @@
 #include "Shared/Models/AgentOption.h"
 #include "Features/Skills/ViewModels/SkillsViewModel.h"
 #include "Shared/Models/PresetModel.h"
-#include "Shared/Models/SessionsSummary.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
@@ -30,7 +29,6 @@ class ChatSessionNavigator;
 class CollabEngineHost;
 class CoreModelTable;
 class ProjectFolders;
-class SessionsSummaryLoader;
 class SubAgentsPageModel;
 class AppSettingsManager;
 class ChatComposerState;
@@ -45,9 +43,7 @@ Q_MOC_INCLUDE("Core/Auth/MembershipManager.h")
 class AuthManager;
 Q_MOC_INCLUDE("Core/Auth/AuthManager.h")
 class OrvaneService;
-class ProviderPresetManager;
 class QTimer;
-class SelectedChatTimeline;
 class SessionNavigationState;
 class SessionNavigationViewModel;
 class SystemSleepMonitor;
@@ -105,19 +101,16 @@ public:
         SessionNavigationViewModel *navigation = nullptr;
         GatewayClient *gateway = nullptr;
         SystemSleepMonitor *sleepMonitor = nullptr;
-        std::shared_ptr<const ProviderPresetManager> presets;
     };
     // What it builds over the dashboard's notices, selection and chat
     // controller, each a child of the dashboard.
     struct AttachedParts
     {
         CoreModelTable *models = nullptr;
-        SessionsSummaryLoader *sessionsSummary = nullptr;
         BudgetMonitor *budgets = nullptr;
         MarketplaceViewModel *marketplace = nullptr;
         CollabEngineHost *collab = nullptr;
         ChatRewind *rewind = nullptr;
-        SelectedChatTimeline *chatTimeline = nullptr;
         SelectedAgentSettings *selectedAgent = nullptr;
         SubAgentsPageModel *createAgentSheet = nullptr;
         ChatSessionNavigator *sessions = nullptr;
@@ -126,43 +119,31 @@ public:
     };
 
     // Takes ownership of the parts; the window's composition builds them.
-    DashboardViewModel(OrvaneService *orvaneService, AppSettingsManager *settings, QObject *systemEnvironment,
-                       const WindowParts &parts, QObject *parent = nullptr);
+    DashboardViewModel(OrvaneService *orvaneService, AppSettingsManager *settings, const WindowParts &parts,
+                       QObject *parent = nullptr);
     // Takes the rest of the window's parts and starts following the service and the chats.
     void attach(const AttachedParts &parts);
     ~DashboardViewModel() override;
 
     void setTimings(const Timings &timings);
-    const Timings &timings() const { return m_timings; }
 
-    AppSettingsManager *settings() const { return m_settings; }
     OrvaneService *orvaneService() const;
-    QObject *systemEnvironment() const { return m_systemEnvironment; }
     ChatViewModel *chatViewModel() const { return m_chatViewModel; }
     SessionNavigationViewModel *sessionNavigationViewModel() const { return m_sessionNavigationViewModel; }
     SessionNavigationState *sessionState() const;
-    ChatSessionStore *chatSessionStore() const;
     ChatRuntimeState *chatState() const;
     TaskActivityState *taskState() const;
     // The core's model table and the model pick lists.
     CoreModelTable *models() const { return m_models; }
-    // The provider presets, kept in step with the shipped ones once for the
-    // window; the settings form reads the same.
-    std::shared_ptr<const ProviderPresetManager> presetManager() const { return m_presetManager; }
     // The window's installed skills and catalog, for the composer and the details panel.
     SkillsViewModel *skillsViewModel() const { return m_skillsViewModel; }
     void setSkillsViewModel(SkillsViewModel *skills);
-    ChatComposerState *composerState() const { return m_composerState; }
-    GatewayClient *gatewayClient() const { return m_gatewayClient; }
-    SystemSleepMonitor *sleepMonitor() const { return m_sleepMonitor; }
 
     MembershipManager *membershipManager() const;
     void setMembershipManager(MembershipManager *manager);
     AuthManager *authManager() const;
     void setAuthManager(AuthManager *manager);
 
-    // The core's sessions of all agents, for the status page and the budgets.
-    SessionsSummaryLoader *sessionsSummary() const { return m_sessionsSummary; }
     // The budgets the sidebar and pages show.
     BudgetMonitor *budgets() const { return m_budgets; }
     // The sidebar's settings shortcut data, loaded when missing.
@@ -193,8 +174,6 @@ public:
     Q_INVOKABLE void dismissError();
 
 
-    // The chat page's timeline: the selected agent's chat as list rows.
-    SelectedChatTimeline *chatTimeline() const { return m_chatTimeline; }
 
     // Gateway client.
     static GatewayFollowAction gatewayFollowAction(ServiceStatus status, const GatewayConnectionState &connection);
@@ -214,8 +193,6 @@ public:
     void logChat(const QString &line) override;
     static QString chatLogLine(const QDateTime &now, const QString &text);
 
-    // The collaboration engine, made on the first message that needs it.
-    CollabEngineHost *collab() const { return m_collab; }
 
     // Agents.
     void loadAvailableAgents();
@@ -228,8 +205,6 @@ public:
     // Which chat of each agent is open, and the chat controller's way to it.
     ChatSessionNavigator *sessions() const { return m_sessions; }
 
-    // Cutting the open chat back to a user message.
-    ChatRewind *rewind() const { return m_rewind; }
 
     // Project folders bound to agents.
     ProjectFolders *projects() const { return m_projects; }
@@ -248,6 +223,7 @@ Q_SIGNALS:
     void changed();
 
 private:
+    ChatSessionStore *chatSessionStore() const;
     void wireChildren();
     // The chat controller's runs: their end out of sight, the gateway's state, the selected chat's loading.
     void followChat();
@@ -270,22 +246,18 @@ private:
     QPointer<SkillsViewModel> m_skillsViewModel;
     QPointer<OrvaneService> m_orvaneService; // the app may tear it down first
     AppSettingsManager *m_settings;
-    QObject *m_systemEnvironment;
     GatewayClient *m_gatewayClient = nullptr;
     SystemSleepMonitor *m_sleepMonitor = nullptr;
     MarketplaceViewModel *m_marketplace = nullptr;
-    SessionsSummaryLoader *m_sessionsSummary = nullptr;
     BudgetMonitor *m_budgets = nullptr;
     CoreModelTable *m_models = nullptr;
     CollabEngineHost *m_collab = nullptr;
     ChatRewind *m_rewind = nullptr;
-    SelectedChatTimeline *m_chatTimeline = nullptr;
     SelectedAgentSettings *m_selectedAgent = nullptr;
     SubAgentsPageModel *m_createAgentSheet = nullptr;
     ProjectFolders *m_projects = nullptr;
     QPointer<QObject> m_membershipManager; // weak: owned by the application
     QPointer<AuthManager> m_authManager;   // weak: owned by the application
-    std::shared_ptr<const ProviderPresetManager> m_presetManager;
 
     Timings m_timings;
     QTimer *m_errorToastTimer;

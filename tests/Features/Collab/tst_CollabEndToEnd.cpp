@@ -88,7 +88,7 @@ private Q_SLOTS:
         qputenv("TMPDIR", temporary.path().toUtf8());
         chat.send(u"/collab Write a short guide to tea"_s);
         QVERIFY(h.vm().windowState()->showCollabPanel());
-        CollabViewModel *collab = h.vm().collab()->engine();
+        CollabViewModel *collab = h.window.collab->engine();
         QVERIFY(collab);
         QTRY_VERIFY_WITH_TIMEOUT(collab->hasSession() && !collab->isRunning(), 60000);
         QCOMPARE(collab->phase(), CollabPhase::Clarifying);
@@ -135,7 +135,7 @@ private Q_SLOTS:
         QCOMPARE(messages.first().content, u"What is oolong?"_s);
         QVERIFY2(messages.last().content.contains(u"stand-in agent **commander**"_s), qPrintable(messages.last().content));
         QVERIFY(messages.last().content.contains(u"> What is oolong?"_s));
-        QVERIFY(!h.vm().collab()->engine()->hasSession());
+        QVERIFY(!h.window.collab->engine()->hasSession());
         QVERIFY(!h.vm().windowState()->showCollabPanel());
     }
 
@@ -158,7 +158,7 @@ private Q_SLOTS:
         qputenv("TMPDIR", temporary.path().toUtf8());
 
         chat.send(u"/collab Write a short guide to tea"_s);
-        CollabViewModel *collab = h.vm().collab()->engine();
+        CollabViewModel *collab = h.window.collab->engine();
         QVERIFY(collab);
         QTRY_VERIFY_WITH_TIMEOUT(collab->phase() == CollabPhase::Clarifying && !collab->isRunning(), 60000);
         h.vm().sessions()->setSelectedAgentId(u"commander"_s);

@@ -146,7 +146,7 @@ private:
             QVERIFY(isShown(panel, u"cancelAllButton"_s));
             QTRY_VERIFY_WITH_TIMEOUT(isShown(panel, u"resultBlock"_s), 150000);
             QCOMPARE(shownPlainText(panel, u"resultText"_s).simplified(),
-                     h.vm().collab()->engine()->session()->finalResult->simplified());
+                     h.window.collab->engine()->session()->finalResult->simplified());
             QTRY_VERIFY(!isShown(panel, u"cancelAllButton"_s));
         }
     };
@@ -183,7 +183,7 @@ private Q_SLOTS:
         p.reachThePlan();
         if (QTest::currentTestFailed())
             return;
-        CollabViewModel *collab = p.h.vm().collab()->engine();
+        CollabViewModel *collab = p.h.window.collab->engine();
         const QList<CollabSubTask> plan = collab->session()->subtasks;
         const qsizetype dialogue = collab->clarifyHistory().size();
 

@@ -182,10 +182,10 @@ private Q_SLOTS:
         const ChatSession elsewhere = DashboardHarness::session(u"main"_s, u"Other job"_s, 1, {});
         DashboardHarness::seed({shown, elsewhere});
         h.build();
-        h.vm().gatewayClient()->connect();
-        QTRY_VERIFY_WITH_TIMEOUT(h.vm().gatewayClient()->isConnected(), 10000);
+        h.window.gateway->connect();
+        QTRY_VERIFY_WITH_TIMEOUT(h.window.gateway->isConnected(), 10000);
         h.vm().sessions()->switchSession(shown.id, u"main"_s);
-        CronConversations conversations(cronConversationOperations(&h.vm()));
+        CronConversations conversations(cronConversationOperations(h.window));
 
         QCoro::waitFor(conversations.hydrate(shown.id, u"main"_s));
         QCOMPARE(gateway.requests(u"chat.history"_s).first().value(u"params"_s).toObject().value(u"sessionKey"_s).toString(),

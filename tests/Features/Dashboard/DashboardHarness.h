@@ -21,6 +21,7 @@
 #include "Features/Budget/Services/BudgetService.h"
 #include "Features/Collab/ViewModels/CollabEngineHost.h"
 #include "Features/Sessions/Transcripts/ChatRewind.h"
+#include "Features/Sessions/ViewModels/SessionNavigationViewModel.h"
 #include "Features/Settings/ProviderModels/ViewModels/ModelSettingsViewModel.h"
 #include "Features/Settings/Services/CoreModelTable.h"
 #include "Features/Status/Services/SessionsSummaryLoader.h"
@@ -43,17 +44,25 @@ struct DashboardHarness
     CommandExecutor executor;
     OrvaneService service{&executor};
     AppSettingsManager settings;
+    DashboardWindow window;
     std::unique_ptr<DashboardViewModel> dashboard;
     DashboardPages *pages = nullptr;
     static inline ChatSessionStore *liveStore = nullptr;
 
     DashboardViewModel &build()
     {
-        dashboard.reset(makeDashboardWindow(&service, &settings, nullptr, nullptr));
+        makeWindow();
         dashboard->setTimings({200, 120, 10, 0.01});
         settleStartUp();
-        liveStore = dashboard->chatSessionStore();
+        liveStore = window.navigation->chatSessionStore();
         return *dashboard;
+    }
+
+    // The window's parts, the dashboard owned by the harness.
+    void makeWindow()
+    {
+        window = makeDashboardWindow(&service, &settings, nullptr);
+        dashboard.reset(window.dashboard);
     }
 
     // The chats restored from the store's index, the reactions the dashboard
@@ -73,7 +82,7 @@ struct DashboardHarness
     // them (a test using them links the app layer); they go with the dashboard.
     DashboardPages &buildPages()
     {
-        pages = makeDashboardPages(dashboard.get(), coreCommandOperations(dashboard.get()), nullptr, dashboard.get());
+        pages = makeDashboardPages(window, coreCommandOperations(window), nullptr, dashboard.get());
         return *pages;
     }
 
@@ -83,7 +92,7 @@ struct DashboardHarness
     ~DashboardHarness() { liveStore = nullptr; }
 
     DashboardViewModel &vm() { return *dashboard; }
-    ChatSessionStore &store() { return *dashboard->chatSessionStore(); }
+    ChatSessionStore &store() { return *window.navigation->chatSessionStore(); }
     SessionNavigationState &nav() { return *dashboard->sessionState(); }
     ChatRuntimeState &chat() { return *dashboard->chatState(); }
 

@@ -99,7 +99,7 @@ private slots:
         const ChatSession newer = DashboardHarness::session("main", "Newer", 5);
         DashboardHarness::seed({older, newer});
 
-        h.dashboard.reset(makeDashboardWindow(&h.service, &h.settings, nullptr, nullptr));
+        h.makeWindow();
         h.vm().setTimings({200, 120, 10, 0.01});
         QVERIFY(!h.vm().sessions()->sessionsRestored());
         QVERIFY(h.nav().sessionsByAgent().isEmpty());
@@ -128,9 +128,9 @@ private slots:
             messages.append(i % 2 ? DashboardHarness::reply(QString::number(i)) : DashboardHarness::user(QString::number(i)));
         DashboardHarness::seed({DashboardHarness::session("main", "Long", 1, messages)});
 
-        h.dashboard.reset(makeDashboardWindow(&h.service, &h.settings, nullptr, nullptr));
+        h.makeWindow();
         h.vm().setTimings({200, 120, 10, 0.01});
-        const ChatTimelineListModel *timeline = h.vm().chatTimeline()->timeline();
+        const ChatTimelineListModel *timeline = h.window.chatTimeline->timeline();
         int mostRows = 0;
         const auto noteRows = [&] { mostRows = std::max(mostRows, timeline->rowCount()); };
         connect(timeline, &QAbstractItemModel::modelReset, this, noteRows);
@@ -235,7 +235,7 @@ private slots:
         const ChatMessage sentMeanwhile = DashboardHarness::user("sent while loading");
         h.chat().setMessages("main", {sentMeanwhile});
         h.vm().sessions()->persistence()->persistChangedSessions(h.chat().chatMessagesByAgent());
-        h.dashboard->sleepMonitor()->willSleep();
+        h.window.sleepMonitor->willSleep();
         QCOMPARE(DashboardHarness::onDisk(cold.id)->messages, cold.messages);
 
         const QList<ChatMessage> merged = cold.messages + QList<ChatMessage>{sentMeanwhile};
@@ -364,7 +364,7 @@ private slots:
         const QString projectId = h.nav().projectsById().keys().first();
         const QUuid projectChat = h.vm().sessions()->selectedSessionId("main").value();
         h.chat().setMessages("main", {DashboardHarness::user("project work")});
-        h.dashboard->sleepMonitor()->willSleep();
+        h.window.sleepMonitor->willSleep();
         QVERIFY(DashboardHarness::onDisk(projectChat));
 
         h.vm().projects()->remove(projectId, "main");

@@ -243,18 +243,18 @@ private Q_SLOTS:
     {
         Host host;
         QVERIFY(host.build());
-        ChatComposerDraft *draft = host.harness.vm().composerState()->draft();
+        ChatComposerDraft *draft = host.harness.window.composer->draft();
         draft->setAttachedFiles({QUrl::fromLocalFile(host.harness.home.filePath("notes.txt"))});
         draft->recordHistory(QStringLiteral("an earlier question"));
         QVERIFY(draft->history().recallOlder(QString()));
         QQuickItem *editor = host.find("composerEditor");
         QVERIFY(editor && !editor->hasActiveFocus());
 
-        host.harness.vm().rewind()->setComposerPrefill(QStringLiteral("the rewound question"));
+        host.harness.window.rewind->setComposerPrefill(QStringLiteral("the rewound question"));
         QCOMPARE(draft->inputText(), QStringLiteral("the rewound question"));
         QVERIFY(draft->attachedFiles().isEmpty());
         QCOMPARE(draft->history().index(), -1);
-        QCOMPARE(host.harness.vm().rewind()->composerPrefill(), QString());
+        QCOMPARE(host.harness.window.rewind->composerPrefill(), QString());
         QTRY_VERIFY(editor->hasActiveFocus());
     }
 
@@ -283,12 +283,12 @@ private Q_SLOTS:
         QVERIFY(!host.view->findChild<QObject *>(QStringLiteral("rewindFailedAlert")));
 
         for (const QString &error : {QStringLiteral("the transcript moved on"), QStringLiteral("the core is gone")}) {
-            host.harness.vm().rewind()->setError(error);
+            host.harness.window.rewind->setError(error);
             QObject *alert = host.view->findChild<QObject *>(QStringLiteral("rewindFailedAlert"));
             QVERIFY(alert);
             QTRY_VERIFY(alert->property("opened").toBool());
             QMetaObject::invokeMethod(alert, "close");
-            QTRY_COMPARE(host.harness.vm().rewind()->error(), QString());
+            QTRY_COMPARE(host.harness.window.rewind->error(), QString());
         }
     }
 
@@ -345,7 +345,7 @@ private Q_SLOTS:
         QVERIFY(engineless->isVisible());
         QVERIFY(!view->isVisible());
 
-        host.harness.vm().collab()->getOrCreate();
+        host.harness.window.collab->getOrCreate();
         state->setShowCollabPanel(false);
         state->setShowCollabPanel(true);
         QVERIFY(view->isVisible());

@@ -109,7 +109,7 @@ private slots:
         DashboardHarness h;
         h.home.writeFile(".orvane/orvane.json", R"({"gateway": {"port": 9}})"); // nothing listens there
         h.build();
-        GatewayClient *client = h.vm().gatewayClient();
+        GatewayClient *client = h.window.gateway;
         QSignalSpy states(client, &GatewayClient::connectionStateChanged);
         const auto connectingSeen = [&states] {
             return std::any_of(states.cbegin(), states.cend(), [](const QList<QVariant> &arguments) {
@@ -117,12 +117,12 @@ private slots:
             });
         };
 
-        h.dashboard->sleepMonitor()->didWake();
+        h.window.sleepMonitor->didWake();
         PendingEvents::runChains();
         QVERIFY(!connectingSeen());
 
         h.vm().taskState()->registerRun(run(QUuid::createUuid()));
-        h.dashboard->sleepMonitor()->didWake();
+        h.window.sleepMonitor->didWake();
         QTRY_VERIFY(connectingSeen());
         client->disconnect();
     }
@@ -155,25 +155,25 @@ private slots:
         h.home.writeFile(".orvane/providers_preset.json", presets({{"acme/Deep/GPT-5", true}, {"acme/plain", false}}));
         h.build();
         QSettings().remove(ThinkingEffortStore::key);
-        ChatComposerState &composer = *h.vm().composerState();
-        const ComposerEffortChoices efforts(h.vm().presetManager());
-        h.vm().composerState()->setActiveComposerModel("");
+        ChatComposerState &composer = *h.window.composer;
+        const ComposerEffortChoices efforts(h.window.presets);
+        h.window.composer->setActiveComposerModel("");
         ModelOverview overview;
         overview.defaultModel = "acme/gpt-5";
         h.vm().models()->state()->setModelOverview(overview);
 
-        QCOMPARE(h.vm().composerState()->resolvedComposerModelId(), QStringLiteral("acme/gpt-5"));
+        QCOMPARE(h.window.composer->resolvedComposerModelId(), QStringLiteral("acme/gpt-5"));
         QCOMPARE(efforts.supported(composer.resolvedComposerModelId()), ThinkingEffortRules::supported("acme/gpt-5"));
-        h.vm().composerState()->setActiveComposerEffort(ThinkingEffort::high);
+        h.window.composer->setActiveComposerEffort(ThinkingEffort::high);
         QCOMPARE(composer.thinkingDefaultByModel().value("acme/gpt-5"), ThinkingEffort::high);
         QCOMPARE(ThinkingEffortStore::load().value("acme/gpt-5"), ThinkingEffort::high);
 
-        h.vm().composerState()->setActiveComposerModel("plain");
+        h.window.composer->setActiveComposerModel("plain");
         QCOMPARE(efforts.supported(composer.resolvedComposerModelId()), QList<ThinkingEffort>{ThinkingEffort::auto_});
-        QCOMPARE(h.vm().composerState()->activeComposerEffort(), ThinkingEffort::auto_);
+        QCOMPARE(h.window.composer->activeComposerEffort(), ThinkingEffort::auto_);
 
-        h.vm().composerState()->setActiveComposerModel("");
-        QCOMPARE(h.vm().composerState()->activeComposerEffort(), ThinkingEffort::high);
+        h.window.composer->setActiveComposerModel("");
+        QCOMPARE(h.window.composer->activeComposerEffort(), ThinkingEffort::high);
         QSettings().remove(ThinkingEffortStore::key);
     }
 
@@ -186,14 +186,14 @@ private slots:
         const ModelOption deep{"acme/deep", "acme/deep", {}, "acme/deep"};
         models->setAvailableModels({{"acme", "Acme", {deep}}, {"empty", "Empty", {}}}, {deep});
 
-        const QList<ComposerModelGroup> groups = h.vm().composerState()->draft()->modelGroups();
+        const QList<ComposerModelGroup> groups = h.window.composer->draft()->modelGroups();
         QCOMPARE(groups.size(), 2);
         QCOMPARE(groups.first().providerKey, QStringLiteral("acme"));
         QCOMPARE(groups.first().displayName, QStringLiteral("Acme"));
         QCOMPARE(groups.first().models.first().runtimeId, QStringLiteral("acme/deep"));
 
         models->setAvailableModels({}, {});
-        QVERIFY(h.vm().composerState()->draft()->modelGroups().isEmpty());
+        QVERIFY(h.window.composer->draft()->modelGroups().isEmpty());
     }
 
     void chatLogLinesCarryDayAndTime()

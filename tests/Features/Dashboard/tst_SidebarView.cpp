@@ -607,7 +607,7 @@ private Q_SLOTS:
         vm.projects()->attach(host.harness.home.filePath(QStringLiteral("code/site")), QStringLiteral("writer"));
         const QUuid writerChat = vm.sessions()->selectedSessionId(QStringLiteral("writer")).value();
         host.harness.chat().setMessages(QStringLiteral("writer"), {DashboardHarness::user(QStringLiteral("mine"))});
-        host.harness.dashboard->sleepMonitor()->willSleep();
+        host.harness.window.sleepMonitor->willSleep();
         QVERIFY(DashboardHarness::onDisk(mainChat) && DashboardHarness::onDisk(writerChat));
 
         QQuickItem *row = nullptr;

@@ -101,7 +101,7 @@ private slots:
         const ChatSession &target = deleteActive ? newer : older;
         const ChatSession &kept = deleteActive ? older : newer;
         // Messages queued in the composer go with their chat.
-        PendingComposerQueue &queued = h.vm().composerState()->draft()->pending();
+        PendingComposerQueue &queued = h.window.composer->draft()->pending();
         queued.enqueue(target.id, QStringLiteral("for the deleted chat"), {});
         queued.enqueue(kept.id, QStringLiteral("for the kept chat"), {});
         h.vm().sessions()->sessionList()->deleteSession(target.id.toString());
@@ -124,7 +124,7 @@ private slots:
         const QUuid chat = h.vm().sessions()->selectedSessionId("main").value();
         h.chat().setMessages("main", {DashboardHarness::user("in the project")});
         h.vm().sessions()->switchSession(chat); // same chat: nothing happens
-        h.dashboard->sleepMonitor()->willSleep();
+        h.window.sleepMonitor->willSleep();
         QVERIFY(DashboardHarness::onDisk(chat));
 
         h.vm().sessions()->sessionList()->deleteSession(chat.toString());

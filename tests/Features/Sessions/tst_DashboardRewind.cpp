@@ -83,14 +83,14 @@ private slots:
     void refusedRewindChangesNothing()
     {
         RewindHarness h;
-        h.dashboard.vm().rewind()->rewindToMessage(h.firstReply.id.toString(), QStringLiteral("edit"));
-        QCOMPARE(h.dashboard.vm().rewind()->error(), QStringLiteral("找不到该消息位置，无法回滚"));
-        h.dashboard.vm().rewind()->rewindToMessage(QUuid::createUuid().toString(), QStringLiteral("edit"));
-        QCOMPARE(h.dashboard.vm().rewind()->error(), QStringLiteral("找不到该消息，无法回滚"));
+        h.dashboard.window.rewind->rewindToMessage(h.firstReply.id.toString(), QStringLiteral("edit"));
+        QCOMPARE(h.dashboard.window.rewind->error(), QStringLiteral("找不到该消息位置，无法回滚"));
+        h.dashboard.window.rewind->rewindToMessage(QUuid::createUuid().toString(), QStringLiteral("edit"));
+        QCOMPARE(h.dashboard.window.rewind->error(), QStringLiteral("找不到该消息，无法回滚"));
         h.dashboard.nav().setSelectedSessionIdByAgent({});
-        h.dashboard.vm().rewind()->rewindToMessage(h.second, QStringLiteral("edit"));
-        QCOMPARE(h.dashboard.vm().rewind()->error(), QStringLiteral("没有活动会话，无法回滚"));
-        QCOMPARE(h.dashboard.vm().rewind()->rewindsUnderWay(), 0);
+        h.dashboard.window.rewind->rewindToMessage(h.second, QStringLiteral("edit"));
+        QCOMPARE(h.dashboard.window.rewind->error(), QStringLiteral("没有活动会话，无法回滚"));
+        QCOMPARE(h.dashboard.window.rewind->rewindsUnderWay(), 0);
         QCOMPARE(h.liveIds().size(), 4);
         QCOMPARE(h.currentTranscript(), h.transcript);
     }
@@ -98,10 +98,10 @@ private slots:
     void blankReplacementCutsAndHandsTheTextBack()
     {
         RewindHarness h;
-        h.dashboard.vm().rewind()->setError(QStringLiteral("earlier failure"));
-        h.dashboard.vm().rewind()->rewindToMessage(h.second.id.toString(), QStringLiteral("  \n"));
-        QTRY_COMPARE(h.dashboard.vm().rewind()->composerPrefill(), QStringLiteral("beta"));
-        QCOMPARE(h.dashboard.vm().rewind()->error(), QString());
+        h.dashboard.window.rewind->setError(QStringLiteral("earlier failure"));
+        h.dashboard.window.rewind->rewindToMessage(h.second.id.toString(), QStringLiteral("  \n"));
+        QTRY_COMPARE(h.dashboard.window.rewind->composerPrefill(), QStringLiteral("beta"));
+        QCOMPARE(h.dashboard.window.rewind->error(), QString());
         QCOMPARE(h.liveIds(), (QList<QUuid>{h.first.id, h.firstReply.id}));
         QCOMPARE(h.currentTranscript(), h.transcript.left(h.transcript.indexOf("{\"id\":\"u1\"")));
         QCOMPARE(QDir(h.sessionsDir).entryList({"s1.jsonl.rewind.*"}).size(), 1);
@@ -112,12 +112,12 @@ private slots:
     void editedTextIsResentWithTheAttachments()
     {
         RewindHarness h;
-        h.dashboard.vm().rewind()->rewindToMessage(h.second.id.toString(), QStringLiteral("  beta, edited "));
+        h.dashboard.window.rewind->rewindToMessage(h.second.id.toString(), QStringLiteral("  beta, edited "));
         QTRY_VERIFY(h.resent(QStringLiteral("beta, edited")));
         const QList<ChatMessage> messages = h.dashboard.chat().messages(h.agent);
         QCOMPARE(messages[2].attachments, h.second.attachments);
         QTRY_VERIFY(h.dashboard.chat().messages(h.agent).constLast().content.startsWith("Gateway is not connected"));
-        QCOMPARE(h.dashboard.vm().rewind()->composerPrefill(), QString());
+        QCOMPARE(h.dashboard.window.rewind->composerPrefill(), QString());
     }
 
     // In the commander's chat during a collaboration the resend goes to the
@@ -125,8 +125,8 @@ private slots:
     void resendDuringACollaborationGoesToIt()
     {
         RewindHarness h(QStringLiteral("commander"));
-        h.dashboard.vm().collab()->getOrCreate()->setIsRunning(true);
-        h.dashboard.vm().rewind()->rewindToMessage(h.second.id.toString(), QStringLiteral("beta, edited"));
+        h.dashboard.window.collab->getOrCreate()->setIsRunning(true);
+        h.dashboard.window.rewind->rewindToMessage(h.second.id.toString(), QStringLiteral("beta, edited"));
         QTRY_VERIFY(h.resent(QStringLiteral("beta, edited")));
         QTRY_VERIFY(!h.dashboard.vm().taskState()->isSendingMessage());
         const QList<ChatMessage> messages = h.dashboard.chat().messages(h.agent);
@@ -140,8 +140,8 @@ private slots:
     {
         RewindHarness h;
         QFile::remove(h.sessionsDir + "/sessions.json");
-        h.dashboard.vm().rewind()->rewindToMessage(h.second.id.toString(), QStringLiteral("edit"));
-        QTRY_COMPARE(h.dashboard.vm().rewind()->error(), QStringLiteral("无法读取 sessions.json"));
+        h.dashboard.window.rewind->rewindToMessage(h.second.id.toString(), QStringLiteral("edit"));
+        QTRY_COMPARE(h.dashboard.window.rewind->error(), QStringLiteral("无法读取 sessions.json"));
         QCOMPARE(h.liveIds().size(), 4);
         QCOMPARE(h.currentTranscript(), h.transcript);
     }
@@ -149,21 +149,21 @@ private slots:
     void waitsForTheRunToEnd()
     {
         RewindHarness h;
-        h.dashboard.vm().rewind()->rewindToMessage(h.second.id.toString(), QString());
+        h.dashboard.window.rewind->rewindToMessage(h.second.id.toString(), QString());
         // A run still going once the stop was sent: the cut waits for it.
         const ChatRunState run = h.runningTurn();
         h.dashboard.vm().taskState()->registerRun(run);
         QTimer::singleShot(60, [&] { h.dashboard.vm().taskState()->removeRun(run.identity.messageId); });
-        QTRY_COMPARE(h.dashboard.vm().rewind()->composerPrefill(), QStringLiteral("beta"));
+        QTRY_COMPARE(h.dashboard.window.rewind->composerPrefill(), QStringLiteral("beta"));
         QCOMPARE(h.liveIds().size(), 2);
     }
 
     void runThatNeverEndsStopsTheRewind()
     {
         RewindHarness h;
-        h.dashboard.vm().rewind()->rewindToMessage(h.second.id.toString(), QString());
+        h.dashboard.window.rewind->rewindToMessage(h.second.id.toString(), QString());
         h.dashboard.vm().taskState()->registerRun(h.runningTurn());
-        QTRY_COMPARE(h.dashboard.vm().rewind()->error(), QStringLiteral("会话仍在运行，无法回滚"));
+        QTRY_COMPARE(h.dashboard.window.rewind->error(), QStringLiteral("会话仍在运行，无法回滚"));
         QCOMPARE(h.liveIds().size(), 4);
         QCOMPARE(h.currentTranscript(), h.transcript);
     }

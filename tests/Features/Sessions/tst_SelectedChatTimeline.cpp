@@ -53,13 +53,13 @@ private slots:
         const ChatSession chat = DashboardHarness::session("main", "Long", 1, conversation(count));
         DashboardHarness::seed({chat});
         h.build();
-        QTRY_COMPARE(h.vm().chatTimeline()->currentMessageCount(), count);
+        QTRY_COMPARE(h.window.chatTimeline->currentMessageCount(), count);
 
         for (int i = 0; i < presses; ++i)
-            h.vm().chatTimeline()->loadEarlierMessages();
-        ChatTimelineListModel *timeline = h.vm().chatTimeline()->timeline();
+            h.window.chatTimeline->loadEarlierMessages();
+        ChatTimelineListModel *timeline = h.window.chatTimeline->timeline();
         QCOMPARE(timeline->rowCount(), shown);
-        QCOMPARE(h.vm().chatTimeline()->hiddenEarlierCount(), hidden);
+        QCOMPARE(h.window.chatTimeline->hiddenEarlierCount(), hidden);
         QCOMPARE(rowId(timeline, 0), chat.messages.at(count - shown).id);
         QCOMPARE(rowId(timeline, shown - 1), chat.messages.constLast().id);
     }
@@ -72,27 +72,27 @@ private slots:
         DashboardHarness::seed({first, second});
         h.build();
         QTRY_COMPARE(h.vm().sessions()->chatMessages(), second.messages);
-        QSignalSpy hiddenChanged(h.vm().chatTimeline(), &SelectedChatTimeline::hiddenEarlierCountChanged);
-        h.vm().chatTimeline()->loadEarlierMessages();
-        QCOMPARE(h.vm().chatTimeline()->hiddenEarlierCount(), 0);
+        QSignalSpy hiddenChanged(h.window.chatTimeline, &SelectedChatTimeline::hiddenEarlierCountChanged);
+        h.window.chatTimeline->loadEarlierMessages();
+        QCOMPARE(h.window.chatTimeline->hiddenEarlierCount(), 0);
         QCOMPARE(hiddenChanged.size(), 1);
 
         h.vm().sessions()->switchSession(first.id);
         QTRY_COMPARE(h.vm().sessions()->chatMessages(), first.messages);
-        QCOMPARE(h.vm().chatTimeline()->timeline()->rowCount(), 30);
-        QCOMPARE(h.vm().chatTimeline()->hiddenEarlierCount(), 10);
+        QCOMPARE(h.window.chatTimeline->timeline()->rowCount(), 30);
+        QCOMPARE(h.window.chatTimeline->hiddenEarlierCount(), 10);
 
         // A new message at the limit hides the oldest row shown.
         const ChatMessage latest = DashboardHarness::user("latest");
         h.chat().appendMessage("main", latest);
-        QCOMPARE(h.vm().chatTimeline()->timeline()->rowCount(), 30);
-        QCOMPARE(h.vm().chatTimeline()->hiddenEarlierCount(), 11);
-        QCOMPARE(rowId(h.vm().chatTimeline()->timeline(), 29), latest.id);
+        QCOMPARE(h.window.chatTimeline->timeline()->rowCount(), 30);
+        QCOMPARE(h.window.chatTimeline->hiddenEarlierCount(), 11);
+        QCOMPARE(rowId(h.window.chatTimeline->timeline(), 29), latest.id);
 
         h.vm().sessions()->switchSession(second.id);
         QTRY_COMPARE(h.vm().sessions()->chatMessages(), second.messages);
-        QCOMPARE(h.vm().chatTimeline()->timeline()->rowCount(), 31);
-        QCOMPARE(h.vm().chatTimeline()->hiddenEarlierCount(), 0);
+        QCOMPARE(h.window.chatTimeline->timeline()->rowCount(), 31);
+        QCOMPARE(h.window.chatTimeline->hiddenEarlierCount(), 0);
     }
 
     // A reply's file names resolve in the chat's project folder, or in the
@@ -122,7 +122,7 @@ private slots:
         DashboardHarness::seed({chat});
 
         h.build();
-        ChatTimelineListModel *timeline = h.vm().chatTimeline()->timeline();
+        ChatTimelineListModel *timeline = h.window.chatTimeline->timeline();
         QTRY_COMPARE(timeline->rowCount(), 2);
         const QModelIndex reply = timeline->index(1);
         QCOMPARE(reply.data(ChatTimelineListModel::WorkspaceRootPathRole).toString(), folder);

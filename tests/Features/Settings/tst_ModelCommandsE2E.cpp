@@ -66,7 +66,7 @@ private Q_SLOTS:
         StandInCli cli(h.home);
         h.home.writeFile(u".orvane/orvane.json"_s, coreConfig());
         h.build();
-        h.vm().composerState()->setActiveComposerModel(QString());
+        h.window.composer->setActiveComposerModel(QString());
         ModelSettingsViewModel &models = *h.vm().models()->state();
 
         QCoro::waitFor(h.vm().models()->loadModels());
@@ -77,7 +77,7 @@ private Q_SLOTS:
         QVERIFY(models.fallbackModels().isEmpty());
         QVERIFY(!models.isLoadingModels());
         // The composer follows the core's default model once it is known.
-        QCOMPARE(h.vm().composerState()->activeComposerModel(), u"quorvex/deepseek-v4-pro"_s);
+        QCOMPARE(h.window.composer->activeComposerModel(), u"quorvex/deepseek-v4-pro"_s);
     }
 
     void changesShowInTheOverviewAndLists()

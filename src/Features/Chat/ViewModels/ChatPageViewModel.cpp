@@ -2,17 +2,32 @@
 
 #include "Features/Chat/State/ChatComposerState.h"
 #include "Features/Chat/ViewModels/ChatNavigation.h"
+#include "Features/Chat/ViewModels/ChatRewindPort.h"
 #include "Features/Chat/ViewModels/ChatTimelineListModel.h"
+#include "Features/Chat/ViewModels/ChatTimelineSource.h"
 #include "Features/Chat/ViewModels/ChatViewModel.h"
 
-ChatPageViewModel::ChatPageViewModel(ChatViewModel *chat, ChatTimelineListModel *timeline, ChatNavigation *navigation,
-                                     ChatPageOperations operations, QObject *parent)
+ChatPageViewModel::ChatPageViewModel(ChatViewModel *chat, ChatTimelineSource *timeline, ChatRewindPort *rewind,
+                                     ChatNavigation *navigation, ChatPageOperations operations, QObject *parent)
     : QObject(parent)
     , m_chat(chat)
     , m_timeline(timeline)
+    , m_rewind(rewind)
     , m_navigation(navigation)
     , m_operations(std::move(operations))
 {
+    connect(timeline, &ChatTimelineSource::currentActiveSessionIdChanged, this,
+            &ChatPageViewModel::currentActiveSessionIdChanged);
+    connect(timeline, &ChatTimelineSource::currentMessageCountChanged, this,
+            &ChatPageViewModel::currentMessageCountChanged);
+    connect(timeline, &ChatTimelineSource::hiddenEarlierCountChanged, this, &ChatPageViewModel::hiddenEarlierCountChanged);
+    connect(rewind, &ChatRewindPort::errorChanged, this, &ChatPageViewModel::rewindErrorChanged);
+    connect(rewind, &ChatRewindPort::composerPrefillChanged, this, &ChatPageViewModel::composerPrefillChanged);
+}
+
+ChatTimelineListModel *ChatPageViewModel::timeline() const
+{
+    return m_timeline->timeline();
 }
 
 ChatComposerState *ChatPageViewModel::composerState() const
@@ -22,17 +37,17 @@ ChatComposerState *ChatPageViewModel::composerState() const
 
 QString ChatPageViewModel::currentActiveSessionId() const
 {
-    return m_operations.activeSessionId();
+    return m_timeline->currentActiveSessionId();
 }
 
 int ChatPageViewModel::currentMessageCount() const
 {
-    return m_operations.messageCount();
+    return m_timeline->currentMessageCount();
 }
 
 int ChatPageViewModel::hiddenEarlierCount() const
 {
-    return m_operations.hiddenEarlierCount();
+    return m_timeline->hiddenEarlierCount();
 }
 
 QStringList ChatPageViewModel::supportedComposerEfforts() const
@@ -42,32 +57,32 @@ QStringList ChatPageViewModel::supportedComposerEfforts() const
 
 QString ChatPageViewModel::rewindError() const
 {
-    return m_operations.rewindError();
+    return m_rewind->error();
 }
 
 void ChatPageViewModel::setRewindError(const QString &error)
 {
-    m_operations.setRewindError(error);
+    m_rewind->setError(error);
 }
 
 QString ChatPageViewModel::composerPrefill() const
 {
-    return m_operations.composerPrefill();
+    return m_rewind->composerPrefill();
 }
 
 void ChatPageViewModel::setComposerPrefill(const QString &text)
 {
-    m_operations.setComposerPrefill(text);
+    m_rewind->setComposerPrefill(text);
 }
 
 void ChatPageViewModel::loadEarlierMessages()
 {
-    m_operations.loadEarlierMessages();
+    m_timeline->loadEarlierMessages();
 }
 
 void ChatPageViewModel::rewindToMessage(const QString &messageId, const QString &replacementText)
 {
-    m_operations.rewindToMessage(messageId, replacementText);
+    m_rewind->rewindToMessage(messageId, replacementText);
 }
 
 void ChatPageViewModel::previewFileInInspector(const QString &path)

@@ -9,7 +9,9 @@
 
 class ChatComposerState;
 class ChatNavigation;
+class ChatRewindPort;
 class ChatTimelineListModel;
+class ChatTimelineSource;
 class ChatViewModel;
 Q_MOC_INCLUDE("Features/Chat/State/ChatComposerState.h")
 Q_MOC_INCLUDE("Features/Chat/ViewModels/ChatNavigation.h")
@@ -17,8 +19,9 @@ Q_MOC_INCLUDE("Features/Chat/ViewModels/ChatTimelineListModel.h")
 Q_MOC_INCLUDE("Features/Chat/ViewModels/ChatViewModel.h")
 
 // The chat page's model: the chat controller, the timeline of the selected
-// agent's open chat, the composer's state and the page's requests. Its host
-// keeps the chat selection; it reports each change through the signals below.
+// agent's open chat, its rewind, the composer's state and the page's
+// requests. Its host keeps the chat selection; the navigation reports each
+// change of it, the timeline and the rewind their own.
 class ChatPageViewModel : public QObject
 {
     Q_OBJECT
@@ -38,11 +41,11 @@ class ChatPageViewModel : public QObject
     Q_PROPERTY(QString composerPrefill READ composerPrefill WRITE setComposerPrefill NOTIFY composerPrefillChanged)
 
 public:
-    ChatPageViewModel(ChatViewModel *chat, ChatTimelineListModel *timeline, ChatNavigation *navigation,
-                      ChatPageOperations operations, QObject *parent = nullptr);
+    ChatPageViewModel(ChatViewModel *chat, ChatTimelineSource *timeline, ChatRewindPort *rewind,
+                      ChatNavigation *navigation, ChatPageOperations operations, QObject *parent = nullptr);
 
     ChatViewModel *chat() const { return m_chat; }
-    ChatTimelineListModel *timeline() const { return m_timeline; }
+    ChatTimelineListModel *timeline() const;
     ChatComposerState *composerState() const;
     ChatNavigation *navigation() const { return m_navigation; }
 
@@ -73,7 +76,8 @@ Q_SIGNALS:
 
 private:
     ChatViewModel *m_chat;
-    ChatTimelineListModel *m_timeline;
+    ChatTimelineSource *m_timeline;
+    ChatRewindPort *m_rewind;
     ChatNavigation *m_navigation;
     ChatPageOperations m_operations;
 };

@@ -35,7 +35,7 @@ int userOrdinal(const QList<ChatMessage> &messages, const QUuid &id)
 } // namespace
 
 ChatRewind::ChatRewind(ChatRewindOperations operations, QObject *parent)
-    : QObject(parent)
+    : ChatRewindPort(parent)
     , m_operations(std::move(operations))
 {
 }

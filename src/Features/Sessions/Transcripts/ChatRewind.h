@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Features/Chat/Models/ChatMessage.h"
+#include "Features/Chat/ViewModels/ChatRewindPort.h"
 #include "Features/Sessions/Transcripts/ChatRewindOperations.h"
 
 #include <QCoro/QCoroTask>
-#include <QObject>
 #include <QString>
 #include <QUuid>
 
@@ -12,7 +12,7 @@
 
 // Rewind: cut the chat's core transcript and live conversation before a
 // user message, then resend the edited text (or hand the text back).
-class ChatRewind : public QObject
+class ChatRewind : public ChatRewindPort
 {
     Q_OBJECT
 
@@ -27,20 +27,16 @@ public:
     explicit ChatRewind(ChatRewindOperations operations, QObject *parent = nullptr);
 
     void setTimings(const Timings &timings) { m_timings = timings; }
-    QString error() const { return m_error; }
-    void setError(const QString &error);
-    QString composerPrefill() const { return m_composerPrefill; }
-    void setComposerPrefill(const QString &text);
+    QString error() const override { return m_error; }
+    void setError(const QString &error) override;
+    QString composerPrefill() const override { return m_composerPrefill; }
+    void setComposerPrefill(const QString &text) override;
     // Rewinds started and not yet ended; a refused one starts none.
     int rewindsUnderWay() const { return m_rewindsUnderWay; }
-    void rewindToMessage(const QString &messageId, const QString &replacementText);
+    void rewindToMessage(const QString &messageId, const QString &replacementText) override;
     void rewindToMessage(const ChatMessage &message, const std::optional<QString> &replacementText);
     static QString chatSessionKey(const QString &agentId, const std::optional<QString> &projectId,
                                   const QUuid &sessionId);
-
-Q_SIGNALS:
-    void errorChanged();
-    void composerPrefillChanged();
 
 private:
     QCoro::Task<> performRewind(QString agentId, QUuid sessionId, QString sessionKey, int userOrdinal,

@@ -11,7 +11,7 @@ SelectedChatTimeline::SelectedChatTimeline(SessionNavigationState *navigation, C
                                            TaskActivityState *tasks,
                                            std::function<QString(const QString &agentId)> agentWorkspace,
                                            QObject *parent)
-    : QObject(parent)
+    : ChatTimelineSource(parent)
     , m_navigation(navigation)
     , m_chat(chat)
     , m_agentWorkspace(std::move(agentWorkspace))

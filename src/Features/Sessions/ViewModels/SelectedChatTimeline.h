@@ -1,7 +1,8 @@
 #pragma once
 
+#include "Features/Chat/ViewModels/ChatTimelineSource.h"
+
 #include <QHash>
-#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -9,7 +10,6 @@
 
 class ChatRuntimeState;
 class ChatTimelineFeed;
-class ChatTimelineListModel;
 class SessionNavigationState;
 class TaskActivityState;
 
@@ -17,7 +17,7 @@ class TaskActivityState;
 // keeps the rows in step with the chat state; a change of agent rebuilds them
 // once. A chat shows its newest messages first; each request for earlier ones
 // shows more, per chat, for as long as the window lives.
-class SelectedChatTimeline : public QObject
+class SelectedChatTimeline : public ChatTimelineSource
 {
     Q_OBJECT
 
@@ -29,16 +29,11 @@ public:
     SelectedChatTimeline(SessionNavigationState *navigation, ChatRuntimeState *chat, TaskActivityState *tasks,
                          std::function<QString(const QString &agentId)> agentWorkspace, QObject *parent = nullptr);
 
-    ChatTimelineListModel *timeline() const { return m_timeline; }
-    QString currentActiveSessionId() const;
-    int currentMessageCount() const;
-    int hiddenEarlierCount() const;
-    void loadEarlierMessages();
-
-Q_SIGNALS:
-    void currentActiveSessionIdChanged();
-    void currentMessageCountChanged();
-    void hiddenEarlierCountChanged();
+    ChatTimelineListModel *timeline() const override { return m_timeline; }
+    QString currentActiveSessionId() const override;
+    int currentMessageCount() const override;
+    int hiddenEarlierCount() const override;
+    void loadEarlierMessages() override;
 
 private:
     void publishSelection();

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+
+class AppSettingsManager;
+class BudgetMonitor;
+class ChatComposerState;
+class ChatRewind;
+class ChatSessionNavigator;
+class ChatViewModel;
+class CollabEngineHost;
+class CoreModelTable;
+class DashboardViewModel;
+class GatewayClient;
+class MarketplaceViewModel;
+class OrvaneService;
+class ProjectFolders;
+class ProviderPresetManager;
+class SelectedAgentSettings;
+class SelectedChatTimeline;
+class SessionNavigationViewModel;
+class SessionsSummaryLoader;
+class SubAgentsPageModel;
+class SystemSleepMonitor;
+
+// The main window's parts as its composition made them, for the pages'
+// compositions to take what each needs. The dashboard owns every QObject of
+// them; it is the window's state and its parts' parent.
+struct DashboardWindow
+{
+    DashboardViewModel *dashboard = nullptr;
+    OrvaneService *service = nullptr;
+    AppSettingsManager *settings = nullptr;
+    ChatComposerState *composer = nullptr;
+    SessionNavigationViewModel *navigation = nullptr;
+    GatewayClient *gateway = nullptr;
+    SystemSleepMonitor *sleepMonitor = nullptr;
+    std::shared_ptr<const ProviderPresetManager> presets;
+    ChatSessionNavigator *sessions = nullptr;
+    ChatViewModel *chat = nullptr;
+    ProjectFolders *projects = nullptr;
+    CoreModelTable *models = nullptr;
+    SessionsSummaryLoader *sessionsSummary = nullptr;
+    BudgetMonitor *budgets = nullptr;
+    CollabEngineHost *collab = nullptr;
+    ChatRewind *rewind = nullptr;
+    MarketplaceViewModel *marketplace = nullptr;
+    SelectedAgentSettings *selectedAgent = nullptr;
+    SubAgentsPageModel *createAgentSheet = nullptr;
+    SelectedChatTimeline *chatTimeline = nullptr;
+};

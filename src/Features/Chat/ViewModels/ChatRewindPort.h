@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+// Cutting the open chat back to a user message, as the chat page asks for it:
+// the rewind's failure and the text it hands back to the composer.
+class ChatRewindPort : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    virtual QString error() const = 0;
+    virtual void setError(const QString &error) = 0;
+    virtual QString composerPrefill() const = 0;
+    virtual void setComposerPrefill(const QString &text) = 0;
+    // Cuts the chat before the message and resends the text, or hands it back as the prefill.
+    virtual void rewindToMessage(const QString &messageId, const QString &replacementText) = 0;
+
+Q_SIGNALS:
+    void errorChanged();
+    void composerPrefillChanged();
+};
