@@ -9,6 +9,7 @@
 #include "Features/Dashboard/DashboardPages.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
+#include "Features/Sessions/Navigation/ChatSessionNavigator.h"
 #include "Features/Settings/ViewModels/ProviderSettingsForm.h"
 #include "Features/Installation/InstallationState.h"
 #include "Shared/Models/AppSettingsManager.h"
@@ -117,7 +118,7 @@ QCoro::Task<void> MainContentRouter::preloadTimelineIfChatShows(QQmlEngine &engi
 {
     QPointer<MainContentRouter> self(this);
     QPointer<QQmlEngine> alive(&engine);
-    QPointer<ChatSessionStore> store = m_services ? m_services->dashboardViewModel()->chatSessionStore() : nullptr;
+    QPointer<ChatSessionStore> store = m_services ? m_services->dashboardWindow().sessions->store() : nullptr;
     if (store) {
         co_await store->waitUntilIndexLoaded();
         if (!self || !alive || !store)
