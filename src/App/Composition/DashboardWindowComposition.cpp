@@ -178,7 +178,7 @@ ChatSessionNavigator *makeSessionNavigator(const DashboardWindow &window,
     ChatSessionNavigatorOperations operations;
     operations.composer = window.composer;
     operations.notices = dashboard;
-    operations.collabEngine = [collab]() -> QObject * { return *collab ? (*collab)->engine() : nullptr; };
+    operations.collabEngine = [collab]() -> CollabRoutingSource * { return *collab ? (*collab)->engine() : nullptr; };
     operations.showChatPage = [dashboard] { dashboard->selectTab(DashboardTab::Chat); };
     return new ChatSessionNavigator(window.navigation, std::move(operations), dashboard);
 }

@@ -190,7 +190,7 @@ public:
             openSessions.insert(agentId, QUuid::createUuid());
         return selectedSessionId(agentId);
     }
-    QObject *collabViewModel() const override { return collab; }
+    CollabRoutingSource *collabViewModel() const override { return collab; }
     std::optional<QString> gatewaySessionId(const QUuid &sessionId) override { return gatewayIds.value(sessionId); }
     void recordGatewaySessionId(const QString &id, const QUuid &sessionId) override { gatewayIds.insert(sessionId, id); }
 
@@ -204,7 +204,7 @@ public:
     QStringList successes;
     // Chats made by ensureActiveSessionId, when the agent had none open.
     bool createsSessions = true;
-    QObject *collab = nullptr;
+    CollabRoutingSource *collab = nullptr;
 
     QCoro::Task<> waitUntilLoaded(QUuid) override { co_return; }
     QCoro::Task<std::optional<QString>> prepareTranscriptForSend(QString, QList<ChatTranscriptTurn> priorTurns,

@@ -520,7 +520,7 @@ void ChatComposerViewModel::routeSubmission(QString text, QList<QUrl> attachment
 std::optional<ChatSubmissionRules::CollabSnapshot> ChatComposerViewModel::collabSnapshot() const
 {
     ChatNavigationPort *navigation = port();
-    const auto *collab = navigation ? dynamic_cast<const CollabRoutingSource *>(navigation->collabViewModel()) : nullptr;
+    const CollabRoutingSource *collab = navigation ? navigation->collabViewModel() : nullptr;
     return collab ? collab->routingSnapshot() : std::nullopt;
 }
 

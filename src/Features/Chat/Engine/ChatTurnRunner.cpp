@@ -37,9 +37,8 @@ QString notConnectedText(const std::optional<GatewayConnectError> &error)
 }
 
 // The running collaboration a commander message goes to instead of the core.
-CollabRoutingSource *collaborationTakingOver(QObject *collab, const QString &agentId, const QString &text)
+CollabRoutingSource *collaborationTakingOver(CollabRoutingSource *source, const QString &agentId, const QString &text)
 {
-    auto *source = dynamic_cast<CollabRoutingSource *>(collab);
     if (!source || !source->isRunning() || agentId != QLatin1String(ChatSubmissionRules::commanderAgentId)
         || text.startsWith(u'/'))
         return nullptr;
@@ -74,7 +73,7 @@ QCoro::Task<bool> ChatTurnRunner::sendResetCommand(QString command)
 QCoro::Task<> ChatTurnRunner::handOffToCollaboration(QString text)
 {
     QPointer<ChatTurnRunner> self(this);
-    auto *source = dynamic_cast<CollabRoutingSource *>(m_chat.collabViewModel());
+    CollabRoutingSource *source = m_chat.collabViewModel();
     if (!source)
         co_return;
     const QString agentId = QString::fromLatin1(ChatSubmissionRules::commanderAgentId);

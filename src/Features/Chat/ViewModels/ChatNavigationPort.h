@@ -9,7 +9,7 @@
 
 #include <optional>
 
-class QObject;
+class CollabRoutingSource;
 
 // Where the user is among agents and chats, as the chat controller sees it.
 class ChatNavigationPort
@@ -25,7 +25,7 @@ public:
     virtual std::optional<QUuid> ensureActiveSessionId(const QString &agentId, const QList<ChatMessage> &seedMessages) = 0;
     virtual QString agentDisplayName(const QString &agentId) const = 0;
     // The collaboration engine a message may be handed to; none until the first collaboration.
-    virtual QObject *collabViewModel() const = 0;
+    virtual CollabRoutingSource *collabViewModel() const = 0;
     // The project the agent's chat pane works in, when it has one.
     virtual std::optional<QString> activeProjectIdByAgent(const QString &agentId) const = 0;
     virtual std::optional<ChatProjectRecord> project(const QString &projectId) const = 0;

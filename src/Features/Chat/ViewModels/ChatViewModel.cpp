@@ -222,7 +222,7 @@ void ChatViewModel::setSelectedAgentId(const QString &agentId)
     m_navigation->setSelectedAgentId(agentId);
 }
 
-QObject *ChatViewModel::collabViewModel() const
+CollabRoutingSource *ChatViewModel::collabViewModel() const
 {
     return m_navigation->collabViewModel();
 }

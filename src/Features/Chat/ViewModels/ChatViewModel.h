@@ -24,6 +24,7 @@
 #include <optional>
 
 class ChatComposerState;
+class CollabRoutingSource;
 class ChatGatewayPort;
 class ChatInFlightRecovery;
 class ChatMessageUpdates;
@@ -109,7 +110,7 @@ public:
     // What the turn engine reaches through the controller.
     QString selectedAgentId() const;
     void setSelectedAgentId(const QString &agentId);
-    QObject *collabViewModel() const;
+    CollabRoutingSource *collabViewModel() const;
     void setIsSendingMessage(bool value);
     const QHash<QString, QList<ChatMessage>> &chatMessagesByAgent() const;
     void setChatMessagesByAgent(const QHash<QString, QList<ChatMessage>> &value);

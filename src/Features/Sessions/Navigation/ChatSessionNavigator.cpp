@@ -427,7 +427,7 @@ std::optional<ChatProjectRecord> ChatSessionNavigator::project(const QString &pr
 }
 
 
-QObject *ChatSessionNavigator::collabViewModel() const
+CollabRoutingSource *ChatSessionNavigator::collabViewModel() const
 {
     return m_operations.collabEngine ? m_operations.collabEngine() : nullptr;
 }

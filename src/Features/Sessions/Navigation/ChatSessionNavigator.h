@@ -37,7 +37,7 @@ struct ChatSessionNavigatorOperations
     ChatComposerState *composer = nullptr;
     ChatNotices *notices = nullptr;
     // The collaboration engine a message may be handed to; none until the first collaboration.
-    std::function<QObject *()> collabEngine;
+    std::function<CollabRoutingSource *()> collabEngine;
     // The chat page comes to the front when the agent it showed is deleted.
     std::function<void()> showChatPage;
 };
@@ -94,7 +94,7 @@ public:
     std::optional<QUuid> selectedSessionId(const QString &agentId) const override;
     std::optional<QUuid> ensureActiveSessionId(const QString &agentId, const QList<ChatMessage> &seedMessages) override;
     QString agentDisplayName(const QString &agentId) const override;
-    QObject *collabViewModel() const override;
+    CollabRoutingSource *collabViewModel() const override;
     // The project the agent last worked in, whichever chat is open.
     std::optional<QString> activeProjectIdByAgent(const QString &agentId) const override;
     std::optional<ChatProjectRecord> project(const QString &projectId) const override;
