@@ -10,6 +10,8 @@ class ChatSessionNavigator;
 class ChatViewModel;
 class CollabEngineHost;
 class CoreModelTable;
+class DashboardSidebarActions;
+class DashboardSidebarState;
 class DashboardViewModel;
 class GatewayClient;
 class MarketplaceViewModel;
@@ -48,4 +50,6 @@ struct DashboardWindow
     SelectedAgentSettings *selectedAgent = nullptr;
     SubAgentsPageModel *createAgentSheet = nullptr;
     SelectedChatTimeline *chatTimeline = nullptr;
+    DashboardSidebarState *sidebarState = nullptr;
+    DashboardSidebarActions *sidebarActions = nullptr;
 };

@@ -18,6 +18,9 @@ Rectangle {
     required property DashboardPages pages
     // The workspace area's width logic, the inspector pane and its file views.
     required property WorkspaceInspector workspaceInspector
+    // The sidebar's state and actions, which the window's composition keeps.
+    required property DashboardSidebarState sidebarState
+    required property DashboardSidebarActions sidebarActions
     // Shared by the chat answers' web views.
     property MarkdownWebContext markdownWebContext: null
     // Handed to the settings' profile page.
@@ -75,6 +78,8 @@ Rectangle {
             Layout.fillHeight: true
             Layout.preferredWidth: 260
             dashboard: root.viewModel
+            sidebarState: root.sidebarState
+            actions: root.sidebarActions
             appUpdater: root.appUpdater
             onPageFocusRequested: detailContent.focusPageWhenShown()
         }

@@ -1,4 +1,6 @@
 #include "DashboardHarness.h"
+#include "Features/Dashboard/Sidebar/DashboardSidebarActions.h"
+#include "Features/Dashboard/Sidebar/DashboardSidebarState.h"
 #include "DesignSystem/AppAppearance/AppAppearance.h"
 #include "Features/Sessions/Services/ChatSessionListActions.h"
 
@@ -31,6 +33,8 @@ private:
         DashboardHarness harness;
         QQmlEngine engine;
         QQuickWindow window;
+        DashboardSidebarState sidebarState;
+        DashboardSidebarActions actions;
         std::unique_ptr<QObject> view;
 
         bool build()
@@ -41,7 +45,11 @@ private:
             QQmlComponent component(&engine);
             component.setData("import Zorvath.Features.Dashboard\nSidebarView { width: 280; height: 900 }",
                               QUrl(QStringLiteral("qrc:/tst_SidebarView.qml")));
-            view.reset(component.createWithInitialProperties({{QStringLiteral("dashboard"), QVariant::fromValue(&vm)}}));
+            sidebarState.setDashboard(&vm);
+            actions.setDashboard(&vm);
+            view.reset(component.createWithInitialProperties({{QStringLiteral("dashboard"), QVariant::fromValue(&vm)},
+                                                              {QStringLiteral("sidebarState"), QVariant::fromValue(&sidebarState)},
+                                                              {QStringLiteral("actions"), QVariant::fromValue(&actions)}}));
             if (!view) {
                 qWarning() << component.errors();
                 return false;

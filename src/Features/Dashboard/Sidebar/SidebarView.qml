@@ -21,8 +21,10 @@ Rectangle {
     // The header's update control; without one the header shows the version only.
     property AppUpdater appUpdater: null
 
-    readonly property DashboardSidebarState sidebarState: snapshot
-    readonly property DashboardSidebarActions actions: sidebarActions
+    // Made by the window's composition and kept past this view, so rows torn
+    // down after it still read live objects.
+    required property DashboardSidebarState sidebarState
+    required property DashboardSidebarActions actions
     readonly property SidebarViewState viewState: viewState
 
     // A row a key pressed opened a page: the page takes the focus once shown.
@@ -31,29 +33,24 @@ Rectangle {
     implicitWidth: 260
     color: AppAppearance.windowBackgroundColor
 
-    DashboardSidebarState {
-        id: snapshot
-        dashboard: root.dashboard
-    }
     SidebarViewState {
         id: viewState
-        sidebarState: snapshot
-        actions: sidebarActions
+        sidebarState: root.sidebarState
+        actions: root.actions
     }
-    DashboardSidebarActions {
-        id: sidebarActions
-        dashboard: root.dashboard
-        onRenameRequested: (sessionId, title) => renameOverlay.begin(sessionId, title)
-        onGlobalSessionSearchRequested: searchOverlay.open()
-        onCreateAgentRequested: createAgentSheet.open()
-        onExportRequested: (sessionId, proposedFileName) => exportDialog.ask(sessionId, proposedFileName)
-        onProjectFolderRequested: agentId => projectFolderDialog.ask(agentId)
+    Connections {
+        target: root.actions
+        function onRenameRequested(sessionId: string, title: string) { renameOverlay.begin(sessionId, title) }
+        function onGlobalSessionSearchRequested() { searchOverlay.open() }
+        function onCreateAgentRequested() { createAgentSheet.open() }
+        function onExportRequested(sessionId: string, proposedFileName: string) { exportDialog.ask(sessionId, proposedFileName) }
+        function onProjectFolderRequested(agentId: string) { projectFolderDialog.ask(agentId) }
     }
 
     // The current agent's chat list opens by itself on the chat page.
-    readonly property string followedAgentId: snapshot.selectedAgentId
+    readonly property string followedAgentId: root.sidebarState.selectedAgentId
     onFollowedAgentIdChanged: {
-        if (snapshot.selectedTab === DashboardTab.Chat && followedAgentId.length > 0)
+        if (root.sidebarState.selectedTab === DashboardTab.Chat && followedAgentId.length > 0)
             viewState.setAgentExpanded(followedAgentId, true)
     }
     Component.onCompleted: if (followedAgentId.length > 0) viewState.setAgentExpanded(followedAgentId, true)
@@ -116,9 +113,9 @@ Rectangle {
                     Layout.rightMargin: Units.spacingM
                     Layout.topMargin: Units.spacingS + Units.spacingXXS
                     Layout.bottomMargin: Units.spacingS
-                    status: snapshot.serviceStatus
-                    version: snapshot.serviceVersion
-                    failureReason: snapshot.serviceFailureReason
+                    status: root.sidebarState.serviceStatus
+                    version: root.sidebarState.serviceVersion
+                    failureReason: root.sidebarState.serviceFailureReason
                 }
 
                 ColumnLayout {
@@ -139,14 +136,14 @@ Rectangle {
                         objectName: "newChatRow"
                         title: qsTr("New chat")
                         symbol: "plus.circle"
-                        isSelected: snapshot.selectedTab === DashboardTab.Chat
-                                    && !snapshot.hasSelectedSession(snapshot.selectedAgentId)
-                                    && snapshot.revision >= 0
+                        isSelected: root.sidebarState.selectedTab === DashboardTab.Chat
+                                    && !root.sidebarState.hasSelectedSession(root.sidebarState.selectedAgentId)
+                                    && root.sidebarState.revision >= 0
                         // A new chat is for typing: the composer takes the focus.
                         onClicked: {
                             viewState.clearSessionRowState()
-                            sidebarActions.createNewSession()
-                            sidebarActions.selectTab(DashboardTab.Chat)
+                            root.actions.createNewSession()
+                            root.actions.selectTab(DashboardTab.Chat)
                             root.pageFocusRequested()
                         }
                     }
@@ -156,7 +153,7 @@ Rectangle {
                         symbol: "magnifyingglass"
                         onClicked: {
                             viewState.clearSessionRowState()
-                            sidebarActions.openGlobalSessionSearch()
+                            root.actions.openGlobalSessionSearch()
                         }
                         UnifiedTooltipAnchor {
                             anchors.fill: parent
@@ -172,10 +169,10 @@ Rectangle {
                             // These rows are titled by the page's raw value, translated.
                             title: qsTranslate("SidebarView", pageFacts.rawValue)
                             symbol: pageFacts.icon
-                            isSelected: snapshot.selectedTab === modelData
+                            isSelected: root.sidebarState.selectedTab === modelData
                             onClicked: {
                                 viewState.clearSessionRowState()
-                                sidebarActions.selectTab(modelData)
+                                root.actions.selectTab(modelData)
                                 if (navRow.activeFocus)
                                     root.pageFocusRequested()
                             }
@@ -193,7 +190,7 @@ Rectangle {
                         Layout.fillWidth: true
                         Layout.topMargin: Units.spacingXS + Units.spacingXXS
                         file: Qt.resolvedUrl("SidebarPinnedGroup.qml")
-                        isWanted: snapshot.hasPinnedSessions
+                        isWanted: root.sidebarState.hasPinnedSessions
                         visible: isWanted
                         initialProperties: ({ viewState: viewState })
                     }
@@ -221,15 +218,15 @@ Rectangle {
             Layout.rightMargin: Units.spacingM
             Layout.topMargin: Units.spacingS + Units.spacingXXS
             Layout.bottomMargin: Units.spacingS + Units.spacingXXS
-            shortcutState: snapshot.settingsShortcut
-            isActive: snapshot.selectedTab === DashboardTab.Config
+            shortcutState: root.sidebarState.settingsShortcut
+            isActive: root.sidebarState.selectedTab === DashboardTab.Config
             // The settings page keeps the row in its selected colour, panel or not.
             highlightedColor: isActive ? Qt.alpha(AppAppearance.primaryColor, viewState.isDark ? 0.15 : 0.085)
                                        : Qt.alpha(AppAppearance.primaryColor, viewState.isDark ? 0.10 : 0.058)
             plainColor: isActive ? highlightedColor : "transparent"
             onBeforeToggle: viewState.clearSessionRowState()
-            onLoadShortcutData: sidebarActions.loadSettingsShortcutData()
-            onOpenSettingsSection: section => sidebarActions.openSettingsSection(section)
+            onLoadShortcutData: root.actions.loadSettingsShortcutData()
+            onOpenSettingsSection: section => root.actions.openSettingsSection(section)
         }
     }
 
@@ -306,7 +303,7 @@ Rectangle {
     }
     Connections {
         target: renameOverlay.item as SessionRenameOverlay
-        function onSaveRequested(sessionId: string, title: string) { sidebarActions.renameSession(sessionId, title) }
+        function onSaveRequested(sessionId: string, title: string) { root.actions.renameSession(sessionId, title) }
     }
 
     FileLoader {
@@ -323,7 +320,7 @@ Rectangle {
     }
     Connections {
         target: createAgentSheet.item as CreateAgentSheet
-        function onCreatedWithId(agentId: string) { sidebarActions.selectCreatedAgent(agentId) }
+        function onCreatedWithId(agentId: string) { root.actions.selectCreatedAgent(agentId) }
     }
 
     FileLoader {
@@ -338,7 +335,7 @@ Rectangle {
         initialProperties: ({
             objectName: "globalSessionSearchOverlay",
             isDark: Qt.binding(() => viewState.isDark),
-            sidebarState: snapshot
+            sidebarState: root.sidebarState
         })
 
         function open() {
@@ -349,7 +346,7 @@ Rectangle {
     }
     Connections {
         target: searchOverlay.item as GlobalSessionSearchOverlay
-        function onChosen(sessionId: string) { sidebarActions.switchSessionGlobally(sessionId) }
+        function onChosen(sessionId: string) { root.actions.switchSessionGlobally(sessionId) }
     }
 
     // Each dialog is made from its file when asked for, so the window loads
@@ -360,7 +357,7 @@ Rectangle {
 
         function ask(chatId, proposedFileName) {
             exportDialog.open(Qt.resolvedUrl("SidebarExportDialog.qml"),
-                              { actions: sidebarActions, sessionId: chatId, proposedFileName: proposedFileName })
+                              { actions: root.actions, sessionId: chatId, proposedFileName: proposedFileName })
         }
     }
 
@@ -370,7 +367,7 @@ Rectangle {
 
         function ask(forAgentId) {
             projectFolderDialog.open(Qt.resolvedUrl("SidebarProjectFolderDialog.qml"),
-                                     { actions: sidebarActions, agentId: forAgentId })
+                                     { actions: root.actions, agentId: forAgentId })
         }
     }
 }
