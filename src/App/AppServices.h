@@ -14,6 +14,7 @@ class CommandExecutor;
 class DashboardPages;
 class DashboardSidebarActions;
 class DashboardSidebarState;
+class SidebarViewState;
 class DashboardViewModel;
 class FileEditorViewModel;
 class InitialViewModel;
@@ -39,6 +40,7 @@ Q_MOC_INCLUDE("Features/Dashboard/DashboardPages.h")
 Q_MOC_INCLUDE("Features/Dashboard/DashboardViewModel.h")
 Q_MOC_INCLUDE("Features/Dashboard/Sidebar/DashboardSidebarActions.h")
 Q_MOC_INCLUDE("Features/Dashboard/Sidebar/DashboardSidebarState.h")
+Q_MOC_INCLUDE("Features/Dashboard/Sidebar/SidebarViewState.h")
 Q_MOC_INCLUDE("Features/FileEditor/ViewModels/FileEditorViewModel.h")
 Q_MOC_INCLUDE("Features/Installation/InstallationState.h")
 Q_MOC_INCLUDE("Features/Installation/InstallationViewModel.h")
@@ -63,6 +65,7 @@ class AppServices : public QObject
     Q_PROPERTY(DashboardPages *dashboardPages READ dashboardPages CONSTANT)
     Q_PROPERTY(DashboardSidebarState *sidebarState READ sidebarState CONSTANT)
     Q_PROPERTY(DashboardSidebarActions *sidebarActions READ sidebarActions CONSTANT)
+    Q_PROPERTY(SidebarViewState *sidebarViewState READ sidebarViewState CONSTANT)
     Q_PROPERTY(InitialViewModel *initialViewModel READ initialViewModel CONSTANT)
     Q_PROPERTY(MarkdownWebContext *markdownWebContext READ markdownWebContext CONSTANT)
     Q_PROPERTY(FileEditorViewModel *fileEditor READ fileEditor CONSTANT)
@@ -86,6 +89,7 @@ public:
     const DashboardWindow &dashboardWindow() const { return m_window; }
     DashboardSidebarState *sidebarState() const { return m_window.sidebarState; }
     DashboardSidebarActions *sidebarActions() const { return m_window.sidebarActions; }
+    SidebarViewState *sidebarViewState() const { return m_window.sidebarViewState; }
     DashboardPages *dashboardPages() const { return m_dashboardPages; }
     InitialViewModel *initialViewModel() const { return m_initialViewModel; }
     // The inspector's outputs and project files panels over the window's

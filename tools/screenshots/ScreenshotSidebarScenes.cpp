@@ -9,6 +9,7 @@
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Dashboard/Sidebar/DashboardSidebarActions.h"
 #include "Features/Dashboard/Sidebar/DashboardSidebarState.h"
+#include "Features/Dashboard/Sidebar/SidebarViewState.h"
 #include "Features/Sessions/Navigation/ChatSessionNavigator.h"
 #include "Features/Sessions/Models/ChatSession.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
@@ -97,12 +98,14 @@ QCoro::Task<Result> presentSidebar(ScreenshotStage &stage, SidebarScene scene)
     sidebarState->setDashboard(dashboard);
     auto *sidebarActions = new DashboardSidebarActions(dashboard);
     sidebarActions->setDashboard(dashboard);
+    auto *viewState = new SidebarViewState(sidebarState, sidebarActions, dashboard);
     const auto sheet = stage.showSheet(QByteArrayLiteral("import QtQuick\n"
                                                          "import Zorvath.Features.Dashboard\n"
                                                          "SidebarView { width: 280; height: parent ? parent.height : 0 }\n"),
                                        {{QStringLiteral("dashboard"), QVariant::fromValue(dashboard)},
                                         {QStringLiteral("sidebarState"), QVariant::fromValue(sidebarState)},
                                         {QStringLiteral("actions"), QVariant::fromValue(sidebarActions)},
+                                        {QStringLiteral("viewState"), QVariant::fromValue(viewState)},
                                         {QStringLiteral("appUpdater"), QVariant::fromValue(stage.app()->appUpdater())}});
     if (!sheet)
         co_return std::unexpected(sheet.error());

@@ -22,6 +22,7 @@ class SelectedAgentSettings;
 class SelectedChatTimeline;
 class SessionNavigationViewModel;
 class SessionsSummaryLoader;
+class SidebarViewState;
 class SubAgentsPageModel;
 class SystemSleepMonitor;
 
@@ -52,4 +53,5 @@ struct DashboardWindow
     SelectedChatTimeline *chatTimeline = nullptr;
     DashboardSidebarState *sidebarState = nullptr;
     DashboardSidebarActions *sidebarActions = nullptr;
+    SidebarViewState *sidebarViewState = nullptr;
 };

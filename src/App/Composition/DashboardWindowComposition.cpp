@@ -18,6 +18,7 @@
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Dashboard/Sidebar/DashboardSidebarActions.h"
 #include "Features/Dashboard/Sidebar/DashboardSidebarState.h"
+#include "Features/Dashboard/Sidebar/SidebarViewState.h"
 #include "Features/Dashboard/SystemSleepMonitor.h"
 #include "Features/Dashboard/Window/DashboardWindowState.h"
 #include "Features/Sessions/Navigation/ChatSessionNavigator.h"
@@ -278,5 +279,6 @@ DashboardWindow makeDashboardWindow(OrvaneService *service, AppSettingsManager *
     window.sidebarState->setDashboard(dashboard);
     window.sidebarActions = new DashboardSidebarActions(dashboard);
     window.sidebarActions->setDashboard(dashboard);
+    window.sidebarViewState = new SidebarViewState(window.sidebarState, window.sidebarActions, dashboard);
     return window;
 }

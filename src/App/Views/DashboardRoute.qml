@@ -17,6 +17,7 @@ DashboardView {
     workspaceInspector: services.workspaceInspector
     sidebarState: services.sidebarState
     sidebarActions: services.sidebarActions
+    sidebarViewState: services.sidebarViewState
     onHelpRequested: route.services.helpAssistant.showWindow()
 
     // The help window's first properties: its controller, and the place it

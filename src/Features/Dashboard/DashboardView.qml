@@ -21,6 +21,7 @@ Rectangle {
     // The sidebar's state and actions, which the window's composition keeps.
     required property DashboardSidebarState sidebarState
     required property DashboardSidebarActions sidebarActions
+    required property SidebarViewState sidebarViewState
     // Shared by the chat answers' web views.
     property MarkdownWebContext markdownWebContext: null
     // Handed to the settings' profile page.
@@ -80,6 +81,7 @@ Rectangle {
             dashboard: root.viewModel
             sidebarState: root.sidebarState
             actions: root.sidebarActions
+            viewState: root.sidebarViewState
             appUpdater: root.appUpdater
             onPageFocusRequested: detailContent.focusPageWhenShown()
         }

@@ -1,6 +1,7 @@
 #include "DashboardHarness.h"
 #include "Features/Dashboard/Sidebar/DashboardSidebarActions.h"
 #include "Features/Dashboard/Sidebar/DashboardSidebarState.h"
+#include "Features/Dashboard/Sidebar/SidebarViewState.h"
 #include "DesignSystem/AppAppearance/AppAppearance.h"
 #include "Features/Sessions/Services/ChatSessionListActions.h"
 
@@ -35,6 +36,7 @@ private:
         QQuickWindow window;
         DashboardSidebarState sidebarState;
         DashboardSidebarActions actions;
+        SidebarViewState viewState{&sidebarState, &actions};
         std::unique_ptr<QObject> view;
 
         bool build()
@@ -45,11 +47,16 @@ private:
             QQmlComponent component(&engine);
             component.setData("import Zorvath.Features.Dashboard\nSidebarView { width: 280; height: 900 }",
                               QUrl(QStringLiteral("qrc:/tst_SidebarView.qml")));
+            if (!component.isReady()) {
+                qWarning() << component.errors();
+                return false;
+            }
             sidebarState.setDashboard(&vm);
             actions.setDashboard(&vm);
             view.reset(component.createWithInitialProperties({{QStringLiteral("dashboard"), QVariant::fromValue(&vm)},
                                                               {QStringLiteral("sidebarState"), QVariant::fromValue(&sidebarState)},
-                                                              {QStringLiteral("actions"), QVariant::fromValue(&actions)}}));
+                                                              {QStringLiteral("actions"), QVariant::fromValue(&actions)},
+                                                              {QStringLiteral("viewState"), QVariant::fromValue(&viewState)}}));
             if (!view) {
                 qWarning() << component.errors();
                 return false;

@@ -25,7 +25,7 @@ Rectangle {
     // down after it still read live objects.
     required property DashboardSidebarState sidebarState
     required property DashboardSidebarActions actions
-    readonly property SidebarViewState viewState: viewState
+    required property SidebarViewState viewState
 
     // A row a key pressed opened a page: the page takes the focus once shown.
     signal pageFocusRequested()
@@ -33,10 +33,48 @@ Rectangle {
     implicitWidth: 260
     color: AppAppearance.windowBackgroundColor
 
-    SidebarViewState {
-        id: viewState
-        sidebarState: root.sidebarState
-        actions: root.actions
+    // The rows of the sidebar's list, which the arrow keys move between; the
+    // buttons inside a row are left to Tab.
+    function isListRow(item: Item): bool {
+        const name = item.objectName
+        return name === "rowHeader" || name === "agentSectionHeader" || name === "showMoreRow" || name === "newChatRow"
+            || name === "searchChatsRow" || name.startsWith("navRow_") || name.startsWith("sessionRow_")
+    }
+    function isWithin(item: Item, ancestor: Item): bool {
+        for (let at = item; at; at = at.parent) {
+            if (at === ancestor)
+                return true
+        }
+        return false
+    }
+    // Up and Down: the focus moves to the row before or after the focused one
+    // and stays on the first or last row at the ends.
+    function focusNeighbourRow(list: Item, forward: bool) {
+        let at = list.Window.activeFocusItem
+        while (at) {
+            at = at.nextItemInFocusChain(forward)
+            if (!at || !isWithin(at, list))
+                return
+            if (isListRow(at)) {
+                at.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+                return
+            }
+        }
+    }
+    // Left on a chat or a folded group: the focus goes to the header of the group it is in.
+    function focusGroupRow(list: Item) {
+        const focused = list.Window.activeFocusItem
+        let at = focused
+        while (at) {
+            at = at.nextItemInFocusChain(false)
+            if (!at || !isWithin(at, list) || at === focused)
+                return
+            const isHeader = at.objectName === "rowHeader" || at.objectName === "agentSectionHeader"
+            if (isHeader && at.parent && at.parent !== focused.parent && isWithin(focused, at.parent)) {
+                at.forceActiveFocus(Qt.BacktabFocusReason)
+                return
+            }
+        }
     }
     Connections {
         target: root.actions
@@ -51,9 +89,9 @@ Rectangle {
     readonly property string followedAgentId: root.sidebarState.selectedAgentId
     onFollowedAgentIdChanged: {
         if (root.sidebarState.selectedTab === DashboardTab.Chat && followedAgentId.length > 0)
-            viewState.setAgentExpanded(followedAgentId, true)
+            root.viewState.setAgentExpanded(followedAgentId, true)
     }
-    Component.onCompleted: if (followedAgentId.length > 0) viewState.setAgentExpanded(followedAgentId, true)
+    Component.onCompleted: if (followedAgentId.length > 0) root.viewState.setAgentExpanded(followedAgentId, true)
 
     ColumnLayout {
         anchors.fill: parent
@@ -91,8 +129,8 @@ Rectangle {
             SidebarUpdateButton {
                 objectName: "updateButton"
                 updater: root.appUpdater
-                isDark: viewState.isDark
-                onAboutToAct: viewState.clearSessionRowState()
+                isDark: AppAppearance.isDark
+                onAboutToAct: root.viewState.clearSessionRowState()
             }
             Item { Layout.fillWidth: true }
         }
@@ -128,9 +166,9 @@ Rectangle {
 
                     // The rows leave the arrows they do not use to the list:
                     // Up and Down move between rows, Left goes to the group.
-                    Keys.onUpPressed: viewState.focusNeighbourRow(rowList, false)
-                    Keys.onDownPressed: viewState.focusNeighbourRow(rowList, true)
-                    Keys.onLeftPressed: viewState.focusGroupRow(rowList)
+                    Keys.onUpPressed: root.focusNeighbourRow(rowList, false)
+                    Keys.onDownPressed: root.focusNeighbourRow(rowList, true)
+                    Keys.onLeftPressed: root.focusGroupRow(rowList)
 
                     SidebarRowButton {
                         objectName: "newChatRow"
@@ -141,7 +179,7 @@ Rectangle {
                                     && root.sidebarState.revision >= 0
                         // A new chat is for typing: the composer takes the focus.
                         onClicked: {
-                            viewState.clearSessionRowState()
+                            root.viewState.clearSessionRowState()
                             root.actions.createNewSession()
                             root.actions.selectTab(DashboardTab.Chat)
                             root.pageFocusRequested()
@@ -152,7 +190,7 @@ Rectangle {
                         title: qsTr("Search chats")
                         symbol: "magnifyingglass"
                         onClicked: {
-                            viewState.clearSessionRowState()
+                            root.viewState.clearSessionRowState()
                             root.actions.openGlobalSessionSearch()
                         }
                         UnifiedTooltipAnchor {
@@ -171,7 +209,7 @@ Rectangle {
                             symbol: pageFacts.icon
                             isSelected: root.sidebarState.selectedTab === modelData
                             onClicked: {
-                                viewState.clearSessionRowState()
+                                root.viewState.clearSessionRowState()
                                 root.actions.selectTab(modelData)
                                 if (navRow.activeFocus)
                                     root.pageFocusRequested()
@@ -192,12 +230,12 @@ Rectangle {
                         file: Qt.resolvedUrl("SidebarPinnedGroup.qml")
                         isWanted: root.sidebarState.hasPinnedSessions
                         visible: isWanted
-                        initialProperties: ({ viewState: viewState })
+                        initialProperties: ({ viewState: root.viewState })
                     }
 
                     SidebarAgentSection {
                         Layout.fillWidth: true
-                        sidebar: viewState
+                        sidebar: root.viewState
                     }
                 }
 
@@ -221,10 +259,10 @@ Rectangle {
             shortcutState: root.sidebarState.settingsShortcut
             isActive: root.sidebarState.selectedTab === DashboardTab.Config
             // The settings page keeps the row in its selected colour, panel or not.
-            highlightedColor: isActive ? Qt.alpha(AppAppearance.primaryColor, viewState.isDark ? 0.15 : 0.085)
-                                       : Qt.alpha(AppAppearance.primaryColor, viewState.isDark ? 0.10 : 0.058)
+            highlightedColor: isActive ? Qt.alpha(AppAppearance.primaryColor, AppAppearance.isDark ? 0.15 : 0.085)
+                                       : Qt.alpha(AppAppearance.primaryColor, AppAppearance.isDark ? 0.10 : 0.058)
             plainColor: isActive ? highlightedColor : "transparent"
-            onBeforeToggle: viewState.clearSessionRowState()
+            onBeforeToggle: root.viewState.clearSessionRowState()
             onLoadShortcutData: root.actions.loadSettingsShortcutData()
             onOpenSettingsSection: section => root.actions.openSettingsSection(section)
         }
@@ -235,15 +273,15 @@ Rectangle {
     // them before its first frame.
     FileLoader {
         file: Qt.resolvedUrl("SidebarRemoveAgentDialog.qml")
-        isWanted: viewState.deleteAgentConfirmId.length > 0
+        isWanted: root.viewState.deleteAgentConfirmId.length > 0
         keepsItem: true
-        initialProperties: ({ sidebar: viewState })
+        initialProperties: ({ sidebar: root.viewState })
     }
     FileLoader {
         file: Qt.resolvedUrl("SidebarRemoveProjectDialog.qml")
-        isWanted: viewState.removeProjectId.length > 0
+        isWanted: root.viewState.removeProjectId.length > 0
         keepsItem: true
-        initialProperties: ({ sidebar: viewState })
+        initialProperties: ({ sidebar: root.viewState })
     }
 
     // The rows' context menus, one of each kind for the whole sidebar, made
@@ -252,13 +290,13 @@ Rectangle {
         id: sessionMenu
         file: Qt.resolvedUrl("SidebarSessionMenu.qml")
         keepsItem: true
-        initialProperties: ({ sidebar: viewState })
+        initialProperties: ({ sidebar: root.viewState })
     }
     FileLoader {
         id: agentMenu
         file: Qt.resolvedUrl("SidebarAgentMenu.qml")
         keepsItem: true
-        initialProperties: ({ sidebar: viewState })
+        initialProperties: ({ sidebar: root.viewState })
     }
     FileLoader {
         id: projectFolderMenu
@@ -266,7 +304,7 @@ Rectangle {
         keepsItem: true
     }
     Connections {
-        target: viewState
+        target: root.viewState
         function onSessionMenuRequested(sessionId: string, title: string, isPinned: bool, isArchived: bool) {
             sessionMenu.isWanted = true
             const menu = sessionMenu.item as SidebarSessionMenu
@@ -293,7 +331,7 @@ Rectangle {
         visible: renameOverlay.item !== null && (renameOverlay.item as SessionRenameOverlay).isPresented
         file: Qt.resolvedUrl("SessionRenameOverlay.qml")
         keepsItem: true
-        initialProperties: ({ isDark: Qt.binding(() => viewState.isDark) })
+        initialProperties: ({ isDark: Qt.binding(() => AppAppearance.isDark) })
 
         function begin(sessionId, title) {
             renameOverlay.isWanted = true
@@ -334,7 +372,7 @@ Rectangle {
         keepsItem: true
         initialProperties: ({
             objectName: "globalSessionSearchOverlay",
-            isDark: Qt.binding(() => viewState.isDark),
+            isDark: Qt.binding(() => AppAppearance.isDark),
             sidebarState: root.sidebarState
         })
 
