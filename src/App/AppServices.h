@@ -15,6 +15,7 @@ class DashboardPages;
 class DashboardSidebarActions;
 class DashboardSidebarState;
 class SidebarViewState;
+class SubAgentsPageModel;
 class DashboardViewModel;
 class FileEditorViewModel;
 class InitialViewModel;
@@ -41,6 +42,7 @@ Q_MOC_INCLUDE("Features/Dashboard/DashboardViewModel.h")
 Q_MOC_INCLUDE("Features/Dashboard/Sidebar/DashboardSidebarActions.h")
 Q_MOC_INCLUDE("Features/Dashboard/Sidebar/DashboardSidebarState.h")
 Q_MOC_INCLUDE("Features/Dashboard/Sidebar/SidebarViewState.h")
+Q_MOC_INCLUDE("Features/Agents/SubAgents/SubAgentsPageModel.h")
 Q_MOC_INCLUDE("Features/FileEditor/ViewModels/FileEditorViewModel.h")
 Q_MOC_INCLUDE("Features/Installation/InstallationState.h")
 Q_MOC_INCLUDE("Features/Installation/InstallationViewModel.h")
@@ -66,6 +68,7 @@ class AppServices : public QObject
     Q_PROPERTY(DashboardSidebarState *sidebarState READ sidebarState CONSTANT)
     Q_PROPERTY(DashboardSidebarActions *sidebarActions READ sidebarActions CONSTANT)
     Q_PROPERTY(SidebarViewState *sidebarViewState READ sidebarViewState CONSTANT)
+    Q_PROPERTY(SubAgentsPageModel *createAgentSheet READ createAgentSheet CONSTANT)
     Q_PROPERTY(InitialViewModel *initialViewModel READ initialViewModel CONSTANT)
     Q_PROPERTY(MarkdownWebContext *markdownWebContext READ markdownWebContext CONSTANT)
     Q_PROPERTY(FileEditorViewModel *fileEditor READ fileEditor CONSTANT)
@@ -90,6 +93,7 @@ public:
     DashboardSidebarState *sidebarState() const { return m_window.sidebarState; }
     DashboardSidebarActions *sidebarActions() const { return m_window.sidebarActions; }
     SidebarViewState *sidebarViewState() const { return m_window.sidebarViewState; }
+    SubAgentsPageModel *createAgentSheet() const { return m_window.createAgentSheet; }
     DashboardPages *dashboardPages() const { return m_dashboardPages; }
     InitialViewModel *initialViewModel() const { return m_initialViewModel; }
     // The inspector's outputs and project files panels over the window's

@@ -10,6 +10,7 @@
 #include "Features/Dashboard/Sidebar/DashboardSidebarActions.h"
 #include "Features/Dashboard/Sidebar/DashboardSidebarState.h"
 #include "Features/Dashboard/Sidebar/SidebarViewState.h"
+#include "Features/Agents/SubAgents/SubAgentsPageModel.h"
 #include "Features/Sessions/Navigation/ChatSessionNavigator.h"
 #include "Features/Sessions/Models/ChatSession.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
@@ -102,7 +103,7 @@ QCoro::Task<Result> presentSidebar(ScreenshotStage &stage, SidebarScene scene)
     const auto sheet = stage.showSheet(QByteArrayLiteral("import QtQuick\n"
                                                          "import Zorvath.Features.Dashboard\n"
                                                          "SidebarView { width: 280; height: parent ? parent.height : 0 }\n"),
-                                       {{QStringLiteral("dashboard"), QVariant::fromValue(dashboard)},
+                                       {{QStringLiteral("createAgentPage"), QVariant::fromValue(stage.app()->services()->dashboardWindow().createAgentSheet)},
                                         {QStringLiteral("sidebarState"), QVariant::fromValue(sidebarState)},
                                         {QStringLiteral("actions"), QVariant::fromValue(sidebarActions)},
                                         {QStringLiteral("viewState"), QVariant::fromValue(viewState)},

@@ -272,7 +272,7 @@ DashboardWindow makeDashboardWindow(OrvaneService *service, AppSettingsManager *
     window.createAgentSheet = makeCreateAgentSheet(window);
     window.chatTimeline = makeChatTimeline(window);
     dashboard->attach({window.models, window.budgets, window.marketplace, window.collab, window.rewind,
-                       window.selectedAgent, window.createAgentSheet, window.sessions, window.chat, window.projects});
+                       window.selectedAgent, window.sessions, window.chat, window.projects});
     window.models->refreshAvailableModelsForCurrentProvider();
     // The dashboard owns them, so they outlive the sidebar's rows at teardown.
     window.sidebarState = new DashboardSidebarState(dashboard);

@@ -18,6 +18,7 @@ DashboardView {
     sidebarState: services.sidebarState
     sidebarActions: services.sidebarActions
     sidebarViewState: services.sidebarViewState
+    createAgentSheet: services.createAgentSheet
     onHelpRequested: route.services.helpAssistant.showWindow()
 
     // The help window's first properties: its controller, and the place it

@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import Zorvath.Core.Auth
 import Zorvath.Core.Update
 import Zorvath.DesignSystem
+import Zorvath.Features.Agents
 import Zorvath.Features.Dashboard
 import Zorvath.Features.Markdown
 import Zorvath.Features.Workspace
@@ -22,6 +23,7 @@ Rectangle {
     required property DashboardSidebarState sidebarState
     required property DashboardSidebarActions sidebarActions
     required property SidebarViewState sidebarViewState
+    required property SubAgentsPageModel createAgentSheet
     // Shared by the chat answers' web views.
     property MarkdownWebContext markdownWebContext: null
     // Handed to the settings' profile page.
@@ -78,7 +80,7 @@ Rectangle {
             objectName: "sidebar"
             Layout.fillHeight: true
             Layout.preferredWidth: 260
-            dashboard: root.viewModel
+            createAgentPage: root.createAgentSheet
             sidebarState: root.sidebarState
             actions: root.sidebarActions
             viewState: root.sidebarViewState

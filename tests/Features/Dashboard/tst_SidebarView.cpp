@@ -2,6 +2,7 @@
 #include "Features/Dashboard/Sidebar/DashboardSidebarActions.h"
 #include "Features/Dashboard/Sidebar/DashboardSidebarState.h"
 #include "Features/Dashboard/Sidebar/SidebarViewState.h"
+#include "Features/Agents/SubAgents/SubAgentsPageModel.h"
 #include "DesignSystem/AppAppearance/AppAppearance.h"
 #include "Features/Sessions/Services/ChatSessionListActions.h"
 
@@ -53,7 +54,7 @@ private:
             }
             sidebarState.setDashboard(&vm);
             actions.setDashboard(&vm);
-            view.reset(component.createWithInitialProperties({{QStringLiteral("dashboard"), QVariant::fromValue(&vm)},
+            view.reset(component.createWithInitialProperties({{QStringLiteral("createAgentPage"), QVariant::fromValue(harness.window.createAgentSheet)},
                                                               {QStringLiteral("sidebarState"), QVariant::fromValue(&sidebarState)},
                                                               {QStringLiteral("actions"), QVariant::fromValue(&actions)},
                                                               {QStringLiteral("viewState"), QVariant::fromValue(&viewState)}}));

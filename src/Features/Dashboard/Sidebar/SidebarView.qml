@@ -17,7 +17,8 @@ import Zorvath.Pages
 Rectangle {
     id: root
 
-    required property DashboardViewModel dashboard
+    // The create sheet's model, kept beside the agents page's.
+    required property SubAgentsPageModel createAgentPage
     // The header's update control; without one the header shows the version only.
     property AppUpdater appUpdater: null
 
@@ -348,7 +349,7 @@ Rectangle {
         id: createAgentSheet
         file: "qrc:/qt/qml/Zorvath/Features/Agents/SubAgents/CreateAgentSheet.qml"
         keepsItem: true
-        initialProperties: ({ page: Qt.binding(() => root.dashboard.createAgentSheet), isWindowCard: true })
+        initialProperties: ({ page: root.createAgentPage, isWindowCard: true })
 
         function open() {
             createAgentSheet.isWanted = true
