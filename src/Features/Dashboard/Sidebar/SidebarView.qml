@@ -13,7 +13,7 @@ import Zorvath.Pages
 // The main window's leading column: the service badge, New chat, Search
 // chats, the pages, the pinned chats and every agent with its chats. It
 // draws DashboardSidebarState and asks DashboardSidebarActions for changes;
-// what it keeps itself is only hover, folding and pending confirmations.
+// hover, folding and pending confirmations live in SidebarViewState.
 Rectangle {
     id: root
 
