@@ -12,6 +12,10 @@
 class AppSettingsManager;
 class CommandExecutor;
 class DashboardPages;
+class DashboardSidebarActions;
+class DashboardSidebarState;
+class SidebarViewState;
+class SubAgentsPageModel;
 class DashboardViewModel;
 class FileEditorViewModel;
 class InitialViewModel;
@@ -35,6 +39,10 @@ Q_MOC_INCLUDE("App/InitialViewModel.h")
 Q_MOC_INCLUDE("Features/Markdown/MarkdownWebContext.h")
 Q_MOC_INCLUDE("Features/Dashboard/DashboardPages.h")
 Q_MOC_INCLUDE("Features/Dashboard/DashboardViewModel.h")
+Q_MOC_INCLUDE("Features/Dashboard/Sidebar/DashboardSidebarActions.h")
+Q_MOC_INCLUDE("Features/Dashboard/Sidebar/DashboardSidebarState.h")
+Q_MOC_INCLUDE("Features/Dashboard/Sidebar/SidebarViewState.h")
+Q_MOC_INCLUDE("Features/Agents/SubAgents/SubAgentsPageModel.h")
 Q_MOC_INCLUDE("Features/FileEditor/ViewModels/FileEditorViewModel.h")
 Q_MOC_INCLUDE("Features/Installation/InstallationState.h")
 Q_MOC_INCLUDE("Features/Installation/InstallationViewModel.h")
@@ -57,6 +65,10 @@ class AppServices : public QObject
     Q_PROPERTY(InstallationViewModel *installationViewModel READ installationViewModel CONSTANT)
     Q_PROPERTY(DashboardViewModel *dashboardViewModel READ dashboardViewModel CONSTANT)
     Q_PROPERTY(DashboardPages *dashboardPages READ dashboardPages CONSTANT)
+    Q_PROPERTY(DashboardSidebarState *sidebarState READ sidebarState CONSTANT)
+    Q_PROPERTY(DashboardSidebarActions *sidebarActions READ sidebarActions CONSTANT)
+    Q_PROPERTY(SidebarViewState *sidebarViewState READ sidebarViewState CONSTANT)
+    Q_PROPERTY(SubAgentsPageModel *createAgentSheet READ createAgentSheet CONSTANT)
     Q_PROPERTY(InitialViewModel *initialViewModel READ initialViewModel CONSTANT)
     Q_PROPERTY(MarkdownWebContext *markdownWebContext READ markdownWebContext CONSTANT)
     Q_PROPERTY(FileEditorViewModel *fileEditor READ fileEditor CONSTANT)
@@ -78,6 +90,10 @@ public:
     DashboardViewModel *dashboardViewModel() const { return m_dashboardViewModel; }
     // The main window's parts, as the pages' compositions took them.
     const DashboardWindow &dashboardWindow() const { return m_window; }
+    DashboardSidebarState *sidebarState() const { return m_window.sidebarState; }
+    DashboardSidebarActions *sidebarActions() const { return m_window.sidebarActions; }
+    SidebarViewState *sidebarViewState() const { return m_window.sidebarViewState; }
+    SubAgentsPageModel *createAgentSheet() const { return m_window.createAgentSheet; }
     DashboardPages *dashboardPages() const { return m_dashboardPages; }
     InitialViewModel *initialViewModel() const { return m_initialViewModel; }
     // The inspector's outputs and project files panels over the window's

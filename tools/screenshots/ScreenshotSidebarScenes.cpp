@@ -7,6 +7,10 @@
 #include "Core/Auth/MembershipManager.h"
 #include "Core/Update/AppUpdater.h"
 #include "Features/Dashboard/DashboardViewModel.h"
+#include "Features/Dashboard/Sidebar/DashboardSidebarActions.h"
+#include "Features/Dashboard/Sidebar/DashboardSidebarState.h"
+#include "Features/Dashboard/Sidebar/SidebarViewState.h"
+#include "Features/Agents/SubAgents/SubAgentsPageModel.h"
 #include "Features/Sessions/Navigation/ChatSessionNavigator.h"
 #include "Features/Sessions/Models/ChatSession.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
@@ -90,10 +94,19 @@ QCoro::Task<Result> presentSidebar(ScreenshotStage &stage, SidebarScene scene)
 {
     DashboardViewModel *dashboard = stage.app()->services()->dashboardViewModel();
     const QString renamedId = seedSidebar(*dashboard);
+    // The dashboard keeps them, as the window's composition does, past the sheet's rows.
+    auto *sidebarState = new DashboardSidebarState(dashboard);
+    sidebarState->setDashboard(dashboard);
+    auto *sidebarActions = new DashboardSidebarActions(dashboard);
+    sidebarActions->setDashboard(dashboard);
+    auto *viewState = new SidebarViewState(sidebarState, sidebarActions, dashboard);
     const auto sheet = stage.showSheet(QByteArrayLiteral("import QtQuick\n"
                                                          "import Zorvath.Features.Dashboard\n"
                                                          "SidebarView { width: 280; height: parent ? parent.height : 0 }\n"),
-                                       {{QStringLiteral("dashboard"), QVariant::fromValue(dashboard)},
+                                       {{QStringLiteral("createAgentPage"), QVariant::fromValue(stage.app()->services()->dashboardWindow().createAgentSheet)},
+                                        {QStringLiteral("sidebarState"), QVariant::fromValue(sidebarState)},
+                                        {QStringLiteral("actions"), QVariant::fromValue(sidebarActions)},
+                                        {QStringLiteral("viewState"), QVariant::fromValue(viewState)},
                                         {QStringLiteral("appUpdater"), QVariant::fromValue(stage.app()->appUpdater())}});
     if (!sheet)
         co_return std::unexpected(sheet.error());

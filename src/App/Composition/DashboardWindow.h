@@ -10,6 +10,8 @@ class ChatSessionNavigator;
 class ChatViewModel;
 class CollabEngineHost;
 class CoreModelTable;
+class DashboardSidebarActions;
+class DashboardSidebarState;
 class DashboardViewModel;
 class GatewayClient;
 class MarketplaceViewModel;
@@ -20,6 +22,7 @@ class SelectedAgentSettings;
 class SelectedChatTimeline;
 class SessionNavigationViewModel;
 class SessionsSummaryLoader;
+class SidebarViewState;
 class SubAgentsPageModel;
 class SystemSleepMonitor;
 
@@ -48,4 +51,7 @@ struct DashboardWindow
     SelectedAgentSettings *selectedAgent = nullptr;
     SubAgentsPageModel *createAgentSheet = nullptr;
     SelectedChatTimeline *chatTimeline = nullptr;
+    DashboardSidebarState *sidebarState = nullptr;
+    DashboardSidebarActions *sidebarActions = nullptr;
+    SidebarViewState *sidebarViewState = nullptr;
 };

@@ -16,6 +16,9 @@
 #include "Features/Collab/ViewModels/CollabEngineHost.h"
 #include "Features/Collab/ViewModels/CollabViewModel.h"
 #include "Features/Dashboard/DashboardViewModel.h"
+#include "Features/Dashboard/Sidebar/DashboardSidebarActions.h"
+#include "Features/Dashboard/Sidebar/DashboardSidebarState.h"
+#include "Features/Dashboard/Sidebar/SidebarViewState.h"
 #include "Features/Dashboard/SystemSleepMonitor.h"
 #include "Features/Dashboard/Window/DashboardWindowState.h"
 #include "Features/Sessions/Navigation/ChatSessionNavigator.h"
@@ -269,7 +272,13 @@ DashboardWindow makeDashboardWindow(OrvaneService *service, AppSettingsManager *
     window.createAgentSheet = makeCreateAgentSheet(window);
     window.chatTimeline = makeChatTimeline(window);
     dashboard->attach({window.models, window.budgets, window.marketplace, window.collab, window.rewind,
-                       window.selectedAgent, window.createAgentSheet, window.sessions, window.chat, window.projects});
+                       window.selectedAgent, window.sessions, window.chat, window.projects});
     window.models->refreshAvailableModelsForCurrentProvider();
+    // The dashboard owns them, so they outlive the sidebar's rows at teardown.
+    window.sidebarState = new DashboardSidebarState(dashboard);
+    window.sidebarState->setDashboard(dashboard);
+    window.sidebarActions = new DashboardSidebarActions(dashboard);
+    window.sidebarActions->setDashboard(dashboard);
+    window.sidebarViewState = new SidebarViewState(window.sidebarState, window.sidebarActions, dashboard);
     return window;
 }

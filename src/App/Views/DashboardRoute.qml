@@ -15,6 +15,10 @@ DashboardView {
     pages: services.dashboardPages
     markdownWebContext: services.markdownWebContext
     workspaceInspector: services.workspaceInspector
+    sidebarState: services.sidebarState
+    sidebarActions: services.sidebarActions
+    sidebarViewState: services.sidebarViewState
+    createAgentSheet: services.createAgentSheet
     onHelpRequested: route.services.helpAssistant.showWindow()
 
     // The help window's first properties: its controller, and the place it

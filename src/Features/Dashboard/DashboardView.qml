@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import Zorvath.Core.Auth
 import Zorvath.Core.Update
 import Zorvath.DesignSystem
+import Zorvath.Features.Agents
 import Zorvath.Features.Dashboard
 import Zorvath.Features.Markdown
 import Zorvath.Features.Workspace
@@ -18,6 +19,11 @@ Rectangle {
     required property DashboardPages pages
     // The workspace area's width logic, the inspector pane and its file views.
     required property WorkspaceInspector workspaceInspector
+    // The sidebar's state and actions, which the window's composition keeps.
+    required property DashboardSidebarState sidebarState
+    required property DashboardSidebarActions sidebarActions
+    required property SidebarViewState sidebarViewState
+    required property SubAgentsPageModel createAgentSheet
     // Shared by the chat answers' web views.
     property MarkdownWebContext markdownWebContext: null
     // Handed to the settings' profile page.
@@ -74,7 +80,10 @@ Rectangle {
             objectName: "sidebar"
             Layout.fillHeight: true
             Layout.preferredWidth: 260
-            dashboard: root.viewModel
+            createAgentPage: root.createAgentSheet
+            sidebarState: root.sidebarState
+            actions: root.sidebarActions
+            viewState: root.sidebarViewState
             appUpdater: root.appUpdater
             onPageFocusRequested: detailContent.focusPageWhenShown()
         }

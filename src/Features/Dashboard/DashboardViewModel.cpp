@@ -71,7 +71,6 @@ void DashboardViewModel::attach(const AttachedParts &parts)
     m_collab = parts.collab;
     m_rewind = parts.rewind;
     m_selectedAgent = parts.selectedAgent;
-    m_createAgentSheet = parts.createAgentSheet;
     m_sessions = parts.sessions;
     m_chatViewModel = parts.chat;
     m_projects = parts.projects;

@@ -29,7 +29,6 @@ class ChatSessionNavigator;
 class CollabEngineHost;
 class CoreModelTable;
 class ProjectFolders;
-class SubAgentsPageModel;
 class AppSettingsManager;
 class ChatComposerState;
 class ChatRuntimeState;
@@ -50,7 +49,6 @@ class SystemSleepMonitor;
 class TaskActivityState;
 
 Q_MOC_INCLUDE("Features/Agents/Core/AgentSettingsEditor.h")
-Q_MOC_INCLUDE("Features/Agents/SubAgents/SubAgentsPageModel.h")
 Q_MOC_INCLUDE("Features/Dashboard/Window/DashboardWindowState.h")
 Q_MOC_INCLUDE("Features/Agents/Marketplace/MarketplaceViewModel.h")
 
@@ -76,7 +74,6 @@ class DashboardViewModel : public QObject, public ChatNotices
     Q_PROPERTY(MarketplaceViewModel *marketplace READ marketplace CONSTANT)
     Q_PROPERTY(AgentSettingsEditor *agentSettings READ agentSettings CONSTANT)
     // The sidebar's create sheet keeps a model of its own beside the agents page's.
-    Q_PROPERTY(SubAgentsPageModel *createAgentSheet READ createAgentSheet CONSTANT)
 
 public:
     // Waits that tests shorten.
@@ -112,7 +109,6 @@ public:
         CollabEngineHost *collab = nullptr;
         ChatRewind *rewind = nullptr;
         SelectedAgentSettings *selectedAgent = nullptr;
-        SubAgentsPageModel *createAgentSheet = nullptr;
         ChatSessionNavigator *sessions = nullptr;
         ChatViewModel *chat = nullptr;
         ProjectFolders *projects = nullptr;
@@ -157,7 +153,6 @@ public:
     // The agent catalogue page and its detail overlay.
     MarketplaceViewModel *marketplace() const { return m_marketplace; }
     AgentSettingsEditor *agentSettings() const;
-    SubAgentsPageModel *createAgentSheet() const { return m_createAgentSheet; }
     // The window took the inspector's file request.
     // Run by the page host when Chat becomes the page: the open chat is read,
     // the agent list reloaded and the agent selected again.
@@ -254,7 +249,6 @@ private:
     CollabEngineHost *m_collab = nullptr;
     ChatRewind *m_rewind = nullptr;
     SelectedAgentSettings *m_selectedAgent = nullptr;
-    SubAgentsPageModel *m_createAgentSheet = nullptr;
     ProjectFolders *m_projects = nullptr;
     QPointer<QObject> m_membershipManager; // weak: owned by the application
     QPointer<AuthManager> m_authManager;   // weak: owned by the application

@@ -92,7 +92,7 @@ private slots:
         QCOMPARE(created.count(), 1);
         QTRY_COMPARE(h.nav().selectedAgentId(), QStringLiteral("writer"));
         QCOMPARE(h.vm().selectedTab(), DashboardTab::Chat);
-        QVERIFY(h.vm().createAgentSheet());
+        QVERIFY(h.window.createAgentSheet);
     }
 
     void renameRequestMakesTheChatCurrentBeforeTheCardOpens()

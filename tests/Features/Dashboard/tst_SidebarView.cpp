@@ -1,4 +1,8 @@
 #include "DashboardHarness.h"
+#include "Features/Dashboard/Sidebar/DashboardSidebarActions.h"
+#include "Features/Dashboard/Sidebar/DashboardSidebarState.h"
+#include "Features/Dashboard/Sidebar/SidebarViewState.h"
+#include "Features/Agents/SubAgents/SubAgentsPageModel.h"
 #include "DesignSystem/AppAppearance/AppAppearance.h"
 #include "Features/Sessions/Services/ChatSessionListActions.h"
 
@@ -31,6 +35,9 @@ private:
         DashboardHarness harness;
         QQmlEngine engine;
         QQuickWindow window;
+        DashboardSidebarState sidebarState;
+        DashboardSidebarActions actions;
+        SidebarViewState viewState{&sidebarState, &actions};
         std::unique_ptr<QObject> view;
 
         bool build()
@@ -41,7 +48,16 @@ private:
             QQmlComponent component(&engine);
             component.setData("import Zorvath.Features.Dashboard\nSidebarView { width: 280; height: 900 }",
                               QUrl(QStringLiteral("qrc:/tst_SidebarView.qml")));
-            view.reset(component.createWithInitialProperties({{QStringLiteral("dashboard"), QVariant::fromValue(&vm)}}));
+            if (!component.isReady()) {
+                qWarning() << component.errors();
+                return false;
+            }
+            sidebarState.setDashboard(&vm);
+            actions.setDashboard(&vm);
+            view.reset(component.createWithInitialProperties({{QStringLiteral("createAgentPage"), QVariant::fromValue(harness.window.createAgentSheet)},
+                                                              {QStringLiteral("sidebarState"), QVariant::fromValue(&sidebarState)},
+                                                              {QStringLiteral("actions"), QVariant::fromValue(&actions)},
+                                                              {QStringLiteral("viewState"), QVariant::fromValue(&viewState)}}));
             if (!view) {
                 qWarning() << component.errors();
                 return false;

@@ -1,5 +1,6 @@
 import QtQuick
 import Zorvath.DesignSystem
+import Zorvath.Features.Dashboard
 
 // One project folder bound to one agent: the book, the name, the chevron and a
 // new-chat button, and the project's chats beneath while open. It keeps no

@@ -148,9 +148,9 @@ Column {
                 objectName: "agentRow_" + agentId
                 width: section.width
                 title: name
-                isExpanded: section.sidebar.isAgentExpanded(agentId)
+                isExpanded: section.sidebar.expandedAgentIds[agentId] === true
                 isSelected: isActive
-                isDark: section.sidebar.isDark
+                isDark: AppAppearance.isDark
                 hasSelectAction: true
                 showsChevronAlways: true
                 onToggled: {
@@ -211,7 +211,7 @@ Column {
                                 objectName: "projectFolderRow_" + folderRow.projectId
                                 width: agentRow.width
                                 sidebar: section.sidebar
-                                isDark: section.sidebar.isDark
+                                isDark: AppAppearance.isDark
                                 onToggled: {
                                     section.sidebar.clearSessionRowState()
                                     section.actions.toggleProjectCollapse(agentRow.agentId, folderRow.projectId)
@@ -243,7 +243,7 @@ Column {
                             sidebar: section.sidebar
                             agentId: agentRow.agentId
                             limit: 8
-                            isFullyExpanded: section.sidebar.isFullyExpanded(agentRow.agentId)
+                            isFullyExpanded: section.sidebar.fullyExpandedSessionAgents[agentRow.agentId] === true
                             onShowMoreRequested: section.sidebar.expandFully(agentRow.agentId)
                             sessions: SidebarSessionListProxyModel {
                                 sourceModel: section.sidebarState.sessionList

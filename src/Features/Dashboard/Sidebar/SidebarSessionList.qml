@@ -61,8 +61,8 @@ Column {
             width: list.width
             height: content.implicitHeight
             radius: Units.radiusM
-            color: Qt.alpha(AppAppearance.primaryColor, isOpen ? (list.sidebar.isDark ? 0.16 : 0.11)
-                                                : isHovering ? (list.sidebar.isDark ? 0.11 : 0.07) : 0)
+            color: Qt.alpha(AppAppearance.primaryColor, isOpen ? (AppAppearance.isDark ? 0.16 : 0.11)
+                                                : isHovering ? (AppAppearance.isDark ? 0.11 : 0.07) : 0)
             Behavior on color { ColorAnimation { duration: Units.durationFast } }
 
             // A list item of the keyboard and of screen readers: Tab reaches

@@ -13,17 +13,20 @@ import Zorvath.Pages
 // The main window's leading column: the service badge, New chat, Search
 // chats, the pages, the pinned chats and every agent with its chats. It
 // draws DashboardSidebarState and asks DashboardSidebarActions for changes;
-// what it keeps itself is only hover, folding and pending confirmations.
+// hover, folding and pending confirmations live in SidebarViewState.
 Rectangle {
     id: root
 
-    required property DashboardViewModel dashboard
+    // The create sheet's model, kept beside the agents page's.
+    required property SubAgentsPageModel createAgentPage
     // The header's update control; without one the header shows the version only.
     property AppUpdater appUpdater: null
 
-    readonly property DashboardSidebarState sidebarState: snapshot
-    readonly property DashboardSidebarActions actions: sidebarActions
-    readonly property SidebarViewState viewState: viewState
+    // Made by the window's composition and kept past this view, so rows torn
+    // down after it still read live objects.
+    required property DashboardSidebarState sidebarState
+    required property DashboardSidebarActions actions
+    required property SidebarViewState viewState
 
     // A row a key pressed opened a page: the page takes the focus once shown.
     signal pageFocusRequested()
@@ -31,32 +34,65 @@ Rectangle {
     implicitWidth: 260
     color: AppAppearance.windowBackgroundColor
 
-    DashboardSidebarState {
-        id: snapshot
-        dashboard: root.dashboard
+    // The rows of the sidebar's list, which the arrow keys move between; the
+    // buttons inside a row are left to Tab.
+    function isListRow(item: Item): bool {
+        const name = item.objectName
+        return name === "rowHeader" || name === "agentSectionHeader" || name === "showMoreRow" || name === "newChatRow"
+            || name === "searchChatsRow" || name.startsWith("navRow_") || name.startsWith("sessionRow_")
     }
-    SidebarViewState {
-        id: viewState
-        sidebarState: snapshot
-        actions: sidebarActions
+    function isWithin(item: Item, ancestor: Item): bool {
+        for (let at = item; at; at = at.parent) {
+            if (at === ancestor)
+                return true
+        }
+        return false
     }
-    DashboardSidebarActions {
-        id: sidebarActions
-        dashboard: root.dashboard
-        onRenameRequested: (sessionId, title) => renameOverlay.begin(sessionId, title)
-        onGlobalSessionSearchRequested: searchOverlay.open()
-        onCreateAgentRequested: createAgentSheet.open()
-        onExportRequested: (sessionId, proposedFileName) => exportDialog.ask(sessionId, proposedFileName)
-        onProjectFolderRequested: agentId => projectFolderDialog.ask(agentId)
+    // Up and Down: the focus moves to the row before or after the focused one
+    // and stays on the first or last row at the ends.
+    function focusNeighbourRow(list: Item, forward: bool) {
+        let at = list.Window.activeFocusItem
+        while (at) {
+            at = at.nextItemInFocusChain(forward)
+            if (!at || !isWithin(at, list))
+                return
+            if (isListRow(at)) {
+                at.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+                return
+            }
+        }
+    }
+    // Left on a chat or a folded group: the focus goes to the header of the group it is in.
+    function focusGroupRow(list: Item) {
+        const focused = list.Window.activeFocusItem
+        let at = focused
+        while (at) {
+            at = at.nextItemInFocusChain(false)
+            if (!at || !isWithin(at, list) || at === focused)
+                return
+            const isHeader = at.objectName === "rowHeader" || at.objectName === "agentSectionHeader"
+            if (isHeader && at.parent && at.parent !== focused.parent && isWithin(focused, at.parent)) {
+                at.forceActiveFocus(Qt.BacktabFocusReason)
+                return
+            }
+        }
+    }
+    Connections {
+        target: root.actions
+        function onRenameRequested(sessionId: string, title: string) { renameOverlay.begin(sessionId, title) }
+        function onGlobalSessionSearchRequested() { searchOverlay.open() }
+        function onCreateAgentRequested() { createAgentSheet.open() }
+        function onExportRequested(sessionId: string, proposedFileName: string) { exportDialog.ask(sessionId, proposedFileName) }
+        function onProjectFolderRequested(agentId: string) { projectFolderDialog.ask(agentId) }
     }
 
     // The current agent's chat list opens by itself on the chat page.
-    readonly property string followedAgentId: snapshot.selectedAgentId
+    readonly property string followedAgentId: root.sidebarState.selectedAgentId
     onFollowedAgentIdChanged: {
-        if (snapshot.selectedTab === DashboardTab.Chat && followedAgentId.length > 0)
-            viewState.setAgentExpanded(followedAgentId, true)
+        if (root.sidebarState.selectedTab === DashboardTab.Chat && followedAgentId.length > 0)
+            root.viewState.setAgentExpanded(followedAgentId, true)
     }
-    Component.onCompleted: if (followedAgentId.length > 0) viewState.setAgentExpanded(followedAgentId, true)
+    Component.onCompleted: if (followedAgentId.length > 0) root.viewState.setAgentExpanded(followedAgentId, true)
 
     ColumnLayout {
         anchors.fill: parent
@@ -94,8 +130,8 @@ Rectangle {
             SidebarUpdateButton {
                 objectName: "updateButton"
                 updater: root.appUpdater
-                isDark: viewState.isDark
-                onAboutToAct: viewState.clearSessionRowState()
+                isDark: AppAppearance.isDark
+                onAboutToAct: root.viewState.clearSessionRowState()
             }
             Item { Layout.fillWidth: true }
         }
@@ -116,9 +152,9 @@ Rectangle {
                     Layout.rightMargin: Units.spacingM
                     Layout.topMargin: Units.spacingS + Units.spacingXXS
                     Layout.bottomMargin: Units.spacingS
-                    status: snapshot.serviceStatus
-                    version: snapshot.serviceVersion
-                    failureReason: snapshot.serviceFailureReason
+                    status: root.sidebarState.serviceStatus
+                    version: root.sidebarState.serviceVersion
+                    failureReason: root.sidebarState.serviceFailureReason
                 }
 
                 ColumnLayout {
@@ -131,22 +167,22 @@ Rectangle {
 
                     // The rows leave the arrows they do not use to the list:
                     // Up and Down move between rows, Left goes to the group.
-                    Keys.onUpPressed: viewState.focusNeighbourRow(rowList, false)
-                    Keys.onDownPressed: viewState.focusNeighbourRow(rowList, true)
-                    Keys.onLeftPressed: viewState.focusGroupRow(rowList)
+                    Keys.onUpPressed: root.focusNeighbourRow(rowList, false)
+                    Keys.onDownPressed: root.focusNeighbourRow(rowList, true)
+                    Keys.onLeftPressed: root.focusGroupRow(rowList)
 
                     SidebarRowButton {
                         objectName: "newChatRow"
                         title: qsTr("New chat")
                         symbol: "plus.circle"
-                        isSelected: snapshot.selectedTab === DashboardTab.Chat
-                                    && !snapshot.hasSelectedSession(snapshot.selectedAgentId)
-                                    && snapshot.revision >= 0
+                        isSelected: root.sidebarState.selectedTab === DashboardTab.Chat
+                                    && !root.sidebarState.hasSelectedSession(root.sidebarState.selectedAgentId)
+                                    && root.sidebarState.revision >= 0
                         // A new chat is for typing: the composer takes the focus.
                         onClicked: {
-                            viewState.clearSessionRowState()
-                            sidebarActions.createNewSession()
-                            sidebarActions.selectTab(DashboardTab.Chat)
+                            root.viewState.clearSessionRowState()
+                            root.actions.createNewSession()
+                            root.actions.selectTab(DashboardTab.Chat)
                             root.pageFocusRequested()
                         }
                     }
@@ -155,8 +191,8 @@ Rectangle {
                         title: qsTr("Search chats")
                         symbol: "magnifyingglass"
                         onClicked: {
-                            viewState.clearSessionRowState()
-                            sidebarActions.openGlobalSessionSearch()
+                            root.viewState.clearSessionRowState()
+                            root.actions.openGlobalSessionSearch()
                         }
                         UnifiedTooltipAnchor {
                             anchors.fill: parent
@@ -172,10 +208,10 @@ Rectangle {
                             // These rows are titled by the page's raw value, translated.
                             title: qsTranslate("SidebarView", pageFacts.rawValue)
                             symbol: pageFacts.icon
-                            isSelected: snapshot.selectedTab === modelData
+                            isSelected: root.sidebarState.selectedTab === modelData
                             onClicked: {
-                                viewState.clearSessionRowState()
-                                sidebarActions.selectTab(modelData)
+                                root.viewState.clearSessionRowState()
+                                root.actions.selectTab(modelData)
                                 if (navRow.activeFocus)
                                     root.pageFocusRequested()
                             }
@@ -193,14 +229,14 @@ Rectangle {
                         Layout.fillWidth: true
                         Layout.topMargin: Units.spacingXS + Units.spacingXXS
                         file: Qt.resolvedUrl("SidebarPinnedGroup.qml")
-                        isWanted: snapshot.hasPinnedSessions
+                        isWanted: root.sidebarState.hasPinnedSessions
                         visible: isWanted
-                        initialProperties: ({ viewState: viewState })
+                        initialProperties: ({ viewState: root.viewState })
                     }
 
                     SidebarAgentSection {
                         Layout.fillWidth: true
-                        sidebar: viewState
+                        sidebar: root.viewState
                     }
                 }
 
@@ -221,15 +257,15 @@ Rectangle {
             Layout.rightMargin: Units.spacingM
             Layout.topMargin: Units.spacingS + Units.spacingXXS
             Layout.bottomMargin: Units.spacingS + Units.spacingXXS
-            shortcutState: snapshot.settingsShortcut
-            isActive: snapshot.selectedTab === DashboardTab.Config
+            shortcutState: root.sidebarState.settingsShortcut
+            isActive: root.sidebarState.selectedTab === DashboardTab.Config
             // The settings page keeps the row in its selected colour, panel or not.
-            highlightedColor: isActive ? Qt.alpha(AppAppearance.primaryColor, viewState.isDark ? 0.15 : 0.085)
-                                       : Qt.alpha(AppAppearance.primaryColor, viewState.isDark ? 0.10 : 0.058)
+            highlightedColor: isActive ? Qt.alpha(AppAppearance.primaryColor, AppAppearance.isDark ? 0.15 : 0.085)
+                                       : Qt.alpha(AppAppearance.primaryColor, AppAppearance.isDark ? 0.10 : 0.058)
             plainColor: isActive ? highlightedColor : "transparent"
-            onBeforeToggle: viewState.clearSessionRowState()
-            onLoadShortcutData: sidebarActions.loadSettingsShortcutData()
-            onOpenSettingsSection: section => sidebarActions.openSettingsSection(section)
+            onBeforeToggle: root.viewState.clearSessionRowState()
+            onLoadShortcutData: root.actions.loadSettingsShortcutData()
+            onOpenSettingsSection: section => root.actions.openSettingsSection(section)
         }
     }
 
@@ -238,15 +274,15 @@ Rectangle {
     // them before its first frame.
     FileLoader {
         file: Qt.resolvedUrl("SidebarRemoveAgentDialog.qml")
-        isWanted: viewState.deleteAgentConfirmId.length > 0
+        isWanted: root.viewState.deleteAgentConfirmId.length > 0
         keepsItem: true
-        initialProperties: ({ sidebar: viewState })
+        initialProperties: ({ sidebar: root.viewState })
     }
     FileLoader {
         file: Qt.resolvedUrl("SidebarRemoveProjectDialog.qml")
-        isWanted: viewState.removeProjectId.length > 0
+        isWanted: root.viewState.removeProjectId.length > 0
         keepsItem: true
-        initialProperties: ({ sidebar: viewState })
+        initialProperties: ({ sidebar: root.viewState })
     }
 
     // The rows' context menus, one of each kind for the whole sidebar, made
@@ -255,13 +291,13 @@ Rectangle {
         id: sessionMenu
         file: Qt.resolvedUrl("SidebarSessionMenu.qml")
         keepsItem: true
-        initialProperties: ({ sidebar: viewState })
+        initialProperties: ({ sidebar: root.viewState })
     }
     FileLoader {
         id: agentMenu
         file: Qt.resolvedUrl("SidebarAgentMenu.qml")
         keepsItem: true
-        initialProperties: ({ sidebar: viewState })
+        initialProperties: ({ sidebar: root.viewState })
     }
     FileLoader {
         id: projectFolderMenu
@@ -269,7 +305,7 @@ Rectangle {
         keepsItem: true
     }
     Connections {
-        target: viewState
+        target: root.viewState
         function onSessionMenuRequested(sessionId: string, title: string, isPinned: bool, isArchived: bool) {
             sessionMenu.isWanted = true
             const menu = sessionMenu.item as SidebarSessionMenu
@@ -296,7 +332,7 @@ Rectangle {
         visible: renameOverlay.item !== null && (renameOverlay.item as SessionRenameOverlay).isPresented
         file: Qt.resolvedUrl("SessionRenameOverlay.qml")
         keepsItem: true
-        initialProperties: ({ isDark: Qt.binding(() => viewState.isDark) })
+        initialProperties: ({ isDark: Qt.binding(() => AppAppearance.isDark) })
 
         function begin(sessionId, title) {
             renameOverlay.isWanted = true
@@ -306,14 +342,14 @@ Rectangle {
     }
     Connections {
         target: renameOverlay.item as SessionRenameOverlay
-        function onSaveRequested(sessionId: string, title: string) { sidebarActions.renameSession(sessionId, title) }
+        function onSaveRequested(sessionId: string, title: string) { root.actions.renameSession(sessionId, title) }
     }
 
     FileLoader {
         id: createAgentSheet
         file: "qrc:/qt/qml/Zorvath/Features/Agents/SubAgents/CreateAgentSheet.qml"
         keepsItem: true
-        initialProperties: ({ page: Qt.binding(() => root.dashboard.createAgentSheet), isWindowCard: true })
+        initialProperties: ({ page: root.createAgentPage, isWindowCard: true })
 
         function open() {
             createAgentSheet.isWanted = true
@@ -323,7 +359,7 @@ Rectangle {
     }
     Connections {
         target: createAgentSheet.item as CreateAgentSheet
-        function onCreatedWithId(agentId: string) { sidebarActions.selectCreatedAgent(agentId) }
+        function onCreatedWithId(agentId: string) { root.actions.selectCreatedAgent(agentId) }
     }
 
     FileLoader {
@@ -337,8 +373,8 @@ Rectangle {
         keepsItem: true
         initialProperties: ({
             objectName: "globalSessionSearchOverlay",
-            isDark: Qt.binding(() => viewState.isDark),
-            sidebarState: snapshot
+            isDark: Qt.binding(() => AppAppearance.isDark),
+            sidebarState: root.sidebarState
         })
 
         function open() {
@@ -349,7 +385,7 @@ Rectangle {
     }
     Connections {
         target: searchOverlay.item as GlobalSessionSearchOverlay
-        function onChosen(sessionId: string) { sidebarActions.switchSessionGlobally(sessionId) }
+        function onChosen(sessionId: string) { root.actions.switchSessionGlobally(sessionId) }
     }
 
     // Each dialog is made from its file when asked for, so the window loads
@@ -360,7 +396,7 @@ Rectangle {
 
         function ask(chatId, proposedFileName) {
             exportDialog.open(Qt.resolvedUrl("SidebarExportDialog.qml"),
-                              { actions: sidebarActions, sessionId: chatId, proposedFileName: proposedFileName })
+                              { actions: root.actions, sessionId: chatId, proposedFileName: proposedFileName })
         }
     }
 
@@ -370,7 +406,7 @@ Rectangle {
 
         function ask(forAgentId) {
             projectFolderDialog.open(Qt.resolvedUrl("SidebarProjectFolderDialog.qml"),
-                                     { actions: sidebarActions, agentId: forAgentId })
+                                     { actions: root.actions, agentId: forAgentId })
         }
     }
 }
