@@ -92,7 +92,11 @@ Rectangle {
         if (root.sidebarState.selectedTab === DashboardTab.Chat && followedAgentId.length > 0)
             root.viewState.setAgentExpanded(followedAgentId, true)
     }
-    Component.onCompleted: if (followedAgentId.length > 0) root.viewState.setAgentExpanded(followedAgentId, true)
+    Component.onCompleted: {
+        root.viewState.reset()
+        if (followedAgentId.length > 0)
+            root.viewState.setAgentExpanded(followedAgentId, true)
+    }
 
     ColumnLayout {
         anchors.fill: parent

@@ -11,6 +11,22 @@ SidebarViewState::SidebarViewState(DashboardSidebarState *sidebarState, Dashboar
 {
 }
 
+void SidebarViewState::reset()
+{
+    m_deleteAgentConfirmId.clear();
+    m_removeProjectAgentId.clear();
+    m_removeProjectId.clear();
+    m_removeProjectName.clear();
+    m_removeProjectChatCount = 0;
+    m_confirmingDeleteSessionId.clear();
+    m_hoveredSessionId.clear();
+    m_areAgentsCollapsed = false;
+    m_isPinnedSessionsExpanded = true;
+    m_expandedAgentIds.clear();
+    m_fullyExpandedSessionAgents.clear();
+    emit changed();
+}
+
 void SidebarViewState::clearSessionRowState()
 {
     m_confirmingDeleteSessionId.clear();

@@ -53,6 +53,9 @@ public:
     QVariantMap fullyExpandedSessionAgents() const { return m_fullyExpandedSessionAgents; }
 
     // A pending delete confirmation or hover mark never outlives a click elsewhere.
+    // Back to a new sidebar's state: each sidebar view made starts folded as
+    // it always did, with nothing armed or awaiting confirmation.
+    Q_INVOKABLE void reset();
     Q_INVOKABLE void clearSessionRowState();
     // Leaving a row that is no longer the hovered one changes nothing.
     Q_INVOKABLE void updateSessionHover(const QString &sessionId, bool hovering);
