@@ -18,3 +18,9 @@ QFunctionPointer resolve(const char *name, const char *symbol);
 QFunctionPointer require(const char *soname, const char *symbol);
 
 } // namespace LazyModule
+
+// The body of a stand-in for the system library function `name`: it finds the
+// real one at the first call, keeps it, and hands the arguments on.
+#define ZORVATH_FIRST_USE_CALL(soname, name, ...)                                                          \
+    static const auto real = reinterpret_cast<decltype(&name)>(LazyModule::require(soname, #name));    \
+    return real(__VA_ARGS__)

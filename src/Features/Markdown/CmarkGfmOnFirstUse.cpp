@@ -7,14 +7,11 @@
 #include <cmark-gfm-core-extensions.h>
 #include <cmark-gfm.h>
 
-#define ZORVATH_CMARK_CALL(library, name, ...)                                                                \
-    static const auto real = reinterpret_cast<decltype(&name)>(LazyModule::require(library, #name));        \
-    return real(__VA_ARGS__)
-#define ZORVATH_CMARK_CORE(name, ...) ZORVATH_CMARK_CALL(ZORVATH_CMARK_GFM_LIBRARY, name, __VA_ARGS__)
+#define ZORVATH_CMARK_CORE(name, ...) ZORVATH_FIRST_USE_CALL(ZORVATH_CMARK_GFM_LIBRARY, name, __VA_ARGS__)
 
 void cmark_gfm_core_extensions_ensure_registered(void)
 {
-    ZORVATH_CMARK_CALL(ZORVATH_CMARK_GFM_EXTENSIONS_LIBRARY, cmark_gfm_core_extensions_ensure_registered);
+    ZORVATH_FIRST_USE_CALL(ZORVATH_CMARK_GFM_EXTENSIONS_LIBRARY, cmark_gfm_core_extensions_ensure_registered);
 }
 
 cmark_syntax_extension *cmark_find_syntax_extension(const char *name)

@@ -6,9 +6,7 @@
 
 #include <vterm.h>
 
-#define ZORVATH_VTERM_CALL(name, ...)                                                                          \
-    static const auto real = reinterpret_cast<decltype(&name)>(LazyModule::require(ZORVATH_VTERM_LIBRARY, #name)); \
-    return real(__VA_ARGS__)
+#define ZORVATH_VTERM_CALL(name, ...) ZORVATH_FIRST_USE_CALL(ZORVATH_VTERM_LIBRARY, name, __VA_ARGS__)
 
 VTerm *vterm_new(int rows, int cols) { ZORVATH_VTERM_CALL(vterm_new, rows, cols); }
 
