@@ -130,7 +130,7 @@ private slots:
 
         h.makeWindow();
         h.vm().setTimings({200, 120, 10, 0.01});
-        const ChatTimelineListModel *timeline = h.window.chatTimeline->timeline();
+        const ChatTimelineListModel *timeline = h.window.chatTimeline->model();
         int mostRows = 0;
         const auto noteRows = [&] { mostRows = std::max(mostRows, timeline->rowCount()); };
         connect(timeline, &QAbstractItemModel::modelReset, this, noteRows);

@@ -57,7 +57,7 @@ private slots:
 
         for (int i = 0; i < presses; ++i)
             h.window.chatTimeline->loadEarlierMessages();
-        ChatTimelineListModel *timeline = h.window.chatTimeline->timeline();
+        ChatTimelineListModel *timeline = h.window.chatTimeline->model();
         QCOMPARE(timeline->rowCount(), shown);
         QCOMPARE(h.window.chatTimeline->hiddenEarlierCount(), hidden);
         QCOMPARE(rowId(timeline, 0), chat.messages.at(count - shown).id);
@@ -79,19 +79,19 @@ private slots:
 
         h.vm().sessions()->switchSession(first.id);
         QTRY_COMPARE(h.vm().sessions()->chatMessages(), first.messages);
-        QCOMPARE(h.window.chatTimeline->timeline()->rowCount(), 30);
+        QCOMPARE(h.window.chatTimeline->model()->rowCount(), 30);
         QCOMPARE(h.window.chatTimeline->hiddenEarlierCount(), 10);
 
         // A new message at the limit hides the oldest row shown.
         const ChatMessage latest = DashboardHarness::user("latest");
         h.chat().appendMessage("main", latest);
-        QCOMPARE(h.window.chatTimeline->timeline()->rowCount(), 30);
+        QCOMPARE(h.window.chatTimeline->model()->rowCount(), 30);
         QCOMPARE(h.window.chatTimeline->hiddenEarlierCount(), 11);
-        QCOMPARE(rowId(h.window.chatTimeline->timeline(), 29), latest.id);
+        QCOMPARE(rowId(h.window.chatTimeline->model(), 29), latest.id);
 
         h.vm().sessions()->switchSession(second.id);
         QTRY_COMPARE(h.vm().sessions()->chatMessages(), second.messages);
-        QCOMPARE(h.window.chatTimeline->timeline()->rowCount(), 31);
+        QCOMPARE(h.window.chatTimeline->model()->rowCount(), 31);
         QCOMPARE(h.window.chatTimeline->hiddenEarlierCount(), 0);
     }
 
@@ -122,7 +122,7 @@ private slots:
         DashboardHarness::seed({chat});
 
         h.build();
-        ChatTimelineListModel *timeline = h.window.chatTimeline->timeline();
+        ChatTimelineListModel *timeline = h.window.chatTimeline->model();
         QTRY_COMPARE(timeline->rowCount(), 2);
         const QModelIndex reply = timeline->index(1);
         QCOMPARE(reply.data(ChatTimelineListModel::WorkspaceRootPathRole).toString(), folder);

@@ -10,67 +10,50 @@
 class ChatComposerState;
 class ChatNavigation;
 class ChatRewindPort;
-class ChatTimelineListModel;
 class ChatTimelineSource;
 class ChatViewModel;
 Q_MOC_INCLUDE("Features/Chat/State/ChatComposerState.h")
 Q_MOC_INCLUDE("Features/Chat/ViewModels/ChatNavigation.h")
-Q_MOC_INCLUDE("Features/Chat/ViewModels/ChatTimelineListModel.h")
+Q_MOC_INCLUDE("Features/Chat/ViewModels/ChatRewindPort.h")
+Q_MOC_INCLUDE("Features/Chat/ViewModels/ChatTimelineSource.h")
 Q_MOC_INCLUDE("Features/Chat/ViewModels/ChatViewModel.h")
 
 // The chat page's model: the chat controller, the timeline of the selected
 // agent's open chat, its rewind, the composer's state and the page's
 // requests. Its host keeps the chat selection; the navigation reports each
-// change of it, the timeline and the rewind their own.
+// change of it. The view reads the timeline and the rewind directly.
 class ChatPageViewModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the app's services")
     Q_PROPERTY(ChatViewModel *chat READ chat CONSTANT)
-    Q_PROPERTY(ChatTimelineListModel *timeline READ timeline CONSTANT)
+    Q_PROPERTY(ChatTimelineSource *timeline READ timeline CONSTANT)
+    Q_PROPERTY(ChatRewindPort *rewind READ rewind CONSTANT)
     Q_PROPERTY(ChatComposerState *composerState READ composerState CONSTANT)
     // Where the user is among agents and chats, for the composer.
     Q_PROPERTY(ChatNavigation *navigation READ navigation CONSTANT)
-    Q_PROPERTY(QString currentActiveSessionId READ currentActiveSessionId NOTIFY currentActiveSessionIdChanged)
-    Q_PROPERTY(int currentMessageCount READ currentMessageCount NOTIFY currentMessageCountChanged)
-    Q_PROPERTY(int hiddenEarlierCount READ hiddenEarlierCount NOTIFY hiddenEarlierCountChanged)
     Q_PROPERTY(QStringList supportedComposerEfforts READ supportedComposerEfforts
                    NOTIFY supportedComposerEffortsChanged)
-    Q_PROPERTY(QString rewindError READ rewindError WRITE setRewindError NOTIFY rewindErrorChanged)
-    Q_PROPERTY(QString composerPrefill READ composerPrefill WRITE setComposerPrefill NOTIFY composerPrefillChanged)
 
 public:
     ChatPageViewModel(ChatViewModel *chat, ChatTimelineSource *timeline, ChatRewindPort *rewind,
                       ChatNavigation *navigation, ChatPageOperations operations, QObject *parent = nullptr);
 
     ChatViewModel *chat() const { return m_chat; }
-    ChatTimelineListModel *timeline() const;
+    ChatTimelineSource *timeline() const { return m_timeline; }
+    ChatRewindPort *rewind() const { return m_rewind; }
     ChatComposerState *composerState() const;
     ChatNavigation *navigation() const { return m_navigation; }
 
-    QString currentActiveSessionId() const;
-    int currentMessageCount() const;
-    int hiddenEarlierCount() const;
     QStringList supportedComposerEfforts() const;
-    QString rewindError() const;
-    void setRewindError(const QString &error);
-    QString composerPrefill() const;
-    void setComposerPrefill(const QString &text);
 
-    Q_INVOKABLE void loadEarlierMessages();
-    Q_INVOKABLE void rewindToMessage(const QString &messageId, const QString &replacementText);
     Q_INVOKABLE void previewFileInInspector(const QString &path);
     Q_INVOKABLE bool consumeSuppressNextSessionSwitchBottomScroll();
     Q_INVOKABLE void requestCollaboration(ChatSubmissionRoutes::ChatSubmissionRoute route, const QString &text);
 
 Q_SIGNALS:
-    void currentActiveSessionIdChanged();
-    void currentMessageCountChanged();
-    void hiddenEarlierCountChanged();
     void supportedComposerEffortsChanged();
-    void rewindErrorChanged();
-    void composerPrefillChanged();
     // The selected agent or one of the open chats changed.
     void selectionChanged();
 

@@ -24,7 +24,7 @@ Rectangle {
     property TerminalSessionHost terminalSessions: null
 
     readonly property int columnMaxWidth: 820
-    readonly property bool isEmpty: page.currentMessageCount === 0
+    readonly property bool isEmpty: page.timeline.currentMessageCount === 0
     // The ChatTimelineSurface, made the first time the chat has messages; null before.
     readonly property Item timeline: timelineHost.item as Item
     // Both composers share one draft; the focus goes to the one on screen.
@@ -87,7 +87,8 @@ Rectangle {
         const surface = timelineHost.item as ChatTimelineSurface
         if (!surface)
             return
-        surface.beginRenderObservation(root.page.currentActiveSessionId, root.page.currentMessageCount)
+        const chat = root.page.timeline
+        surface.beginRenderObservation(chat.currentActiveSessionId, chat.currentMessageCount)
         if (root.switchKeepsScroll)
             surface.settleAfterSuppressedSwitch()
         else
@@ -137,21 +138,23 @@ Rectangle {
             keepsItem: true
             initialProperties: ({
                 objectName: "chatTimeline",
-                timelineModel: root.page.timeline,
+                timelineModel: root.page.timeline.model,
                 webContext: Qt.binding(() => root.webContext),
                 columnMaxWidth: root.columnMaxWidth,
                 keysActive: Qt.binding(() => root.pageShowing),
-                sessionId: Qt.binding(() => root.page.currentActiveSessionId),
-                messageCount: Qt.binding(() => root.page.currentMessageCount),
-                hiddenEarlierCount: Qt.binding(() => root.page.hiddenEarlierCount)
+                sessionId: Qt.binding(() => root.page.timeline.currentActiveSessionId),
+                messageCount: Qt.binding(() => root.page.timeline.currentMessageCount),
+                hiddenEarlierCount: Qt.binding(() => root.page.timeline.hiddenEarlierCount)
             })
             onLoaded: root.showSwitchedChat()
         }
         Connections {
             target: timelineHost.item as ChatTimelineSurface
-            function onLoadEarlierRequested() { root.page.loadEarlierMessages() }
+            function onLoadEarlierRequested() { root.page.timeline.loadEarlierMessages() }
             function onRetryConnection(messageId: string) { root.page.chat.retryChatConnection(messageId) }
-            function onConfirmEditResend(messageId: string, text: string) { root.page.rewindToMessage(messageId, text) }
+            function onConfirmEditResend(messageId: string, text: string) {
+                root.page.rewind.rewindToMessage(messageId, text)
+            }
             function onOpenFileReference(path: string) { root.page.previewFileInInspector(path) }
             // The inline editor takes the focus itself; the composer gets it back once the editor is gone.
             function onInlineEditingChanged(editing: bool) {
@@ -249,17 +252,20 @@ Rectangle {
     }
 
     Connections {
-        target: root.page
+        target: root.page.rewind
         // Another part of the app puts a text into the composer; an empty prefill is none.
         function onComposerPrefillChanged() {
-            const text = root.page.composerPrefill
+            const text = root.page.rewind.composerPrefill
             if (text === "")
                 return
-            root.page.composerPrefill = ""
+            root.page.rewind.composerPrefill = ""
             root.visibleComposer.prefill(text)
             // A rewind may empty the chat in the same pass: the composer that ends up shown gets the focus.
             refocusComposer.restart()
         }
+    }
+    Connections {
+        target: root.page.timeline
         function onCurrentActiveSessionIdChanged() {
             root.switchKeepsScroll = root.page.consumeSuppressNextSessionSwitchBottomScroll()
             root.showSwitchedChat()
@@ -271,8 +277,8 @@ Rectangle {
     FileLoader {
         anchors.fill: parent
         file: Qt.resolvedUrl("RewindFailedAlert.qml")
-        isWanted: root.page.rewindError !== ""
+        isWanted: root.page.rewind.error !== ""
         keepsItem: true
-        initialProperties: ({ page: root.page })
+        initialProperties: ({ rewind: root.page.rewind })
     }
 }

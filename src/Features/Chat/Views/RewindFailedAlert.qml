@@ -8,24 +8,24 @@ import Zorvath.Features.Chat
 ConfirmationDialog {
     id: alert
 
-    required property ChatPageViewModel page
+    required property ChatRewindPort rewind
 
     function openOnError() {
-        if (alert.page.rewindError !== "")
+        if (alert.rewind.error !== "")
             alert.open()
     }
 
     objectName: "rewindFailedAlert"
     closePolicy: Popup.CloseOnEscape
     title: qsTr("回滚失败")
-    message: alert.page.rewindError
-    onClosed: alert.page.rewindError = ""
+    message: alert.rewind.error
+    onClosed: alert.rewind.error = ""
     // Made by the first error, which it shows at once.
     Component.onCompleted: alert.openOnError()
 
     Connections {
-        target: alert.page
-        function onRewindErrorChanged() { alert.openOnError() }
+        target: alert.rewind
+        function onErrorChanged() { alert.openOnError() }
     }
 
     buttons: [

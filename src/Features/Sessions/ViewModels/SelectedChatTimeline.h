@@ -29,7 +29,7 @@ public:
     SelectedChatTimeline(SessionNavigationState *navigation, ChatRuntimeState *chat, TaskActivityState *tasks,
                          std::function<QString(const QString &agentId)> agentWorkspace, QObject *parent = nullptr);
 
-    ChatTimelineListModel *timeline() const override { return m_timeline; }
+    ChatTimelineListModel *model() const override { return m_timeline; }
     QString currentActiveSessionId() const override;
     int currentMessageCount() const override;
     int hiddenEarlierCount() const override;
