@@ -196,7 +196,8 @@ public:
 
     // The turn's context.
     QHash<QUuid, ChatSessionEntry> entries;
-    QHash<QString, std::optional<QString>> activeProjects;
+    // The project each agent's chat works in, as the navigation decides it.
+    QHash<QString, std::optional<QString>> openChatProjects;
     QHash<QString, ChatProjectRecord> projects;
     QHash<QUuid, std::optional<QString>> gatewayIds;
     QList<QList<ChatTranscriptTurn>> preparedTurns;
@@ -218,9 +219,9 @@ public:
         const auto it = entries.constFind(sessionId);
         return it == entries.cend() ? std::nullopt : std::optional(*it);
     }
-    std::optional<QString> activeProjectIdByAgent(const QString &agentId) const override
+    std::optional<QString> openChatProjectId(const QString &agentId) const override
     {
-        return activeProjects.value(agentId);
+        return openChatProjects.value(agentId);
     }
     std::optional<ChatProjectRecord> project(const QString &projectId) const override
     {

@@ -85,19 +85,18 @@ private Q_SLOTS:
         QCOMPARE(ChatSessionKeys::sessionKey(agent, projectId, fixedChat), expected);
     }
 
-    void projectOfKeyFollowsTheSelectedChatsEntry()
+    void projectOfKeyIsTheNavigationsOpenChatProject()
     {
         ChatHarness h;
-        h.dashboard.activeProjects.insert(QStringLiteral("main"), QStringLiteral("p1"));
+        h.dashboard.openChatProjects.insert(QStringLiteral("main"), QStringLiteral("p1"));
         h.dashboard.projects.insert(QStringLiteral("p1"), {QStringLiteral("p1"), QStringLiteral("P"), QStringLiteral("/r")});
-        // No selected chat: the pane's project, even without a record for the key.
         QVERIFY(h.chat.sessionKeyForAgent("main", fixedChat).contains(":project:p1:"));
         QCOMPARE(h.chat.activeProject("main")->rootPath, QStringLiteral("/r"));
-        h.dashboard.activeProjects.insert(QStringLiteral("main"), QStringLiteral("gone"));
+        // A project without a record still names the key, but gives no folder.
+        h.dashboard.openChatProjects.insert(QStringLiteral("main"), QStringLiteral("gone"));
+        QVERIFY(h.chat.sessionKeyForAgent("main", fixedChat).contains(":project:gone:"));
         QVERIFY(!h.chat.activeProject("main"));
-        // The selected chat's entry without a project wins over the pane's project.
-        h.dashboard.openSessions.insert(QStringLiteral("main"), fixedChat);
-        h.dashboard.entries.insert(fixedChat, {fixedChat, std::nullopt});
+        h.dashboard.openChatProjects.insert(QStringLiteral("main"), std::nullopt);
         QVERIFY(!h.chat.sessionKeyForAgent("main", fixedChat).contains(":project:"));
         QVERIFY(!h.chat.activeProject("main"));
     }

@@ -1,8 +1,5 @@
 #include "Features/Chat/Models/ChatSessionKeys.h"
 
-#include "Features/Chat/ViewModels/ChatNavigationPort.h"
-#include "Features/Chat/ViewModels/ChatSessionFiles.h"
-
 #include "Platform/TerminalEscapes.h"
 #include "Platform/TextBoundaries.h"
 
@@ -42,16 +39,6 @@ QString sessionKey(const QString &agentId, const std::optional<QString> &project
         key += QStringLiteral(":project:") + *projectId;
     key += u':' + sessionId.toString(QUuid::WithoutBraces);
     return key.toLower();
-}
-
-std::optional<QString> activeProjectId(const ChatNavigationPort &navigation, const ChatSessionFiles &sessionFiles,
-                                       const QString &agentId)
-{
-    if (const auto selected = navigation.selectedSessionId(agentId)) {
-        if (const auto entry = sessionFiles.sessionEntry(*selected))
-            return entry->projectId;
-    }
-    return navigation.activeProjectIdByAgent(agentId);
 }
 
 QList<ChatTranscriptTurn> transcriptLocalTurns(const QList<ChatMessage> &messages)

@@ -9,9 +9,6 @@
 
 #include <optional>
 
-class ChatNavigationPort;
-class ChatSessionFiles;
-
 // How a chat of the chat pane is named on the gateway, and the pure helpers
 // that gather a turn's context.
 namespace ChatSessionKeys {
@@ -19,11 +16,6 @@ namespace ChatSessionKeys {
 // "agent:<agent>[:project:<project>]:<uuid>", lower-cased as a whole. Ids are
 // not escaped: the core knows sessions by exactly this string.
 QString sessionKey(const QString &agentId, const std::optional<QString> &projectId, const QUuid &sessionId);
-
-// The project an agent's chat works in: the selected chat's own index entry
-// decides, even when it has no project; without an entry, the chat pane's.
-std::optional<QString> activeProjectId(const ChatNavigationPort &navigation, const ChatSessionFiles &sessionFiles,
-                                       const QString &agentId);
 
 // The messages with text, in order, as the transcript repair takes them.
 QList<ChatTranscriptTurn> transcriptLocalTurns(const QList<ChatMessage> &messages);

@@ -26,7 +26,8 @@ public:
     virtual QString agentDisplayName(const QString &agentId) const = 0;
     // The collaboration engine a message may be handed to; none until the first collaboration.
     virtual CollabRoutingSource *collabViewModel() const = 0;
-    // The project the agent's chat pane works in, when it has one.
-    virtual std::optional<QString> activeProjectIdByAgent(const QString &agentId) const = 0;
+    // The project the agent's chat works in: the open chat's own, even when it
+    // has none; without an open chat on record, the project the agent last worked in.
+    virtual std::optional<QString> openChatProjectId(const QString &agentId) const = 0;
     virtual std::optional<ChatProjectRecord> project(const QString &projectId) const = 0;
 };

@@ -335,7 +335,7 @@ QString ChatViewModel::sessionKeyForAgent(const QString &agentId, const QUuid &s
 
 std::optional<QString> ChatViewModel::activeProjectId(const QString &agentId) const
 {
-    return ChatSessionKeys::activeProjectId(*m_navigation, *m_sessionFiles, agentId);
+    return m_navigation->openChatProjectId(agentId);
 }
 
 std::optional<ChatProjectRecord> ChatViewModel::activeProject(const QString &agentId) const

@@ -79,8 +79,8 @@ public:
     bool hasInflightTask(const QUuid &sessionId) const;
     void cancelTasks(const QUuid &sessionId);
     std::optional<ChatSessionMetadata> sessionMetadata(const QUuid &sessionId) const;
-    // The project of the agent's open chat, else the one the agent last worked in.
-    std::optional<QString> openChatProjectId(const QString &agentId) const;
+    // The project the agent last worked in, whichever chat is open.
+    std::optional<QString> activeProjectIdByAgent(const QString &agentId) const;
     const QHash<QString, ChatSessionMetadata> &pendingSessionMetadataByAgent() const { return m_pendingSessionMetadataByAgent; }
     void rebuildSessionsMirror();
     // The chats of a removed project, and all a deleted agent leaves behind.
@@ -95,8 +95,7 @@ public:
     std::optional<QUuid> ensureActiveSessionId(const QString &agentId, const QList<ChatMessage> &seedMessages) override;
     QString agentDisplayName(const QString &agentId) const override;
     CollabRoutingSource *collabViewModel() const override;
-    // The project the agent last worked in, whichever chat is open.
-    std::optional<QString> activeProjectIdByAgent(const QString &agentId) const override;
+    std::optional<QString> openChatProjectId(const QString &agentId) const override;
     std::optional<ChatProjectRecord> project(const QString &projectId) const override;
 
 Q_SIGNALS:
