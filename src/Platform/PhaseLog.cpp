@@ -63,12 +63,16 @@ bool PhaseLog::isSecretKey(const QString &key)
 
 QString PhaseLog::formatLine(const QString &phase, const QList<LogField> &fields, qint64 elapsedMs)
 {
+    return formatFields(phase, fields) + QStringLiteral(" elapsed_ms=") + QString::number(elapsedMs);
+}
+
+QString PhaseLog::formatFields(const QString &phase, const QList<LogField> &fields)
+{
     QString line = QStringLiteral("phase=") + phase;
     for (const LogField &field : fields) {
         const QString value = isSecretKey(field.key) ? QStringLiteral("<redacted>") : quotedIfNeeded(field.value);
         line += QLatin1Char(' ') + field.key + QLatin1Char('=') + value;
     }
-    line += QStringLiteral(" elapsed_ms=") + QString::number(elapsedMs);
     return line;
 }
 

@@ -33,6 +33,8 @@ public:
     // default: its debug lines are off unless a logging rule turns them on.
     static const QLoggingCategory &traceCategoryFor(const char *component);
     static QString formatLine(const QString &phase, const QList<LogField> &fields, qint64 elapsedMs);
+    // The line without this log's elapsed time, for lines whose fields carry their own timings.
+    static QString formatFields(const QString &phase, const QList<LogField> &fields);
     static bool isSecretKey(const QString &key);
 
 private:

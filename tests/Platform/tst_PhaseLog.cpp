@@ -21,6 +21,15 @@ private Q_SLOTS:
         QCOMPARE(line, QStringLiteral("phase=connect_start port=18789 reason=\"two words\" elapsed_ms=42"));
     }
 
+    void untimedLinesCarryOnlyTheirOwnFields()
+    {
+        const QString line = PhaseLog::formatFields(QStringLiteral("chat_send_ack"),
+                                                    {{QStringLiteral("runId"), QStringLiteral("r1")},
+                                                     {QStringLiteral("error"), QString()},
+                                                     {QStringLiteral("elapsed_ms"), QStringLiteral("12.5")}});
+        QCOMPARE(line, QStringLiteral("phase=chat_send_ack runId=r1 error=\"\" elapsed_ms=12.5"));
+    }
+
     void neverWritesSecretValues_data()
     {
         QTest::addColumn<QString>("key");
@@ -34,9 +43,12 @@ private Q_SLOTS:
     void neverWritesSecretValues()
     {
         QFETCH(QString, key);
-        const QString line = PhaseLog::formatLine(QStringLiteral("x"), {{key, QStringLiteral("s3cr3t")}}, 0);
-        QVERIFY(!line.contains(QStringLiteral("s3cr3t")));
-        QVERIFY(line.contains(key + QStringLiteral("=<redacted>")));
+        const QList<LogField> fields{{key, QStringLiteral("s3cr3t")}};
+        for (const QString &line : {PhaseLog::formatLine(QStringLiteral("x"), fields, 0),
+                                    PhaseLog::formatFields(QStringLiteral("x"), fields)}) {
+            QVERIFY(!line.contains(QStringLiteral("s3cr3t")));
+            QVERIFY(line.contains(key + QStringLiteral("=<redacted>")));
+        }
     }
 
     void categoryNameCarriesTheComponent()

@@ -62,10 +62,12 @@ QCoro::Task<ImageReviewChunkAnswer> ImageReviewChunkRun::send(QString modelOverr
         if (!m_chat || !m_chat->canContinueChatRunAfterPreflight(m_msgId, m_sessionKey, m_idempotencyKey))
             co_return ImageReviewChunkAnswer::cancelled();
         if (!accepted) {
-            qCCritical(chatLog()).noquote()
-                << QStringLiteral("phase=session_model_patch_failed session=%1 model=%2 — aborting image review chunk "
-                                  "to avoid silent model fallback")
-                       .arg(m_sessionKey, modelOverride);
+            qCCritical(chatLog()).noquote() << PhaseLog::formatFields(
+                QStringLiteral("session_model_patch_failed"),
+                {{QStringLiteral("session"), m_sessionKey},
+                 {QStringLiteral("model"), modelOverride},
+                 {QStringLiteral("action"),
+                  QStringLiteral("aborting image review chunk to avoid silent model fallback")}});
             co_return ImageReviewChunkAnswer::failed(
                 m_chat->localizedText(QStringLiteral("dashboard.chat.modelSwitchFailedNotSent")));
         }

@@ -48,7 +48,10 @@ void BudgetService::loadConfig()
     if (!read)
         return;
     for (const qsizetype index : read->skippedRules)
-        qCWarning(budgetServiceLog()).noquote() << QStringLiteral("phase=budget_rule_skipped entry=rules[%1] reason=\"does not decode\"").arg(index);
+        qCWarning(budgetServiceLog()).noquote() << PhaseLog::formatFields(
+            QStringLiteral("budget_rule_skipped"),
+            {{QStringLiteral("entry"), QStringLiteral("rules[%1]").arg(index)},
+             {QStringLiteral("reason"), QStringLiteral("does not decode")}});
     setConfig(read->config);
 }
 

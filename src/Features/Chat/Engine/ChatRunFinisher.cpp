@@ -190,8 +190,9 @@ void ChatRunFinisher::updatePersistedChatRunMessage(const ChatRunState &run, con
     // A reply the user deleted or rewound away stays gone.
     if (index < 0) {
         qCCritical(chatLog().category()).noquote()
-            << QStringLiteral("phase=chat_terminal_message_missing messageId=%1 session=%2")
-                   .arg(ChatMessage::uuidText(run.identity.messageId), ChatMessage::uuidText(run.identity.sessionId));
+            << PhaseLog::formatFields(QStringLiteral("chat_terminal_message_missing"),
+                                      {{QStringLiteral("messageId"), ChatMessage::uuidText(run.identity.messageId)},
+                                       {QStringLiteral("session"), ChatMessage::uuidText(run.identity.sessionId)}});
         return;
     }
 

@@ -28,15 +28,18 @@ void logIsolation(const StoppedRunIsolationOutcome &outcome, const QString &sess
     switch (outcome.kind) {
     case Kind::isolated:
     case Kind::alreadyIsolated:
-        qCInfo(stopLog()).noquote() << QStringLiteral("phase=chat_stop_isolated session=%1").arg(sessionKey);
+        qCInfo(stopLog()).noquote() << PhaseLog::formatFields(QStringLiteral("chat_stop_isolated"),
+                                                              {{QStringLiteral("session"), sessionKey}});
         break;
     case Kind::skippedSessionAdvanced:
-        qCCritical(stopLog()).noquote()
-            << QStringLiteral("phase=chat_stop_isolation_skipped session=%1 reason=session_advanced").arg(sessionKey);
+        qCCritical(stopLog()).noquote() << PhaseLog::formatFields(
+            QStringLiteral("chat_stop_isolation_skipped"),
+            {{QStringLiteral("session"), sessionKey}, {QStringLiteral("reason"), QStringLiteral("session_advanced")}});
         break;
     case Kind::failed:
-        qCCritical(stopLog()).noquote()
-            << QStringLiteral("phase=chat_stop_isolation_failed session=%1 error=%2").arg(sessionKey, outcome.message);
+        qCCritical(stopLog()).noquote() << PhaseLog::formatFields(
+            QStringLiteral("chat_stop_isolation_failed"),
+            {{QStringLiteral("session"), sessionKey}, {QStringLiteral("error"), outcome.message}});
         break;
     }
 }

@@ -37,6 +37,14 @@ QString kindText(GatewayChatEvent::Kind kind)
     return QStringLiteral("transport");
 }
 
+// The turn's fields followed by its timings: since the send started and since the gateway answered it.
+QList<LogField> withTimings(QList<LogField> fields, const ChatTurn &turn)
+{
+    fields.append({QStringLiteral("elapsed_from_send_ms"), elapsedText(turn.sendStarted)});
+    fields.append({QStringLiteral("elapsed_after_ack_ms"), elapsedText(turn.outcomeAt)});
+    return fields;
+}
+
 bool sameKey(const std::optional<QString> &eventKey, const QString &turnKey)
 {
     return eventKey && eventKey->compare(turnKey, Qt::CaseInsensitive) == 0;
@@ -138,20 +146,19 @@ bool ChatTurnEventLoop::dispatchRunEvent(ChatTurn &turn, const GatewayChatEvent 
 
 void ChatTurnEventLoop::handleAborted(const ChatTurn &turn, const QString &runId)
 {
-    qCInfo(turnLog()).noquote() << QStringLiteral("phase=chat_aborted runId=%1 elapsed_from_send_ms=%2 "
-                                                  "elapsed_after_ack_ms=%3")
-                                       .arg(runId, elapsedText(turn.sendStarted), elapsedText(turn.outcomeAt));
+    qCInfo(turnLog()).noquote() << PhaseLog::formatFields(QStringLiteral("chat_aborted"),
+                                                          withTimings({{QStringLiteral("runId"), runId}}, turn));
     m_chat.finishCancelledChatRun(turn.replyMessageId);
 }
 
 void ChatTurnEventLoop::handleError(const ChatTurn &turn, const GatewayChatEvent &event)
 {
     const QString runId = event.runId().value_or(QString());
-    qCCritical(turnLog()).noquote() << QStringLiteral("phase=chat_error runId=%1 message_len=%2 "
-                                                      "elapsed_from_send_ms=%3 elapsed_after_ack_ms=%4")
-                                           .arg(runId)
-                                           .arg(event.message().size())
-                                           .arg(elapsedText(turn.sendStarted), elapsedText(turn.outcomeAt));
+    qCCritical(turnLog()).noquote() << PhaseLog::formatFields(
+        QStringLiteral("chat_error"),
+        withTimings({{QStringLiteral("runId"), runId},
+                     {QStringLiteral("message_len"), QString::number(event.message().size())}},
+                    turn));
     m_chat.finishChatRun(turn.replyMessageId, ChatRunTerminalOutcome::failed(event.message()), turn.activityEvents);
     qCCritical(turnLog()).noquote() << QStringLiteral("chat error: runId=%1, message=%2").arg(runId, event.message());
 }
@@ -166,11 +173,12 @@ void ChatTurnEventLoop::handleDelta(ChatTurn &turn, const GatewayChatEvent &even
     m_chat.taskState()->applyRunEvent(turn.replyMessageId, ChatRunEvent::of(ChatRunEvent::Case::receivedDelta));
     if (!turn.sawDelta) {
         turn.sawDelta = true;
-        qCInfo(turnLog()).noquote() << QStringLiteral("phase=chat_first_delta runId=%1 sessionKey=%2 text_len=%3 "
-                                                      "elapsed_from_send_ms=%4 elapsed_after_ack_ms=%5")
-                                           .arg(runId, event.sessionKey().value_or(QString()))
-                                           .arg(event.text().size())
-                                           .arg(elapsedText(turn.sendStarted), elapsedText(turn.outcomeAt));
+        qCInfo(turnLog()).noquote() << PhaseLog::formatFields(
+            QStringLiteral("chat_first_delta"),
+            withTimings({{QStringLiteral("runId"), runId},
+                         {QStringLiteral("sessionKey"), event.sessionKey().value_or(QString())},
+                         {QStringLiteral("text_len"), QString::number(event.text().size())}},
+                        turn));
     }
     qCDebug(turnLog()).noquote() << QStringLiteral("chat delta: runId=%1, textLen=%2").arg(runId).arg(event.text().size());
     // A delta carries the whole reply so far.
@@ -192,14 +200,14 @@ void ChatTurnEventLoop::handleDelta(ChatTurn &turn, const GatewayChatEvent &even
 bool ChatTurnEventLoop::handleFinal(ChatTurn &turn, const GatewayChatEvent &event)
 {
     const QString runId = event.runId().value_or(QString());
-    qCInfo(turnLog()).noquote() << QStringLiteral("phase=chat_final runId=%1 sessionKey=%2 text_len=%3 "
-                                                  "accumulated_len=%4 saw_delta=%5 elapsed_from_send_ms=%6 "
-                                                  "elapsed_after_ack_ms=%7")
-                                       .arg(runId, event.sessionKey().value_or(QString()))
-                                       .arg(event.text().size())
-                                       .arg(turn.accumulatedText.size())
-                                       .arg(turn.sawDelta ? 1 : 0)
-                                       .arg(elapsedText(turn.sendStarted), elapsedText(turn.outcomeAt));
+    qCInfo(turnLog()).noquote() << PhaseLog::formatFields(
+        QStringLiteral("chat_final"),
+        withTimings({{QStringLiteral("runId"), runId},
+                     {QStringLiteral("sessionKey"), event.sessionKey().value_or(QString())},
+                     {QStringLiteral("text_len"), QString::number(event.text().size())},
+                     {QStringLiteral("accumulated_len"), QString::number(turn.accumulatedText.size())},
+                     {QStringLiteral("saw_delta"), turn.sawDelta ? QStringLiteral("1") : QStringLiteral("0")}},
+                    turn));
     qCInfo(turnLog()).noquote() << QStringLiteral("chat final: runId=%1, textLen=%2, accumulatedLen=%3")
                                        .arg(runId)
                                        .arg(event.text().size())
@@ -212,7 +220,8 @@ bool ChatTurnEventLoop::handleFinal(ChatTurn &turn, const GatewayChatEvent &even
         return false;
     }
     // A final without text never completes a reply empty: ask the gateway what the run left.
-    qCCritical(turnLog()).noquote() << QStringLiteral("phase=chat_final_empty_reconcile runId=%1").arg(runId);
+    qCCritical(turnLog()).noquote() << PhaseLog::formatFields(QStringLiteral("chat_final_empty_reconcile"),
+                                                              {{QStringLiteral("runId"), runId}});
     m_chat.taskState()->applyRunEvent(turn.replyMessageId, ChatRunEvent::of(ChatRunEvent::Case::transportReconnected));
     m_chat.scheduleChatRunReconciliation(turn.replyMessageId);
     return true;
@@ -223,11 +232,11 @@ void ChatTurnEventLoop::handleActivity(ChatTurn &turn, const GatewayChatEvent &e
     const GatewayActivityEvent &activity = event.activityEvent();
     if (!turn.firstActivityLogged) {
         turn.firstActivityLogged = true;
-        qCInfo(turnLog()).noquote() << QStringLiteral("phase=chat_first_activity runId=%1 kind=%2 "
-                                                      "elapsed_from_send_ms=%3 elapsed_after_ack_ms=%4")
-                                           .arg(event.runId().value_or(QString()),
-                                                GatewayActivityEvent::rawValue(activity.kind),
-                                                elapsedText(turn.sendStarted), elapsedText(turn.outcomeAt));
+        qCInfo(turnLog()).noquote() << PhaseLog::formatFields(
+            QStringLiteral("chat_first_activity"),
+            withTimings({{QStringLiteral("runId"), event.runId().value_or(QString())},
+                         {QStringLiteral("kind"), GatewayActivityEvent::rawValue(activity.kind)}},
+                        turn));
     }
     if (turn.seenActivityKeys.contains(activity.dedupeKey))
         return;
@@ -335,10 +344,12 @@ void ChatTurnEventLoop::logFirstGatewayEventIfNeeded(ChatTurn &turn, const QStri
     if (turn.firstEventLogged)
         return;
     turn.firstEventLogged = true;
-    qCInfo(turnLog()).noquote() << QStringLiteral("phase=chat_first_event kind=%1 runId=%2 sessionKey=%3 "
-                                                  "elapsed_from_send_ms=%4 elapsed_after_ack_ms=%5")
-                                       .arg(kind, eventRunId, eventSessionKey.value_or(QStringLiteral("nil")),
-                                            elapsedText(turn.sendStarted), elapsedText(turn.outcomeAt));
+    qCInfo(turnLog()).noquote() << PhaseLog::formatFields(
+        QStringLiteral("chat_first_event"),
+        withTimings({{QStringLiteral("kind"), kind},
+                     {QStringLiteral("runId"), eventRunId},
+                     {QStringLiteral("sessionKey"), eventSessionKey.value_or(QStringLiteral("nil"))}},
+                    turn));
 }
 
 bool ChatTurnEventLoop::isDraftOpen(const QUuid &messageId) const

@@ -82,10 +82,11 @@ QCoro::Task<bool> ChatTurnSender::applyModelPatch(std::shared_ptr<ChatTurn> turn
         co_return true;
     }
     composer->appliedSessionModels.remove(key);
-    qCCritical(turnLog()).noquote()
-        << QStringLiteral("phase=session_model_patch_failed session=%1 model=%2 — aborting send to avoid "
-                          "silent model fallback")
-               .arg(key, turn->modelOverride);
+    qCCritical(turnLog()).noquote() << PhaseLog::formatFields(
+        QStringLiteral("session_model_patch_failed"),
+        {{QStringLiteral("session"), key},
+         {QStringLiteral("model"), turn->modelOverride},
+         {QStringLiteral("action"), QStringLiteral("aborting send to avoid silent model fallback")}});
     const QString text = m_chat.notices()->localizedText(QStringLiteral("dashboard.chat.modelSwitchFailedNotSent"));
     m_chat.showErrorMessage(text);
     failTurn(*turn, text);
@@ -113,9 +114,11 @@ QCoro::Task<bool> ChatTurnSender::applyThinkingPatch(std::shared_ptr<ChatTurn> t
         co_return true;
     }
     composer->appliedSessionThinking.remove(key);
-    qCCritical(turnLog()).noquote()
-        << QStringLiteral("phase=session_thinking_patch_failed session=%1 level=%2 — falling back to the agent default")
-               .arg(key, ThinkingEffortRules::rawValue(turn->effort));
+    qCCritical(turnLog()).noquote() << PhaseLog::formatFields(
+        QStringLiteral("session_thinking_patch_failed"),
+        {{QStringLiteral("session"), key},
+         {QStringLiteral("level"), ThinkingEffortRules::rawValue(turn->effort)},
+         {QStringLiteral("action"), QStringLiteral("falling back to the agent default")}});
     auto fallback = gateway->patchSessionThinkingLevel(key, std::nullopt);
     co_await std::move(fallback);
     if (!self)
@@ -138,13 +141,15 @@ bool ChatTurnSender::enterSendPreamble(ChatTurn &turn)
     }
     m_chat.taskState()->applyRunEvent(turn.replyMessageId, ChatRunEvent::of(ChatRunEvent::Case::sendStarted));
     turn.sendStarted.start();
-    qCInfo(turnLog()).noquote()
-        << QStringLiteral("phase=chat_send_start agent=%1 session=%2 sessionKey=%3 model_override=%4 message_len=%5 "
-                          "attachment_count=%6 inline_attachment_count=%7")
-               .arg(turn.agentId, sessionText(turn), turn.sessionKey, modelText(turn.modelOverride))
-               .arg(turn.outgoingMessage.size())
-               .arg(turn.attachments.size())
-               .arg(turn.inlineAttachments.size());
+    qCInfo(turnLog()).noquote() << PhaseLog::formatFields(
+        QStringLiteral("chat_send_start"),
+        {{QStringLiteral("agent"), turn.agentId},
+         {QStringLiteral("session"), sessionText(turn)},
+         {QStringLiteral("sessionKey"), turn.sessionKey},
+         {QStringLiteral("model_override"), modelText(turn.modelOverride)},
+         {QStringLiteral("message_len"), QString::number(turn.outgoingMessage.size())},
+         {QStringLiteral("attachment_count"), QString::number(turn.attachments.size())},
+         {QStringLiteral("inline_attachment_count"), QString::number(turn.inlineAttachments.size())}});
     return true;
 }
 
@@ -183,9 +188,11 @@ QCoro::Task<GatewayChatSendResult> ChatTurnSender::sendWithThinkingFallback(std:
         || !ThinkingEffortRules::isGatewayRejection(result.message))
         co_return result;
 
-    qCCritical(turnLog()).noquote()
-        << QStringLiteral("phase=chat_thinking_unsupported model=%1 effort=%2 — retrying without thinking")
-               .arg(modelText(turn->modelOverride), ThinkingEffortRules::rawValue(turn->effort));
+    qCCritical(turnLog()).noquote() << PhaseLog::formatFields(
+        QStringLiteral("chat_thinking_unsupported"),
+        {{QStringLiteral("model"), modelText(turn->modelOverride)},
+         {QStringLiteral("effort"), ThinkingEffortRules::rawValue(turn->effort)},
+         {QStringLiteral("action"), QStringLiteral("retrying without thinking")}});
     auto resend = gateway->chatSend(turn->sessionKey, turn->outgoingMessage, turn->idempotencyKey,
                                     turn->inlineAttachments, std::nullopt, GatewayChatSendMode::normal());
     result = co_await std::move(resend);
@@ -201,8 +208,11 @@ void ChatTurnSender::handleRejection(const ChatTurn &turn, const GatewayChatSend
         m_chat.finishCancelledChatRun(turn.replyMessageId);
         return;
     }
-    qCCritical(turnLog()).noquote() << QStringLiteral("phase=chat_send_failed agent=%1 session=%2 elapsed_ms=%3")
-                                           .arg(turn.agentId, sessionText(turn), elapsedText(turn.sendStarted));
+    qCCritical(turnLog()).noquote() << PhaseLog::formatFields(
+        QStringLiteral("chat_send_failed"),
+        {{QStringLiteral("agent"), turn.agentId},
+         {QStringLiteral("session"), sessionText(turn)},
+         {QStringLiteral("elapsed_ms"), elapsedText(turn.sendStarted)}});
     const QString text = result.message && !result.message->isEmpty()
                            ? *result.message
                            : ChatViewModel::notice("Failed to send message. Please try again.");
@@ -219,8 +229,9 @@ void ChatTurnSender::bindSendResult(ChatTurn &turn, const GatewayChatSendResult 
         return;
     }
     m_chat.taskState()->applyRunEvent(messageId, ChatRunEvent::of(ChatRunEvent::Case::sendDeliveryUnconfirmed));
-    qCCritical(turnLog()).noquote() << QStringLiteral("phase=chat_send_delivery_unconfirmed expectedRunId=%1 session=%2")
-                                           .arg(result.runId, sessionText(turn));
+    qCCritical(turnLog()).noquote() << PhaseLog::formatFields(QStringLiteral("chat_send_delivery_unconfirmed"),
+                                                              {{QStringLiteral("expectedRunId"), result.runId},
+                                                               {QStringLiteral("session"), sessionText(turn)}});
 }
 
 QCoro::Task<bool> ChatTurnSender::abortIfStopped(std::shared_ptr<ChatTurn> turn)
@@ -235,16 +246,20 @@ QCoro::Task<bool> ChatTurnSender::abortIfStopped(std::shared_ptr<ChatTurn> turn)
     if (!self)
         co_return false;
     if (aborted.isConfirmed())
-        qCInfo(turnLog()).noquote() << QStringLiteral("phase=chat_abort_acked_waiting_event runId=%1").arg(turn->currentRunId);
+        qCInfo(turnLog()).noquote() << PhaseLog::formatFields(QStringLiteral("chat_abort_acked_waiting_event"),
+                                                              {{QStringLiteral("runId"), turn->currentRunId}});
     co_return true;
 }
 
 void ChatTurnSender::acknowledge(ChatTurn &turn)
 {
     turn.outcomeAt.start();
-    qCInfo(turnLog()).noquote() << QStringLiteral("phase=chat_send_ack runId=%1 agent=%2 session=%3 elapsed_ms=%4")
-                                       .arg(turn.currentRunId, turn.agentId, sessionText(turn),
-                                            elapsedText(turn.sendStarted));
+    qCInfo(turnLog()).noquote() << PhaseLog::formatFields(
+        QStringLiteral("chat_send_ack"),
+        {{QStringLiteral("runId"), turn.currentRunId},
+         {QStringLiteral("agent"), turn.agentId},
+         {QStringLiteral("session"), sessionText(turn)},
+         {QStringLiteral("elapsed_ms"), elapsedText(turn.sendStarted)}});
     if (!turn.attachments.isEmpty())
         m_chat.showSuccessMessage(QStringLiteral(
             "Attachments sent as a selective manifest. Large files and folders will not be read wholesale."));

@@ -7,9 +7,10 @@
 #include <QUuid>
 
 namespace {
-void writeLine(const QString &line)
+// The fields carry their own render timings, so the log's elapsed time stays out.
+void writeLine(const QString &phase, const QList<LogField> &fields)
 {
-    qCInfo(chatRenderPerfLog().category()).noquote() << line;
+    qCInfo(chatRenderPerfLog().category()).noquote() << PhaseLog::formatFields(phase, fields);
 }
 }
 
@@ -31,9 +32,8 @@ void ChatRenderObservation::beginRenderObservation(const QString &sessionId, int
     if (sessionId.isEmpty())
         return;
     m_startBySession.insert(sessionId, m_now());
-    writeLine(QStringLiteral("phase=session_changed session=%1 message_count=%2")
-                  .arg(sessionField(sessionId))
-                  .arg(messageCount));
+    writeLine(QStringLiteral("session_changed"), {{QStringLiteral("session"), sessionField(sessionId)},
+                                                  {QStringLiteral("message_count"), QString::number(messageCount)}});
 }
 
 void ChatRenderObservation::logChatMessagesCountChanged(const QString &sessionId, int messageCount)
@@ -42,10 +42,10 @@ void ChatRenderObservation::logChatMessagesCountChanged(const QString &sessionId
         return;
     if (!m_startBySession.contains(sessionId))
         m_startBySession.insert(sessionId, m_now());
-    writeLine(QStringLiteral("phase=messages_count_changed session=%1 message_count=%2 elapsed_ms=%3")
-                  .arg(sessionField(sessionId))
-                  .arg(messageCount)
-                  .arg(renderElapsedMillisecondsText(sessionId)));
+    writeLine(QStringLiteral("messages_count_changed"),
+              {{QStringLiteral("session"), sessionField(sessionId)},
+               {QStringLiteral("message_count"), QString::number(messageCount)},
+               {QStringLiteral("elapsed_ms"), renderElapsedMillisecondsText(sessionId)}});
 }
 
 void ChatRenderObservation::logScheduledBottomScroll(const QString &checkpoint, const QString &sessionId,
@@ -53,10 +53,11 @@ void ChatRenderObservation::logScheduledBottomScroll(const QString &checkpoint, 
 {
     if (sessionId.isEmpty())
         return;
-    writeLine(QStringLiteral("phase=scheduled_bottom_scroll checkpoint=%1 session=%2 message_count=%3 elapsed_ms=%4")
-                  .arg(checkpoint, sessionField(sessionId))
-                  .arg(messageCount)
-                  .arg(renderElapsedMillisecondsText(sessionId)));
+    writeLine(QStringLiteral("scheduled_bottom_scroll"),
+              {{QStringLiteral("checkpoint"), checkpoint},
+               {QStringLiteral("session"), sessionField(sessionId)},
+               {QStringLiteral("message_count"), QString::number(messageCount)},
+               {QStringLiteral("elapsed_ms"), renderElapsedMillisecondsText(sessionId)}});
 }
 
 void ChatRenderObservation::logBubbleAppear(const QString &messageId, bool isUser, int taskStatus, int contentLength,
@@ -73,13 +74,15 @@ void ChatRenderObservation::logBubbleAppear(const QString &messageId, bool isUse
     case Status::TimedOut: status = QStringLiteral("timedOut"); break;
     case Status::Cancelled: status = QStringLiteral("cancelled"); break;
     }
-    writeLine(QStringLiteral("phase=bubble_appear message=%1 role=%2 status=%3 content_length=%4 attachment_count=%5 "
-                             "activity_count=%6 allows_rich_markdown=%7")
-                  .arg(sessionField(messageId), isUser ? QStringLiteral("user") : QStringLiteral("assistant"), status)
-                  .arg(contentLength)
-                  .arg(attachmentCount)
-                  .arg(activityCount)
-                  .arg(allowsRichMarkdown ? QStringLiteral("true") : QStringLiteral("false")));
+    writeLine(QStringLiteral("bubble_appear"),
+              {{QStringLiteral("message"), sessionField(messageId)},
+               {QStringLiteral("role"), isUser ? QStringLiteral("user") : QStringLiteral("assistant")},
+               {QStringLiteral("status"), status},
+               {QStringLiteral("content_length"), QString::number(contentLength)},
+               {QStringLiteral("attachment_count"), QString::number(attachmentCount)},
+               {QStringLiteral("activity_count"), QString::number(activityCount)},
+               {QStringLiteral("allows_rich_markdown"),
+                allowsRichMarkdown ? QStringLiteral("true") : QStringLiteral("false")}});
 }
 
 QString ChatRenderObservation::renderElapsedMillisecondsText(const QString &sessionId) const
