@@ -9,6 +9,7 @@
 #include "Features/Workspace/Inspector/InspectorBus.h"
 #include "Features/Plugins/ViewModels/PluginListViewModel.h"
 #include "Features/Plugins/ViewModels/PluginsPageViewModel.h"
+#include "Features/Sessions/ViewModels/SelectedChatTimeline.h"
 #include "Features/Status/ViewModels/LogsPageViewModel.h"
 #include "Localization/I18n.h"
 #include "QuickItemSearch.h"
@@ -272,6 +273,26 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(timeline, "inlineEditingChanged", Q_ARG(bool, true));
         QMetaObject::invokeMethod(timeline, "inlineEditingChanged", Q_ARG(bool, false));
         QTRY_VERIFY(editor->hasActiveFocus());
+    }
+
+    // The timeline offers the messages above its tail and shows them when asked.
+    void earlierMessagesShowWhenAskedFor()
+    {
+        QList<ChatMessage> messages;
+        for (int i = 0; i < 31; ++i)
+            messages.append(DashboardHarness::user(QString::number(i)));
+        Host host;
+        DashboardHarness::seed({DashboardHarness::session("main", "Long", 1, messages)});
+        QVERIFY(host.build());
+        QTRY_VERIFY(host.find("chatTimeline"));
+        QQuickItem *timeline = host.find("chatTimeline");
+        QQuickItem *button = host.find("loadEarlierButton");
+        QVERIFY(button);
+        QTRY_VERIFY(button->isVisible());
+
+        QMetaObject::invokeMethod(timeline, "loadEarlierRequested");
+        QCOMPARE(host.harness.window.chatTimeline->hiddenEarlierCount(), 0);
+        QTRY_VERIFY(!button->isVisible());
     }
 
     // The alert is made at the first failed rewind; closing it clears the
