@@ -58,12 +58,12 @@ int main(int argc, char **argv)
         window.collab->handleRequest(ChatSubmissionRoute::CollabStart, message.mid(collabPrefix.size()));
         QObject::connect(&poll, &QTimer::timeout, &application, [&, commander] {
             const CollabViewModel *collab = window.collab->engine();
-            const auto chat = dashboard->sessions()->selectedSessionId(commander);
+            const auto chat = services.dashboardWindow().sessions->selectedSessionId(commander);
             if (announced || !collab || !collab->session() || collab->clarifyHistory().isEmpty() || !chat)
                 return;
             // On disk, not only in the store's memory: the test kills this process next.
             const qsizetype shown =
-                SessionConversation::stripStaleLoadingEntries(dashboard->chatState()->messages(commander)).size();
+                SessionConversation::stripStaleLoadingEntries(services.dashboardWindow().chat->runtimeState()->messages(commander)).size();
             const auto folder = window.navigation->chatSessionStore()->sessionsDirectory(commander);
             const auto stored =
                 folder ? ChatSessionDisk::readSession(QDir(*folder).filePath(ChatSessionDisk::sessionFileName(*chat))).session
@@ -81,16 +81,16 @@ int main(int argc, char **argv)
     QObject::connect(&poll, &QTimer::timeout, &application, [&] {
         if (!sent && gateway->isConnected()) {
             sent = true;
-            dashboard->chatViewModel()->sendChatMessage(message, {});
+            services.dashboardWindow().chat->sendChatMessage(message, {});
         }
-        const QList<ChatMessage> live = dashboard->chatState()->messages(agent);
-        if (announced || live.size() != 2 || dashboard->chatViewModel()->inFlightRuns()->read().isEmpty())
+        const QList<ChatMessage> live = services.dashboardWindow().chat->runtimeState()->messages(agent);
+        if (announced || live.size() != 2 || services.dashboardWindow().chat->inFlightRuns()->read().isEmpty())
             return;
-        const auto &streams = dashboard->chatState()->activeStreamStatesByMessageId();
+        const auto &streams = services.dashboardWindow().chat->runtimeState()->activeStreamStatesByMessageId();
         if (streams.value(live.last().id).visibleDraftText.isEmpty())
             return;
         announced = true;
-        const QUuid chat = dashboard->sessions()->selectedSessionId(agent).value_or(QUuid());
+        const QUuid chat = services.dashboardWindow().sessions->selectedSessionId(agent).value_or(QUuid());
         std::printf("streaming %s %s\n", qPrintable(chat.toString(QUuid::WithoutBraces)),
                     qPrintable(live.last().id.toString(QUuid::WithoutBraces)));
         std::fflush(stdout);

@@ -141,8 +141,8 @@ private Q_SLOTS:
         h.build();
         SignedInAccount account(hosted, h.home);
         QTRY_VERIFY_WITH_TIMEOUT(!account.membership.apiKeys().isEmpty(), 10000);
-        h.vm().setAuthManager(&account.auth);
-        h.vm().setMembershipManager(&account.membership);
+        h.window.accounts->setAuth(&account.auth);
+        h.window.accounts->setMembership(&account.membership);
 
         QQmlEngine engine;
         engine.addImportPath(u"qrc:/qt/qml"_s);

@@ -151,7 +151,7 @@ private Q_SLOTS:
         QVERIFY(draft.isPresented());
         QCOMPARE(visible(u"scheduleField"_s).first()->property("text").toString(), u"0 9 * * 1-5"_s);
         QCOMPARE(visible(u"nameField"_s).first()->property("text").toString(), u"Digest"_s);
-        QVERIFY(m_harness.vm().sessionState()->sessionsByAgent().value(u"main"_s).isEmpty());
+        QVERIFY(m_harness.window.navigation->state()->sessionsByAgent().value(u"main"_s).isEmpty());
         draft.setIsPresented(false);
     }
 

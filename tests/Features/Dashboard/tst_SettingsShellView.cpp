@@ -200,11 +200,11 @@ private Q_SLOTS:
     void sidebarActionPresentsTheSettingsUntilBack()
     {
         DashboardHarness harness;
-        DashboardViewModel &vm = harness.build();
-        DashboardWindowState *window = vm.windowState();
+        harness.build();
+        DashboardWindowState *window = harness.window.windowState;
         QCOMPARE(window->settingsSection(), SettingsPageSection::Profile);
         DashboardSidebarActions actions;
-        actions.setDashboard(&vm);
+        actions.setTargets(sidebarActionTargets(harness.window));
         actions.openSettingsSection(QStringLiteral("preferences"));
         QVERIFY(window->isSettingsPresented());
         QCOMPARE(window->settingsSection(), SettingsPageSection::Preferences);

@@ -64,13 +64,13 @@ private Q_SLOTS:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-        InspectorColumnState *column = dashboard->windowState()->inspector();
+        InspectorColumnState *column = services.dashboardWindow().windowState->inspector();
         QQuickItem *rail = findItem(dashboardItem, u"inspectorColumn"_s);
         QVERIFY(rail);
         QCOMPARE(rail->width(), 0.0);
 
         // What a chat's file link does.
-        dashboard->windowState()->previewFileInInspector(notes);
+        services.dashboardWindow().windowState->previewFileInInspector(notes);
         QTRY_VERIFY(column->settledOpen());
         QTRY_COMPARE(column->detailWidth(), 480.0);
         QTRY_COMPARE(rail->width(), 760.0);
