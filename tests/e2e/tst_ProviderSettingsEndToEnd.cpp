@@ -151,7 +151,7 @@ private Q_SLOTS:
                           QUrl(u"qrc:/tst_GatewayForm.qml"_s));
         std::unique_ptr<QObject> view(component.createWithInitialProperties(
             {{u"selectedSection"_s, int(SettingsPageSection::Gateway)},
-             {u"dashboard"_s, QVariant::fromValue(&h.vm())},
+             {u"agentSettings"_s, QVariant::fromValue(h.window.selectedAgent->editor())},
              {u"pages"_s, QVariant::fromValue(&h.buildPages())},
              {u"authManager"_s, QVariant::fromValue(&account.auth)}}));
         QVERIFY2(view, qPrintable(component.errorString()));

@@ -27,7 +27,10 @@ private Q_SLOTS:
         component.setData("import Zorvath.Features.Dashboard\nDetailContentView { width: 900; height: 700 }",
                           QUrl(u"qrc:/tst_BudgetPageView.qml"_s));
         std::unique_ptr<QObject> view(component.createWithInitialProperties(
-            {{u"dashboard"_s, QVariant::fromValue(&vm)}, {u"pages"_s, QVariant::fromValue(&harness.buildPages())}}));
+            {{u"dashboard"_s, QVariant::fromValue(&vm)},
+             {u"windowState"_s, QVariant::fromValue(harness.window.windowState)},
+             {u"agentSettings"_s, QVariant::fromValue(harness.window.selectedAgent->editor())},
+             {u"pages"_s, QVariant::fromValue(&harness.buildPages())}}));
         QVERIFY2(view, qPrintable(component.errorString()));
         QQuickWindow window;
         auto *root = qobject_cast<QQuickItem *>(view.get());

@@ -45,6 +45,8 @@ private:
             component.setData("import Zorvath.Features.Dashboard\nDetailContentView { width: 800; height: 600 }",
                               QUrl(QStringLiteral("qrc:/tst_DashboardTabHost.qml")));
             view.reset(component.createWithInitialProperties({{QStringLiteral("dashboard"), QVariant::fromValue(&vm)},
+                                                              {QStringLiteral("windowState"), QVariant::fromValue(harness.window.windowState)},
+                                                              {QStringLiteral("agentSettings"), QVariant::fromValue(harness.window.selectedAgent->editor())},
                                                               {QStringLiteral("pages"), QVariant::fromValue(&harness.buildPages())}}));
             if (!view) {
                 qWarning() << component.errors();

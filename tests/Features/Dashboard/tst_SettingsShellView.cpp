@@ -51,7 +51,7 @@ private:
                               QUrl(QStringLiteral("qrc:/tst_SettingsShellView.qml")));
             view.reset(component.createWithInitialProperties(
                 {{QStringLiteral("selectedSection"), int(section)},
-                 {QStringLiteral("dashboard"), QVariant::fromValue(harness.dashboard.get())},
+                 {QStringLiteral("agentSettings"), QVariant::fromValue(harness.window.selectedAgent->editor())},
                  {QStringLiteral("pages"), QVariant::fromValue(harness.pages)}}));
             if (!view) {
                 qWarning() << component.errors();
