@@ -73,6 +73,23 @@ DashboardViewModel::WindowParts windowParts(AppSettingsManager *settings)
     return parts;
 }
 
+// The composer mentions the sidebar's agents and drops the queues of chats no list shows any more.
+void connectComposerToNavigation(ChatComposerState *composer, SessionNavigationState *navigation)
+{
+    QObject::connect(navigation, &SessionNavigationState::availableAgentsChanged, composer,
+                     [composer, navigation] { composer->draft()->setAvailableAgents(navigation->availableAgents()); });
+    const auto pruneComposerQueues = [composer, navigation] {
+        ChatComposerDraft *draft = composer->draft();
+        // With nothing queued there is nothing to prune, and the ids of
+        // thousands of listed chats are not gathered.
+        if (draft->pending().bySession().isEmpty())
+            return;
+        draft->setExistingSessionIds(navigation->listedSessionIds());
+    };
+    QObject::connect(navigation, &SessionNavigationState::sessionsByAgentChanged, composer, pruneComposerQueues);
+    QObject::connect(navigation, &SessionNavigationState::projectSessionsByAgentChanged, composer, pruneComposerQueues);
+}
+
 std::optional<QString> selectedAgentModel(const SessionNavigationState *navigation)
 {
     for (const AgentOption &agent : navigation->availableAgents()) {
@@ -250,6 +267,7 @@ DashboardWindow makeDashboardWindow(OrvaneService *service, AppSettingsManager *
     window.navigation = made.navigation;
     window.gateway = made.gateway;
     window.sleepMonitor = made.sleepMonitor;
+    connectComposerToNavigation(window.composer, window.navigation->state());
     window.presets = std::make_shared<ProviderPresetManager>();
     DashboardViewModel *dashboard = window.dashboard;
     const CoreCommandOperations core = coreCommandOperations(window);

@@ -5,7 +5,6 @@
 #include "Core/Gateway/GatewayConnectionState.h"
 #include "Features/Agents/Core/AgentDirectory.h"
 #include "Features/Agents/Core/SelectedAgentSettings.h"
-#include "Features/Chat/Composer/ChatComposerDraft.h"
 #include "Features/Collab/Commander/CommanderAgent.h"
 #include "Features/Chat/State/ChatComposerState.h"
 #include "Features/Chat/State/ChatRuntimeState.h"
@@ -46,7 +45,6 @@ QTimer *singleShotTimer(QObject *owner, int intervalMs)
 DashboardViewModel::DashboardViewModel(OrvaneService *orvaneService, AppSettingsManager *settings,
                                        const WindowParts &parts, QObject *parent)
     : QObject(parent)
-    , m_composerState(parts.composer)
     , m_sessionNavigationViewModel(parts.navigation)
     , m_orvaneService(orvaneService)
     , m_settings(settings)
@@ -55,7 +53,7 @@ DashboardViewModel::DashboardViewModel(OrvaneService *orvaneService, AppSettings
     , m_errorToastTimer(singleShotTimer(this, m_timings.errorToastMs))
     , m_successToastTimer(singleShotTimer(this, m_timings.successToastMs))
 {
-    for (QObject *part : std::initializer_list<QObject *>{m_composerState, m_sessionNavigationViewModel, m_gatewayClient,
+    for (QObject *part : std::initializer_list<QObject *>{parts.composer, m_sessionNavigationViewModel, m_gatewayClient,
                                                          m_sleepMonitor})
         part->setParent(this);
     wireChildren();
@@ -120,20 +118,6 @@ void DashboardViewModel::wireChildren()
     connect(m_orvaneService, &OrvaneService::statusChanged, this, forward, Qt::QueuedConnection);
     connect(m_settings, &AppSettingsManager::settingsChanged, this, forward, Qt::QueuedConnection);
     connect(m_sessionNavigationViewModel, &SessionNavigationViewModel::changed, this, forward, Qt::QueuedConnection);
-    // The composer mentions the sidebar's agents and drops the queues of chats no list shows any more.
-    connect(sessionState(), &SessionNavigationState::availableAgentsChanged, this,
-            [this] { m_composerState->draft()->setAvailableAgents(sessionState()->availableAgents()); });
-    const auto pruneComposerQueues = [this] {
-        ChatComposerDraft *draft = m_composerState->draft();
-        // With nothing queued there is nothing to prune, and the ids of
-        // thousands of listed chats are not gathered.
-        if (draft->pending().bySession().isEmpty())
-            return;
-        draft->setExistingSessionIds(sessionState()->listedSessionIds());
-    };
-    connect(sessionState(), &SessionNavigationState::sessionsByAgentChanged, this, pruneComposerQueues);
-    connect(sessionState(), &SessionNavigationState::projectSessionsByAgentChanged, this, pruneComposerQueues);
-
 }
 
 void DashboardViewModel::followChat()

@@ -122,8 +122,6 @@ public:
     // The user closed the error alert.
     Q_INVOKABLE void dismissError();
 
-
-
     // Gateway client.
     static GatewayFollowAction gatewayFollowAction(ServiceStatus status, const GatewayConnectionState &connection);
 
@@ -141,7 +139,6 @@ public:
     void showSuccessMessage(const QString &message) override;
     void logChat(const QString &line) override;
     static QString chatLogLine(const QDateTime &now, const QString &text);
-
 
     // Agents.
     void loadAvailableAgents();
@@ -180,7 +177,6 @@ private:
     void preloadSettingsShortcutData();
 
     // Owned children.
-    ChatComposerState *m_composerState;
     SessionNavigationViewModel *m_sessionNavigationViewModel;
     ChatSessionNavigator *m_sessions = nullptr;
     ChatViewModel *m_chatViewModel = nullptr;

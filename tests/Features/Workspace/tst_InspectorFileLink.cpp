@@ -38,7 +38,6 @@ private Q_SLOTS:
     {
         TestHome home;
         AppServices services;
-        DashboardViewModel *dashboard = services.dashboardViewModel();
         const QString root = services.workspaceFilePanels()->outputs()->root().path;
         QVERIFY(root.startsWith(home.path()));
         QVERIFY(QDir().mkpath(root));
