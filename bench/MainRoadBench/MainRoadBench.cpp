@@ -6,7 +6,6 @@
 // processes (the web engine's helpers included). Five interleaved rounds,
 // one start of each kind per round; each ratio is the median of the rounds'.
 // Run offscreen: QT_QPA_PLATFORM=offscreen build/bin/MainRoadBench
-#include "Features/Chat/ViewModels/ChatViewModel.h"
 #include "BenchAppSetup.h"
 #include "BenchFigure.h"
 #include "BenchProcess.h"
@@ -19,6 +18,7 @@
 #include "Core/Auth/AuthSecretStore.h"
 #include "Core/Auth/FileSecretStore.h"
 #include "Features/Chat/State/ChatRuntimeState.h"
+#include "Features/Chat/ViewModels/ChatViewModel.h"
 #include "Features/Sessions/Navigation/ChatSessionNavigator.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Markdown/MarkdownPageScheme.h"

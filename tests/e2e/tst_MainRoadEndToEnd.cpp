@@ -1,4 +1,3 @@
-#include "Features/Chat/ViewModels/ChatViewModel.h"
 #include "HostedServiceFixture.h"
 #include "QmlWarningGuard.h"
 #include "QuickItemSearch.h"
@@ -17,6 +16,7 @@
 #include "Core/Install/NodeInstaller.h"
 #include "Core/Install/OrvaneInstaller.h"
 #include "Features/Chat/State/TaskActivityState.h"
+#include "Features/Chat/ViewModels/ChatViewModel.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Installation/InstallationState.h"
 #include "Features/Installation/InstallationViewModel.h"

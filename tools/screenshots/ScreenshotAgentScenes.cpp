@@ -1,10 +1,10 @@
-#include "Features/Agents/Core/SelectedAgentSettings.h"
 #include "ScreenshotAgentScenes.h"
 
 #include "ScreenshotSceneRegistry.h"
 #include "App/AppServices.h"
 #include "Features/Agents/Core/AgentSettingsEditor.h"
 #include "Features/Agents/Core/AgentWorkspaceLocator.h"
+#include "Features/Agents/Core/SelectedAgentSettings.h"
 #include "Features/Agents/Marketplace/MarketplaceCatalog.h"
 #include "Features/Agents/Marketplace/MarketplaceViewModel.h"
 #include "Features/Agents/SubAgents/SubAgentsViewModel.h"

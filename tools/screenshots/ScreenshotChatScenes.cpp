@@ -1,4 +1,3 @@
-#include "Features/Chat/ViewModels/ChatViewModel.h"
 #include "ScreenshotChatScenes.h"
 
 #include "ScreenshotDashboardScenes.h"
@@ -10,6 +9,7 @@
 #include "Features/Chat/State/ChatRuntimeState.h"
 #include "Features/Chat/Terminal/ShellTerminalView.h"
 #include "Features/Chat/ViewModels/ChatPageViewModel.h"
+#include "Features/Chat/ViewModels/ChatViewModel.h"
 #include "Features/Dashboard/DashboardPages.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Sessions/Navigation/ChatSessionNavigator.h"

@@ -1,10 +1,10 @@
-#include "Features/Chat/ViewModels/ChatViewModel.h"
 #include "ScreenshotDashboardScenes.h"
 
 #include "ScreenshotSceneRegistry.h"
 #include "App/AppServices.h"
 #include "Features/Chat/State/ChatRuntimeState.h"
 #include "Features/Chat/ViewModels/ChatPageViewModel.h"
+#include "Features/Chat/ViewModels/ChatViewModel.h"
 #include "Features/Dashboard/DashboardPages.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Dashboard/SessionDetails/SessionDetailsPanelModel.h"

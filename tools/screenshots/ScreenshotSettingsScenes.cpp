@@ -1,9 +1,9 @@
-#include "Core/Auth/AccountManagers.h"
 #include "ScreenshotSettingsScenes.h"
 
 #include "ScreenshotDashboardScenes.h"
 #include "ScreenshotSceneRegistry.h"
 #include "App/AppServices.h"
+#include "Core/Auth/AccountManagers.h"
 #include "Core/Auth/MembershipManager.h"
 #include "Features/Dashboard/DashboardPages.h"
 #include "Features/Dashboard/DashboardViewModel.h"

@@ -1,11 +1,11 @@
-#include "App/Composition/DashboardWindowComposition.h"
-#include "Core/Auth/AccountManagers.h"
 #include "ScreenshotSidebarScenes.h"
 
 #include "ScreenshotDashboardScenes.h"
 #include "ScreenshotSceneRegistry.h"
 #include "ScreenshotUpdateScenes.h"
 #include "App/AppServices.h"
+#include "App/Composition/DashboardWindowComposition.h"
+#include "Core/Auth/AccountManagers.h"
 #include "Core/Auth/MembershipManager.h"
 #include "Core/Update/AppUpdater.h"
 #include "Features/Dashboard/DashboardViewModel.h"

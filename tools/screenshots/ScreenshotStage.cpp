@@ -1,4 +1,3 @@
-#include "Features/Chat/ViewModels/ChatViewModel.h"
 #include "ScreenshotStage.h"
 
 #include "ScreenshotInspection.h"
@@ -18,6 +17,7 @@
 #include "Features/Chat/Composer/ChatComposerDraft.h"
 #include "Features/Chat/State/ChatComposerState.h"
 #include "Features/Chat/State/ChatRuntimeState.h"
+#include "Features/Chat/ViewModels/ChatViewModel.h"
 #include "Features/Sessions/Navigation/ChatSessionNavigator.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Installation/InstallationState.h"
