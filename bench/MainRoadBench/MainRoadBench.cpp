@@ -18,6 +18,7 @@
 #include "Core/Auth/AuthSecretStore.h"
 #include "Core/Auth/FileSecretStore.h"
 #include "Features/Chat/State/ChatRuntimeState.h"
+#include "Features/Chat/ViewModels/ChatViewModel.h"
 #include "Features/Sessions/Navigation/ChatSessionNavigator.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Markdown/MarkdownPageScheme.h"
@@ -60,16 +61,16 @@ int appWindow(int argc, char **argv, const QString &chatToOpen)
     QTimer::singleShot(60'000, &application, [] { QCoreApplication::exit(3); });
     enum class Stage { Starting, ChatOpening, Done };
     auto stage = std::make_shared<Stage>(Stage::Starting);
-    DashboardViewModel *dashboard = nullptr;
+    const DashboardWindow *parts = nullptr;
     AppLauncher::Hooks hooks;
-    hooks.beforeWindow = [&dashboard](OrvaneInstallerApp &app, QQmlEngine &) {
+    hooks.beforeWindow = [&parts](OrvaneInstallerApp &app, QQmlEngine &) {
         app.authManager()->setSecretStore(
             std::make_shared<FileSecretStore>(QString::fromLatin1(AuthSecretStore::service), FileSecretStore::defaultPath()));
-        dashboard = app.services()->dashboardViewModel();
+        parts = &app.services()->dashboardWindow();
     };
-    hooks.windowMade = [chatToOpen, stage, &dashboard](QQuickWindow &made) {
+    hooks.windowMade = [chatToOpen, stage, &parts](QQuickWindow &made) {
         QQuickWindow *window = &made;
-        QObject::connect(window, &QQuickWindow::frameSwapped, window, [=, &dashboard] {
+        QObject::connect(window, &QQuickWindow::frameSwapped, window, [=, &parts] {
             const auto *router = window->findChild<MainContentRouter *>();
             if (*stage == Stage::Starting && router && router->viewMode() == MainContentRouter::Dashboard
                 && window->findChild<QQuickItem *>(QStringLiteral("sidebar"))) {
@@ -80,8 +81,8 @@ int appWindow(int argc, char **argv, const QString &chatToOpen)
                     return;
                 }
                 *stage = Stage::ChatOpening;
-                dashboard->sessions()->switchSessionGlobally(chatToOpen);
-            } else if (*stage == Stage::ChatOpening && dashboard->chatState()->messages(kAgent).size() >= kMessages) {
+                parts->sessions->switchSessionGlobally(chatToOpen);
+            } else if (*stage == Stage::ChatOpening && parts->chat->runtimeState()->messages(kAgent).size() >= kMessages) {
                 *stage = Stage::Done;
                 report("chat");
                 QCoreApplication::exit(0);

@@ -120,20 +120,20 @@ void print(int round)
 } // namespace LiveObjects
 
 // The steps of one round, each run in its turn with kStepMs between them.
-QList<std::function<void()>> roundSteps(DashboardViewModel *dashboard, LanguageManager *language,
+QList<std::function<void()>> roundSteps(const DashboardWindow &parts, LanguageManager *language,
                                         const QStringList &chats)
 {
     QList<std::function<void()>> steps;
     for (DashboardTabs::DashboardTab tab : DashboardTabs::allCases()) {
         if (tab != DashboardTabs::DashboardTab::Chat)
-            steps.append([=] { dashboard->selectTab(tab); });
+            steps.append([dashboard = parts.dashboard, tab] { dashboard->selectTab(tab); });
     }
-    steps.append([=] { dashboard->selectTab(DashboardTabs::DashboardTab::Chat); });
+    steps.append([dashboard = parts.dashboard] { dashboard->selectTab(DashboardTabs::DashboardTab::Chat); });
     for (SettingsPageSection section : SettingsPageSections::allCases())
-        steps.append([=] { dashboard->windowState()->openSettingsSection(section); });
-    steps.append([=] { dashboard->windowState()->returnToApp(); });
+        steps.append([state = parts.windowState, section] { state->openSettingsSection(section); });
+    steps.append([state = parts.windowState] { state->returnToApp(); });
     for (const QString &chat : chats)
-        steps.append([=] { dashboard->sessions()->switchSessionGlobally(chat); });
+        steps.append([sessions = parts.sessions, chat] { sessions->switchSessionGlobally(chat); });
     steps.append([=] { language->setSelectedLanguage(QStringLiteral("zh-Hans")); });
     steps.append([=] { language->setSelectedLanguage(QStringLiteral("en")); });
     return steps;
@@ -182,13 +182,13 @@ int appWindow(int argc, char **argv, const QStringList &chats)
     AppLauncher::describe(application);
     QTimer::singleShot(15 * 60'000, &application, [] { QCoreApplication::exit(3); });
     auto walk = std::make_shared<Walk>();
-    DashboardViewModel *dashboard = nullptr;
+    const DashboardWindow *parts = nullptr;
     LanguageManager *language = nullptr;
     AppLauncher::Hooks hooks;
     hooks.beforeWindow = [&](OrvaneInstallerApp &app, QQmlEngine &) {
         app.authManager()->setSecretStore(
             std::make_shared<FileSecretStore>(QString::fromLatin1(AuthSecretStore::service), FileSecretStore::defaultPath()));
-        dashboard = app.services()->dashboardViewModel();
+        parts = &app.services()->dashboardWindow();
         language = app.languageManager();
     };
     hooks.windowMade = [&, walk](QQuickWindow &made) {
@@ -203,7 +203,7 @@ int appWindow(int argc, char **argv, const QStringList &chats)
             }
             QObject::disconnect(*started);
             language->setSelectedLanguage(QStringLiteral("en"));
-            walk->steps = roundSteps(dashboard, language, chats);
+            walk->steps = roundSteps(*parts, language, chats);
             QTimer::singleShot(kSettleMs, [walk] { walk->next(); });
         });
     };

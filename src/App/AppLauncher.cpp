@@ -128,7 +128,7 @@ int AppLauncher::exec(const Hooks &hooks)
     QObject::connect(&engine, &QQmlEngine::exit, qApp, &QCoreApplication::exit, Qt::QueuedConnection);
     // The machine stays awake while a reply streams, not after the app quits.
     LogindSleepInhibitor sleepInhibitor;
-    ChatActivityAssertion keepAwake(app.services()->dashboardViewModel()->chatViewModel()->taskState(), sleepInhibitor);
+    ChatActivityAssertion keepAwake(app.services()->dashboardWindow().chat->taskState(), sleepInhibitor);
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, &keepAwake, &ChatActivityAssertion::release);
 
     CatalogIconImageProvider::install(engine);

@@ -16,6 +16,7 @@
 #include "Core/Install/SystemEnvironment.h"
 #include "Core/Install/UninstallManager.h"
 #include "Core/Update/OrvaneCoreUpgradeCoordinator.h"
+#include "Features/Agents/Core/SelectedAgentSettings.h"
 #include "Features/Markdown/MarkdownWebContext.h"
 #include "Features/Dashboard/DashboardPages.h"
 #include "Features/Dashboard/DashboardViewModel.h"
@@ -51,17 +52,17 @@ AppServices::AppServices(QObject *parent)
     , m_dashboardPages(makeDashboardPages(m_window, m_coreCommands, m_systemEnvironment, this))
     , m_initialViewModel(new InitialViewModel(this))
     , m_inspectorSplit(new RightInspectorSplitController(this))
-    , m_inspectorPane(makeInspectorPane(m_dashboardViewModel->windowState(), openWorkspaceFolder(m_dashboardViewModel), m_inspectorSplit, this))
-    , m_workspaceFilePanels(makeWorkspaceFilePanels(m_dashboardViewModel->windowState(), m_inspectorPane, this))
+    , m_inspectorPane(makeInspectorPane(m_window.windowState, openWorkspaceFolder(m_dashboardViewModel), m_inspectorSplit, this))
+    , m_workspaceFilePanels(makeWorkspaceFilePanels(m_window.windowState, m_inspectorPane, this))
     , m_helpAssistant(makeHelpAssistant(m_orvaneService, m_settingsManager, currentPage(m_dashboardViewModel), m_coreCommands, this))
     , m_uninstaller(&UninstallManager::uninstall)
 {
     connectServiceToProvisioning(m_orvaneService, m_commandExecutor);
     connectChatToTranscripts(m_window.chat);
-    SkillsViewModel *skills = windowSkills(m_dashboardViewModel, m_coreCommands);
+    SkillsViewModel *skills = m_window.skills;
     connectSaveFailureAlerts(m_window, skills);
     connectSkillsToComposer(skills, m_window.composer->draft(), m_orvaneService);
-    RecommendedExtrasPrompt *extrasPrompt = m_dashboardViewModel->windowState()->recommendedExtras();
+    RecommendedExtrasPrompt *extrasPrompt = m_window.windowState->recommendedExtras();
     showRecommendedExtrasWhenInstalled(
         startRecommendedExtrasBootstrap(extrasPrompt, m_orvaneService, m_coreCommands, this), skills,
         m_dashboardPages);
@@ -77,6 +78,11 @@ AppServices::~AppServices()
 {
     delete m_workspaceFilePanels;
     delete m_dashboardPages;
+}
+
+AgentSettingsEditor *AppServices::agentSettings() const
+{
+    return m_window.selectedAgent->editor();
 }
 
 MarkdownWebContext *AppServices::markdownWebContext() const

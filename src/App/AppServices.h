@@ -9,6 +9,7 @@
 
 #include <QCoro/QCoroTask>
 
+class AgentSettingsEditor;
 class AppSettingsManager;
 class CommandExecutor;
 class DashboardPages;
@@ -17,6 +18,8 @@ class DashboardSidebarState;
 class SidebarViewState;
 class SubAgentsPageModel;
 class DashboardViewModel;
+class DashboardWindowState;
+class MarketplaceViewModel;
 class FileEditorViewModel;
 class InitialViewModel;
 class InstallationState;
@@ -43,6 +46,9 @@ Q_MOC_INCLUDE("Features/Dashboard/Sidebar/DashboardSidebarActions.h")
 Q_MOC_INCLUDE("Features/Dashboard/Sidebar/DashboardSidebarState.h")
 Q_MOC_INCLUDE("Features/Dashboard/Sidebar/SidebarViewState.h")
 Q_MOC_INCLUDE("Features/Agents/SubAgents/SubAgentsPageModel.h")
+Q_MOC_INCLUDE("Features/Agents/Core/AgentSettingsEditor.h")
+Q_MOC_INCLUDE("Features/Agents/Marketplace/MarketplaceViewModel.h")
+Q_MOC_INCLUDE("Features/Dashboard/Window/DashboardWindowState.h")
 Q_MOC_INCLUDE("Features/FileEditor/ViewModels/FileEditorViewModel.h")
 Q_MOC_INCLUDE("Features/Installation/InstallationState.h")
 Q_MOC_INCLUDE("Features/Installation/InstallationViewModel.h")
@@ -69,6 +75,9 @@ class AppServices : public QObject
     Q_PROPERTY(DashboardSidebarActions *sidebarActions READ sidebarActions CONSTANT)
     Q_PROPERTY(SidebarViewState *sidebarViewState READ sidebarViewState CONSTANT)
     Q_PROPERTY(SubAgentsPageModel *createAgentSheet READ createAgentSheet CONSTANT)
+    Q_PROPERTY(DashboardWindowState *windowState READ windowState CONSTANT)
+    Q_PROPERTY(MarketplaceViewModel *marketplace READ marketplace CONSTANT)
+    Q_PROPERTY(AgentSettingsEditor *agentSettings READ agentSettings CONSTANT)
     Q_PROPERTY(InitialViewModel *initialViewModel READ initialViewModel CONSTANT)
     Q_PROPERTY(MarkdownWebContext *markdownWebContext READ markdownWebContext CONSTANT)
     Q_PROPERTY(FileEditorViewModel *fileEditor READ fileEditor CONSTANT)
@@ -94,6 +103,10 @@ public:
     DashboardSidebarActions *sidebarActions() const { return m_window.sidebarActions; }
     SidebarViewState *sidebarViewState() const { return m_window.sidebarViewState; }
     SubAgentsPageModel *createAgentSheet() const { return m_window.createAgentSheet; }
+    DashboardWindowState *windowState() const { return m_window.windowState; }
+    MarketplaceViewModel *marketplace() const { return m_window.marketplace; }
+    // The selected agent's settings editor, for its panel beside the chat.
+    AgentSettingsEditor *agentSettings() const;
     DashboardPages *dashboardPages() const { return m_dashboardPages; }
     InitialViewModel *initialViewModel() const { return m_initialViewModel; }
     // The inspector's outputs and project files panels over the window's

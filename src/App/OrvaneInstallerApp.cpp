@@ -4,12 +4,12 @@
 #include "App/AppServices.h"
 #include "App/MainContentRouter.h"
 #include "App/StartupCoreCheck.h"
+#include "Core/Auth/AccountManagers.h"
 #include "Core/Auth/AuthManager.h"
 #include "Core/Auth/MembershipManager.h"
 #include "Core/Update/AppUpdater.h"
 #include "DesignSystem/Components/NextFrame.h"
 #include "DesignSystem/State/ViewStateStore.h"
-#include "Features/Dashboard/DashboardViewModel.h"
 #include "Localization/LanguageManager.h"
 
 #include <QPointer>
@@ -48,8 +48,8 @@ void OrvaneInstallerApp::appearanceAction(QObject *content)
     m_appDelegate->setAppUpdater(m_appUpdater);
     m_appDelegate->setAuthManager(m_authManager);
     m_appDelegate->setMembershipManager(m_membershipManager);
-    m_services->dashboardViewModel()->setMembershipManager(m_membershipManager);
-    m_services->dashboardViewModel()->setAuthManager(m_authManager);
+    m_services->dashboardWindow().accounts->setMembership(m_membershipManager);
+    m_services->dashboardWindow().accounts->setAuth(m_authManager);
     if (m_signInReadAhead)
         m_signInReadAhead = false;
     else

@@ -78,7 +78,7 @@ private Q_SLOTS:
         QTest::newRow("budgets") << FailingStore{
             QStringLiteral(".orvane/budgets.json"), true,
             [](AppServices &services, int step) {
-                BudgetService *budgets = services.dashboardViewModel()->budgets()->service();
+                BudgetService *budgets = services.dashboardWindow().budgets->service();
                 if (step == 0)
                     budgets->setNotifyOnWarn(false);
                 else if (step == 1)
@@ -111,7 +111,7 @@ private Q_SLOTS:
         QTest::newRow("replies under way") << FailingStore{
             QStringLiteral(".local/share/Zorvath/chat-sessions"), false,
             [](AppServices &services, int step) {
-                InFlightRunStore *runs = services.dashboardViewModel()->chatViewModel()->inFlightRuns();
+                InFlightRunStore *runs = services.dashboardWindow().chat->inFlightRuns();
                 runs->setRetryDelays({20});
                 QList<PersistedInFlightRun> records;
                 for (int i = 0; i <= step; ++i)

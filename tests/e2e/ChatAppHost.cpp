@@ -42,7 +42,6 @@ int main(int argc, char **argv)
     const QString agent = QStringLiteral("main");
 
     AppServices services;
-    DashboardViewModel *dashboard = services.dashboardViewModel();
     const DashboardWindow &window = services.dashboardWindow();
     // The stand-in core has no hosted provider configured: follow its default model.
     window.composer->setActiveComposerModel(QString());
@@ -58,12 +57,12 @@ int main(int argc, char **argv)
         window.collab->handleRequest(ChatSubmissionRoute::CollabStart, message.mid(collabPrefix.size()));
         QObject::connect(&poll, &QTimer::timeout, &application, [&, commander] {
             const CollabViewModel *collab = window.collab->engine();
-            const auto chat = dashboard->sessions()->selectedSessionId(commander);
+            const auto chat = window.sessions->selectedSessionId(commander);
             if (announced || !collab || !collab->session() || collab->clarifyHistory().isEmpty() || !chat)
                 return;
             // On disk, not only in the store's memory: the test kills this process next.
             const qsizetype shown =
-                SessionConversation::stripStaleLoadingEntries(dashboard->chatState()->messages(commander)).size();
+                SessionConversation::stripStaleLoadingEntries(window.chat->runtimeState()->messages(commander)).size();
             const auto folder = window.navigation->chatSessionStore()->sessionsDirectory(commander);
             const auto stored =
                 folder ? ChatSessionDisk::readSession(QDir(*folder).filePath(ChatSessionDisk::sessionFileName(*chat))).session
@@ -81,16 +80,16 @@ int main(int argc, char **argv)
     QObject::connect(&poll, &QTimer::timeout, &application, [&] {
         if (!sent && gateway->isConnected()) {
             sent = true;
-            dashboard->chatViewModel()->sendChatMessage(message, {});
+            window.chat->sendChatMessage(message, {});
         }
-        const QList<ChatMessage> live = dashboard->chatState()->messages(agent);
-        if (announced || live.size() != 2 || dashboard->chatViewModel()->inFlightRuns()->read().isEmpty())
+        const QList<ChatMessage> live = window.chat->runtimeState()->messages(agent);
+        if (announced || live.size() != 2 || window.chat->inFlightRuns()->read().isEmpty())
             return;
-        const auto &streams = dashboard->chatState()->activeStreamStatesByMessageId();
+        const auto &streams = window.chat->runtimeState()->activeStreamStatesByMessageId();
         if (streams.value(live.last().id).visibleDraftText.isEmpty())
             return;
         announced = true;
-        const QUuid chat = dashboard->sessions()->selectedSessionId(agent).value_or(QUuid());
+        const QUuid chat = window.sessions->selectedSessionId(agent).value_or(QUuid());
         std::printf("streaming %s %s\n", qPrintable(chat.toString(QUuid::WithoutBraces)),
                     qPrintable(live.last().id.toString(QUuid::WithoutBraces)));
         std::fflush(stdout);

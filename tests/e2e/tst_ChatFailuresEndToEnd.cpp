@@ -71,8 +71,8 @@ private:
 
         DashboardViewModel *dashboard() const { return services->dashboardViewModel(); }
         const DashboardWindow &parts() const { return services->dashboardWindow(); }
-        QList<ChatMessage> live() const { return dashboard()->chatState()->messages(agent); }
-        bool runsEnded() const { return dashboard()->taskState()->inflightSessionIds().isEmpty(); }
+        QList<ChatMessage> live() const { return parts().chat->runtimeState()->messages(agent); }
+        bool runsEnded() const { return parts().chat->taskState()->inflightSessionIds().isEmpty(); }
 
         // The assistant's text in the core's transcript of the chat (the last reply).
         QString transcriptReply(const QUuid &sessionId) const
@@ -82,7 +82,7 @@ private:
             if (!indexFile.open(QIODevice::ReadOnly))
                 return {};
             const QJsonObject index = QJsonDocument::fromJson(indexFile.readAll()).object();
-            const QString key = dashboard()->chatViewModel()->sessionKeyForAgent(agent, sessionId);
+            const QString key = parts().chat->sessionKeyForAgent(agent, sessionId);
             QFile file(index.value(key).toObject().value(QStringLiteral("sessionFile")).toString());
             if (!file.open(QIODevice::ReadOnly))
                 return {};
@@ -157,9 +157,9 @@ private Q_SLOTS:
         Home h;
         QVERIFY2(h.standIn.start(), h.standIn.output().constData());
         QVERIFY(h.startApp());
-        h.dashboard()->chatViewModel()->sendChatMessage(slowReply(), {});
+        h.parts().chat->sendChatMessage(slowReply(), {});
         QTRY_VERIFY_WITH_TIMEOUT(h.live().size() == 2 && h.live().last().content.contains(QStringLiteral("First part")), 15000);
-        const QUuid session = h.dashboard()->sessions()->selectedSessionId(agent).value_or(QUuid());
+        const QUuid session = h.parts().sessions->selectedSessionId(agent).value_or(QUuid());
         const QUuid replyId = h.live().last().id;
 
         ::kill(pid_t(h.standIn.pid()), SIGKILL);
@@ -175,7 +175,7 @@ private Q_SLOTS:
         QVERIFY2(shown.content.startsWith(transcript), qPrintable(shown.content + QStringLiteral(" / ") + transcript));
         QCOMPARE(shown.taskStatus, ChatMessage::TaskStatus::completed);
         QTRY_VERIFY_WITH_TIMEOUT(h.savedReply(session, replyId) && h.savedReply(session, replyId)->content == shown.content, 5000);
-        QVERIFY(h.dashboard()->chatViewModel()->inFlightRuns()->read().isEmpty());
+        QVERIFY(h.parts().chat->inFlightRuns()->read().isEmpty());
     }
 
     // The app is killed while the reply streams; started again it finds the
@@ -214,7 +214,7 @@ private Q_SLOTS:
         QCOMPARE(host.exitStatus(), QProcess::CrashExit);
 
         QVERIFY(h.startApp());
-        QTRY_VERIFY_WITH_TIMEOUT(h.dashboard()->chatViewModel()->inFlightRuns()->read().isEmpty(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(h.parts().chat->inFlightRuns()->read().isEmpty(), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(h.runsEnded(), 30000);
         const QString transcript = h.transcriptReply(session);
         QVERIFY2(transcript.contains(QStringLiteral("Second part, streamed on.")), qPrintable(transcript));

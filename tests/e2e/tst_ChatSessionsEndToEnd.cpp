@@ -62,18 +62,18 @@ private:
 
         DashboardViewModel *dashboard() const { return services->dashboardViewModel(); }
         const DashboardWindow &parts() const { return services->dashboardWindow(); }
-        ChatViewModel *chat() const { return dashboard()->chatViewModel(); }
-        QList<ChatMessage> live() const { return dashboard()->chatState()->messages(agent); }
-        bool runsEnded() const { return dashboard()->taskState()->inflightSessionIds().isEmpty(); }
+        ChatViewModel *chat() const { return parts().chat; }
+        QList<ChatMessage> live() const { return parts().chat->runtimeState()->messages(agent); }
+        bool runsEnded() const { return parts().chat->taskState()->inflightSessionIds().isEmpty(); }
         // What the newest reply has streamed so far.
         QString streamedText() const
         {
-            const auto &streams = dashboard()->chatState()->activeStreamStatesByMessageId();
+            const auto &streams = parts().chat->runtimeState()->activeStreamStatesByMessageId();
             const auto stream = streams.constFind(live().last().id);
             return stream == streams.constEnd() ? QString() : stream->visibleDraftText;
         }
 
-        QUuid openSession() const { return dashboard()->sessions()->selectedSessionId(agent).value_or(QUuid()); }
+        QUuid openSession() const { return parts().sessions->selectedSessionId(agent).value_or(QUuid()); }
 
         // The core's transcript of one of the agent's chats, one JSON object a line.
         QList<QJsonObject> transcript(const QUuid &sessionId) const
@@ -138,7 +138,7 @@ private Q_SLOTS:
         QVERIFY(!first.isNull());
         const QUuid replyId = app.live().last().id;
 
-        const QUuid second(app.dashboard()->sessions()->createNewSession(agent));
+        const QUuid second(app.parts().sessions->createNewSession(agent));
         QTRY_COMPARE_WITH_TIMEOUT(app.openSession(), second, 5000);
         QVERIFY(app.live().isEmpty());
 
@@ -158,7 +158,7 @@ private Q_SLOTS:
             }(),
             5000);
 
-        app.dashboard()->sessions()->switchSessionGlobally(first.toString(QUuid::WithoutBraces));
+        app.parts().sessions->switchSessionGlobally(first.toString(QUuid::WithoutBraces));
         QTRY_VERIFY_WITH_TIMEOUT(app.live().size() == 2, 5000);
         QCOMPARE(app.live().last().content, QStringLiteral("Day one: the lake. Day two: the hills."));
     }

@@ -153,7 +153,7 @@ private Q_SLOTS:
         QQuickItem *close = shown(window, u"terminalCloseButton"_s);
         QVERIFY(close);
         click(window, close);
-        QTRY_VERIFY(!app->services()->dashboardViewModel()->windowState()->terminalOpen());
+        QTRY_VERIFY(!app->services()->dashboardWindow().windowState->terminalOpen());
         QTRY_VERIFY_WITH_TIMEOUT(processGone(shell), waitMs);
     }
 

@@ -16,6 +16,7 @@
 #include "Core/Install/NodeInstaller.h"
 #include "Core/Install/OrvaneInstaller.h"
 #include "Features/Chat/State/TaskActivityState.h"
+#include "Features/Chat/ViewModels/ChatViewModel.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Installation/InstallationState.h"
 #include "Features/Installation/InstallationViewModel.h"
@@ -98,7 +99,6 @@ private:
         }
 
         MainContentRouter *router() const { return window->findChild<MainContentRouter *>(); }
-        DashboardViewModel *dashboard() const { return app->services()->dashboardViewModel(); }
         const DashboardWindow &parts() const { return app->services()->dashboardWindow(); }
         InstallationState *wizardState() const { return app->services()->installationState(); }
 
@@ -304,7 +304,7 @@ private Q_SLOTS:
                                   qPrintable(w.diagnostics()), 20000);
         QVERIFY(w.one(QStringLiteral("sendButton"))->property("showsStop").toBool());
         w.click(QStringLiteral("sendButton"));
-        QTRY_VERIFY_WITH_TIMEOUT(w.dashboard()->taskState()->inflightSessionIds().isEmpty(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.parts().chat->taskState()->inflightSessionIds().isEmpty(), 15000);
         QTRY_VERIFY_WITH_TIMEOUT(!w.one(QStringLiteral("sendButton"))->property("showsStop").toBool(), 5000);
 
         w.type(QStringLiteral("composerEditor"), QStringLiteral("standin: echo text=\"Second answer\""));

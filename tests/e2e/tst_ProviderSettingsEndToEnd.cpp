@@ -141,8 +141,8 @@ private Q_SLOTS:
         h.build();
         SignedInAccount account(hosted, h.home);
         QTRY_VERIFY_WITH_TIMEOUT(!account.membership.apiKeys().isEmpty(), 10000);
-        h.vm().setAuthManager(&account.auth);
-        h.vm().setMembershipManager(&account.membership);
+        h.window.accounts->setAuth(&account.auth);
+        h.window.accounts->setMembership(&account.membership);
 
         QQmlEngine engine;
         engine.addImportPath(u"qrc:/qt/qml"_s);
@@ -151,7 +151,7 @@ private Q_SLOTS:
                           QUrl(u"qrc:/tst_GatewayForm.qml"_s));
         std::unique_ptr<QObject> view(component.createWithInitialProperties(
             {{u"selectedSection"_s, int(SettingsPageSection::Gateway)},
-             {u"dashboard"_s, QVariant::fromValue(&h.vm())},
+             {u"agentSettings"_s, QVariant::fromValue(h.window.selectedAgent->editor())},
              {u"pages"_s, QVariant::fromValue(&h.buildPages())},
              {u"authManager"_s, QVariant::fromValue(&account.auth)}}));
         QVERIFY2(view, qPrintable(component.errorString()));

@@ -196,15 +196,15 @@ private Q_SLOTS:
 
         QVERIFY(h.open());
         // Main's page shows its conversation, and a message sent there joins it.
-        QCOMPARE(h.dashboard()->sessions()->selectedSessionId(u"main"_s), trip.id);
-        QTRY_COMPARE(h.dashboard()->sessions()->chatMessages().size(), trip.messages.size());
+        QCOMPARE(h.parts().sessions->selectedSessionId(u"main"_s), trip.id);
+        QTRY_COMPARE(h.parts().sessions->chatMessages().size(), trip.messages.size());
         h.parts().gateway->connect();
         QTRY_VERIFY_WITH_TIMEOUT(h.parts().gateway->isConnected(), 10000);
-        h.dashboard()->chatViewModel()->sendChatMessage(u"Which tea is mildest?"_s, {});
-        QTRY_VERIFY_WITH_TIMEOUT(h.dashboard()->sessions()->chatMessages().size() == trip.messages.size() + 2
-                                     && h.dashboard()->taskState()->inflightSessionIds().isEmpty(),
+        h.parts().chat->sendChatMessage(u"Which tea is mildest?"_s, {});
+        QTRY_VERIFY_WITH_TIMEOUT(h.parts().sessions->chatMessages().size() == trip.messages.size() + 2
+                                     && h.parts().chat->taskState()->inflightSessionIds().isEmpty(),
                                  30000);
-        QCOMPARE(h.dashboard()->sessions()->selectedSessionId(u"main"_s), trip.id);
+        QCOMPARE(h.parts().sessions->selectedSessionId(u"main"_s), trip.id);
         QTRY_VERIFY_WITH_TIMEOUT(ChatSessionStore().loadSession(trip.id)->messages.size() == trip.messages.size() + 2,
                                  10000);
         QVERIFY(ChatSessionStore().loadSession(leftover.id)->messages.isEmpty());
@@ -223,7 +223,7 @@ private Q_SLOTS:
 
         // The panel shows the collaboration, waiting for the answers to its questions.
         QTRY_VERIFY_WITH_TIMEOUT(h.shown(h.root(), u"collabPanel"_s), 10000);
-        QVERIFY(h.dashboard()->windowState()->showCollabPanel());
+        QVERIFY(h.parts().windowState->showCollabPanel());
         const CollabViewModel *engine = h.parts().collab->engine();
         QVERIFY(engine && engine->session());
         QCOMPARE(engine->session()->id, collaboration);

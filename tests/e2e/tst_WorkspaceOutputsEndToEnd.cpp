@@ -70,10 +70,10 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(findItem(panel, u"workspaceFileRow-outputs"_s), 10000);
         outputs->tree()->activate(workspace + u"/outputs"_s, true);
 
-        dashboard->chatViewModel()->sendChatMessage(u"Show me the tools.\nstandin: tools"_s, {});
+        services.dashboardWindow().chat->sendChatMessage(u"Show me the tools.\nstandin: tools"_s, {});
         QTRY_VERIFY_WITH_TIMEOUT(findItem(panel, u"workspaceFileRow-standin-demo.md"_s), 20000);
         QVERIFY(QFileInfo::exists(workspace + u"/outputs/standin-demo.md"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(dashboard->taskState()->inflightSessionIds().isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(services.dashboardWindow().chat->taskState()->inflightSessionIds().isEmpty(), 20000);
     }
 };
 

@@ -4,6 +4,7 @@
 #include "App/AppServices.h"
 #include "Features/Agents/Core/AgentSettingsEditor.h"
 #include "Features/Agents/Core/AgentWorkspaceLocator.h"
+#include "Features/Agents/Core/SelectedAgentSettings.h"
 #include "Features/Agents/Marketplace/MarketplaceCatalog.h"
 #include "Features/Agents/Marketplace/MarketplaceViewModel.h"
 #include "Features/Agents/SubAgents/SubAgentsViewModel.h"
@@ -144,8 +145,9 @@ QCoro::Task<Result> showAgentsPage(ScreenshotStage &stage, Scene scene)
 QCoro::Task<Result> showAgentSettingsPanel(ScreenshotStage &stage)
 {
     DashboardViewModel *dashboard = stage.app()->services()->dashboardViewModel();
+    const DashboardWindow &parts = stage.app()->services()->dashboardWindow();
     dashboard->selectTab(DashboardTab::Chat);
-    dashboard->agentSettings()->openAgent(QStringLiteral("main"));
+    parts.selectedAgent->editor()->openAgent(QStringLiteral("main"));
     dashboard->setAgentSettingsOpen(true);
     QQuickWindow *window = stage.window();
     auto waiting = stage.waitUntil(
@@ -167,7 +169,7 @@ QCoro::Task<Result> showAgentSettingsPanel(ScreenshotStage &stage)
 
 QCoro::Task<Result> showPersonaSettingsList(ScreenshotStage &stage)
 {
-    DashboardViewModel *dashboard = stage.app()->services()->dashboardViewModel();
+    const DashboardWindow &parts = stage.app()->services()->dashboardWindow();
     const auto sheet = stage.showSheet(QByteArrayLiteral("import QtQuick\n"
                                                          "import Zorvath.DesignSystem\n"
                                                          "import Zorvath.Features.Agents\n"
@@ -184,7 +186,7 @@ QCoro::Task<Result> showPersonaSettingsList(ScreenshotStage &stage)
                                                          "        AgentPersonaSettingsList { id: list; width: parent.width; editor: sheet.editor }\n"
                                                          "    }\n"
                                                          "}\n"),
-                                       {{QStringLiteral("editor"), QVariant::fromValue(dashboard->agentSettings())}});
+                                       {{QStringLiteral("editor"), QVariant::fromValue(parts.selectedAgent->editor())}});
     if (!sheet)
         co_return std::unexpected(sheet.error());
     auto listing = stage.waitForItem(QStringLiteral("personaAgentCard-writer"));

@@ -73,12 +73,13 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     if (!shown)
         co_return shown;
     DashboardViewModel *dashboard = stage.app()->services()->dashboardViewModel();
-    dashboard->budgets()->service()->setNotifier(nullptr);
+    const DashboardWindow &parts = stage.app()->services()->dashboardWindow();
+    parts.budgets->service()->setNotifier(nullptr);
     dashboard->selectTab(DashboardTab::Budget);
     QQuickWindow *window = stage.window();
     auto loaded = stage.waitUntil(
-        [dashboard, window] {
-            return dashboard->budgets()->snapshots().size() == 4 && !dashboard->budgets()->isLoading()
+        [budgets = QPointer(parts.budgets), window] {
+            return budgets && budgets->snapshots().size() == 4 && !budgets->isLoading()
                    && ScreenshotStage::isShown(ScreenshotStage::itemNamed(window->contentItem(), QStringLiteral("budgetTabView")))
                    && ScreenshotStage::itemNamed(window->contentItem(), QStringLiteral("budgetRulesSection"));
         },

@@ -9,6 +9,7 @@
 #include "Features/Chat/State/ChatRuntimeState.h"
 #include "Features/Chat/Terminal/ShellTerminalView.h"
 #include "Features/Chat/ViewModels/ChatPageViewModel.h"
+#include "Features/Chat/ViewModels/ChatViewModel.h"
 #include "Features/Dashboard/DashboardPages.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Sessions/Navigation/ChatSessionNavigator.h"
@@ -91,9 +92,9 @@ enum class ComposerScene { Filled, SlashPanel };
 
 // A typed message with an image and a document attached, two queued
 // messages, and a chosen model that offers several efforts.
-std::expected<void, QString> seedComposer(DashboardViewModel &dashboard, ChatComposerState *state, ComposerScene scene)
+std::expected<void, QString> seedComposer(const DashboardWindow &parts, ChatComposerState *state, ComposerScene scene)
 {
-    ScreenshotSidebarScenes::seedSidebar(dashboard);
+    ScreenshotSidebarScenes::seedSidebar(parts);
     const QString folder = HomeDirectory::filePath(QStringLiteral("Composer"));
     QDir().mkpath(folder);
     QImage picture(240, 160, QImage::Format_RGB32);
@@ -110,7 +111,7 @@ std::expected<void, QString> seedComposer(DashboardViewModel &dashboard, ChatCom
         return std::unexpected(QStringLiteral("could not write the composer fixtures in %1").arg(folder));
 
     ChatComposerDraft *draft = state->draft();
-    draft->setAvailableAgents(dashboard.sessionState()->availableAgents());
+    draft->setAvailableAgents(parts.navigation->state()->availableAgents());
     draft->setModelGroups({
         {QStringLiteral("quorvex"), QStringLiteral("Quorvex"),
          {{QStringLiteral("quorvex/glm-5"), QStringLiteral("quorvex/glm-5"), {}, QStringLiteral("quorvex/glm-5")},
@@ -121,7 +122,7 @@ std::expected<void, QString> seedComposer(DashboardViewModel &dashboard, ChatCom
     });
     state->setActiveComposerModel(QStringLiteral("openrouter/openai/gpt-5"));
     state->setActiveComposerEffort(ThinkingEffort::medium);
-    const std::optional<QUuid> session = dashboard.sessions()->selectedSessionId(dashboard.sessions()->selectedAgentId());
+    const std::optional<QUuid> session = parts.sessions->selectedSessionId(parts.sessions->selectedAgentId());
     if (scene == ComposerScene::SlashPanel) {
         draft->setAttachedFiles({});
         draft->setInputText(QStringLiteral("/s"));
@@ -143,8 +144,8 @@ QCoro::Task<Result> showComposer(ScreenshotStage &stage, ComposerScene scene)
     const Result dashboardShown = co_await ScreenshotDashboardScenes::reachDashboard(stage);
     if (!dashboardShown)
         co_return dashboardShown;
-    DashboardViewModel *dashboard = stage.app()->services()->dashboardViewModel();
-    const auto seeded = seedComposer(*dashboard, stage.app()->services()->dashboardWindow().composer, scene);
+    const DashboardWindow &parts = stage.app()->services()->dashboardWindow();
+    const auto seeded = seedComposer(parts, parts.composer, scene);
     if (!seeded)
         co_return std::unexpected(seeded.error());
     const auto sheet = stage.showSheet(QByteArrayLiteral("import QtQuick\n"
@@ -235,9 +236,9 @@ QList<ChatMessage> timelineConversation()
 
 // The conversation as the selected chat of the agent "main", with the answer
 // to its last question streaming in. Returns the streaming answer's id.
-QUuid seedChatTimeline(DashboardViewModel &dashboard)
+QUuid seedChatTimeline(const DashboardWindow &parts)
 {
-    dashboard.sessionState()->setAvailableAgents({{QStringLiteral("main"), QStringLiteral("Main"), {}, {}, {}, {}}});
+    parts.navigation->state()->setAvailableAgents({{QStringLiteral("main"), QStringLiteral("Main"), {}, {}, {}, {}}});
     ChatSession chat;
     chat.id = QUuid::createUuid();
     chat.agentId = QStringLiteral("main");
@@ -245,16 +246,16 @@ QUuid seedChatTimeline(DashboardViewModel &dashboard)
     chat.messages = timelineConversation();
     chat.createdAt = *chat.messages.constFirst().timestamp;
     chat.updatedAt = QDateTime::currentDateTime();
-    dashboard.sessionNavigationViewModel()->chatSessionStore()->saveSession(chat);
-    dashboard.sessionNavigationViewModel()->chatSessionStore()->waitForPendingWrites();
-    dashboard.sessions()->switchSession(chat.id, QStringLiteral("main"));
-    dashboard.selectTab(DashboardTab::Chat);
+    parts.navigation->chatSessionStore()->saveSession(chat);
+    parts.navigation->chatSessionStore()->waitForPendingWrites();
+    parts.sessions->switchSession(chat.id, QStringLiteral("main"));
+    parts.dashboard->selectTab(DashboardTab::Chat);
 
     ChatMessage reply = timelineMessage(ChatMessage::ChatRole::assistant, {}, 0);
     reply.completedAt.reset();
     reply.taskStatus = ChatMessage::TaskStatus::loading;
-    dashboard.chatState()->appendMessage(QStringLiteral("main"), reply);
-    dashboard.chatState()->updateActiveStreamState(
+    parts.chat->runtimeState()->appendMessage(QStringLiteral("main"), reply);
+    parts.chat->runtimeState()->updateActiveStreamState(
         reply.id, QStringLiteral("Hi all, release 2.4 is ready to go out on Thursday. Start-up is faster, memory use is"), {});
     return reply.id;
 }
@@ -264,7 +265,7 @@ QCoro::Task<Result> showChatTimeline(ScreenshotStage &stage)
     const Result shown = co_await ScreenshotDashboardScenes::reachDashboard(stage);
     if (!shown)
         co_return shown;
-    seedChatTimeline(*stage.app()->services()->dashboardViewModel());
+    seedChatTimeline(stage.app()->services()->dashboardWindow());
     QQuickWindow *window = stage.window();
     // Settled: the session switch's timed scrolls are done and the newest row shows.
     auto waiting = stage.waitUntil(
@@ -300,7 +301,7 @@ QCoro::Task<Result> showTerminal(ScreenshotStage &stage)
     const Result shown = co_await showChatTimeline(stage);
     if (!shown)
         co_return shown;
-    DashboardWindowState *windowState = stage.app()->services()->dashboardViewModel()->windowState();
+    DashboardWindowState *windowState = stage.app()->services()->dashboardWindow().windowState;
     windowState->setTerminalHeight(220);
     windowState->setTerminalOpen(true);
     QQuickWindow *window = stage.window();
@@ -333,8 +334,9 @@ QCoro::Task<Result> showEmptyChat(ScreenshotStage &stage)
     if (!shown)
         co_return shown;
     DashboardViewModel *dashboard = stage.app()->services()->dashboardViewModel();
+    const DashboardWindow &parts = stage.app()->services()->dashboardWindow();
     // An earlier screen of the same run may have left a chat with messages open.
-    dashboard->sessions()->createNewSession(dashboard->sessions()->selectedAgentId());
+    parts.sessions->createNewSession(parts.sessions->selectedAgentId());
     dashboard->selectTab(DashboardTab::Chat);
     QQuickWindow *window = stage.window();
     auto waiting = stage.waitUntil(

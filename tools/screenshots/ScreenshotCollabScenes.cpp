@@ -219,7 +219,7 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     if (!shown)
         co_return shown;
     AppServices *services = stage.app()->services();
-    services->dashboardViewModel()->windowState()->setShowCollabPanel(true);
+    services->dashboardWindow().windowState->setShowCollabPanel(true);
     CollabPanelViewModel *panel = services->dashboardPages()->collabPanel();
     // The panel's controls do nothing here: the scene shows states, it runs no engine.
     panel->present(stateOf(scene), CollabPanelActions{});

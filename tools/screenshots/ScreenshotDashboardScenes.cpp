@@ -4,6 +4,7 @@
 #include "App/AppServices.h"
 #include "Features/Chat/State/ChatRuntimeState.h"
 #include "Features/Chat/ViewModels/ChatPageViewModel.h"
+#include "Features/Chat/ViewModels/ChatViewModel.h"
 #include "Features/Dashboard/DashboardPages.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Dashboard/SessionDetails/SessionDetailsPanelModel.h"
@@ -50,7 +51,7 @@ ChatSessionMetadata fixtureSession()
 }
 
 // Stored as well as shown, so the sidebar lists the chat the page shows.
-void openFixtureChat(DashboardViewModel &dashboard)
+void openFixtureChat(const DashboardWindow &parts)
 {
     const QString agentId = QStringLiteral("main");
     const ChatSessionMetadata meta = fixtureSession();
@@ -69,26 +70,26 @@ void openFixtureChat(DashboardViewModel &dashboard)
     stored.createdAt = meta.createdAt;
     stored.updatedAt = meta.createdAt;
     stored.messages = messages;
-    dashboard.sessionNavigationViewModel()->chatSessionStore()->saveSession(stored);
-    dashboard.sessionNavigationViewModel()->chatSessionStore()->waitForPendingWrites();
-    SessionNavigationState *navigation = dashboard.sessionState();
+    parts.navigation->chatSessionStore()->saveSession(stored);
+    parts.navigation->chatSessionStore()->waitForPendingWrites();
+    SessionNavigationState *navigation = parts.navigation->state();
     navigation->setSelectedAgentId(agentId);
     navigation->setSessionsByAgent({{agentId, {meta}}});
     navigation->setSelectedSessionIdByAgent({{agentId, meta.id}});
-    dashboard.chatState()->setMessages(agentId, messages);
+    parts.chat->runtimeState()->setMessages(agentId, messages);
 }
 
 // The agents and a chat whose replies ended every way a run can end.
-void addSessionDetailsFixture(DashboardViewModel &dashboard)
+void addSessionDetailsFixture(const DashboardWindow &parts)
 {
     const QString agentId = QStringLiteral("main");
-    dashboard.sessionState()->setAvailableAgents(
+    parts.navigation->state()->setAvailableAgents(
         {{agentId, QStringLiteral("Main"), {}, QStringLiteral("Plans trips, drafts texts and answers questions."),
           QStringLiteral("standin/scripted"), {}},
          {QStringLiteral("writer"), QStringLiteral("Writer"), {}, {}, {}, {}}});
     // The chat list may have been read afresh from the (empty) index meanwhile.
-    dashboard.sessionState()->setSessionsByAgent({{agentId, {fixtureSession()}}});
-    QList<ChatMessage> messages = dashboard.chatState()->messages(agentId);
+    parts.navigation->state()->setSessionsByAgent({{agentId, {fixtureSession()}}});
+    QList<ChatMessage> messages = parts.chat->runtimeState()->messages(agentId);
     ChatMessage stopped = message(ChatMessage::ChatRole::assistant, QStringLiteral("Checking the timetable for"), 12);
     stopped.taskStatus = ChatMessage::TaskStatus::cancelled;
     ChatMessage late = message(ChatMessage::ChatRole::assistant, QStringLiteral("The search took too long."), 13);
@@ -97,15 +98,15 @@ void addSessionDetailsFixture(DashboardViewModel &dashboard)
     ChatMessage running = message(ChatMessage::ChatRole::assistant, QStringLiteral("Looking it up…"), 15);
     running.taskStatus = ChatMessage::TaskStatus::background;
     messages << stopped << late << again << running;
-    dashboard.chatState()->setMessages(agentId, messages);
+    parts.chat->runtimeState()->setMessages(agentId, messages);
 }
 
 // The panel as a host would place it: beside the chat, which gives up the
 // panel's width rather than lying under it.
-QCoro::Task<Result> showSessionDetails(ScreenshotStage &stage, DashboardViewModel *dashboard)
+QCoro::Task<Result> showSessionDetails(ScreenshotStage &stage, const DashboardWindow &parts)
 {
-    addSessionDetailsFixture(*dashboard);
-    QSettings().setValue(QLatin1String(SessionDetailsPanelModel::expandedKey), true);
+    addSessionDetailsFixture(parts);
+    parts.sessionDetails->setExpanded(true);
     QQuickItem *detail = ScreenshotStage::itemNamed(stage.window()->contentItem(), QStringLiteral("detailContent"));
     if (!detail)
         co_return std::unexpected(QStringLiteral("the page area was not found"));
@@ -118,7 +119,7 @@ QCoro::Task<Result> showSessionDetails(ScreenshotStage &stage, DashboardViewMode
                                                          "Rectangle {\n"
                                                          "    id: sheet\n"
                                                          "    required property Item host\n"
-                                                         "    required property DashboardViewModel viewModel\n"
+                                                         "    required property SessionDetailsPanelModel panel\n"
                                                          "    required property ChatPageViewModel chatPage\n"
                                                          "    width: host.width\n"
                                                          "    height: host.height\n"
@@ -135,12 +136,12 @@ QCoro::Task<Result> showSessionDetails(ScreenshotStage &stage, DashboardViewMode
                                                          "        SessionDetailsPanel {\n"
                                                          "            Layout.fillHeight: true\n"
                                                          "            Layout.preferredWidth: implicitWidth\n"
-                                                         "            viewModel: sheet.viewModel\n"
+                                                         "            panel: sheet.panel\n"
                                                          "        }\n"
                                                          "    }\n"
                                                          "}\n"),
                                        {{QStringLiteral("host"), QVariant::fromValue(detail)},
-                                        {QStringLiteral("viewModel"), QVariant::fromValue(dashboard)},
+                                        {QStringLiteral("panel"), QVariant::fromValue(parts.sessionDetails)},
                                         {QStringLiteral("chatPage"),
                                          QVariant::fromValue(stage.app()->services()->dashboardPages()->chatPage())},
                                         {QStringLiteral("x"), origin.x()},
@@ -189,25 +190,26 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
         co_return shown;
 
     QPointer<DashboardViewModel> dashboard = stage.app()->services()->dashboardViewModel();
-    DashboardWindowState *window = dashboard->windowState();
+    const DashboardWindow &parts = stage.app()->services()->dashboardWindow();
+    DashboardWindowState *window = parts.windowState;
     const bool chatPage = scene != Scene::PlaceholderPage;
     dashboard->selectTab(chatPage ? DashboardTab::Chat : DashboardTab::Skills);
-    openFixtureChat(*dashboard);
+    openFixtureChat(parts);
     window->setShowCollabPanel(scene == Scene::PlaceholderPage);
     window->setCollabPanelCollapsed(false);
     if (scene == Scene::SessionDetails) {
         setInspector(*window->inspector(), false);
-        auto showingDetails = showSessionDetails(stage, dashboard);
+        auto showingDetails = showSessionDetails(stage, parts);
         const Result detailsShown = co_await std::move(showingDetails);
         if (!detailsShown || !dashboard)
             co_return detailsShown;
-        auto loading = waitForSkills(stage, dashboard->skillsViewModel());
+        auto loading = waitForSkills(stage, parts.skills);
         co_return co_await std::move(loading);
     }
     const bool inspectorOpen = scene == Scene::ChatWithInspector;
     setInspector(*window->inspector(), inspectorOpen);
     if (inspectorOpen)
-        dashboard->windowState()->previewFileInInspector(QStringLiteral("~/.orvane/workspace/notes/hangzhou-itinerary.md"));
+        parts.windowState->previewFileInInspector(QStringLiteral("~/.orvane/workspace/notes/hangzhou-itinerary.md"));
     if (scene == Scene::ChatWithInspector)
         dashboard->showSuccessMessage(I18n::t(QStringLiteral("dashboard.config.toast.saved")));
 
@@ -215,8 +217,8 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     // temporaries that live across a co_await, and this std::function holding
     // a QPointer left the heap corrupted at exit.
     auto settling = stage.waitUntil(
-        [dashboard, inspectorOpen] {
-            const InspectorColumnState *inspector = dashboard ? dashboard->windowState()->inspector() : nullptr;
+        [dashboard, inspectorOpen, state = parts.windowState] {
+            const InspectorColumnState *inspector = dashboard ? state->inspector() : nullptr;
             return inspector && !inspector->isOpening() && !inspector->isClosing()
                 && inspector->isExpanded() == inspectorOpen;
         },
@@ -233,7 +235,7 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     }
     if (scene == Scene::RecommendedExtras) {
         QSettings().remove(RecommendedExtrasPrompt::answerKey);
-        RecommendedExtrasPrompt *prompt = dashboard->windowState()->recommendedExtras();
+        RecommendedExtrasPrompt *prompt = parts.windowState->recommendedExtras();
         prompt->offerIfUnanswered(true);
         auto naming = stage.waitUntil([prompt] { return !prompt->skillNames().isEmpty() || !prompt->pluginNames().isEmpty(); },
                                       QStringLiteral("the question to name the recommended extras"));

@@ -50,8 +50,8 @@ bool seed(const QString &root)
 QCoro::Task<Result> waitForColumn(ScreenshotStage &stage, QPointer<DashboardViewModel> dashboard)
 {
     auto settling = stage.waitUntil(
-        [dashboard] {
-            const InspectorColumnState *column = dashboard ? dashboard->windowState()->inspector() : nullptr;
+        [dashboard, state = stage.app()->services()->windowState()] {
+            const InspectorColumnState *column = dashboard ? state->inspector() : nullptr;
             return column && column->isExpanded() && !column->isOpening() && !column->isClosing();
         },
         QStringLiteral("the inspector column to open"));
@@ -72,6 +72,7 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
 
     AppServices *services = stage.app()->services();
     QPointer<DashboardViewModel> dashboard = services->dashboardViewModel();
+    const DashboardWindow &parts = services->dashboardWindow();
     WorkspaceFilePanelViewModel *outputs = services->workspaceFilePanels()->outputs();
     // The trees outlive a scene: a question or an edit left open by the scene before goes.
     for (WorkspaceFileTree *tree : {outputs->tree(), services->workspaceFilePanels()->projectFiles()->tree()}) {
@@ -88,9 +89,9 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
 
     if (scene == Scene::FileLink) {
         // As a chat's file link asks: the closed inspector opens with the file alone.
-        dashboard->windowState()->previewFileInInspector(root + QStringLiteral("/outputs/standup-report.md"));
+        parts.windowState->previewFileInInspector(root + QStringLiteral("/outputs/standup-report.md"));
     } else {
-        dashboard->windowState()->inspector()->reveal();
+        parts.windowState->inspector()->reveal();
     }
     auto opening = waitForColumn(stage, dashboard);
     const Result opened = co_await std::move(opening);

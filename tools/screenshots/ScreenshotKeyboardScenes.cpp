@@ -167,11 +167,12 @@ QCoro::Task<Result> sendFromComposer(ScreenshotStage &stage)
 QCoro::Task<Result> switchChat(ScreenshotStage &stage)
 {
     DashboardViewModel *dashboard = stage.app()->services()->dashboardViewModel();
+    const DashboardWindow &parts = stage.app()->services()->dashboardWindow();
     const ChatSession first = storedChat(QStringLiteral("Release checklist"), 5);
-    dashboard->sessionNavigationViewModel()->chatSessionStore()->saveSession(first);
-    dashboard->sessionNavigationViewModel()->chatSessionStore()->saveSession(storedChat(QStringLiteral("Weekly report draft"), 60));
-    dashboard->sessionNavigationViewModel()->chatSessionStore()->waitForPendingWrites();
-    dashboard->sessions()->switchSession(first.id, QStringLiteral("main"));
+    parts.navigation->chatSessionStore()->saveSession(first);
+    parts.navigation->chatSessionStore()->saveSession(storedChat(QStringLiteral("Weekly report draft"), 60));
+    parts.navigation->chatSessionStore()->waitForPendingWrites();
+    parts.sessions->switchSession(first.id, QStringLiteral("main"));
     dashboard->selectTab(DashboardTab::Chat);
     auto listed = stage.waitForItem(QStringLiteral("sessionRow_Weekly report draft"));
     if (const Result rows = co_await std::move(listed); !rows)
@@ -342,7 +343,7 @@ QCoro::Task<Result> escapeClosesAgentCard(ScreenshotStage &stage)
 void offerRecommendedExtras(ScreenshotStage &stage)
 {
     QSettings().remove(RecommendedExtrasPrompt::answerKey);
-    stage.app()->services()->dashboardViewModel()->windowState()->recommendedExtras()->offerIfUnanswered(true);
+    stage.app()->services()->dashboardWindow().windowState->recommendedExtras()->offerIfUnanswered(true);
 }
 
 QCoro::Task<Result> waitForFocusIn(ScreenshotStage &stage, QString overlay, QString what)
@@ -420,7 +421,7 @@ QCoro::Task<Result> recommendedExtrasHoldFocus(ScreenshotStage &stage)
                                                       QStringLiteral("Esc to close the question, focus on the composer"));
         !back)
         co_return back;
-    if (!stage.app()->services()->dashboardViewModel()->windowState()->recommendedExtras()->hasAnswer())
+    if (!stage.app()->services()->dashboardWindow().windowState->recommendedExtras()->hasAnswer())
         co_return std::unexpected(QStringLiteral("Esc closed the question without answering it"));
     // The picture shows the question with the focus ring on its decline button.
     offerRecommendedExtras(stage);
@@ -464,17 +465,18 @@ bool isGroupExpanded(const QQuickWindow *window)
 QCoro::Task<Result> walkSidebarTree(ScreenshotStage &stage)
 {
     DashboardViewModel *dashboard = stage.app()->services()->dashboardViewModel();
-    dashboard->sessionState()->setAvailableAgents({
+    const DashboardWindow &parts = stage.app()->services()->dashboardWindow();
+    parts.navigation->state()->setAvailableAgents({
         {QStringLiteral("main"), QStringLiteral("Main"), {}, {}, {}, {}},
         {QStringLiteral("writer"), QStringLiteral("Writer"), {}, {}, {}, {}},
     });
     // Folders an earlier screen bound stay in the home: the main agent gets only this one, unfolded.
-    for (const QString &id : dashboard->sessionState()->projectsById().keys())
-        dashboard->projects()->remove(id, QStringLiteral("main"));
+    for (const QString &id : parts.navigation->state()->projectsById().keys())
+        parts.projects->remove(id, QStringLiteral("main"));
     const QString folder = HomeDirectory::filePath(QStringLiteral("Projects/site"));
     QDir().mkpath(folder);
-    dashboard->projects()->attach(folder, QStringLiteral("main"));
-    const ProjectsById projects = dashboard->sessionState()->projectsById();
+    parts.projects->attach(folder, QStringLiteral("main"));
+    const ProjectsById projects = parts.navigation->state()->projectsById();
     const auto site = std::find_if(projects.cbegin(), projects.cend(),
                                    [](const ProjectRecord &project) { return project.displayName == QLatin1String("site"); });
     if (site == projects.cend())
@@ -486,10 +488,10 @@ QCoro::Task<Result> walkSidebarTree(ScreenshotStage &stage)
     ChatSession writers = storedChat(QStringLiteral("Newsletter intro"), 20);
     writers.agentId = QStringLiteral("writer");
     for (const ChatSession &chat : {general, inFolder, writers})
-        dashboard->sessionNavigationViewModel()->chatSessionStore()->saveSession(chat);
-    dashboard->sessionNavigationViewModel()->chatSessionStore()->waitForPendingWrites();
-    dashboard->sessions()->rebuildSessionsMirror();
-    dashboard->sessions()->switchSession(general.id, QStringLiteral("main"));
+        parts.navigation->chatSessionStore()->saveSession(chat);
+    parts.navigation->chatSessionStore()->waitForPendingWrites();
+    parts.sessions->rebuildSessionsMirror();
+    parts.sessions->switchSession(general.id, QStringLiteral("main"));
     dashboard->selectTab(DashboardTab::Chat);
     auto listed = stage.waitForItem(QStringLiteral("sessionRow_Release checklist"));
     if (const Result rows = co_await std::move(listed); !rows)
@@ -542,6 +544,7 @@ QCoro::Task<Result> focusFollowsScreens(ScreenshotStage &stage)
 {
     QPointer<QQuickWindow> window = stage.window();
     DashboardViewModel *dashboard = stage.app()->services()->dashboardViewModel();
+    const DashboardWindow &parts = stage.app()->services()->dashboardWindow();
     const QString skillsRow = QStringLiteral("navRow_%1").arg(int(DashboardTab::Skills));
     if (const Result reached = tabUntil(window, named(skillsRow), QStringLiteral("the Skills row")); !reached)
         co_return reached;
@@ -563,7 +566,7 @@ QCoro::Task<Result> focusFollowsScreens(ScreenshotStage &stage)
                                                       QStringLiteral("the plugins page to take the focus the chat lost"));
         !inside)
         co_return inside;
-    dashboard->windowState()->openSettingsSection(SettingsPageSections::SettingsPageSection::Preferences);
+    parts.windowState->openSettingsSection(SettingsPageSections::SettingsPageSection::Preferences);
     auto settings = stage.waitUntil(
         [window] {
             return window && focusName(window) != QLatin1String("nothing")
@@ -580,7 +583,7 @@ QCoro::Task<Result> focusFollowsScreens(ScreenshotStage &stage)
         !inside)
         co_return inside;
     // The picture shows the settings with the focus ring on the page's row.
-    dashboard->windowState()->openSettingsSection(SettingsPageSections::SettingsPageSection::Preferences);
+    parts.windowState->openSettingsSection(SettingsPageSections::SettingsPageSection::Preferences);
     auto again = stage.waitUntil(
         [window] {
             return window && isInside(window->activeFocusItem(), QStringLiteral("settingsRow_%1").arg(int(SettingsPageSections::SettingsPageSection::Preferences)));

@@ -3,6 +3,7 @@
 #include "ScreenshotDashboardScenes.h"
 #include "ScreenshotSceneRegistry.h"
 #include "App/AppServices.h"
+#include "Core/Auth/AccountManagers.h"
 #include "Core/Auth/MembershipManager.h"
 #include "Features/Dashboard/DashboardPages.h"
 #include "Features/Dashboard/DashboardViewModel.h"
@@ -61,8 +62,9 @@ QCoro::Task<Result> showBillingPage(ScreenshotStage &stage)
     if (!dashboardShown)
         co_return dashboardShown;
     DashboardViewModel *dashboard = stage.app()->services()->dashboardViewModel();
+    const DashboardWindow &parts = stage.app()->services()->dashboardWindow();
     dashboard->selectTab(DashboardTab::Billing);
-    MembershipManager *membership = dashboard->membershipManager();
+    MembershipManager *membership = parts.accounts->membership();
     auto waiting = stage.waitUntil(
         [membership] { return membership && membership->keysBilling().size() == 4 && !membership->isBillingLoading(); },
         QStringLiteral("the billing records to load"));
@@ -91,7 +93,7 @@ QCoro::Task<Result> showProviderSettings(ScreenshotStage &stage, ProviderScene s
     if (!dashboardShown)
         co_return dashboardShown;
     ProviderSettingsForm *form = stage.app()->services()->dashboardPages()->settingsForm();
-    MembershipManager *membership = stage.app()->services()->dashboardViewModel()->membershipManager();
+    MembershipManager *membership = stage.app()->services()->dashboardWindow().accounts->membership();
     auto synced = stage.waitUntil([membership] { return membership && membership->membership() && !membership->apiKeys().isEmpty(); },
                                   QStringLiteral("the membership to sync"));
     const Result membershipShown = co_await std::move(synced);
@@ -110,7 +112,7 @@ QCoro::Task<Result> showProviderSettings(ScreenshotStage &stage, ProviderScene s
         co_return std::unexpected(QStringLiteral("the custom providers could not be written"));
 
     // The page in the settings window, under its title and beside the page list.
-    stage.app()->services()->dashboardViewModel()->windowState()->openSettingsSection(SettingsPageSection::Provider);
+    stage.app()->services()->dashboardWindow().windowState->openSettingsSection(SettingsPageSection::Provider);
     QPointer<QQuickWindow> window = stage.window();
     auto built = stage.waitUntil(
         [window] {
@@ -197,13 +199,13 @@ QCoro::Task<Result> showSettingsPage(ScreenshotStage &stage, SettingsPageSection
     const Result shown = co_await ScreenshotDashboardScenes::reachDashboard(stage);
     if (!shown)
         co_return shown;
-    DashboardViewModel *dashboard = stage.app()->services()->dashboardViewModel();
+    const DashboardWindow &parts = stage.app()->services()->dashboardWindow();
     if (section == SettingsPageSection::Gateway)
         stage.app()->services()->settingsManager()->loadFromFile();
-    dashboard->windowState()->openSettingsSection(section);
+    parts.windowState->openSettingsSection(section);
     QQuickWindow *window = stage.window();
-    MembershipManager *membership = dashboard->membershipManager();
-    ModelSettingsViewModel *models = dashboard->models()->state();
+    MembershipManager *membership = parts.accounts->membership();
+    ModelSettingsViewModel *models = parts.models->state();
     auto settled = stage.waitUntil(
         [window, section, membership, models] {
             if (!ScreenshotStage::isShown(ScreenshotStage::itemNamed(window->contentItem(), QStringLiteral("configTabView"))))

@@ -4,6 +4,8 @@
 #include "ScreenshotSceneRegistry.h"
 #include "ScreenshotUpdateScenes.h"
 #include "App/AppServices.h"
+#include "App/Composition/DashboardWindowComposition.h"
+#include "Core/Auth/AccountManagers.h"
 #include "Core/Auth/MembershipManager.h"
 #include "Core/Update/AppUpdater.h"
 #include "Features/Dashboard/DashboardViewModel.h"
@@ -53,9 +55,9 @@ ChatSession sidebarChat(const QString &agentId, const QString &title, qint64 min
 
 } // namespace
 
-QString seedSidebar(DashboardViewModel &dashboard)
+QString seedSidebar(const DashboardWindow &parts)
 {
-    dashboard.sessionState()->setAvailableAgents({
+    parts.navigation->state()->setAvailableAgents({
         {QStringLiteral("main"), QStringLiteral("Main"), {}, {}, {}, {}},
         {QStringLiteral("writer"), QStringLiteral("Writer"), {}, {}, {}, {}},
         {QStringLiteral("researcher"), QStringLiteral("Researcher"), {}, {}, {}, {}},
@@ -72,18 +74,18 @@ QString seedSidebar(DashboardViewModel &dashboard)
         sidebarChat(QStringLiteral("researcher"), QStringLiteral("Paper summary"), 2 * 24 * 60),
     };
     // Every screen starts with no stored chats; a screen that seeds twice keeps the first.
-    if (dashboard.sessionNavigationViewModel()->chatSessionStore()->index().isEmpty()) {
+    if (parts.navigation->chatSessionStore()->index().isEmpty()) {
         for (const ChatSession &chat : chats)
-            dashboard.sessionNavigationViewModel()->chatSessionStore()->saveSession(chat);
+            parts.navigation->chatSessionStore()->saveSession(chat);
     }
-    dashboard.sessionNavigationViewModel()->chatSessionStore()->waitForPendingWrites();
-    const QList<ChatSessionMetadata> index = dashboard.sessionNavigationViewModel()->chatSessionStore()->index();
+    parts.navigation->chatSessionStore()->waitForPendingWrites();
+    const QList<ChatSessionMetadata> index = parts.navigation->chatSessionStore()->index();
     const auto titled = [&](const QString &title) {
         const auto found = std::find_if(index.cbegin(), index.cend(), [&](const ChatSessionMetadata &entry) { return entry.title == title; });
         return found == index.cend() ? QUuid() : found->id;
     };
-    dashboard.sessions()->switchSession(titled(QStringLiteral("Q3 planning notes")), QStringLiteral("main"));
-    dashboard.selectTab(DashboardTab::Chat);
+    parts.sessions->switchSession(titled(QStringLiteral("Q3 planning notes")), QStringLiteral("main"));
+    parts.dashboard->selectTab(DashboardTab::Chat);
     return titled(QStringLiteral("Weekly report draft")).toString(QUuid::WithoutBraces).toUpper();
 }
 
@@ -93,12 +95,13 @@ namespace {
 QCoro::Task<Result> presentSidebar(ScreenshotStage &stage, SidebarScene scene)
 {
     DashboardViewModel *dashboard = stage.app()->services()->dashboardViewModel();
-    const QString renamedId = seedSidebar(*dashboard);
+    const DashboardWindow &parts = stage.app()->services()->dashboardWindow();
+    const QString renamedId = seedSidebar(parts);
     // The dashboard keeps them, as the window's composition does, past the sheet's rows.
     auto *sidebarState = new DashboardSidebarState(dashboard);
-    sidebarState->setDashboard(dashboard);
+    sidebarState->setSources(sidebarStateSources(parts));
     auto *sidebarActions = new DashboardSidebarActions(dashboard);
-    sidebarActions->setDashboard(dashboard);
+    sidebarActions->setTargets(sidebarActionTargets(parts));
     auto *viewState = new SidebarViewState(sidebarState, sidebarActions, dashboard);
     const auto sheet = stage.showSheet(QByteArrayLiteral("import QtQuick\n"
                                                          "import Zorvath.Features.Dashboard\n"
@@ -151,7 +154,7 @@ QCoro::Task<Result> showSettingsShortcutPanel(ScreenshotStage &stage)
     if (!sized)
         co_return sized;
     QMetaObject::invokeMethod(gearRow, "clicked");
-    MembershipManager *membership = stage.app()->services()->dashboardViewModel()->membershipManager();
+    MembershipManager *membership = stage.app()->services()->dashboardWindow().accounts->membership();
     auto waiting = stage.waitUntil(
         [window, membership] {
             const QObject *panel = window->findChild<QObject *>(QStringLiteral("settingsShortcutPanel"));
@@ -185,19 +188,19 @@ QCoro::Task<Result> showSidebarProjects(ScreenshotStage &stage, bool asksRemoval
         co_return served;
     auto checking = stage.app()->appUpdater()->checkLatestVersion(false);
     co_await std::move(checking);
-    DashboardViewModel *dashboard = stage.app()->services()->dashboardViewModel();
-    seedSidebar(*dashboard);
+    const DashboardWindow &parts = stage.app()->services()->dashboardWindow();
+    seedSidebar(parts);
     const QString main = QStringLiteral("main");
     for (const QString &name : {QStringLiteral("zorvath-site"), QStringLiteral("quarterly-report")}) {
         const QString folder = HomeDirectory::filePath(QStringLiteral("Projects/") + name);
         QDir().mkpath(folder);
-        dashboard->projects()->attach(folder, main);
+        parts.projects->attach(folder, main);
     }
-    const auto projects = dashboard->sessionState()->projectsById();
+    const auto projects = parts.navigation->state()->projectsById();
     QString siteId;
     for (auto project = projects.cbegin(); project != projects.cend(); ++project) {
         if (project->displayName != QStringLiteral("zorvath-site")) {
-            dashboard->projects()->toggleCollapse(main, project.key());
+            parts.projects->toggleCollapse(main, project.key());
             continue;
         }
         siteId = project.key();
@@ -205,10 +208,10 @@ QCoro::Task<Result> showSidebarProjects(ScreenshotStage &stage, bool asksRemoval
                                                 std::pair{QStringLiteral("Fix the broken links"), 90}}) {
             ChatSession chat = sidebarChat(main, title, minutesAgo);
             chat.projectId = project.key();
-            dashboard->sessionNavigationViewModel()->chatSessionStore()->saveSession(chat);
+            parts.navigation->chatSessionStore()->saveSession(chat);
         }
     }
-    dashboard->sessions()->rebuildSessionsMirror();
+    parts.sessions->rebuildSessionsMirror();
     const Result presented = co_await presentSidebar(stage, SidebarScene::Lists);
     if (!presented || !asksRemoval)
         co_return presented;

@@ -2,7 +2,7 @@
 
 #include "ScreenshotStage.h"
 
-class DashboardViewModel;
+struct DashboardWindow;
 
 #include <QCoro/QCoroTask>
 
@@ -14,7 +14,7 @@ namespace ScreenshotSidebarScenes {
 
 // Three agents with pinned, dated and untitled chats, the first one open.
 // Returns the id of the chat the rename scene renames.
-QString seedSidebar(DashboardViewModel &dashboard);
+QString seedSidebar(const DashboardWindow &parts);
 
 // Adds the scenes to the run, in the order --list shows them.
 void registerScenes(ScreenshotSceneRegistry &registry);

@@ -17,6 +17,7 @@
 #include "Features/Chat/Composer/ChatComposerDraft.h"
 #include "Features/Chat/State/ChatComposerState.h"
 #include "Features/Chat/State/ChatRuntimeState.h"
+#include "Features/Chat/ViewModels/ChatViewModel.h"
 #include "Features/Sessions/Navigation/ChatSessionNavigator.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Installation/InstallationState.h"
@@ -307,7 +308,7 @@ QCoro::Task<ScreenshotStage::Result> ScreenshotStage::reset()
 void ScreenshotStage::answerRecommendedExtras() const
 {
     QSettings().setValue(RecommendedExtrasPrompt::answerKey, QStringLiteral("declined"));
-    RecommendedExtrasPrompt *extras = m_app->services()->dashboardViewModel()->windowState()->recommendedExtras();
+    RecommendedExtrasPrompt *extras = m_app->services()->dashboardWindow().windowState->recommendedExtras();
     if (extras->isPresented())
         extras->decline();
 }
@@ -315,7 +316,7 @@ void ScreenshotStage::answerRecommendedExtras() const
 // A screen may have stood in for the gateway's checks (the status page's running gateway).
 void ScreenshotStage::restoreGatewayService()
 {
-    OrvaneService *service = m_app->services()->dashboardViewModel()->orvaneService();
+    OrvaneService *service = m_app->services()->dashboardWindow().service;
     service->setShellRunner({});
     service->setGatewayProbe({});
     service->setPortProbe({});
@@ -515,7 +516,8 @@ QCoro::Task<ScreenshotStage::Result> ScreenshotStage::cleanDashboard()
 {
     QPointer<ScreenshotStage> self(this);
     QPointer<DashboardViewModel> dashboard = m_app->services()->dashboardViewModel();
-    DashboardWindowState *windowState = dashboard->windowState();
+    const DashboardWindow &parts = m_app->services()->dashboardWindow();
+    DashboardWindowState *windowState = parts.windowState;
     windowState->returnToApp();
     windowState->setTerminalOpen(false);
     windowState->setShowCollabPanel(false);
@@ -525,13 +527,13 @@ QCoro::Task<ScreenshotStage::Result> ScreenshotStage::cleanDashboard()
     dashboard->setAgentSettingsOpen(false);
     dashboard->dismissError();
     dashboard->selectTab(DashboardTab::Chat);
-    clearChats(*dashboard);
+    clearChats(parts);
     ChatComposerDraft *draft = m_app->services()->dashboardWindow().composer->draft();
     draft->setInputText(QString());
     draft->setAttachedFiles({});
     auto closing = waitUntil(
-        [dashboard] {
-            const InspectorColumnState *inspector = dashboard ? dashboard->windowState()->inspector() : nullptr;
+        [dashboard, windowState] {
+            const InspectorColumnState *inspector = dashboard ? windowState->inspector() : nullptr;
             return inspector && !inspector->isExpanded() && !inspector->isOpening() && !inspector->isClosing()
                 && !dashboard->showSuccess() && !dashboard->showError();
         },
@@ -545,23 +547,23 @@ QCoro::Task<ScreenshotStage::Result> ScreenshotStage::cleanDashboard()
     co_return co_await waitForStillness();
 }
 
-void ScreenshotStage::clearChats(DashboardViewModel &dashboard)
+void ScreenshotStage::clearChats(const DashboardWindow &parts)
 {
-    const ProjectBindingsByAgent projects = dashboard.sessionState()->projectBindingsByAgent();
+    const ProjectBindingsByAgent projects = parts.navigation->state()->projectBindingsByAgent();
     for (const QList<AgentProjectBinding> &bindings : projects) {
         for (const AgentProjectBinding &binding : bindings)
-            dashboard.projects()->remove(binding.projectId, binding.agentId);
+            parts.projects->remove(binding.projectId, binding.agentId);
     }
-    const QList<ChatSessionMetadata> stored = dashboard.sessionNavigationViewModel()->chatSessionStore()->index();
+    const QList<ChatSessionMetadata> stored = parts.navigation->chatSessionStore()->index();
     for (const ChatSessionMetadata &chat : stored)
-        dashboard.sessions()->sessionList()->deleteSession(chat.id.toString());
-    dashboard.sessionNavigationViewModel()->chatSessionStore()->waitForPendingWrites();
+        parts.sessions->sessionList()->deleteSession(chat.id.toString());
+    parts.navigation->chatSessionStore()->waitForPendingWrites();
     // Chats a screen put on the page without storing them.
-    const QStringList agents = dashboard.sessionState()->sessionsByAgent().keys();
+    const QStringList agents = parts.navigation->state()->sessionsByAgent().keys();
     for (const QString &agentId : agents)
-        dashboard.chatState()->setMessages(agentId, {});
-    dashboard.sessions()->createNewSession(dashboard.sessions()->selectedAgentId());
-    dashboard.sessions()->rebuildSessionsMirror();
+        parts.chat->runtimeState()->setMessages(agentId, {});
+    parts.sessions->createNewSession(parts.sessions->selectedAgentId());
+    parts.sessions->rebuildSessionsMirror();
 }
 
 QCoro::Task<ScreenshotStage::Result> ScreenshotStage::signIn()
@@ -677,7 +679,7 @@ ScreenshotStage::Result ScreenshotStage::installCore() const
 QCoro::Task<ScreenshotStage::Result> ScreenshotStage::settleGatewayStopped()
 {
     QPointer<ScreenshotStage> self(this);
-    QPointer<OrvaneService> service = m_app->services()->dashboardViewModel()->orvaneService();
+    QPointer<OrvaneService> service = m_app->services()->dashboardWindow().service;
     service->setPortProbe([](int) -> QCoro::Task<bool> { co_return false; });
     co_await service->checkStatus();
     if (!self || !service)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/Composition/DashboardWindow.h"
 #include "App/MainContentRouter.h"
 #include "App/OrvaneInstallerApp.h"
 #include "Core/Auth/AuthState.h"
@@ -138,7 +139,7 @@ private:
     Result placeSheet(const QString &url, const QVariantMap &properties);
     QCoro::Task<Result> signOut();
     QCoro::Task<Result> cleanDashboard();
-    static void clearChats(DashboardViewModel &dashboard);
+    static void clearChats(const DashboardWindow &parts);
     void resetWizard();
 
     QPointer<OrvaneInstallerApp> m_app;

@@ -180,6 +180,7 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
         co_return shown;
 
     QPointer<DashboardViewModel> dashboard = stage.app()->services()->dashboardViewModel();
+    const DashboardWindow &parts = stage.app()->services()->dashboardWindow();
     QQuickWindow *window = stage.window();
     if (scene == Scene::Logs) {
         writeFixtureLog();
@@ -197,7 +198,7 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     // The gateway as it looks while it runs, told by the service itself, so the
     // page and the sidebar show the one state.
     StatusPageViewModel *page = stage.app()->services()->dashboardPages()->statusPage();
-    QPointer<OrvaneService> service = dashboard->orvaneService();
+    QPointer<OrvaneService> service = parts.service;
     auto running = scene == Scene::ForeignGateway ? showForeignGateway(service) : showRunningGateway(service);
     co_await std::move(running);
     if (!dashboard || !service)
@@ -213,10 +214,10 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
     if (scene == Scene::ForeignGateway)
         co_return co_await stage.waitForItem(QStringLiteral("foreignGatewayText"));
     auto loading = stage.waitUntil(
-        [dashboard, window, sessionsLoaded] {
+        [dashboard, window, sessionsLoaded, budgets = parts.budgets] {
             return dashboard && ScreenshotStage::isShown(ScreenshotStage::itemNamed(window->contentItem(), QStringLiteral("statusTabView")))
                 && ScreenshotStage::itemNamed(window->contentItem(), QStringLiteral("tokenUsageCard"))
-                && *sessionsLoaded && !dashboard->budgets()->isLoading();
+                && *sessionsLoaded && !budgets->isLoading();
         },
         QStringLiteral("the status page's loads"));
     const Result loaded = co_await std::move(loading);
@@ -254,7 +255,7 @@ QCoro::Task<Result> reachWizardWithForeignGateway(ScreenshotStage &stage)
         co_await environment->detectOrvane();
     if (!environment)
         co_return std::unexpected(QStringLiteral("the run ended"));
-    QPointer<OrvaneService> service = services->dashboardViewModel()->orvaneService();
+    QPointer<OrvaneService> service = services->dashboardWindow().service;
     auto held = showForeignGateway(service);
     co_await std::move(held);
     QPointer<InstallationViewModel> wizard = services->installationViewModel();

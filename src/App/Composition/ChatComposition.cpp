@@ -57,7 +57,7 @@ ChatPageViewModel *makeChatPage(const DashboardWindow &window, QObject *owner)
     ChatSessionNavigator *sessions = window.sessions;
     auto efforts = std::make_shared<const ComposerEffortChoices>(window.presets);
     ChatPageOperations operations;
-    operations.previewFileInInspector = [state = window.dashboard->windowState()](const QString &path) {
+    operations.previewFileInInspector = [state = window.windowState](const QString &path) {
         state->previewFileInInspector(path);
     };
     operations.consumeSuppressNextSessionSwitchBottomScroll = [sessions] {

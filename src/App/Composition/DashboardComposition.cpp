@@ -76,15 +76,6 @@ std::function<std::optional<DashboardTab>()> currentPage(DashboardViewModel *das
     };
 }
 
-SkillsViewModel *windowSkills(DashboardViewModel *dashboard, const CoreCommandOperations &core)
-{
-    if (SkillsViewModel *skills = dashboard->skillsViewModel())
-        return skills;
-    SkillsViewModel *skills = makeWindowSkills(core, dashboard);
-    dashboard->setSkillsViewModel(skills);
-    return skills;
-}
-
 void connectSaveFailureAlerts(const DashboardWindow &parts, SkillsViewModel *skills)
 {
     using Store = SaveFailureAlerts::Store;
@@ -137,12 +128,10 @@ DashboardPages *makeDashboardPages(const DashboardWindow &window, const CoreComm
     makers.plugins = [core](DashboardPages &pages) { return makePluginList(core, &pages); };
     makers.pluginsPage = [core](DashboardPages &pages) { return makePluginsPage(core, &pages); };
     makers.collabPanel = [window](DashboardPages &pages) {
-        return makeCollabPanel(window.collab, window.dashboard->windowState(), &pages);
+        return makeCollabPanel(window.collab, window.windowState, &pages);
     };
-    makers.skillsPage = [dashboard, core](DashboardPages &pages) {
-        return makeSkillsPage(windowSkills(dashboard, core), &pages);
-    };
+    makers.skillsPage = [skills = window.skills](DashboardPages &pages) { return makeSkillsPage(skills, &pages); };
     makers.marketPage = [marketplace = window.marketplace](DashboardPages &) { return marketplace; };
-    makers.billingPage = [dashboard](DashboardPages &pages) { return makeBillingPage(dashboard, &pages); };
+    makers.billingPage = [accounts = window.accounts](DashboardPages &pages) { return makeBillingPage(accounts, &pages); };
     return new DashboardPages(std::move(makers), parent);
 }

@@ -22,10 +22,6 @@ std::function<void()> openWorkspaceFolder(DashboardViewModel *dashboard);
 // The page in view as the help agent is told it; empty once the window is gone.
 std::function<std::optional<DashboardTab>()> currentPage(DashboardViewModel *dashboard);
 
-// The window's one skills view model, kept on the dashboard for its session
-// details; made with the first that needs it (the composer or the skills page).
-SkillsViewModel *windowSkills(DashboardViewModel *dashboard, const CoreCommandOperations &core);
-
 // A failed save of the chats, budgets, trusted skills or replies under way as
 // the window's alert, once per store until it saves again.
 void connectSaveFailureAlerts(const DashboardWindow &window, SkillsViewModel *skills);

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+class AccountManagers;
 class AppSettingsManager;
 class BudgetMonitor;
 class ChatComposerState;
@@ -13,6 +14,7 @@ class CoreModelTable;
 class DashboardSidebarActions;
 class DashboardSidebarState;
 class DashboardViewModel;
+class DashboardWindowState;
 class GatewayClient;
 class MarketplaceViewModel;
 class OrvaneService;
@@ -20,15 +22,18 @@ class ProjectFolders;
 class ProviderPresetManager;
 class SelectedAgentSettings;
 class SelectedChatTimeline;
+class SessionDetailsPanelModel;
 class SessionNavigationViewModel;
 class SessionsSummaryLoader;
 class SidebarViewState;
+class SkillsViewModel;
 class SubAgentsPageModel;
 class SystemSleepMonitor;
 
 // The main window's parts as its composition made them, for the pages'
 // compositions to take what each needs. The dashboard owns every QObject of
-// them; it is the window's state and its parts' parent.
+// them but the service and the settings; it is the window's state and its
+// parts' parent.
 struct DashboardWindow
 {
     DashboardViewModel *dashboard = nullptr;
@@ -44,6 +49,11 @@ struct DashboardWindow
     ProjectFolders *projects = nullptr;
     CoreModelTable *models = nullptr;
     SessionsSummaryLoader *sessionsSummary = nullptr;
+    // The signed-in account's managers, handed in once the app has made them.
+    AccountManagers *accounts = nullptr;
+    SkillsViewModel *skills = nullptr;
+    // Inspector, terminal, title chip, collaboration panel and settings presentation.
+    DashboardWindowState *windowState = nullptr;
     BudgetMonitor *budgets = nullptr;
     CollabEngineHost *collab = nullptr;
     ChatRewind *rewind = nullptr;
@@ -51,6 +61,7 @@ struct DashboardWindow
     SelectedAgentSettings *selectedAgent = nullptr;
     SubAgentsPageModel *createAgentSheet = nullptr;
     SelectedChatTimeline *chatTimeline = nullptr;
+    SessionDetailsPanelModel *sessionDetails = nullptr;
     DashboardSidebarState *sidebarState = nullptr;
     DashboardSidebarActions *sidebarActions = nullptr;
     SidebarViewState *sidebarViewState = nullptr;

@@ -1,6 +1,8 @@
 #include "App/Composition/DashboardWindowComposition.h"
 
 #include "App/Composition/DashboardComposition.h"
+#include "App/Composition/SkillsComposition.h"
+#include "Core/Auth/AccountManagers.h"
 #include "Core/Auth/MembershipManager.h"
 #include "Core/Gateway/GatewayClient.h"
 #include "Features/Agents/Core/AgentSettingsEditor.h"
@@ -71,6 +73,23 @@ DashboardViewModel::WindowParts windowParts(AppSettingsManager *settings)
     return parts;
 }
 
+// The composer mentions the sidebar's agents and drops the queues of chats no list shows any more.
+void connectComposerToNavigation(ChatComposerState *composer, SessionNavigationState *navigation)
+{
+    QObject::connect(navigation, &SessionNavigationState::availableAgentsChanged, composer,
+                     [composer, navigation] { composer->draft()->setAvailableAgents(navigation->availableAgents()); });
+    const auto pruneComposerQueues = [composer, navigation] {
+        ChatComposerDraft *draft = composer->draft();
+        // With nothing queued there is nothing to prune, and the ids of
+        // thousands of listed chats are not gathered.
+        if (draft->pending().bySession().isEmpty())
+            return;
+        draft->setExistingSessionIds(navigation->listedSessionIds());
+    };
+    QObject::connect(navigation, &SessionNavigationState::sessionsByAgentChanged, composer, pruneComposerQueues);
+    QObject::connect(navigation, &SessionNavigationState::projectSessionsByAgentChanged, composer, pruneComposerQueues);
+}
+
 std::optional<QString> selectedAgentModel(const SessionNavigationState *navigation)
 {
     for (const AgentOption &agent : navigation->availableAgents()) {
@@ -128,7 +147,7 @@ BudgetMonitor *makeBudgets(const DashboardWindow &window)
     DashboardViewModel *dashboard = window.dashboard;
     return new BudgetMonitor({[summary = QPointer(window.sessionsSummary)] { return loadedSummary(summary); },
                               [settings = window.settings] { return settings->settings().configuredModels; },
-                              [dashboard] { return refreshKeysBilling(dashboard->membershipManager()); }},
+                              [accounts = window.accounts] { return refreshKeysBilling(accounts->membership()); }},
                              dashboard);
 }
 
@@ -142,9 +161,7 @@ CollabEngineHost *makeCollabHost(const DashboardWindow &window)
     };
     operations.loadAvailableAgents = [dashboard] { dashboard->loadAvailableAgents(); };
     operations.availableAgents = [navigation] { return navigation->availableAgents(); };
-    // The window's state is made once the dashboard has its chat controller.
-    const auto showPanel = [dashboard] {
-        DashboardWindowState *state = dashboard->windowState();
+    const auto showPanel = [state = window.windowState] {
         state->setShowCollabPanel(true);
         state->setCollabPanelCollapsed(false);
     };
@@ -250,6 +267,7 @@ DashboardWindow makeDashboardWindow(OrvaneService *service, AppSettingsManager *
     window.navigation = made.navigation;
     window.gateway = made.gateway;
     window.sleepMonitor = made.sleepMonitor;
+    connectComposerToNavigation(window.composer, window.navigation->state());
     window.presets = std::make_shared<ProviderPresetManager>();
     DashboardViewModel *dashboard = window.dashboard;
     const CoreCommandOperations core = coreCommandOperations(window);
@@ -262,7 +280,14 @@ DashboardWindow makeDashboardWindow(OrvaneService *service, AppSettingsManager *
     window.models = makeModelTable(window, core);
     connectComposerToModels(window.composer, window.models->state());
     window.sessionsSummary = new SessionsSummaryLoader(core, dashboard);
+    window.accounts = new AccountManagers(dashboard);
+    QObject::connect(window.accounts, &AccountManagers::membershipChanged, window.models,
+                     [accounts = window.accounts, models = window.models] {
+                         models->setMembershipManager(accounts->membership());
+                     });
     window.budgets = makeBudgets(window);
+    window.skills = makeWindowSkills(core, dashboard);
+    window.windowState = new DashboardWindowState(dashboard, window.navigation->state(), window.chat->runtimeState());
     window.collab = makeCollabHost(window);
     *collab = window.collab;
     window.rewind = makeRewind(window);
@@ -271,14 +296,33 @@ DashboardWindow makeDashboardWindow(OrvaneService *service, AppSettingsManager *
     window.selectedAgent = makeSelectedAgent(window);
     window.createAgentSheet = makeCreateAgentSheet(window);
     window.chatTimeline = makeChatTimeline(window);
-    dashboard->attach({window.models, window.budgets, window.marketplace, window.collab, window.rewind,
+    dashboard->attach({window.models, window.budgets, window.accounts, window.windowState, window.collab, window.rewind,
                        window.selectedAgent, window.sessions, window.chat, window.projects});
     window.models->refreshAvailableModelsForCurrentProvider();
+    window.sessionDetails = new SessionDetailsPanelModel(sessionDetailsSources(window), dashboard);
     // The dashboard owns them, so they outlive the sidebar's rows at teardown.
     window.sidebarState = new DashboardSidebarState(dashboard);
-    window.sidebarState->setDashboard(dashboard);
+    window.sidebarState->setSources(sidebarStateSources(window));
     window.sidebarActions = new DashboardSidebarActions(dashboard);
-    window.sidebarActions->setDashboard(dashboard);
+    window.sidebarActions->setTargets(sidebarActionTargets(window));
     window.sidebarViewState = new SidebarViewState(window.sidebarState, window.sidebarActions, dashboard);
     return window;
+}
+
+DashboardSidebarState::Sources sidebarStateSources(const DashboardWindow &window)
+{
+    return {window.dashboard, window.navigation, window.sessions, window.chat->taskState(),
+            window.service, window.budgets, window.accounts};
+}
+
+DashboardSidebarActions::Targets sidebarActionTargets(const DashboardWindow &window)
+{
+    return {window.dashboard, window.navigation->state(), window.sessions, window.projects,
+            window.windowState, window.service, window.budgets, window.accounts};
+}
+
+SessionDetailsPanelModel::Sources sessionDetailsSources(const DashboardWindow &window)
+{
+    return {window.dashboard, window.navigation->state(), window.chat->runtimeState(), window.sessions,
+            window.models, window.selectedAgent, window.skills, window.service};
 }

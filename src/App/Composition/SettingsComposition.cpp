@@ -1,6 +1,7 @@
 #include "App/Composition/SettingsComposition.h"
 
 #include "App/Composition/DashboardComposition.h"
+#include "Core/Auth/AccountManagers.h"
 #include "Core/Auth/MembershipManager.h"
 #include "Core/Command/OrvaneService.h"
 #include "Features/Settings/Account/BillingPageViewModel.h"
@@ -41,17 +42,18 @@ ProviderSettingsForm *makeSettingsForm(const DashboardWindow &window, const Core
     };
     auto *form = makeSettingsForm(window.settings, window.presets, window.models, control,
                                   std::move(operations), owner);
-    form->setMembershipManager(dashboard->membershipManager());
-    QObject::connect(dashboard, &DashboardViewModel::membershipManagerChanged, form,
-                     [dashboard, form] { form->setMembershipManager(dashboard->membershipManager()); });
+    AccountManagers *accounts = window.accounts;
+    form->setMembershipManager(accounts->membership());
+    QObject::connect(accounts, &AccountManagers::membershipChanged, form,
+                     [accounts, form] { form->setMembershipManager(accounts->membership()); });
     return followPerformingAction(dashboard, form);
 }
 
-BillingPageViewModel *makeBillingPage(DashboardViewModel *dashboard, QObject *owner)
+BillingPageViewModel *makeBillingPage(AccountManagers *accounts, QObject *owner)
 {
     auto *page = new BillingPageViewModel(owner);
-    const auto follow = [dashboard, page] { page->setMembershipManager(dashboard->membershipManager()); };
-    QObject::connect(dashboard, &DashboardViewModel::membershipManagerChanged, page, follow);
+    const auto follow = [accounts, page] { page->setMembershipManager(accounts->membership()); };
+    QObject::connect(accounts, &AccountManagers::membershipChanged, page, follow);
     follow();
     return page;
 }

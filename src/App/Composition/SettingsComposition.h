@@ -3,6 +3,7 @@
 #include "App/Composition/DashboardWindow.h"
 #include "Core/Command/CoreCommandOperations.h"
 
+class AccountManagers;
 class BillingPageViewModel;
 class CoreModelTable;
 class DashboardViewModel;
@@ -16,6 +17,6 @@ class ServiceControl;
 ProviderSettingsForm *makeSettingsForm(const DashboardWindow &window, const CoreCommandOperations &core,
                                        ServiceControl *control, QObject *owner);
 // The billing page over the window's membership, which comes and goes with the sign-in.
-BillingPageViewModel *makeBillingPage(DashboardViewModel *dashboard, QObject *owner);
+BillingPageViewModel *makeBillingPage(AccountManagers *accounts, QObject *owner);
 // The models page over the core's model table.
 ModelsPageViewModel *makeModelsPage(CoreModelTable *models, QObject *owner);

@@ -19,6 +19,9 @@ DashboardView {
     sidebarActions: services.sidebarActions
     sidebarViewState: services.sidebarViewState
     createAgentSheet: services.createAgentSheet
+    windowState: services.windowState
+    marketplace: services.marketplace
+    agentSettings: services.agentSettings
     onHelpRequested: route.services.helpAssistant.showWindow()
 
     // The help window's first properties: its controller, and the place it

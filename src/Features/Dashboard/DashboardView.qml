@@ -24,6 +24,11 @@ Rectangle {
     required property DashboardSidebarActions sidebarActions
     required property SidebarViewState sidebarViewState
     required property SubAgentsPageModel createAgentSheet
+    // Inspector, terminal, title chip, collaboration panel and settings presentation.
+    required property DashboardWindowState windowState
+    // The agent catalogue, whose entry opens in an overlay over the window.
+    required property MarketplaceViewModel marketplace
+    required property AgentSettingsEditor agentSettings
     // Shared by the chat answers' web views.
     property MarkdownWebContext markdownWebContext: null
     // Handed to the settings' profile page.
@@ -31,7 +36,6 @@ Rectangle {
     // Handed to the sidebar's update control.
     property AppUpdater appUpdater: null
 
-    readonly property DashboardWindowState windowState: root.viewModel.windowState
     readonly property InspectorColumnState inspector: root.windowState.inspector
     readonly property RecommendedExtrasPrompt recommendedExtras: root.windowState.recommendedExtras
 
@@ -126,6 +130,8 @@ Rectangle {
                     anchors.fill: parent
                     dashboard: root.viewModel
                     pages: root.pages
+                    windowState: root.windowState
+                    agentSettings: root.agentSettings
                     markdownWebContext: root.markdownWebContext
                     authManager: root.authManager
                 }
@@ -161,7 +167,7 @@ Rectangle {
         isWanted: root.windowState.isSettingsPresented
         initialProperties: ({
             windowState: root.windowState,
-            dashboard: root.viewModel,
+            agentSettings: root.agentSettings,
             pages: root.pages,
             authManager: root.authManager
         })
@@ -211,11 +217,11 @@ Rectangle {
     FileLoader {
         anchors.fill: parent
         file: "qrc:/qt/qml/Zorvath/Features/Agents/Marketplace/MarketplaceDetailOverlay.qml"
-        isWanted: root.viewModel.marketplace.detail !== null
+        isWanted: root.marketplace.detail !== null
         keepsItem: true
         initialProperties: ({
             visible: Qt.binding(() => !root.windowState.isSettingsPresented),
-            viewModel: Qt.binding(() => root.viewModel.marketplace)
+            viewModel: Qt.binding(() => root.marketplace)
         })
     }
 

@@ -1,12 +1,10 @@
 #include "Features/Dashboard/DashboardViewModel.h"
 
-#include "Core/Auth/AuthManager.h"
-#include "Core/Auth/MembershipManager.h"
+#include "Core/Auth/AccountManagers.h"
 #include "Core/Command/OrvaneService.h"
 #include "Core/Gateway/GatewayConnectionState.h"
 #include "Features/Agents/Core/AgentDirectory.h"
 #include "Features/Agents/Core/SelectedAgentSettings.h"
-#include "Features/Chat/Composer/ChatComposerDraft.h"
 #include "Features/Collab/Commander/CommanderAgent.h"
 #include "Features/Chat/State/ChatComposerState.h"
 #include "Features/Chat/State/ChatRuntimeState.h"
@@ -26,7 +24,6 @@
 #include "Features/Settings/ProviderModels/ViewModels/ModelSettingsViewModel.h"
 #include "Features/Settings/Services/CoreModelTable.h"
 #include "Features/Settings/Shortcut/SettingsShortcutPreload.h"
-#include "Features/Skills/ViewModels/SkillsViewModel.h"
 #include "Features/Workspace/ProjectFolders.h"
 #include "Platform/HomeDirectory.h"
 #include "Shared/Models/AppSettingsManager.h"
@@ -48,7 +45,6 @@ QTimer *singleShotTimer(QObject *owner, int intervalMs)
 DashboardViewModel::DashboardViewModel(OrvaneService *orvaneService, AppSettingsManager *settings,
                                        const WindowParts &parts, QObject *parent)
     : QObject(parent)
-    , m_composerState(parts.composer)
     , m_sessionNavigationViewModel(parts.navigation)
     , m_orvaneService(orvaneService)
     , m_settings(settings)
@@ -57,7 +53,7 @@ DashboardViewModel::DashboardViewModel(OrvaneService *orvaneService, AppSettings
     , m_errorToastTimer(singleShotTimer(this, m_timings.errorToastMs))
     , m_successToastTimer(singleShotTimer(this, m_timings.successToastMs))
 {
-    for (QObject *part : std::initializer_list<QObject *>{m_composerState, m_sessionNavigationViewModel, m_gatewayClient,
+    for (QObject *part : std::initializer_list<QObject *>{parts.composer, m_sessionNavigationViewModel, m_gatewayClient,
                                                          m_sleepMonitor})
         part->setParent(this);
     wireChildren();
@@ -67,7 +63,8 @@ void DashboardViewModel::attach(const AttachedParts &parts)
 {
     m_models = parts.models;
     m_budgets = parts.budgets;
-    m_marketplace = parts.marketplace;
+    m_accounts = parts.accounts;
+    m_windowState = parts.windowState;
     m_collab = parts.collab;
     m_rewind = parts.rewind;
     m_selectedAgent = parts.selectedAgent;
@@ -121,21 +118,6 @@ void DashboardViewModel::wireChildren()
     connect(m_orvaneService, &OrvaneService::statusChanged, this, forward, Qt::QueuedConnection);
     connect(m_settings, &AppSettingsManager::settingsChanged, this, forward, Qt::QueuedConnection);
     connect(m_sessionNavigationViewModel, &SessionNavigationViewModel::changed, this, forward, Qt::QueuedConnection);
-    connect(m_composerState, &ChatComposerState::changed, this, &DashboardViewModel::composerChanged);
-    // The composer mentions the sidebar's agents and drops the queues of chats no list shows any more.
-    connect(sessionState(), &SessionNavigationState::availableAgentsChanged, this,
-            [this] { m_composerState->draft()->setAvailableAgents(sessionState()->availableAgents()); });
-    const auto pruneComposerQueues = [this] {
-        ChatComposerDraft *draft = m_composerState->draft();
-        // With nothing queued there is nothing to prune, and the ids of
-        // thousands of listed chats are not gathered.
-        if (draft->pending().bySession().isEmpty())
-            return;
-        draft->setExistingSessionIds(sessionState()->listedSessionIds());
-    };
-    connect(sessionState(), &SessionNavigationState::sessionsByAgentChanged, this, pruneComposerQueues);
-    connect(sessionState(), &SessionNavigationState::projectSessionsByAgentChanged, this, pruneComposerQueues);
-
 }
 
 void DashboardViewModel::followChat()
@@ -179,24 +161,9 @@ void DashboardViewModel::followChat()
 
 // ---- Child objects ----
 
-OrvaneService *DashboardViewModel::orvaneService() const
-{
-    return m_orvaneService;
-}
-
 SessionNavigationState *DashboardViewModel::sessionState() const
 {
     return m_sessionNavigationViewModel->state();
-}
-
-ChatSessionStore *DashboardViewModel::chatSessionStore() const
-{
-    return m_sessionNavigationViewModel->chatSessionStore();
-}
-
-ChatRuntimeState *DashboardViewModel::chatState() const
-{
-    return m_chatViewModel->runtimeState();
 }
 
 TaskActivityState *DashboardViewModel::taskState() const
@@ -204,36 +171,9 @@ TaskActivityState *DashboardViewModel::taskState() const
     return m_chatViewModel->taskState();
 }
 
-MembershipManager *DashboardViewModel::membershipManager() const
-{
-    return qobject_cast<MembershipManager *>(m_membershipManager.data());
-}
-
-void DashboardViewModel::setMembershipManager(MembershipManager *manager)
-{
-    if (m_membershipManager == manager)
-        return;
-    m_membershipManager = manager;
-    m_models->setMembershipManager(manager);
-    Q_EMIT membershipManagerChanged();
-}
-
-AuthManager *DashboardViewModel::authManager() const
-{
-    return m_authManager;
-}
-
-void DashboardViewModel::setAuthManager(AuthManager *manager)
-{
-    if (m_authManager == manager)
-        return;
-    m_authManager = manager;
-    Q_EMIT authManagerChanged();
-}
-
 void DashboardViewModel::preloadSettingsShortcutData()
 {
-    SettingsShortcutPreload::run(m_budgets, membershipManager(), m_authManager);
+    SettingsShortcutPreload::run(m_budgets, m_accounts->membership(), m_accounts->auth());
 }
 
 // ---- Window state ----
@@ -298,7 +238,7 @@ void DashboardViewModel::updateActivityAssertion(bool active)
 void DashboardViewModel::handleSystemWillSleep()
 {
     dashboardChatLog().info(QStringLiteral("system_will_sleep"), {{QStringLiteral("action"), QStringLiteral("flush")}});
-    for (const QString &agentId : chatState()->chatMessagesByAgent().keys())
+    for (const QString &agentId : m_chatViewModel->runtimeState()->chatMessagesByAgent().keys())
         m_sessions->persistence()->flushActiveSession(agentId);
 }
 
@@ -314,14 +254,6 @@ void DashboardViewModel::handleSystemDidWake()
 QString DashboardViewModel::localizedText(const QString &key)
 {
     return I18n::t(key);
-}
-
-void DashboardViewModel::setSkillsViewModel(SkillsViewModel *skills)
-{
-    if (m_skillsViewModel == skills)
-        return;
-    m_skillsViewModel = skills;
-    Q_EMIT skillsViewModelChanged();
 }
 
 // The commander is kept in the configuration before the list is read.

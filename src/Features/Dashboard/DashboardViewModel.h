@@ -6,7 +6,6 @@
 #include "Features/Chat/ViewModels/ChatNotices.h"
 #include "Pages/DashboardTab.h"
 #include "Shared/Models/AgentOption.h"
-#include "Features/Skills/ViewModels/SkillsViewModel.h"
 #include "Shared/Models/PresetModel.h"
 
 #include <QCoro/QCoroTask>
@@ -21,48 +20,34 @@
 #include <memory>
 #include <optional>
 
-class AgentSettingsEditor;
-class SelectedAgentSettings;
+class AccountManagers;
+class AppSettingsManager;
 class BudgetMonitor;
+class ChatComposerState;
 class ChatRewind;
 class ChatSessionNavigator;
+class ChatViewModel;
 class CollabEngineHost;
 class CoreModelTable;
-class ProjectFolders;
-class AppSettingsManager;
-class ChatComposerState;
-class ChatRuntimeState;
-class ChatSessionStore;
-class ChatViewModel;
-class CollabViewModel;
 class DashboardWindowState;
-class MarketplaceViewModel;
-class MembershipManager;
-Q_MOC_INCLUDE("Core/Auth/MembershipManager.h")
-class AuthManager;
-Q_MOC_INCLUDE("Core/Auth/AuthManager.h")
 class OrvaneService;
+class ProjectFolders;
 class QTimer;
+class SelectedAgentSettings;
 class SessionNavigationState;
 class SessionNavigationViewModel;
 class SystemSleepMonitor;
 class TaskActivityState;
 
-Q_MOC_INCLUDE("Features/Agents/Core/AgentSettingsEditor.h")
-Q_MOC_INCLUDE("Features/Dashboard/Window/DashboardWindowState.h")
-Q_MOC_INCLUDE("Features/Agents/Marketplace/MarketplaceViewModel.h")
-
 // The main window's central state object, built once per process: the page
-// in view, the toasts, the busy mark and the agent settings panel. It holds
-// the window's parts the App composition made, keeps the gateway client
-// connected while the service runs and loads the agent list.
+// in view, the toasts, the busy mark and the agent settings panel. It is the
+// parent of the window's parts the App composition made, keeps the gateway
+// client connected while the service runs and loads the agent list.
 class DashboardViewModel : public QObject, public ChatNotices
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Created by the app's service container")
-    Q_PROPERTY(MembershipManager *membershipManager READ membershipManager NOTIFY membershipManagerChanged)
-    Q_PROPERTY(AuthManager *authManager READ authManager NOTIFY authManagerChanged)
     Q_PROPERTY(DashboardTabs::DashboardTab selectedTab READ selectedTab WRITE selectTab NOTIFY selectedTabChanged)
     Q_PROPERTY(bool isPerformingAction READ isPerformingAction NOTIFY isPerformingActionChanged)
     Q_PROPERTY(bool showError READ showError NOTIFY toastsChanged)
@@ -70,10 +55,6 @@ class DashboardViewModel : public QObject, public ChatNotices
     Q_PROPERTY(bool showSuccess READ showSuccess NOTIFY toastsChanged)
     Q_PROPERTY(QString successMessage READ successMessage NOTIFY toastsChanged)
     Q_PROPERTY(bool agentSettingsOpen READ agentSettingsOpen WRITE setAgentSettingsOpen NOTIFY agentSettingsOpenChanged)
-    Q_PROPERTY(DashboardWindowState *windowState READ windowState CONSTANT)
-    Q_PROPERTY(MarketplaceViewModel *marketplace READ marketplace CONSTANT)
-    Q_PROPERTY(AgentSettingsEditor *agentSettings READ agentSettings CONSTANT)
-    // The sidebar's create sheet keeps a model of its own beside the agents page's.
 
 public:
     // Waits that tests shorten.
@@ -105,7 +86,8 @@ public:
     {
         CoreModelTable *models = nullptr;
         BudgetMonitor *budgets = nullptr;
-        MarketplaceViewModel *marketplace = nullptr;
+        AccountManagers *accounts = nullptr;
+        DashboardWindowState *windowState = nullptr;
         CollabEngineHost *collab = nullptr;
         ChatRewind *rewind = nullptr;
         SelectedAgentSettings *selectedAgent = nullptr;
@@ -123,37 +105,9 @@ public:
 
     void setTimings(const Timings &timings);
 
-    OrvaneService *orvaneService() const;
-    ChatViewModel *chatViewModel() const { return m_chatViewModel; }
-    SessionNavigationViewModel *sessionNavigationViewModel() const { return m_sessionNavigationViewModel; }
-    SessionNavigationState *sessionState() const;
-    ChatRuntimeState *chatState() const;
-    TaskActivityState *taskState() const;
-    // The core's model table and the model pick lists.
-    CoreModelTable *models() const { return m_models; }
-    // The window's installed skills and catalog, for the composer and the details panel.
-    SkillsViewModel *skillsViewModel() const { return m_skillsViewModel; }
-    void setSkillsViewModel(SkillsViewModel *skills);
-
-    MembershipManager *membershipManager() const;
-    void setMembershipManager(MembershipManager *manager);
-    AuthManager *authManager() const;
-    void setAuthManager(AuthManager *manager);
-
-    // The budgets the sidebar and pages show.
-    BudgetMonitor *budgets() const { return m_budgets; }
-    // The sidebar's settings shortcut data, loaded when missing.
-    void preloadSettingsShortcutData();
-
     // Window state.
     DashboardTab selectedTab() const { return m_selectedTab; }
     Q_INVOKABLE void selectTab(DashboardTab tab);
-    // The main window's own state (inspector, terminal, title chip, side panel).
-    DashboardWindowState *windowState() const;
-    // The agent catalogue page and its detail overlay.
-    MarketplaceViewModel *marketplace() const { return m_marketplace; }
-    AgentSettingsEditor *agentSettings() const;
-    // The window took the inspector's file request.
     // Run by the page host when Chat becomes the page: the open chat is read,
     // the agent list reloaded and the agent selected again.
     Q_INVOKABLE void returnToChatPage();
@@ -167,8 +121,6 @@ public:
     Q_INVOKABLE void windowAppeared(QObject *view);
     // The user closed the error alert.
     Q_INVOKABLE void dismissError();
-
-
 
     // Gateway client.
     static GatewayFollowAction gatewayFollowAction(ServiceStatus status, const GatewayConnectionState &connection);
@@ -188,37 +140,26 @@ public:
     void logChat(const QString &line) override;
     static QString chatLogLine(const QDateTime &now, const QString &text);
 
-
     // Agents.
     void loadAvailableAgents();
 
-    // The selected agent's settings and whether their panel is open.
-    SelectedAgentSettings *selectedAgent() const { return m_selectedAgent; }
+    // Whether the selected agent's settings panel is open.
     bool agentSettingsOpen() const;
     void setAgentSettingsOpen(bool open);
 
-    // Which chat of each agent is open, and the chat controller's way to it.
-    ChatSessionNavigator *sessions() const { return m_sessions; }
-
-
-    // Project folders bound to agents.
-    ProjectFolders *projects() const { return m_projects; }
     QString localizedText(const QString &key) override;
 
 Q_SIGNALS:
-    void skillsViewModelChanged();
-    void membershipManagerChanged();
-    void authManagerChanged();
     void selectedTabChanged();
     void isPerformingActionChanged();
     void toastsChanged();
-    void composerChanged();
     void agentSettingsOpenChanged();
     // After any child whose changes the dashboard forwards changed.
     void changed();
 
 private:
-    ChatSessionStore *chatSessionStore() const;
+    SessionNavigationState *sessionState() const;
+    TaskActivityState *taskState() const;
     void wireChildren();
     // The chat controller's runs: their end out of sight, the gateway's state, the selected chat's loading.
     void followChat();
@@ -232,26 +173,25 @@ private:
     void restoreCollabPanel();
     // What windowAppeared starts once the window has drawn its frame.
     void startWindowWork(QObject *view);
+    // The sidebar's settings shortcut data, loaded when missing.
+    void preloadSettingsShortcutData();
 
     // Owned children.
-    ChatComposerState *m_composerState;
     SessionNavigationViewModel *m_sessionNavigationViewModel;
     ChatSessionNavigator *m_sessions = nullptr;
     ChatViewModel *m_chatViewModel = nullptr;
-    QPointer<SkillsViewModel> m_skillsViewModel;
     QPointer<OrvaneService> m_orvaneService; // the app may tear it down first
     AppSettingsManager *m_settings;
     GatewayClient *m_gatewayClient = nullptr;
     SystemSleepMonitor *m_sleepMonitor = nullptr;
-    MarketplaceViewModel *m_marketplace = nullptr;
     BudgetMonitor *m_budgets = nullptr;
+    AccountManagers *m_accounts = nullptr;
+    DashboardWindowState *m_windowState = nullptr;
     CoreModelTable *m_models = nullptr;
     CollabEngineHost *m_collab = nullptr;
     ChatRewind *m_rewind = nullptr;
     SelectedAgentSettings *m_selectedAgent = nullptr;
     ProjectFolders *m_projects = nullptr;
-    QPointer<QObject> m_membershipManager; // weak: owned by the application
-    QPointer<AuthManager> m_authManager;   // weak: owned by the application
 
     Timings m_timings;
     QTimer *m_errorToastTimer;
@@ -265,6 +205,4 @@ private:
     QString m_successMessage;
     bool m_activityAssertionHeld = false;
     bool m_lastActiveRun = false;
-
-    mutable DashboardWindowState *m_windowState = nullptr; // made on first use, once the children exist
 };

@@ -2,11 +2,6 @@
 
 #include "Features/Agents/Core/SelectedAgentSettings.h"
 
-AgentSettingsEditor *DashboardViewModel::agentSettings() const
-{
-    return m_selectedAgent->editor();
-}
-
 bool DashboardViewModel::agentSettingsOpen() const
 {
     return m_selectedAgent->isOpen();

@@ -9,6 +9,7 @@
 #include "Features/Dashboard/Window/RecommendedExtrasPrompt.h"
 #include "Features/Sessions/Navigation/ChatSessionNavigator.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
+#include "Features/Sessions/ViewModels/SessionNavigationViewModel.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
 
 #include <QDesktopServices>
@@ -17,13 +18,6 @@
 #include <QTextStream>
 #include <QUrl>
 #include <algorithm>
-
-DashboardWindowState *DashboardViewModel::windowState() const
-{
-    if (!m_windowState)
-        m_windowState = new DashboardWindowState(const_cast<DashboardViewModel *>(this));
-    return m_windowState;
-}
 
 void DashboardViewModel::returnToChatPage()
 {
@@ -63,7 +57,7 @@ void DashboardViewModel::windowAppeared(QObject *view)
     if (!view)
         return;
     // The sidebar is built; its chats come in this first frame when the store has read them.
-    chatSessionStore()->publishIndexIfRead();
+    m_sessionNavigationViewModel->chatSessionStore()->publishIndexIfRead();
     // Its agent groups and the chat's agent picker list the agents of the core's configuration.
     loadAvailableAgents();
     restoreCollabPanel();
@@ -77,7 +71,7 @@ void DashboardViewModel::startWindowWork(QObject *view)
     if (!m_orvaneService)
         return;
     m_orvaneService->startMonitoring(5.0);
-    windowState()->recommendedExtras()->follow(m_orvaneService);
+    m_windowState->recommendedExtras()->follow(m_orvaneService);
     connect(view, &QObject::destroyed, m_orvaneService, &OrvaneService::stopMonitoring);
 }
 
@@ -98,6 +92,6 @@ void DashboardViewModel::restoreCollabPanel()
     if (collab->sessionHistory().isEmpty())
         return;
     collab->switchToSession(collab->sessionHistory().first());
-    windowState()->setCollabPanelCollapsed(settings.value(QLatin1String(DashboardWindowState::collabPanelCollapsedKey)).toBool());
-    windowState()->setShowCollabPanel(true);
+    m_windowState->setCollabPanelCollapsed(settings.value(QLatin1String(DashboardWindowState::collabPanelCollapsedKey)).toBool());
+    m_windowState->setShowCollabPanel(true);
 }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Zorvath.Core.Auth
 import Zorvath.DesignSystem
+import Zorvath.Features.Agents
 import Zorvath.Features.Chat
 import Zorvath.Features.Dashboard
 import Zorvath.Features.Markdown
@@ -16,12 +17,14 @@ RowLayout {
 
     required property DashboardViewModel dashboard
     required property DashboardPages pages
+    required property DashboardWindowState windowState
+    // The selected agent's settings, for the panel at the chat's trailing edge and the configuration page.
+    required property AgentSettingsEditor agentSettings
     property MarkdownWebContext markdownWebContext: null
     property AuthManager authManager: null
     // The page the Configuration tab shows; kept while the tab host lives.
     property int fallbackSettingsSection: SettingsPageSection.Profile
 
-    readonly property DashboardWindowState windowState: root.dashboard.windowState
     readonly property bool chatPageShowing: root.windowState.chatPageShowing
 
     spacing: 0
@@ -156,7 +159,7 @@ RowLayout {
             anchors.left: parent.left
             anchors.top: parent.top
             anchors.bottom: parent.bottom
-            width: agentSettings.panelX
+            width: agentSettingsPanel.panelX
             page: root.pages.chatPage
             webContext: root.markdownWebContext
             pageShowing: root.chatPageShowing
@@ -174,32 +177,32 @@ RowLayout {
         // The panel is loaded from its file when first opened, then kept; it
         // lies in this item, placed by the loader's slide.
         FileLoader {
-            id: agentSettings
+            id: agentSettingsPanel
 
             readonly property bool shown: root.chatPageShowing && root.dashboard.agentSettingsOpen
-                                          && root.dashboard.agentSettings.hasAgent
-            readonly property real panelWidth: agentSettings.item ? (agentSettings.item as Item).implicitWidth : 0
+                                          && root.agentSettings.hasAgent
+            readonly property real panelWidth: agentSettingsPanel.item ? (agentSettingsPanel.item as Item).implicitWidth : 0
             property real panelX: shown ? mainContent.width - panelWidth : mainContent.width
 
             Behavior on panelX { NumberAnimation { duration: 220; easing.type: Easing.InOutQuad } }
 
             file: "qrc:/qt/qml/Zorvath/Features/Agents/Views/AgentSettingsPanel.qml"
-            isWanted: agentSettings.shown
+            isWanted: agentSettingsPanel.shown
             keepsItem: true
             initialProperties: ({
-                editor: root.dashboard.agentSettings,
+                editor: root.agentSettings,
                 parent: mainContent,
-                x: Qt.binding(() => agentSettings.panelX),
+                x: Qt.binding(() => agentSettingsPanel.panelX),
                 y: 0,
                 // Under the pages, as when it was declared before them.
                 z: -1,
-                width: Qt.binding(() => agentSettings.panelWidth),
+                width: Qt.binding(() => agentSettingsPanel.panelWidth),
                 height: Qt.binding(() => mainContent.height),
-                visible: Qt.binding(() => agentSettings.panelX < mainContent.width)
+                visible: Qt.binding(() => agentSettingsPanel.panelX < mainContent.width)
             })
         }
         Connections {
-            target: agentSettings.item
+            target: agentSettingsPanel.item
             function onClose() { root.dashboard.agentSettingsOpen = false }
         }
 
@@ -230,7 +233,7 @@ RowLayout {
                     isWanted: page.isConfiguration
                     initialProperties: ({
                         host: root,
-                        dashboard: root.dashboard,
+                        agentSettings: root.agentSettings,
                         pages: root.pages,
                         authManager: root.authManager
                     })

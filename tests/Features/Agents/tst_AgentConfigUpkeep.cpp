@@ -84,7 +84,7 @@ private slots:
         QCOMPARE(listed.name, QStringLiteral("Writer"));
         QCOMPARE(listed.model, QStringLiteral("acme/gpt-5"));
         QCOMPARE(listed.division, QStringLiteral("Custom"));
-        QCOMPARE(h.vm().models()->state()->maxConcurrentTasks(), 8);
+        QCOMPARE(h.window.models->state()->maxConcurrentTasks(), 8);
     }
 
     void anUpToDateFileIsNotRewritten()
@@ -129,13 +129,13 @@ private slots:
                          json({{"agents", QJsonObject{{"list", QJsonArray{QJsonObject{{"id", "main"}},
                                                                           QJsonObject{{"id", "writer"}}}}}}}));
         h.build();
-        h.vm().sessions()->setSelectedAgentId("writer");
+        h.window.sessions->setSelectedAgentId("writer");
         h.vm().loadAvailableAgents();
-        QCOMPARE(h.vm().sessions()->selectedAgentId(), QStringLiteral("writer"));
+        QCOMPARE(h.window.sessions->selectedAgentId(), QStringLiteral("writer"));
 
         h.home.writeFile(".orvane/orvane.json", json({{"agents", QJsonObject{{"list", QJsonArray{QJsonObject{{"id", "main"}}}}}}}));
         h.vm().loadAvailableAgents();
-        QCOMPARE(h.vm().sessions()->selectedAgentId(), QStringLiteral("main"));
+        QCOMPARE(h.window.sessions->selectedAgentId(), QStringLiteral("main"));
     }
 
     void resolveAgentWorkspace_data()

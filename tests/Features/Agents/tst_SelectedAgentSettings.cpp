@@ -34,7 +34,7 @@ private:
     static void select(DashboardHarness &h, const QString &agentId)
     {
         h.nav().setSelectedAgentId(agentId);
-        h.vm().selectedAgent()->load();
+        h.window.selectedAgent->load();
     }
     static const QByteArray writerConfig;
 };
@@ -55,8 +55,8 @@ void tst_SelectedAgentSettings::loadsTheSelectedAgentOrKeepsThePreviousRecord()
     h.build();
 
     select(h, "writer");
-    QVERIFY(h.vm().selectedAgent()->detail());
-    const SubAgentInfo writer = *h.vm().selectedAgent()->detail();
+    QVERIFY(h.window.selectedAgent->detail());
+    const SubAgentInfo writer = *h.window.selectedAgent->detail();
     QCOMPARE(writer.id, "writer");
     QCOMPARE(writer.name, QString()); // empty names stay empty, never the id
     QCOMPARE(writer.creature, "owl");
@@ -71,14 +71,14 @@ void tst_SelectedAgentSettings::loadsTheSelectedAgentOrKeepsThePreviousRecord()
     QCOMPARE(writer.toolsOriginal, "shell");
 
     select(h, "main");
-    QVERIFY(!h.vm().selectedAgent()->detail()->isDefault); // its entry says so
+    QVERIFY(!h.window.selectedAgent->detail()->isDefault); // its entry says so
 
-    h.vm().selectedAgent()->binding(PersonaViewModel::FileType::Soul).set("unsaved");
+    h.window.selectedAgent->binding(PersonaViewModel::FileType::Soul).set("unsaved");
     h.nav().setSelectedAgentId("ghost");
     QTest::ignoreMessage(QtInfoMsg, "[AgentSettings] loadSelectedAgentDetail: agent ghost not found in agents.list");
-    h.vm().selectedAgent()->load();
-    QCOMPARE(h.vm().selectedAgent()->detail()->id, "main");
-    QCOMPARE(h.vm().selectedAgent()->detail()->soulContent, "unsaved");
+    h.window.selectedAgent->load();
+    QCOMPARE(h.window.selectedAgent->detail()->id, "main");
+    QCOMPARE(h.window.selectedAgent->detail()->soulContent, "unsaved");
 }
 
 void tst_SelectedAgentSettings::mainLoadsWithoutAConfiguration()
@@ -87,7 +87,7 @@ void tst_SelectedAgentSettings::mainLoadsWithoutAConfiguration()
     h.build();
     QDir().remove(h.home.filePath(".orvane/orvane.json"));
     select(h, "main");
-    const SubAgentInfo main = *h.vm().selectedAgent()->detail();
+    const SubAgentInfo main = *h.window.selectedAgent->detail();
     QCOMPARE(main.id, "main");
     QCOMPARE(main.name, "main");
     QVERIFY(main.isDefault);
@@ -95,8 +95,8 @@ void tst_SelectedAgentSettings::mainLoadsWithoutAConfiguration()
     QCOMPARE(main.workspace, AgentWorkspaceLocator::resolve("main"));
 
     h.home.writeFile(".orvane/workspace/IDENTITY.md", "- **Name:** Orvane");
-    h.vm().selectedAgent()->load();
-    QCOMPARE(h.vm().selectedAgent()->detail()->name, "Orvane");
+    h.window.selectedAgent->load();
+    QCOMPARE(h.window.selectedAgent->detail()->name, "Orvane");
 }
 
 void tst_SelectedAgentSettings::optionalFilesAreServedByName()
@@ -105,26 +105,26 @@ void tst_SelectedAgentSettings::optionalFilesAreServedByName()
     h.home.writeFile(".orvane/workspace/USER.md", "likes tea");
     h.home.writeFile(".orvane/workspace/SOUL.md", "calm");
     h.build();
-    QVERIFY(!h.vm().selectedAgent()->hasPersonaFile("USER.md")); // no record yet
+    QVERIFY(!h.window.selectedAgent->hasPersonaFile("USER.md")); // no record yet
     select(h, "main");
 
-    const TextBinding user = h.vm().selectedAgent()->bindingByName("USER.md");
+    const TextBinding user = h.window.selectedAgent->bindingByName("USER.md");
     QCOMPARE(user.get(), "likes tea");
-    QVERIFY(h.vm().selectedAgent()->hasPersonaFile("USER.md"));
+    QVERIFY(h.window.selectedAgent->hasPersonaFile("USER.md"));
     user.set("");
-    QVERIFY(h.vm().selectedAgent()->hasPersonaFile("USER.md")); // the saved text is still there
-    QVERIFY(h.vm().selectedAgent()->isFileDirtyByName("USER.md"));
-    QVERIFY(h.vm().selectedAgent()->saveFileByName("USER.md"));
-    QVERIFY(!h.vm().selectedAgent()->hasPersonaFile("USER.md"));
+    QVERIFY(h.window.selectedAgent->hasPersonaFile("USER.md")); // the saved text is still there
+    QVERIFY(h.window.selectedAgent->isFileDirtyByName("USER.md"));
+    QVERIFY(h.window.selectedAgent->saveFileByName("USER.md"));
+    QVERIFY(!h.window.selectedAgent->hasPersonaFile("USER.md"));
     QCOMPARE(h.home.readFile(".orvane/workspace/USER.md"), QByteArray());
 
-    h.vm().selectedAgent()->binding(PersonaViewModel::FileType::Soul).set("bold");
-    QVERIFY(!h.vm().selectedAgent()->hasPersonaFile("IDENTITY.md"));
-    QVERIFY(!h.vm().selectedAgent()->isFileDirtyByName("SOUL.md"));
-    QCOMPARE(h.vm().selectedAgent()->bindingByName("SOUL.md").get(), QString());
-    QCOMPARE(h.vm().selectedAgent()->binding(PersonaViewModel::FileType::User).get(), QString());
-    QVERIFY(!h.vm().selectedAgent()->saveFileByName("IDENTITY.md"));
-    QVERIFY(!h.vm().selectedAgent()->saveFileByName("SOUL.md"));
+    h.window.selectedAgent->binding(PersonaViewModel::FileType::Soul).set("bold");
+    QVERIFY(!h.window.selectedAgent->hasPersonaFile("IDENTITY.md"));
+    QVERIFY(!h.window.selectedAgent->isFileDirtyByName("SOUL.md"));
+    QCOMPARE(h.window.selectedAgent->bindingByName("SOUL.md").get(), QString());
+    QCOMPARE(h.window.selectedAgent->binding(PersonaViewModel::FileType::User).get(), QString());
+    QVERIFY(!h.window.selectedAgent->saveFileByName("IDENTITY.md"));
+    QVERIFY(!h.window.selectedAgent->saveFileByName("SOUL.md"));
     QCOMPARE(h.home.readFile(".orvane/workspace/SOUL.md"), "calm");
 }
 
@@ -134,13 +134,13 @@ void tst_SelectedAgentSettings::savedFileIsCleanAndReloadsTheAgentList()
     h.build();
     QDir().mkpath(h.home.filePath(".orvane/workspace"));
     select(h, "main");
-    QSignalSpy changes(h.vm().selectedAgent(), &SelectedAgentSettings::detailChanged);
+    QSignalSpy changes(h.window.selectedAgent, &SelectedAgentSettings::detailChanged);
 
-    h.vm().selectedAgent()->binding(PersonaViewModel::FileType::Identity).set("- **Name:** Orvane");
+    h.window.selectedAgent->binding(PersonaViewModel::FileType::Identity).set("- **Name:** Orvane");
     QCOMPARE(changes.count(), 1);
-    QVERIFY(h.vm().selectedAgent()->saveFile(PersonaViewModel::FileType::Identity));
+    QVERIFY(h.window.selectedAgent->saveFile(PersonaViewModel::FileType::Identity));
     QCOMPARE(h.home.readFile(".orvane/workspace/IDENTITY.md"), "- **Name:** Orvane");
-    const SubAgentInfo main = *h.vm().selectedAgent()->detail();
+    const SubAgentInfo main = *h.window.selectedAgent->detail();
     QCOMPARE(main.identityOriginal, main.identityContent);
     QCOMPARE(h.nav().availableAgents().first().name, "Orvane");
 }
@@ -152,9 +152,9 @@ void tst_SelectedAgentSettings::failedSaveStaysDirtyAndIsShown()
     QDir().mkpath(h.home.filePath(".orvane/workspace/MEMORY.md")); // a folder where the file should be
     select(h, "main");
 
-    h.vm().selectedAgent()->binding(PersonaViewModel::FileType::Memory).set("remember");
-    QVERIFY(!h.vm().selectedAgent()->saveFile(PersonaViewModel::FileType::Memory));
-    QCOMPARE(h.vm().selectedAgent()->detail()->memoryOriginal, QString());
+    h.window.selectedAgent->binding(PersonaViewModel::FileType::Memory).set("remember");
+    QVERIFY(!h.window.selectedAgent->saveFile(PersonaViewModel::FileType::Memory));
+    QCOMPARE(h.window.selectedAgent->detail()->memoryOriginal, QString());
     QVERIFY(h.vm().showError());
     QVERIFY(h.vm().errorMessage().contains("MEMORY.md"));
 }
@@ -166,18 +166,18 @@ void tst_SelectedAgentSettings::modelChangesFollowTheConfiguration()
     h.build();
     select(h, "writer");
 
-    QVERIFY(h.vm().selectedAgent()->updateModel(""));
+    QVERIFY(h.window.selectedAgent->updateModel(""));
     QVERIFY(!entryOf(h.home, "writer").contains("model"));
-    QCOMPARE(h.vm().selectedAgent()->detail()->model, QString());
+    QCOMPARE(h.window.selectedAgent->detail()->model, QString());
 
-    QVERIFY(h.vm().selectedAgent()->updateModel("q/new"));
+    QVERIFY(h.window.selectedAgent->updateModel("q/new"));
     QCOMPARE(entryOf(h.home, "writer").value("model").toString(), "q/new");
-    QCOMPARE(h.vm().selectedAgent()->detail()->model, "q/new");
+    QCOMPARE(h.window.selectedAgent->detail()->model, "q/new");
 
     h.home.writeFile(".orvane/orvane.json", "{ // hand-edited\n}");
     QTest::ignoreMessage(QtWarningMsg, "[SubAgents] patchAgentModel: failed to read config");
-    QVERIFY(!h.vm().selectedAgent()->updateModel("q/other"));
-    QCOMPARE(h.vm().selectedAgent()->detail()->model, "q/new");
+    QVERIFY(!h.window.selectedAgent->updateModel("q/other"));
+    QCOMPARE(h.window.selectedAgent->detail()->model, "q/new");
     QVERIFY(h.vm().showError());
     QCOMPARE(h.home.readFile(".orvane/orvane.json"), "{ // hand-edited\n}");
 }

@@ -49,13 +49,13 @@ private Q_SLOTS:
         h.home.writeFile(u".orvane/budgets.json"_s, budgets());
         h.build();
         BudgetPageViewModel &page = *h.buildPages().budgetPage();
-        h.vm().budgets()->service()->setNotifier(nullptr);
-        QVERIFY(h.vm().budgets()->rules().isEmpty()); // the mirror fills on the first refresh
+        h.window.budgets->service()->setNotifier(nullptr);
+        QVERIFY(h.window.budgets->rules().isEmpty()); // the mirror fills on the first refresh
 
-        QCoro::waitFor(h.vm().budgets()->load());
-        QVERIFY(!h.vm().budgets()->isLoading());
-        QCOMPARE(h.vm().budgets()->rules().size(), 2);
-        const QList<BudgetSnapshot> &snapshots = h.vm().budgets()->snapshots();
+        QCoro::waitFor(h.window.budgets->load());
+        QVERIFY(!h.window.budgets->isLoading());
+        QCOMPARE(h.window.budgets->rules().size(), 2);
+        const QList<BudgetSnapshot> &snapshots = h.window.budgets->snapshots();
         QCOMPARE(snapshots.size(), 2);
         QCOMPARE(snapshots.at(0).tokensUsed, 800);
         QCOMPARE(snapshots.at(0).overallStatus, BudgetStatus::Warn);
@@ -70,8 +70,8 @@ private Q_SLOTS:
         QCoro::waitFor(page.resetAgentSession(u"writer"_s));
         QVERIFY(!QFile::exists(h.home.filePath(u".orvane/agents/writer/sessions/sessions.json"_s)));
         QVERIFY(!QFile::exists(h.home.filePath(u".orvane/agents/writer/sessions/s1.jsonl"_s)));
-        QCOMPARE(h.vm().budgets()->snapshots().at(1).tokensUsed, 0);
-        QCOMPARE(h.vm().budgets()->snapshots().at(1).overallStatus, BudgetStatus::Ok);
+        QCOMPARE(h.window.budgets->snapshots().at(1).tokensUsed, 0);
+        QCOMPARE(h.window.budgets->snapshots().at(1).overallStatus, BudgetStatus::Ok);
     }
 
     void ruleChangesMirrorAtOnceAndRefresh()
@@ -79,18 +79,18 @@ private Q_SLOTS:
         DashboardHarness h;
         h.build();
         BudgetPageViewModel &page = *h.buildPages().budgetPage();
-        h.vm().budgets()->service()->setNotifier(nullptr);
+        h.window.budgets->service()->setNotifier(nullptr);
         page.toggleBudgetRule(u"global"_s);
-        QCOMPARE(h.vm().budgets()->rules().size(), 1);
+        QCOMPARE(h.window.budgets->rules().size(), 1);
         QVERIFY(page.isLoadingBudgets());
-        QVERIFY(!h.vm().budgets()->rules().first().enabled);
+        QVERIFY(!h.window.budgets->rules().first().enabled);
         QTRY_VERIFY_WITH_TIMEOUT(!page.isLoadingBudgets(), 30000);
-        QVERIFY(h.vm().budgets()->snapshots().isEmpty()); // a disabled rule has no snapshot
+        QVERIFY(h.window.budgets->snapshots().isEmpty()); // a disabled rule has no snapshot
 
         page.deleteBudgetRule(u"global"_s);
-        QVERIFY(h.vm().budgets()->rules().isEmpty());
+        QVERIFY(h.window.budgets->rules().isEmpty());
         QVERIFY(!page.contents()->hasRules());
-        QTRY_VERIFY_WITH_TIMEOUT(!h.vm().budgets()->isLoading(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!h.window.budgets->isLoading(), 30000);
         QVERIFY(BudgetConfig::read(h.home.readFile(u".orvane/budgets.json"_s))->config.rules.isEmpty());
     }
 };

@@ -20,14 +20,17 @@ private Q_SLOTS:
     {
         DashboardHarness harness;
         DashboardViewModel &vm = harness.build();
-        vm.budgets()->service()->setNotifier(nullptr);
+        harness.window.budgets->service()->setNotifier(nullptr);
         QQmlEngine engine;
         engine.addImportPath(u"qrc:/qt/qml"_s);
         QQmlComponent component(&engine);
         component.setData("import Zorvath.Features.Dashboard\nDetailContentView { width: 900; height: 700 }",
                           QUrl(u"qrc:/tst_BudgetPageView.qml"_s));
         std::unique_ptr<QObject> view(component.createWithInitialProperties(
-            {{u"dashboard"_s, QVariant::fromValue(&vm)}, {u"pages"_s, QVariant::fromValue(&harness.buildPages())}}));
+            {{u"dashboard"_s, QVariant::fromValue(&vm)},
+             {u"windowState"_s, QVariant::fromValue(harness.window.windowState)},
+             {u"agentSettings"_s, QVariant::fromValue(harness.window.selectedAgent->editor())},
+             {u"pages"_s, QVariant::fromValue(&harness.buildPages())}}));
         QVERIFY2(view, qPrintable(component.errorString()));
         QQuickWindow window;
         auto *root = qobject_cast<QQuickItem *>(view.get());
@@ -38,7 +41,7 @@ private Q_SLOTS:
 
         vm.selectTab(DashboardTab::Budget);
         QTRY_VERIFY(findItem(root, u"budgetTabView"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(vm.budgets()->snapshots().size() == 1 && !vm.budgets()->isLoading(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(harness.window.budgets->snapshots().size() == 1 && !harness.window.budgets->isLoading(), 30000);
         QTRY_VERIFY(findItem(root, u"globalGauge"_s)->isVisible());
         QVERIFY(!findItem(root, u"agentBudgetListSection"_s)->isVisible());
         QVERIFY(!findItem(root, u"noRulesText"_s)->isVisible());
@@ -52,9 +55,9 @@ private Q_SLOTS:
         QCOMPARE(dialog->property("message").toString(), u"Remove the budget rule for \"Global\"?"_s);
         QMetaObject::invokeMethod(dialog, "confirmed");
 
-        QVERIFY(vm.budgets()->rules().isEmpty());
+        QVERIFY(harness.window.budgets->rules().isEmpty());
         QTRY_VERIFY(findItem(root, u"noRulesText"_s)->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(!vm.budgets()->isLoading(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!harness.window.budgets->isLoading(), 30000);
         QTRY_VERIFY(findItem(root, u"noGlobalRuleText"_s)->isVisible());
         QVERIFY(BudgetConfig::read(harness.home.readFile(u".orvane/budgets.json"_s))->config.rules.isEmpty());
     }

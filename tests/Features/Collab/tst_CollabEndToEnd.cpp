@@ -50,8 +50,8 @@ struct ComposedChat
 
     ComposedChat(DashboardHarness &h, DashboardPages &pages)
     {
-        composer.setChat(h.vm().chatViewModel());
-        composer.setNavigationPort(h.vm().sessions());
+        composer.setChat(h.window.chat);
+        composer.setNavigationPort(h.window.sessions);
         composer.draft()->useHistory({}, {});
         QObject::connect(&composer, &ChatComposerViewModel::collaborationRequested, pages.chatPage(),
                          &ChatPageViewModel::requestCollaboration);
@@ -87,14 +87,14 @@ private Q_SLOTS:
         const QByteArray previousTemporary = qgetenv("TMPDIR");
         qputenv("TMPDIR", temporary.path().toUtf8());
         chat.send(u"/collab Write a short guide to tea"_s);
-        QVERIFY(h.vm().windowState()->showCollabPanel());
+        QVERIFY(h.window.windowState->showCollabPanel());
         CollabViewModel *collab = h.window.collab->engine();
         QVERIFY(collab);
         QTRY_VERIFY_WITH_TIMEOUT(collab->hasSession() && !collab->isRunning(), 60000);
         QCOMPARE(collab->phase(), CollabPhase::Clarifying);
         QVERIFY(commanderTexts(h).last().startsWith(u"1. Which technology stack should be used?"_s));
 
-        h.vm().sessions()->setSelectedAgentId(u"commander"_s);
+        h.window.sessions->setSelectedAgentId(u"commander"_s);
         chat.send(u"Green tea, for beginners"_s);
         QTRY_COMPARE_WITH_TIMEOUT(collab->phase(), CollabPhase::AwaitingApproval, 60000);
         QVERIFY(!collab->isRunning());
@@ -124,19 +124,19 @@ private Q_SLOTS:
         h.home.writeFile(u".orvane/orvane.json"_s, R"({"agents": {"list": [{"id": "main", "default": true}]}})");
         h.build();
         ComposedChat chat(h, h.buildPages());
-        h.vm().sessions()->setSelectedAgentId(u"commander"_s);
+        h.window.sessions->setSelectedAgentId(u"commander"_s);
 
         chat.send(u"What is oolong?"_s);
         QTRY_VERIFY_WITH_TIMEOUT(h.chat().messages(u"commander"_s).last().taskStatus == ChatMessage::TaskStatus::completed,
                                  60000);
-        QVERIFY(!h.vm().taskState()->isSendingMessage());
+        QVERIFY(!h.window.chat->taskState()->isSendingMessage());
         const QList<ChatMessage> messages = h.chat().messages(u"commander"_s);
         QCOMPARE(messages.size(), 2); // the question and the answer; the waiting reply is gone
         QCOMPARE(messages.first().content, u"What is oolong?"_s);
         QVERIFY2(messages.last().content.contains(u"stand-in agent **commander**"_s), qPrintable(messages.last().content));
         QVERIFY(messages.last().content.contains(u"> What is oolong?"_s));
         QVERIFY(!h.window.collab->engine()->hasSession());
-        QVERIFY(!h.vm().windowState()->showCollabPanel());
+        QVERIFY(!h.window.windowState->showCollabPanel());
     }
 
     // From "/collab" to the deliverables, with the second sub-task failing once;
@@ -161,7 +161,7 @@ private Q_SLOTS:
         CollabViewModel *collab = h.window.collab->engine();
         QVERIFY(collab);
         QTRY_VERIFY_WITH_TIMEOUT(collab->phase() == CollabPhase::Clarifying && !collab->isRunning(), 60000);
-        h.vm().sessions()->setSelectedAgentId(u"commander"_s);
+        h.window.sessions->setSelectedAgentId(u"commander"_s);
         chat.send(u"Green tea, for beginners"_s);
         QTRY_VERIFY_WITH_TIMEOUT(collab->phase() == CollabPhase::AwaitingApproval && !collab->isRunning(), 60000);
         chat.send(u"ok"_s);

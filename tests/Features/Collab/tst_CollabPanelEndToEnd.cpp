@@ -94,8 +94,8 @@ private:
             h.home.writeFile(u".orvane/orvane.json"_s, R"({"agents": {"list": [{"id": "main", "default": true}]}})");
             h.build();
             pages = &h.buildPages();
-            composer.setChat(h.vm().chatViewModel());
-            composer.setNavigationPort(h.vm().sessions());
+            composer.setChat(h.window.chat);
+            composer.setNavigationPort(h.window.sessions);
             composer.draft()->useHistory({}, {});
             QObject::connect(&composer, &ChatComposerViewModel::collaborationRequested, pages->chatPage(),
                              &ChatPageViewModel::requestCollaboration);
@@ -126,13 +126,13 @@ private:
         void reachThePlan()
         {
             send(u"/collab Write a short guide to tea"_s);
-            QVERIFY(h.vm().windowState()->showCollabPanel());
+            QVERIFY(h.window.windowState->showCollabPanel());
             QVERIFY(pages->collabPanel()->hasEngine());
             QTRY_VERIFY_WITH_TIMEOUT(isShown(panel, u"answerHint"_s), 60000);
             QVERIFY(isShown(panel, u"clarifyCard"_s));
             QVERIFY2(shownTexts(panel).contains(u"Which technology stack should be used?"_s), qPrintable(shownTexts(panel)));
 
-            h.vm().sessions()->setSelectedAgentId(u"commander"_s);
+            h.window.sessions->setSelectedAgentId(u"commander"_s);
             send(u"Green tea, for beginners"_s);
             QTRY_VERIFY_WITH_TIMEOUT(isShown(panel, u"approvalCard"_s), 60000);
             QTRY_VERIFY(isShown(panel, u"confirmButton"_s));

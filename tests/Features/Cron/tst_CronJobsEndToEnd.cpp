@@ -128,7 +128,7 @@ private Q_SLOTS:
         QCOMPARE(draft.schedule(), u"0 9 * * *"_s);
         QVERIFY(!h.vm().showError());
         QCOMPARE(page.jobs()->jobCount(), 0);
-        QVERIFY(h.vm().sessionState()->sessionsByAgent().value(u"main"_s).isEmpty());
+        QVERIFY(h.window.navigation->state()->sessionsByAgent().value(u"main"_s).isEmpty());
     }
 
     // Without any core the command never runs: a failure, not a success notice.
@@ -162,8 +162,8 @@ private Q_SLOTS:
         h.vm().selectTab(DashboardTab::TasksLogs);
         page.openCronConversation(page.jobs()->cronJobs().first().id.toString());
         QCOMPARE(h.vm().selectedTab(), DashboardTab::Chat);
-        QCOMPARE(h.vm().sessions()->selectedAgentId(), u"main"_s);
-        QCOMPARE(h.vm().sessions()->selectedSessionId(u"main"_s), std::optional<QUuid>(sessionId));
+        QCOMPARE(h.window.sessions->selectedAgentId(), u"main"_s);
+        QCOMPARE(h.window.sessions->selectedSessionId(u"main"_s), std::optional<QUuid>(sessionId));
         const auto chat = DashboardHarness::onDisk(sessionId);
         QVERIFY(chat);
         QCOMPARE(chat->title, u"Evening digest"_s);
@@ -184,7 +184,7 @@ private Q_SLOTS:
         h.build();
         h.window.gateway->connect();
         QTRY_VERIFY_WITH_TIMEOUT(h.window.gateway->isConnected(), 10000);
-        h.vm().sessions()->switchSession(shown.id, u"main"_s);
+        h.window.sessions->switchSession(shown.id, u"main"_s);
         CronConversations conversations(cronConversationOperations(h.window));
 
         QCoro::waitFor(conversations.hydrate(shown.id, u"main"_s));
@@ -202,7 +202,7 @@ private Q_SLOTS:
                  (QStringList{u"A"_s, u"A"_s, u"B"_s, u"B"_s}));
         QCOMPARE(DashboardHarness::onDisk(elsewhere.id)->messages.first().role, ChatMessage::ChatRole::assistant);
         QCOMPARE(contents(h.chat().messages(u"main"_s)), (QStringList{u"A"_s, u"B"_s, u"B"_s}));
-        QCOMPARE(h.vm().sessions()->selectedSessionId(u"main"_s), std::optional<QUuid>(shown.id));
+        QCOMPARE(h.window.sessions->selectedSessionId(u"main"_s), std::optional<QUuid>(shown.id));
     }
 };
 

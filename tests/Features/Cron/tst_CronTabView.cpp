@@ -59,7 +59,10 @@ private Q_SLOTS:
         component.setData("import Zorvath.Features.Dashboard\nDetailContentView { width: 900; height: 700 }",
                           QUrl(u"qrc:/tst_CronTabView.qml"_s));
         m_view.reset(component.createWithInitialProperties(
-            {{u"dashboard"_s, QVariant::fromValue(&vm)}, {u"pages"_s, QVariant::fromValue(&m_harness.buildPages())}}));
+            {{u"dashboard"_s, QVariant::fromValue(&vm)},
+             {u"windowState"_s, QVariant::fromValue(m_harness.window.windowState)},
+             {u"agentSettings"_s, QVariant::fromValue(m_harness.window.selectedAgent->editor())},
+             {u"pages"_s, QVariant::fromValue(&m_harness.buildPages())}}));
         QVERIFY2(m_view, qPrintable(component.errorString()));
         qobject_cast<QQuickItem *>(m_view.get())->setParentItem(m_window.contentItem());
         m_window.resize(900, 700);
@@ -151,7 +154,7 @@ private Q_SLOTS:
         QVERIFY(draft.isPresented());
         QCOMPARE(visible(u"scheduleField"_s).first()->property("text").toString(), u"0 9 * * 1-5"_s);
         QCOMPARE(visible(u"nameField"_s).first()->property("text").toString(), u"Digest"_s);
-        QVERIFY(m_harness.vm().sessionState()->sessionsByAgent().value(u"main"_s).isEmpty());
+        QVERIFY(m_harness.window.navigation->state()->sessionsByAgent().value(u"main"_s).isEmpty());
         draft.setIsPresented(false);
     }
 

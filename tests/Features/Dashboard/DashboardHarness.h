@@ -5,14 +5,19 @@
 
 #include "App/Composition/DashboardComposition.h"
 #include "App/Composition/DashboardWindowComposition.h"
+#include "Core/Auth/AccountManagers.h"
 #include "Core/Command/CommandExecutor.h"
 #include "Core/Command/OrvaneService.h"
+#include "Features/Agents/Core/AgentSettingsEditor.h"
+#include "Features/Agents/Core/SelectedAgentSettings.h"
 #include "Features/Chat/Models/ChatMessage.h"
 #include "Features/Chat/State/ChatRuntimeState.h"
 #include "Features/Chat/State/TaskActivityState.h"
+#include "Features/Chat/ViewModels/ChatViewModel.h"
 #include "Features/Dashboard/DashboardPages.h"
 #include "Features/Sessions/Navigation/ChatSessionNavigator.h"
 #include "Features/Dashboard/DashboardViewModel.h"
+#include "Features/Dashboard/Window/DashboardWindowState.h"
 #include "Features/Sessions/Models/ChatSession.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
@@ -69,12 +74,12 @@ struct DashboardHarness
     // queued while it was made, then the load of the selected chat they may have begun.
     void settleStartUp() const
     {
-        if (!QTest::qWaitFor([this] { return dashboard->sessions()->sessionsRestored(); }))
+        if (!QTest::qWaitFor([this] { return window.sessions->sessionsRestored(); }))
             qWarning("the dashboard did not restore its chats");
         if (!PendingEvents::waitForQueuedCalls(dashboard.get()))
             qWarning("the dashboard's start-up reactions did not run");
         PendingEvents::runChains();
-        if (!QTest::qWaitFor([this] { return dashboard->chatState()->loadingSessionIds().isEmpty(); }))
+        if (!QTest::qWaitFor([this] { return window.chat->runtimeState()->loadingSessionIds().isEmpty(); }))
             qWarning("the selected chat did not load");
     }
 
@@ -93,8 +98,8 @@ struct DashboardHarness
 
     DashboardViewModel &vm() { return *dashboard; }
     ChatSessionStore &store() { return *window.navigation->chatSessionStore(); }
-    SessionNavigationState &nav() { return *dashboard->sessionState(); }
-    ChatRuntimeState &chat() { return *dashboard->chatState(); }
+    SessionNavigationState &nav() { return *window.navigation->state(); }
+    ChatRuntimeState &chat() { return *window.chat->runtimeState(); }
 
     static ChatMessage message(ChatMessage::ChatRole role, const QString &content,
                                ChatMessage::TaskStatus status = ChatMessage::TaskStatus::completed)

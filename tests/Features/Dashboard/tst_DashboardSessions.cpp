@@ -34,9 +34,9 @@ private slots:
         DashboardHarness::seed({older, newer, writer});
 
         h.build();
-        QCOMPARE(h.vm().sessions()->selectedSessionId("main"), newer.id);
-        QCOMPARE(h.vm().sessions()->selectedSessionId("writer"), writer.id);
-        QCOMPARE(h.vm().sessions()->chatMessages(), newer.messages);
+        QCOMPARE(h.window.sessions->selectedSessionId("main"), newer.id);
+        QCOMPARE(h.window.sessions->selectedSessionId("writer"), writer.id);
+        QCOMPARE(h.window.sessions->chatMessages(), newer.messages);
         QVERIFY(!h.chat().chatMessagesByAgent().contains("writer"));
     }
 
@@ -53,12 +53,12 @@ private slots:
         QSettings().setValue(SessionNavigationState::sessionListFilterKey, QStringLiteral("archived"));
         const auto restoreFilter = qScopeGuard([] { QSettings().remove(SessionNavigationState::sessionListFilterKey); });
         h.build();
-        QVERIFY(!h.vm().sessions()->selectedSessionId("main"));
-        QVERIFY(h.vm().sessions()->chatMessages().isEmpty());
+        QVERIFY(!h.window.sessions->selectedSessionId("main"));
+        QVERIFY(h.window.sessions->chatMessages().isEmpty());
 
-        const auto sent = h.vm().chatViewModel()->ensureActiveSessionId("main", {DashboardHarness::user("hello")});
+        const auto sent = h.window.chat->ensureActiveSessionId("main", {DashboardHarness::user("hello")});
         QVERIFY(sent && *sent != trip.id && *sent != scheduled.id);
-        QCOMPARE(h.vm().sessions()->selectedSessionId("main"), sent);
+        QCOMPARE(h.window.sessions->selectedSessionId("main"), sent);
         h.store().waitForPendingWrites();
         QCOMPARE(ChatSessionStore().loadSession(*sent)->title, QStringLiteral("hello"));
         QVERIFY(ChatSessionStore().loadSession(scheduled.id)->messages.isEmpty());
@@ -76,9 +76,9 @@ private slots:
         DashboardHarness::seed({trip, scheduled, onlyScheduled});
 
         h.build();
-        QCOMPARE(h.vm().sessions()->selectedSessionId("main"), trip.id);
-        QCOMPARE(h.vm().sessions()->chatMessages(), trip.messages);
-        QCOMPARE(h.vm().sessions()->selectedSessionId("writer"), onlyScheduled.id);
+        QCOMPARE(h.window.sessions->selectedSessionId("main"), trip.id);
+        QCOMPARE(h.window.sessions->chatMessages(), trip.messages);
+        QCOMPARE(h.window.sessions->selectedSessionId("writer"), onlyScheduled.id);
     }
 
     // The dashboard never waits for the store's read: the lists and the
@@ -101,18 +101,18 @@ private slots:
 
         h.makeWindow();
         h.vm().setTimings({200, 120, 10, 0.01});
-        QVERIFY(!h.vm().sessions()->sessionsRestored());
+        QVERIFY(!h.window.sessions->sessionsRestored());
         QVERIFY(h.nav().sessionsByAgent().isEmpty());
-        QSignalSpy restored(h.vm().sessions(), &ChatSessionNavigator::sessionsRestoredChanged);
+        QSignalSpy restored(h.window.sessions, &ChatSessionNavigator::sessionsRestoredChanged);
         if (publishAhead) {
             QTRY_VERIFY(h.store().publishIndexIfRead() && !restored.isEmpty());
         } else {
             QVERIFY(restored.wait());
         }
-        QVERIFY(h.vm().sessions()->sessionsRestored());
+        QVERIFY(h.window.sessions->sessionsRestored());
         QCOMPARE(h.nav().sessionsByAgent().value("main").size(), 2);
-        QCOMPARE(h.vm().sessions()->selectedSessionId("main"), newer.id);
-        QCOMPARE(h.vm().sessions()->chatMessages(), newer.messages);
+        QCOMPARE(h.window.sessions->selectedSessionId("main"), newer.id);
+        QCOMPARE(h.window.sessions->chatMessages(), newer.messages);
 
         h.settleStartUp();
         QCOMPARE(restored.size(), 1);
@@ -137,7 +137,7 @@ private slots:
         connect(timeline, &QAbstractItemModel::rowsInserted, this, noteRows);
         h.settleStartUp();
 
-        QCOMPARE(h.vm().sessions()->chatMessages(), messages);
+        QCOMPARE(h.window.sessions->chatMessages(), messages);
         QCOMPARE(timeline->rowCount(), SelectedChatTimeline::defaultHistoryTailLimit);
         QCOMPARE(mostRows, SelectedChatTimeline::defaultHistoryTailLimit);
     }
@@ -152,18 +152,18 @@ private slots:
 
         const QList<ChatMessage> edited = withUserTurn(newer.messages, "one more");
         h.chat().setMessages("main", edited);
-        h.vm().sessions()->switchSession(older.id);
+        h.window.sessions->switchSession(older.id);
 
         QCOMPARE(DashboardHarness::onDisk(newer.id)->messages, edited);
         QVERIFY(h.chat().loadingSessionIds().contains(older.id));
-        QVERIFY(h.vm().sessions()->chatMessages().isEmpty());
-        QTRY_COMPARE(h.vm().sessions()->chatMessages(), older.messages);
+        QVERIFY(h.window.sessions->chatMessages().isEmpty());
+        QTRY_COMPARE(h.window.sessions->chatMessages(), older.messages);
         QVERIFY(h.chat().loadingSessionIds().isEmpty());
 
         // Back to a chat the store has in memory: shown at once, nothing written.
         const QDateTime olderSaved = DashboardHarness::onDisk(older.id)->updatedAt;
-        h.vm().sessions()->switchSession(newer.id);
-        QCOMPARE(h.vm().sessions()->chatMessages(), edited);
+        h.window.sessions->switchSession(newer.id);
+        QCOMPARE(h.window.sessions->chatMessages(), edited);
         QCOMPARE(DashboardHarness::onDisk(older.id)->updatedAt, olderSaved);
     }
 
@@ -179,7 +179,7 @@ private slots:
         h.build();
         QTRY_VERIFY(h.store().gatewaySessionId(newer.id));
 
-        h.vm().sessions()->switchSession(older.id);
+        h.window.sessions->switchSession(older.id);
         QTRY_VERIFY(h.store().gatewaySessionId(older.id));
         const QString transcript = HomeDirectory::orvaneDirectory() + QStringLiteral("/agents/main/sessions/")
                                    + *h.store().gatewaySessionId(older.id) + QStringLiteral(".jsonl");
@@ -187,8 +187,8 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll().contains("hello"));
 
-        h.vm().sessions()->switchSession(silent.id);
-        QTRY_COMPARE(h.vm().sessions()->chatMessages(), silent.messages);
+        h.window.sessions->switchSession(silent.id);
+        QTRY_COMPARE(h.window.sessions->chatMessages(), silent.messages);
         QVERIFY(!h.store().gatewaySessionId(silent.id));
     }
 
@@ -198,11 +198,11 @@ private slots:
         const ChatSession only = DashboardHarness::session("main", "Only", 1);
         DashboardHarness::seed({only});
         h.build();
-        QTRY_COMPARE(h.vm().sessions()->chatMessages(), only.messages);
-        h.vm().sessions()->switchSession(QUuid());
-        h.vm().sessions()->switchSession(QUuid::createUuid());
+        QTRY_COMPARE(h.window.sessions->chatMessages(), only.messages);
+        h.window.sessions->switchSession(QUuid());
+        h.window.sessions->switchSession(QUuid::createUuid());
         QTRY_VERIFY(h.chat().loadingSessionIds().isEmpty());
-        QVERIFY(h.vm().sessions()->chatMessages().isEmpty());
+        QVERIFY(h.window.sessions->chatMessages().isEmpty());
         QCOMPARE(DashboardHarness::onDisk(only.id)->messages, only.messages);
     }
 
@@ -215,7 +215,7 @@ private slots:
         h.nav().setUnreadSessionIds({only.id});
         h.chat().setMessages("main", withUserTurn(only.messages, "unsaved"));
 
-        h.vm().sessions()->switchSession(only.id);
+        h.window.sessions->switchSession(only.id);
         QVERIFY(h.nav().unreadSessionIds().isEmpty());
         QCOMPARE(DashboardHarness::onDisk(only.id)->messages, only.messages);
     }
@@ -230,17 +230,17 @@ private slots:
         DashboardHarness::seed({active, cold});
         h.build();
 
-        h.vm().sessions()->switchSession(cold.id);
+        h.window.sessions->switchSession(cold.id);
         QVERIFY(h.chat().loadingSessionIds().contains(cold.id));
         const ChatMessage sentMeanwhile = DashboardHarness::user("sent while loading");
         h.chat().setMessages("main", {sentMeanwhile});
-        h.vm().sessions()->persistence()->persistChangedSessions(h.chat().chatMessagesByAgent());
+        h.window.sessions->persistence()->persistChangedSessions(h.chat().chatMessagesByAgent());
         h.window.sleepMonitor->willSleep();
         QCOMPARE(DashboardHarness::onDisk(cold.id)->messages, cold.messages);
 
         const QList<ChatMessage> merged = cold.messages + QList<ChatMessage>{sentMeanwhile};
         QTRY_VERIFY(h.chat().loadingSessionIds().isEmpty());
-        QCOMPARE(h.vm().sessions()->chatMessages(), merged);
+        QCOMPARE(h.window.sessions->chatMessages(), merged);
         QTRY_COMPARE(DashboardHarness::onDisk(cold.id)->messages, merged);
     }
 
@@ -252,10 +252,10 @@ private slots:
         DashboardHarness::seed({active, cold});
         h.build();
 
-        h.vm().sessions()->switchSession(cold.id);
-        h.vm().sessions()->switchSession(active.id);
+        h.window.sessions->switchSession(cold.id);
+        h.window.sessions->switchSession(active.id);
         QTRY_VERIFY(h.chat().loadingSessionIds().isEmpty());
-        QCOMPARE(h.vm().sessions()->chatMessages(), active.messages);
+        QCOMPARE(h.window.sessions->chatMessages(), active.messages);
         QCOMPARE(DashboardHarness::onDisk(cold.id)->messages, cold.messages);
     }
 
@@ -281,18 +281,18 @@ private slots:
         DashboardHarness::seed({existing});
         h.build();
 
-        const QUuid empty = h.vm().sessions()->createNewSession("main");
-        QCOMPARE(h.vm().sessions()->selectedSessionId("main"), empty);
-        QVERIFY(h.vm().sessions()->chatMessages().isEmpty());
+        const QUuid empty = h.window.sessions->createNewSession("main");
+        QCOMPARE(h.window.sessions->selectedSessionId("main"), empty);
+        QVERIFY(h.window.sessions->chatMessages().isEmpty());
         QCOMPARE(h.nav().sessionsByAgent().value("main").first().id, empty);
         QVERIFY(!DashboardHarness::onDisk(empty));
 
-        h.vm().sessions()->switchSession(existing.id);
+        h.window.sessions->switchSession(existing.id);
         QCOMPARE(h.nav().sessionsByAgent().value("main").size(), 1);
 
-        const QUuid used = h.vm().sessions()->createNewSession("main");
+        const QUuid used = h.window.sessions->createNewSession("main");
         h.chat().setMessages("main", {DashboardHarness::user("A question that names this chat well")});
-        h.vm().sessions()->switchSession(existing.id);
+        h.window.sessions->switchSession(existing.id);
         const auto saved = DashboardHarness::onDisk(used);
         QVERIFY(saved);
         QCOMPARE(saved->title, QStringLiteral("A question that names this cha…"));
@@ -312,13 +312,13 @@ private slots:
         DashboardHarness h;
         h.build();
         if (knownProject)
-            h.vm().projects()->attach(h.home.filePath("code/site"), "main");
+            h.window.projects->attach(h.home.filePath("code/site"), "main");
         const QString projectId = knownProject ? h.nav().projectsById().keys().first() : QStringLiteral("P-404");
 
-        const QUuid id = h.vm().sessions()->createNewSession("writer", projectId);
-        QCOMPARE(h.vm().sessions()->selectedAgentId(), QStringLiteral("writer"));
-        QCOMPARE(h.vm().sessions()->activeProjectIdByAgent("writer"), std::optional(projectId));
-        const ChatSessionMetadata pending = h.vm().sessions()->pendingSessionMetadataByAgent().value("writer");
+        const QUuid id = h.window.sessions->createNewSession("writer", projectId);
+        QCOMPARE(h.window.sessions->selectedAgentId(), QStringLiteral("writer"));
+        QCOMPARE(h.window.sessions->activeProjectIdByAgent("writer"), std::optional(projectId));
+        const ChatSessionMetadata pending = h.window.sessions->pendingSessionMetadataByAgent().value("writer");
         QCOMPARE(pending.id, id);
         QCOMPARE(pending.projectId.has_value(), knownProject);
     }
@@ -330,7 +330,7 @@ private slots:
         h.home.writeFile(".local/share/Quorvax/ProjectRegistry", "not a folder");
         h.build();
 
-        h.vm().projects()->attach(h.home.filePath("code/site"), "main");
+        h.window.projects->attach(h.home.filePath("code/site"), "main");
         QVERIFY(h.vm().showError());
         QVERIFY(!h.vm().showSuccess());
         QCOMPARE(h.nav().projectsById().size(), 1);
@@ -342,14 +342,14 @@ private slots:
         const ChatSession writerChat = DashboardHarness::session("writer", "Draft", 1);
         DashboardHarness::seed({writerChat});
         h.build();
-        h.vm().sessions()->switchSession(writerChat.id, "writer");
-        QTRY_COMPARE(h.vm().sessions()->chatMessages(), writerChat.messages);
+        h.window.sessions->switchSession(writerChat.id, "writer");
+        QTRY_COMPARE(h.window.sessions->chatMessages(), writerChat.messages);
         h.vm().selectTab(DashboardTab::Persona);
 
-        h.vm().sessions()->removeDeletedAgentState("writer");
-        QCOMPARE(h.vm().sessions()->selectedAgentId(), QStringLiteral("main"));
+        h.window.sessions->removeDeletedAgentState("writer");
+        QCOMPARE(h.window.sessions->selectedAgentId(), QStringLiteral("main"));
         QCOMPARE(h.vm().selectedTab(), DashboardTab::Chat);
-        QVERIFY(!h.vm().sessions()->selectedSessionId("writer"));
+        QVERIFY(!h.window.sessions->selectedSessionId("writer"));
         QVERIFY(!h.chat().chatMessagesByAgent().contains("writer"));
         QVERIFY(!h.nav().sessionsByAgent().contains("writer"));
     }
@@ -360,16 +360,16 @@ private slots:
         const ChatSession general = DashboardHarness::session("main", "General", 1);
         DashboardHarness::seed({general});
         h.build();
-        h.vm().projects()->attach(h.home.filePath("code/site"), "main");
+        h.window.projects->attach(h.home.filePath("code/site"), "main");
         const QString projectId = h.nav().projectsById().keys().first();
-        const QUuid projectChat = h.vm().sessions()->selectedSessionId("main").value();
+        const QUuid projectChat = h.window.sessions->selectedSessionId("main").value();
         h.chat().setMessages("main", {DashboardHarness::user("project work")});
         h.window.sleepMonitor->willSleep();
         QVERIFY(DashboardHarness::onDisk(projectChat));
 
-        h.vm().projects()->remove(projectId, "main");
+        h.window.projects->remove(projectId, "main");
         QVERIFY(!DashboardHarness::onDisk(projectChat));
-        QCOMPARE(h.vm().sessions()->selectedSessionId("main"), general.id);
+        QCOMPARE(h.window.sessions->selectedSessionId("main"), general.id);
         QVERIFY(h.nav().projectBindingsByAgent().value("main").isEmpty());
         QCOMPARE(h.nav().projectsById().size(), 1);
 

@@ -40,8 +40,8 @@ private slots:
         DashboardHarness::seed({first, second});
         h.build();
         DashboardSidebarState state;
-        state.setDashboard(&h.vm());
-        h.vm().sessions()->switchSession(second.id, "main");
+        state.setSources(sidebarStateSources(h.window));
+        h.window.sessions->switchSession(second.id, "main");
         h.vm().selectTab(DashboardTab::Chat);
         h.nav().setUnreadSessionIds({first.id, second.id});
 
@@ -64,7 +64,7 @@ private slots:
         DashboardHarness::seed({writerChat, mainChat});
         h.build();
         DashboardSidebarActions actions;
-        actions.setDashboard(&h.vm());
+        actions.setTargets(sidebarActionTargets(h.window));
         h.vm().selectTab(DashboardTab::Skills);
         h.nav().setUnreadSessionIds({writerChat.id, mainChat.id});
 
@@ -84,7 +84,7 @@ private slots:
         DashboardHarness h;
         h.build();
         DashboardSidebarActions actions;
-        actions.setDashboard(&h.vm());
+        actions.setTargets(sidebarActionTargets(h.window));
         QSignalSpy created(&actions, &DashboardSidebarActions::agentCreated);
         h.vm().selectTab(DashboardTab::SubAgents);
 
@@ -103,13 +103,13 @@ private slots:
         DashboardHarness::seed({writerChat, mainChat});
         h.build();
         DashboardSidebarActions actions;
-        actions.setDashboard(&h.vm());
+        actions.setTargets(sidebarActionTargets(h.window));
         QSignalSpy requested(&actions, &DashboardSidebarActions::renameRequested);
         h.vm().selectTab(DashboardTab::Plugins);
 
         actions.requestRenameSession(idText(writerChat.id), "Draft");
         QCOMPARE(h.nav().selectedAgentId(), QStringLiteral("writer"));
-        QCOMPARE(h.vm().sessions()->selectedSessionId("writer"), writerChat.id);
+        QCOMPARE(h.window.sessions->selectedSessionId("writer"), writerChat.id);
         QCOMPARE(h.vm().selectedTab(), DashboardTab::Chat);
         QCOMPARE(requested.count(), 1);
     }
@@ -127,7 +127,7 @@ private slots:
         DashboardHarness::seed({pinned, inProject, archived, DashboardHarness::session("main", "Plain", 3),
                                 DashboardHarness::session("writer", "Other agent", 4)});
         h.build();
-        ChatSessionListModel *source = h.vm().sessionNavigationViewModel()->sessionList();
+        ChatSessionListModel *source = h.window.navigation->sessionList();
         QTRY_COMPARE(source->rowCount(), 5);
 
         SidebarSessionListProxyModel general;
@@ -172,7 +172,7 @@ private slots:
         h.vm().setTimings({10, 100, 10, 0.01});
         QTRY_VERIFY(!h.nav().availableAgents().isEmpty());
         DashboardSidebarActions actions;
-        actions.setDashboard(&h.vm());
+        actions.setTargets(sidebarActionTargets(h.window));
 
         actions.removeAgent("writer");
         QTRY_VERIFY_WITH_TIMEOUT(h.vm().showError(), 30000);
@@ -210,7 +210,7 @@ private slots:
         DashboardHarness::seed({chat});
         h.build();
         DashboardSidebarActions actions;
-        actions.setDashboard(&h.vm());
+        actions.setTargets(sidebarActionTargets(h.window));
         QSignalSpy asked(&actions, &DashboardSidebarActions::exportRequested);
 
         actions.exportSession(QUuid::createUuid().toString());
@@ -235,7 +235,7 @@ private slots:
         DashboardHarness h;
         h.build();
         DashboardSidebarActions actions;
-        actions.setDashboard(&h.vm());
+        actions.setTargets(sidebarActionTargets(h.window));
         QSignalSpy asked(&actions, &DashboardSidebarActions::projectFolderRequested);
 
         actions.openProject("writer");
@@ -249,7 +249,7 @@ private slots:
         QCOMPARE(h.nav().projectsById().size(), 1);
         QCOMPARE(h.nav().projectsById().cbegin()->rootPath, folder);
         QCOMPARE(h.nav().projectBindingsByAgent().value("writer").size(), 1);
-        QCOMPARE(h.vm().sessions()->selectedAgentId(), QStringLiteral("writer"));
+        QCOMPARE(h.window.sessions->selectedAgentId(), QStringLiteral("writer"));
     }
 };
 

@@ -46,6 +46,8 @@ private:
             component.setData("import Zorvath.Features.Dashboard\nDetailContentView { width: 800; height: 600 }",
                               QUrl(QStringLiteral("qrc:/tst_DashboardTabHost.qml")));
             view.reset(component.createWithInitialProperties({{QStringLiteral("dashboard"), QVariant::fromValue(&vm)},
+                                                              {QStringLiteral("windowState"), QVariant::fromValue(harness.window.windowState)},
+                                                              {QStringLiteral("agentSettings"), QVariant::fromValue(harness.window.selectedAgent->editor())},
                                                               {QStringLiteral("pages"), QVariant::fromValue(&harness.buildPages())}}));
             if (!view) {
                 qWarning() << component.errors();
@@ -99,7 +101,7 @@ private Q_SLOTS:
     {
         Host host;
         QVERIFY(host.build());
-        host.harness.vm().windowState()->setShowCollabPanel(true);
+        host.harness.window.windowState->setShowCollabPanel(true);
         QVERIFY(host.find("collabWindowView"));
         QCOMPARE(loadedModulePlugins(), QStringList());
     }
@@ -317,7 +319,7 @@ private Q_SLOTS:
     {
         Host host;
         QVERIFY(host.build());
-        QVERIFY(!host.harness.vm().membershipManager());
+        QVERIFY(!host.harness.window.accounts->membership());
         host.harness.vm().selectTab(DashboardTab::Billing);
         QQuickItem *text = nullptr;
         QTRY_VERIFY((text = host.find("billingLoginRequired")));
@@ -332,7 +334,7 @@ private Q_SLOTS:
     {
         Host host;
         QVERIFY(host.build());
-        DashboardWindowState *state = host.harness.vm().windowState();
+        DashboardWindowState *state = host.harness.window.windowState;
         QVERIFY(!host.find("collabPanel"));
 
         state->setShowCollabPanel(true);
@@ -358,7 +360,7 @@ private Q_SLOTS:
     {
         Host host;
         QVERIFY(host.build());
-        DashboardWindowState *state = host.harness.vm().windowState();
+        DashboardWindowState *state = host.harness.window.windowState;
         state->setShowCollabPanel(true);
         QQuickItem *engineless = host.find("collabEngineless");
         QQuickItem *view = host.find("collabWindowView");
@@ -416,13 +418,13 @@ private Q_SLOTS:
         const ChatSession newer = DashboardHarness::session(QStringLiteral("main"), QStringLiteral("newer"), 2);
         DashboardHarness::seed({older, newer});
         QVERIFY(host.build());
-        host.harness.vm().sessions()->switchSession(newer.id);
+        host.harness.window.sessions->switchSession(newer.id);
         QQuickItem *timeline = nullptr;
         QTRY_VERIFY((timeline = host.find("chatTimeline")) && timeline->isVisible());
         QMetaObject::invokeMethod(timeline, "detach");
         QVERIFY(!timeline->property("shouldFollowBottom").toBool());
 
-        host.harness.vm().sessions()->switchSession(older.id);
+        host.harness.window.sessions->switchSession(older.id);
         QTRY_COMPARE(QUuid::fromString(timeline->property("sessionId").toString()), older.id);
         QVERIFY(timeline->property("shouldFollowBottom").toBool());
     }
@@ -432,7 +434,7 @@ private Q_SLOTS:
     {
         Host host;
         QVERIFY(host.build());
-        DashboardWindowState *state = host.harness.vm().windowState();
+        DashboardWindowState *state = host.harness.window.windowState;
         state->setRequestedUserMessageJumpId(QUuid::createUuid().toString(QUuid::WithoutBraces));
         QCOMPARE(state->requestedUserMessageJumpId(), QString());
     }
@@ -442,7 +444,7 @@ private Q_SLOTS:
     {
         Host host;
         QVERIFY(host.build());
-        DashboardWindowState *state = host.harness.vm().windowState();
+        DashboardWindowState *state = host.harness.window.windowState;
         state->setTerminalHeight(200);
         state->setTerminalOpen(true);
         QQuickItem *terminal = host.find("shellTerminal");
@@ -473,7 +475,7 @@ private Q_SLOTS:
         QFETCH(int, closingDuration);
         Host host;
         QVERIFY(host.build());
-        DashboardWindowState *state = host.harness.vm().windowState();
+        DashboardWindowState *state = host.harness.window.windowState;
         QQuickItem *chat = host.find("chatPage");
         QQuickItem *slot = host.find("terminalSlot");
         QVERIFY(chat && slot);
@@ -510,7 +512,7 @@ private Q_SLOTS:
     {
         Host host;
         QVERIFY(host.build());
-        DashboardWindowState *state = host.harness.vm().windowState();
+        DashboardWindowState *state = host.harness.window.windowState;
         QTRY_VERIFY(!state->workspaceRootPath().isEmpty());
         QDir().mkpath(state->workspaceRootPath());
         const QString file = QDir(state->workspaceRootPath()).filePath(QStringLiteral("notes.md"));
@@ -540,7 +542,7 @@ private Q_SLOTS:
         Host host;
         QVERIFY(host.build());
         DashboardViewModel &vm = host.harness.vm();
-        DashboardWindowState *state = vm.windowState();
+        DashboardWindowState *state = host.harness.window.windowState;
         state->setTerminalOpen(true);
         vm.setAgentSettingsOpen(true);
         QQuickItem *terminal = host.find("shellTerminal");

@@ -121,7 +121,7 @@ private slots:
         PendingEvents::runChains();
         QVERIFY(!connectingSeen());
 
-        h.vm().taskState()->registerRun(run(QUuid::createUuid()));
+        h.window.chat->taskState()->registerRun(run(QUuid::createUuid()));
         h.window.sleepMonitor->didWake();
         QTRY_VERIFY(connectingSeen());
         client->disconnect();
@@ -131,9 +131,9 @@ private slots:
     {
         DashboardHarness h;
         h.build();
-        const QUuid open = h.vm().sessions()->createNewSession("main");
+        const QUuid open = h.window.sessions->createNewSession("main");
         const QUuid other = QUuid::createUuid();
-        TaskActivityState &tasks = *h.vm().taskState();
+        TaskActivityState &tasks = *h.window.chat->taskState();
 
         for (const QUuid &session : {open, other}) {
             const ChatRunState state = run(session);
@@ -160,7 +160,7 @@ private slots:
         h.window.composer->setActiveComposerModel("");
         ModelOverview overview;
         overview.defaultModel = "acme/gpt-5";
-        h.vm().models()->state()->setModelOverview(overview);
+        h.window.models->state()->setModelOverview(overview);
 
         QCOMPARE(h.window.composer->resolvedComposerModelId(), QStringLiteral("acme/gpt-5"));
         QCOMPARE(efforts.supported(composer.resolvedComposerModelId()), ThinkingEffortRules::supported("acme/gpt-5"));
@@ -182,7 +182,7 @@ private slots:
     {
         DashboardHarness h;
         h.build();
-        ModelSettingsViewModel *models = h.vm().models()->state();
+        ModelSettingsViewModel *models = h.window.models->state();
         const ModelOption deep{"acme/deep", "acme/deep", {}, "acme/deep"};
         models->setAvailableModels({{"acme", "Acme", {deep}}, {"empty", "Empty", {}}}, {deep});
 

@@ -59,7 +59,7 @@ private Q_SLOTS:
         QFETCH(int, tab);
         DashboardHarness h;
         DashboardViewModel &vm = h.build();
-        DashboardWindowState *state = vm.windowState();
+        DashboardWindowState *state = h.window.windowState;
 
         openChat(h, title);
         QList<ChatMessage> messages;
@@ -74,8 +74,8 @@ private Q_SLOTS:
     void userMessageListShowsOnlyUserMessagesAsText()
     {
         DashboardHarness h;
-        DashboardViewModel &vm = h.build();
-        SessionTitleUserMessageListModel *list = vm.windowState()->userMessages();
+        h.build();
+        SessionTitleUserMessageListModel *list = h.window.windowState->userMessages();
         QAbstractItemModelTester tester(list, QAbstractItemModelTester::FailureReportingMode::QtTest);
         openChat(h, QStringLiteral("Trip"));
 
@@ -133,7 +133,7 @@ private Q_SLOTS:
         QFETCH(QString, projectDisplayName);
         QFETCH(QString, path);
         DashboardHarness h;
-        DashboardViewModel &vm = h.build();
+        h.build();
         ProjectRecord registered;
         registered.id = QStringLiteral("p1");
         registered.displayName = QStringLiteral("Registered");
@@ -149,7 +149,7 @@ private Q_SLOTS:
                 meta.projectDisplayName = projectDisplayName;
         });
 
-        DashboardWindowState *state = vm.windowState();
+        DashboardWindowState *state = h.window.windowState;
         QTEST(state->workspaceRootName(), "name");
         QTEST(state->workspaceRootIsProjectBound(), "projectBound");
         const QString expectedPath =
@@ -160,7 +160,8 @@ private Q_SLOTS:
     void collabPanelWidthStaysInItsBoundsAndCarriesOver()
     {
         DashboardHarness h;
-        DashboardWindowState *state = h.build().windowState();
+        h.build();
+        DashboardWindowState *state = h.window.windowState;
         QCOMPARE(state->collabPanelWidth(), 320.0);
 
         state->dragCollabPanel(-1000);
@@ -182,7 +183,7 @@ private Q_SLOTS:
     {
         DashboardHarness h;
         DashboardViewModel &vm = h.build();
-        DashboardWindowState *state = vm.windowState();
+        DashboardWindowState *state = h.window.windowState;
         state->setTerminalOpen(true);
         state->inspector()->reveal();
         state->inspector()->expandFinished();
@@ -199,17 +200,17 @@ private Q_SLOTS:
     void everyFileRequestReachesTheInspectorOnce()
     {
         DashboardHarness h;
-        DashboardViewModel &vm = h.build();
-        InspectorBus *bus = vm.windowState()->inspectorBus();
+        h.build();
+        InspectorBus *bus = h.window.windowState->inspectorBus();
         QSignalSpy posted(bus, &InspectorBus::qvxOpenWorkspaceFilePreview);
 
-        vm.windowState()->previewFileInInspector(QStringLiteral("/tmp/a.md"));
-        vm.windowState()->previewFileInInspector(QStringLiteral("/tmp/a.md"));
+        h.window.windowState->previewFileInInspector(QStringLiteral("/tmp/a.md"));
+        h.window.windowState->previewFileInInspector(QStringLiteral("/tmp/a.md"));
 
         // The same path twice is two requests; the closed column opens for the first.
         QCOMPARE(posted.size(), 2);
         QCOMPARE(posted.at(0).at(0).value<QVXFilePreviewRequest>(), (QVXFilePreviewRequest{QStringLiteral("/tmp/a.md"), true}));
-        QCOMPARE(vm.windowState()->inspector()->expandRequestId(), 1);
+        QCOMPARE(h.window.windowState->inspector()->expandRequestId(), 1);
         // A pane that comes on screen later takes the last one, once.
         QVERIFY(bus->takePendingRequest().has_value());
         QVERIFY(!bus->takePendingRequest().has_value());

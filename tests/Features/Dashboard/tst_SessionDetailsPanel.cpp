@@ -149,7 +149,7 @@ private Q_SLOTS:
     void detailsFollowTheSelectedAgentAndChat()
     {
         DashboardHarness h;
-        DashboardViewModel &vm = h.build();
+        h.build();
         ChatSessionMetadata meta;
         meta.id = QUuid(QStringLiteral("123e4567-e89b-12d3-a456-426614174000"));
         meta.agentId = QStringLiteral("writer");
@@ -162,8 +162,7 @@ private Q_SLOTS:
         h.nav().setSelectedAgentId(meta.agentId);
         h.chat().setMessages(meta.agentId, numbered(3));
 
-        SessionDetailsPanelModel panel;
-        panel.setViewModel(&vm);
+        SessionDetailsPanelModel panel(sessionDetailsSources(h.window));
         QAbstractItemModelTester tester(panel.activity(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QVERIFY(panel.hasCurrentAgent());
         QCOMPARE(panel.agentName(), QStringLiteral("Writer"));
@@ -180,9 +179,9 @@ private Q_SLOTS:
         QCOMPARE(panel.messageCount(), 4);
         QCOMPARE(panel.activity()->rowCount(), 4);
 
-        ModelOverview overview = vm.models()->state()->modelOverview();
+        ModelOverview overview = h.window.models->state()->modelOverview();
         overview.defaultModel = QStringLiteral("hosted/gpt-5");
-        vm.models()->state()->setModelOverview(overview);
+        h.window.models->state()->setModelOverview(overview);
         QCOMPARE(panel.resolvedDefaultModel(), QStringLiteral("gpt-5"));
     }
 
@@ -190,12 +189,11 @@ private Q_SLOTS:
     void missingAgentAndChatFallBack()
     {
         DashboardHarness h;
-        DashboardViewModel &vm = h.build();
+        h.build();
         h.nav().setAvailableAgents({agent(QStringLiteral("main"), QStringLiteral("Main"))});
         h.nav().setSelectedSessionIdByAgent({});
         h.nav().setSelectedAgentId(QStringLiteral("ghost"));
-        SessionDetailsPanelModel panel;
-        panel.setViewModel(&vm);
+        SessionDetailsPanelModel panel(sessionDetailsSources(h.window));
         QVERIFY(!panel.hasCurrentAgent());
         QCOMPARE(panel.agentName(), QStringLiteral("ghost"));
         QCOMPARE(panel.agentDescription(), I18n::t(QStringLiteral("dashboard.agent.fallbackDescription")));
@@ -208,12 +206,11 @@ private Q_SLOTS:
     void clearingCreatesAnEmptyEntry()
     {
         DashboardHarness h;
-        DashboardViewModel &vm = h.build();
+        h.build();
         h.nav().setSelectedAgentId(QStringLiteral("fresh"));
         QVERIFY(!h.chat().chatMessagesByAgent().contains(QStringLiteral("fresh")));
         h.chat().setMessages(QStringLiteral("main"), numbered(2));
-        SessionDetailsPanelModel panel;
-        panel.setViewModel(&vm);
+        SessionDetailsPanelModel panel(sessionDetailsSources(h.window));
         panel.clearConversation();
         QVERIFY(h.chat().chatMessagesByAgent().contains(QStringLiteral("fresh")));
         QVERIFY(h.chat().messages(QStringLiteral("fresh")).isEmpty());
@@ -223,12 +220,11 @@ private Q_SLOTS:
     void switcherSelectsOnlyAnotherAgent()
     {
         DashboardHarness h;
-        DashboardViewModel &vm = h.build();
+        h.build();
         h.nav().setAvailableAgents({agent(QStringLiteral("main"), QStringLiteral("Main")),
                                     agent(QStringLiteral("writer"), QStringLiteral("Writer"))});
         h.nav().setSelectedAgentId(QStringLiteral("main"));
-        SessionDetailsPanelModel panel;
-        panel.setViewModel(&vm);
+        SessionDetailsPanelModel panel(sessionDetailsSources(h.window));
         QSignalSpy selected(&h.nav(), &SessionNavigationState::selectedAgentIdChanged);
         panel.selectAgent(QStringLiteral("main"));
         QCOMPARE(selected.size(), 0);
@@ -240,8 +236,7 @@ private Q_SLOTS:
     {
         DashboardHarness h;
         DashboardViewModel &vm = h.build();
-        SessionDetailsPanelModel panel;
-        panel.setViewModel(&vm);
+        SessionDetailsPanelModel panel(sessionDetailsSources(h.window));
         panel.editAgent();
         QVERIFY(vm.agentSettingsOpen());
         panel.showSkillsPage();
@@ -265,7 +260,7 @@ private Q_SLOTS:
     void modelPickerOffersTheDefaultAndWritesOnlyARealPick()
     {
         DashboardHarness h;
-        DashboardViewModel &vm = h.build();
+        h.build();
         const QString configPath = SubAgentsViewModel::configPath();
         QDir().mkpath(QFileInfo(configPath).absolutePath());
         QFile config(configPath);
@@ -274,13 +269,12 @@ private Q_SLOTS:
         config.close();
         h.nav().setAvailableAgents({agent(QStringLiteral("writer"), QStringLiteral("Writer"), {}, QStringLiteral("p/custom-x"))});
         h.nav().setSelectedAgentId(QStringLiteral("writer"));
-        ModelOverview overview = vm.models()->state()->modelOverview();
+        ModelOverview overview = h.window.models->state()->modelOverview();
         overview.defaultModel = QStringLiteral("hosted/gpt-5");
-        vm.models()->state()->setModelOverview(overview);
-        vm.models()->state()->setAvailableModels({}, {{QStringLiteral("p/a"), QStringLiteral("p/a"), {}, QStringLiteral("p/a")}});
+        h.window.models->state()->setModelOverview(overview);
+        h.window.models->state()->setAvailableModels({}, {{QStringLiteral("p/a"), QStringLiteral("p/a"), {}, QStringLiteral("p/a")}});
 
-        SessionDetailsPanelModel panel;
-        panel.setViewModel(&vm);
+        SessionDetailsPanelModel panel(sessionDetailsSources(h.window));
         ModelPickerOptionListModel *options = panel.modelOptions();
         QAbstractItemModelTester tester(options, QAbstractItemModelTester::FailureReportingMode::QtTest);
         const QString defaultTitle = I18n::format(QStringLiteral("dashboard.model.defaultWithValue"), std::nullopt,
@@ -303,18 +297,18 @@ private Q_SLOTS:
 
         // Without a known default the first option inherits it.
         overview.defaultModel = QStringLiteral("-");
-        vm.models()->state()->setModelOverview(overview);
+        h.window.models->state()->setModelOverview(overview);
         QCOMPARE(options->options().constFirst().title, I18n::t(QStringLiteral("dashboard.model.defaultInherit")));
     }
 
     void expandedSurvivesANewPanel()
     {
         {
-            SessionDetailsPanelModel panel;
+            SessionDetailsPanelModel panel({});
             QVERIFY(panel.expanded());
             panel.setExpanded(false);
         }
-        SessionDetailsPanelModel again;
+        SessionDetailsPanelModel again({});
         QVERIFY(!again.expanded());
         QCOMPARE(again.tab(), SessionDetailsPanelModel::Details);
     }

@@ -30,15 +30,17 @@ private:
         DashboardHarness harness;
         QQmlEngine engine;
         QQuickWindow window;
+        std::unique_ptr<SessionDetailsPanelModel> model;
         std::unique_ptr<QObject> view;
-        // Runs on the dashboard before the panel is made.
-        std::function<void(DashboardViewModel &)> prepare;
+        // Changes what the panel reads before it is made.
+        std::function<void(SessionDetailsPanelModel::Sources &)> prepare;
 
         QQuickItem *build()
         {
-            DashboardViewModel &vm = harness.build();
+            harness.build();
+            SessionDetailsPanelModel::Sources sources = sessionDetailsSources(harness.window);
             if (prepare)
-                prepare(vm);
+                prepare(sources);
             harness.chat().setMessages(QStringLiteral("main"),
                                        {DashboardHarness::user(QStringLiteral("hello")),
                                         DashboardHarness::reply(QStringLiteral("hi"))});
@@ -46,7 +48,8 @@ private:
             QQmlComponent component(&engine);
             component.setData("import Zorvath.Features.Dashboard\nSessionDetailsPanel { x: 500; height: 600 }",
                               QUrl(QStringLiteral("qrc:/tst_SessionDetailsPanelView.qml")));
-            view.reset(component.createWithInitialProperties({{QStringLiteral("viewModel"), QVariant::fromValue(&vm)}}));
+            model = std::make_unique<SessionDetailsPanelModel>(sources);
+            view.reset(component.createWithInitialProperties({{QStringLiteral("panel"), QVariant::fromValue(model.get())}}));
             if (!view) {
                 qWarning() << component.errors();
                 return nullptr;
@@ -136,7 +139,7 @@ private Q_SLOTS:
         };
         SkillsViewModel skills(std::move(operations));
         Host host;
-        host.prepare = [&skills](DashboardViewModel &vm) { vm.setSkillsViewModel(&skills); };
+        host.prepare = [&skills](SessionDetailsPanelModel::Sources &sources) { sources.skills = &skills; };
         QVERIFY(host.build());
         QTRY_VERIFY(skills.isLoadingSkills());
         QCOMPARE(host.find("sessionDetailsSkillsCount")->property("text").toString(),

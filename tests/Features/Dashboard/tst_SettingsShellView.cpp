@@ -51,7 +51,7 @@ private:
                               QUrl(QStringLiteral("qrc:/tst_SettingsShellView.qml")));
             view.reset(component.createWithInitialProperties(
                 {{QStringLiteral("selectedSection"), int(section)},
-                 {QStringLiteral("dashboard"), QVariant::fromValue(harness.dashboard.get())},
+                 {QStringLiteral("agentSettings"), QVariant::fromValue(harness.window.selectedAgent->editor())},
                  {QStringLiteral("pages"), QVariant::fromValue(harness.pages)}}));
             if (!view) {
                 qWarning() << component.errors();
@@ -200,11 +200,11 @@ private Q_SLOTS:
     void sidebarActionPresentsTheSettingsUntilBack()
     {
         DashboardHarness harness;
-        DashboardViewModel &vm = harness.build();
-        DashboardWindowState *window = vm.windowState();
+        harness.build();
+        DashboardWindowState *window = harness.window.windowState;
         QCOMPARE(window->settingsSection(), SettingsPageSection::Profile);
         DashboardSidebarActions actions;
-        actions.setDashboard(&vm);
+        actions.setTargets(sidebarActionTargets(harness.window));
         actions.openSettingsSection(QStringLiteral("preferences"));
         QVERIFY(window->isSettingsPresented());
         QCOMPARE(window->settingsSection(), SettingsPageSection::Preferences);

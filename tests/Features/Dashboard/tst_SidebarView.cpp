@@ -42,7 +42,7 @@ private:
 
         bool build()
         {
-            DashboardViewModel &vm = harness.build();
+            harness.build();
             harness.nav().setAvailableAgents({{QStringLiteral("main"), QStringLiteral("Main"), {}, {}, {}, {}}});
             engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
             QQmlComponent component(&engine);
@@ -52,8 +52,8 @@ private:
                 qWarning() << component.errors();
                 return false;
             }
-            sidebarState.setDashboard(&vm);
-            actions.setDashboard(&vm);
+            sidebarState.setSources(sidebarStateSources(harness.window));
+            actions.setTargets(sidebarActionTargets(harness.window));
             view.reset(component.createWithInitialProperties({{QStringLiteral("createAgentPage"), QVariant::fromValue(harness.window.createAgentSheet)},
                                                               {QStringLiteral("sidebarState"), QVariant::fromValue(&sidebarState)},
                                                               {QStringLiteral("actions"), QVariant::fromValue(&actions)},
@@ -77,7 +77,7 @@ private:
         {
             const QString folder = harness.home.filePath(QStringLiteral("code/") + name);
             QDir().mkpath(folder);
-            harness.vm().projects()->attach(folder, QStringLiteral("main"));
+            harness.window.projects->attach(folder, QStringLiteral("main"));
             const auto projects = harness.nav().projectsById();
             for (auto project = projects.cbegin(); project != projects.cend(); ++project) {
                 if (project->displayName == name)
@@ -252,18 +252,18 @@ private Q_SLOTS:
         QTRY_COMPARE(chatRowTitles(agent), (QStringList{"Newer", "Older"}));
         QVERIFY(!host.find(QStringLiteral("pinnedGroup")));
 
-        host.harness.vm().sessions()->sessionList()->togglePinSession(older.id.toString());
+        host.harness.window.sessions->sessionList()->togglePinSession(older.id.toString());
         QQuickItem *pinned = nullptr;
         QTRY_VERIFY((pinned = host.find(QStringLiteral("pinnedGroup"))));
         QTRY_VERIFY(pinned->isVisible());
         QTRY_COMPARE(chatRowTitles(pinned), QStringList{"Older"});
         QTRY_COMPARE(chatRowTitles(agent), QStringList{"Newer"});
-        host.harness.vm().sessions()->sessionList()->togglePinSession(newer.id.toString());
+        host.harness.window.sessions->sessionList()->togglePinSession(newer.id.toString());
         QTRY_COMPARE(chatRowTitles(pinned), (QStringList{"Newer", "Older"}));
         QTRY_VERIFY(chatRowTitles(agent).isEmpty());
 
-        host.harness.vm().sessions()->sessionList()->togglePinSession(newer.id.toString());
-        host.harness.vm().sessions()->sessionList()->togglePinSession(older.id.toString());
+        host.harness.window.sessions->sessionList()->togglePinSession(newer.id.toString());
+        host.harness.window.sessions->sessionList()->togglePinSession(older.id.toString());
         QTRY_VERIFY(!host.find(QStringLiteral("pinnedGroup")));
         QTRY_COMPARE(chatRowTitles(agent), (QStringList{"Newer", "Older"}));
     }
@@ -518,7 +518,7 @@ private Q_SLOTS:
         const QString chosen = second->property("sessionId").toString();
         QTest::keyClick(&host.window, Qt::Key_2, Qt::ControlModifier);
         QTRY_COMPARE(host.harness.vm().selectedTab(), DashboardTab::Chat);
-        QCOMPARE(host.harness.vm().sessions()->selectedSessionId(QStringLiteral("main")).value_or(QUuid()), QUuid::fromString(chosen));
+        QCOMPARE(host.harness.window.sessions->selectedSessionId(QStringLiteral("main")).value_or(QUuid()), QUuid::fromString(chosen));
         QVERIFY(!overlay->property("isOpen").toBool());
     }
 
@@ -534,7 +534,7 @@ private Q_SLOTS:
         QCOMPARE(book->property("name").toString(), QStringLiteral("book"));
         QVERIFY(book->property("isKnown").toBool());
 
-        host.harness.vm().projects()->toggleCollapse(QStringLiteral("main"), projectId);
+        host.harness.window.projects->toggleCollapse(QStringLiteral("main"), projectId);
         QTRY_COMPARE(book->property("name").toString(), QStringLiteral("book.closed"));
         QVERIFY(book->property("isKnown").toBool());
     }
@@ -557,12 +557,12 @@ private Q_SLOTS:
         QTRY_COMPARE(findItem(row, QStringLiteral("rowActions"))->opacity(), 1.0);
 
         host.harness.vm().selectTab(DashboardTab::Skills);
-        const QUuid before = host.harness.vm().sessions()->selectedSessionId(QStringLiteral("main")).value_or(QUuid());
+        const QUuid before = host.harness.window.sessions->selectedSessionId(QStringLiteral("main")).value_or(QUuid());
         QTest::mouseClick(&host.window, Qt::LeftButton, {},
                           button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
         QTRY_COMPARE(host.harness.vm().selectedTab(), DashboardTab::Chat);
-        QVERIFY(host.harness.vm().sessions()->selectedSessionId(QStringLiteral("main")).value_or(QUuid()) != before);
-        QCOMPARE(host.harness.vm().sessions()->activeProjectIdByAgent(QStringLiteral("main")), std::optional(projectId));
+        QVERIFY(host.harness.window.sessions->selectedSessionId(QStringLiteral("main")).value_or(QUuid()) != before);
+        QCOMPARE(host.harness.window.sessions->activeProjectIdByAgent(QStringLiteral("main")), std::optional(projectId));
 
         // The agent's own plus starts a chat outside the folder.
         QQuickItem *agent = host.find(QStringLiteral("agentRow_main"));
@@ -575,11 +575,11 @@ private Q_SLOTS:
         const QList<QQuickItem *> buttons = agentActions->childItems();
         QCOMPARE(buttons.size(), 2);
         QTRY_COMPARE(findItem(agentHeader, QStringLiteral("rowActions"))->opacity(), 1.0);
-        const QUuid inFolder = host.harness.vm().sessions()->selectedSessionId(QStringLiteral("main")).value_or(QUuid());
+        const QUuid inFolder = host.harness.window.sessions->selectedSessionId(QStringLiteral("main")).value_or(QUuid());
         QTest::mouseClick(&host.window, Qt::LeftButton, {},
                           buttons.last()->mapToScene(QPointF(buttons.last()->width() / 2, buttons.last()->height() / 2)).toPoint());
-        QTRY_VERIFY(host.harness.vm().sessions()->selectedSessionId(QStringLiteral("main")).value_or(QUuid()) != inFolder);
-        QVERIFY(!host.harness.vm().sessions()->activeProjectIdByAgent(QStringLiteral("main")).has_value());
+        QTRY_VERIFY(host.harness.window.sessions->selectedSessionId(QStringLiteral("main")).value_or(QUuid()) != inFolder);
+        QVERIFY(!host.harness.window.sessions->activeProjectIdByAgent(QStringLiteral("main")).has_value());
     }
 
     // New chat first, then reveal, then the removal, which happens at once.
@@ -597,11 +597,11 @@ private Q_SLOTS:
         QVERIFY(!I18n::t("workspace.project.newChat").startsWith(QStringLiteral("workspace.")));
 
         host.harness.vm().selectTab(DashboardTab::Skills);
-        const QUuid before = host.harness.vm().sessions()->selectedSessionId(QStringLiteral("main")).value_or(QUuid());
+        const QUuid before = host.harness.window.sessions->selectedSessionId(QStringLiteral("main")).value_or(QUuid());
         trigger(menu, 0);
         QCOMPARE(host.harness.vm().selectedTab(), DashboardTab::Chat);
-        QVERIFY(host.harness.vm().sessions()->selectedSessionId(QStringLiteral("main")).value_or(QUuid()) != before);
-        QCOMPARE(host.harness.vm().sessions()->activeProjectIdByAgent(QStringLiteral("main")), std::optional(projectId));
+        QVERIFY(host.harness.window.sessions->selectedSessionId(QStringLiteral("main")).value_or(QUuid()) != before);
+        QCOMPARE(host.harness.window.sessions->activeProjectIdByAgent(QStringLiteral("main")), std::optional(projectId));
 
         trigger(menu, 3);
         QVERIFY(host.harness.nav().projectBindingsByAgent().value(QStringLiteral("main")).isEmpty());
@@ -614,14 +614,13 @@ private Q_SLOTS:
     {
         Host host;
         QVERIFY(host.build());
-        DashboardViewModel &vm = host.harness.vm();
         const QString projectId = host.attachProject(QStringLiteral("site"));
         QTRY_VERIFY(QFile::exists(host.harness.home.filePath(
             QStringLiteral(".local/share/Quorvax/ProjectIndexes/%1/manifest.json").arg(projectId))));
-        const QUuid mainChat = vm.sessions()->selectedSessionId(QStringLiteral("main")).value();
+        const QUuid mainChat = host.harness.window.sessions->selectedSessionId(QStringLiteral("main")).value();
         host.harness.chat().setMessages(QStringLiteral("main"), {DashboardHarness::user(QStringLiteral("in the project"))});
-        vm.projects()->attach(host.harness.home.filePath(QStringLiteral("code/site")), QStringLiteral("writer"));
-        const QUuid writerChat = vm.sessions()->selectedSessionId(QStringLiteral("writer")).value();
+        host.harness.window.projects->attach(host.harness.home.filePath(QStringLiteral("code/site")), QStringLiteral("writer"));
+        const QUuid writerChat = host.harness.window.sessions->selectedSessionId(QStringLiteral("writer")).value();
         host.harness.chat().setMessages(QStringLiteral("writer"), {DashboardHarness::user(QStringLiteral("mine"))});
         host.harness.window.sleepMonitor->willSleep();
         QVERIFY(DashboardHarness::onDisk(mainChat) && DashboardHarness::onDisk(writerChat));

@@ -33,7 +33,7 @@ private slots:
         DashboardHarness::seed({chat});
         h.build();
 
-        h.vm().sessions()->sessionList()->renameSession(chat.id.toString(), title);
+        h.window.sessions->sessionList()->renameSession(chat.id.toString(), title);
         QCOMPARE(DashboardHarness::onDisk(chat.id)->title, stored);
     }
 
@@ -41,8 +41,8 @@ private slots:
     {
         DashboardHarness h;
         h.build();
-        const QUuid fresh = h.vm().sessions()->createNewSession("main");
-        h.vm().sessions()->sessionList()->renameSession(fresh.toString(), "Named");
+        const QUuid fresh = h.window.sessions->createNewSession("main");
+        h.window.sessions->sessionList()->renameSession(fresh.toString(), "Named");
         QVERIFY(!DashboardHarness::onDisk(fresh));
     }
 
@@ -53,10 +53,10 @@ private slots:
         DashboardHarness::seed({chat});
         h.build();
 
-        h.vm().sessions()->sessionList()->togglePinSession(chat.id.toString());
+        h.window.sessions->sessionList()->togglePinSession(chat.id.toString());
         QVERIFY(DashboardHarness::onDisk(chat.id)->isPinned);
         QCOMPARE(h.nav().pinnedSessions().size(), 1);
-        h.vm().sessions()->sessionList()->togglePinSession(chat.id.toString());
+        h.window.sessions->sessionList()->togglePinSession(chat.id.toString());
         QVERIFY(!DashboardHarness::onDisk(chat.id)->isPinned);
         QCOMPARE(DashboardHarness::onDisk(chat.id)->updatedAt, chat.updatedAt);
     }
@@ -69,17 +69,17 @@ private slots:
         DashboardHarness::seed({older, newer});
         h.build();
 
-        h.vm().sessions()->sessionList()->archiveSession(newer.id.toString());
+        h.window.sessions->sessionList()->archiveSession(newer.id.toString());
         QVERIFY(DashboardHarness::onDisk(newer.id)->isArchived);
-        QCOMPARE(h.vm().sessions()->selectedSessionId("main"), older.id);
-        QCOMPARE(h.vm().sessions()->chatMessages(), older.messages);
+        QCOMPARE(h.window.sessions->selectedSessionId("main"), older.id);
+        QCOMPARE(h.window.sessions->chatMessages(), older.messages);
         QCOMPARE(h.nav().sessionsByAgent().value("main").size(), 1);
 
-        h.vm().sessions()->sessionList()->unarchiveSession(older.id.toString());
+        h.window.sessions->sessionList()->unarchiveSession(older.id.toString());
         QCOMPARE(DashboardHarness::onDisk(older.id)->updatedAt, older.updatedAt);
-        h.vm().sessions()->sessionList()->unarchiveSession(newer.id.toString());
+        h.window.sessions->sessionList()->unarchiveSession(newer.id.toString());
         QVERIFY(!DashboardHarness::onDisk(newer.id)->isArchived);
-        QCOMPARE(h.vm().sessions()->selectedSessionId("main"), older.id);
+        QCOMPARE(h.window.sessions->selectedSessionId("main"), older.id);
     }
 
     void deleting_data()
@@ -104,13 +104,13 @@ private slots:
         PendingComposerQueue &queued = h.window.composer->draft()->pending();
         queued.enqueue(target.id, QStringLiteral("for the deleted chat"), {});
         queued.enqueue(kept.id, QStringLiteral("for the kept chat"), {});
-        h.vm().sessions()->sessionList()->deleteSession(target.id.toString());
+        h.window.sessions->sessionList()->deleteSession(target.id.toString());
         QCOMPARE(queued.bySession().keys(), QList<QUuid>{kept.id});
 
         QVERIFY(!DashboardHarness::onDisk(target.id));
-        QCOMPARE(h.vm().sessions()->selectedSessionId("main"), kept.id);
-        QCOMPARE(h.vm().sessions()->chatMessages(), kept.messages);
-        QCOMPARE(h.vm().sessions()->consumeSuppressNextSessionSwitchBottomScroll(), deleteActive);
+        QCOMPARE(h.window.sessions->selectedSessionId("main"), kept.id);
+        QCOMPARE(h.window.sessions->chatMessages(), kept.messages);
+        QCOMPARE(h.window.sessions->consumeSuppressNextSessionSwitchBottomScroll(), deleteActive);
         QCOMPARE(h.nav().sessionsByAgent().value("main").size(), 1);
     }
 
@@ -118,21 +118,21 @@ private slots:
     {
         DashboardHarness h;
         h.build();
-        h.vm().projects()->attach(h.home.filePath("code/site"), "main");
+        h.window.projects->attach(h.home.filePath("code/site"), "main");
         QCOMPARE(h.vm().successMessage(), QStringLiteral("main is now working in site"));
         const QString projectId = h.nav().projectsById().keys().first();
-        const QUuid chat = h.vm().sessions()->selectedSessionId("main").value();
+        const QUuid chat = h.window.sessions->selectedSessionId("main").value();
         h.chat().setMessages("main", {DashboardHarness::user("in the project")});
-        h.vm().sessions()->switchSession(chat); // same chat: nothing happens
+        h.window.sessions->switchSession(chat); // same chat: nothing happens
         h.window.sleepMonitor->willSleep();
         QVERIFY(DashboardHarness::onDisk(chat));
 
-        h.vm().sessions()->sessionList()->deleteSession(chat.toString());
-        const auto fresh = h.vm().sessions()->selectedSessionId("main");
+        h.window.sessions->sessionList()->deleteSession(chat.toString());
+        const auto fresh = h.window.sessions->selectedSessionId("main");
         QVERIFY(fresh && *fresh != chat);
-        QCOMPARE(h.vm().sessions()->activeProjectIdByAgent("main"), std::optional(projectId));
-        QVERIFY(h.vm().sessions()->chatMessages().isEmpty());
-        QVERIFY(!h.vm().sessions()->pendingSessionMetadataByAgent().contains("main"));
+        QCOMPARE(h.window.sessions->activeProjectIdByAgent("main"), std::optional(projectId));
+        QVERIFY(h.window.sessions->chatMessages().isEmpty());
+        QVERIFY(!h.window.sessions->pendingSessionMetadataByAgent().contains("main"));
     }
 
     void exportWritesTheChatAsMarkdown()
@@ -144,9 +144,9 @@ private slots:
         DashboardHarness::seed({chat});
         h.build();
 
-        QCOMPARE(h.vm().sessions()->sessionList()->exportFileName(chat.id.toString()), QStringLiteral("Plans_ideas.md"));
+        QCOMPARE(h.window.sessions->sessionList()->exportFileName(chat.id.toString()), QStringLiteral("Plans_ideas.md"));
         const QString target = h.home.filePath("export.md");
-        QVERIFY(h.vm().sessions()->sessionList()->exportSession(chat.id.toString(), target));
+        QVERIFY(h.window.sessions->sessionList()->exportSession(chat.id.toString(), target));
         QFile file(target);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(file.readAll()),
@@ -162,7 +162,7 @@ private slots:
         DashboardHarness::seed({chat});
         h.build();
 
-        QVERIFY(!h.vm().sessions()->sessionList()->exportSession(chat.id.toString(), h.home.filePath("missing/folder/chat.md")));
+        QVERIFY(!h.window.sessions->sessionList()->exportSession(chat.id.toString(), h.home.filePath("missing/folder/chat.md")));
         QVERIFY(h.vm().showError());
         QVERIFY(!h.vm().errorMessage().isEmpty());
     }
@@ -172,9 +172,9 @@ private slots:
         DashboardHarness h;
         h.build();
         QSettings().remove(SessionNavigationState::sessionListFilterKey);
-        h.vm().sessions()->sessionList()->setSessionListFilter(ChatSessionListFilter::Active);
+        h.window.sessions->sessionList()->setSessionListFilter(ChatSessionListFilter::Active);
         QVERIFY(!QSettings().contains(SessionNavigationState::sessionListFilterKey));
-        h.vm().sessions()->sessionList()->setSessionListFilter(ChatSessionListFilter::Archived);
+        h.window.sessions->sessionList()->setSessionListFilter(ChatSessionListFilter::Archived);
         QCOMPARE(QSettings().value(SessionNavigationState::sessionListFilterKey).toString(), QStringLiteral("archived"));
         QSettings().remove(SessionNavigationState::sessionListFilterKey);
     }

@@ -29,7 +29,7 @@ struct RewindHarness
     {
         DashboardViewModel &vm = dashboard.build();
         vm.setTimings({200, 120, 10, 0.01, 1, 150});
-        vm.sessions()->setSelectedAgentId(agent);
+        dashboard.window.sessions->setSelectedAgentId(agent);
         dashboard.nav().setSelectedSessionIdByAgent({{agent, chatId}});
         second.attachments = {QUrl::fromLocalFile(QStringLiteral("/tmp/a.png"))};
         dashboard.chat().setMessages(agent, live());
@@ -128,12 +128,12 @@ private slots:
         h.dashboard.window.collab->getOrCreate()->setIsRunning(true);
         h.dashboard.window.rewind->rewindToMessage(h.second.id.toString(), QStringLiteral("beta, edited"));
         QTRY_VERIFY(h.resent(QStringLiteral("beta, edited")));
-        QTRY_VERIFY(!h.dashboard.vm().taskState()->isSendingMessage());
+        QTRY_VERIFY(!h.dashboard.window.chat->taskState()->isSendingMessage());
         const QList<ChatMessage> messages = h.dashboard.chat().messages(h.agent);
         QVERIFY(messages[2].attachments.isEmpty());
         QCOMPARE(messages[3].content, QStringLiteral("No response from AI."));
         QCOMPARE(messages[3].agentId, std::optional<QString>(h.agent));
-        QVERIFY(h.dashboard.vm().taskState()->runsByMessageId().isEmpty());
+        QVERIFY(h.dashboard.window.chat->taskState()->runsByMessageId().isEmpty());
     }
 
     void failedCutLeavesTheConversation()
@@ -152,8 +152,8 @@ private slots:
         h.dashboard.window.rewind->rewindToMessage(h.second.id.toString(), QString());
         // A run still going once the stop was sent: the cut waits for it.
         const ChatRunState run = h.runningTurn();
-        h.dashboard.vm().taskState()->registerRun(run);
-        QTimer::singleShot(60, [&] { h.dashboard.vm().taskState()->removeRun(run.identity.messageId); });
+        h.dashboard.window.chat->taskState()->registerRun(run);
+        QTimer::singleShot(60, [&] { h.dashboard.window.chat->taskState()->removeRun(run.identity.messageId); });
         QTRY_COMPARE(h.dashboard.window.rewind->composerPrefill(), QStringLiteral("beta"));
         QCOMPARE(h.liveIds().size(), 2);
     }
@@ -162,7 +162,7 @@ private slots:
     {
         RewindHarness h;
         h.dashboard.window.rewind->rewindToMessage(h.second.id.toString(), QString());
-        h.dashboard.vm().taskState()->registerRun(h.runningTurn());
+        h.dashboard.window.chat->taskState()->registerRun(h.runningTurn());
         QTRY_COMPARE(h.dashboard.window.rewind->error(), QStringLiteral("会话仍在运行，无法回滚"));
         QCOMPARE(h.liveIds().size(), 4);
         QCOMPARE(h.currentTranscript(), h.transcript);

@@ -71,14 +71,14 @@ private slots:
         const ChatSession second = DashboardHarness::session("main", "Second", 5, conversation(31));
         DashboardHarness::seed({first, second});
         h.build();
-        QTRY_COMPARE(h.vm().sessions()->chatMessages(), second.messages);
+        QTRY_COMPARE(h.window.sessions->chatMessages(), second.messages);
         QSignalSpy hiddenChanged(h.window.chatTimeline, &SelectedChatTimeline::hiddenEarlierCountChanged);
         h.window.chatTimeline->loadEarlierMessages();
         QCOMPARE(h.window.chatTimeline->hiddenEarlierCount(), 0);
         QCOMPARE(hiddenChanged.size(), 1);
 
-        h.vm().sessions()->switchSession(first.id);
-        QTRY_COMPARE(h.vm().sessions()->chatMessages(), first.messages);
+        h.window.sessions->switchSession(first.id);
+        QTRY_COMPARE(h.window.sessions->chatMessages(), first.messages);
         QCOMPARE(h.window.chatTimeline->model()->rowCount(), 30);
         QCOMPARE(h.window.chatTimeline->hiddenEarlierCount(), 10);
 
@@ -89,8 +89,8 @@ private slots:
         QCOMPARE(h.window.chatTimeline->hiddenEarlierCount(), 11);
         QCOMPARE(rowId(h.window.chatTimeline->model(), 29), latest.id);
 
-        h.vm().sessions()->switchSession(second.id);
-        QTRY_COMPARE(h.vm().sessions()->chatMessages(), second.messages);
+        h.window.sessions->switchSession(second.id);
+        QTRY_COMPARE(h.window.sessions->chatMessages(), second.messages);
         QCOMPARE(h.window.chatTimeline->model()->rowCount(), 31);
         QCOMPARE(h.window.chatTimeline->hiddenEarlierCount(), 0);
     }

@@ -67,9 +67,9 @@ private Q_SLOTS:
         h.home.writeFile(u".orvane/orvane.json"_s, coreConfig());
         h.build();
         h.window.composer->setActiveComposerModel(QString());
-        ModelSettingsViewModel &models = *h.vm().models()->state();
+        ModelSettingsViewModel &models = *h.window.models->state();
 
-        QCoro::waitFor(h.vm().models()->loadModels());
+        QCoro::waitFor(h.window.models->loadModels());
         QCOMPARE(models.modelOverview().defaultModel, u"quorvex/deepseek-v4-pro"_s);
         QVERIFY(!models.modelOverview().imageModel);
         QCOMPARE(rowIds(models), (QStringList{u"quorvex/qwen3.6-plus"_s, u"quorvex/deepseek-v4-pro"_s}));
@@ -87,23 +87,23 @@ private Q_SLOTS:
         h.home.writeFile(u".orvane/orvane.json"_s, coreConfig());
         h.build();
         h.vm().setTimings({60000, 60000, 10, 0.01}); // notices stay up past the reload
-        ModelSettingsViewModel &models = *h.vm().models()->state();
+        ModelSettingsViewModel &models = *h.window.models->state();
 
-        QCoro::waitFor(h.vm().models()->setDefaultModel(modelNamed(u"quorvex/qwen3.6-plus"_s)));
+        QCoro::waitFor(h.window.models->setDefaultModel(modelNamed(u"quorvex/qwen3.6-plus"_s)));
         QVERIFY(h.vm().showSuccess());
         QVERIFY(h.vm().successMessage().contains(u"quorvex/qwen3.6-plus"_s));
         QCOMPARE(models.modelOverview().defaultModel, u"quorvex/qwen3.6-plus"_s);
         QVERIFY(models.models().first().isDefault);
 
-        QCoro::waitFor(h.vm().models()->addImageFallback(modelNamed(u"quorvex/qwen3.6-plus"_s)));
-        QCoro::waitFor(h.vm().models()->setImageModel(modelNamed(u"quorvex/qwen3.6-plus"_s)));
-        QCoro::waitFor(h.vm().models()->addFallback(modelNamed(u"quorvex/deepseek-v4-pro"_s)));
+        QCoro::waitFor(h.window.models->addImageFallback(modelNamed(u"quorvex/qwen3.6-plus"_s)));
+        QCoro::waitFor(h.window.models->setImageModel(modelNamed(u"quorvex/qwen3.6-plus"_s)));
+        QCoro::waitFor(h.window.models->addFallback(modelNamed(u"quorvex/deepseek-v4-pro"_s)));
         QCOMPARE(models.imageFallbackModels(), QStringList{u"quorvex/qwen3.6-plus"_s});
         QCOMPARE(models.fallbackModels(), QStringList{u"quorvex/deepseek-v4-pro"_s});
         QCOMPARE(models.modelOverview().imageModel, std::optional<QString>(u"quorvex/qwen3.6-plus"_s));
         QCOMPARE(models.modelOverview().imageFallbacks, u"quorvex/qwen3.6-plus"_s);
 
-        QCoro::waitFor(h.vm().models()->removeFallback(u"quorvex/deepseek-v4-pro"_s));
+        QCoro::waitFor(h.window.models->removeFallback(u"quorvex/deepseek-v4-pro"_s));
         QVERIFY(models.fallbackModels().isEmpty());
         QVERIFY(!h.vm().isPerformingAction());
     }
@@ -116,11 +116,11 @@ private Q_SLOTS:
         h.build();
         h.vm().setTimings({60000, 60000, 10, 0.01}); // notices stay up past the reload
 
-        QCoro::waitFor(h.vm().models()->setImageModel(modelNamed(u"quorvex/deepseek-v4-pro"_s)));
+        QCoro::waitFor(h.window.models->setImageModel(modelNamed(u"quorvex/deepseek-v4-pro"_s)));
         QVERIFY(h.vm().showError());
         QVERIFY(h.vm().errorMessage().contains(u"does not accept image input"_s));
         QVERIFY(!h.vm().showSuccess());
-        QVERIFY(!h.vm().models()->state()->modelOverview().imageModel);
+        QVERIFY(!h.window.models->state()->modelOverview().imageModel);
     }
 
     // Without any core installed the command never runs: no success notice.
@@ -129,10 +129,10 @@ private Q_SLOTS:
         DashboardHarness h;
         h.build();
         h.vm().setTimings({60000, 60000, 10, 0.01}); // notices stay up past the reload
-        QCoro::waitFor(h.vm().models()->setDefaultModel(modelNamed(u"quorvex/deepseek-v4-pro"_s)));
+        QCoro::waitFor(h.window.models->setDefaultModel(modelNamed(u"quorvex/deepseek-v4-pro"_s)));
         QVERIFY(h.vm().showError());
         QVERIFY(!h.vm().showSuccess());
-        QCOMPARE(h.vm().models()->state()->modelOverview().defaultModel, u"-"_s);
+        QCOMPARE(h.window.models->state()->modelOverview().defaultModel, u"-"_s);
     }
 
     void settingsListMergesTheCoreList()
@@ -141,11 +141,11 @@ private Q_SLOTS:
         StandInCli cli(h.home);
         h.home.writeFile(u".orvane/orvane.json"_s, coreConfig());
         h.build();
-        ModelSettingsViewModel &models = *h.vm().models()->state();
+        ModelSettingsViewModel &models = *h.window.models->state();
         QCOMPARE(optionIds(models.availableModelsForSettings()),
                  (QStringList{u"quorvex/deepseek-v4-pro"_s, u"quorvex/qwen3.6-plus"_s}));
 
-        QCoro::waitFor(h.vm().models()->loadModelsForSettings());
+        QCoro::waitFor(h.window.models->loadModelsForSettings());
         QCOMPARE(models.availableModelGroups().size(), 1);
         QCOMPARE(models.availableModelsForSettings().first().tags, (QStringList{u"default"_s, u"configured"_s}));
     }
@@ -169,11 +169,11 @@ private Q_SLOTS:
         h.home.writeFile(u".orvane/orvane.json"_s,
                          "{\"models\":{\"providers\":{\"acme\":{\"baseUrl\":\"http://127.0.0.1:9/v1\",\"models\":[{\"id\":\"a1\"}]}}}}");
         h.build();
-        ModelSettingsViewModel &models = *h.vm().models()->state();
+        ModelSettingsViewModel &models = *h.window.models->state();
 
-        auto older = h.vm().models()->loadModelsForSettings();
+        auto older = h.window.models->loadModelsForSettings();
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(h.home.filePath(u"first-started"_s)), 10000);
-        QCoro::waitFor(h.vm().models()->loadModelsForSettings());
+        QCoro::waitFor(h.window.models->loadModelsForSettings());
         QCOMPARE(optionIds(models.availableModelsForSettings()).last(), u"acme/new"_s);
         QVERIFY(gate.open());
         QCoro::waitFor(older);

@@ -326,7 +326,7 @@ private Q_SLOTS:
     {
         const auto listed = [this] {
             QStringList ids;
-            for (const ModelOption &option : h->vm().models()->state()->availableModelsForSettings())
+            for (const ModelOption &option : h->window.models->state()->availableModelsForSettings())
                 ids.append(option.id);
             return ids;
         };
@@ -335,7 +335,7 @@ private Q_SLOTS:
         stored.selectedProviderKey = u"stored"_s;
         stored.configuredModels = provider(u"stored"_s).models;
         h->settings.setSettings(stored);
-        h->vm().models()->refreshAvailableModelsForCurrentProvider();
+        h->window.models->refreshAvailableModelsForCurrentProvider();
         QVERIFY(listed().contains(u"stored/stored-model"_s));
 
         ProviderSettingsForm &form = h->form();

@@ -53,17 +53,17 @@ private Q_SLOTS:
         HostedServiceFixture service;
         QVERIFY(service.isRunning());
         DashboardHarness harness;
-        DashboardViewModel &dashboard = harness.build();
+        harness.build();
         SignedInAccount account(service, harness);
         QTRY_VERIFY_WITH_TIMEOUT(account.auth.isLoggedIn(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(account.membership.membership().has_value(), 10000);
 
-        dashboard.setAuthManager(&account.auth);
-        dashboard.setMembershipManager(&account.membership);
+        harness.window.accounts->setAuth(&account.auth);
+        harness.window.accounts->setMembership(&account.membership);
         DashboardSidebarState state;
-        state.setDashboard(&dashboard);
+        state.setSources(sidebarStateSources(harness.window));
         DashboardSidebarActions actions;
-        actions.setDashboard(&dashboard);
+        actions.setTargets(sidebarActionTargets(harness.window));
         const SettingsShortcutMenuViewModel *menu = state.settingsShortcut();
         QCOMPARE(menu->billingSummary(), u"--"_s);
 
@@ -78,9 +78,9 @@ private Q_SLOTS:
 
         // A later launch shows the kept figure before anything is loaded.
         MembershipManager nextLaunch;
-        dashboard.setMembershipManager(&nextLaunch);
+        harness.window.accounts->setMembership(&nextLaunch);
         QCOMPARE(menu->billingSummary(), u"$12.34 / $50.00"_s);
-        dashboard.setMembershipManager(nullptr);
+        harness.window.accounts->setMembership(nullptr);
     }
 
     // The window's appearance loads the figures: the shortcut's panel shows
@@ -93,10 +93,10 @@ private Q_SLOTS:
         DashboardViewModel &dashboard = harness.build();
         SignedInAccount account(service, harness);
         QTRY_VERIFY_WITH_TIMEOUT(account.membership.membership().has_value(), 10000);
-        dashboard.setAuthManager(&account.auth);
-        dashboard.setMembershipManager(&account.membership);
+        harness.window.accounts->setAuth(&account.auth);
+        harness.window.accounts->setMembership(&account.membership);
         DashboardSidebarState state;
-        state.setDashboard(&dashboard);
+        state.setSources(sidebarStateSources(harness.window));
         const SettingsShortcutMenuViewModel *menu = state.settingsShortcut();
         QCOMPARE(menu->billingSummary(), u"--"_s);
         QVERIFY(!account.membership.hasLoadedKeysBilling());

@@ -38,7 +38,6 @@ private Q_SLOTS:
     {
         TestHome home;
         AppServices services;
-        DashboardViewModel *dashboard = services.dashboardViewModel();
         const QString root = services.workspaceFilePanels()->outputs()->root().path;
         QVERIFY(root.startsWith(home.path()));
         QVERIFY(QDir().mkpath(root));
@@ -64,13 +63,13 @@ private Q_SLOTS:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-        InspectorColumnState *column = dashboard->windowState()->inspector();
+        InspectorColumnState *column = services.dashboardWindow().windowState->inspector();
         QQuickItem *rail = findItem(dashboardItem, u"inspectorColumn"_s);
         QVERIFY(rail);
         QCOMPARE(rail->width(), 0.0);
 
         // What a chat's file link does.
-        dashboard->windowState()->previewFileInInspector(notes);
+        services.dashboardWindow().windowState->previewFileInInspector(notes);
         QTRY_VERIFY(column->settledOpen());
         QTRY_COMPARE(column->detailWidth(), 480.0);
         QTRY_COMPARE(rail->width(), 760.0);

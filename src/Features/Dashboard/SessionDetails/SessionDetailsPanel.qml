@@ -11,13 +11,11 @@ import Zorvath.Localization
 Rectangle {
     id: root
 
-    required property DashboardViewModel viewModel
+    // The window's composition makes and keeps it.
+    required property SessionDetailsPanelModel panel
 
     readonly property real expandedWidth: 300
     readonly property real railWidth: 52
-    readonly property SessionDetailsPanelModel panel: SessionDetailsPanelModel {
-        viewModel: root.viewModel
-    }
 
     implicitWidth: root.panel.expanded ? root.expandedWidth : root.railWidth
     color: AppAppearance.windowBackgroundColor

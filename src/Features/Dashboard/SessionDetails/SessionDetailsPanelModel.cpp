@@ -40,8 +40,9 @@ qint64 wholeSeconds(double seconds)
 
 } // namespace
 
-SessionDetailsPanelModel::SessionDetailsPanelModel(QObject *parent)
+SessionDetailsPanelModel::SessionDetailsPanelModel(const Sources &sources, QObject *parent)
     : QObject(parent)
+    , m_sources(sources)
     , m_expanded(QSettings().value(QLatin1String(expandedKey), true).toBool())
     , m_agents(new SidebarAgentListModel(this))
     , m_activity(new SessionActivityListModel(this))
@@ -49,50 +50,36 @@ SessionDetailsPanelModel::SessionDetailsPanelModel(QObject *parent)
     , m_skills(new SessionSkillListModel(this))
 {
     connect(this, &SessionDetailsPanelModel::changed, this, &SessionDetailsPanelModel::refreshModelOptions);
+    connectSources();
+    connectSkills();
+    refresh();
 }
 
 SessionDetailsPanelModel::~SessionDetailsPanelModel() = default;
 
-void SessionDetailsPanelModel::setViewModel(DashboardViewModel *viewModel)
+void SessionDetailsPanelModel::connectSources()
 {
-    if (m_viewModel == viewModel)
+    if (!m_sources.dashboard)
         return;
-    for (const auto &connection : std::as_const(m_connections))
-        disconnect(connection);
-    m_connections.clear();
-    m_viewModel = viewModel;
-    connectViewModel();
-    connectSkills();
-    refresh();
-    Q_EMIT viewModelChanged();
-    Q_EMIT uptimeChanged();
+    connect(m_sources.navigation, &SessionNavigationState::changed, this, &SessionDetailsPanelModel::refresh);
+    connect(m_sources.chat, &ChatRuntimeState::chatMessagesByAgentChanged, this, &SessionDetailsPanelModel::refresh);
+    ModelSettingsViewModel *models = m_sources.models->state();
+    connect(models, &ModelSettingsViewModel::modelOverviewChanged, this, &SessionDetailsPanelModel::changed);
+    connect(models, &ModelSettingsViewModel::availableModelsChanged, this, &SessionDetailsPanelModel::refreshModelOptions);
+    if (OrvaneService *service = m_sources.service)
+        connect(service, &OrvaneService::uptimeChanged, this, &SessionDetailsPanelModel::uptimeChanged);
 }
 
-void SessionDetailsPanelModel::connectViewModel()
+SkillsViewModel *SessionDetailsPanelModel::installedSkills() const
 {
-    if (!m_viewModel)
-        return;
-    SessionNavigationState *state = m_viewModel->sessionState();
-    m_connections = {
-        connect(state, &SessionNavigationState::changed, this, &SessionDetailsPanelModel::refresh),
-        connect(m_viewModel->chatState(), &ChatRuntimeState::chatMessagesByAgentChanged, this,
-                &SessionDetailsPanelModel::refresh),
-        connect(m_viewModel->models()->state(), &ModelSettingsViewModel::modelOverviewChanged, this,
-                &SessionDetailsPanelModel::changed),
-        connect(m_viewModel->models()->state(), &ModelSettingsViewModel::availableModelsChanged, this,
-                &SessionDetailsPanelModel::refreshModelOptions),
-        connect(m_viewModel, &DashboardViewModel::skillsViewModelChanged, this, &SessionDetailsPanelModel::connectSkills),
-    };
-    if (OrvaneService *service = m_viewModel->orvaneService())
-        m_connections.append(
-            connect(service, &OrvaneService::uptimeChanged, this, &SessionDetailsPanelModel::uptimeChanged));
+    return m_sources.dashboard ? m_sources.skills : nullptr;
 }
 
 void SessionDetailsPanelModel::refresh()
 {
-    if (m_viewModel) {
-        m_agents->setAgents(m_viewModel->sessionState()->availableAgents());
-        m_activity->setMessages(m_viewModel->sessions()->chatMessages());
+    if (m_sources.dashboard) {
+        m_agents->setAgents(m_sources.navigation->availableAgents());
+        m_activity->setMessages(m_sources.sessions->chatMessages());
     } else {
         m_agents->setAgents({});
         m_activity->setMessages({});
@@ -102,22 +89,17 @@ void SessionDetailsPanelModel::refresh()
 
 void SessionDetailsPanelModel::connectSkills()
 {
-    for (const auto &connection : std::as_const(m_skillConnections))
-        disconnect(connection);
-    m_skillConnections.clear();
-    if (SkillsViewModel *skills = m_viewModel ? m_viewModel->skillsViewModel() : nullptr) {
-        m_skillConnections = {
-            connect(skills, &SkillsViewModel::skillsChanged, this, &SessionDetailsPanelModel::refreshSkills),
-            connect(skills, &SkillsViewModel::skillCatalogChanged, this, &SessionDetailsPanelModel::refreshSkills),
-            connect(skills, &SkillsViewModel::isLoadingSkillsChanged, this, &SessionDetailsPanelModel::skillsChanged),
-        };
+    if (SkillsViewModel *skills = installedSkills()) {
+        connect(skills, &SkillsViewModel::skillsChanged, this, &SessionDetailsPanelModel::refreshSkills);
+        connect(skills, &SkillsViewModel::skillCatalogChanged, this, &SessionDetailsPanelModel::refreshSkills);
+        connect(skills, &SkillsViewModel::isLoadingSkillsChanged, this, &SessionDetailsPanelModel::skillsChanged);
     }
     refreshSkills();
 }
 
 void SessionDetailsPanelModel::refreshSkills()
 {
-    const SkillsViewModel *skills = m_viewModel ? m_viewModel->skillsViewModel() : nullptr;
+    const SkillsViewModel *skills = installedSkills();
     if (skills)
         m_skills->setSkills(skills->skills(), skills->skillCatalog());
     else
@@ -127,7 +109,7 @@ void SessionDetailsPanelModel::refreshSkills()
 
 QString SessionDetailsPanelModel::skillsFigure() const
 {
-    const SkillsViewModel *skills = m_viewModel ? m_viewModel->skillsViewModel() : nullptr;
+    const SkillsViewModel *skills = installedSkills();
     if (!skills || skills->skillsSummary().total < 1)
         return noValue;
     return QStringLiteral("%1/%2").arg(skills->skillsSummary().ready).arg(skills->skillsSummary().total);
@@ -136,7 +118,7 @@ QString SessionDetailsPanelModel::skillsFigure() const
 // Only a first load that has found nothing yet counts: a reload keeps the list on screen.
 bool SessionDetailsPanelModel::skillsLoading() const
 {
-    const SkillsViewModel *skills = m_viewModel ? m_viewModel->skillsViewModel() : nullptr;
+    const SkillsViewModel *skills = installedSkills();
     return skills && skills->isLoadingSkills() && skills->skills().isEmpty();
 }
 
@@ -149,7 +131,7 @@ QString SessionDetailsPanelModel::skillsCountText() const
 {
     if (skillsLoading())
         return I18n::t(QStringLiteral("dashboard.skills.loading"));
-    const SkillsViewModel *skills = m_viewModel ? m_viewModel->skillsViewModel() : nullptr;
+    const SkillsViewModel *skills = installedSkills();
     if (!skills || skills->skillsSummary().total < 1)
         return QString();
     return I18n::format(QStringLiteral("dashboard.skills.enabledCount"), std::nullopt,
@@ -158,7 +140,7 @@ QString SessionDetailsPanelModel::skillsCountText() const
 
 QString SessionDetailsPanelModel::viewAllSkillsText() const
 {
-    const SkillsViewModel *skills = m_viewModel ? m_viewModel->skillsViewModel() : nullptr;
+    const SkillsViewModel *skills = installedSkills();
     if (!skills || skills->skills().size() <= m_skills->rowCount())
         return QString();
     return I18n::format(QStringLiteral("dashboard.skills.viewAll"), std::nullopt, {int(skills->skills().size())});
@@ -183,15 +165,15 @@ void SessionDetailsPanelModel::setExpanded(bool expanded)
 
 QString SessionDetailsPanelModel::selectedAgentId() const
 {
-    return m_viewModel ? m_viewModel->sessionState()->selectedAgentId() : QString();
+    return m_sources.dashboard ? m_sources.navigation->selectedAgentId() : QString();
 }
 
 std::optional<AgentOption> SessionDetailsPanelModel::currentAgent() const
 {
-    if (!m_viewModel)
+    if (!m_sources.dashboard)
         return std::nullopt;
     const QString selected = selectedAgentId();
-    for (const AgentOption &agent : m_viewModel->sessionState()->availableAgents()) {
+    for (const AgentOption &agent : m_sources.navigation->availableAgents()) {
         if (agent.id == selected)
             return agent;
     }
@@ -220,19 +202,19 @@ QString SessionDetailsPanelModel::currentAgentModel() const
 
 QString SessionDetailsPanelModel::resolvedDefaultModel() const
 {
-    return m_viewModel ? resolvedDefaultModel(m_viewModel->models()->state()->modelOverview().defaultModel) : QString();
+    return m_sources.dashboard ? resolvedDefaultModel(m_sources.models->state()->modelOverview().defaultModel) : QString();
 }
 
 int SessionDetailsPanelModel::messageCount() const
 {
-    return m_viewModel ? int(m_viewModel->sessions()->chatMessages().size()) : 0;
+    return m_sources.dashboard ? int(m_sources.sessions->chatMessages().size()) : 0;
 }
 
 std::optional<QUuid> SessionDetailsPanelModel::openSessionId() const
 {
-    if (!m_viewModel)
+    if (!m_sources.dashboard)
         return std::nullopt;
-    const auto selected = m_viewModel->sessionState()->selectedSessionIdByAgent();
+    const auto selected = m_sources.navigation->selectedSessionIdByAgent();
     const auto found = selected.constFind(selectedAgentId());
     return found == selected.constEnd() ? std::nullopt : std::optional(*found);
 }
@@ -242,7 +224,7 @@ QString SessionDetailsPanelModel::createdText() const
     const auto sessionId = openSessionId();
     if (!sessionId)
         return noValue;
-    for (const ChatSessionMetadata &meta : m_viewModel->sessionState()->sessionsByAgent().value(selectedAgentId())) {
+    for (const ChatSessionMetadata &meta : m_sources.navigation->sessionsByAgent().value(selectedAgentId())) {
         if (meta.id == *sessionId && meta.createdAt.isValid())
             return meta.createdAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
     }
@@ -257,34 +239,34 @@ QString SessionDetailsPanelModel::sessionShortId() const
 
 double SessionDetailsPanelModel::uptimeSeconds() const
 {
-    const OrvaneService *service = m_viewModel ? m_viewModel->orvaneService() : nullptr;
+    const OrvaneService *service = m_sources.dashboard ? m_sources.service : nullptr;
     return service ? service->uptime() : 0;
 }
 
 void SessionDetailsPanelModel::clearConversation()
 {
-    if (m_viewModel)
-        m_viewModel->chatState()->setMessages(selectedAgentId(), {});
+    if (m_sources.dashboard)
+        m_sources.chat->setMessages(selectedAgentId(), {});
 }
 
 void SessionDetailsPanelModel::selectAgent(const QString &agentId)
 {
-    if (m_viewModel && agentId != selectedAgentId())
-        m_viewModel->sessionState()->setSelectedAgentId(agentId);
+    if (m_sources.dashboard && agentId != selectedAgentId())
+        m_sources.navigation->setSelectedAgentId(agentId);
 }
 
 void SessionDetailsPanelModel::editAgent()
 {
-    if (!m_viewModel)
+    if (!m_sources.dashboard)
         return;
-    m_viewModel->selectedAgent()->load();
-    QCoro::connect(m_viewModel->models()->loadModelsForSettings(), this, [] { });
-    m_viewModel->setAgentSettingsOpen(true);
+    m_sources.selectedAgent->load();
+    QCoro::connect(m_sources.models->loadModelsForSettings(), this, [] { });
+    m_sources.dashboard->setAgentSettingsOpen(true);
 }
 
 void SessionDetailsPanelModel::refreshModelOptions()
 {
-    if (!m_viewModel) {
+    if (!m_sources.dashboard) {
         m_modelOptions->setOptions({});
         return;
     }
@@ -294,13 +276,13 @@ void SessionDetailsPanelModel::refreshModelOptions()
                                      : I18n::format(QStringLiteral("dashboard.model.defaultWithValue"), std::nullopt,
                                                     {resolvedDefault});
     m_modelOptions->setOptions(ComposerModelRules::agentPickerOptions(
-        defaultTitle, currentAgentModel(), m_viewModel->models()->state()->availableModelsForSettings()));
+        defaultTitle, currentAgentModel(), m_sources.models->state()->availableModelsForSettings()));
 }
 
 void SessionDetailsPanelModel::pickAgentModel(const QString &model)
 {
-    if (m_viewModel && model != currentAgentModel())
-        m_viewModel->selectedAgent()->updateModel(model);
+    if (m_sources.dashboard && model != currentAgentModel())
+        m_sources.selectedAgent->updateModel(model);
 }
 
 void SessionDetailsPanelModel::loadMissingData()
@@ -311,22 +293,22 @@ void SessionDetailsPanelModel::loadMissingData()
 QCoro::Task<> SessionDetailsPanelModel::loadMissingModels()
 {
     QPointer<SessionDetailsPanelModel> self(this);
-    if (!m_viewModel)
+    if (!m_sources.dashboard)
         co_return;
-    if (m_viewModel->models()->state()->availableModelsForSettings().isEmpty()) {
-        auto load = m_viewModel->models()->loadModelsForSettings();
+    if (m_sources.models->state()->availableModelsForSettings().isEmpty()) {
+        auto load = m_sources.models->loadModelsForSettings();
         co_await std::move(load);
-        if (!self || !m_viewModel)
+        if (!self || !m_sources.dashboard)
             co_return;
     }
-    const QString defaultModel = m_viewModel->models()->state()->modelOverview().defaultModel;
+    const QString defaultModel = m_sources.models->state()->modelOverview().defaultModel;
     if (defaultModel.isEmpty() || defaultModel == unreadModel) {
-        auto load = m_viewModel->models()->loadModels();
+        auto load = m_sources.models->loadModels();
         co_await std::move(load);
-        if (!self || !m_viewModel)
+        if (!self || !m_sources.dashboard)
             co_return;
     }
-    if (SkillsViewModel *skills = m_viewModel->skillsViewModel(); skills && skills->skills().isEmpty()) {
+    if (SkillsViewModel *skills = m_sources.skills; skills && skills->skills().isEmpty()) {
         auto load = skills->loadSkillMarket(false);
         co_await std::move(load);
     }
@@ -334,8 +316,8 @@ QCoro::Task<> SessionDetailsPanelModel::loadMissingModels()
 
 void SessionDetailsPanelModel::showSkillsPage()
 {
-    if (m_viewModel)
-        m_viewModel->selectTab(DashboardTab::Skills);
+    if (m_sources.dashboard)
+        m_sources.dashboard->selectTab(DashboardTab::Skills);
 }
 
 QString SessionDetailsPanelModel::formatUptimeCompact(double seconds)

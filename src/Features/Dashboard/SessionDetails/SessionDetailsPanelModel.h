@@ -10,13 +10,19 @@
 
 #include <optional>
 
+class ChatRuntimeState;
+class ChatSessionNavigator;
+class CoreModelTable;
 class DashboardViewModel;
 class ModelPickerOptionListModel;
+class OrvaneService;
+class SelectedAgentSettings;
+class SessionNavigationState;
+class SkillsViewModel;
 class SessionActivityListModel;
 class SessionSkillListModel;
 class SidebarAgentListModel;
 
-Q_MOC_INCLUDE("Features/Dashboard/DashboardViewModel.h")
 Q_MOC_INCLUDE("Features/Chat/Composer/ModelPickerOptionListModel.h")
 Q_MOC_INCLUDE("Features/Dashboard/SessionDetails/SessionActivityListModel.h")
 Q_MOC_INCLUDE("Features/Dashboard/SessionDetails/SessionSkillListModel.h")
@@ -29,7 +35,7 @@ class SessionDetailsPanelModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(DashboardViewModel *viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
+    QML_UNCREATABLE("Made by the window's composition")
     Q_PROPERTY(PanelTab tab READ tab WRITE setTab NOTIFY tabChanged)
     Q_PROPERTY(bool expanded READ expanded WRITE setExpanded NOTIFY expandedChanged)
     Q_PROPERTY(SidebarAgentListModel *agents READ agents CONSTANT)
@@ -62,11 +68,22 @@ public:
 
     static constexpr const char *expandedKey = "sessionDetailsPanel.expanded";
 
-    explicit SessionDetailsPanelModel(QObject *parent = nullptr);
+    // What the panel reads and drives; without a dashboard it shows nothing.
+    struct Sources
+    {
+        QPointer<DashboardViewModel> dashboard;
+        SessionNavigationState *navigation = nullptr;
+        ChatRuntimeState *chat = nullptr;
+        ChatSessionNavigator *sessions = nullptr;
+        CoreModelTable *models = nullptr;
+        SelectedAgentSettings *selectedAgent = nullptr;
+        SkillsViewModel *skills = nullptr;
+        OrvaneService *service = nullptr;
+    };
+
+    explicit SessionDetailsPanelModel(const Sources &sources, QObject *parent = nullptr);
     ~SessionDetailsPanelModel() override;
 
-    DashboardViewModel *viewModel() const { return m_viewModel; }
-    void setViewModel(DashboardViewModel *viewModel);
     PanelTab tab() const { return m_tab; }
     void setTab(PanelTab tab);
     bool expanded() const { return m_expanded; }
@@ -116,7 +133,6 @@ public:
     static QString resolvedDefaultModel(const QString &defaultModel);
 
 Q_SIGNALS:
-    void viewModelChanged();
     void tabChanged();
     void expandedChanged();
     void changed();
@@ -126,21 +142,20 @@ Q_SIGNALS:
 private:
     std::optional<AgentOption> currentAgent() const;
     std::optional<QUuid> openSessionId() const;
-    void connectViewModel();
+    void connectSources();
     void refreshModelOptions();
     QCoro::Task<> loadMissingModels();
     void refresh();
     void connectSkills();
+    SkillsViewModel *installedSkills() const;
     void refreshSkills();
     double uptimeSeconds() const;
 
-    QPointer<DashboardViewModel> m_viewModel;
+    Sources m_sources;
     PanelTab m_tab = Details;
     bool m_expanded = true;
     SidebarAgentListModel *m_agents;
     SessionActivityListModel *m_activity;
     ModelPickerOptionListModel *m_modelOptions;
     SessionSkillListModel *m_skills;
-    QList<QMetaObject::Connection> m_connections;
-    QList<QMetaObject::Connection> m_skillConnections;
 };

@@ -17,7 +17,7 @@ Rectangle {
     id: root
 
     required property int selectedSection
-    required property DashboardViewModel dashboard
+    required property AgentSettingsEditor agentSettings
     required property DashboardPages pages
     // The form the gateway and providers pages edit.
     readonly property ProviderSettingsForm form: root.pages.settingsForm
@@ -103,7 +103,7 @@ Rectangle {
     Component {
         id: personaPage
         AgentPersonaSettingsList {
-            editor: root.dashboard.agentSettings
+            editor: root.agentSettings
         }
     }
     Component {

@@ -12,5 +12,5 @@ SettingsShellView {
 
     selectedSection: root.host.fallbackSettingsSection
     onSectionPicked: section => root.host.fallbackSettingsSection = section
-    onBackToApp: root.dashboard.selectedTab = DashboardTab.Chat
+    onBackToApp: root.host.dashboard.selectedTab = DashboardTab.Chat
 }

@@ -6,6 +6,7 @@ import QtQuick.Layouts
 import Qt.labs.qmlmodels
 import Zorvath.Core.Auth
 import Zorvath.DesignSystem
+import Zorvath.Features.Agents
 import Zorvath.Features.Dashboard
 import Zorvath.Features.Settings
 import Zorvath.Localization
@@ -17,7 +18,7 @@ Rectangle {
     id: root
 
     required property int selectedSection
-    required property DashboardViewModel dashboard
+    required property AgentSettingsEditor agentSettings
     required property DashboardPages pages
     property AuthManager authManager: null
 
@@ -241,7 +242,7 @@ Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
             selectedSection: root.selectedSection
-            dashboard: root.dashboard
+            agentSettings: root.agentSettings
             pages: root.pages
             authManager: root.authManager
         }

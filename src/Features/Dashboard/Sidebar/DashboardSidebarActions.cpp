@@ -7,6 +7,8 @@
 #include "Features/Dashboard/Sidebar/SidebarAgentOperations.h"
 #include "Features/Dashboard/Window/DashboardWindowState.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
+#include "Features/Settings/Shortcut/SettingsShortcutPreload.h"
+#include "Core/Auth/AccountManagers.h"
 
 #include <QTimer>
 
@@ -20,22 +22,21 @@ DashboardSidebarActions::DashboardSidebarActions(QObject *parent)
 {
 }
 
-void DashboardSidebarActions::setDashboard(DashboardViewModel *viewModel)
+void DashboardSidebarActions::setTargets(const Targets &targets)
 {
-    if (m_viewModel == viewModel)
-        return;
-    m_viewModel = viewModel;
+    m_targets = targets;
+    m_viewModel = targets.dashboard;
     delete m_agentOperations;
-    m_agentOperations = viewModel ? new SidebarAgentOperations(viewModel, this) : nullptr;
-    emit dashboardChanged();
+    m_agentOperations =
+        m_viewModel ? new SidebarAgentOperations(m_viewModel, targets.navigation, targets.service, this) : nullptr;
 }
 
 void DashboardSidebarActions::selectAgentChat(const QString &agentId)
 {
     if (!m_viewModel)
         return;
-    SessionNavigationState *navigation = m_viewModel->sessionState();
-    m_viewModel->sessions()->setSelectedAgentId(agentId);
+    SessionNavigationState *navigation = m_targets.navigation;
+    m_targets.sessions->setSelectedAgentId(agentId);
     m_viewModel->selectTab(DashboardTab::Chat);
     const auto selected = navigation->selectedSessionIdByAgent().constFind(agentId);
     if (selected == navigation->selectedSessionIdByAgent().cend())
@@ -49,7 +50,7 @@ void DashboardSidebarActions::createNewSession()
 {
     if (!m_viewModel)
         return;
-    m_viewModel->sessions()->createNewSession(m_viewModel->sessionState()->selectedAgentId());
+    m_targets.sessions->createNewSession(m_targets.navigation->selectedAgentId());
     m_viewModel->selectTab(DashboardTab::Chat);
 }
 
@@ -68,7 +69,7 @@ void DashboardSidebarActions::createSessionForAgent(const QString &agentId)
 {
     if (!m_viewModel)
         return;
-    m_viewModel->sessions()->createNewSession(agentId);
+    m_targets.sessions->createNewSession(agentId);
     m_viewModel->selectTab(DashboardTab::Chat);
 }
 
@@ -76,7 +77,7 @@ void DashboardSidebarActions::createSessionForProject(const QString &agentId, co
 {
     if (!m_viewModel)
         return;
-    m_viewModel->sessions()->createNewSession(agentId, projectId);
+    m_targets.sessions->createNewSession(agentId, projectId);
     m_viewModel->selectTab(DashboardTab::Chat);
 }
 
@@ -84,7 +85,7 @@ void DashboardSidebarActions::switchSessionInAgent(const QString &sessionId, con
 {
     if (!m_viewModel)
         return;
-    m_viewModel->sessions()->switchSession(QUuid::fromString(sessionId), agentId);
+    m_targets.sessions->switchSession(QUuid::fromString(sessionId), agentId);
     m_viewModel->selectTab(DashboardTab::Chat);
 }
 
@@ -92,45 +93,45 @@ void DashboardSidebarActions::switchSessionGlobally(const QString &sessionId)
 {
     if (!m_viewModel)
         return;
-    m_viewModel->sessions()->switchSessionGlobally(sessionId);
+    m_targets.sessions->switchSessionGlobally(sessionId);
     m_viewModel->selectTab(DashboardTab::Chat);
 }
 
 void DashboardSidebarActions::togglePinSession(const QString &sessionId)
 {
     if (m_viewModel)
-        m_viewModel->sessions()->sessionList()->togglePinSession(sessionId);
+        m_targets.sessions->sessionList()->togglePinSession(sessionId);
 }
 
 void DashboardSidebarActions::deleteSession(const QString &sessionId)
 {
     if (m_viewModel)
-        m_viewModel->sessions()->sessionList()->deleteSession(sessionId);
+        m_targets.sessions->sessionList()->deleteSession(sessionId);
 }
 
 void DashboardSidebarActions::archiveSession(const QString &sessionId)
 {
     if (m_viewModel)
-        m_viewModel->sessions()->sessionList()->archiveSession(sessionId);
+        m_targets.sessions->sessionList()->archiveSession(sessionId);
 }
 
 void DashboardSidebarActions::unarchiveSession(const QString &sessionId)
 {
     if (m_viewModel)
-        m_viewModel->sessions()->sessionList()->unarchiveSession(sessionId);
+        m_targets.sessions->sessionList()->unarchiveSession(sessionId);
 }
 
 void DashboardSidebarActions::setSessionListFilter(ChatSessionListFilter filter)
 {
     if (m_viewModel)
-        m_viewModel->sessions()->sessionList()->setSessionListFilter(filter);
+        m_targets.sessions->sessionList()->setSessionListFilter(filter);
 }
 
 void DashboardSidebarActions::exportSession(const QString &sessionId)
 {
     if (!m_viewModel)
         return;
-    const QString fileName = m_viewModel->sessions()->sessionList()->exportFileName(sessionId);
+    const QString fileName = m_targets.sessions->sessionList()->exportFileName(sessionId);
     if (!fileName.isEmpty())
         emit exportRequested(sessionId, fileName);
 }
@@ -138,30 +139,30 @@ void DashboardSidebarActions::exportSession(const QString &sessionId)
 void DashboardSidebarActions::exportSessionTo(const QString &sessionId, const QUrl &target)
 {
     if (m_viewModel && target.isLocalFile())
-        m_viewModel->sessions()->sessionList()->exportSession(sessionId, target.toLocalFile());
+        m_targets.sessions->sessionList()->exportSession(sessionId, target.toLocalFile());
 }
 
 void DashboardSidebarActions::toggleProjectCollapse(const QString &agentId, const QString &projectId)
 {
     if (m_viewModel)
-        m_viewModel->projects()->toggleCollapse(agentId, projectId);
+        m_targets.projects->toggleCollapse(agentId, projectId);
 }
 
 void DashboardSidebarActions::revealProjectInFinder(const QString &projectId)
 {
     if (m_viewModel)
-        m_viewModel->projects()->reveal(projectId);
+        m_targets.projects->reveal(projectId);
 }
 
 void DashboardSidebarActions::removeProject(const QString &projectId, const QString &agentId)
 {
     if (m_viewModel)
-        m_viewModel->projects()->remove(projectId, agentId);
+        m_targets.projects->remove(projectId, agentId);
 }
 
 int DashboardSidebarActions::projectChatCount(const QString &projectId, const QString &agentId) const
 {
-    return m_viewModel ? m_viewModel->projects()->chatCount(projectId, agentId) : 0;
+    return m_viewModel ? m_targets.projects->chatCount(projectId, agentId) : 0;
 }
 
 void DashboardSidebarActions::openProject(const QString &agentId)
@@ -172,7 +173,7 @@ void DashboardSidebarActions::openProject(const QString &agentId)
 void DashboardSidebarActions::attachProjectFolder(const QUrl &folder, const QString &agentId)
 {
     if (m_viewModel && folder.isLocalFile())
-        m_viewModel->projects()->attach(folder.toLocalFile(), agentId);
+        m_targets.projects->attach(folder.toLocalFile(), agentId);
 }
 
 void DashboardSidebarActions::requestCreateAgent()
@@ -190,14 +191,14 @@ void DashboardSidebarActions::requestRenameSession(const QString &sessionId, con
 void DashboardSidebarActions::renameSession(const QString &sessionId, const QString &title)
 {
     if (m_viewModel)
-        m_viewModel->sessions()->sessionList()->renameSession(sessionId, title);
+        m_targets.sessions->sessionList()->renameSession(sessionId, title);
 }
 
 void DashboardSidebarActions::openSettingsSection(const QString &section)
 {
     const std::optional<SettingsPageSection> page = SettingsPageSections::fromRawValue(section);
     if (page && m_viewModel)
-        m_viewModel->windowState()->openSettingsSection(*page);
+        m_targets.windowState->openSettingsSection(*page);
     emit settingsSectionRequested(section);
 }
 
@@ -215,7 +216,7 @@ QCoro::Task<> DashboardSidebarActions::runRemoveAgent(QString agentId)
     if (!self || !m_viewModel)
         co_return;
     if (removed) {
-        m_viewModel->sessions()->removeDeletedAgentState(agentId);
+        m_targets.sessions->removeDeletedAgentState(agentId);
         co_return;
     }
     m_viewModel->showLastingErrorMessage(removed.error().isEmpty() ? QStringLiteral("Failed to remove agent ") + agentId
@@ -231,7 +232,7 @@ void DashboardSidebarActions::selectCreatedAgent(const QString &agentId)
     QTimer::singleShot(selectCreatedAgentDelayMs, this, [this, agentId] {
         if (!m_viewModel)
             return;
-        m_viewModel->sessions()->setSelectedAgentId(agentId);
+        m_targets.sessions->setSelectedAgentId(agentId);
         m_viewModel->selectTab(DashboardTab::Chat);
     });
 }
@@ -239,6 +240,6 @@ void DashboardSidebarActions::selectCreatedAgent(const QString &agentId)
 void DashboardSidebarActions::loadSettingsShortcutData()
 {
     if (m_viewModel)
-        m_viewModel->preloadSettingsShortcutData();
+        SettingsShortcutPreload::run(m_targets.budgets, m_targets.accounts->membership(), m_targets.accounts->auth());
 }
 

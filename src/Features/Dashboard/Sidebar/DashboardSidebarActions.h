@@ -10,10 +10,15 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
+class AccountManagers;
+class BudgetMonitor;
+class ChatSessionNavigator;
 class DashboardViewModel;
+class DashboardWindowState;
+class OrvaneService;
+class ProjectFolders;
+class SessionNavigationState;
 class SidebarAgentOperations;
-
-Q_MOC_INCLUDE("Features/Dashboard/DashboardViewModel.h")
 
 // Everything the sidebar asks for. Chat, project and agent operations go to
 // the dashboard view model; what the window around the sidebar shows (search,
@@ -22,13 +27,24 @@ class DashboardSidebarActions : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(DashboardViewModel *dashboard READ dashboard WRITE setDashboard NOTIFY dashboardChanged)
 
 public:
+    // What the actions drive; without a dashboard they do nothing.
+    struct Targets
+    {
+        DashboardViewModel *dashboard = nullptr;
+        SessionNavigationState *navigation = nullptr;
+        ChatSessionNavigator *sessions = nullptr;
+        ProjectFolders *projects = nullptr;
+        DashboardWindowState *windowState = nullptr;
+        OrvaneService *service = nullptr;
+        BudgetMonitor *budgets = nullptr;
+        AccountManagers *accounts = nullptr;
+    };
+
     explicit DashboardSidebarActions(QObject *parent = nullptr);
 
-    DashboardViewModel *dashboard() const { return m_viewModel; }
-    void setDashboard(DashboardViewModel *viewModel);
+    void setTargets(const Targets &targets);
 
     Q_INVOKABLE void selectAgentChat(const QString &agentId);
     Q_INVOKABLE void createNewSession();
@@ -67,7 +83,6 @@ public:
     Q_INVOKABLE void loadSettingsShortcutData();
 
 Q_SIGNALS:
-    void dashboardChanged();
     void globalSessionSearchRequested();
     void createAgentRequested();
     void renameRequested(const QString &sessionId, const QString &title);
@@ -80,5 +95,6 @@ private:
     QCoro::Task<> runRemoveAgent(QString agentId);
 
     QPointer<DashboardViewModel> m_viewModel;
+    Targets m_targets;
     SidebarAgentOperations *m_agentOperations = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "Features/Dashboard/Sidebar/DashboardSidebarState.h"
 
+#include "Core/Auth/AccountManagers.h"
 #include "Core/Auth/AuthManager.h"
 #include "Core/Auth/MembershipManager.h"
 #include "Core/Command/OrvaneService.h"
@@ -34,33 +35,32 @@ DashboardSidebarState::DashboardSidebarState(QObject *parent)
     m_tick->start();
 }
 
-void DashboardSidebarState::setDashboard(DashboardViewModel *viewModel)
+void DashboardSidebarState::setSources(const Sources &sources)
 {
-    if (m_viewModel == viewModel)
-        return;
     for (QObject *source : m_followed) {
         if (source)
             disconnect(source, nullptr, this, nullptr);
     }
     m_followed.clear();
-    m_viewModel = viewModel;
-    if (viewModel)
-        follow(viewModel);
+    m_sources = sources;
+    m_viewModel = sources.dashboard;
+    if (m_viewModel)
+        follow();
     refresh();
     followAccount();
-    emit dashboardChanged();
+    emit sourcesChanged();
 }
 
-void DashboardSidebarState::follow(DashboardViewModel *viewModel)
+void DashboardSidebarState::follow()
 {
-    m_followed = {viewModel, viewModel->sessionState(), viewModel->taskState(), viewModel->orvaneService()};
-    connect(viewModel, &DashboardViewModel::changed, this, &DashboardSidebarState::refresh);
-    connect(viewModel, &DashboardViewModel::selectedTabChanged, this, &DashboardSidebarState::refresh);
-    connect(viewModel->sessions(), &ChatSessionNavigator::sessionsRestoredChanged, this, &DashboardSidebarState::refresh);
-    connect(viewModel->sessionState(), &SessionNavigationState::changed, this, &DashboardSidebarState::refresh);
-    if (TaskActivityState *tasks = viewModel->taskState())
+    m_followed = {m_viewModel.data(), m_sources.navigation->state(), m_sources.tasks, m_sources.service, m_sources.sessions};
+    connect(m_viewModel, &DashboardViewModel::changed, this, &DashboardSidebarState::refresh);
+    connect(m_viewModel, &DashboardViewModel::selectedTabChanged, this, &DashboardSidebarState::refresh);
+    connect(m_sources.sessions, &ChatSessionNavigator::sessionsRestoredChanged, this, &DashboardSidebarState::refresh);
+    connect(m_sources.navigation->state(), &SessionNavigationState::changed, this, &DashboardSidebarState::refresh);
+    if (TaskActivityState *tasks = m_sources.tasks)
         connect(tasks, &TaskActivityState::runsByMessageIdChanged, this, &DashboardSidebarState::refresh);
-    if (OrvaneService *service = viewModel->orvaneService()) {
+    if (OrvaneService *service = m_sources.service) {
         for (auto signal : {&OrvaneService::statusChanged, &OrvaneService::versionChanged, &OrvaneService::lastErrorChanged})
             connect(service, signal, this, &DashboardSidebarState::refresh);
     }
@@ -76,19 +76,19 @@ void DashboardSidebarState::followAccount()
     }
     m_followedAccount.clear();
     if (m_viewModel) {
-        DashboardViewModel *viewModel = m_viewModel;
-        m_followedAccount << viewModel;
-        m_followedAccount << viewModel->budgets();
-        connect(viewModel->budgets(), &BudgetMonitor::snapshotsChanged, this,
+        AccountManagers *accounts = m_sources.accounts;
+        m_followedAccount << accounts;
+        m_followedAccount << m_sources.budgets;
+        connect(m_sources.budgets, &BudgetMonitor::snapshotsChanged, this,
                 &DashboardSidebarState::refreshSettingsShortcut);
-        connect(viewModel, &DashboardViewModel::membershipManagerChanged, this, &DashboardSidebarState::followAccount);
-        connect(viewModel, &DashboardViewModel::authManagerChanged, this, &DashboardSidebarState::followAccount);
-        if (MembershipManager *membership = viewModel->membershipManager()) {
+        connect(accounts, &AccountManagers::membershipChanged, this, &DashboardSidebarState::followAccount);
+        connect(accounts, &AccountManagers::authChanged, this, &DashboardSidebarState::followAccount);
+        if (MembershipManager *membership = accounts->membership()) {
             m_followedAccount << membership;
             for (auto signal : {&MembershipManager::keysBillingChanged, &MembershipManager::hasLoadedKeysBillingChanged})
                 connect(membership, signal, this, &DashboardSidebarState::refreshSettingsShortcut);
         }
-        if (AuthManager *auth = viewModel->authManager()) {
+        if (AuthManager *auth = accounts->auth()) {
             m_followedAccount << auth;
             for (auto signal : {&AuthManager::stateChanged, &AuthManager::accountChanged})
                 connect(auth, signal, this, &DashboardSidebarState::refreshSettingsShortcut);
@@ -99,12 +99,12 @@ void DashboardSidebarState::followAccount()
 
 void DashboardSidebarState::refreshSettingsShortcut()
 {
-    MembershipManager *membership = m_viewModel ? m_viewModel->membershipManager() : nullptr;
-    AuthManager *auth = m_viewModel ? m_viewModel->authManager() : nullptr;
+    MembershipManager *membership = m_viewModel ? m_sources.accounts->membership() : nullptr;
+    AuthManager *auth = m_viewModel ? m_sources.accounts->auth() : nullptr;
     m_settingsShortcut->setManagers(auth, membership);
     SettingsShortcutState state;
     if (m_viewModel)
-        state.budgetSnapshots = m_viewModel->budgets()->snapshots();
+        state.budgetSnapshots = m_sources.budgets->snapshots();
     state.billingSnapshot = SettingsShortcutBillingSnapshot::current(membership,
                                                                      auth ? auth->userIdentity() : std::nullopt);
     m_settingsShortcut->setShortcutState(state);
@@ -125,7 +125,7 @@ void DashboardSidebarState::refresh()
         emit changed();
         return;
     }
-    const SessionNavigationState *navigation = m_viewModel->sessionState();
+    const SessionNavigationState *navigation = m_sources.navigation->state();
     m_agents->setAgents(navigation->availableAgents());
     const ProjectSessionsByAgent groups = navigation->projectSessionsByAgent();
     for (auto it = m_projects.cbegin(); it != m_projects.cend(); ++it)
@@ -140,23 +140,23 @@ DashboardTab DashboardSidebarState::selectedTab() const
 
 QString DashboardSidebarState::selectedAgentId() const
 {
-    return m_viewModel ? m_viewModel->sessionState()->selectedAgentId() : QString();
+    return m_viewModel ? m_sources.navigation->state()->selectedAgentId() : QString();
 }
 
 ChatSessionListFilter DashboardSidebarState::sessionListFilter() const
 {
-    return m_viewModel ? m_viewModel->sessionState()->sessionListFilter() : ChatSessionListFilter::Active;
+    return m_viewModel ? m_sources.navigation->state()->sessionListFilter() : ChatSessionListFilter::Active;
 }
 
 ServiceStatusType::Value DashboardSidebarState::serviceStatus() const
 {
-    const OrvaneService *service = m_viewModel ? m_viewModel->orvaneService() : nullptr;
+    const OrvaneService *service = m_viewModel ? m_sources.service : nullptr;
     return service ? service->status() : ServiceStatus::Unknown;
 }
 
 QString DashboardSidebarState::serviceFailureReason() const
 {
-    const OrvaneService *service = m_viewModel ? m_viewModel->orvaneService() : nullptr;
+    const OrvaneService *service = m_viewModel ? m_sources.service : nullptr;
     if (!service || service->status() == ServiceStatus::Running)
         return {};
     return service->lastErrorText();
@@ -164,60 +164,60 @@ QString DashboardSidebarState::serviceFailureReason() const
 
 QString DashboardSidebarState::serviceVersion() const
 {
-    const OrvaneService *service = m_viewModel ? m_viewModel->orvaneService() : nullptr;
+    const OrvaneService *service = m_viewModel ? m_sources.service : nullptr;
     return service ? service->version() : QString();
 }
 
 bool DashboardSidebarState::hasPinnedSessions() const
 {
-    return m_viewModel && !m_viewModel->sessionState()->pinnedSessions().isEmpty();
+    return m_viewModel && !m_sources.navigation->state()->pinnedSessions().isEmpty();
 }
 
 bool DashboardSidebarState::sessionsRestored() const
 {
-    return m_viewModel && m_viewModel->sessions()->sessionsRestored();
+    return m_viewModel && m_sources.sessions->sessionsRestored();
 }
 
 ChatSessionListModel *DashboardSidebarState::sessionList() const
 {
-    return m_viewModel ? m_viewModel->sessionNavigationViewModel()->sessionList() : nullptr;
+    return m_viewModel ? m_sources.navigation->sessionList() : nullptr;
 }
 
 bool DashboardSidebarState::isSessionOpen(const QString &sessionId, const QString &agentId) const
 {
     if (!m_viewModel || selectedTab() != DashboardTab::Chat || selectedAgentId() != agentId)
         return false;
-    const auto selected = m_viewModel->sessionState()->selectedSessionIdByAgent().value(agentId);
+    const auto selected = m_sources.navigation->state()->selectedSessionIdByAgent().value(agentId);
     return !selected.isNull() && selected == QUuid::fromString(sessionId);
 }
 
 bool DashboardSidebarState::isExecuting(const QString &sessionId) const
 {
-    const TaskActivityState *tasks = m_viewModel ? m_viewModel->taskState() : nullptr;
+    const TaskActivityState *tasks = m_viewModel ? m_sources.tasks : nullptr;
     return tasks && tasks->inflightSessionIds().contains(QUuid::fromString(sessionId));
 }
 
 bool DashboardSidebarState::isUnread(const QString &sessionId, const QString &agentId) const
 {
-    return m_viewModel && m_viewModel->sessionState()->unreadSessionIds().contains(QUuid::fromString(sessionId))
+    return m_viewModel && m_sources.navigation->state()->unreadSessionIds().contains(QUuid::fromString(sessionId))
         && !isSessionOpen(sessionId, agentId);
 }
 
 bool DashboardSidebarState::hasSelectedSession(const QString &agentId) const
 {
-    return m_viewModel && m_viewModel->sessionState()->selectedSessionIdByAgent().contains(agentId);
+    return m_viewModel && m_sources.navigation->state()->selectedSessionIdByAgent().contains(agentId);
 }
 
 QString DashboardSidebarState::agentName(const QString &agentId) const
 {
-    return m_viewModel ? m_viewModel->sessionState()->agentName(agentId) : agentId;
+    return m_viewModel ? m_sources.navigation->state()->agentName(agentId) : agentId;
 }
 
 bool DashboardSidebarState::isAgentListed(const QString &agentId) const
 {
     if (!m_viewModel)
         return false;
-    const AgentOptionList agents = m_viewModel->sessionState()->availableAgents();
+    const AgentOptionList agents = m_sources.navigation->state()->availableAgents();
     return std::any_of(agents.cbegin(), agents.cend(), [&](const AgentOption &agent) { return agent.id == agentId; });
 }
 
@@ -237,7 +237,7 @@ SidebarProjectListModel *DashboardSidebarState::projects(const QString &agentId)
     if (!model) {
         model = new SidebarProjectListModel(this);
         if (m_viewModel)
-            model->setGroups(m_viewModel->sessionState()->projectSessionsByAgent().value(agentId));
+            model->setGroups(m_sources.navigation->state()->projectSessionsByAgent().value(agentId));
     }
     return model;
 }

@@ -13,14 +13,19 @@
 
 #include <functional>
 
+class AccountManagers;
+class BudgetMonitor;
 class ChatSessionListModel;
+class ChatSessionNavigator;
 class DashboardViewModel;
+class OrvaneService;
 class QTimer;
+class SessionNavigationViewModel;
+class TaskActivityState;
 class SidebarAgentListModel;
 class SidebarProjectListModel;
 class SettingsShortcutMenuViewModel;
 
-Q_MOC_INCLUDE("Features/Dashboard/DashboardViewModel.h")
 Q_MOC_INCLUDE("Features/Sessions/ViewModels/ChatSessionListModel.h")
 Q_MOC_INCLUDE("Features/Dashboard/Sidebar/SidebarAgentListModel.h")
 Q_MOC_INCLUDE("Features/Dashboard/Sidebar/SidebarProjectListModel.h")
@@ -33,7 +38,6 @@ class DashboardSidebarState : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(DashboardViewModel *dashboard READ dashboard WRITE setDashboard NOTIFY dashboardChanged)
     Q_PROPERTY(DashboardTabs::DashboardTab selectedTab READ selectedTab NOTIFY changed)
     Q_PROPERTY(QString selectedAgentId READ selectedAgentId NOTIFY changed)
     Q_PROPERTY(ChatSessionListFilters::ChatSessionListFilter sessionListFilter READ sessionListFilter NOTIFY changed)
@@ -47,7 +51,7 @@ class DashboardSidebarState : public QObject
     Q_PROPERTY(SidebarAgentListModel *agents READ agents CONSTANT)
     // The settings shortcut menu over the budget snapshots and the signed-in identity's billing.
     Q_PROPERTY(SettingsShortcutMenuViewModel *settingsShortcut READ settingsShortcut CONSTANT)
-    Q_PROPERTY(ChatSessionListModel *sessionList READ sessionList NOTIFY dashboardChanged)
+    Q_PROPERTY(ChatSessionListModel *sessionList READ sessionList NOTIFY sourcesChanged)
     // Changes with every change of the dashboard; bindings over the Q_INVOKABLE marks read it.
     Q_PROPERTY(int revision READ revision NOTIFY changed)
     // Moves every half minute, so row ages stay current.
@@ -56,10 +60,21 @@ class DashboardSidebarState : public QObject
 public:
     using Clock = std::function<QDateTime()>;
 
+    // What the sidebar reads; without a dashboard it shows nothing.
+    struct Sources
+    {
+        DashboardViewModel *dashboard = nullptr;
+        SessionNavigationViewModel *navigation = nullptr;
+        ChatSessionNavigator *sessions = nullptr;
+        TaskActivityState *tasks = nullptr;
+        OrvaneService *service = nullptr;
+        BudgetMonitor *budgets = nullptr;
+        AccountManagers *accounts = nullptr;
+    };
+
     explicit DashboardSidebarState(QObject *parent = nullptr);
 
-    DashboardViewModel *dashboard() const { return m_viewModel; }
-    void setDashboard(DashboardViewModel *viewModel);
+    void setSources(const Sources &sources);
 
     void setClock(Clock clock, const QTimeZone &zone);
 
@@ -94,15 +109,16 @@ public:
 Q_SIGNALS:
     void changed();
     void nowChanged();
-    void dashboardChanged();
+    void sourcesChanged();
 
 private:
-    void follow(DashboardViewModel *viewModel);
+    void follow();
     void refresh();
     void followAccount();
     void refreshSettingsShortcut();
 
     QPointer<DashboardViewModel> m_viewModel;
+    Sources m_sources;
     QList<QPointer<QObject>> m_followed;
     SidebarAgentListModel *m_agents;
     SettingsShortcutMenuViewModel *m_settingsShortcut;

@@ -11,22 +11,25 @@ namespace {
 constexpr double agentCommandTimeoutSeconds = 30;
 }
 
-SidebarAgentOperations::SidebarAgentOperations(DashboardViewModel *dashboard, QObject *parent)
+SidebarAgentOperations::SidebarAgentOperations(DashboardViewModel *dashboard, SessionNavigationState *navigation,
+                                               OrvaneService *service, QObject *parent)
     : QObject(parent)
     , m_dashboard(dashboard)
+    , m_navigation(navigation)
+    , m_service(service)
 {
 }
 
 bool SidebarAgentOperations::isListed(const QString &agentId) const
 {
-    const AgentOptionList agents = m_dashboard->sessionState()->availableAgents();
+    const AgentOptionList agents = m_navigation->availableAgents();
     return std::any_of(agents.cbegin(), agents.cend(), [&](const AgentOption &agent) { return agent.id == agentId; });
 }
 
 QCoro::Task<std::expected<void, QString>> SidebarAgentOperations::deleteAgent(QString agentId)
 {
     QPointer<SidebarAgentOperations> self(this);
-    OrvaneService *service = m_dashboard ? m_dashboard->orvaneService() : nullptr;
+    OrvaneService *service = m_dashboard ? m_service.data() : nullptr;
     if (!service)
         co_return std::unexpected(I18n::t("subAgents.error.noCore"));
     const QString command = QStringLiteral("orvane agents delete %1 --force --json 2>&1").arg(shellQuote(agentId));

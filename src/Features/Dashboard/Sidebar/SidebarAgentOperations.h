@@ -8,6 +8,8 @@
 #include <expected>
 
 class DashboardViewModel;
+class OrvaneService;
+class SessionNavigationState;
 
 // Adds and removes agents through the core's CLI and judges the outcome by
 // the agent list read back afterwards, as the core may return before or
@@ -17,7 +19,8 @@ class SidebarAgentOperations : public QObject
     Q_OBJECT
 
 public:
-    explicit SidebarAgentOperations(DashboardViewModel *dashboard, QObject *parent = nullptr);
+    SidebarAgentOperations(DashboardViewModel *dashboard, SessionNavigationState *navigation, OrvaneService *service,
+                           QObject *parent = nullptr);
 
     // On failure, the text to show.
     QCoro::Task<std::expected<void, QString>> deleteAgent(QString agentId);
@@ -26,4 +29,6 @@ private:
     bool isListed(const QString &agentId) const;
 
     QPointer<DashboardViewModel> m_dashboard;
+    SessionNavigationState *m_navigation;
+    QPointer<OrvaneService> m_service;
 };

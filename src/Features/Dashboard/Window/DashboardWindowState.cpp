@@ -16,9 +16,12 @@
 #include <QSettings>
 #include <algorithm>
 
-DashboardWindowState::DashboardWindowState(DashboardViewModel *dashboard)
+DashboardWindowState::DashboardWindowState(DashboardViewModel *dashboard, SessionNavigationState *navigation,
+                                           ChatRuntimeState *chat)
     : QObject(dashboard)
     , m_dashboard(dashboard)
+    , m_navigation(navigation)
+    , m_chat(chat)
     , m_inspector(new InspectorColumnState(this))
     , m_inspectorBus(new InspectorBus(this))
     , m_recommendedExtras(new RecommendedExtrasPrompt(this))
@@ -30,7 +33,6 @@ DashboardWindowState::DashboardWindowState(DashboardViewModel *dashboard)
         refreshSessionTitle();
         refreshWorkspaceRoot();
     };
-    SessionNavigationState *navigation = dashboard->sessionState();
     connect(navigation, &SessionNavigationState::selectedAgentIdChanged, this, refreshAll);
     // The terminal runs in the agent's workspace: picking another agent closes it.
     connect(navigation, &SessionNavigationState::selectedAgentIdChanged, this, [this] {
@@ -43,10 +45,9 @@ DashboardWindowState::DashboardWindowState(DashboardViewModel *dashboard)
     // Only the selected agent's messages feed the chip; replies streaming
     // elsewhere cost nothing here.
     const auto refreshForAgent = [this](const QString &agentId) {
-        if (agentId == m_dashboard->sessionState()->selectedAgentId())
+        if (agentId == m_navigation->selectedAgentId())
             refreshSessionTitle();
     };
-    ChatRuntimeState *chat = dashboard->chatState();
     connect(chat, &ChatRuntimeState::agentMessagesReset, this, refreshForAgent);
     connect(chat, &ChatRuntimeState::agentMessageReplaced, this, refreshForAgent);
     connect(chat, &ChatRuntimeState::agentMessageAppended, this, refreshForAgent);
@@ -145,8 +146,8 @@ void DashboardWindowState::refreshSessionTitle()
     QString title;
     QList<ChatMessage> messages;
     if (chatPageShowing()) {
-        messages = m_dashboard->chatState()->messages(m_dashboard->sessionState()->selectedAgentId());
-        if (const auto meta = m_dashboard->sessionState()->selectedSessionMetadata(); meta && !messages.isEmpty())
+        messages = m_chat->messages(m_navigation->selectedAgentId());
+        if (const auto meta = m_navigation->selectedSessionMetadata(); meta && !messages.isEmpty())
             title = meta->title.trimmed();
     }
     m_userMessages->setMessages(messages);
@@ -158,11 +159,11 @@ void DashboardWindowState::refreshSessionTitle()
 
 void DashboardWindowState::refreshWorkspaceRoot()
 {
-    const SessionNavigationState *navigation = m_dashboard->sessionState();
+    const SessionNavigationState *navigation = m_navigation;
     QString name = I18n::t(QStringLiteral("dashboard.workspace.agentWorkspace"));
     QString path;
     bool projectBound = false;
-    const auto meta = m_dashboard->sessionState()->selectedSessionMetadata();
+    const auto meta = m_navigation->selectedSessionMetadata();
     const ProjectsById projects = navigation->projectsById();
     if (meta && meta->projectId && projects.contains(*meta->projectId)) {
         const ProjectRecord project = projects.value(*meta->projectId);
@@ -187,7 +188,7 @@ void DashboardWindowState::refreshWorkspaceRoot()
 
 QString DashboardWindowState::terminalWorkspacePath() const
 {
-    return AgentWorkspaceLocator::resolve(m_dashboard->sessionState()->selectedAgentId());
+    return AgentWorkspaceLocator::resolve(m_navigation->selectedAgentId());
 }
 
 void DashboardWindowState::openSettingsSection(SettingsPageSection section)

@@ -11,10 +11,12 @@
 
 #include <optional>
 
+class ChatRuntimeState;
 class DashboardViewModel;
 class InspectorBus;
 class InspectorColumnState;
 class RecommendedExtrasPrompt;
+class SessionNavigationState;
 class SessionTitleUserMessageListModel;
 class TerminalSessionHost;
 
@@ -31,7 +33,7 @@ class DashboardWindowState : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Owned by the dashboard view model")
+    QML_UNCREATABLE("Made by the window's composition")
     Q_PROPERTY(bool chatPageShowing READ chatPageShowing NOTIFY chatPageShowingChanged)
     Q_PROPERTY(InspectorColumnState *inspector READ inspector CONSTANT)
     Q_PROPERTY(RecommendedExtrasPrompt *recommendedExtras READ recommendedExtras CONSTANT)
@@ -61,7 +63,8 @@ public:
     static constexpr const char *collabPanelShownKey = "collabPanel.shown";
     static constexpr const char *collabPanelCollapsedKey = "collabPanel.collapsed";
 
-    explicit DashboardWindowState(DashboardViewModel *dashboard);
+    // A child of the dashboard, following its page, the chat selection and the chats' messages.
+    DashboardWindowState(DashboardViewModel *dashboard, SessionNavigationState *navigation, ChatRuntimeState *chat);
 
     static bool isChatPage(DashboardTab tab) { return tab == DashboardTab::Chat; }
     bool chatPageShowing() const;
@@ -126,6 +129,8 @@ private:
     void refreshWorkspaceRoot();
 
     DashboardViewModel *m_dashboard;
+    SessionNavigationState *m_navigation;
+    ChatRuntimeState *m_chat;
     InspectorColumnState *m_inspector;
     InspectorBus *m_inspectorBus;
     RecommendedExtrasPrompt *m_recommendedExtras;

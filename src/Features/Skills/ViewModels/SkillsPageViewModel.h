@@ -4,6 +4,7 @@
 #include "Features/Skills/Models/SkillDetailPresentationItem.h"
 #include "Features/Skills/State/SkillCatalogKind.h"
 #include "Features/Skills/ViewModels/SkillContentListModel.h"
+#include "Features/Skills/ViewModels/SkillsViewModel.h"
 
 #include <QObject>
 #include <QPointer>
