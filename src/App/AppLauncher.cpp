@@ -5,8 +5,10 @@
 #include "App/MainContentRouter.h"
 #include "App/OrvaneInstallerApp.h"
 #include "App/QmlPluginPreload.h"
+#include "App/SignedInStartFiles.h"
 #include "App/StartupFrameLog.h"
 #include "App/WindowPlacement.h"
+#include "Core/Auth/AuthManager.h"
 #include "DesignSystem/Accessibility/AccessibleQuickItem.h"
 #include "Features/CatalogKit/Views/CatalogIconImageProvider.h"
 #include "Features/Channels/ViewModels/ChannelsPageViewModel.h"
@@ -141,6 +143,11 @@ int AppLauncher::exec(const Hooks &hooks)
     // first frame then shows its route instead of the check.
     if (const std::optional<int> quitCode = runUntilLoaded(windowComponent))
         return *quitCode;
+    // Found signed in by now, the dashboard's files start compiling while the
+    // window is made rather than once its router is; the router's own
+    // request then finds them queued.
+    if (app.authManager()->isLoggedIn())
+        SignedInStartFiles::preload(engine, &app);
     // Made from its component rather than loaded by an application engine,
     // whose first load adds a file selector: it would look in the resources
     // for a "+name" variant of every file loaded later, and it changes the
