@@ -20,6 +20,8 @@
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/FileEditor/Preview/HtmlPreviewScheme.h"
 #include "Features/Markdown/MarkdownPageScheme.h"
+#include "Localization/I18n.h"
+#include "Localization/I18nResourceCache.h"
 #include "Localization/LanguageManager.h"
 #include "Platform/LogindSleepInhibitor.h"
 #include "Platform/PrivateFiles.h"
@@ -55,6 +57,15 @@ void startReadingFonts()
         QFontDatabase::families();
         QFontMetricsF(QGuiApplication::font()).height();
     });
+}
+
+// The string tables are read at the first text the services look up, on the
+// main thread; read on a worker meanwhile, they are ready by then.
+void startReadingStringTables()
+{
+    const QStringList locales = I18n::localeCandidates(I18n::currentLocaleIdentifier());
+    QThreadPool::globalInstance()->start(
+        [locales] { I18nResourceCache::shared().readAhead(locales, I18n::namespaces()); });
 }
 }
 
@@ -110,6 +121,7 @@ int AppLauncher::exec(const Hooks &hooks)
     // Logout and shutdown quit through the event loop, so pending saves are written.
     UnixSignalQuitter signalQuitter;
     startReadingFonts();
+    startReadingStringTables();
     // The window's files and the modules they import load on the engine's
     // loader thread while the app is built; the window is made from them below.
     // Loading needs no translation, the texts read later do.
