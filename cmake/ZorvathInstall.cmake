@@ -47,7 +47,7 @@ configure_file("${PROJECT_SOURCE_DIR}/resources/Desktop/zorvath.desktop.in" "${d
 configure_file("${PROJECT_SOURCE_DIR}/resources/Desktop/zorvath.metainfo.xml.in" "${metainfo}" @ONLY)
 
 install(TARGETS zorvath RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
-install(TARGETS zorvath_webengine zorvath_multimedia zorvath_crypto LIBRARY DESTINATION lib/zorvath)
+install(TARGETS zorvath_webengine zorvath_multimedia zorvath_crypto zorvath_websocket LIBRARY DESTINATION lib/zorvath)
 install(DIRECTORY "${ZORVATH_RUNTIME_DIR}/resources/" DESTINATION share/zorvath USE_SOURCE_PERMISSIONS)
 install(PROGRAMS "${PROJECT_SOURCE_DIR}/tools/launchctl/launchctl" DESTINATION libexec/zorvath/launchctl)
 install(FILES "${PROJECT_SOURCE_DIR}/tools/launchctl/launchctl.mjs" "${PROJECT_SOURCE_DIR}/tools/launchctl/plist.mjs"

@@ -18,6 +18,8 @@
 // it) every round starts that program too, and its three frames print as
 // figures of their own, so a change is measured against what it replaced.
 // STARTUP_BENCH_ROUNDS sets how many rounds run (seven by default).
+// STARTUP_BENCH_KEEP_HOMES=1 only prepares the three homes, prints their
+// paths and keeps them, for profiling one start by hand.
 
 #include "BenchAppSetup.h"
 #include "BenchFigure.h"
@@ -122,11 +124,19 @@ int main(int argc, char **argv)
     QCoreApplication application(argc, argv);
     QTemporaryDir signedInHome, signedOutHome, crowdedHome;
     require(signedInHome.isValid() && signedOutHome.isValid() && crowdedHome.isValid(), "temporary homes");
+    const bool keepHomes = qEnvironmentVariableIntValue("STARTUP_BENCH_KEEP_HOMES") == 1;
+    for (QTemporaryDir *home : {&signedInHome, &signedOutHome, &crowdedHome})
+        home->setAutoRemove(!keepHomes);
     prepareHome(signedOutHome.path(), false);
     prepareHome(crowdedHome.path(), true);
     writeChats(kChats);
     prepareHome(signedInHome.path(), true);
     HomeDirectory::clearOverride();
+    if (keepHomes) {
+        std::printf("signed_in %s\nsigned_out %s\ncrowded %s\n", qPrintable(signedInHome.path()),
+                    qPrintable(signedOutHome.path()), qPrintable(crowdedHome.path()));
+        return 0;
+    }
 
     // One untimed start of each first: the first launch of a home zooms the
     // window and writes settings, and every timed start finds the files cached.

@@ -5,8 +5,10 @@
 #include "App/MainContentRouter.h"
 #include "App/OrvaneInstallerApp.h"
 #include "App/QmlPluginPreload.h"
+#include "App/SignedInStartFiles.h"
 #include "App/StartupFrameLog.h"
 #include "App/WindowPlacement.h"
+#include "Core/Auth/AuthManager.h"
 #include "DesignSystem/Accessibility/AccessibleQuickItem.h"
 #include "Features/CatalogKit/Views/CatalogIconImageProvider.h"
 #include "Features/Channels/ViewModels/ChannelsPageViewModel.h"
@@ -18,6 +20,8 @@
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/FileEditor/Preview/HtmlPreviewScheme.h"
 #include "Features/Markdown/MarkdownPageScheme.h"
+#include "Localization/I18n.h"
+#include "Localization/I18nResourceCache.h"
 #include "Localization/LanguageManager.h"
 #include "Platform/LogindSleepInhibitor.h"
 #include "Platform/PrivateFiles.h"
@@ -53,6 +57,15 @@ void startReadingFonts()
         QFontDatabase::families();
         QFontMetricsF(QGuiApplication::font()).height();
     });
+}
+
+// The string tables are read at the first text the services look up, on the
+// main thread; read on a worker meanwhile, they are ready by then.
+void startReadingStringTables()
+{
+    const QStringList locales = I18n::localeCandidates(I18n::currentLocaleIdentifier());
+    QThreadPool::globalInstance()->start(
+        [locales] { I18nResourceCache::shared().readAhead(locales, I18n::namespaces()); });
 }
 }
 
@@ -108,6 +121,7 @@ int AppLauncher::exec(const Hooks &hooks)
     // Logout and shutdown quit through the event loop, so pending saves are written.
     UnixSignalQuitter signalQuitter;
     startReadingFonts();
+    startReadingStringTables();
     // The window's files and the modules they import load on the engine's
     // loader thread while the app is built; the window is made from them below.
     // Loading needs no translation, the texts read later do.
@@ -141,6 +155,11 @@ int AppLauncher::exec(const Hooks &hooks)
     // first frame then shows its route instead of the check.
     if (const std::optional<int> quitCode = runUntilLoaded(windowComponent))
         return *quitCode;
+    // Found signed in by now, the dashboard's files start compiling while the
+    // window is made rather than once its router is; the router's own
+    // request then finds them queued.
+    if (app.authManager()->isLoggedIn())
+        SignedInStartFiles::preload(engine, &app);
     // Made from its component rather than loaded by an application engine,
     // whose first load adds a file selector: it would look in the resources
     // for a "+name" variant of every file loaded later, and it changes the

@@ -44,6 +44,14 @@ std::optional<QString> I18nResourceCache::value(const QString &key, const QStrin
     return std::nullopt;
 }
 
+void I18nResourceCache::readAhead(const QStringList &localeCandidates, const QStringList &namespaces)
+{
+    for (const QString &candidate : localeCandidates) {
+        for (const QString &nameSpace : namespaces)
+            table(candidate, nameSpace);
+    }
+}
+
 I18nResourceCache::Table I18nResourceCache::table(const QString &locale, const QString &nameSpace)
 {
     const QString cacheKey = locale + QLatin1Char('/') + nameSpace;
@@ -58,7 +66,9 @@ I18nResourceCache::Table I18nResourceCache::table(const QString &locale, const Q
     // Read outside the lock; a concurrent miss may load the same equal table.
     const Table loaded = readTable(root + QLatin1Char('/') + cacheKey + QStringLiteral(".json"));
     QMutexLocker locker(&m_lock);
-    m_cache.insert(cacheKey, loaded);
+    // A table read from a root changed meanwhile is not kept.
+    if (root == m_root)
+        m_cache.insert(cacheKey, loaded);
     return loaded;
 }
 

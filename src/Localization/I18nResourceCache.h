@@ -21,6 +21,10 @@ public:
     std::optional<QString> value(const QString &key, const QStringList &localeCandidates,
                                  const QStringList &namespaces);
 
+    // Reads the tables of every locale and namespace given into the cache,
+    // so later look-ups find them read. Any thread.
+    void readAhead(const QStringList &localeCandidates, const QStringList &namespaces);
+
     // The folder holding "<locale>/<namespace>.json"; the app's resources by
     // default. Changing it empties the cache (tests point it at fixtures).
     void setResourceRoot(const QString &root);

@@ -5,6 +5,7 @@
 #include "TestHome.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QSettings>
 #include <QTest>
 
@@ -140,6 +141,24 @@ private Q_SLOTS:
         QFETCH(QString, text);
         LanguageManager::shared()->setSelectedLanguage(language);
         QCOMPARE(I18n::t(key, fallback.isEmpty() ? std::nullopt : std::optional(fallback)), text);
+    }
+
+    // What the start reads ahead on a worker answers later look-ups without
+    // its files: each table of each locale and namespace was read once.
+    void tablesReadAheadAnswerWithoutTheirFiles()
+    {
+        m_home->writeFile("ReadAhead/zh-Hans/common.json", R"J({"only.hans": "简体"})J");
+        m_home->writeFile("ReadAhead/en/plugins.json", R"J({"only.plugins": "from plugins"})J");
+        I18nResourceCache &cache = I18nResourceCache::shared();
+        cache.setResourceRoot(m_home->filePath("ReadAhead"));
+        cache.readAhead(I18n::localeCandidates(QStringLiteral("zh-Hans")), I18n::namespaces());
+        QVERIFY(QDir(m_home->filePath("ReadAhead")).removeRecursively());
+        const QStringList namespaces = I18n::namespaces();
+        const auto hans = cache.value(QStringLiteral("only.hans"), QStringLiteral("zh-Hans"), namespaces);
+        const auto plugins = cache.value(QStringLiteral("only.plugins"), QStringLiteral("zh-Hans"), namespaces);
+        cache.setResourceRoot(m_home->filePath("I18n"));
+        QCOMPARE(hans, std::optional<QString>(QStringLiteral("简体")));
+        QCOMPARE(plugins, std::optional<QString>(QStringLiteral("from plugins")));
     }
 
     void systemSelectionUsesPreferredLanguages()

@@ -63,7 +63,8 @@ private Q_SLOTS:
             QVERIFY2(QFileInfo(installed(program)).isExecutable(), qPrintable(program));
         const QStringList files{
             u"lib/zorvath/libzorvath_webengine.so"_s, u"lib/zorvath/libzorvath_multimedia.so"_s,
-            u"lib/zorvath/libzorvath_crypto.so"_s, u"share/zorvath/orvane-core-version.json"_s,
+            u"lib/zorvath/libzorvath_crypto.so"_s, u"lib/zorvath/libzorvath_websocket.so"_s,
+            u"share/zorvath/orvane-core-version.json"_s,
             u"share/zorvath/orvane-bundle.tar.gz"_s, u"share/zorvath/BundledPluginCatalog"_s,
             u"share/zorvath/BundledSkillCatalog"_s, u"share/zorvath/DesignSystems"_s,
             u"libexec/zorvath/launchctl/launchctl.mjs"_s, u"share/applications/%1.desktop"_s.arg(appId),
@@ -85,6 +86,7 @@ private Q_SLOTS:
         QTest::newRow("web engine module") << u"lib/zorvath/libzorvath_webengine.so"_s;
         QTest::newRow("multimedia module") << u"lib/zorvath/libzorvath_multimedia.so"_s;
         QTest::newRow("crypto module") << u"lib/zorvath/libzorvath_crypto.so"_s;
+        QTest::newRow("WebSocket module") << u"lib/zorvath/libzorvath_websocket.so"_s;
     }
 
     void namesNoFolderOfTheBuild()
@@ -131,8 +133,9 @@ private Q_SLOTS:
 
     // Started offscreen from the prefix with a home of its own, the program
     // reaches its sign-in screen with the resources and libraries under the
-    // prefix, and moves the data an earlier version kept below
-    // ~/.local/share to XDG_DATA_HOME.
+    // prefix, having loaded none of the libraries it loads at first use, and
+    // moves the data an earlier version kept below ~/.local/share to
+    // XDG_DATA_HOME.
     void startsFromItsPrefixOntoItsFirstScreen()
     {
         QTemporaryDir user;
@@ -163,10 +166,15 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT((output += program.readAll()).contains("phase=first_frame screen=sign_in ")
                                      || program.state() == QProcess::NotRunning,
                                  60000);
+        const QByteArray mapped = readFile(u"/proc/%1/maps"_s.arg(program.processId()));
         program.terminate();
         QVERIFY(program.waitForFinished(30000));
         output += program.readAll();
         QVERIFY2(output.contains("phase=first_frame screen=sign_in "), output.constData());
+        QVERIFY(mapped.contains("libQt6Quick.so"));
+        for (const char *library : {"libQt6WebSockets", "libzorvath_websocket", "libQt6WebEngine", "libQt6Multimedia",
+                                    "libcmark-gfm", "libvterm"})
+            QVERIFY2(!mapped.contains(library), library);
         const QByteArray folders = "phase=program_folders resources=" + QFile::encodeName(installed(u"share/zorvath"_s))
                                    + " modules=" + QFile::encodeName(installed(u"lib/zorvath"_s)) + ' ';
         QVERIFY2(output.contains(folders), output.constData());

@@ -6,6 +6,7 @@
 #include "GatewayChatEventStream.h"
 #include "GatewayHandshake.h"
 #include "GatewayJsonReaders.h"
+#include "GatewaySocket.h"
 #include "Platform/PhaseLog.h"
 #include "Shared/Models/AppSettingsManager.h"
 
@@ -15,7 +16,6 @@
 #include <QNetworkRequest>
 #include <QTimer>
 #include <QUuid>
-#include <QWebSocket>
 
 GatewayClient::GatewayClient(int port, const QString &authToken, CredentialsProvider credentialsProvider,
                              QObject *parent)
@@ -138,14 +138,14 @@ void GatewayClient::establishConnection()
     if (m_port < 1 || m_port > 65535)
         return;
     const QUrl url(QStringLiteral("ws://127.0.0.1:%1/").arg(m_port));
-    auto *socket = new QWebSocket(QStringLiteral("http://127.0.0.1:%1").arg(m_port), QWebSocketProtocol::VersionLatest, this);
+    auto *socket = new GatewaySocket(QStringLiteral("http://127.0.0.1:%1").arg(m_port), maxIncomingMessageBytes, this);
     const quint64 generation = m_connectionGeneration;
 
-    QObject::connect(socket, &QWebSocket::textMessageReceived, this, [this, socket, generation](const QString &text) {
+    QObject::connect(socket, &GatewaySocket::textMessageReceived, this, [this, socket, generation](const QString &text) {
         if (isCurrentSocket(socket, generation))
             m_inbox->push(text, generation);
     });
-    QObject::connect(socket, &QWebSocket::binaryMessageReceived, this, [this, socket, generation](const QByteArray &bytes) {
+    QObject::connect(socket, &GatewaySocket::binaryMessageReceived, this, [this, socket, generation](const QByteArray &bytes) {
         // The JSON parser rejects malformed UTF-8 itself.
         if (isCurrentSocket(socket, generation))
             m_inbox->push(bytes, generation);
@@ -154,20 +154,18 @@ void GatewayClient::establishConnection()
         if (isCurrentSocket(socket, generation))
             scheduleReconnect();
     };
-    QObject::connect(socket, &QWebSocket::disconnected, this, onFailure);
-    QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, onFailure);
-    QObject::connect(socket, &QWebSocket::connected, this, [this, socket, generation] {
+    QObject::connect(socket, &GatewaySocket::disconnected, this, onFailure);
+    QObject::connect(socket, &GatewaySocket::failed, this, onFailure);
+    QObject::connect(socket, &GatewaySocket::connected, this, [this, socket, generation] {
         if (isCurrentSocket(socket, generation))
             flushOutbox();
     });
     // Only the answer to the ping sent counts: pongs nobody asked for prove nothing.
-    QObject::connect(socket, &QWebSocket::pong, this, [this, socket, generation](quint64, const QByteArray &payload) {
+    QObject::connect(socket, &GatewaySocket::pong, this, [this, socket, generation](quint64, const QByteArray &payload) {
         if (isCurrentSocket(socket, generation) && m_outstandingPingSentAt && payload == m_outstandingPingPayload)
             m_outstandingPingSentAt.reset();
     });
 
-    socket->setMaxAllowedIncomingMessageSize(maxIncomingMessageBytes);
-    socket->setMaxAllowedIncomingFrameSize(maxIncomingMessageBytes);
     m_socket = socket;
     QNetworkRequest request(url);
     socket->open(request);
@@ -175,7 +173,7 @@ void GatewayClient::establishConnection()
     scheduleHandshakeTimeout(generation);
 }
 
-bool GatewayClient::isCurrentSocket(const QWebSocket *socket, quint64 generation) const
+bool GatewayClient::isCurrentSocket(const GatewaySocket *socket, quint64 generation) const
 {
     return generation == m_connectionGeneration && socket == m_socket.data();
 }
@@ -189,10 +187,10 @@ void GatewayClient::teardownSession()
     m_challengesOnLink = 0;
     m_isListenerCheckPending = false;
     ++m_connectionGeneration;
-    if (QWebSocket *socket = m_socket.data()) {
+    if (GatewaySocket *socket = m_socket.data()) {
         m_socket.clear();
         QObject::disconnect(socket, nullptr, this, nullptr);
-        socket->close(QWebSocketProtocol::CloseCodeGoingAway);
+        socket->close(GatewaySocket::closeGoingAway);
         socket->deleteLater();
     }
     // Frames that never reached a socket fail once the teardown is over.
@@ -250,7 +248,7 @@ void GatewayClient::publishLastConnectError(const std::optional<GatewayConnectEr
 
 void GatewayClient::sendFrame(const QByteArray &json, std::function<void(bool)> completion)
 {
-    QWebSocket *socket = m_socket.data();
+    GatewaySocket *socket = m_socket.data();
     if (socket && socket->state() == QAbstractSocket::ConnectingState) {
         m_outbox.append({json, std::move(completion)});
         return;

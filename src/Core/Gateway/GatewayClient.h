@@ -32,7 +32,7 @@
 class GatewayChatEventHub;
 class GatewayChatEventStream;
 class QTimer;
-class QWebSocket;
+class GatewaySocket;
 
 // A repeated `chat.send` of a turn that was never acknowledged carries the
 // process epoch its run started under; it goes out only to that same process.
@@ -187,7 +187,7 @@ private:
     void handleInboxFrame(const GatewayInbox::ReadFrame &frame, quint64 generation);
     void handleReadFrame(const GatewayInbox::ReadFrame &read);
     bool acceptsDeltaSequence(const QString &runId, std::optional<double> sequence);
-    bool isCurrentSocket(const QWebSocket *socket, quint64 generation) const;
+    bool isCurrentSocket(const GatewaySocket *socket, quint64 generation) const;
 
     // Sends one text frame on the current socket (queued until it opens);
     // `completion` learns whether it went out.
@@ -201,7 +201,7 @@ private:
     int m_port;
     QString m_authToken;
     CredentialsProvider m_credentialsProvider;
-    QPointer<QWebSocket> m_socket;
+    QPointer<GatewaySocket> m_socket;
     GatewayReconnectPolicy m_reconnectPolicy;
     int m_reconnectAttempt = 0;
     bool m_isIntentionalDisconnect = false;

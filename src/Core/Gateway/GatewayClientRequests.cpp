@@ -6,7 +6,6 @@
 
 #include <QLoggingCategory>
 #include <QTimer>
-#include <QWebSocket>
 
 namespace {
 

@@ -2,13 +2,13 @@
 
 #include "GatewayClient.h"
 #include "GatewayHandshake.h"
+#include "GatewaySocket.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkRequest>
 #include <QTimer>
 #include <QUrl>
-#include <QWebSocket>
 
 #include <QCoro/QCoroTimer>
 
@@ -50,11 +50,10 @@ std::optional<bool> verdictOf(const QJsonObject &frame, const QString &requestId
 QCoro::Task<std::optional<bool>> acceptsToken(int port, QString token, std::chrono::milliseconds timeout,
                                               GatewayListenerCheck::Reader listenerReader)
 {
-    const std::unique_ptr<QWebSocket, DeleteLater> socket(new QWebSocket(QStringLiteral("http://127.0.0.1:%1").arg(port)));
-    socket->setMaxAllowedIncomingMessageSize(largestFrameBytes);
-    socket->setMaxAllowedIncomingFrameSize(largestFrameBytes);
+    const std::unique_ptr<GatewaySocket, DeleteLater> socket(
+        new GatewaySocket(QStringLiteral("http://127.0.0.1:%1").arg(port), largestFrameBytes));
     auto frames = std::make_shared<std::deque<QString>>();
-    QObject::connect(socket.get(), &QWebSocket::textMessageReceived, socket.get(),
+    QObject::connect(socket.get(), &GatewaySocket::textMessageReceived, socket.get(),
                      [frames](const QString &text) { frames->push_back(text); });
     socket->open(QNetworkRequest(QUrl(QStringLiteral("ws://127.0.0.1:%1/").arg(port))));
 
@@ -90,7 +89,7 @@ QCoro::Task<std::optional<bool>> acceptsToken(int port, QString token, std::chro
         // awaiter that is gone; a per-wait timer as context drops such leftovers with it.
         QTimer wake;
         wake.setSingleShot(true);
-        QObject::connect(socket.get(), &QWebSocket::textMessageReceived, &wake, [&wake] { wake.start(0); });
+        QObject::connect(socket.get(), &GatewaySocket::textMessageReceived, &wake, [&wake] { wake.start(0); });
         wake.start(remaining);
         co_await wake;
         if (frames->empty())
