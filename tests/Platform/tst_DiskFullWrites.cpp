@@ -12,14 +12,15 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QMap>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <csignal>
+#include <algorithm>
 #include <functional>
 
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -27,21 +28,33 @@ namespace {
 // What a child under the file size limit reports.
 enum ChildOutcome { ReportedFailure = 0, ReportedSaved = 1, ChildCrashed = 2 };
 
-// Runs `save` in a child that may write no more than a few bytes into any
-// file, so each write fails with EFBIG as on a full disk, without root.
-int underFileSizeLimit(const std::function<bool()> &save)
+// Names the step a child run of this program saves, and nothing else.
+constexpr char childStepVariable[] = "ZORVATH_DISK_FULL_STEP";
+
+// Runs the save of step `name` in a new run of this program that may write no
+// more than a few bytes into any file, so each write fails with EFBIG as on a
+// full disk, without root. A new program rather than a fork: a fork of this
+// threaded process can inherit a lock another thread held, or a thread pool
+// whose threads it lacks, and hang.
+int underFileSizeLimit(const QString &name)
 {
-    const pid_t child = ::fork();
-    if (child == 0) {
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(childStepVariable), name);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.setChildProcessModifier([] {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{16, 16};
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        ::_exit(save() ? ReportedSaved : ReportedFailure);
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+    });
+    child.start(QCoreApplication::applicationFilePath(), {});
+    if (!child.waitForFinished(60000) || child.exitStatus() != QProcess::NormalExit) {
+        child.kill();
+        child.waitForFinished();
         return ChildCrashed;
-    return WEXITSTATUS(status);
+    }
+    return child.exitCode();
 }
 
 // Every file below the home and its bytes.
@@ -129,9 +142,61 @@ bool saveDeviceToken(const QString &token)
 
 using Step = std::function<bool()>;
 
-} // namespace
+// A store's first save, and the save that must fail whole on a full disk.
+struct DiskFullStep
+{
+    QString name;
+    Step seed;
+    Step save;
+};
 
-Q_DECLARE_METATYPE(Step)
+QList<DiskFullStep> steps()
+{
+    return {
+        {QStringLiteral("settings (orvane.json)"),
+         [] {
+             const auto written = AtomicJsonFile::writeBytes(HomeDirectory::orvaneFilePath(QStringLiteral("orvane.json")),
+                                                             R"({"gateway": {"port": 19001, "auth": {"token": "tok"}}})");
+             return written && saveSettings(19002);
+         },
+         [] { return saveSettings(19003); }},
+        {QStringLiteral("chat and chat index"), [] { return saveChat(QStringLiteral("First")); },
+         [] { return saveChat(QStringLiteral("Renamed")); }},
+        {QStringLiteral("budgets"), [] { return saveBudgets(true); }, [] { return saveBudgets(false); }},
+        {QStringLiteral("trusted skills"),
+         [] { return SkillTrustStore::mark(QStringLiteral("alpha-skill-name")).has_value(); },
+         [] { return SkillTrustStore::mark(QStringLiteral("beta-skill-name")).has_value(); }},
+        {QStringLiteral("in-flight runs"), [] { return writeRuns({run(QStringLiteral("run-1"))}); },
+         [] { return writeRuns({run(QStringLiteral("run-1")), run(QStringLiteral("run-2"))}); }},
+        {QStringLiteral("project registry"), [] { return saveRegistry(QStringLiteral("main")); },
+         [] { return saveRegistry(QStringLiteral("writer")); }},
+        {QStringLiteral("device token"), [] { return saveDeviceToken(QStringLiteral("token-one")); },
+         [] { return saveDeviceToken(QStringLiteral("token-two")); }},
+        {QStringLiteral("any JSON file"),
+         [] {
+             return AtomicJsonFile::write(HomeDirectory::filePath(QStringLiteral("state.json")),
+                                          QJsonObject{{QStringLiteral("kept"), true}})
+                 .has_value();
+         },
+         [] {
+             return AtomicJsonFile::write(HomeDirectory::filePath(QStringLiteral("state.json")),
+                                          QJsonObject{{QStringLiteral("kept"), false}})
+                 .has_value();
+         }},
+    };
+}
+
+// The child run: the named step's save, its outcome as the exit code.
+int runChildStep(const QString &name)
+{
+    for (const DiskFullStep &step : steps()) {
+        if (step.name == name)
+            return step.save() ? ReportedSaved : ReportedFailure;
+    }
+    return ChildCrashed;
+}
+
+} // namespace
 
 class tst_DiskFullWrites : public QObject
 {
@@ -140,51 +205,40 @@ class tst_DiskFullWrites : public QObject
 private Q_SLOTS:
     void aFullDiskLeavesEveryStoreAsItWas_data()
     {
-        QTest::addColumn<Step>("seed");
-        QTest::addColumn<Step>("save");
-        QTest::newRow("settings (orvane.json)")
-            << Step([] {
-                   const auto written = AtomicJsonFile::writeBytes(
-                       HomeDirectory::orvaneFilePath(QStringLiteral("orvane.json")),
-                       R"({"gateway": {"port": 19001, "auth": {"token": "tok"}}})");
-                   return written && saveSettings(19002);
-               })
-            << Step([] { return saveSettings(19003); });
-        QTest::newRow("chat and chat index") << Step([] { return saveChat(QStringLiteral("First")); })
-                                             << Step([] { return saveChat(QStringLiteral("Renamed")); });
-        QTest::newRow("budgets") << Step([] { return saveBudgets(true); }) << Step([] { return saveBudgets(false); });
-        QTest::newRow("trusted skills") << Step([] { return SkillTrustStore::mark(QStringLiteral("alpha-skill-name")).has_value(); })
-                                        << Step([] { return SkillTrustStore::mark(QStringLiteral("beta-skill-name")).has_value(); });
-        QTest::newRow("in-flight runs") << Step([] { return writeRuns({run(QStringLiteral("run-1"))}); })
-                                        << Step([] { return writeRuns({run(QStringLiteral("run-1")), run(QStringLiteral("run-2"))}); });
-        QTest::newRow("project registry") << Step([] { return saveRegistry(QStringLiteral("main")); })
-                                          << Step([] { return saveRegistry(QStringLiteral("writer")); });
-        QTest::newRow("device token") << Step([] { return saveDeviceToken(QStringLiteral("token-one")); })
-                                      << Step([] { return saveDeviceToken(QStringLiteral("token-two")); });
-        QTest::newRow("any JSON file")
-            << Step([] { return AtomicJsonFile::write(HomeDirectory::filePath(QStringLiteral("state.json")), QJsonObject{{QStringLiteral("kept"), true}}).has_value(); })
-            << Step([] { return AtomicJsonFile::write(HomeDirectory::filePath(QStringLiteral("state.json")), QJsonObject{{QStringLiteral("kept"), false}}).has_value(); });
+        QTest::addColumn<QString>("name");
+        for (const DiskFullStep &step : steps())
+            QTest::newRow(qPrintable(step.name)) << step.name;
     }
 
     // The save reports its failure, and every file is byte for byte what it
     // was, with no temporary file left beside it.
     void aFullDiskLeavesEveryStoreAsItWas()
     {
-        QFETCH(Step, seed);
-        QFETCH(Step, save);
+        QFETCH(QString, name);
+        const QList<DiskFullStep> all = steps();
+        const auto step = std::ranges::find(all, name, &DiskFullStep::name);
+        QVERIFY(step != all.end());
         TestHome home;
-        QVERIFY(seed());
+        QVERIFY(step->seed());
         const QMap<QString, QByteArray> before = filesBelow(home.path());
         QVERIFY(!before.isEmpty());
 
-        QCOMPARE(underFileSizeLimit(save), int(ReportedFailure));
+        QCOMPARE(underFileSizeLimit(name), int(ReportedFailure));
         QCOMPARE(filesBelow(home.path()), before);
 
         // With room again the same save lands.
-        QVERIFY(save());
+        QVERIFY(step->save());
         QVERIFY(filesBelow(home.path()) != before);
     }
 };
 
-QTEST_GUILESS_MAIN(tst_DiskFullWrites)
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (const QString name = qEnvironmentVariable(childStepVariable); !name.isEmpty())
+        return runChildStep(name);
+    tst_DiskFullWrites test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_DiskFullWrites.moc"
