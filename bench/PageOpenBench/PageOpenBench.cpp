@@ -308,6 +308,10 @@ int appWindow(int argc, char **argv)
     QTimer::singleShot(10 * 60'000, &application, [] { QCoreApplication::exit(3); });
     auto opening = std::make_shared<Opening>();
     opening->tabs = pagesToOpen();
+    if (opening->tabs.isEmpty()) {
+        std::fprintf(stderr, "PAGE_OPEN_ONLY names no page with a view\n");
+        return 2;
+    }
     AppLauncher::Hooks hooks;
     hooks.beforeWindow = [opening](OrvaneInstallerApp &app, QQmlEngine &engine) {
         opening->engine = &engine;
