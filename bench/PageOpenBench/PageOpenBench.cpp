@@ -423,7 +423,8 @@ int main(int argc, char **argv)
     BenchFigure::print("heap in use back on the chat after six rounds of every page (vs after one)",
                        figures.heapAfterRounds, "MB", "<= 1.05x");
     // The second visit runs code of the pages' compiled files the first did
-    // not (their data had not come yet); what that fills in stays with them.
+    // not (their data had not come yet); what that fills in stays with them
+    // until the window drops the compiled files of the pages left.
     BenchFigure::print("the same, vs after two rounds", figures.heapAfterWarmRounds, "MB", "-");
     return 0;
 }

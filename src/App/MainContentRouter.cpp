@@ -132,7 +132,7 @@ QCoro::Task<void> MainContentRouter::preloadTimelineIfChatShows(QQmlEngine &engi
 }
 
 // Made with the first dashboard route; it lives as long as this router.
-void MainContentRouter::trimLeftPages()
+void MainContentRouter::startTrimmingLeftPages()
 {
     QQmlEngine *engine = qmlEngine(this);
     if (m_leftPageTrimmer || !engine)
@@ -241,6 +241,6 @@ void MainContentRouter::prepareRoute(ViewMode mode)
     } else if (mode == Dashboard) {
         m_services->settingsManager()->loadFromFile();
         m_services->dashboardPages()->settingsForm()->syncEditedFieldsFromSettings();
-        trimLeftPages();
+        startTrimmingLeftPages();
     }
 }

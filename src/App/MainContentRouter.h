@@ -100,7 +100,7 @@ private:
     void preloadDashboard();
     QCoro::Task<void> preloadTimelineIfChatShows(QQmlEngine &engine);
     void followAuthState();
-    void trimLeftPages();
+    void startTrimmingLeftPages();
     Probes probesFromServices() const;
 
     QPointer<AppServices> m_services;
