@@ -2,6 +2,7 @@
 
 #include "App/LeftPageTrimmer.h"
 #include "App/SignedInStartFiles.h"
+#include "Features/Dashboard/DashboardPageViews.h"
 #include "QmlWarningGuard.h"
 #include "QuickItemSearch.h"
 
@@ -87,6 +88,29 @@ private Q_SLOTS:
         }
         host.select(DashboardTab(tab));
         QTRY_VERIFY(host.shows(items));
+    }
+
+    // A file the engine still holds is ready at once; a dropped one loads again.
+    void theFilesOfThePageLeftLastStayAndThoseOfEarlierPagesGo()
+    {
+        Host host;
+        QVERIFY(host.build());
+        QSignalSpy trimmed(host.trimmer.get(), &LeftPageTrimmer::trimmed);
+        host.select(DashboardTab::Skills);
+        QTRY_VERIFY(host.find(QStringLiteral("skillsTabView")));
+        host.select(DashboardTab::Status);
+        QTRY_VERIFY(host.find(QStringLiteral("statusTabView")));
+        host.select(DashboardTab::Chat);
+        QTRY_COMPARE(trimmed.count(), 1);
+
+        const auto file = [](DashboardTab tab) {
+            return QUrl(QStringLiteral("qrc:/qt/qml/") + DashboardPageViews::viewFile(tab));
+        };
+        QQmlComponent status(&host.engine, file(DashboardTab::Status), QQmlComponent::Asynchronous);
+        QVERIFY(status.isReady());
+        QQmlComponent skills(&host.engine, file(DashboardTab::Skills), QQmlComponent::Asynchronous);
+        QVERIFY(skills.isLoading());
+        QTRY_VERIFY(skills.isReady());
     }
 
     // The trim falls while another page shows; that page and the one left
