@@ -308,6 +308,10 @@ int appWindow(int argc, char **argv)
     QTimer::singleShot(10 * 60'000, &application, [] { QCoreApplication::exit(3); });
     auto opening = std::make_shared<Opening>();
     opening->tabs = pagesToOpen();
+    if (opening->tabs.isEmpty()) {
+        std::fprintf(stderr, "PAGE_OPEN_ONLY names no page with a view\n");
+        return 2;
+    }
     AppLauncher::Hooks hooks;
     hooks.beforeWindow = [opening](OrvaneInstallerApp &app, QQmlEngine &engine) {
         opening->engine = &engine;
@@ -419,7 +423,8 @@ int main(int argc, char **argv)
     BenchFigure::print("heap in use back on the chat after six rounds of every page (vs after one)",
                        figures.heapAfterRounds, "MB", "<= 1.05x");
     // The second visit runs code of the pages' compiled files the first did
-    // not (their data had not come yet); what that fills in stays with them.
+    // not (their data had not come yet); what that fills in stays with them
+    // until the window drops the compiled files of the pages left.
     BenchFigure::print("the same, vs after two rounds", figures.heapAfterWarmRounds, "MB", "-");
     return 0;
 }

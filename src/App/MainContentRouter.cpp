@@ -1,6 +1,7 @@
 #include "App/MainContentRouter.h"
 
 #include "App/AppServices.h"
+#include "App/LeftPageTrimmer.h"
 #include "App/SignedInStartFiles.h"
 #include "App/StartupCoreCheck.h"
 #include "Core/Auth/AuthManager.h"
@@ -130,6 +131,15 @@ QCoro::Task<void> MainContentRouter::preloadTimelineIfChatShows(QQmlEngine &engi
     SignedInStartFiles::preloadTimeline(*alive, this);
 }
 
+// Made with the first dashboard route; it lives as long as this router.
+void MainContentRouter::startTrimmingLeftPages()
+{
+    QQmlEngine *engine = qmlEngine(this);
+    if (m_leftPageTrimmer || !engine)
+        return;
+    m_leftPageTrimmer = new LeftPageTrimmer(*engine, *m_services->dashboardViewModel(), this);
+}
+
 void MainContentRouter::login()
 {
     if (m_authManager)
@@ -231,5 +241,6 @@ void MainContentRouter::prepareRoute(ViewMode mode)
     } else if (mode == Dashboard) {
         m_services->settingsManager()->loadFromFile();
         m_services->dashboardPages()->settingsForm()->syncEditedFieldsFromSettings();
+        startTrimmingLeftPages();
     }
 }

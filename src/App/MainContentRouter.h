@@ -10,6 +10,7 @@
 class AppServices;
 class QQmlEngine;
 class AuthManager;
+class LeftPageTrimmer;
 class StartupCoreCheck;
 
 Q_MOC_INCLUDE("App/AppServices.h")
@@ -99,6 +100,7 @@ private:
     void preloadDashboard();
     QCoro::Task<void> preloadTimelineIfChatShows(QQmlEngine &engine);
     void followAuthState();
+    void startTrimmingLeftPages();
     Probes probesFromServices() const;
 
     QPointer<AppServices> m_services;
@@ -110,4 +112,5 @@ private:
     bool m_hasSignedInValue = false;
     bool m_started = false;
     bool m_preloadedDashboard = false;
+    QPointer<LeftPageTrimmer> m_leftPageTrimmer;
 };

@@ -1,0 +1,166 @@
+#include "../Features/Dashboard/DashboardHarness.h"
+
+#include "App/LeftPageTrimmer.h"
+#include "App/SignedInStartFiles.h"
+#include "Features/Dashboard/DashboardPageViews.h"
+#include "QmlWarningGuard.h"
+#include "QuickItemSearch.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+// The page area as the window builds it, with the engine dropping the
+// compiled files of the pages left: what shows, what is compiled ahead and
+// what a page opened later needs are whole, and no view warns of a component
+// that is not ready.
+class tst_LeftPageTrimmer : public QObject
+{
+    Q_OBJECT
+
+private:
+    struct Host
+    {
+        DashboardHarness harness;
+        QQmlEngine engine;
+        QQuickWindow window;
+        std::unique_ptr<QObject> view;
+        std::unique_ptr<LeftPageTrimmer> trimmer;
+
+        bool build()
+        {
+            DashboardViewModel &vm = harness.build();
+            engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+            QQmlComponent component(&engine);
+            component.setData("import Zorvath.Features.Dashboard\nDetailContentView { width: 800; height: 600 }",
+                              QUrl(QStringLiteral("qrc:/tst_LeftPageTrimmer.qml")));
+            view.reset(component.createWithInitialProperties({{QStringLiteral("dashboard"), QVariant::fromValue(&vm)},
+                                                              {QStringLiteral("pages"), QVariant::fromValue(&harness.buildPages())}}));
+            if (!view)
+                return false;
+            qobject_cast<QQuickItem *>(view.get())->setParentItem(window.contentItem());
+            window.resize(800, 600);
+            window.show();
+            trimmer = std::make_unique<LeftPageTrimmer>(engine, vm);
+            return QTest::qWaitForWindowExposed(&window);
+        }
+        QQuickItem *find(const QString &name) const { return findItem(qobject_cast<QQuickItem *>(view.get()), name); }
+        void select(DashboardTab tab) { harness.vm().selectTab(tab); }
+        bool shows(const QStringList &names) const
+        {
+            return std::all_of(names.cbegin(), names.cend(), [this](const QString &name) {
+                const QQuickItem *item = find(name);
+                return item && item->isVisible();
+            });
+        }
+    };
+
+private Q_SLOTS:
+    void initTestCase() { QmlWarningGuard::install(); }
+
+    void aLeftPageComesBackWholeAfterTheTrim_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("skills") << int(DashboardTab::Skills)
+                                << QStringList{"skillsTabView", "installFromRepositoryButton"};
+        QTest::newRow("status") << int(DashboardTab::Status)
+                                << QStringList{"statusTabView", "controlButtonsSection", "startServiceButton"};
+        QTest::newRow("market") << int(DashboardTab::Market) << QStringList{"marketplacePage"};
+    }
+
+    void aLeftPageComesBackWholeAfterTheTrim()
+    {
+        QFETCH(int, tab);
+        QFETCH(QStringList, items);
+        Host host;
+        QVERIFY(host.build());
+        QSignalSpy trimmed(host.trimmer.get(), &LeftPageTrimmer::trimmed);
+        for (int visit = 0; visit < 2; ++visit) {
+            host.select(DashboardTab(tab));
+            QTRY_VERIFY(host.shows(items));
+            host.select(DashboardTab::Chat);
+            QTRY_COMPARE(trimmed.count(), visit + 1);
+            QVERIFY(!host.find(items.first()));
+        }
+        host.select(DashboardTab(tab));
+        QTRY_VERIFY(host.shows(items));
+    }
+
+    // A file the engine still holds is ready at once; a dropped one loads again.
+    void theFilesOfThePageLeftLastStayAndThoseOfEarlierPagesGo()
+    {
+        Host host;
+        QVERIFY(host.build());
+        QSignalSpy trimmed(host.trimmer.get(), &LeftPageTrimmer::trimmed);
+        host.select(DashboardTab::Skills);
+        QTRY_VERIFY(host.find(QStringLiteral("skillsTabView")));
+        host.select(DashboardTab::Status);
+        QTRY_VERIFY(host.find(QStringLiteral("statusTabView")));
+        host.select(DashboardTab::Chat);
+        QTRY_COMPARE(trimmed.count(), 1);
+
+        const auto file = [](DashboardTab tab) {
+            return QUrl(QStringLiteral("qrc:/qt/qml/") + DashboardPageViews::viewFile(tab));
+        };
+        QQmlComponent status(&host.engine, file(DashboardTab::Status), QQmlComponent::Asynchronous);
+        QVERIFY(status.isReady());
+        QQmlComponent skills(&host.engine, file(DashboardTab::Skills), QQmlComponent::Asynchronous);
+        QVERIFY(skills.isLoading());
+        QTRY_VERIFY(skills.isReady());
+    }
+
+    // The trim falls while another page shows; that page and the one left
+    // are whole after it, and a quick run of changes trims once, after the last.
+    void pagesSwitchedQuicklyBackAndForthStayWhole()
+    {
+        Host host;
+        QVERIFY(host.build());
+        QSignalSpy trimmed(host.trimmer.get(), &LeftPageTrimmer::trimmed);
+        for (DashboardTab tab : {DashboardTab::Skills, DashboardTab::Status, DashboardTab::Skills, DashboardTab::Status})
+            host.select(tab);
+        QVERIFY(host.find(QStringLiteral("statusTabView")));
+        QTRY_COMPARE(trimmed.count(), 1);
+        QVERIFY(host.shows({QStringLiteral("statusTabView"), QStringLiteral("startServiceButton")}));
+        host.select(DashboardTab::Skills);
+        QTRY_VERIFY(host.shows({QStringLiteral("skillsTabView"), QStringLiteral("installFromRepositoryButton")}));
+        QTRY_COMPARE(trimmed.count(), 2);
+        QVERIFY(host.shows({QStringLiteral("skillsTabView"), QStringLiteral("installFromRepositoryButton")}));
+    }
+
+    // The chat stays built through trims, and its timeline, compiled ahead
+    // while no chat with messages shows, is still made from its component.
+    void theChatAndTheTimelineCompiledAheadStay()
+    {
+        Host host;
+        QVERIFY(host.build());
+        QObject owner;
+        SignedInStartFiles::preloadTimeline(host.engine, &owner);
+        auto *ahead = owner.findChild<QQmlComponent *>();
+        QVERIFY(ahead);
+        QTRY_VERIFY(ahead->isReady());
+        QObject *editor = host.find(QStringLiteral("composerEditor"));
+        QVERIFY(editor);
+        editor->setProperty("text", QStringLiteral("half-written question"));
+        QSignalSpy trimmed(host.trimmer.get(), &LeftPageTrimmer::trimmed);
+
+        host.select(DashboardTab::Plugins);
+        QTRY_VERIFY(host.find(QStringLiteral("pluginsTabView")));
+        host.select(DashboardTab::Chat);
+        QTRY_COMPARE(trimmed.count(), 1);
+
+        QVERIFY(ahead->isReady());
+        QCOMPARE(host.find(QStringLiteral("composerEditor")), editor);
+        QCOMPARE(editor->property("text").toString(), QStringLiteral("half-written question"));
+        host.harness.chat().setMessages(host.harness.nav().selectedAgentId(),
+                                        {DashboardHarness::user(QStringLiteral("hello")),
+                                         DashboardHarness::reply(QStringLiteral("hi"))});
+        QTRY_VERIFY(host.shows({QStringLiteral("chatTimeline"), QStringLiteral("chatComposer")}));
+    }
+};
+
+QTEST_MAIN(tst_LeftPageTrimmer)
+#include "tst_LeftPageTrimmer.moc"
