@@ -37,8 +37,11 @@ private:
             QQmlComponent component(&engine);
             component.setData("import Zorvath.Features.Dashboard\nDetailContentView { width: 800; height: 600 }",
                               QUrl(QStringLiteral("qrc:/tst_LeftPageTrimmer.qml")));
-            view.reset(component.createWithInitialProperties({{QStringLiteral("dashboard"), QVariant::fromValue(&vm)},
-                                                              {QStringLiteral("pages"), QVariant::fromValue(&harness.buildPages())}}));
+            view.reset(component.createWithInitialProperties(
+                {{QStringLiteral("dashboard"), QVariant::fromValue(&vm)},
+                 {QStringLiteral("windowState"), QVariant::fromValue(harness.window.windowState)},
+                 {QStringLiteral("agentSettings"), QVariant::fromValue(harness.window.selectedAgent->editor())},
+                 {QStringLiteral("pages"), QVariant::fromValue(&harness.buildPages())}}));
             if (!view)
                 return false;
             qobject_cast<QQuickItem *>(view.get())->setParentItem(window.contentItem());
