@@ -1,4 +1,4 @@
-#include "../Features/Dashboard/DashboardHarness.h"
+#include "../Features/Dashboard/PageAreaHost.h"
 
 #include "App/LeftPageTrimmer.h"
 #include "App/SignedInStartFiles.h"
@@ -22,35 +22,17 @@ class tst_LeftPageTrimmer : public QObject
     Q_OBJECT
 
 private:
-    struct Host
+    struct Host : PageAreaHost
     {
-        DashboardHarness harness;
-        QQmlEngine engine;
-        QQuickWindow window;
-        std::unique_ptr<QObject> view;
         std::unique_ptr<LeftPageTrimmer> trimmer;
 
         bool build()
         {
-            DashboardViewModel &vm = harness.build();
-            engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-            QQmlComponent component(&engine);
-            component.setData("import Zorvath.Features.Dashboard\nDetailContentView { width: 800; height: 600 }",
-                              QUrl(QStringLiteral("qrc:/tst_LeftPageTrimmer.qml")));
-            view.reset(component.createWithInitialProperties(
-                {{QStringLiteral("dashboard"), QVariant::fromValue(&vm)},
-                 {QStringLiteral("windowState"), QVariant::fromValue(harness.window.windowState)},
-                 {QStringLiteral("agentSettings"), QVariant::fromValue(harness.window.selectedAgent->editor())},
-                 {QStringLiteral("pages"), QVariant::fromValue(&harness.buildPages())}}));
-            if (!view)
+            if (!PageAreaHost::build())
                 return false;
-            qobject_cast<QQuickItem *>(view.get())->setParentItem(window.contentItem());
-            window.resize(800, 600);
-            window.show();
-            trimmer = std::make_unique<LeftPageTrimmer>(engine, vm);
-            return QTest::qWaitForWindowExposed(&window);
+            trimmer = std::make_unique<LeftPageTrimmer>(engine, harness.vm());
+            return true;
         }
-        QQuickItem *find(const QString &name) const { return findItem(qobject_cast<QQuickItem *>(view.get()), name); }
         void select(DashboardTab tab) { harness.vm().selectTab(tab); }
         bool shows(const QStringList &names) const
         {

@@ -1,4 +1,4 @@
-#include "DashboardHarness.h"
+#include "PageAreaHost.h"
 
 #include "Features/Chat/Composer/ChatComposerDraft.h"
 #include "Features/Chat/State/ChatComposerState.h"
@@ -31,42 +31,8 @@ class tst_DashboardTabHost : public QObject
     Q_OBJECT
 
 private:
-    struct Host
+    struct Host : PageAreaHost
     {
-        DashboardHarness harness;
-        QQmlEngine engine;
-        QQuickWindow window;
-        std::unique_ptr<QObject> view;
-
-        QQuickItem *build()
-        {
-            DashboardViewModel &vm = harness.build();
-            engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-            QQmlComponent component(&engine);
-            component.setData("import Zorvath.Features.Dashboard\nDetailContentView { width: 800; height: 600 }",
-                              QUrl(QStringLiteral("qrc:/tst_DashboardTabHost.qml")));
-            view.reset(component.createWithInitialProperties({{QStringLiteral("dashboard"), QVariant::fromValue(&vm)},
-                                                              {QStringLiteral("windowState"), QVariant::fromValue(harness.window.windowState)},
-                                                              {QStringLiteral("agentSettings"), QVariant::fromValue(harness.window.selectedAgent->editor())},
-                                                              {QStringLiteral("pages"), QVariant::fromValue(&harness.buildPages())}}));
-            if (!view) {
-                qWarning() << component.errors();
-                return nullptr;
-            }
-            auto *item = qobject_cast<QQuickItem *>(view.get());
-            item->setParentItem(window.contentItem());
-            window.resize(800, 600);
-            window.show();
-            if (!QTest::qWaitForWindowExposed(&window))
-                return nullptr;
-            return item;
-        }
-
-        // Through the visual tree: delegates of a repeater have no object parent.
-        QQuickItem *find(const char *name) const
-        {
-            return findItem(qobject_cast<QQuickItem *>(view.get()), QLatin1String(name));
-        }
         QQuickItem *page() const { return find("tabPlaceholderPage"); }
 
         // The selected chat gets a question and its answer.
