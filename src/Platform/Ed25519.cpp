@@ -6,7 +6,7 @@ namespace Ed25519 {
 
 std::optional<QByteArray> sign(const QByteArray &seed, const QByteArray &message)
 {
-    const auto function = reinterpret_cast<SignFunction>(LazyModule::resolve(moduleName, signSymbol));
+    const auto function = LazyModule::resolveAs<SignFunction>(moduleName, signSymbol);
     QByteArray signature;
     if (!function || !function(seed, message, &signature))
         return std::nullopt;
@@ -15,13 +15,13 @@ std::optional<QByteArray> sign(const QByteArray &seed, const QByteArray &message
 
 bool verify(const QByteArray &publicKey, const QByteArray &message, const QByteArray &signature)
 {
-    const auto function = reinterpret_cast<VerifyFunction>(LazyModule::resolve(moduleName, verifySymbol));
+    const auto function = LazyModule::resolveAs<VerifyFunction>(moduleName, verifySymbol);
     return function && function(publicKey, message, signature);
 }
 
 std::optional<KeyPair> generate()
 {
-    const auto function = reinterpret_cast<GenerateFunction>(LazyModule::resolve(moduleName, generateSymbol));
+    const auto function = LazyModule::resolveAs<GenerateFunction>(moduleName, generateSymbol);
     KeyPair pair;
     if (!function || !function(&pair.publicKey, &pair.seed))
         return std::nullopt;

@@ -11,6 +11,13 @@ namespace LazyModule {
 // warning, if the library or the function cannot be found. Any thread.
 QFunctionPointer resolve(const char *name, const char *symbol);
 
+// The same, as the function type the module's header declares for it.
+template<typename Function>
+Function resolveAs(const char *name, const char *symbol)
+{
+    return reinterpret_cast<Function>(resolve(name, symbol));
+}
+
 // The function `symbol` of the system library of that run-time name (its
 // soname, such as "libvterm.so.0"), loaded at the first call; the process
 // ends with a message when either is missing, as it would at start had the

@@ -6,7 +6,7 @@ namespace VideoFrameGrab {
 
 QObject *start(const QString &path, int giveUpMs, std::function<void(const QImage &frame)> done, QObject *parent)
 {
-    const auto start = reinterpret_cast<StartFunction>(LazyModule::resolve("zorvath_multimedia", startSymbol));
+    const auto start = LazyModule::resolveAs<StartFunction>("zorvath_multimedia", startSymbol);
     return start ? start(path, giveUpMs, std::move(done), parent) : nullptr;
 }
 

@@ -31,7 +31,7 @@ void declareScheme(const Scheme &scheme)
 bool load()
 {
     static const bool loaded = [] {
-        const auto registerSchemes = reinterpret_cast<RegisterFunction>(LazyModule::resolve(moduleName, registerSymbol));
+        const auto registerSchemes = LazyModule::resolveAs<RegisterFunction>(moduleName, registerSymbol);
         if (registerSchemes)
             registerSchemes(declaredSchemes());
         return registerSchemes != nullptr;
@@ -43,7 +43,7 @@ QObject *create(const Setup &setup, QObject *parent)
 {
     if (!load())
         return nullptr;
-    const auto create = reinterpret_cast<CreateFunction>(LazyModule::resolve(moduleName, createSymbol));
+    const auto create = LazyModule::resolveAs<CreateFunction>(moduleName, createSymbol);
     return create ? create(setup, parent) : nullptr;
 }
 

@@ -10,7 +10,7 @@ namespace {
 template<typename Function>
 Function moduleFunction(const char *symbol)
 {
-    return reinterpret_cast<Function>(LazyModule::resolve(GatewaySocketModule::moduleName, symbol));
+    return LazyModule::resolveAs<Function>(GatewaySocketModule::moduleName, symbol);
 }
 
 } // namespace
