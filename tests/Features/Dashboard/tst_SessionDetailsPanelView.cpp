@@ -1,4 +1,4 @@
-#include "DashboardHarness.h"
+#include "HarnessViewHost.h"
 
 #include "Features/Dashboard/SessionDetails/SessionActivityListModel.h"
 #include "Features/Dashboard/SessionDetails/SessionDetailsPanelModel.h"
@@ -25,13 +25,9 @@ class tst_SessionDetailsPanelView : public QObject
     Q_OBJECT
 
 private:
-    struct Host
+    struct Host : HarnessViewHost
     {
-        DashboardHarness harness;
-        QQmlEngine engine;
-        QQuickWindow window;
         std::unique_ptr<SessionDetailsPanelModel> model;
-        std::unique_ptr<QObject> view;
         // Changes what the panel reads before it is made.
         std::function<void(SessionDetailsPanelModel::Sources &)> prepare;
 
@@ -44,29 +40,11 @@ private:
             harness.chat().setMessages(QStringLiteral("main"),
                                        {DashboardHarness::user(QStringLiteral("hello")),
                                         DashboardHarness::reply(QStringLiteral("hi"))});
-            engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-            QQmlComponent component(&engine);
-            component.setData("import Zorvath.Features.Dashboard\nSessionDetailsPanel { x: 500; height: 600 }",
-                              QUrl(QStringLiteral("qrc:/tst_SessionDetailsPanelView.qml")));
             model = std::make_unique<SessionDetailsPanelModel>(sources);
-            view.reset(component.createWithInitialProperties({{QStringLiteral("panel"), QVariant::fromValue(model.get())}}));
-            if (!view) {
-                qWarning() << component.errors();
-                return nullptr;
-            }
-            auto *item = qobject_cast<QQuickItem *>(view.get());
-            item->setParentItem(window.contentItem());
-            window.resize(800, 600);
-            window.show();
-            if (!QTest::qWaitForWindowExposed(&window))
-                return nullptr;
-            return item;
+            return show("import Zorvath.Features.Dashboard\nSessionDetailsPanel { x: 500; height: 600 }",
+                        {{QStringLiteral("panel"), QVariant::fromValue(model.get())}});
         }
 
-        QQuickItem *find(const char *name) const
-        {
-            return findItem(qobject_cast<QQuickItem *>(view.get()), QLatin1String(name));
-        }
         SessionDetailsPanelModel *panel() const
         {
             return view->property("panel").value<SessionDetailsPanelModel *>();
