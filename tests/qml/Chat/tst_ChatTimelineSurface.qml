@@ -105,8 +105,8 @@ Item {
             script.appendConversation(100)
             script.setTailLimit(30)
             compare(surface.list.count, 30)
+            tryVerify(() => findChild(surface, "loadEarlierButton")?.visible ?? false)
             const button = findChild(surface, "loadEarlierButton")
-            tryVerify(() => button.visible)
             verify(button.text.indexOf("110") >= 0)
             const firstId = script.idAt(110)
             surface.detach()
@@ -162,10 +162,12 @@ Item {
         }
 
         function test_jumpButtonReturnsToTheBottomAndFollowsAgain() {
+            // Made the first time it shows.
+            verify(!findChild(surface, "jumpToLatestButton"))
             wheel(true)
             wheel(true)
+            tryVerify(() => findChild(surface, "jumpToLatestButton")?.visible ?? false)
             const button = findChild(surface, "jumpToLatestButton")
-            tryVerify(() => button.visible)
             mouseClick(button)
             tryVerify(atBottom, 2000)
             compare(surface.autoScrollMode, ChatTimelineSurface.FollowingBottom)

@@ -41,6 +41,15 @@ Item {
     // builds every row it has, each with no height, until one fills it.
     property bool hasBeenSized: false
 
+    // The load-earlier and jump buttons are made the first time they show,
+    // then kept, so a chat nobody scrolls builds neither.
+    readonly property bool offersEarlier: hiddenEarlierCount > 0
+    readonly property bool offersJump: autoScrollMode === ChatTimelineSurface.UserDetached && !isAtBottom
+    property bool loadEarlierButtonMade: offersEarlier
+    property bool jumpButtonMade: offersJump
+    onOffersEarlierChanged: loadEarlierButtonMade = true
+    onOffersJumpChanged: jumpButtonMade = true
+
     signal retryConnection(string messageId)
     signal confirmEditResend(string messageId, string text)
     signal openFileReference(string path)
@@ -234,30 +243,34 @@ Item {
         // qmllint disable unqualified
         footer: Item {
             width: list.width
-            height: root.hiddenEarlierCount > 0 ? loadEarlierButton.height + Units.spacingXS + list.spacing : 0
-            visible: root.hiddenEarlierCount > 0
-            Button {
-                id: loadEarlierButton
-                objectName: "loadEarlierButton"
+            height: root.offersEarlier ? loadEarlier.height + Units.spacingXS + list.spacing : 0
+            visible: root.offersEarlier
+            Loader {
+                id: loadEarlier
                 anchors.horizontalCenter: parent.horizontalCenter
                 y: Units.spacingXS
-                text: I18n.formatCount("dashboard.chat.loadEarlier", undefined, root.hiddenEarlierCount)
-                font.pixelSize: Units.fontSmall
-                font.weight: Font.Medium
-                topPadding: Units.spacingXS + 1
-                bottomPadding: Units.spacingXS + 1
-                leftPadding: Units.spacingM
-                rightPadding: Units.spacingM
-                onClicked: root.loadEarlier()
-                contentItem: Label {
-                    text: loadEarlierButton.text
-                    font: loadEarlierButton.font
-                    color: AppAppearance.secondaryLabelColor
-                }
-                background: Rectangle {
-                    radius: height / 2
-                    color: loadEarlierButton.hovered ? AppAppearance.hoverBackgroundColor
-                                                     : AppAppearance.controlFillColor
+                active: root.loadEarlierButtonMade
+                sourceComponent: Button {
+                    id: loadEarlierButton
+                    objectName: "loadEarlierButton"
+                    text: I18n.formatCount("dashboard.chat.loadEarlier", undefined, root.hiddenEarlierCount)
+                    font.pixelSize: Units.fontSmall
+                    font.weight: Font.Medium
+                    topPadding: Units.spacingXS + 1
+                    bottomPadding: Units.spacingXS + 1
+                    leftPadding: Units.spacingM
+                    rightPadding: Units.spacingM
+                    onClicked: root.loadEarlier()
+                    contentItem: Label {
+                        text: loadEarlierButton.text
+                        font: loadEarlierButton.font
+                        color: AppAppearance.secondaryLabelColor
+                    }
+                    background: Rectangle {
+                        radius: height / 2
+                        color: loadEarlierButton.hovered ? AppAppearance.hoverBackgroundColor
+                                                         : AppAppearance.controlFillColor
+                    }
                 }
             }
         }
@@ -424,28 +437,34 @@ Item {
         }
     }
 
-    Button {
-        id: jumpButton
-        objectName: "jumpToLatestButton"
+    // qmllint disable unqualified
+    // The button reads the surface by id.
+    Loader {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: Units.spacingM
-        visible: root.autoScrollMode === ChatTimelineSurface.UserDetached && !root.isAtBottom
-        text: I18n.t("dashboard.chat.jumpToLatest")
-        font.pixelSize: Units.fontSmall
-        padding: Units.spacingS
-        leftPadding: Units.spacingM
-        rightPadding: Units.spacingM
-        onClicked: root.jumpToBottom()
-        contentItem: Label {
-            text: jumpButton.text
-            font: jumpButton.font
-            color: AppAppearance.labelColor
-        }
-        background: Rectangle {
-            radius: height / 2
-            color: jumpButton.hovered ? AppAppearance.hoverBackgroundColor : AppAppearance.cardBackgroundColor
-            border.color: AppAppearance.separatorColor
+        visible: root.offersJump
+        active: root.jumpButtonMade
+        sourceComponent: Button {
+            id: jumpButton
+            objectName: "jumpToLatestButton"
+            text: I18n.t("dashboard.chat.jumpToLatest")
+            font.pixelSize: Units.fontSmall
+            padding: Units.spacingS
+            leftPadding: Units.spacingM
+            rightPadding: Units.spacingM
+            onClicked: root.jumpToBottom()
+            contentItem: Label {
+                text: jumpButton.text
+                font: jumpButton.font
+                color: AppAppearance.labelColor
+            }
+            background: Rectangle {
+                radius: height / 2
+                color: jumpButton.hovered ? AppAppearance.hoverBackgroundColor : AppAppearance.cardBackgroundColor
+                border.color: AppAppearance.separatorColor
+            }
         }
     }
+    // qmllint enable unqualified
 }
