@@ -16,7 +16,7 @@ Column {
     clip: true
 
     onIsExpandedChanged: {
-        if (root.isExpanded && WindowFirstFrame.hasDrawn(root))
+        if (root.isExpanded && root.WindowFirstFrame.hasDrawn())
             fadeIn.restart()
     }
 

@@ -21,8 +21,14 @@ void WindowFirstFrame::watch(QQuickWindow *window)
         Qt::SingleShotConnection);
 }
 
-bool WindowFirstFrame::hasDrawn(const QQuickItem *item) const
+WindowFirstFrame *WindowFirstFrame::qmlAttachedProperties(QObject *item)
 {
+    return new WindowFirstFrame(item);
+}
+
+bool WindowFirstFrame::hasDrawn() const
+{
+    const auto *item = qobject_cast<const QQuickItem *>(parent());
     const QQuickWindow *window = item ? item->window() : nullptr;
     const QVariant drawn = window ? window->property(drawnMark) : QVariant();
     return !drawn.isValid() || drawn.toBool();
