@@ -10,6 +10,7 @@
 #include "App/WindowPlacement.h"
 #include "Core/Auth/AuthManager.h"
 #include "DesignSystem/Accessibility/AccessibleQuickItem.h"
+#include "DesignSystem/Components/WindowFirstFrame.h"
 #include "Features/CatalogKit/Views/CatalogIconImageProvider.h"
 #include "Features/Channels/ViewModels/ChannelsPageViewModel.h"
 #include "Features/Channels/ViewModels/WeixinQrImageProvider.h"
@@ -175,6 +176,7 @@ int AppLauncher::exec(const Hooks &hooks)
         return 1;
     }
     new WindowPlacement(window);
+    WindowFirstFrame::watch(window);
     StartupFrameLog::watch(window);
     if (hooks.windowMade)
         hooks.windowMade(*window);

@@ -3,7 +3,9 @@ import Zorvath.DesignSystem
 
 // The children of a collapsible row or card: they fade in when shown and
 // vanish at once when hidden, taking no height then. The one child
-// transition of every collapsible in the app.
+// transition of every collapsible in the app. What is expanded before the
+// window's first frame (a start restoring the open chat's agent) shows at
+// once: faded, that frame would draw it fully transparent.
 Column {
     id: root
 
@@ -14,7 +16,7 @@ Column {
     clip: true
 
     onIsExpandedChanged: {
-        if (root.isExpanded)
+        if (root.isExpanded && root.WindowFirstFrame.hasDrawn())
             fadeIn.restart()
     }
 
