@@ -169,10 +169,21 @@ bool behaviorMoves(const QObject *behavior)
     return current != target;
 }
 
+// A short one-shot timer finishes what a change began (a focus handed on once
+// a switch has settled); a repeating or long one is the app's own pace.
+bool settlingTimerRuns(const QObject *timer)
+{
+    constexpr int longestSettlingMs = 500;
+    return timer->property("running").toBool() && !timer->property("repeat").toBool()
+        && timer->property("interval").toInt() <= longestSettlingMs;
+}
+
 bool objectMoves(const QObject *object)
 {
     if (object->inherits("QQuickAbstractAnimation"))
         return animationRuns(object);
+    if (object->inherits("QQmlTimer"))
+        return settlingTimerRuns(object);
     if (object->inherits("QQuickTransition"))
         return object->property("running").toBool();
     if (object->inherits("QQuickBehavior"))
