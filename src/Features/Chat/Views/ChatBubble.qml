@@ -229,7 +229,8 @@ MessageTextItem {
         // qmllint enable unqualified
 
         // Answers only, made the first time it shows: a chat builds a bubble
-        // for each message it shows, and most stored answers never show it.
+        // for each message it shows, and an answer with no completion time
+        // that is not running shows none.
         // Once made it is kept while hidden, and with it the summary's state.
         // qmllint disable unqualified
         Loader {
