@@ -365,6 +365,41 @@ Item {
             compare(row.Accessible.description, "Expanded")
         }
 
+        // Most stored answers show no header, so none is made for them; one
+        // that later shows takes the height an answer shown with it has, and
+        // keeps its opened summary while hidden again.
+        function test_workStatusHeaderIsMadeWhenItFirstShows() {
+            const started = new Date(Date.now() - 5000)
+            const finished = new Date()
+            const events = [{ id: "e1", kind: "readFiles", title: "Read 1 file", systemImage: "doc",
+                              count: 1, detail: undefined, details: ["a.cpp"] }]
+            const answer = {
+                role: ChatTimelineListModel.MessageRole.Assistant,
+                content: "Done",
+                timestamp: started,
+                runPhase: ChatTimelineListModel.RunPhase.Completed,
+                activityEvents: events
+            }
+            const bubble = createTemporaryObject(bubbleComponent, root, answer)
+            const shownFinished = createTemporaryObject(bubbleComponent, root,
+                                                        Object.assign({ completedAt: finished }, answer))
+            compare(findChild(bubble, "workStatusHeader"), null)
+            const heightWithout = bubble.implicitHeight
+
+            bubble.completedAt = finished
+            const header = findChild(bubble, "workStatusHeader")
+            verify(header !== null && header.visible)
+            tryCompare(bubble, "implicitHeight", shownFinished.implicitHeight)
+
+            header.isExpanded = true
+            bubble.completedAt = undefined
+            verify(!header.visible)
+            tryCompare(bubble, "implicitHeight", heightWithout)
+            bubble.completedAt = finished
+            compare(findChild(bubble, "workStatusHeader"), header)
+            verify(header.isExpanded)
+        }
+
         // Without activity the header is a plain status text, not a button.
         function test_headerWithoutActivityIsNoButton() {
             const bubble = createTemporaryObject(bubbleComponent, root, {

@@ -67,6 +67,8 @@ MessageTextItem {
     // The action row is built the first time it shows: the pointer came over
     // the message or it was copied. A user message's text turns selectable then.
     property bool actionRowBuilt: false
+    // Set once the answer's work-status header has been made.
+    property bool workStatusHeaderBuilt: false
     // Set once the bubble is made: what it shows from the start does not fade in.
     property bool isComplete: false
 
@@ -180,52 +182,61 @@ MessageTextItem {
         objectName: "bubbleColumn"
         x: bubble.isUser ? bubble.width - width : 0
         // A user message hugs its text; an answer takes the whole column.
-        width: bubble.isUser ? Math.min(bubble.columnWidth, Math.max(attachmentRow.naturalWidth,
+        width: bubble.isUser ? Math.min(bubble.columnWidth, Math.max(attachmentRowLoader.naturalWidth,
                                                                       bubbleFrame.naturalWidth, actionRow.implicitWidth))
                              : bubble.columnWidth
         spacing: Units.spacingXS + Units.spacingXXS
 
-        // Wraps within the column; a user's row hugs its chips.
-        Flow {
-            id: attachmentRow
-            objectName: "attachmentRow"
+        // Wraps within the column; a user's row hugs its chips. Made only
+        // for a message with attachments: most have none.
+        // qmllint disable unqualified
+        // The chips read the bubble's width.
+        Loader {
+            id: attachmentRowLoader
             // The width of all chips side by side.
             readonly property real naturalWidth: {
+                const row = attachmentRowLoader.item as Flow
+                if (!row)
+                    return 0
                 let total = 0
                 let shown = 0
-                for (let i = 0; i < children.length; ++i) {
-                    const child = children[i]
-                    if (child === attachmentChips)
+                for (let i = 0; i < row.children.length; ++i) {
+                    const child = row.children[i]
+                    if (child instanceof Repeater)
                         continue
                     total += child.implicitWidth
                     ++shown
                 }
-                return total + Math.max(0, shown - 1) * spacing
+                return total + Math.max(0, shown - 1) * row.spacing
             }
             anchors.right: bubble.isUser ? parent.right : undefined
-            width: Math.min(bubble.columnWidth, naturalWidth)
-            visible: bubble.attachmentCount > 0
-            spacing: Units.spacingXS + Units.spacingXXS
-            // qmllint disable unqualified
-            // The chips read the bubble's width.
-            Repeater {
-                id: attachmentChips
-                model: bubble.attachments
-                delegate: AttachmentThumbnail {
-                    required property url modelData
-                    url: modelData
-                    maximumWidth: bubble.columnWidth
+            active: bubble.attachmentCount > 0
+            visible: active
+            sourceComponent: Flow {
+                objectName: "attachmentRow"
+                width: Math.min(bubble.columnWidth, attachmentRowLoader.naturalWidth)
+                spacing: Units.spacingXS + Units.spacingXXS
+                Repeater {
+                    model: bubble.attachments
+                    delegate: AttachmentThumbnail {
+                        required property url modelData
+                        url: modelData
+                        maximumWidth: bubble.columnWidth
+                    }
                 }
             }
-            // qmllint enable unqualified
         }
+        // qmllint enable unqualified
 
-        // Answers only: a chat builds a bubble for each message it shows. An
-        // answer keeps its header while hidden, and with it the summary's state.
+        // Answers only, made the first time it shows: a chat builds a bubble
+        // for each message it shows, and an answer with no completion time
+        // that is not running shows none.
+        // Once made it is kept while hidden, and with it the summary's state.
         // qmllint disable unqualified
         Loader {
-            active: !bubble.isUser
+            active: bubble.showsTopWorkStatus || bubble.workStatusHeaderBuilt
             visible: bubble.showsTopWorkStatus
+            onLoaded: bubble.workStatusHeaderBuilt = true
             width: column.width
             sourceComponent: WorkStatusHeader {
                 objectName: "workStatusHeader"
