@@ -127,6 +127,40 @@ private slots:
         QCOMPARE(state.sessionsByAgent().value("a"), QList<ChatSessionMetadata>{pending});
     }
 
+    // An agent's list is the views' own when the filter leaves every chat in,
+    // so thousands of chats are not copied; otherwise it is that list less the hidden ones.
+    void listsShareTheViewsOfTheIndex()
+    {
+        SessionNavigationState state;
+        const ChatSessionMetadata oldest = entry("a", 1), middle = entry("a", 2), newest = entry("a", 3);
+        const ChatSessionMetadata archived = entry("b", 4, false, true), other = entry("b", 5);
+        const ChatSessionIndexViews views = ChatSessionIndexViews::of({oldest, middle, archived, newest, other});
+
+        SessionsMirror::rebuildSessionsMirror(views, {}, state);
+        QCOMPARE(ids(state.sessionsByAgent().value("a")), (QList<QUuid>{newest.id, middle.id, oldest.id}));
+        QVERIFY(state.sessionsByAgent().value("a").isSharedWith(views.recencyByAgent.value("a")));
+        QVERIFY(state.generalSessionsByAgent().value("a").isSharedWith(views.recencyByAgent.value("a")));
+        QCOMPARE(ids(state.sessionsByAgent().value("b")), QList<QUuid>{other.id});
+        QCOMPARE(views.recencyByAgent.value("b").size(), 2);
+
+        state.setSessionListFilter(ChatSessionListFilter::All);
+        SessionsMirror::rebuildSessionsMirror(views, {}, state);
+        QCOMPARE(ids(state.sessionsByAgent().value("b")), (QList<QUuid>{other.id, archived.id}));
+    }
+
+    // A chat not yet saved stands among the indexed ones at the place its dates give it.
+    void pendingChatGoesInAtItsPlace()
+    {
+        SessionNavigationState state;
+        const ChatSessionMetadata newer = entry("a", 9), older = entry("a", 3);
+        const ChatSessionMetadata pending = entry("a", 5);
+        const ChatSessionIndexViews views = ChatSessionIndexViews::of({older, newer});
+
+        SessionsMirror::rebuildSessionsMirror(views, {{"a", pending}}, state);
+        QCOMPARE(ids(state.sessionsByAgent().value("a")), (QList<QUuid>{newer.id, pending.id, older.id}));
+        QCOMPARE(ids(views.recencyByAgent.value("a")), (QList<QUuid>{newer.id, older.id}));
+    }
+
     void emptyInputsClearEveryList()
     {
         SessionNavigationState state;
