@@ -73,6 +73,33 @@ private slots:
         QCOMPARE(seen.size(), 2);
     }
 
+    // A batch sends one notice for all its changes, at the end of the outermost, and none without a change.
+    void changeBatchAnnouncesOnce()
+    {
+        SessionNavigationState state;
+        QSignalSpy changes(&state, &SessionNavigationState::changed);
+        QSignalSpy agentChanges(&state, &SessionNavigationState::selectedAgentIdChanged);
+        {
+            const SessionNavigationState::ChangeBatch outer(state);
+            {
+                const SessionNavigationState::ChangeBatch inner(state);
+                state.setSelectedAgentId(QStringLiteral("writer"));
+                state.setUnreadSessionIds({QUuid::createUuid()});
+            }
+            state.setSelectedAgentId(QStringLiteral("main"));
+            QCOMPARE(agentChanges.count(), 2); // the field's own notices are not held back
+            QCOMPARE(changes.count(), 0);
+        }
+        QCOMPARE(changes.count(), 1);
+        {
+            const SessionNavigationState::ChangeBatch unchanged(state);
+            state.setSelectedAgentId(QStringLiteral("main"));
+        }
+        QCOMPARE(changes.count(), 1);
+        state.setSelectedAgentId(QStringLiteral("writer"));
+        QCOMPARE(changes.count(), 2);
+    }
+
     // What QML reads of the maps, one value at a time.
     void accessorsReadTheMaps()
     {

@@ -63,7 +63,7 @@ private slots:
         state.setProjectBindingsByAgent({{"a", {binding("a", "P", 0)}}});
         const QList<ChatSessionMetadata> index{general, pinnedInProject, inProject, unboundProject, archivedPinned, archived};
 
-        SessionsMirror::rebuildSessionsMirror(index, {}, state);
+        SessionsMirror::rebuildSessionsMirror(ChatSessionIndexViews::of(index), {}, state);
         QCOMPARE(state.sessionsByAgent().keys(), QList<QString>{"a"});
         QCOMPARE(ids(state.sessionsByAgent().value("a")),
                  (QList<QUuid>{unboundProject.id, inProject.id, pinnedInProject.id, general.id}));
@@ -74,7 +74,7 @@ private slots:
         QCOMPARE(ids(groups.first().sessions), QList<QUuid>{inProject.id});
 
         state.setSessionListFilter(ChatSessionListFilter::Archived);
-        SessionsMirror::rebuildSessionsMirror(index, {}, state);
+        SessionsMirror::rebuildSessionsMirror(ChatSessionIndexViews::of(index), {}, state);
         QCOMPARE(state.sessionsByAgent().keys(), QList<QString>{"b"});
         QCOMPARE(ids(state.pinnedSessions()), QList<QUuid>{archivedPinned.id});
         QCOMPARE(ids(state.generalSessionsByAgent().value("b")), QList<QUuid>{archived.id});
@@ -90,7 +90,8 @@ private slots:
         state.setProjectBindingsByAgent({{"a", {binding("a", "B", 1), binding("a", "C", 0), binding("a", "A", 1),
                                                 binding("a", "missing", 0)}},
                                          {"idle", {binding("idle", "A", 0)}}});
-        SessionsMirror::rebuildSessionsMirror({entry("a", 1, false, false, QStringLiteral("missing"))}, {}, state);
+        SessionsMirror::rebuildSessionsMirror(
+            ChatSessionIndexViews::of({entry("a", 1, false, false, QStringLiteral("missing"))}), {}, state);
 
         QStringList order;
         for (const ProjectSessionGroup &group : state.projectSessionsByAgent().value("a"))
@@ -111,27 +112,61 @@ private slots:
         ChatSessionMetadata pending = entry("a", 7);
         const SessionsMirror::PendingSessionMetadataByAgent pendingMap{{"stored-under-another-key", pending}};
 
-        auto kept = SessionsMirror::rebuildSessionsMirror({}, pendingMap, state);
+        auto kept = SessionsMirror::rebuildSessionsMirror(ChatSessionIndexViews::of({}), pendingMap, state);
         QCOMPARE(kept, pendingMap);
         QCOMPARE(ids(state.sessionsByAgent().value("a")), QList<QUuid>{pending.id});
 
         state.setSessionListFilter(ChatSessionListFilter::Archived);
-        SessionsMirror::rebuildSessionsMirror({}, pendingMap, state);
+        SessionsMirror::rebuildSessionsMirror(ChatSessionIndexViews::of({}), pendingMap, state);
         QVERIFY(state.sessionsByAgent().isEmpty());
 
         state.setSessionListFilter(ChatSessionListFilter::Active);
         pending.messageCount = 2;
-        kept = SessionsMirror::rebuildSessionsMirror({pending}, pendingMap, state);
+        kept = SessionsMirror::rebuildSessionsMirror(ChatSessionIndexViews::of({pending}), pendingMap, state);
         QVERIFY(kept.isEmpty());
         QCOMPARE(state.sessionsByAgent().value("a"), QList<ChatSessionMetadata>{pending});
+    }
+
+    // An agent's list is the views' own when the filter leaves every chat in,
+    // so thousands of chats are not copied; otherwise it is that list less the hidden ones.
+    void listsShareTheViewsOfTheIndex()
+    {
+        SessionNavigationState state;
+        const ChatSessionMetadata oldest = entry("a", 1), middle = entry("a", 2), newest = entry("a", 3);
+        const ChatSessionMetadata archived = entry("b", 4, false, true), other = entry("b", 5);
+        const ChatSessionIndexViews views = ChatSessionIndexViews::of({oldest, middle, archived, newest, other});
+
+        SessionsMirror::rebuildSessionsMirror(views, {}, state);
+        QCOMPARE(ids(state.sessionsByAgent().value("a")), (QList<QUuid>{newest.id, middle.id, oldest.id}));
+        QVERIFY(state.sessionsByAgent().value("a").isSharedWith(views.recencyByAgent.value("a")));
+        QVERIFY(state.generalSessionsByAgent().value("a").isSharedWith(views.recencyByAgent.value("a")));
+        QCOMPARE(ids(state.sessionsByAgent().value("b")), QList<QUuid>{other.id});
+        QCOMPARE(views.recencyByAgent.value("b").size(), 2);
+
+        state.setSessionListFilter(ChatSessionListFilter::All);
+        SessionsMirror::rebuildSessionsMirror(views, {}, state);
+        QCOMPARE(ids(state.sessionsByAgent().value("b")), (QList<QUuid>{other.id, archived.id}));
+    }
+
+    // A chat not yet saved stands among the indexed ones at the place its dates give it.
+    void pendingChatGoesInAtItsPlace()
+    {
+        SessionNavigationState state;
+        const ChatSessionMetadata newer = entry("a", 9), older = entry("a", 3);
+        const ChatSessionMetadata pending = entry("a", 5);
+        const ChatSessionIndexViews views = ChatSessionIndexViews::of({older, newer});
+
+        SessionsMirror::rebuildSessionsMirror(views, {{"a", pending}}, state);
+        QCOMPARE(ids(state.sessionsByAgent().value("a")), (QList<QUuid>{newer.id, pending.id, older.id}));
+        QCOMPARE(ids(views.recencyByAgent.value("a")), (QList<QUuid>{newer.id, older.id}));
     }
 
     void emptyInputsClearEveryList()
     {
         SessionNavigationState state;
-        SessionsMirror::rebuildSessionsMirror({entry("a", 1, true)}, {}, state);
+        SessionsMirror::rebuildSessionsMirror(ChatSessionIndexViews::of({entry("a", 1, true)}), {}, state);
         QSignalSpy changes(&state, &SessionNavigationState::changed);
-        SessionsMirror::rebuildSessionsMirror({}, {}, state);
+        SessionsMirror::rebuildSessionsMirror(ChatSessionIndexViews::of({}), {}, state);
         QVERIFY(state.sessionsByAgent().isEmpty());
         QVERIFY(state.pinnedSessions().isEmpty());
         QVERIFY(state.generalSessionsByAgent().isEmpty());

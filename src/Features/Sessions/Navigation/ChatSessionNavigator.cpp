@@ -104,8 +104,9 @@ std::optional<QString> ChatSessionNavigator::openChatProjectId(const QString &ag
 
 void ChatSessionNavigator::rebuildSessionsMirror()
 {
+    const SessionNavigationState::ChangeBatch batch(*state());
     m_pendingSessionMetadataByAgent = SessionsMirror::rebuildSessionsMirror(
-        store()->index(), m_pendingSessionMetadataByAgent, *state());
+        store()->indexViews(), m_pendingSessionMetadataByAgent, *state());
 }
 
 void ChatSessionNavigator::selectSession(const QString &agentId, const std::optional<QUuid> &sessionId)
@@ -361,11 +362,15 @@ void ChatSessionNavigator::restoreOnceIndexed()
                 Qt::SingleShotConnection);
         return;
     }
-    rebuildSessionsMirror();
-    m_persistence->restoreActiveSessions();
+    {
+        // The lists and the open chats reach the sidebar as one change.
+        const SessionNavigationState::ChangeBatch batch(*state());
+        rebuildSessionsMirror();
+        m_persistence->restoreActiveSessions();
+        m_sessionsRestored = true;
+    }
     connect(chats, &ChatSessionStore::indexChanged, this, &ChatSessionNavigator::rebuildSessionsMirror,
             Qt::QueuedConnection);
-    m_sessionsRestored = true;
     Q_EMIT sessionsRestoredChanged();
     // Recovered replies go into the chats just restored.
     m_chat->recoverInFlightRunsOnLaunch();

@@ -98,6 +98,7 @@ void ChatSessionIndexScan::run()
         if (const auto folder = ChatSessionDisk::sessionsDirectory(m_orvaneBaseDir, agentId))
             reconcileAgentFolder(agentId, *folder);
     }
+    m_views = ChatSessionIndexViews::of(m_entries);
 }
 
 void ChatSessionIndexScan::put(const ChatSessionMetadata &entry)

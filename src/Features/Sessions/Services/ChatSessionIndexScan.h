@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Features/Sessions/Models/ChatSessionIndexViews.h"
 #include "Features/Sessions/Models/ChatSessionMetadata.h"
 
 #include <QHash>
@@ -23,6 +24,8 @@ public:
     void run();
 
     const QList<ChatSessionMetadata> &entries() const { return m_entries; }
+    // The lists' orders of entries(), worked out here rather than on the window's thread.
+    const ChatSessionIndexViews &views() const { return m_views; }
     // Files that did not decode and stay where they are: each must be moved
     // aside before anything overwrites it.
     const QStringList &corruptFiles() const { return m_corruptFiles; }
@@ -41,6 +44,7 @@ private:
     QString m_legacyBaseDir;
     QString m_orvaneBaseDir;
     QList<ChatSessionMetadata> m_entries;
+    ChatSessionIndexViews m_views;
     QHash<QUuid, qsizetype> m_positions;
     QStringList m_corruptFiles;
 };

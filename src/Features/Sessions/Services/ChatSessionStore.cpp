@@ -149,11 +149,12 @@ std::optional<QString> ChatSessionStore::sessionsDirectory(const QString &agentI
     return ChatSessionDisk::sessionsDirectory(m_orvaneBaseDir, agentId);
 }
 
-void ChatSessionStore::setIndex(QList<ChatSessionMetadata> index)
+void ChatSessionStore::setIndex(const ChatSessionIndexScan &scan)
 {
-    if (m_index == index)
+    if (m_index == scan.entries())
         return;
-    m_index = std::move(index);
+    m_index = scan.entries();
+    m_indexViews = scan.views();
     announceIndex();
 }
 
@@ -189,6 +190,7 @@ void ChatSessionStore::settleIndexLoad() const
 void ChatSessionStore::applyIndexScan(const ChatSessionIndexScan &scan) const
 {
     m_index = scan.entries();
+    m_indexViews = scan.views();
 }
 
 const QList<ChatSessionMetadata> &ChatSessionStore::index() const
@@ -197,12 +199,20 @@ const QList<ChatSessionMetadata> &ChatSessionStore::index() const
     return m_index;
 }
 
+const ChatSessionIndexViews &ChatSessionStore::indexViews() const
+{
+    settleIndexLoad();
+    if (!m_indexViews.describes(m_index))
+        m_indexViews = ChatSessionIndexViews::of(m_index);
+    return m_indexViews;
+}
+
 void ChatSessionStore::loadIndex()
 {
     settleIndexLoad();
     QFuture<ChatSessionIndexScan> load = m_writer->scanIndex(m_legacyBaseDir, m_orvaneBaseDir);
     load.waitForFinished();
-    setIndex(load.result().entries());
+    setIndex(load.result());
 }
 
 bool ChatSessionStore::publishIndexIfRead()

@@ -51,6 +51,9 @@ public:
     ~ChatSessionStore() override;
 
     const QList<ChatSessionMetadata> &index() const;
+    // The lists' orders of index(): those of the last read while the index is
+    // as read, else worked out afresh once per change.
+    const ChatSessionIndexViews &indexViews() const;
     // The first read is in: index() returns without waiting.
     bool isIndexLoaded() const { return !m_indexLoad; }
     // Takes the first read when the worker has finished it and announces it at
@@ -145,7 +148,7 @@ private:
     void removeFromCache(const QUuid &id);
     QStringList forgetSession(const QUuid &id);
     void writeIndexesAfterDeletion(QStringList removedFiles, const QStringList &agents);
-    void setIndex(QList<ChatSessionMetadata> index);
+    void setIndex(const ChatSessionIndexScan &scan);
     void announceIndex();
 
     QString m_legacyBaseDir;
@@ -153,6 +156,7 @@ private:
     QString m_orvaneBaseDir;
     // Filled by the first index read; every reader settles that read first.
     mutable QList<ChatSessionMetadata> m_index;
+    mutable ChatSessionIndexViews m_indexViews;
     mutable std::optional<QFuture<ChatSessionIndexScan>> m_indexLoad;
     // Whether indexChanged went out since the first read: a view waiting for
     // that read must hear of it even when a synchronous reader took it first.

@@ -1,50 +1,14 @@
 #include "Features/Sessions/SessionPersistence/SessionsMirror.h"
 
-#include "Features/Sessions/Models/ChatSessionCoding.h"
-#include "Features/Sessions/Models/RunMergeSort.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
 
 #include <QLocale>
 
 #include <algorithm>
-#include <limits>
-#include <vector>
 
 namespace SessionsMirror {
 
 namespace {
-
-// A date as one number that orders as QDateTime does: an invalid date before every valid one.
-qint64 sortKey(const QDateTime &date)
-{
-    return date.isValid() ? date.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
-}
-
-// The order of orderedSessionMetadata. The dates are read once per chat
-// rather than once per comparison: a sidebar may list thousands.
-QList<const ChatSessionMetadata *> orderedByRecency(QList<const ChatSessionMetadata *> entries)
-{
-    struct Key
-    {
-        qint64 updated;
-        qint64 created;
-        const ChatSessionMetadata *entry;
-    };
-    std::vector<Key> keys;
-    keys.reserve(size_t(entries.size()));
-    for (const ChatSessionMetadata *entry : std::as_const(entries))
-        keys.push_back({sortKey(entry->updatedAt), sortKey(entry->createdAt), entry});
-    RunMergeSort::sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
-        if (a.updated != b.updated)
-            return a.updated > b.updated;
-        if (a.created != b.created)
-            return a.created > b.created;
-        return ChatSessionCoding::uuidText(a.entry->id) < ChatSessionCoding::uuidText(b.entry->id);
-    });
-    for (qsizetype position = 0; position < entries.size(); ++position)
-        entries[position] = keys[size_t(position)].entry;
-    return entries;
-}
 
 QList<ProjectSessionGroup> orderedGroups(QList<ProjectSessionGroup> groups)
 {
@@ -99,22 +63,13 @@ void rebuildProjectSessionGroups(const SessionsByAgent &listed, SessionNavigatio
 
 QList<ChatSessionMetadata> orderedSessionMetadata(QList<ChatSessionMetadata> sessions)
 {
-    QList<const ChatSessionMetadata *> entries;
-    entries.reserve(sessions.size());
-    for (const ChatSessionMetadata &session : std::as_const(sessions))
-        entries.append(&session);
-    entries = orderedByRecency(std::move(entries));
-    if (std::equal(entries.cbegin(), entries.cend(), sessions.cbegin(),
-                   [](const ChatSessionMetadata *entry, const ChatSessionMetadata &session) { return entry == &session; }))
-        return sessions;
-    QList<ChatSessionMetadata> ordered;
-    ordered.reserve(sessions.size());
-    for (const ChatSessionMetadata *entry : std::as_const(entries))
-        ordered.append(*entry);
-    return ordered;
+    // A list already in order is returned as it came, not copied.
+    if (!std::is_sorted(sessions.cbegin(), sessions.cend(), ChatSessionIndexViews::isMoreRecent))
+        std::stable_sort(sessions.begin(), sessions.end(), ChatSessionIndexViews::isMoreRecent);
+    return sessions;
 }
 
-PendingSessionMetadataByAgent rebuildSessionsMirror(const QList<ChatSessionMetadata> &index,
+PendingSessionMetadataByAgent rebuildSessionsMirror(const ChatSessionIndexViews &views,
                                                     const PendingSessionMetadataByAgent &pendingSessionMetadataByAgent,
                                                     SessionNavigationState &state)
 {
@@ -122,8 +77,8 @@ PendingSessionMetadataByAgent rebuildSessionsMirror(const QList<ChatSessionMetad
     PendingSessionMetadataByAgent pending = pendingSessionMetadataByAgent;
     if (!pending.isEmpty()) {
         QSet<QUuid> indexedIds;
-        indexedIds.reserve(index.size());
-        for (const ChatSessionMetadata &entry : index)
+        indexedIds.reserve(views.index.size());
+        for (const ChatSessionMetadata &entry : views.index)
             indexedIds.insert(entry.id);
         for (auto it = pending.begin(); it != pending.end();) {
             if (indexedIds.contains(it->id))
@@ -133,28 +88,25 @@ PendingSessionMetadataByAgent rebuildSessionsMirror(const QList<ChatSessionMetad
         }
     }
 
-    // Ordered once as a whole, then dealt out: each agent's list keeps that order.
+    // Each agent's list is the index's, already in order: removeIf copies it
+    // only when the filter leaves chats out, and a pending chat goes in at its place.
     const ChatSessionListFilter filter = state.sessionListFilter();
-    QList<const ChatSessionMetadata *> shown;
-    shown.reserve(index.size() + pending.size());
-    for (const ChatSessionMetadata &entry : index) {
-        if (ChatSessionListFilters::passes(filter, entry.isArchived))
-            shown.append(&entry);
+    const auto hidden = [filter](const ChatSessionMetadata &entry) {
+        return !ChatSessionListFilters::passes(filter, entry.isArchived);
+    };
+    SessionsByAgent listed;
+    for (auto it = views.recencyByAgent.cbegin(); it != views.recencyByAgent.cend(); ++it) {
+        QList<ChatSessionMetadata> sessions = it.value();
+        sessions.removeIf(hidden);
+        if (!sessions.isEmpty())
+            listed.insert(it.key(), sessions);
     }
     for (const ChatSessionMetadata &entry : std::as_const(pending)) {
-        if (ChatSessionListFilters::passes(filter, entry.isArchived))
-            shown.append(&entry);
-    }
-    SessionsByAgent listed;
-    // Neighbours mostly share their agent: its list is looked up once per run.
-    QList<ChatSessionMetadata> *agentList = nullptr;
-    const QString *agentId = nullptr;
-    for (const ChatSessionMetadata *entry : orderedByRecency(std::move(shown))) {
-        if (!agentId || entry->agentId != *agentId) {
-            agentId = &entry->agentId;
-            agentList = &listed[*agentId];
-        }
-        agentList->append(*entry);
+        if (hidden(entry))
+            continue;
+        QList<ChatSessionMetadata> &sessions = listed[entry.agentId];
+        const auto place = std::upper_bound(sessions.cbegin(), sessions.cend(), entry, ChatSessionIndexViews::isMoreRecent);
+        sessions.insert(place - sessions.cbegin(), entry);
     }
     state.setSessionsByAgent(listed);
 

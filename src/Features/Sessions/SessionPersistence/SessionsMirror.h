@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Features/Sessions/Models/ChatSessionIndexViews.h"
 #include "Features/Sessions/Models/ChatSessionMetadata.h"
 
 #include <QHash>
@@ -15,9 +16,9 @@ namespace SessionsMirror {
 using PendingSessionMetadataByAgent = QHash<QString, ChatSessionMetadata>;
 
 // Recomputes sessionsByAgent, pinnedSessions, projectSessionsByAgent and
-// generalSessionsByAgent. Returns the pending (unsaved) chats that have not
+// generalSessionsByAgent from an index's views. Returns the pending (unsaved) chats that have not
 // reached the index yet, for the dashboard to keep.
-PendingSessionMetadataByAgent rebuildSessionsMirror(const QList<ChatSessionMetadata> &index,
+PendingSessionMetadataByAgent rebuildSessionsMirror(const ChatSessionIndexViews &views,
                                                     const PendingSessionMetadataByAgent &pendingSessionMetadataByAgent,
                                                     SessionNavigationState &state);
 

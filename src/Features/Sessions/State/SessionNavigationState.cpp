@@ -5,6 +5,7 @@
 #include <QSettings>
 
 #include <algorithm>
+#include <utility>
 
 SessionNavigationState::SessionNavigationState(QObject *parent)
     : QObject(parent)
@@ -14,6 +15,19 @@ SessionNavigationState::SessionNavigationState(QObject *parent)
 {
 }
 
+SessionNavigationState::ChangeBatch::ChangeBatch(SessionNavigationState &state)
+    : m_state(&state)
+{
+    ++state.m_openBatches;
+}
+
+SessionNavigationState::ChangeBatch::~ChangeBatch()
+{
+    if (!m_state || --m_state->m_openBatches > 0 || !std::exchange(m_state->m_changedWhileBatched, false))
+        return;
+    emit m_state->changed();
+}
+
 template<typename T>
 void SessionNavigationState::assign(T &field, const T &value, void (SessionNavigationState::*notify)())
 {
@@ -21,7 +35,15 @@ void SessionNavigationState::assign(T &field, const T &value, void (SessionNavig
         return;
     field = value;
     emit(this->*notify)();
-    emit changed();
+    announceChange();
+}
+
+void SessionNavigationState::announceChange()
+{
+    if (m_openBatches > 0)
+        m_changedWhileBatched = true;
+    else
+        emit changed();
 }
 
 void SessionNavigationState::setSessionsByAgent(const SessionsByAgent &value)

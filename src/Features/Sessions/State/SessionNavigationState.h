@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QUuid>
@@ -44,6 +45,20 @@ public:
     static constexpr const char *sessionListFilterKey = "dashboard.sessionListFilter";
 
     explicit SessionNavigationState(QObject *parent = nullptr);
+
+    // While one lives, changed() is held back and then sent once, when any
+    // field changed: the sidebar redraws its rows once for a whole rebuild.
+    class ChangeBatch
+    {
+    public:
+        explicit ChangeBatch(SessionNavigationState &state);
+        ~ChangeBatch();
+        ChangeBatch(const ChangeBatch &) = delete;
+        ChangeBatch &operator=(const ChangeBatch &) = delete;
+
+    private:
+        QPointer<SessionNavigationState> m_state;
+    };
 
     SessionsByAgent sessionsByAgent() const { return m_sessionsByAgent; }
     void setSessionsByAgent(const SessionsByAgent &value);
@@ -99,6 +114,7 @@ Q_SIGNALS:
 private:
     template<typename T>
     void assign(T &field, const T &value, void (SessionNavigationState::*notify)());
+    void announceChange();
 
     SessionsByAgent m_sessionsByAgent;
     ChatSessionMetadataList m_pinnedSessions;
@@ -111,4 +127,6 @@ private:
     SessionIdSet m_unreadSessionIds;
     ChatSessionListFilter m_sessionListFilter = ChatSessionListFilter::Active;
     AgentOptionList m_availableAgents;
+    int m_openBatches = 0;
+    bool m_changedWhileBatched = false;
 };

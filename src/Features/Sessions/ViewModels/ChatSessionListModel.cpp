@@ -1,26 +1,12 @@
 #include "Features/Sessions/ViewModels/ChatSessionListModel.h"
 
 #include "Features/Sessions/Models/ChatSessionCoding.h"
-#include "Features/Sessions/Models/RunMergeSort.h"
 #include "Features/Sessions/Services/ChatSessionStore.h"
 
-#include <QSet>
 
 #include <algorithm>
-#include <limits>
 #include <numeric>
 #include <utility>
-#include <vector>
-
-namespace {
-
-// A date as one number that orders as QDateTime does: an invalid date before every valid one.
-qint64 sortKey(const QDateTime &date)
-{
-    return date.isValid() ? date.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
-}
-
-} // namespace
 
 ChatSessionListModel::ChatSessionListModel(ChatSessionStore *store, QObject *parent)
     : QAbstractListModel(parent)
@@ -31,7 +17,7 @@ ChatSessionListModel::ChatSessionListModel(ChatSessionStore *store, QObject *par
     // Never waits for the store's first read: the rows come with its indexChanged.
     if (store->isIndexLoaded()) {
         m_index = store->index();
-        m_rows = displayOrder(m_index);
+        m_rows = displayOrder(m_index, store->indexViews());
     }
     connect(store, &ChatSessionStore::indexChanged, this, &ChatSessionListModel::syncWithStore);
 }
@@ -109,38 +95,15 @@ int ChatSessionListModel::rowOf(const QString &sessionId) const
     return -1;
 }
 
-ChatSessionListModel::Rows ChatSessionListModel::displayOrder(const QList<ChatSessionMetadata> &index)
+ChatSessionListModel::Rows ChatSessionListModel::displayOrder(const QList<ChatSessionMetadata> &index,
+                                                              const ChatSessionIndexViews &views)
 {
-    // The dates are read once per chat rather than once per comparison.
-    struct Key
-    {
-        bool pinned;
-        qint64 updated;
-        qsizetype position;
-    };
-    std::vector<Key> keys;
-    keys.reserve(size_t(index.size()));
-    QSet<QUuid> seen;
-    seen.reserve(index.size());
-    for (qsizetype position = 0; position < index.size(); ++position) {
-        const ChatSessionMetadata &entry = index.at(position);
-        const qsizetype before = seen.size();
-        seen.insert(entry.id);
-        if (seen.size() != before)
-            keys.push_back({entry.isPinned, sortKey(entry.updatedAt), position});
-    }
-    // The position decides ties, so this is the order a stable sort of the index gives.
-    RunMergeSort::sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
-        if (a.pinned != b.pinned)
-            return a.pinned;
-        if (a.updated != b.updated)
-            return a.updated > b.updated;
-        return a.position < b.position;
-    });
+    const QList<qsizetype> positions =
+        views.describes(index) ? views.displayOrder : ChatSessionIndexViews::of(index).displayOrder;
     Rows ordered;
-    ordered.reserve(qsizetype(keys.size()));
-    for (const Key &key : keys)
-        ordered.append(&index.at(key.position));
+    ordered.reserve(positions.size());
+    for (const qsizetype position : positions)
+        ordered.append(&index.at(position));
     return ordered;
 }
 
@@ -150,7 +113,7 @@ void ChatSessionListModel::syncWithStore()
         return;
     // The rows point into the list read before until each is matched with its new entry.
     const QList<ChatSessionMetadata> previous = std::exchange(m_index, m_store->index());
-    const Rows next = displayOrder(m_index);
+    const Rows next = displayOrder(m_index, m_store->indexViews());
     // The same chats in the same order, as after a chat's fields changed or
     // a read of an unchanged index: rows change in place, with no tables of
     // thousands of ids built to match them.

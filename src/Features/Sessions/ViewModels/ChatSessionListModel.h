@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Features/Sessions/Models/ChatSessionIndexViews.h"
 #include "Features/Sessions/Models/ChatSessionMetadata.h"
 
 #include <QAbstractListModel>
@@ -12,7 +13,8 @@ class ChatSessionStore;
 // Every chat of every agent in the store's index, one row each, for lists in
 // QML, in the order users see: pinned first, then the latest update, equal
 // keys in the store's order. The proxies over it only filter, so thousands of
-// chats are ordered once here, not once per list. While the index changes a
+// chats are ordered once per read of the index (the store's, on its writer
+// thread for a read from disk), not once per list. While the index changes a
 // new chat is inserted at its place, a deleted one removed and an edited one
 // reports the roles that changed; a chat whose edit moves it comes with a
 // layout change. Until the store has read its index the model is empty.
@@ -55,8 +57,8 @@ public:
 private:
     using Rows = QList<const ChatSessionMetadata *>;
 
-    // The entries of `index` in the rows' order, the first entry of an id standing for it.
-    static Rows displayOrder(const QList<ChatSessionMetadata> &index);
+    // The entries of `index` in the rows' order, as `views` gives it when it is of `index`.
+    static Rows displayOrder(const QList<ChatSessionMetadata> &index, const ChatSessionIndexViews &views);
 
     void syncWithStore();
     void removeVanishedRows(const QHash<QUuid, qsizetype> &positions);
