@@ -5,10 +5,10 @@
 #
 # Sources are the .cpp/.h files below the folder and QML files are the .qml
 # files below it, so adding a file needs no CMake edit (re-run configure is
-# automatic). The library is `zorvath_<name>`; its QML plugin is linked into
-# everything that links `zorvath_all`.
+# automatic). The library is `zorvath_<name>`; its QML types register through
+# it in everything that links `zorvath_all`.
 
-set_property(GLOBAL PROPERTY ZORVATH_QML_PLUGIN_CLASSES "")
+set_property(GLOBAL PROPERTY ZORVATH_QML_MODULE_URIS "")
 set_property(GLOBAL PROPERTY ZORVATH_LAYER_TARGETS "")
 
 function(zorvath_add_layer name)
@@ -75,20 +75,32 @@ function(zorvath_add_layer name)
     # but its pages sat in memory next to code that runs.
     set_target_properties(${target} PROPERTIES QT_QMLCACHEGEN_ARGUMENTS "--only-bytecode")
 
-    set_property(GLOBAL APPEND PROPERTY ZORVATH_QML_PLUGIN_CLASSES "${plugin_class}")
-    set_property(GLOBAL APPEND PROPERTY ZORVATH_LAYER_TARGETS "${target};${target}_plugin")
+    set_property(GLOBAL APPEND PROPERTY ZORVATH_QML_MODULE_URIS "${LAYER_URI}")
+    set_property(GLOBAL APPEND PROPERTY ZORVATH_LAYER_TARGETS "${target}")
 endfunction()
 
-# Writes the one source that imports every static QML plugin, and the
+# Writes the one source that keeps every layer's QML type registration, and the
 # `zorvath_all` target that the executable and view tests link.
-function(zorvath_write_qml_plugin_imports)
-    get_property(classes GLOBAL PROPERTY ZORVATH_QML_PLUGIN_CLASSES)
+#
+# The layers' static plugins are left out: at the first import of a module
+# whose plugin is not optional (Qt's Basic style, Templates) the engine reads
+# the metadata of every static plugin linked in, and each layer added one.
+# Their qmldirs mark the plugins optional, so an import registers the types
+# through the function each module's registration names; referenced here, the
+# linker keeps it, and the types still register lazily at the first import.
+function(zorvath_write_qml_module_registrations)
+    get_property(uris GLOBAL PROPERTY ZORVATH_QML_MODULE_URIS)
     get_property(targets GLOBAL PROPERTY ZORVATH_LAYER_TARGETS)
-    set(content "// Generated: imports the static QML plugin of every layer.\n#include <QtQml/qqmlextensionplugin.h>\n")
-    foreach(class IN LISTS classes)
-        string(APPEND content "Q_IMPORT_QML_PLUGIN(${class})\n")
+    set(declarations "")
+    set(references "")
+    foreach(uri IN LISTS uris)
+        string(REPLACE "." "_" function "qml_register_types_${uri}")
+        string(APPEND declarations "void ${function}();\n")
+        string(APPEND references "    &${function},\n")
     endforeach()
-    set(output "${CMAKE_BINARY_DIR}/generated/QmlPluginImports.cpp")
+    set(content "// Generated: keeps the QML type registration of every layer.\n${declarations}\n"
+                "[[gnu::used]] static void (*const zorvathQmlModuleRegistrations[])() = {\n${references}};\n")
+    set(output "${CMAKE_BINARY_DIR}/generated/QmlModuleRegistrations.cpp")
     file(CONFIGURE OUTPUT "${output}" CONTENT "${content}")
 
     add_library(zorvath_all INTERFACE)

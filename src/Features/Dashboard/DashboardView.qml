@@ -135,28 +135,22 @@ Rectangle {
                     markdownWebContext: root.markdownWebContext
                     authManager: root.authManager
                 }
-                // The pane is made when the inspector first opens, then kept,
-                // so a start with the column collapsed builds none of it.
-                sidebar: Loader {
-                    id: inspectorPane
+                // The pane is loaded from its file when the inspector first
+                // opens, then kept, so a start with the column collapsed
+                // compiles and builds none of it.
+                sidebar: FileLoader {
                     anchors.fill: parent
-                    active: false
-                    Component.onCompleted: inspectorPane.active = root.inspector.isExpanded
-                    // qmllint disable unqualified
-                    sourceComponent: WorkspaceInspectorPane {
-                        pane: root.workspaceInspector.pane
-                        filePanels: root.workspaceInspector.filePanels
+                    file: "qrc:/qt/qml/Zorvath/Features/Workspace/WorkspaceInspectorPane.qml"
+                    isWanted: root.inspector.isExpanded
+                    keepsItem: true
+                    initialProperties: ({
+                        pane: root.workspaceInspector.pane,
+                        filePanels: root.workspaceInspector.filePanels,
                         fileEditor: root.workspaceInspector.fileEditor
-                    }
-                    // qmllint enable unqualified
+                    })
                 }
             }
         }
-    }
-    Connections {
-        target: root.inspector
-        enabled: !inspectorPane.active
-        function onChanged() { inspectorPane.active = root.inspector.isExpanded }
     }
 
     // The settings shell is loaded from its file each time the settings open.
@@ -173,31 +167,25 @@ Rectangle {
         })
     }
 
-    // The toast is made at the first success, then kept, so a start builds
-    // none of it; it slides in from its hidden place as it did before.
-    Loader {
-        id: toast
+    // The toast is loaded from its file at the first success, then kept, so
+    // a start compiles and builds none of it; it slides in from its hidden
+    // place as it did before.
+    FileLoader {
         objectName: "successToast"
         anchors.horizontalCenter: parent.horizontalCenter
-        active: false
-        Component.onCompleted: toast.active = root.viewModel.showSuccess
+        file: "qrc:/qt/qml/Zorvath/DesignSystem/Components/SuccessToast.qml"
+        isWanted: root.viewModel.showSuccess
+        keepsItem: true
+        initialProperties: ({
+            maximumWidth: Qt.binding(() => root.width - 2 * Units.spacingXXL),
+            message: Qt.binding(() => root.viewModel.successMessage)
+        })
         y: root.viewModel.showSuccess ? Units.spacingL : -height - Units.spacingL
         opacity: root.viewModel.showSuccess ? 1 : 0
         visible: opacity > 0
-        // qmllint disable unqualified
-        sourceComponent: SuccessToast {
-            maximumWidth: root.width - 2 * Units.spacingXXL
-            message: root.viewModel.successMessage
-        }
-        // qmllint enable unqualified
 
         Behavior on y { NumberAnimation { duration: Units.durationNormal; easing.type: Easing.InOutQuad } }
         Behavior on opacity { NumberAnimation { duration: Units.durationNormal; easing.type: Easing.InOutQuad } }
-    }
-    Connections {
-        target: root.viewModel
-        enabled: !toast.active
-        function onToastsChanged() { toast.active = root.viewModel.showSuccess }
     }
 
     // Made from its file when the question first comes, then kept.

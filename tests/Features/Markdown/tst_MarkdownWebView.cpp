@@ -10,10 +10,6 @@
 #include <QQuickView>
 #include <QRegularExpression>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
-
-Q_IMPORT_QML_PLUGIN(ZorvathFeaturesChatPlugin)
-Q_IMPORT_QML_PLUGIN(ZorvathDesignSystemPlugin)
 
 class tst_MarkdownWebView : public QObject
 {
