@@ -21,7 +21,6 @@ Column {
     property bool showsIconSlot: false
     property string iconName: ""
     property bool isSelected: false
-    property bool isDark: AppAppearance.isDark
     readonly property bool isHovering: headerHover.hovered
     default property alias rowChildren: childColumn.data
     // The actions shown while the pointer is over the header: a view's file
@@ -46,8 +45,8 @@ Column {
         width: row.width
         height: row.rowHeight + 2 * row.verticalPadding
         radius: Units.radiusM
-        color: Qt.alpha(AppAppearance.primaryColor, row.isSelected ? (row.isDark ? 0.15 : 0.085)
-                                                    : row.isHovering ? (row.isDark ? 0.10 : 0.058) : 0)
+        color: Qt.alpha(AppAppearance.primaryColor, row.isSelected ? (AppAppearance.isDark ? 0.15 : 0.085)
+                                                    : row.isHovering ? (AppAppearance.isDark ? 0.10 : 0.058) : 0)
         Behavior on color { ColorAnimation { duration: Units.durationFast } }
 
         // Tab reaches the header; Return does what a tap does, Right and
