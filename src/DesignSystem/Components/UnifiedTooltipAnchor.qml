@@ -41,7 +41,10 @@ Item {
         anchor.namesItsItemChanged.connect(anchor.nameItem)
     }
 
+    // The handlers connected while hovered may still run as the anchor goes.
     function present() {
+        if (!anchor)
+            return
         if (anchor.anchorId === "")
             anchor.anchorId = UnifiedTooltipPresenter.makeAnchorId()
         if (anchor.Window.window)
@@ -49,7 +52,7 @@ Item {
                                          anchor.placement, anchor.anchorId, anchor)
     }
     function hideWhenHidden() {
-        if (!anchor.visible)
+        if (anchor && !anchor.visible)
             UnifiedTooltipPresenter.hide(anchor.anchorId)
     }
     // While hovered, a new text or frame shows the tooltip again. The
