@@ -33,7 +33,11 @@ private Q_SLOTS:
         QQmlComponent component(&engine);
         component.setData(R"(
             import QtQuick
+            import QtQuick.Templates as T
             Item {
+                component Chip: Rectangle { Accessible.role: Accessible.Button }
+                Chip { objectName: "chip"; enabled: false; Accessible.name: "Chip" }
+                T.Page { objectName: "page"; title: "Settings"; Accessible.name: "Settings" }
                 Rectangle { objectName: "on"; Accessible.role: Accessible.Button; Accessible.name: "On" }
                 Rectangle { objectName: "off"; enabled: false; Accessible.role: Accessible.Button; Accessible.name: "Off" }
                 TextInput { objectName: "plain"; text: "visible words"; Accessible.role: Accessible.EditableText }
@@ -60,6 +64,28 @@ private Q_SLOTS:
         QAccessibleInterface *accessible = interfaceOf(name);
         QVERIFY(accessible);
         QCOMPARE(bool(accessible->state().disabled), disabled);
+    }
+
+    // Items of the app's own types are read through this interface too; a
+    // page keeps Qt Quick's own.
+    void everyItemButAPageIsReadThroughThisInterface_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("ours");
+        QTest::newRow("a Qt Quick type") << u"off"_s << true;
+        QTest::newRow("a type of a file") << u"chip"_s << true;
+        QTest::newRow("a page") << u"page"_s << false;
+    }
+
+    void everyItemButAPageIsReadThroughThisInterface()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, ours);
+        QAccessibleInterface *accessible = interfaceOf(name);
+        QVERIFY(accessible);
+        QCOMPARE(dynamic_cast<AccessibleQuickItem *>(accessible) != nullptr, ours);
+        if (ours)
+            QVERIFY(accessible->state().disabled);
     }
 
     void aPasswordIsReadMasked()

@@ -5,12 +5,15 @@
 
 namespace {
 
-QAccessibleInterface *accessibleQuickItemFactory(const QString &className, QObject *object)
+// Answers at the item's own class, the first one Qt asks for: for every
+// further class name Qt would look through the metadata of every plugin the
+// program holds (about a million instructions a class, some thirty classes
+// at the first frame). A page, and what derives from it, keeps the
+// interface Qt Quick's controls give it.
+QAccessibleInterface *accessibleQuickItemFactory(const QString &, QObject *object)
 {
-    if (className != QLatin1String("QQuickItem"))
-        return nullptr;
     auto *item = qobject_cast<QQuickItem *>(object);
-    if (!item || !QQuickItemPrivate::get(item)->isAccessible)
+    if (!item || !QQuickItemPrivate::get(item)->isAccessible || item->inherits("QQuickPage"))
         return nullptr;
     return new AccessibleQuickItem(item);
 }

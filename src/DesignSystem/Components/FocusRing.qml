@@ -6,17 +6,18 @@ import Zorvath.DesignSystem
 //   FocusRing { shown: root.visualFocus; radius: Units.radiusS }
 // It fills its parent and stands off it by the ring's gap, or lies just
 // inside it (`inside`) where a list clips its rows; it takes no input.
-Rectangle {
+// The ring itself is made the first time it shows, then kept: a window holds
+// many controls and few of them ever get the keyboard's focus.
+Loader {
     property bool shown: false
     property bool inside: false
+    property real radius: Units.radiusS + Units.focusRingGap
 
     anchors.fill: parent
     anchors.margins: inside ? 0 : -(Units.focusRingGap + Units.focusRingWidth)
     z: 10
-    visible: shown
-    color: "transparent"
-    radius: Units.radiusS + Units.focusRingGap
-    border.width: Units.focusRingWidth
-    border.color: AppAppearance.focusRingColor
-    Accessible.ignored: true
+    onShownChanged: {
+        if (shown && status === Loader.Null)
+            source = Qt.resolvedUrl("FocusRingShape.qml")
+    }
 }

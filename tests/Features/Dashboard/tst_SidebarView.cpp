@@ -15,11 +15,13 @@
 #include <QGuiApplication>
 #include <QStyleHints>
 #include <QKeySequence>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
 
 // The sidebar as the window builds it, over a real dashboard: what the project
@@ -191,7 +193,8 @@ private Q_SLOTS:
         QTRY_COMPARE(chatRowTitles(agent).size(), 8);
         QVERIFY(!chatRowTitles(agent).contains(QStringLiteral("Chat 0")));
         QCOMPARE(chatRowTitles(agent).first(), QStringLiteral("Chat 8"));
-        QQuickItem *more = findVisibleItem(agent, QStringLiteral("showMoreRow"));
+        // The row is made only while rows are hidden, and goes with the cut.
+        QPointer<QQuickItem> more = findVisibleItem(agent, QStringLiteral("showMoreRow"));
         QVERIFY(more);
         const auto *label = more->property("contentItem").value<QQuickItem *>();
         QCOMPARE(label->property("text").toString(),
@@ -199,12 +202,13 @@ private Q_SLOTS:
 
         QVERIFY(QMetaObject::invokeMethod(more, "clicked"));
         QTRY_COMPARE(chatRowTitles(agent).size(), 9);
-        QVERIFY(!more->isVisible());
+        QTRY_VERIFY(!more);
+        QVERIFY(!findItem(agent, QStringLiteral("showMoreRow")));
         // A new chat later does not bring the cut back.
         host.harness.store().saveSession(DashboardHarness::session(QStringLiteral("main"), QStringLiteral("Chat 9"), 9));
         QTRY_COMPARE(chatRowTitles(agent).size(), 10);
         QCOMPARE(chatRowTitles(agent).first(), QStringLiteral("Chat 9"));
-        QVERIFY(!more->isVisible());
+        QVERIFY(!findItem(agent, QStringLiteral("showMoreRow")));
     }
 
     // A folded agent builds no chat rows; its first unfolding builds them, and
@@ -580,6 +584,37 @@ private Q_SLOTS:
                           buttons.last()->mapToScene(QPointF(buttons.last()->width() / 2, buttons.last()->height() / 2)).toPoint());
         QTRY_VERIFY(host.harness.window.sessions->selectedSessionId(QStringLiteral("main")).value_or(QUuid()) != inFolder);
         QVERIFY(!host.harness.window.sessions->activeProjectIdByAgent(QStringLiteral("main")).has_value());
+    }
+
+    // The agent section's plus is made at the header's first hover, shows
+    // only while hovered and keeps the filter button where it was.
+    void theAgentHeadersNewAgentButtonComesOnHover()
+    {
+        Host host;
+        QVERIFY(host.build());
+        QQuickItem *header = nullptr;
+        QTRY_VERIFY((header = host.find(QStringLiteral("agentSectionHeader"))));
+        QQuickItem *filter = findItem(header, QStringLiteral("filterButton"));
+        QVERIFY(filter);
+        const QPointF filterAt = filter->mapToScene(QPointF(0, 0));
+        QVERIFY(!findItem(header, QStringLiteral("newAgentButton")));
+
+        QTest::mouseMove(&host.window, header->mapToScene(QPointF(8, header->height() / 2)).toPoint());
+        QQuickItem *button = nullptr;
+        QTRY_VERIFY((button = findItem(header, QStringLiteral("newAgentButton"))));
+        QTRY_COMPARE(button->opacity(), 1.0);
+        QVERIFY(button->isEnabled());
+        QCOMPARE(filter->mapToScene(QPointF(0, 0)), filterAt);
+
+        QSignalSpy asked(&host.actions, &DashboardSidebarActions::createAgentRequested);
+        QTest::mouseClick(&host.window, Qt::LeftButton, {},
+                          button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+        QTRY_COMPARE(asked.count(), 1);
+
+        QTest::mouseMove(&host.window, QPoint(140, 880));
+        QTRY_COMPARE(button->opacity(), 0.0);
+        QVERIFY(!button->isEnabled());
+        QCOMPARE(findItem(header, QStringLiteral("newAgentButton")), button);
     }
 
     // New chat first, then reveal, then the removal, which happens at once.

@@ -49,6 +49,25 @@ Item {
         }
     }
     Component {
+        id: namingTooltipComponent
+        Rectangle {
+            width: 80; height: 30
+            property alias tooltip: namingAnchor
+            Accessible.name: "Own name"
+            UnifiedTooltipAnchor { id: namingAnchor; anchors.fill: parent; title: "Start" }
+        }
+    }
+    Component {
+        id: focusRingComponent
+        Rectangle {
+            id: ringOwner
+            x: 20; y: 20; width: 80; height: 30
+            property alias ring: ring
+            activeFocusOnTab: true
+            FocusRing { id: ring; shown: ringOwner.activeFocus; radius: 7 }
+        }
+    }
+    Component {
         id: popupTooltipComponent
         Popup {
             x: 200; y: 200; width: 200; height: 100
@@ -239,6 +258,40 @@ Item {
         // A dialog over an item takes the pointer from it: the item's
         // tooltip goes and stays away while the pointer moves over the
         // dialog, whether it is an overlay of the window or a popup.
+        // The title names the item; with no title, or when it names nothing,
+        // the item has its own name back.
+        function test_tooltipTitleNamesItsItem() {
+            const view = createTemporaryObject(namingTooltipComponent, root)
+            compare(view.Accessible.name, "Start")
+            view.tooltip.title = "Stop"
+            compare(view.Accessible.name, "Stop")
+            view.tooltip.title = ""
+            compare(view.Accessible.name, "Own name")
+            view.tooltip.title = "Again"
+            compare(view.Accessible.name, "Again")
+            view.tooltip.namesItsItem = false
+            compare(view.Accessible.name, "Own name")
+            view.tooltip.title = "A path"
+            compare(view.Accessible.name, "Own name")
+        }
+
+        function test_focusRingMadeAtFirstFocusThenKept() {
+            const owner = createTemporaryObject(focusRingComponent, root)
+            compare(owner.ring.item, null, "no ring before the control has focus")
+            owner.forceActiveFocus(Qt.TabFocusReason)
+            verify(owner.ring.item !== null)
+            const shape = owner.ring.item
+            verify(shape.visible)
+            compare(shape.radius, 7)
+            compare(shape.border.width, Units.focusRingWidth)
+            compare(shape.width, 80 + 2 * (Units.focusRingGap + Units.focusRingWidth))
+            owner.focus = false
+            verify(!shape.visible)
+            owner.forceActiveFocus(Qt.TabFocusReason)
+            compare(owner.ring.item, shape, "the ring made once is kept")
+            verify(shape.visible)
+        }
+
         function test_tooltipGoesUnderADialog_data() {
             return [
                 { tag: "overlay over the window", dialog: overlayComponent },

@@ -27,6 +27,10 @@ Column {
         width: section.width
         height: 20 + Units.spacingS + Units.spacingS + Units.spacingXXS
         readonly property bool isHovering: headerHover.hovered
+        // The new-agent button shows only under the pointer: it is made at
+        // the first hover, then kept.
+        property bool hoverPartsWanted: false
+        onIsHoveringChanged: if (isHovering) hoverPartsWanted = true
 
         // The section's heading folds the agent list, by keyboard too.
         function toggleAgents() {
@@ -98,15 +102,24 @@ Column {
                     initialProperties: ({ sidebar: section.sidebar })
                 }
             }
-            SidebarIconButton {
-                objectName: "newAgentButton"
-                symbol: "plus"
-                tooltip: I18n.t("subAgents.action.new")
-                opacity: header.isHovering ? 1 : 0
-                enabled: header.isHovering
-                onClicked: {
-                    section.sidebar.clearSessionRowState()
-                    section.actions.requestCreateAgent()
+            Item {
+                implicitWidth: Units.iconL
+                implicitHeight: Units.iconL
+
+                Repeater {
+                    model: header.hoverPartsWanted ? 1 : 0
+
+                    delegate: SidebarIconButton {
+                        objectName: "newAgentButton"
+                        symbol: "plus"
+                        tooltip: I18n.t("subAgents.action.new")
+                        opacity: header.isHovering ? 1 : 0
+                        enabled: header.isHovering
+                        onClicked: {
+                            section.sidebar.clearSessionRowState()
+                            section.actions.requestCreateAgent()
+                        }
+                    }
                 }
             }
         }
@@ -150,7 +163,6 @@ Column {
                 title: name
                 isExpanded: section.sidebar.expandedAgentIds[agentId] === true
                 isSelected: isActive
-                isDark: AppAppearance.isDark
                 hasSelectAction: true
                 showsChevronAlways: true
                 onToggled: {
@@ -211,7 +223,6 @@ Column {
                                 objectName: "projectFolderRow_" + folderRow.projectId
                                 width: agentRow.width
                                 sidebar: section.sidebar
-                                isDark: AppAppearance.isDark
                                 onToggled: {
                                     section.sidebar.clearSessionRowState()
                                     section.actions.toggleProjectCollapse(agentRow.agentId, folderRow.projectId)

@@ -21,8 +21,11 @@ Column {
     property bool showsIconSlot: false
     property string iconName: ""
     property bool isSelected: false
-    property bool isDark: AppAppearance.isDark
     readonly property bool isHovering: headerHover.hovered
+    onIsHoveringChanged: {
+        if (isHovering && rowActions.status === Loader.Null && String(hoverActionsFile).length > 0)
+            rowActions.setSource(hoverActionsFile, hoverActionsProperties)
+    }
     default property alias rowChildren: childColumn.data
     // The actions shown while the pointer is over the header: a view's file
     // and its initial properties.
@@ -46,8 +49,8 @@ Column {
         width: row.width
         height: row.rowHeight + 2 * row.verticalPadding
         radius: Units.radiusM
-        color: Qt.alpha(AppAppearance.primaryColor, row.isSelected ? (row.isDark ? 0.15 : 0.085)
-                                                    : row.isHovering ? (row.isDark ? 0.10 : 0.058) : 0)
+        color: Qt.alpha(AppAppearance.primaryColor, row.isSelected ? (AppAppearance.isDark ? 0.15 : 0.085)
+                                                    : row.isHovering ? (AppAppearance.isDark ? 0.10 : 0.058) : 0)
         Behavior on color { ColorAnimation { duration: Units.durationFast } }
 
         // Tab reaches the header; Return does what a tap does, Right and
@@ -95,13 +98,21 @@ Column {
                 Layout.preferredWidth: Math.max(Units.iconS, childrenRect.width)
                 Layout.preferredHeight: Math.max(Units.iconS, childrenRect.height)
 
-                SymbolIcon {
-                    visible: row.iconName.length > 0
-                    width: Units.iconS
-                    height: Units.iconS
-                    name: row.iconName
-                    color: AppAppearance.secondaryLabelColor
+                // Made only for a named icon: most rows have none or one of
+                // their own. The icon reads this row; the linter of Qt 6.4
+                // flags that unless the component is bound, and its Loader
+                // cannot load bound components.
+                // qmllint disable unqualified
+                Loader {
+                    active: row.iconName.length > 0
+                    sourceComponent: SymbolIcon {
+                        width: Units.iconS
+                        height: Units.iconS
+                        name: row.iconName
+                        color: AppAppearance.secondaryLabelColor
+                    }
                 }
+                // qmllint enable unqualified
             }
             Text {
                 objectName: "rowTitle"
@@ -135,15 +146,12 @@ Column {
             Item { Layout.fillWidth: true; Layout.minimumWidth: Units.spacingS }
         }
 
-        FileLoader {
+        Loader {
+            id: rowActions
             objectName: "rowActions"
             anchors.right: parent.right
             anchors.rightMargin: Units.spacingS
             anchors.verticalCenter: parent.verticalCenter
-            file: row.hoverActionsFile
-            isWanted: row.isHovering
-            keepsItem: true
-            initialProperties: row.hoverActionsProperties
             opacity: row.isHovering ? 1 : 0
             enabled: row.isHovering
             Behavior on opacity { NumberAnimation { duration: Units.durationFast } }

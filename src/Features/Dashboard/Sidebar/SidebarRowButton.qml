@@ -10,7 +10,6 @@ AbstractButton {
     required property string title
     required property string symbol
     property bool isSelected: false
-    property bool isDark: AppAppearance.isDark
 
     Layout.fillWidth: true
     implicitHeight: Units.fontBodyLarge + 2 * 7 + 4
@@ -26,8 +25,8 @@ AbstractButton {
 
     background: Rectangle {
         radius: Units.radiusM
-        color: Qt.alpha(AppAppearance.primaryColor, button.isSelected ? (button.isDark ? 0.15 : 0.085)
-                                                       : button.hovered ? (button.isDark ? 0.10 : 0.058) : 0)
+        color: Qt.alpha(AppAppearance.primaryColor, button.isSelected ? (AppAppearance.isDark ? 0.15 : 0.085)
+                                                       : button.hovered ? (AppAppearance.isDark ? 0.10 : 0.058) : 0)
         Behavior on color { ColorAnimation { duration: Units.durationFast } }
     }
     // Placed by hand, not by a layout: the sidebar builds a column of these

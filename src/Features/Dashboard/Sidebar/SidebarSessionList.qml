@@ -24,6 +24,8 @@ Column {
     property bool isFullyExpanded: false
 
     readonly property int hiddenCount: shownSessions.hiddenCount
+    readonly property DashboardSidebarState sidebarState: sidebar.sidebarState
+    readonly property DashboardSidebarActions actions: sidebar.actions
 
     signal showMoreRequested()
 
@@ -50,8 +52,8 @@ Column {
             required property bool isPinned
             required property bool isArchived
 
-            readonly property DashboardSidebarState sidebarState: list.sidebar.sidebarState
-            readonly property DashboardSidebarActions actions: list.sidebar.actions
+            readonly property DashboardSidebarState sidebarState: list.sidebarState
+            readonly property DashboardSidebarActions actions: list.actions
             readonly property bool isOpen: sidebarState.selectedTab === DashboardTab.Chat
                                            && sidebarState.isSessionOpen(sessionId, agentId) && sidebarState.revision >= 0
             readonly property bool isExecuting: sidebarState.isExecuting(sessionId) && sidebarState.revision >= 0
@@ -138,23 +140,27 @@ Column {
         }
     }
 
-    ItemDelegate {
-        objectName: "showMoreRow"
-        visible: list.hiddenCount > 0
-        width: list.width
-        height: visible ? Units.controlHeightL : 0
-        leftPadding: Units.spacingS + 18
-        contentItem: Text {
-            text: I18n.format("dashboard.session.showMore", undefined, [list.hiddenCount])
-            font.pixelSize: Units.fontBody
-            color: AppAppearance.secondaryLabelColor
-            verticalAlignment: Text.AlignVCenter
-            elide: Text.ElideRight
-        }
-        background: Item {}
-        onClicked: {
-            list.sidebar.clearSessionRowState()
-            list.showMoreRequested()
+    // Made only while rows are hidden: most lists show all of theirs.
+    Repeater {
+        model: list.hiddenCount > 0 ? 1 : 0
+
+        delegate: ItemDelegate {
+            objectName: "showMoreRow"
+            width: list.width
+            height: Units.controlHeightL
+            leftPadding: Units.spacingS + 18
+            contentItem: Text {
+                text: I18n.format("dashboard.session.showMore", undefined, [list.hiddenCount])
+                font.pixelSize: Units.fontBody
+                color: AppAppearance.secondaryLabelColor
+                verticalAlignment: Text.AlignVCenter
+                elide: Text.ElideRight
+            }
+            background: Item {}
+            onClicked: {
+                list.sidebar.clearSessionRowState()
+                list.showMoreRequested()
+            }
         }
     }
 }

@@ -46,13 +46,16 @@ AbstractButton {
     contentItem: RowLayout {
         spacing: 3
 
-        BusyIndicator {
-            objectName: "updateCheckBusy"
-            visible: button.isChecking
-            running: visible
-            padding: 0
+        // Made only while a check runs.
+        Loader {
+            active: button.isChecking
+            visible: active
             Layout.preferredWidth: Units.iconS
             Layout.preferredHeight: Units.iconS
+            sourceComponent: BusyIndicator {
+                objectName: "updateCheckBusy"
+                padding: 0
+            }
         }
         SymbolIcon {
             objectName: "updateSymbol"
