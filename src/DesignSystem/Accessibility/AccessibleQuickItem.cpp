@@ -1,18 +1,24 @@
 #include "DesignSystem/Accessibility/AccessibleQuickItem.h"
 
+#include <QtQuick/private/qaccessiblequickview_p.h>
 #include <QtQuick/private/qquickitem_p.h>
 #include <QtQuick/private/qquicktextinput_p.h>
 
 namespace {
 
-QAccessibleInterface *accessibleQuickItemFactory(const QString &className, QObject *object)
+// Answered at the first class name Qt asks about, the object's own: Qt asks
+// its plugin loader about every class name it passes on the way up to Qt
+// Quick's, and each such look-up reads the metadata of every static plugin
+// of the program (about a tenth of a start's main thread). The interfaces
+// are those Qt Quick's own factory gives; factories installed later, such as
+// the web engine's, are still asked first.
+QAccessibleInterface *accessibleQuickFactory(const QString &, QObject *object)
 {
-    if (className != QLatin1String("QQuickItem"))
-        return nullptr;
-    auto *item = qobject_cast<QQuickItem *>(object);
-    if (!item || !QQuickItemPrivate::get(item)->isAccessible)
-        return nullptr;
-    return new AccessibleQuickItem(item);
+    if (auto *item = qobject_cast<QQuickItem *>(object))
+        return QQuickItemPrivate::get(item)->isAccessible ? new AccessibleQuickItem(item) : nullptr;
+    if (auto *window = qobject_cast<QQuickWindow *>(object))
+        return new QAccessibleQuickWindow(window);
+    return nullptr;
 }
 
 } // namespace
@@ -24,7 +30,7 @@ AccessibleQuickItem::AccessibleQuickItem(QQuickItem *item)
 
 void AccessibleQuickItem::installFactory()
 {
-    QAccessible::installFactory(&accessibleQuickItemFactory);
+    QAccessible::installFactory(&accessibleQuickFactory);
 }
 
 QAccessible::State AccessibleQuickItem::state() const
