@@ -110,6 +110,46 @@ private Q_SLOTS:
         QVERIFY(plain && plain->textInterface());
         QCOMPARE(plain->textInterface()->text(0, 7), u"visible"_s);
     }
+
+    // The interface is given at the item's own class, a QML type of its own
+    // here, yet a factory installed later (the web engine's) still answers
+    // first, and a window still reads as a window holding its content.
+    void laterFactoriesAndWindowsKeepTheirInterfaces()
+    {
+        // Installed as the web engine installs its own, after ours.
+        QAccessible::installFactory([](const QString &, QObject *object) -> QAccessibleInterface * {
+            auto *item = qobject_cast<QQuickItem *>(object);
+            return item && item->objectName() == u"claimed" ? new QAccessibleQuickItem(item) : nullptr;
+        });
+        static QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData(R"(
+            import QtQuick
+            import QtQuick.Window
+            Window {
+                Rectangle { objectName: "claimed"; property int extra: 1; Accessible.name: "Claimed" }
+                Rectangle { objectName: "own"; property int extra: 2; Accessible.name: "Own"; enabled: false }
+            })"_ba, QUrl::fromLocalFile(u"/fixture/Window.qml"_s));
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+        std::unique_ptr<QObject> window(component.create());
+        QVERIFY2(window, qPrintable(component.errorString()));
+        auto *claimed = window->findChild<QQuickItem *>(u"claimed"_s);
+        auto *own = window->findChild<QQuickItem *>(u"own"_s);
+        QVERIFY(claimed && own);
+
+        QAccessibleInterface *later = QAccessible::queryAccessibleInterface(claimed);
+        QVERIFY(later);
+        QVERIFY(!dynamic_cast<AccessibleQuickItem *>(later));
+
+        QAccessibleInterface *ownInterface = QAccessible::queryAccessibleInterface(own);
+        QVERIFY(dynamic_cast<AccessibleQuickItem *>(ownInterface));
+        QVERIFY(ownInterface->state().disabled);
+
+        QAccessibleInterface *windowInterface = QAccessible::queryAccessibleInterface(window.get());
+        QVERIFY(windowInterface);
+        QCOMPARE(windowInterface->role(), QAccessible::Window);
+        QVERIFY(windowInterface->childCount() > 0);
+    }
 };
 
 int main(int argc, char *argv[])

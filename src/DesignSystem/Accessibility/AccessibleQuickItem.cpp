@@ -1,21 +1,28 @@
 #include "DesignSystem/Accessibility/AccessibleQuickItem.h"
 
+#include <QtQuick/private/qaccessiblequickview_p.h>
 #include <QtQuick/private/qquickitem_p.h>
 #include <QtQuick/private/qquicktextinput_p.h>
 
 namespace {
 
-// Answers at the item's own class, the first one Qt asks for: for every
-// further class name Qt would look through the metadata of every plugin the
-// program holds (about a million instructions a class, some thirty classes
-// at the first frame). A page, and what derives from it, keeps the
-// interface Qt Quick's controls give it.
-QAccessibleInterface *accessibleQuickItemFactory(const QString &, QObject *object)
+// Answered at the first class name Qt asks about, the object's own: Qt asks
+// its plugin loader about every class name it passes on the way up to Qt
+// Quick's, and each such look-up reads the metadata of every static plugin
+// of the program. The interfaces are those Qt Quick's own factory gives; a
+// page, and what derives from it, keeps the one Qt Quick's controls give it,
+// and factories installed later, such as the web engine's, are still asked
+// first.
+QAccessibleInterface *accessibleQuickFactory(const QString &, QObject *object)
 {
-    auto *item = qobject_cast<QQuickItem *>(object);
-    if (!item || !QQuickItemPrivate::get(item)->isAccessible || item->inherits("QQuickPage"))
-        return nullptr;
-    return new AccessibleQuickItem(item);
+    if (auto *item = qobject_cast<QQuickItem *>(object)) {
+        if (!QQuickItemPrivate::get(item)->isAccessible || item->inherits("QQuickPage"))
+            return nullptr;
+        return new AccessibleQuickItem(item);
+    }
+    if (auto *window = qobject_cast<QQuickWindow *>(object))
+        return new QAccessibleQuickWindow(window);
+    return nullptr;
 }
 
 } // namespace
@@ -27,7 +34,7 @@ AccessibleQuickItem::AccessibleQuickItem(QQuickItem *item)
 
 void AccessibleQuickItem::installFactory()
 {
-    QAccessible::installFactory(&accessibleQuickItemFactory);
+    QAccessible::installFactory(&accessibleQuickFactory);
 }
 
 QAccessible::State AccessibleQuickItem::state() const

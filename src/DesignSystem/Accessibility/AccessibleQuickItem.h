@@ -11,7 +11,8 @@ public:
     explicit AccessibleQuickItem(QQuickItem *item);
 
     // Puts this interface in front of Qt Quick's own for every accessible
-    // item; it must run before the first QML engine registers Qt Quick's.
+    // item, and Qt Quick's for every window; it must run before the first
+    // QML engine registers Qt Quick's.
     static void installFactory();
 
     QAccessible::State state() const override;

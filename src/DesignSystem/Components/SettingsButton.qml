@@ -44,10 +44,12 @@ Button {
         RowLayout {
             anchors.centerIn: parent
             spacing: Units.spacingXS
-            BusyIndicator {
+            FileLoader {
+                objectName: "busySpinner"
                 visible: root.busy
-                running: root.busy
-                padding: 0
+                file: Qt.resolvedUrl("SettingsButtonSpinner.qml")
+                isWanted: root.busy
+                keepsItem: true
                 Layout.preferredWidth: root.small ? Units.iconXS + 2 : Units.iconS
                 Layout.preferredHeight: Layout.preferredWidth
             }

@@ -23,6 +23,7 @@ Item {
             onClicked: clicks += 1
         }
     }
+    Component { id: settingsButtonComponent; SettingsButton { text: "Save" } }
     Component {
         id: linkComponent
         TextLinkButton {
@@ -371,6 +372,27 @@ Item {
             field.Accessible.passwordEdit = true
             compare(field.Accessible.name, "Enter App Key")
             compare(field.echoMode, TextInput.Password)
+        }
+
+        // The spinner is made the first time the button is busy, in the
+        // symbol's place, and kept, still, once the button is done.
+        function test_settingsButtonSpinnerWhileBusy() {
+            const button = createTemporaryObject(settingsButtonComponent, root)
+            const spinner = findChild(button, "busySpinner")
+            verify(spinner)
+            compare(spinner.item, null)
+            verify(!spinner.visible)
+
+            button.busy = true
+            verify(spinner.item)
+            verify(spinner.visible)
+            verify(spinner.item.running)
+            tryCompare(spinner, "width", Units.iconS)
+
+            button.busy = false
+            verify(spinner.item, "the spinner is kept")
+            verify(!spinner.visible)
+            verify(!spinner.item.running)
         }
 
         function test_shimmerStartsWhenShown() {
