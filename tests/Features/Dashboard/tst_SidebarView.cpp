@@ -22,6 +22,7 @@
 #include <QQuickWindow>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QRegularExpression>
 #include <QTest>
 
 // The sidebar as the window builds it, over a real dashboard: what the project
@@ -647,6 +648,8 @@ private Q_SLOTS:
     // would go asks first, then deletes only that agent's chats in it.
     void removingAProjectWithChatsAsksFirst()
     {
+        // Confirming used to re-enter the dialog's visible binding.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("Binding loop")));
         Host host;
         QVERIFY(host.build());
         const QString projectId = host.attachProject(QStringLiteral("site"));

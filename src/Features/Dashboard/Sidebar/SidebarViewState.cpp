@@ -97,6 +97,10 @@ void SidebarViewState::confirmProjectRemoval()
 
 void SidebarViewState::cancelProjectRemoval()
 {
+    // The dialog closing after a confirm asks again; a second notice would
+    // re-enter its visible binding.
+    if (m_removeProjectId.isEmpty() && m_removeProjectAgentId.isEmpty())
+        return;
     m_removeProjectId.clear();
     m_removeProjectAgentId.clear();
     Q_EMIT changed();
