@@ -31,6 +31,9 @@ private:
         // Changes what the panel reads before it is made.
         std::function<void(SessionDetailsPanelModel::Sources &)> prepare;
 
+        // The view goes before the model it reads.
+        ~Host() { view.reset(); }
+
         QQuickItem *build()
         {
             harness.build();
