@@ -40,6 +40,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
+#include <QTimer>
 #include <QThreadPool>
 
 #include <limits>
@@ -58,6 +59,29 @@ void startReadingFonts()
         QFontDatabase::families();
         QFontMetricsF(QGuiApplication::font()).height();
     });
+}
+
+// Each size and weight of text the first dashboard frame draws sets up its
+// own font engine on the thread that lays it out (the engines are cached per
+// thread, and each setup matches its pattern in fontconfig), about a tenth of
+// the main thread's work before that frame. Set up while the main thread
+// waits for the loader thread, they are found cached when the views are made.
+void loadFirstFrameFontEngines()
+{
+    struct Face
+    {
+        int pixelSize;
+        QFont::Weight weight;
+    };
+    static constexpr Face faces[] = {{10, QFont::Normal},   {11, QFont::Normal},   {12, QFont::Normal},
+                                     {12, QFont::Medium},   {14, QFont::Normal},   {14, QFont::DemiBold},
+                                     {15, QFont::DemiBold}, {26, QFont::Normal}};
+    for (const Face &face : faces) {
+        QFont font = QGuiApplication::font();
+        font.setPixelSize(face.pixelSize);
+        font.setWeight(face.weight);
+        QFontMetricsF(font).height();
+    }
 }
 
 // The string tables are read at the first text the services look up, on the
@@ -111,6 +135,7 @@ std::optional<int> AppLauncher::runUntilLoaded(QQmlComponent &component)
         return std::nullopt;
     QEventLoop loop;
     QObject::connect(&component, &QQmlComponent::statusChanged, &loop, [&loop] { loop.exit(filesLoaded); });
+    QTimer::singleShot(0, &loop, loadFirstFrameFontEngines);
     const int code = loop.exec();
     return code == filesLoaded ? std::nullopt : std::optional<int>(code);
 }
