@@ -40,6 +40,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
+#include <QTextLayout>
 #include <QTimer>
 #include <QThreadPool>
 
@@ -64,8 +65,9 @@ void startReadingFonts()
 // Each size and weight of text the first dashboard frame draws sets up its
 // own font engine on the thread that lays it out (the engines are cached per
 // thread, and each setup matches its pattern in fontconfig), about a tenth of
-// the main thread's work before that frame. Set up while the main thread
-// waits for the loader thread, they are found cached when the views are made.
+// the main thread's work before that frame, and each engine's first shaped
+// text loads its font's shaping tables. Done while the main thread waits for
+// the loader thread, both are found ready when the views are made.
 void loadFirstFrameFontEngines()
 {
     struct Face
@@ -80,7 +82,10 @@ void loadFirstFrameFontEngines()
         QFont font = QGuiApplication::font();
         font.setPixelSize(face.pixelSize);
         font.setWeight(face.weight);
-        QFontMetricsF(font).height();
+        QTextLayout layout(QStringLiteral("Ag"), font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
     }
 }
 
