@@ -67,7 +67,8 @@ void startReadingFonts()
 // thread, and each setup matches its pattern in fontconfig), about a tenth of
 // the main thread's work before that frame, and each engine's first shaped
 // text loads its font's shaping tables. Done while the main thread waits for
-// the loader thread, both are found ready when the views are made.
+// the loader thread, both are found ready when the views are made. The
+// sign-in frame draws few of them, so a start found signed out does not.
 void loadFirstFrameFontEngines()
 {
     struct Face
@@ -87,6 +88,18 @@ void loadFirstFrameFontEngines()
         layout.createLine();
         layout.endLayout();
     }
+}
+
+void loadFirstFrameFontEnginesOnceSignedIn(AuthManager *authManager)
+{
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(authManager, &AuthManager::stateChanged, authManager, [authManager, connection] {
+        if (authManager->state().kind() == AuthState::Kind::Checking)
+            return;
+        QObject::disconnect(*connection);
+        if (authManager->isLoggedIn())
+            QTimer::singleShot(0, authManager, loadFirstFrameFontEngines);
+    });
 }
 
 // The string tables are read at the first text the services look up, on the
@@ -140,7 +153,6 @@ std::optional<int> AppLauncher::runUntilLoaded(QQmlComponent &component)
         return std::nullopt;
     QEventLoop loop;
     QObject::connect(&component, &QQmlComponent::statusChanged, &loop, [&loop] { loop.exit(filesLoaded); });
-    QTimer::singleShot(0, &loop, loadFirstFrameFontEngines);
     const int code = loop.exec();
     return code == filesLoaded ? std::nullopt : std::optional<int>(code);
 }
@@ -181,6 +193,7 @@ int AppLauncher::exec(const Hooks &hooks)
     WeixinQrImageProvider::install(engine, app.services()->dashboardPages()->channelsPage()->weixin());
     if (hooks.beforeWindow)
         hooks.beforeWindow(app, engine);
+    loadFirstFrameFontEnginesOnceSignedIn(app.authManager());
     app.startSignInRead();
     // The route's core check may end while the window's files load; the
     // first frame then shows its route instead of the check.
