@@ -41,8 +41,8 @@
 #include <QQuickWindow>
 #include <QSettings>
 #include <QTextLayout>
-#include <QTimer>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <limits>
 #include <memory>
