@@ -11,6 +11,7 @@
 #include "Core/Auth/AuthManager.h"
 #include "DesignSystem/Accessibility/AccessibleQuickItem.h"
 #include "DesignSystem/Components/WindowFirstFrame.h"
+#include "DesignSystem/Tokens/Units.h"
 #include "Features/CatalogKit/Views/CatalogIconImageProvider.h"
 #include "Features/Channels/ViewModels/ChannelsPageViewModel.h"
 #include "Features/Channels/ViewModels/WeixinQrImageProvider.h"
@@ -76,9 +77,11 @@ void loadFirstFrameFontEngines()
         int pixelSize;
         QFont::Weight weight;
     };
-    static constexpr Face faces[] = {{10, QFont::Normal},   {11, QFont::Normal},   {12, QFont::Normal},
-                                     {12, QFont::Medium},   {14, QFont::Normal},   {14, QFont::DemiBold},
-                                     {15, QFont::DemiBold}, {26, QFont::Normal}};
+    const Units type;
+    const Face faces[] = {{type.fontCaption - 1, QFont::Normal}, {type.fontCaption, QFont::Normal},
+                          {type.fontSmall, QFont::Normal},       {type.fontSmall, QFont::Medium},
+                          {type.fontBodyLarge, QFont::Normal},   {type.fontBodyLarge, QFont::DemiBold},
+                          {type.fontHeadline, QFont::DemiBold},  {type.fontLargeTitle, QFont::Normal}};
     for (const Face &face : faces) {
         QFont font = QGuiApplication::font();
         font.setPixelSize(face.pixelSize);
