@@ -11,6 +11,7 @@
 #include "Core/Auth/AuthManager.h"
 #include "DesignSystem/Accessibility/AccessibleQuickItem.h"
 #include "DesignSystem/Components/WindowFirstFrame.h"
+#include "DesignSystem/Tokens/Units.h"
 #include "Features/CatalogKit/Views/CatalogIconImageProvider.h"
 #include "Features/Channels/ViewModels/ChannelsPageViewModel.h"
 #include "Features/Channels/ViewModels/WeixinQrImageProvider.h"
@@ -40,7 +41,9 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
+#include <QTextLayout>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <limits>
 #include <memory>
@@ -57,6 +60,48 @@ void startReadingFonts()
     QThreadPool::globalInstance()->start([] {
         QFontDatabase::families();
         QFontMetricsF(QGuiApplication::font()).height();
+    });
+}
+
+// Each size and weight of text the first dashboard frame draws sets up its
+// own font engine on the thread that lays it out (the engines are cached per
+// thread, and each setup matches its pattern in fontconfig), about a tenth of
+// the main thread's work before that frame, and each engine's first shaped
+// text loads its font's shaping tables. Done while the main thread waits for
+// the loader thread, both are found ready when the views are made. The
+// sign-in frame draws few of them, so a start found signed out does not.
+void loadFirstFrameFontEngines()
+{
+    struct Face
+    {
+        int pixelSize;
+        QFont::Weight weight;
+    };
+    const Units type;
+    const Face faces[] = {{type.fontCaption - 1, QFont::Normal}, {type.fontCaption, QFont::Normal},
+                          {type.fontSmall, QFont::Normal},       {type.fontSmall, QFont::Medium},
+                          {type.fontBodyLarge, QFont::Normal},   {type.fontBodyLarge, QFont::DemiBold},
+                          {type.fontHeadline, QFont::DemiBold},  {type.fontLargeTitle, QFont::Normal}};
+    for (const Face &face : faces) {
+        QFont font = QGuiApplication::font();
+        font.setPixelSize(face.pixelSize);
+        font.setWeight(face.weight);
+        QTextLayout layout(QStringLiteral("Ag"), font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+    }
+}
+
+void loadFirstFrameFontEnginesOnceSignedIn(AuthManager *authManager)
+{
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(authManager, &AuthManager::stateChanged, authManager, [authManager, connection] {
+        if (authManager->state().kind() == AuthState::Kind::Checking)
+            return;
+        QObject::disconnect(*connection);
+        if (authManager->isLoggedIn())
+            QTimer::singleShot(0, authManager, loadFirstFrameFontEngines);
     });
 }
 
@@ -151,6 +196,7 @@ int AppLauncher::exec(const Hooks &hooks)
     WeixinQrImageProvider::install(engine, app.services()->dashboardPages()->channelsPage()->weixin());
     if (hooks.beforeWindow)
         hooks.beforeWindow(app, engine);
+    loadFirstFrameFontEnginesOnceSignedIn(app.authManager());
     app.startSignInRead();
     // The route's core check may end while the window's files load; the
     // first frame then shows its route instead of the check.
