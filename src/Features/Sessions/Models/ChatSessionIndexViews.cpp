@@ -16,8 +16,9 @@ qint64 sortKey(const QDateTime &date)
     return date.isValid() ? date.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
 }
 
-// The entries of `index` in display order, the first entry of an id standing for it.
-QList<qsizetype> displayOrderOf(const QList<ChatSessionMetadata> &index)
+} // namespace
+
+QList<qsizetype> ChatSessionIndexViews::displayOrderOf(const QList<ChatSessionMetadata> &index)
 {
     // The dates are read once per chat rather than once per comparison.
     struct Key
@@ -52,25 +53,38 @@ QList<qsizetype> displayOrderOf(const QList<ChatSessionMetadata> &index)
     return ordered;
 }
 
+namespace {
+
+// The order of each agent's chats, its dates read once per chat: the latest
+// update first, then the latest creation, then the smaller id text.
+struct RecencyKey
+{
+    qint64 updated;
+    qint64 created;
+    const ChatSessionMetadata *entry;
+};
+
+RecencyKey recencyKey(const ChatSessionMetadata &entry)
+{
+    return {sortKey(entry.updatedAt), sortKey(entry.createdAt), &entry};
+}
+
+bool isMoreRecentKey(const RecencyKey &a, const RecencyKey &b)
+{
+    if (a.updated != b.updated)
+        return a.updated > b.updated;
+    if (a.created != b.created)
+        return a.created > b.created;
+    return ChatSessionCoding::uuidText(a.entry->id) < ChatSessionCoding::uuidText(b.entry->id);
+}
+
 QHash<QString, QList<ChatSessionMetadata>> recencyByAgentOf(const QList<ChatSessionMetadata> &index)
 {
-    struct Key
-    {
-        qint64 updated;
-        qint64 created;
-        const ChatSessionMetadata *entry;
-    };
-    std::vector<Key> keys;
+    std::vector<RecencyKey> keys;
     keys.reserve(size_t(index.size()));
     for (const ChatSessionMetadata &entry : index)
-        keys.push_back({sortKey(entry.updatedAt), sortKey(entry.createdAt), &entry});
-    RunMergeSort::sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
-        if (a.updated != b.updated)
-            return a.updated > b.updated;
-        if (a.created != b.created)
-            return a.created > b.created;
-        return ChatSessionCoding::uuidText(a.entry->id) < ChatSessionCoding::uuidText(b.entry->id);
-    });
+        keys.push_back(recencyKey(entry));
+    RunMergeSort::sort(keys.begin(), keys.end(), isMoreRecentKey);
     QHash<QString, qsizetype> sizes;
     for (const ChatSessionMetadata &entry : index)
         ++sizes[entry.agentId];
@@ -80,7 +94,7 @@ QHash<QString, QList<ChatSessionMetadata>> recencyByAgentOf(const QList<ChatSess
     // Neighbours mostly share their agent: its list is looked up once per run.
     QList<ChatSessionMetadata> *agentList = nullptr;
     const QString *agentId = nullptr;
-    for (const Key &key : keys) {
+    for (const RecencyKey &key : keys) {
         if (!agentId || key.entry->agentId != *agentId) {
             agentId = &key.entry->agentId;
             agentList = &lists[*agentId];
@@ -99,11 +113,5 @@ ChatSessionIndexViews ChatSessionIndexViews::of(const QList<ChatSessionMetadata>
 
 bool ChatSessionIndexViews::isMoreRecent(const ChatSessionMetadata &a, const ChatSessionMetadata &b)
 {
-    const qint64 aUpdated = sortKey(a.updatedAt), bUpdated = sortKey(b.updatedAt);
-    if (aUpdated != bUpdated)
-        return aUpdated > bUpdated;
-    const qint64 aCreated = sortKey(a.createdAt), bCreated = sortKey(b.createdAt);
-    if (aCreated != bCreated)
-        return aCreated > bCreated;
-    return ChatSessionCoding::uuidText(a.id) < ChatSessionCoding::uuidText(b.id);
+    return isMoreRecentKey(recencyKey(a), recencyKey(b));
 }

@@ -23,6 +23,8 @@ struct ChatSessionIndexViews
     QHash<QString, QList<ChatSessionMetadata>> recencyByAgent;
 
     static ChatSessionIndexViews of(const QList<ChatSessionMetadata> &index);
+    // The displayOrder of `index` alone.
+    static QList<qsizetype> displayOrderOf(const QList<ChatSessionMetadata> &index);
     // The order of recencyByAgent.
     static bool isMoreRecent(const ChatSessionMetadata &a, const ChatSessionMetadata &b);
 

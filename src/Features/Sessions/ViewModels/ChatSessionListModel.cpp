@@ -99,7 +99,7 @@ ChatSessionListModel::Rows ChatSessionListModel::displayOrder(const QList<ChatSe
                                                               const ChatSessionIndexViews &views)
 {
     const QList<qsizetype> positions =
-        views.describes(index) ? views.displayOrder : ChatSessionIndexViews::of(index).displayOrder;
+        views.describes(index) ? views.displayOrder : ChatSessionIndexViews::displayOrderOf(index);
     Rows ordered;
     ordered.reserve(positions.size());
     for (const qsizetype position : positions)
