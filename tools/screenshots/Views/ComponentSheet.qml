@@ -13,16 +13,13 @@ Rectangle {
     color: AppAppearance.windowBackgroundColor
 
     // Shown again while the layout settles, so it follows its target; the
-    // presenter leaves an unchanged tooltip alone.
+    // presenter leaves an unchanged tooltip alone. Presented as a hover does,
+    // so the anchor makes its id first.
     Timer {
         interval: Units.durationFast
         running: true
         repeat: true
-        onTriggered: UnifiedTooltipPresenter.show({
-            "title": tooltipAnchor.title,
-            "detail": tooltipAnchor.detail,
-            "shortcut": tooltipAnchor.shortcut
-        }, tooltipAnchor.placement, tooltipAnchor.anchorId, tooltipAnchor)
+        onTriggered: tooltipAnchor.present()
     }
 
     component SheetSection: Rectangle {
