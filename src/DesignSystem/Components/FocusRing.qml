@@ -8,16 +8,16 @@ import Zorvath.DesignSystem
 // inside it (`inside`) where a list clips its rows; it takes no input.
 // The ring itself is made the first time it shows, then kept: a window holds
 // many controls and few of them ever get the keyboard's focus.
-Loader {
-    property bool shown: false
+FileLoader {
+    id: ring
+
+    property alias shown: ring.isWanted
     property bool inside: false
     property real radius: Units.radiusS + Units.focusRingGap
 
+    file: "qrc:/qt/qml/Zorvath/DesignSystem/Components/FocusRingShape.qml"
+    keepsItem: true
     anchors.fill: parent
     anchors.margins: inside ? 0 : -(Units.focusRingGap + Units.focusRingWidth)
     z: 10
-    onShownChanged: {
-        if (shown && status === Loader.Null)
-            source = Qt.resolvedUrl("FocusRingShape.qml")
-    }
 }

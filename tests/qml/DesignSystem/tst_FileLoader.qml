@@ -16,6 +16,13 @@ Item {
             initialProperties: ({ label: Qt.binding(() => root.label) })
         }
     }
+    // The same view from an inline component.
+    Component {
+        id: inlineLoaderComponent
+        FileLoader {
+            sourceComponent: FileLoaderProbe { label: root.label }
+        }
+    }
 
     TestCase {
         name: "FileLoader"
@@ -25,22 +32,28 @@ Item {
             root.label = "first"
         }
 
-        // Nothing is made until it is wanted; what is made keeps its initial
-        // bindings; an unwanted view is dropped and made anew, or kept with its state.
+        // Nothing is made until it is wanted, from a file or an inline
+        // component alike; what is made keeps its initial bindings; an
+        // unwanted view is dropped and made anew, or kept with its state.
         function test_followsWhetherItIsWanted_data() {
             return [
-                { tag: "made anew", keepsItem: false },
-                { tag: "kept", keepsItem: true }
+                { tag: "file, made anew", loader: loaderComponent, keepsItem: false },
+                { tag: "file, kept", loader: loaderComponent, keepsItem: true },
+                { tag: "inline, made anew", loader: inlineLoaderComponent, keepsItem: false },
+                { tag: "inline, kept", loader: inlineLoaderComponent, keepsItem: true }
             ]
         }
         function test_followsWhetherItIsWanted(data) {
-            const loader = createTemporaryObject(loaderComponent, root, { keepsItem: data.keepsItem })
+            const loader = createTemporaryObject(data.loader, root, { keepsItem: data.keepsItem })
+            itemChanges.clear()
+            itemChanges.target = loader
             compare(loader.item, null)
             compare(loader.status, Loader.Null)
 
             loader.isWanted = true
             const made = loader.item
             verify(made)
+            compare(itemChanges.count, 1)
             compare(made.label, "first")
             root.label = "second"
             compare(made.label, "second", "an initial binding stays bound")
@@ -57,8 +70,14 @@ Item {
             compare(loader.item.label, "second")
         }
 
-        function test_aViewWantedFromTheStartIsMadeWithTheLoader() {
-            const loader = createTemporaryObject(loaderComponent, root, { isWanted: true })
+        function test_aViewWantedFromTheStartIsMadeWithTheLoader_data() {
+            return [
+                { tag: "file", loader: loaderComponent },
+                { tag: "inline", loader: inlineLoaderComponent }
+            ]
+        }
+        function test_aViewWantedFromTheStartIsMadeWithTheLoader(data) {
+            const loader = createTemporaryObject(data.loader, root, { isWanted: true })
             verify(loader.item)
             compare(loader.item.label, "first")
         }

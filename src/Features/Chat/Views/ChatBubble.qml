@@ -66,9 +66,7 @@ MessageTextItem {
     property Menu contextMenu: null
     // The action row is built the first time it shows: the pointer came over
     // the message or it was copied. A user message's text turns selectable then.
-    property bool actionRowBuilt: false
-    // Set once the answer's work-status header has been made.
-    property bool workStatusHeaderBuilt: false
+    readonly property bool actionRowBuilt: actionRowLoader.item !== null
     // Set once the bubble is made: what it shows from the start does not fade in.
     property bool isComplete: false
 
@@ -161,8 +159,6 @@ MessageTextItem {
     Accessible.name: bubble.isUser ? I18n.t("accessibility.chat.author.user", "You")
                                    : I18n.t("accessibility.chat.author.agent", "Agent")
     Accessible.description: bubble.content
-    onIsHoveringChanged: if (isHovering) actionRowBuilt = true
-    onCopiedChanged: if (copied) actionRowBuilt = true
     onContentChanged: {
         mediaScanned = false
         scanMedia()
@@ -188,10 +184,11 @@ MessageTextItem {
         spacing: Units.spacingXS + Units.spacingXXS
 
         // Wraps within the column; a user's row hugs its chips. Made only
-        // for a message with attachments: most have none.
+        // for a message with attachments, the first time it has some: most
+        // have none. Kept while a reused row shows a message without.
         // qmllint disable unqualified
         // The chips read the bubble's width.
-        Loader {
+        FileLoader {
             id: attachmentRowLoader
             // The width of all chips side by side.
             readonly property real naturalWidth: {
@@ -210,8 +207,9 @@ MessageTextItem {
                 return total + Math.max(0, shown - 1) * row.spacing
             }
             anchors.right: bubble.isUser ? parent.right : undefined
-            active: bubble.attachmentCount > 0
-            visible: active
+            isWanted: bubble.attachmentCount > 0
+            keepsItem: true
+            visible: isWanted
             sourceComponent: Flow {
                 objectName: "attachmentRow"
                 width: Math.min(bubble.columnWidth, attachmentRowLoader.naturalWidth)
@@ -233,10 +231,10 @@ MessageTextItem {
         // that is not running shows none.
         // Once made it is kept while hidden, and with it the summary's state.
         // qmllint disable unqualified
-        Loader {
-            active: bubble.showsTopWorkStatus || bubble.workStatusHeaderBuilt
-            visible: bubble.showsTopWorkStatus
-            onLoaded: bubble.workStatusHeaderBuilt = true
+        FileLoader {
+            isWanted: bubble.showsTopWorkStatus
+            keepsItem: true
+            visible: isWanted
             width: column.width
             sourceComponent: WorkStatusHeader {
                 objectName: "workStatusHeader"
@@ -456,9 +454,10 @@ MessageTextItem {
 
                 // qmllint disable unqualified
                 // The icons read the bubble (Qt 6.4's Loader cannot load bound components).
-                Loader {
+                FileLoader {
                     id: actionRowLoader
-                    active: bubble.actionRowBuilt
+                    isWanted: bubble.isHovering || bubble.copied
+                    keepsItem: true
                     sourceComponent: Row {
                         objectName: "actionIcons"
                         spacing: Units.spacingXXS

@@ -45,10 +45,6 @@ Item {
     // then kept, so a chat nobody scrolls builds neither.
     readonly property bool offersEarlier: hiddenEarlierCount > 0
     readonly property bool offersJump: autoScrollMode === ChatTimelineSurface.UserDetached && !isAtBottom
-    property bool loadEarlierButtonMade: offersEarlier
-    property bool jumpButtonMade: offersJump
-    onOffersEarlierChanged: loadEarlierButtonMade = true
-    onOffersJumpChanged: jumpButtonMade = true
 
     signal retryConnection(string messageId)
     signal confirmEditResend(string messageId, string text)
@@ -245,11 +241,12 @@ Item {
             width: list.width
             height: root.offersEarlier ? loadEarlier.height + Units.spacingXS + list.spacing : 0
             visible: root.offersEarlier
-            Loader {
+            FileLoader {
                 id: loadEarlier
                 anchors.horizontalCenter: parent.horizontalCenter
                 y: Units.spacingXS
-                active: root.loadEarlierButtonMade
+                isWanted: root.offersEarlier
+                keepsItem: true
                 sourceComponent: Button {
                     id: loadEarlierButton
                     objectName: "loadEarlierButton"
@@ -439,12 +436,13 @@ Item {
 
     // qmllint disable unqualified
     // The button reads the surface by id.
-    Loader {
+    FileLoader {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: Units.spacingM
         visible: root.offersJump
-        active: root.jumpButtonMade
+        isWanted: root.offersJump
+        keepsItem: true
         sourceComponent: Button {
             id: jumpButton
             objectName: "jumpToLatestButton"

@@ -27,10 +27,6 @@ Column {
         width: section.width
         height: 20 + Units.spacingS + Units.spacingS + Units.spacingXXS
         readonly property bool isHovering: headerHover.hovered
-        // The new-agent button shows only under the pointer: it is made at
-        // the first hover, then kept.
-        property bool hoverPartsWanted: false
-        onIsHoveringChanged: if (isHovering) hoverPartsWanted = true
 
         // The section's heading folds the agent list, by keyboard too.
         function toggleAgents() {
@@ -106,20 +102,13 @@ Column {
                 implicitWidth: Units.iconL
                 implicitHeight: Units.iconL
 
-                Repeater {
-                    model: header.hoverPartsWanted ? 1 : 0
-
-                    delegate: SidebarIconButton {
-                        objectName: "newAgentButton"
-                        symbol: "plus"
-                        tooltip: I18n.t("subAgents.action.new")
-                        opacity: header.isHovering ? 1 : 0
-                        enabled: header.isHovering
-                        onClicked: {
-                            section.sidebar.clearSessionRowState()
-                            section.actions.requestCreateAgent()
-                        }
-                    }
+                // The new-agent button shows only under the pointer: it is
+                // made at the first hover, then kept.
+                FileLoader {
+                    isWanted: header.isHovering
+                    keepsItem: true
+                    file: Qt.resolvedUrl("SidebarNewAgentButton.qml")
+                    initialProperties: ({ sidebar: section.sidebar, isShown: Qt.binding(() => header.isHovering) })
                 }
             }
         }

@@ -1,0 +1,88 @@
+#include "FileLoader.h"
+
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlExpression>
+#include <QQmlInfo>
+
+FileLoader::FileLoader(QQuickItem *parent)
+    : QQuickLoader(parent)
+{
+    // An inline component is made only once wanted.
+    setActive(false);
+}
+
+void FileLoader::setIsWanted(bool wanted)
+{
+    if (m_isWanted == wanted)
+        return;
+    m_isWanted = wanted;
+    emit isWantedChanged();
+    follow();
+}
+
+void FileLoader::setKeepsItem(bool keeps)
+{
+    if (m_keepsItem == keeps)
+        return;
+    m_keepsItem = keeps;
+    emit keepsItemChanged();
+}
+
+void FileLoader::setFile(const QUrl &file)
+{
+    if (m_file == file)
+        return;
+    m_file = file;
+    emit fileChanged();
+}
+
+void FileLoader::setInitialProperties(const QJSValue &properties)
+{
+    // Read once, when the view is made: no comparison of JavaScript values.
+    m_initialProperties = properties;
+    emit initialPropertiesChanged();
+}
+
+void FileLoader::componentComplete()
+{
+    QQuickLoader::componentComplete();
+    follow();
+}
+
+void FileLoader::follow()
+{
+    if (!isComponentComplete())
+        return;
+    const bool fromFile = !m_file.isEmpty();
+    if (m_isWanted) {
+        if (active() && status() != Null)
+            return;
+        // The file is set while inactive, so that activating makes its view
+        // with one item change.
+        if (fromFile && status() == Null)
+            makeFromFile();
+        setActive(true);
+    } else if (!m_keepsItem && status() != Null) {
+        if (fromFile)
+            setSource(QUrl());
+        else
+            setActive(false);
+    }
+}
+
+// Through the loader's own setSource(url, properties), which keeps the
+// Qt.binding() values among the properties bound; it needs a QML context
+// to call it from.
+void FileLoader::makeFromFile()
+{
+    QQmlContext *context = qmlContext(this);
+    if (!context)
+        return;
+    QQmlExpression make(context, this,
+                        QStringLiteral("typeof initialProperties === \"object\" && initialProperties !== null"
+                                       " ? setSource(file, initialProperties) : setSource(file)"));
+    make.evaluate();
+    if (make.hasError())
+        qmlWarning(this, make.error());
+}
