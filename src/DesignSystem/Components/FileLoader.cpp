@@ -4,6 +4,8 @@
 #include <QQmlEngine>
 #include <QQmlExpression>
 #include <QQmlInfo>
+#include <QtQml/private/qqmlcomponentattached_p.h>
+#include <QtQml/private/qqmlengine_p.h>
 
 FileLoader::FileLoader(QQuickItem *parent)
     : QQuickLoader(parent)
@@ -47,12 +49,34 @@ void FileLoader::setInitialProperties(const QJSValue &properties)
 void FileLoader::componentComplete()
 {
     QQuickLoader::componentComplete();
+    if (!m_isWanted) {
+        m_followsWants = true;
+        return;
+    }
+    // Wanted while the objects made with it are still completing: followed
+    // once they all are, for a want that only passes by then makes nothing
+    // (the sign-in gate of a start found signed in). Only a loader wanted
+    // here pays for the wait.
+    QQmlEngine *engine = qmlEngine(this);
+    if (engine && QQmlEnginePrivate::get(engine)->activeObjectCreator) {
+        auto *completion = qobject_cast<QQmlComponentAttached *>(qmlAttachedPropertiesObject<QQmlComponent>(this));
+        if (completion) {
+            connect(completion, &QQmlComponentAttached::completed, this, &FileLoader::startFollowing);
+            return;
+        }
+    }
+    startFollowing();
+}
+
+void FileLoader::startFollowing()
+{
+    m_followsWants = true;
     follow();
 }
 
 void FileLoader::follow()
 {
-    if (!isComponentComplete())
+    if (!m_followsWants)
         return;
     const bool fromFile = !m_file.isEmpty();
     if (m_isWanted) {

@@ -15,7 +15,8 @@
 // Qt.binding() values among them stay bound. Set `asynchronous` to make the
 // view off the current frame. Wanting is followed from completion on: a value
 // that only passes by while the window is being built makes nothing. The
-// latch is a property setter, so a loader never wanted costs no handler.
+// latch is a property setter, so a loader not wanted as it is made costs no
+// handler.
 class FileLoader : public QQuickLoader
 {
     Q_OBJECT
@@ -48,6 +49,7 @@ protected:
     void componentComplete() override;
 
 private:
+    void startFollowing();
     void follow();
     void makeFromFile();
 
@@ -55,4 +57,5 @@ private:
     QJSValue m_initialProperties;
     bool m_isWanted = false;
     bool m_keepsItem = false;
+    bool m_followsWants = false;
 };

@@ -82,6 +82,17 @@ Item {
             compare(loader.item.label, "first")
         }
 
+        // A want that only passes by while its window is built (as a view
+        // wanted until its owner has read its state) makes nothing.
+        function test_aWantPassingByWhileBuiltMakesNothing() {
+            const owner = createTemporaryObject(passingWantComponent, root)
+            compare(owner.loader.isWanted, false)
+            compare(owner.loader.item, null)
+            compare(owner.loader.status, Loader.Null)
+            owner.settled = false
+            verify(owner.loader.item, "a later want is followed")
+        }
+
         // Made off the current frame; asking again while it loads starts no second load.
         function test_anAsynchronousViewArrivesLater() {
             const loader = createTemporaryObject(loaderComponent, root, { asynchronous: true, keepsItem: true })
@@ -96,6 +107,20 @@ Item {
             compare(itemChanges.count, 1)
             root.label = "second"
             compare(loader.item.label, "second")
+        }
+    }
+
+    Component {
+        id: passingWantComponent
+        Item {
+            property bool settled: false
+            readonly property FileLoader loader: passing
+            FileLoader {
+                id: passing
+                isWanted: !parent.settled
+                sourceComponent: FileLoaderProbe {}
+            }
+            Component.onCompleted: settled = true
         }
     }
 
