@@ -22,15 +22,11 @@ Column {
     property string iconName: ""
     property bool isSelected: false
     readonly property bool isHovering: headerHover.hovered
-    onIsHoveringChanged: {
-        if (isHovering && rowActions.status === Loader.Null && String(hoverActionsFile).length > 0)
-            rowActions.setSource(hoverActionsFile, hoverActionsProperties)
-    }
     default property alias rowChildren: childColumn.data
     // The actions shown while the pointer is over the header: a view's file
     // and its initial properties.
-    property url hoverActionsFile
-    property var hoverActionsProperties: ({})
+    property alias hoverActionsFile: rowActions.file
+    property alias hoverActionsProperties: rowActions.initialProperties
     // An icon of the caller's own in the icon slot, in place of `iconName`.
     property alias iconItems: iconSlot.data
 
@@ -146,9 +142,11 @@ Column {
             Item { Layout.fillWidth: true; Layout.minimumWidth: Units.spacingS }
         }
 
-        Loader {
+        FileLoader {
             id: rowActions
             objectName: "rowActions"
+            isWanted: row.isHovering
+            keepsItem: true
             anchors.right: parent.right
             anchors.rightMargin: Units.spacingS
             anchors.verticalCenter: parent.verticalCenter
