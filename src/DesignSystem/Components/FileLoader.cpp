@@ -96,17 +96,24 @@ void FileLoader::follow()
 }
 
 // Through the loader's own setSource(url, properties), which keeps the
-// Qt.binding() values among the properties bound; it needs a QML context
-// to call it from.
+// Qt.binding() values among the properties bound. It is called from a QML
+// context, which it needs; the loader is handed in, as a name of that
+// context's file could hide its properties.
 void FileLoader::makeFromFile()
 {
     QQmlContext *context = qmlContext(this);
-    if (!context)
+    QQmlEngine *engine = qmlEngine(this);
+    if (!context || !engine)
         return;
-    QQmlExpression make(context, this,
-                        QStringLiteral("typeof initialProperties === \"object\" && initialProperties !== null"
-                                       " ? setSource(file, initialProperties) : setSource(file)"));
-    make.evaluate();
+    QQmlExpression make(context, nullptr,
+                        QStringLiteral("(function (loader) {"
+                                       " const properties = loader.initialProperties;"
+                                       " if (typeof properties === \"object\" && properties !== null)"
+                                       " loader.setSource(loader.file, properties);"
+                                       " else loader.setSource(loader.file) })"));
+    const QJSValue made = make.evaluate().value<QJSValue>().call({engine->toScriptValue(static_cast<QObject *>(this))});
     if (make.hasError())
         qmlWarning(this, make.error());
+    else if (made.isError())
+        qmlWarning(this) << made.toString();
 }

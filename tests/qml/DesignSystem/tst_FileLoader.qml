@@ -82,6 +82,12 @@ Item {
             compare(loader.item.label, "first")
         }
 
+        function test_aNameBesideTheLoaderHidesNoneOfItsProperties() {
+            const owner = createTemporaryObject(shadowedLoaderComponent, root)
+            verify(owner.loader.item)
+            compare(owner.loader.status, Loader.Ready)
+        }
+
         // A want that only passes by while its window is built (as a view
         // wanted until its owner has read its state) makes nothing.
         function test_aWantPassingByWhileBuiltMakesNothing() {
@@ -121,6 +127,21 @@ Item {
                 sourceComponent: FileLoaderProbe {}
             }
             Component.onCompleted: settled = true
+        }
+    }
+
+    // A name beside the loader that is also one of its properties' must not
+    // hide the property from it.
+    Component {
+        id: shadowedLoaderComponent
+        Item {
+            readonly property FileLoader loader: shadowed
+            QtObject { id: file }
+            FileLoader {
+                id: shadowed
+                file: Qt.resolvedUrl("FileLoaderProbe.qml")
+                isWanted: true
+            }
         }
     }
 
