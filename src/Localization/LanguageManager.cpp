@@ -65,9 +65,16 @@ QString LanguageManager::resolvedSystemLanguage() const
     std::function<QStringList()> provider;
     {
         QReadLocker locker(&m_lock);
+        if (m_resolvedSystemLanguage)
+            return *m_resolvedSystemLanguage;
         provider = m_preferredLanguages;
     }
-    return resolveSystemLanguage(provider ? provider() : QStringList());
+    // Every text looked up asks for it; the system's languages do not
+    // change while the program runs.
+    const QString resolved = resolveSystemLanguage(provider ? provider() : QStringList());
+    QWriteLocker locker(&m_lock);
+    m_resolvedSystemLanguage = resolved;
+    return resolved;
 }
 
 const QList<LanguageManager::Language> &LanguageManager::supportedLanguages()
@@ -114,11 +121,14 @@ QVariantList LanguageManager::supportedLanguagesForQml() const
 
 QString LanguageManager::resolveSystemLanguage(const QStringList &preferredLanguages)
 {
-    QSet<QString> supported;
-    for (const Language &language : supportedLanguages()) {
-        if (language.id != systemId)
-            supported.insert(language.id);
-    }
+    static const QSet<QString> supported = [] {
+        QSet<QString> ids;
+        for (const Language &language : supportedLanguages()) {
+            if (language.id != systemId)
+                ids.insert(language.id);
+        }
+        return ids;
+    }();
     for (const QString &entry : preferredLanguages) {
         if (supported.contains(entry))
             return entry;
@@ -140,6 +150,7 @@ void LanguageManager::setPreferredLanguagesProvider(std::function<QStringList()>
 {
     QWriteLocker locker(&m_lock);
     m_preferredLanguages = std::move(provider);
+    m_resolvedSystemLanguage.reset();
 }
 
 QString LanguageManager::translatorFilePath() const

@@ -8,6 +8,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
+#include <optional>
 #include <memory>
 
 class QQmlEngine;
@@ -70,5 +71,7 @@ private:
     mutable QReadWriteLock m_lock;
     QString m_selectedLanguage;
     std::function<QStringList()> m_preferredLanguages;
+    // The provider's answer, worked out at the first request.
+    mutable std::optional<QString> m_resolvedSystemLanguage;
     std::unique_ptr<QTranslator> m_translator;
 };

@@ -5,6 +5,8 @@
 #include "ExpectedFailureText.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -223,6 +225,42 @@ private Q_SLOTS:
         expectLines({u"loadFromBundle: file not found in bundle"_s, u"syncWithBundle: loadFromBundle failed or empty"_s});
         const ProviderPresetManager manager(m_local, m_home->filePath(u"bundle/missing.json"_s));
         QCOMPARE(keys(manager.loadPresets()), QStringList{u"own"_s});
+    }
+
+    // Read once, the local copy is still read again after each change to it.
+    void editsAfterALoadAreSeen_data()
+    {
+        QTest::addColumn<QByteArray>("edited");
+        QTest::addColumn<bool>("sameSizeLater");
+        QTest::addColumn<QStringList>("expected");
+        const QJsonArray own{presetJson(u"own"_s, {}), presetJson(u"quorvex"_s, {modelJson(u"m1"_s), modelJson(u"m2"_s)}),
+                             presetJson(u"acme"_s, {modelJson(u"a1"_s)}), presetJson(u"custom"_s, {})};
+        QTest::newRow("a preset added") << json(own) << false
+                                        << QStringList{u"own"_s, u"quorvex"_s, u"acme"_s, u"custom"_s};
+        QJsonArray renamed = shipped;
+        renamed[2] = presetJson(u"cuztom"_s, {});
+        QTest::newRow("the same size, written later") << json(renamed) << true
+                                                      << QStringList{u"quorvex"_s, u"acme"_s, u"cuztom"_s};
+        QTest::newRow("an empty list") << QByteArray("[]") << false << QStringList{};
+    }
+
+    void editsAfterALoadAreSeen()
+    {
+        QFETCH(QByteArray, edited);
+        QFETCH(bool, sameSizeLater);
+        QFETCH(QStringList, expected);
+        const ProviderPresetManager manager = makeManager();
+        QCOMPARE(keys(manager.loadPresets()), (QStringList{u"quorvex"_s, u"acme"_s, u"custom"_s}));
+        const QDateTime before = QFileInfo(m_local).lastModified();
+        QCOMPARE(QFileInfo(m_local).size() == edited.size(), sameSizeLater);
+        m_home->writeFile(u".orvane/providers_preset.json"_s, edited);
+        if (sameSizeLater) {
+            QFile file(m_local);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(before.addSecs(2), QFileDevice::FileModificationTime));
+        }
+        QCOMPARE(keys(manager.loadPresets()), expected);
+        QCOMPARE(keys(manager.loadPresets()), expected);
     }
 
     void lookupIsExact()

@@ -18,6 +18,7 @@
 #include <QTextStream>
 #include <QUrl>
 #include <algorithm>
+#include <utility>
 
 void DashboardViewModel::returnToChatPage()
 {
@@ -59,10 +60,17 @@ void DashboardViewModel::windowAppeared(QObject *view)
     // The sidebar is built; its chats come in this first frame when the store has read them.
     m_sessionNavigationViewModel->chatSessionStore()->publishIndexIfRead();
     // Its agent groups and the chat's agent picker list the agents of the core's configuration.
-    loadAvailableAgents();
+    if (!std::exchange(m_agentsListedForWindow, false))
+        loadAvailableAgents();
     restoreCollabPanel();
     // What starts core commands and requests waits for the window's frame.
     NextFrame::afterShown(view, view, [this, view] { startWindowWork(view); });
+}
+
+void DashboardViewModel::windowWillAppear()
+{
+    loadAvailableAgents();
+    m_agentsListedForWindow = true;
 }
 
 void DashboardViewModel::startWindowWork(QObject *view)

@@ -198,10 +198,25 @@ ProviderPresetManager::ProviderPresetManager(QString localPath, QString bundledP
 QList<ProviderPreset> ProviderPresetManager::loadPresets() const
 {
     if (QFile::exists(m_localPath)) {
-        if (auto local = readPresetFile(m_localPath))
+        if (auto local = readLocal())
             return *local;
     }
     return loadFromBundle().value_or(QList<ProviderPreset>());
+}
+
+std::expected<QList<ProviderPreset>, QString> ProviderPresetManager::readLocal() const
+{
+    const QFileInfo info(m_localPath);
+    const QDateTime modified = info.lastModified();
+    const QDateTime changed = info.metadataChangeTime();
+    const qint64 size = info.size();
+    if (m_localRead && m_localRead->size == size && m_localRead->modified == modified && m_localRead->changed == changed)
+        return m_localRead->presets;
+    m_localRead.reset();
+    auto presets = readPresetFile(m_localPath);
+    if (presets)
+        m_localRead = DecodedFile{modified, changed, size, *presets};
+    return presets;
 }
 
 void ProviderPresetManager::openPresetFile() const
@@ -268,6 +283,8 @@ QByteArray ProviderPresetManager::encode(const QList<ProviderPreset> &presets)
 
 std::optional<QList<ProviderPreset>> ProviderPresetManager::loadFromBundle() const
 {
+    if (m_bundled)
+        return m_bundled;
     if (!QFile::exists(m_bundledPath)) {
         logLine(QStringLiteral("loadFromBundle: file not found in bundle"));
         return std::nullopt;
@@ -277,6 +294,9 @@ std::optional<QList<ProviderPreset>> ProviderPresetManager::loadFromBundle() con
         logLine(QStringLiteral("loadFromBundle: decode error: ") + presets.error());
         return std::nullopt;
     }
+    // The resources never change while the program runs; a file may.
+    if (m_bundledPath.startsWith(u':'))
+        m_bundled = *presets;
     return *presets;
 }
 
@@ -290,7 +310,7 @@ void ProviderPresetManager::syncWithBundle() const
     }
     logLine(QStringLiteral("syncWithBundle: bundle has %1 presets, keys=%2").arg(bundled->size()).arg(keyList(*bundled)));
 
-    auto local = QFile::exists(m_localPath) ? readPresetFile(m_localPath)
+    auto local = QFile::exists(m_localPath) ? readLocal()
                                             : std::expected<QList<ProviderPreset>, QString>(std::unexpected(QString()));
     if (!local) {
         replaceLocalWithBundle(*bundled);
@@ -339,6 +359,8 @@ void ProviderPresetManager::syncWithBundle() const
         logLine(QStringLiteral("syncWithBundle: write failed: ") + written.error());
         return;
     }
+    // Written within the moment of the read, the file may look unchanged.
+    m_localRead.reset();
     logLine(QStringLiteral("syncWithBundle: wrote %1 presets to local").arg(local->size()));
 }
 
@@ -356,5 +378,6 @@ void ProviderPresetManager::replaceLocalWithBundle(const QList<ProviderPreset> &
         logLine(QStringLiteral("syncWithBundle: write failed: ") + written.error());
         return;
     }
+    m_localRead.reset();
     logLine(QStringLiteral("syncWithBundle: wrote bundle data to local"));
 }

@@ -3,6 +3,7 @@
 #include "Shared/Models/ProviderPreset.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -22,7 +23,8 @@ public:
     virtual ~ProviderPresetManager() = default;
 
     // The local copy when it reads and decodes (also when empty), else the
-    // shipped presets, else none. Read afresh on every call.
+    // shipped presets, else none. The local copy is read again whenever its
+    // size or time of change differ from the last read.
     virtual QList<ProviderPreset> loadPresets() const;
     // Opens the local copy with the desktop's default application, if it exists.
     virtual void openPresetFile() const;
@@ -41,7 +43,21 @@ private:
     void syncWithBundle() const;
     std::optional<QList<ProviderPreset>> loadFromBundle() const;
     void replaceLocalWithBundle(const QList<ProviderPreset> &bundled) const;
+    std::expected<QList<ProviderPreset>, QString> readLocal() const;
+
+    // The last decoded read of a file, with what its metadata said then.
+    struct DecodedFile
+    {
+        QDateTime modified;
+        QDateTime changed;
+        qint64 size = -1;
+        QList<ProviderPreset> presets;
+    };
 
     QString m_localPath;
     QString m_bundledPath;
+    // Several views ask for the presets while one screen is built: each
+    // decode of the file costs about as much as the screen's own work on it.
+    mutable std::optional<DecodedFile> m_localRead;
+    mutable std::optional<QList<ProviderPreset>> m_bundled;
 };

@@ -79,6 +79,32 @@ private slots:
         QVERIFY(!h.service.isMonitoring());
     }
 
+    // Listed before the window's views are made, the agents are not listed
+    // again as those views appear; the next window's views list them afresh
+    // (the app's own commander agent is registered at each listing).
+    void agentsListedAheadServeOneWindow()
+    {
+        const auto ids = [](const AgentOptionList &agents) {
+            QStringList list;
+            for (const AgentOption &agent : agents)
+                list.append(agent.id);
+            return list;
+        };
+        DashboardHarness h;
+        h.home.writeFile(".orvane/orvane.json", R"({"agents": {"list": [{"id": "main"}, {"id": "writer"}]}})");
+        h.build();
+        h.vm().windowWillAppear();
+        QCOMPARE(ids(h.nav().availableAgents()), (QStringList{"main", "writer", "commander"}));
+
+        h.home.writeFile(".orvane/orvane.json", R"({"agents": {"list": [{"id": "main"}, {"id": "coder"}]}})");
+        auto first = std::make_unique<QObject>();
+        h.vm().windowAppeared(first.get());
+        QCOMPARE(ids(h.nav().availableAgents()), (QStringList{"main", "writer", "commander"}));
+        auto second = std::make_unique<QObject>();
+        h.vm().windowAppeared(second.get());
+        QCOMPARE(ids(h.nav().availableAgents()), (QStringList{"main", "coder", "commander"}));
+    }
+
     void gatewayFollowsTheServiceStatus_data()
     {
         using Action = DashboardViewModel::GatewayFollowAction;
