@@ -153,8 +153,9 @@ Rectangle {
     }
     Text {
         objectName: "sessionAge"
+        // Where right and centre anchors put it, which keep its own half height whole.
         x: row.width - width - Units.spacingS
-        y: (row.height - height) / 2
+        y: row.height / 2 - Math.floor(height / 2)
         text: row.sidebarState.shortRelative(row.updatedAt, row.sidebarState.now)
         font.pixelSize: Units.fontCaption
         color: AppAppearance.secondaryLabelColor
