@@ -22,6 +22,8 @@
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/FileEditor/Preview/HtmlPreviewScheme.h"
 #include "Features/Markdown/MarkdownPageScheme.h"
+#include "Features/Sessions/Services/ChatSessionStore.h"
+#include "Features/Sessions/Navigation/ChatSessionNavigator.h"
 #include "Localization/I18n.h"
 #include "Localization/I18nResourceCache.h"
 #include "Localization/LanguageManager.h"
@@ -70,19 +72,15 @@ void startReadingFonts()
 // text loads its font's shaping tables. Done while the main thread waits for
 // the loader thread, both are found ready when the views are made. The
 // sign-in frame draws few of them, so a start found signed out does not.
-void loadFirstFrameFontEngines()
+struct FontFace
 {
-    struct Face
-    {
-        int pixelSize;
-        QFont::Weight weight;
-    };
-    const Units type;
-    const Face faces[] = {{type.fontCaption - 1, QFont::Normal}, {type.fontCaption, QFont::Normal},
-                          {type.fontSmall, QFont::Normal},       {type.fontSmall, QFont::Medium},
-                          {type.fontBodyLarge, QFont::Normal},   {type.fontBodyLarge, QFont::DemiBold},
-                          {type.fontHeadline, QFont::DemiBold},  {type.fontLargeTitle, QFont::Normal}};
-    for (const Face &face : faces) {
+    int pixelSize;
+    QFont::Weight weight;
+};
+
+void loadFontEngines(std::initializer_list<FontFace> faces)
+{
+    for (const FontFace &face : faces) {
         QFont font = QGuiApplication::font();
         font.setPixelSize(face.pixelSize);
         font.setWeight(face.weight);
@@ -91,6 +89,39 @@ void loadFirstFrameFontEngines()
         layout.createLine();
         layout.endLayout();
     }
+}
+
+void loadFirstFrameFontEngines()
+{
+    const Units type;
+    loadFontEngines({{type.fontCaption - 1, QFont::Normal}, {type.fontCaption, QFont::Normal},
+                     {type.fontSmall, QFont::Normal},       {type.fontSmall, QFont::Medium},
+                     {type.fontBodyLarge, QFont::Normal},   {type.fontBodyLarge, QFont::DemiBold},
+                     {type.fontHeadline, QFont::DemiBold},  {type.fontLargeTitle, QFont::Normal}});
+}
+
+// The sidebar's chat rows draw their titles in the body size, the open
+// chat's in medium, which a first frame with no chats draws nowhere: their
+// engines are set up once the chat index is found to list a chat, which is
+// usually while the window's files load, rather than with the first rows.
+void loadChatRowFontEnginesOnceChatsListed(AuthManager *authManager, ChatSessionStore *store)
+{
+    QObject::connect(
+        store, &ChatSessionStore::chatsListed, authManager,
+        [authManager] {
+            const auto loadIfSignedIn = [authManager] {
+                if (!authManager->isLoggedIn())
+                    return;
+                const Units type;
+                loadFontEngines({{type.fontBody, QFont::Normal}, {type.fontBody, QFont::Medium}});
+            };
+            if (authManager->state().kind() != AuthState::Kind::Checking)
+                loadIfSignedIn();
+            else
+                QObject::connect(authManager, &AuthManager::stateChanged, authManager, loadIfSignedIn,
+                                 Qt::SingleShotConnection);
+        },
+        Qt::SingleShotConnection);
 }
 
 void loadFirstFrameFontEnginesOnceSignedIn(AuthManager *authManager)
@@ -197,6 +228,7 @@ int AppLauncher::exec(const Hooks &hooks)
     if (hooks.beforeWindow)
         hooks.beforeWindow(app, engine);
     loadFirstFrameFontEnginesOnceSignedIn(app.authManager());
+    loadChatRowFontEnginesOnceChatsListed(app.authManager(), app.services()->dashboardWindow().sessions->store());
     app.startSignInRead();
     // The route's core check may end while the window's files load; the
     // first frame then shows its route instead of the check.

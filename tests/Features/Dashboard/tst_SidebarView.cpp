@@ -321,6 +321,46 @@ private Q_SLOTS:
         QCOMPARE(host.view->findChildren<QObject *>(QStringLiteral("sessionRowMenu")).size(), 1);
     }
 
+    // Return, Enter and Space open the row that has the keyboard's focus, not
+    // another of the list; another key opens nothing.
+    void aFocusedRowOpensItsChatFromTheKeyboard_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("return") << int(Qt::Key_Return) << true;
+        QTest::newRow("enter") << int(Qt::Key_Enter) << true;
+        QTest::newRow("space") << int(Qt::Key_Space) << true;
+        QTest::newRow("another key") << int(Qt::Key_A) << false;
+    }
+
+    void aFocusedRowOpensItsChatFromTheKeyboard()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, opens);
+        Host host;
+        const ChatSession first = DashboardHarness::session(QStringLiteral("main"), QStringLiteral("First"), 1);
+        const ChatSession second = DashboardHarness::session(QStringLiteral("main"), QStringLiteral("Second"), 2);
+        DashboardHarness::seed({first, second});
+        QVERIFY(host.build());
+        QQuickItem *row = nullptr;
+        QTRY_VERIFY((row = host.find(QStringLiteral("sessionRow_First"))));
+        host.harness.vm().selectTab(DashboardTab::Skills);
+        const QUuid before = host.harness.window.sessions->selectedSessionId(QStringLiteral("main")).value_or(QUuid());
+        QVERIFY(before != first.id);
+        row->forceActiveFocus();
+        QTRY_VERIFY(row->hasActiveFocus());
+
+        QTest::keyClick(&host.window, Qt::Key(key));
+        if (opens) {
+            QTRY_COMPARE(host.harness.vm().selectedTab(), DashboardTab::Chat);
+            QCOMPARE(host.harness.window.sessions->selectedSessionId(QStringLiteral("main")), std::optional(first.id));
+        } else {
+            QCoreApplication::processEvents();
+            QCOMPARE(host.harness.vm().selectedTab(), DashboardTab::Skills);
+            QCOMPARE(host.harness.window.sessions->selectedSessionId(QStringLiteral("main")).value_or(QUuid()), before);
+        }
+    }
+
     // The sidebar's first frame builds none of its menus, dialogs, cards or
     // sheet; each is made when first asked for and shows at once.
     void eachOverlayIsMadeWhenFirstAskedFor_data()

@@ -191,6 +191,43 @@ private slots:
         QCOMPARE(f.store->loadSession(inWorkspace.id).value(), inWorkspace);
     }
 
+    // The first read tells, once, that an index file lists a chat, before it
+    // lists the chat files; a chat only on disk or none at all tells nothing.
+    void theFirstReadTellsWhenAnIndexListsAChat_data()
+    {
+        QTest::addColumn<QString>("indexPath");
+        QTest::addColumn<bool>("chatFileOnly");
+        QTest::addColumn<int>("told");
+        QTest::newRow("an agent's index") << QStringLiteral(".orvane/workspace/.sessions/index.json") << false << 1;
+        QTest::newRow("the legacy index") << legacyFolder + "/index.json" << false << 1;
+        QTest::newRow("a chat file no index lists") << QString() << true << 0;
+        QTest::newRow("no chats") << QString() << false << 0;
+    }
+
+    void theFirstReadTellsWhenAnIndexListsAChat()
+    {
+        QFETCH(QString, indexPath);
+        QFETCH(bool, chatFileOnly);
+        QFETCH(int, told);
+        Fixture f;
+        const ChatSession chat = session("main");
+        const ChatSession other = session("main");
+        if (!indexPath.isEmpty())
+            f.home.writeFile(indexPath, indexBytes({ChatSessionMetadata::from(chat), ChatSessionMetadata::from(other)}));
+        if (chatFileOnly)
+            writeSessionFile(f.home, workspaceFile("workspace", chat.id), chat);
+        f.open();
+        QSignalSpy listed(f.store.get(), &ChatSessionStore::chatsListed);
+        QSignalSpy announced(f.store.get(), &ChatSessionStore::indexChanged);
+        // Told ahead of the read's announcement, which comes either way.
+        QTRY_COMPARE(announced.count(), 1);
+        QCOMPARE(listed.count(), told);
+        // Told only for the first read.
+        f.store->loadIndex();
+        QCoreApplication::processEvents();
+        QCOMPARE(listed.count(), told);
+    }
+
     // Only files written since their index are opened: a newer file refreshes
     // its entry, an older one is taken as listed.
     void indexIsReconciledWithNewerChatFiles()

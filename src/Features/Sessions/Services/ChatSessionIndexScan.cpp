@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -88,17 +89,25 @@ ChatSessionIndexScan::ChatSessionIndexScan(QString legacyBaseDir, QString orvane
 {
 }
 
-void ChatSessionIndexScan::run()
+void ChatSessionIndexScan::run(std::function<void()> chatsListed)
 {
     m_entries.clear();
     m_positions.clear();
     m_corruptFiles.clear();
+    m_chatsListed = std::move(chatsListed);
     readLegacyIndex();
+    tellIfChatsListed();
     for (const QString &agentId : agentIds()) {
         if (const auto folder = ChatSessionDisk::sessionsDirectory(m_orvaneBaseDir, agentId))
             reconcileAgentFolder(agentId, *folder);
     }
     m_views = ChatSessionIndexViews::of(m_entries);
+}
+
+void ChatSessionIndexScan::tellIfChatsListed()
+{
+    if (m_chatsListed && !m_entries.isEmpty())
+        std::exchange(m_chatsListed, {})();
 }
 
 void ChatSessionIndexScan::put(const ChatSessionMetadata &entry)
@@ -170,6 +179,7 @@ void ChatSessionIndexScan::reconcileAgentFolder(const QString &agentId, const QS
         put(entry);
         listedHere.insert(entry.id);
     }
+    tellIfChatsListed();
 
     const QList<ChatSessionMetadata> before = m_entries;
     // Written in the same tick as the index counts as newer: the clock may be coarser than two writes.

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <functional>
+
 // Builds the index of every chat from the index files and reconciles it with
 // the chat files beside them, so a chat written just before a crash (file
 // saved, index not yet) is never hidden: unlisted chat files are adopted and
@@ -21,7 +23,9 @@ class ChatSessionIndexScan
 public:
     ChatSessionIndexScan(QString legacyBaseDir, QString orvaneBaseDir);
 
-    void run();
+    // `chatsListed` is called once, here, as soon as an index file has
+    // listed a chat, before the chat files are listed and opened.
+    void run(std::function<void()> chatsListed = {});
 
     const QList<ChatSessionMetadata> &entries() const { return m_entries; }
     // The lists' orders of entries(), worked out here rather than on the window's thread.
@@ -32,6 +36,7 @@ public:
 
 private:
     void put(const ChatSessionMetadata &entry);
+    void tellIfChatsListed();
     bool knows(const QUuid &id) const { return m_positions.contains(id); }
     QStringList agentIds() const;
     void readLegacyIndex();
@@ -47,4 +52,5 @@ private:
     ChatSessionIndexViews m_views;
     QHash<QUuid, qsizetype> m_positions;
     QStringList m_corruptFiles;
+    std::function<void()> m_chatsListed;
 };

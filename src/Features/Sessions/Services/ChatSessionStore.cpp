@@ -168,7 +168,10 @@ void ChatSessionStore::announceIndex()
 
 void ChatSessionStore::startIndexLoad()
 {
-    QFuture<ChatSessionIndexScan> load = m_writer->scanIndex(m_legacyBaseDir, m_orvaneBaseDir);
+    // Told from the writer's thread; this store waits for the read before it goes.
+    QFuture<ChatSessionIndexScan> load = m_writer->scanIndex(m_legacyBaseDir, m_orvaneBaseDir, [this] {
+        QMetaObject::invokeMethod(this, &ChatSessionStore::chatsListed, Qt::QueuedConnection);
+    });
     m_indexLoad = load;
     load.then(this, [this](const ChatSessionIndexScan &) {
         settleIndexLoad();

@@ -103,6 +103,9 @@ public:
 
 Q_SIGNALS:
     void indexChanged();
+    // The first read found a chat in an index file, before it lists the
+    // chat files: the index it announces later will not be empty.
+    void chatsListed();
     // A loadSessionAsync of the chat finished and none other is in flight.
     void sessionLoadSettled(const QUuid &id);
     // A chat or its index could not be written; the chat stays in memory and its next save writes both again.

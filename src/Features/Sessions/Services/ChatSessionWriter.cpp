@@ -74,12 +74,14 @@ QFuture<void> ChatSessionWriter::remove(QStringList paths, QList<IndexFile> inde
     });
 }
 
-QFuture<ChatSessionIndexScan> ChatSessionWriter::scanIndex(QString legacyBaseDir, QString orvaneBaseDir)
+QFuture<ChatSessionIndexScan> ChatSessionWriter::scanIndex(QString legacyBaseDir, QString orvaneBaseDir,
+                                                         std::function<void()> chatsListed)
 {
     return QtConcurrent::run(&m_pool, [this, legacyBaseDir = std::move(legacyBaseDir),
-                                       orvaneBaseDir = std::move(orvaneBaseDir)] {
+                                       orvaneBaseDir = std::move(orvaneBaseDir),
+                                       chatsListed = std::move(chatsListed)]() mutable {
         ChatSessionIndexScan scan(legacyBaseDir, orvaneBaseDir);
-        scan.run();
+        scan.run(std::move(chatsListed));
         for (const QString &path : scan.corruptFiles())
             m_corruptFiles.insert(path);
         return scan;

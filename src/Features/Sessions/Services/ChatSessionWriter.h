@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QThreadPool>
 
+#include <functional>
+
 #include <expected>
 #include <optional>
 
@@ -51,7 +53,9 @@ public:
                        std::optional<ChatSession> onDisk = std::nullopt);
     // Removes the files, then writes the indexes.
     QFuture<void> remove(QStringList paths, QList<IndexFile> indexes);
-    QFuture<ChatSessionIndexScan> scanIndex(QString legacyBaseDir, QString orvaneBaseDir);
+    // `chatsListed` is called on the writer's thread; see ChatSessionIndexScan::run.
+    QFuture<ChatSessionIndexScan> scanIndex(QString legacyBaseDir, QString orvaneBaseDir,
+                                            std::function<void()> chatsListed = {});
     // The file is moved aside before the next write replaces it.
     void markCorrupt(QString path);
 
