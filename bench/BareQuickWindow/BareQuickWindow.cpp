@@ -1,11 +1,12 @@
 // A window with one text and nothing else. When its first frame is drawn it
-// writes "frame rss_kb=<n> peak_rss_kb=<n>" to stdout, then runs on until it is ended,
-// as the app does: the start-up benches time it from exec to that line and
-// look at what it has mapped.
+// writes "frame rss_kb=<n> peak_rss_kb=<n> libraries=<n>" to stdout, then
+// runs on until it is ended, as the app does: the start-up benches time it
+// from exec to that line and look at what it has mapped.
 #include <QFile>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QSet>
 
 #include <cstdio>
 
@@ -28,6 +29,22 @@ QByteArray memoryFields()
     return "rss_kb=" + resident + " peak_rss_kb=" + peak;
 }
 
+// "libraries=<n>": the shared objects mapped at the frame, counted as the app
+// counts them in its own frame line.
+QByteArray librariesField()
+{
+    QSet<QByteArray> libraries;
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (maps.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : maps.readAll().split('\n')) {
+            const qsizetype slash = line.indexOf('/');
+            if (slash >= 0 && line.contains(".so"))
+                libraries.insert(line.mid(slash));
+        }
+    }
+    return "libraries=" + QByteArray::number(libraries.size());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -40,7 +57,7 @@ int main(int argc, char **argv)
     if (!window)
         return 1;
     QObject::connect(window, &QQuickWindow::frameSwapped, &application, [] {
-        std::printf("frame %s\n", memoryFields().constData());
+        std::printf("frame %s %s\n", memoryFields().constData(), librariesField().constData());
         std::fflush(stdout);
     }, Qt::SingleShotConnection);
     return QGuiApplication::exec();

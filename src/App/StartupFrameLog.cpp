@@ -11,6 +11,7 @@
 #include <QLoggingCategory>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
 
 #include <algorithm>
 #include <ctime>
@@ -52,6 +53,23 @@ QList<LogField> memoryFields()
             fields.append({QStringLiteral("peak_rss_kb"), QString::fromLatin1(line.mid(6).trimmed().split(' ').value(0))});
     }
     return fields;
+}
+
+// The shared objects mapped now. Read at the frame itself: the work that
+// follows the first settled frame (the window icon's engine) maps more
+// before a reader outside could look.
+LogField mappedLibrariesField()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    QSet<QByteArray> libraries;
+    if (maps.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : maps.readAll().split('\n')) {
+            const qsizetype slash = line.indexOf('/');
+            if (slash >= 0 && line.contains(".so"))
+                libraries.insert(line.mid(slash));
+        }
+    }
+    return {QStringLiteral("libraries"), QString::number(libraries.size())};
 }
 
 // A chat row or the no-chats line on screen below `item`.
@@ -110,6 +128,7 @@ void StartupFrameLog::frameSwapped()
     if (!screen.isEmpty() && screen != m_lastScreen) {
         QList<LogField> fields{{QStringLiteral("screen"), screen}};
         fields.append(memoryFields());
+        fields.append(mappedLibrariesField());
         qCDebug(startupTrace()).noquote() << PhaseLog::formatLine(QStringLiteral("first_frame"), fields, processAgeMs());
         m_lastScreen = screen;
     }
