@@ -6,9 +6,9 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
-#include <QSet>
 
 #include <cstdio>
+#include <link.h>
 
 namespace {
 
@@ -29,20 +29,19 @@ QByteArray memoryFields()
     return "rss_kb=" + resident + " peak_rss_kb=" + peak;
 }
 
-// "libraries=<n>": the shared objects mapped at the frame, counted as the app
-// counts them in its own frame line.
+// "libraries=<n>": the shared libraries loaded at the frame, counted as the
+// app counts them in its own frame line.
 QByteArray librariesField()
 {
-    QSet<QByteArray> libraries;
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    if (maps.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &line : maps.readAll().split('\n')) {
-            const qsizetype slash = line.indexOf('/');
-            if (slash >= 0 && line.contains(".so"))
-                libraries.insert(line.mid(slash));
-        }
-    }
-    return "libraries=" + QByteArray::number(libraries.size());
+    int count = 0;
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, size_t, void *data) {
+            if (info->dlpi_name && info->dlpi_name[0] == '/')
+                ++*static_cast<int *>(data);
+            return 0;
+        },
+        &count);
+    return "libraries=" + QByteArray::number(count);
 }
 
 } // namespace

@@ -11,10 +11,10 @@
 #include <QLoggingCategory>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QSet>
 
 #include <algorithm>
 #include <ctime>
+#include <link.h>
 #include <unistd.h>
 
 namespace {
@@ -55,21 +55,22 @@ QList<LogField> memoryFields()
     return fields;
 }
 
-// The shared objects mapped now. Read at the frame itself: the work that
-// follows the first settled frame (the window icon's engine) maps more
-// before a reader outside could look.
-LogField mappedLibrariesField()
+// The shared libraries loaded now, by their paths. Counted at the frame
+// itself, from the dynamic linker's own list (reading the process's memory
+// map took the frame line a millisecond later): the work that follows the
+// first settled frame (the window icon's engine) loads more before a reader
+// outside could look.
+LogField loadedLibrariesField()
 {
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    QSet<QByteArray> libraries;
-    if (maps.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &line : maps.readAll().split('\n')) {
-            const qsizetype slash = line.indexOf('/');
-            if (slash >= 0 && line.contains(".so"))
-                libraries.insert(line.mid(slash));
-        }
-    }
-    return {QStringLiteral("libraries"), QString::number(libraries.size())};
+    int count = 0;
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, size_t, void *data) {
+            if (info->dlpi_name && info->dlpi_name[0] == '/')
+                ++*static_cast<int *>(data);
+            return 0;
+        },
+        &count);
+    return {QStringLiteral("libraries"), QString::number(count)};
 }
 
 // A chat row or the no-chats line on screen below `item`.
@@ -128,7 +129,7 @@ void StartupFrameLog::frameSwapped()
     if (!screen.isEmpty() && screen != m_lastScreen) {
         QList<LogField> fields{{QStringLiteral("screen"), screen}};
         fields.append(memoryFields());
-        fields.append(mappedLibrariesField());
+        fields.append(loadedLibrariesField());
         qCDebug(startupTrace()).noquote() << PhaseLog::formatLine(QStringLiteral("first_frame"), fields, processAgeMs());
         m_lastScreen = screen;
     }
