@@ -27,9 +27,10 @@ struct FirstFrame
     double peakKilobytes = 0;
     // Shared objects mapped a moment after the frame, once its line was read.
     QStringList libraries;
-    // How many were mapped at the frame itself, as the program counted them
-    // in its frame line (the work after a frame may map more before the
-    // list above is read); the list's size for a program that does not say.
+    // How many shared libraries the program had loaded at the frame itself,
+    // as it counts them in its frame line (the work after a frame may load
+    // more before the list above is read); the list's size for a program
+    // that does not say.
     double librariesAtFrame = 0;
     // Proportional set size of the program and its child processes then.
     double familyPssMegabytes = 0;
