@@ -25,8 +25,13 @@ struct FirstFrame
     double ms = 0;
     double residentKilobytes = 0;
     double peakKilobytes = 0;
-    // Shared objects mapped when the frame was drawn.
+    // Shared objects mapped a moment after the frame, once its line was read.
     QStringList libraries;
+    // How many shared libraries the program had loaded at the frame itself,
+    // as it counts them in its frame line (the work after a frame may load
+    // more before the list above is read); the list's size for a program
+    // that does not say.
+    double librariesAtFrame = 0;
     // Proportional set size of the program and its child processes then.
     double familyPssMegabytes = 0;
     // CPU time the main thread had run by then, less swayed by a busy
@@ -178,6 +183,7 @@ inline FirstFrame firstFrame(const QString &program, const QStringList &argument
     frame.ms = double(clock.nsecsElapsed()) / 1e6;
     frame.mainThreadCpuMs = mainThreadCpuMs(child.processId());
     frame.libraries = mappedLibraries(child.processId());
+    frame.librariesAtFrame = line.contains(" libraries=") ? field(line, "libraries") : double(frame.libraries.size());
     frame.familyPssMegabytes = familyPssMegabytes(child.processId());
     frame.peakKilobytes = field(line, "peak_rss_kb");
     frame.residentKilobytes = field(line, "rss_kb");

@@ -107,3 +107,61 @@ function(zorvath_write_qml_module_registrations)
     target_sources(zorvath_all INTERFACE "${output}")
     target_link_libraries(zorvath_all INTERFACE ${targets})
 endfunction()
+
+# Links every layer's resources into `executable` as one resource tree. Each
+# resource Qt compiles is a tree of its own, and every resource look-up (each
+# qmldir, QML file and import directory the loader thread probes) searches
+# all the trees a program registered, about seventy of them the layers'. The
+# layers keep their own trees for every other program that links them.
+function(zorvath_link_layer_resources_as_one_tree executable)
+    get_property(targets GLOBAL PROPERTY ZORVATH_LAYER_TARGETS)
+    set(own_trees "$<NOT:$<BOOL:$<TARGET_PROPERTY:ZORVATH_ONE_RESOURCE_TREE>>>")
+    set(inputs "")
+    foreach(target IN LISTS targets)
+        get_target_property(count ${target} _qt_generated_resource_target_count)
+        if(NOT count)
+            continue()
+        endif()
+        foreach(index RANGE 1 ${count})
+            set(resource ${target}_resources_${index})
+            get_target_property(name ${resource} _qt_resource_name)
+            get_target_property(directory ${resource} BINARY_DIR)
+            list(APPEND inputs "${directory}/.rcc/${name}.qrc")
+        endforeach()
+        # Qt links each tree's objects into the program under conditions that
+        # end in an always-true one (in its sources, link options or link
+        # libraries, whichever this CMake uses); that one becomes "this
+        # program keeps the layers' own trees".
+        set(qt_condition "$<BOOL:TRUE>>:$<TARGET_OBJECTS:$<TARGET_NAME:${target}_resources_")
+        set(conditioned FALSE)
+        foreach(property IN ITEMS INTERFACE_SOURCES INTERFACE_LINK_OPTIONS INTERFACE_LINK_LIBRARIES)
+            get_target_property(entries ${target} ${property})
+            string(FIND "${entries}" "${qt_condition}" found)
+            if(found EQUAL -1)
+                continue()
+            endif()
+            string(REPLACE "${qt_condition}" "${own_trees}>:$<TARGET_OBJECTS:$<TARGET_NAME:${target}_resources_"
+                           entries "${entries}")
+            set_property(TARGET ${target} PROPERTY ${property} "${entries}")
+            set(conditioned TRUE)
+        endforeach()
+        # A Qt that links its resources some other way would link each tree twice.
+        if(NOT conditioned)
+            message(FATAL_ERROR "The resources of ${target} are not linked as this Qt was known to link them")
+        endif()
+    endforeach()
+
+    set(output "${CMAKE_BINARY_DIR}/generated/qrc_zorvath_layers.cpp")
+    add_custom_command(OUTPUT "${output}"
+        COMMAND Qt6::rcc --name zorvath_layers --output "${output}" --depfile "${output}.d" ${inputs}
+        DEPENDS ${inputs} Qt6::rcc
+        DEPFILE "${output}.d"
+        COMMENT "Compiling the layers' resources into one tree"
+        VERBATIM)
+    # Compiled beside the rule that writes it (a rule's output is seen only in its own folder).
+    add_library(zorvath_layer_resources OBJECT "${output}")
+    set_target_properties(zorvath_layer_resources PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+    target_link_libraries(zorvath_layer_resources PRIVATE Qt6::Core)
+    target_sources(${executable} PRIVATE "$<TARGET_OBJECTS:zorvath_layer_resources>")
+    set_property(TARGET ${executable} PROPERTY ZORVATH_ONE_RESOURCE_TREE ON)
+endfunction()

@@ -1,13 +1,14 @@
 // A window with one text and nothing else. When its first frame is drawn it
-// writes "frame rss_kb=<n> peak_rss_kb=<n>" to stdout, then runs on until it is ended,
-// as the app does: the start-up benches time it from exec to that line and
-// look at what it has mapped.
+// writes "frame rss_kb=<n> peak_rss_kb=<n> libraries=<n>" to stdout, then
+// runs on until it is ended, as the app does: the start-up benches time it
+// from exec to that line and look at what it has mapped.
 #include <QFile>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 
 #include <cstdio>
+#include <link.h>
 
 namespace {
 
@@ -28,6 +29,21 @@ QByteArray memoryFields()
     return "rss_kb=" + resident + " peak_rss_kb=" + peak;
 }
 
+// "libraries=<n>": the shared libraries loaded at the frame, counted as the
+// app counts them in its own frame line.
+QByteArray librariesField()
+{
+    int count = 0;
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, size_t, void *data) {
+            if (info->dlpi_name && info->dlpi_name[0] == '/')
+                ++*static_cast<int *>(data);
+            return 0;
+        },
+        &count);
+    return "libraries=" + QByteArray::number(count);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -40,7 +56,7 @@ int main(int argc, char **argv)
     if (!window)
         return 1;
     QObject::connect(window, &QQuickWindow::frameSwapped, &application, [] {
-        std::printf("frame %s\n", memoryFields().constData());
+        std::printf("frame %s %s\n", memoryFields().constData(), librariesField().constData());
         std::fflush(stdout);
     }, Qt::SingleShotConnection);
     return QGuiApplication::exec();

@@ -9,7 +9,8 @@
 //   counts once its sidebar shows the chats, a row or the line that there
 //   are none, as the app's start-up trace reports it;
 // - the peak resident memory of the whole process at that frame, and the
-//   shared libraries it has mapped then;
+//   shared libraries it has mapped then (as each program counts them in its
+//   frame line: the app's work after its first settled frame maps more);
 // - the first dashboard frame with 10,000 chats, against no chats, and the
 //   resident memory each chat adds.
 // Run offscreen: QT_QPA_PLATFORM=offscreen build/bin/StartupBench
@@ -168,13 +169,13 @@ int main(int argc, char **argv)
             rounds.dashboardCpuVsBefore.add(dashboard.mainThreadCpuMs, dashboardBefore.mainThreadCpuMs);
             rounds.signInCpuVsBefore.add(signIn.mainThreadCpuMs, signInBefore.mainThreadCpuMs);
             rounds.crowdedCpuVsBefore.add(crowded.mainThreadCpuMs, crowdedBefore.mainThreadCpuMs);
-            rounds.librariesBefore.add(double(dashboardBefore.libraries.size()), double(bare.libraries.size()));
+            rounds.librariesBefore.add(dashboardBefore.librariesAtFrame, bare.librariesAtFrame);
         }
         rounds.dashboard.add(dashboard.ms, bare.ms);
         rounds.signIn.add(signIn.ms, bare.ms);
         rounds.crowded.add(crowded.ms, dashboard.ms);
         rounds.peakMemory.add(dashboard.peakKilobytes / 1024, bare.peakKilobytes / 1024);
-        rounds.libraries.add(double(dashboard.libraries.size()), double(bare.libraries.size()));
+        rounds.libraries.add(dashboard.librariesAtFrame, bare.librariesAtFrame);
         rounds.perChatKilobytes.add((crowded.residentKilobytes - dashboard.residentKilobytes) / kChats);
         rounds.lazyLibraries.add(double(lazyModuleLibraries(dashboard.libraries)));
     }

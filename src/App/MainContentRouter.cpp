@@ -16,6 +16,8 @@
 #include "Shared/Models/AppSettingsManager.h"
 
 #include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 
 #include <algorithm>
 
@@ -208,9 +210,23 @@ QCoro::Task<void> MainContentRouter::determineInitialView(int token)
     NextFrame::afterShown(parent(), this, [detectNode = probes.detectNode] { detectNode(); });
 }
 
+namespace {
+const MainContentRouter *routerIn(const QObject *view)
+{
+    if (!view)
+        return nullptr;
+    if (const auto *router = view->findChild<MainContentRouter *>())
+        return router;
+    // The objects a window declares are children of the window, not of its
+    // content item.
+    const auto *item = qobject_cast<const QQuickItem *>(view);
+    return item && item->window() ? item->window()->findChild<MainContentRouter *>() : nullptr;
+}
+} // namespace
+
 std::function<bool()> MainContentRouter::settledScreenTest(const QObject *view)
 {
-    QPointer<const MainContentRouter> router(view ? view->findChild<MainContentRouter *>() : nullptr);
+    QPointer<const MainContentRouter> router(routerIn(view));
     if (!router)
         return [] { return true; };
     return [router] { return !router || router->showsSettledScreen(); };
@@ -219,8 +235,18 @@ std::function<bool()> MainContentRouter::settledScreenTest(const QObject *view)
 bool MainContentRouter::showsSettledScreen() const
 {
     if (m_isSignedIn)
-        return m_viewMode != Checking;
+        return m_viewMode != Checking && (m_viewMode != Dashboard || sidebarListsChats());
     return m_authManager && m_authManager->state().kind() != AuthState::Kind::Checking;
+}
+
+// Until the chat index is read and the open chats restored, the dashboard
+// draws its sidebar without the chats or the line that there are none; the
+// work that waits for the settled frame would run before the frame that
+// shows them.
+bool MainContentRouter::sidebarListsChats() const
+{
+    const ChatSessionNavigator *sessions = m_services ? m_services->dashboardWindow().sessions : nullptr;
+    return !sessions || sessions->sessionsRestored();
 }
 
 void MainContentRouter::setViewMode(ViewMode mode)

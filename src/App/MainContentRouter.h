@@ -66,7 +66,8 @@ public:
     // content is made and shown first; still before its first frame.
     Q_INVOKABLE void startAfterCreation();
     // The screen a start settles on is shown: the sign-in gate once the
-    // sign-in is read, or a route past the start-up check.
+    // sign-in is read, or a route past the start-up check (the dashboard
+    // once its sidebar lists the chats).
     bool showsSettledScreen() const;
     // Whether the window content `view` shows a settled screen, for the
     // router in it; true when it has none.
@@ -98,6 +99,7 @@ private:
     void prepareRoute(ViewMode mode);
     void runRouteTask();
     void preloadDashboard();
+    bool sidebarListsChats() const;
     QCoro::Task<void> preloadTimelineIfChatShows(QQmlEngine &engine);
     void followAuthState();
     void startTrimmingLeftPages();

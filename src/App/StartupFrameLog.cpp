@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <link.h>
 #include <unistd.h>
 
 namespace {
@@ -52,6 +53,24 @@ QList<LogField> memoryFields()
             fields.append({QStringLiteral("peak_rss_kb"), QString::fromLatin1(line.mid(6).trimmed().split(' ').value(0))});
     }
     return fields;
+}
+
+// The shared libraries loaded now, by their paths. Counted at the frame
+// itself, from the dynamic linker's own list (reading the process's memory
+// map took the frame line a millisecond later): the work that follows the
+// first settled frame (the window icon's engine) loads more before a reader
+// outside could look.
+LogField loadedLibrariesField()
+{
+    int count = 0;
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, size_t, void *data) {
+            if (info->dlpi_name && info->dlpi_name[0] == '/')
+                ++*static_cast<int *>(data);
+            return 0;
+        },
+        &count);
+    return {QStringLiteral("libraries"), QString::number(count)};
 }
 
 // A chat row or the no-chats line on screen below `item`.
@@ -110,6 +129,7 @@ void StartupFrameLog::frameSwapped()
     if (!screen.isEmpty() && screen != m_lastScreen) {
         QList<LogField> fields{{QStringLiteral("screen"), screen}};
         fields.append(memoryFields());
+        fields.append(loadedLibrariesField());
         qCDebug(startupTrace()).noquote() << PhaseLog::formatLine(QStringLiteral("first_frame"), fields, processAgeMs());
         m_lastScreen = screen;
     }

@@ -2,6 +2,7 @@
 #include "App/MainContentRouter.h"
 #include "App/StartupCoreCheck.h"
 #include "Features/Installation/InstallationState.h"
+#include "Features/Sessions/Navigation/ChatSessionNavigator.h"
 
 #include "TestHome.h"
 
@@ -140,6 +141,37 @@ private Q_SLOTS:
         QCOMPARE(services.installationState()->currentStep(), InstallationStep::Welcome);
         router.finishInstallation();
         QCOMPARE(router.viewMode(), MainContentRouter::Dashboard);
+    }
+
+    // The chat index is read on a worker: the dashboard counts as settled
+    // (and the work after its first frame starts) only once the sidebar can
+    // list the chats it read.
+    void dashboardSettlesOnceItsChatsAreRestored()
+    {
+        TestHome home;
+        AppServices services;
+        MainContentRouter router;
+        router.setServices(&services);
+        FakeMachine machine{true};
+        useProbes(router, machine);
+        router.setSignedIn(true);
+        router.start();
+        QCOMPARE(router.viewMode(), MainContentRouter::Dashboard);
+        QVERIFY(!services.dashboardWindow().sessions->sessionsRestored());
+        QVERIFY(!router.showsSettledScreen());
+        QTRY_VERIFY(services.dashboardWindow().sessions->sessionsRestored());
+        QVERIFY(router.showsSettledScreen());
+    }
+
+    // The work after the first settled frame asks with the window's content
+    // item, whose window holds the router.
+    void settledScreenTestFindsTheRouterOfTheContentsWindow()
+    {
+        QQuickWindow window;
+        auto *router = new MainContentRouter(&window);
+        const std::function<bool()> isSettled = MainContentRouter::settledScreenTest(window.contentItem());
+        QVERIFY(!router->showsSettledScreen());
+        QVERIFY(!isSettled());
     }
 
     void signInAfterLaunchRoutes()
