@@ -273,6 +273,48 @@ private Q_SLOTS:
         QTRY_COMPARE(chatRowTitles(agent), (QStringList{"Newer", "Older"}));
     }
 
+    // A chat row nobody pointed at has no buttons and no help; pointing makes
+    // them, and they are kept, faded out and disabled, when the pointer leaves.
+    // An armed delete shows the buttons without the pointer and keeps them.
+    void chatRowButtonsAreMadeWhenFirstShownAndKept()
+    {
+        Host host;
+        const ChatSession first = DashboardHarness::session(QStringLiteral("main"), QStringLiteral("First"), 1);
+        const ChatSession second = DashboardHarness::session(QStringLiteral("main"), QStringLiteral("Second"), 2);
+        DashboardHarness::seed({first, second});
+        QVERIFY(host.build());
+        QQuickItem *row = nullptr;
+        QTRY_VERIFY((row = host.find(QStringLiteral("sessionRow_First"))));
+        QVERIFY(!findItem(row, QStringLiteral("pinButton")));
+        QVERIFY(!findItem(row, QStringLiteral("sessionHelp")));
+
+        QTest::mouseMove(&host.window, row->mapToScene(QPointF(40, row->height() / 2)).toPoint());
+        QQuickItem *pin = nullptr;
+        QTRY_VERIFY((pin = findItem(row, QStringLiteral("pinButton"))));
+        QObject *help = findItem(row, QStringLiteral("sessionHelp"));
+        QVERIFY(help);
+        QVERIFY(!help->property("title").toString().isEmpty());
+        QTRY_COMPARE(pin->parentItem()->opacity(), 1.0);
+
+        QTest::mouseMove(&host.window, QPoint(5, host.window.height() - 2));
+        QTRY_VERIFY(host.viewState.hoveredSessionId().isEmpty());
+        QCOMPARE(findItem(row, QStringLiteral("pinButton")), pin);
+        QTRY_COMPARE(pin->parentItem()->opacity(), 0.0);
+        QVERIFY(!pin->parentItem()->isEnabled());
+
+        QQuickItem *armed = host.find(QStringLiteral("sessionRow_Second"));
+        QVERIFY(armed);
+        QVERIFY(!findItem(armed, QStringLiteral("deleteButton")));
+        host.viewState.armDelete(armed->property("sessionId").toString());
+        QQuickItem *remove = nullptr;
+        QTRY_VERIFY((remove = findItem(armed, QStringLiteral("deleteButton"))));
+        QCOMPARE(remove->property("symbol").toString(), QStringLiteral("trash.fill"));
+        host.viewState.clearSessionRowState();
+        QTRY_COMPARE(remove->property("symbol").toString(), QStringLiteral("trash"));
+        QCOMPARE(findItem(armed, QStringLiteral("deleteButton")), remove);
+        QTRY_COMPARE(remove->parentItem()->opacity(), 0.0);
+    }
+
     // No row carries a menu: the first right click makes the sidebar's one
     // menu, and each right click fills it with its own row's chat.
     void chatRowsShareOneMenu()

@@ -40,10 +40,6 @@ Rectangle {
     readonly property bool isDeleteConfirming: sidebar.confirmingDeleteSessionId === sessionId
 
     readonly property bool showsButtons: isHovering || isDeleteConfirming
-    // The buttons and the help are made the first time the row shows the
-    // buttons, then kept, so a list builds none for the rows nobody points at.
-    property bool hoverPartsWanted: false
-    onShowsButtonsChanged: if (showsButtons) hoverPartsWanted = true
     // 1 while the buttons show, 0 while the age does; one fade for both.
     property real buttonsShown: showsButtons ? 1 : 0
     Behavior on buttonsShown { NumberAnimation { duration: Units.durationFast } }
@@ -164,13 +160,14 @@ Rectangle {
     // The help lies under the buttons: a button takes the pointer from it,
     // so the button's own help shows instead.
     // The parts read this row; the linter of Qt 6.4 flags that unless the
-    // component is bound, and its Loader cannot load bound components.
+    // component is bound, and a Loader cannot load bound components.
     // qmllint disable unqualified
-    Loader {
+    // Made the first time the row shows the buttons, then kept, so a list
+    // builds none for the rows nobody points at.
+    FileLoader {
         anchors.fill: parent
-        // showsButtons first: a row made armed sets hoverPartsWanted while
-        // it is first read, which must not be under way here yet.
-        active: row.showsButtons || row.hoverPartsWanted
+        isWanted: row.showsButtons
+        keepsItem: true
         sourceComponent: Item {
             UnifiedTooltipAnchor {
                 objectName: "sessionHelp"
