@@ -131,6 +131,9 @@ void recordFirstFrameSymbolsOnceSettled(QQuickWindow *window, std::function<bool
     NextFrame::afterSettled(window->contentItem(), window, std::move(isSettled), [] {
         QThreadPool::globalInstance()->start(
             [path = FirstFrameSymbols::filePath(), drawings = SymbolImageCache::shared().takeRecording()] {
+                // A window that starts hidden draws nothing; the last record stays.
+                if (drawings.isEmpty())
+                    return;
                 if (const auto written = FirstFrameSymbols::write(path, firstFrameSymbolsVersion(), drawings);
                     !written)
                     qInfo().noquote() << "The first frame's symbols were not kept:" << written.error();

@@ -49,6 +49,13 @@ void SymbolImageCache::prepare(const Drawing &drawing)
         m_cache.insert(cacheKey, drawn.release(), cost);
 }
 
+bool SymbolImageCache::holds(const Drawing &drawing) const
+{
+    const QString cacheKey = key(drawing.svgPath, drawing.pixelSize, drawing.devicePixelRatio, drawing.color);
+    const QMutexLocker locker(&m_mutex);
+    return m_cache.contains(cacheKey);
+}
+
 void SymbolImageCache::startRecording(qsizetype limit)
 {
     const QMutexLocker locker(&m_mutex);

@@ -35,6 +35,8 @@ public:
     // Draws `drawing` into the cache ahead of its first lookup, outside the
     // lock, so the painting threads wait for no drawing of it; not recorded.
     void prepare(const Drawing &drawing);
+    // Whether `drawing` is drawn and kept.
+    bool holds(const Drawing &drawing) const;
 
     // From now on, keeps the distinct drawings looked up, in their order, up
     // to `limit` of them.
@@ -50,7 +52,7 @@ private:
     // About 4 MB of drawn symbols; the cost is the image's size in bytes.
     static constexpr qsizetype maxCostBytes = 4 * 1024 * 1024;
 
-    QMutex m_mutex;
+    mutable QMutex m_mutex;
     QCache<QString, QImage> m_cache{maxCostBytes};
     bool m_recording = false;
     qsizetype m_recordLimit = 0;
