@@ -10,6 +10,8 @@
 #include <QJsonObject>
 #include <QStandardPaths>
 
+#include <optional>
+
 namespace FirstFrameSymbols {
 namespace {
 const QString symbolPrefix = QStringLiteral(":/Symbols/");

@@ -4,6 +4,9 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include <memory>
+#include <utility>
+
 SymbolImageCache &SymbolImageCache::shared()
 {
     static SymbolImageCache cache;
