@@ -13,6 +13,11 @@
 //   frame line: the app's work after its first settled frame maps more);
 // - the first dashboard frame with 10,000 chats, against no chats, and the
 //   resident memory each chat adds.
+// Each home is started once untimed before the rounds, so the timed starts
+// are what a user has from the second start on (with what the app keeps in
+// its cache folder from the start before, such as the first frame's symbols);
+// the first start of a fresh signed-in home is timed apart, a new home made
+// for each such start.
 // Run offscreen: QT_QPA_PLATFORM=offscreen build/bin/StartupBench
 // (BareQuickWindow and zorvath must be built beside it). With
 // STARTUP_BENCH_BEFORE=<program> (an earlier build of zorvath, kept beside
@@ -98,6 +103,16 @@ FirstFrame appFrame(const QString &home, const QByteArray &screen, const QString
                                     screen);
 }
 
+// The first start of a home prepared signed in just now.
+FirstFrame freshHomeFrame(const QString &program = {})
+{
+    QTemporaryDir home;
+    require(home.isValid(), "temporary home");
+    prepareHome(home.path(), true);
+    HomeDirectory::clearOverride();
+    return appFrame(home.path(), "dashboard", program);
+}
+
 // Libraries of the modules the app loads only when a view first needs them.
 qsizetype lazyModuleLibraries(const QStringList &libraries)
 {
@@ -110,6 +125,7 @@ qsizetype lazyModuleLibraries(const QStringList &libraries)
 struct Rounds
 {
     BenchFigure::Series dashboard, signIn, crowded, peakMemory, libraries, lazyLibraries, perChatKilobytes;
+    BenchFigure::Series freshDashboard, freshDashboardVsBefore;
     // The earlier program's, when one is given.
     BenchFigure::Series dashboardBefore, signInBefore, crowdedBefore, librariesBefore;
     // This program's frames against the earlier one's in the same round.
@@ -156,7 +172,10 @@ int main(int argc, char **argv)
         const FirstFrame dashboard = appFrame(signedInHome.path(), "dashboard");
         const FirstFrame signIn = appFrame(signedOutHome.path(), "sign_in");
         const FirstFrame crowded = appFrame(crowdedHome.path(), "dashboard");
+        const FirstFrame fresh = freshHomeFrame();
+        rounds.freshDashboard.add(fresh.ms, bare.ms);
         if (!before.isEmpty()) {
+            rounds.freshDashboardVsBefore.add(fresh.ms, freshHomeFrame(before).ms);
             const FirstFrame dashboardBefore = appFrame(signedInHome.path(), "dashboard", before);
             const FirstFrame signInBefore = appFrame(signedOutHome.path(), "sign_in", before);
             const FirstFrame crowdedBefore = appFrame(crowdedHome.path(), "dashboard", before);
@@ -182,6 +201,8 @@ int main(int argc, char **argv)
     BenchFigure::print("start to first dashboard frame (vs bare Qt Quick program)", rounds.dashboard, "<= 2x");
     BenchFigure::print("start to first sign-in frame (vs bare Qt Quick program)", rounds.signIn, "<= 1.6x");
     BenchFigure::print("first dashboard frame with 10,000 chats (vs no chats)", rounds.crowded, "<= 1.2x");
+    BenchFigure::print("first start of a fresh home to its dashboard frame (vs bare Qt Quick program)",
+                       rounds.freshDashboard, "-");
     BenchFigure::print("peak resident memory at the first dashboard frame (vs bare Qt Quick program)", rounds.peakMemory,
                        "MB", "-");
     BenchFigure::print("shared libraries mapped at the first dashboard frame (vs bare Qt Quick program)",
@@ -201,6 +222,8 @@ int main(int argc, char **argv)
         BenchFigure::print("start to first sign-in frame (vs the program before)", rounds.signInVsBefore, "-");
         BenchFigure::print("first dashboard frame with 10,000 chats (vs the program before)", rounds.crowdedVsBefore,
                            "-");
+        BenchFigure::print("first start of a fresh home to its dashboard frame (vs the program before)",
+                           rounds.freshDashboardVsBefore, "-");
         BenchFigure::print("main thread CPU to the first dashboard frame (vs the program before)",
                            rounds.dashboardCpuVsBefore, "-");
         BenchFigure::print("main thread CPU to the first sign-in frame (vs the program before)", rounds.signInCpuVsBefore,

@@ -10,7 +10,9 @@
 #include "App/WindowPlacement.h"
 #include "Core/Auth/AuthManager.h"
 #include "DesignSystem/Accessibility/AccessibleQuickItem.h"
+#include "DesignSystem/Components/NextFrame.h"
 #include "DesignSystem/Components/WindowFirstFrame.h"
+#include "DesignSystem/Icons/FirstFrameSymbols.h"
 #include "DesignSystem/Tokens/Units.h"
 #include "Features/CatalogKit/Views/CatalogIconImageProvider.h"
 #include "Features/Channels/ViewModels/ChannelsPageViewModel.h"
@@ -136,6 +138,40 @@ void loadFirstFrameFontEnginesOnceSignedIn(AuthManager *authManager)
     });
 }
 
+QString firstFrameSymbolsVersion()
+{
+    return QStringLiteral(ZORVATH_VERSION "+" ZORVATH_BUILD_NUMBER);
+}
+
+// Drawing the first frame's symbols took the main thread about 4 ms on the
+// frame's path. The drawings the last start's first frame asked for are
+// drawn on a worker while the main thread waits for the window's files, and
+// this start's are recorded for the next.
+void startWarmingFirstFrameSymbols()
+{
+    SymbolImageCache::shared().startRecording(FirstFrameSymbols::maxDrawings);
+    QThreadPool::globalInstance()->start([path = FirstFrameSymbols::filePath()] {
+        FirstFrameSymbols::warm(path, firstFrameSymbolsVersion(), SymbolImageCache::shared());
+    });
+}
+
+// A cache that cannot be written only makes the next start draw its symbols
+// on the frame's path.
+void recordFirstFrameSymbolsOnceSettled(QQuickWindow *window, std::function<bool()> isSettled)
+{
+    NextFrame::afterSettled(window->contentItem(), window, std::move(isSettled), [] {
+        QThreadPool::globalInstance()->start(
+            [path = FirstFrameSymbols::filePath(), drawings = SymbolImageCache::shared().takeRecording()] {
+                // A window that starts hidden draws nothing; the last record stays.
+                if (drawings.isEmpty())
+                    return;
+                if (const auto written = FirstFrameSymbols::write(path, firstFrameSymbolsVersion(), drawings);
+                    !written)
+                    qInfo().noquote() << "The first frame's symbols were not kept:" << written.error();
+            });
+    });
+}
+
 // The string tables are read at the first text the services look up, on the
 // main thread; read on a worker meanwhile, they are ready by then.
 void startReadingStringTables()
@@ -199,6 +235,7 @@ int AppLauncher::exec(const Hooks &hooks)
     UnixSignalQuitter signalQuitter;
     startReadingFonts();
     startReadingStringTables();
+    startWarmingFirstFrameSymbols();
     // The window's files and the modules they import load on the engine's
     // loader thread while the app is built; the window is made from them below.
     // Loading needs no translation, the texts read later do.
@@ -258,6 +295,7 @@ int AppLauncher::exec(const Hooks &hooks)
     StartupFrameLog::watch(window);
     if (hooks.windowMade)
         hooks.windowMade(*window);
+    recordFirstFrameSymbolsOnceSettled(window, MainContentRouter::settledScreenTest(window->contentItem()));
     app.appDelegate()->applicationDidFinishLaunching(window->contentItem(),
                                                      MainContentRouter::settledScreenTest(window->contentItem()));
     const int exitCode = QApplication::exec();
