@@ -176,6 +176,30 @@ Item {
             tryVerify(() => !menu.visible)
         }
 
+        // A text taller than the box scrolls with the caret, and a scroll bar
+        // comes along the box's trailing edge; a short one shows no bar.
+        function test_longTextScrollsToTheCaret() {
+            const editor = focusedEditor()
+            const box = editor.parent.parent
+            verify(!findChild(laterCard, "composerScrollBar"), "an empty composer makes no scroll bar")
+            for (let line = 0; line < 12; ++line) {
+                keyClick(Qt.Key_A)
+                keyClick(Qt.Key_Return, Qt.ShiftModifier)
+            }
+            keyClick(Qt.Key_Z)
+            tryVerify(() => editor.height > box.height)
+            const caret = editor.mapToItem(box, editor.cursorRectangle.x, editor.cursorRectangle.y)
+            verify(caret.y >= 0 && caret.y + editor.cursorRectangle.height <= box.height + 0.5,
+                   "the caret runs out of the box")
+            tryVerify(() => findChild(card, "composerScrollBar") !== null)
+            const bar = findChild(card, "composerScrollBar")
+            const placed = bar.mapToItem(box, 0, 0)
+            compare(Math.round(placed.x + bar.width), Math.round(box.width))
+            compare(bar.height, box.height)
+            verify(bar.size < 1)
+            composer.inputText = ""
+        }
+
         function test_returnSendsAndShiftReturnBreaksTheLine() {
             focusedEditor()
             composer.inputText = "hello"

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Zorvath.DesignSystem
 import Zorvath.Localization
 import Zorvath.Features.Chat
@@ -32,7 +31,7 @@ Item {
             name: root.current === "auto" ? "wand.and.sparkles" : "brain.head.profile"
             color: AppAppearance.secondaryLabelColor
         }
-        Label {
+        Text {
             objectName: "effortLabel"
             anchors.verticalCenter: parent.verticalCenter
             text: root.currentName

@@ -51,9 +51,16 @@ Rectangle {
             Layout.topMargin: root.hasAttachments ? Units.spacingXXS : Units.spacingS
             Layout.bottomMargin: Units.spacingXXS
 
-            ScrollView {
+            // A flickable with the one scroll bar a wrapping editor can need,
+            // made the first time the text outgrows the box: a scroll view
+            // builds both of its bars with the card.
+            Flickable {
+                id: editorFlick
                 anchors.fill: parent
-                TextArea {
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: editorScrollBar.item as ScrollBar
+                TextArea.flickable: TextArea {
                     id: editor
                     objectName: "composerEditor"
                     wrapMode: TextEdit.Wrap
@@ -95,8 +102,19 @@ Rectangle {
                     }
                 }
             }
+            FileLoader {
+                id: editorScrollBar
+                // Along the box's trailing edge, as wide as the bar asks.
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                anchors.right: parent.right
+                // A box not laid out yet (no height) needs no bar.
+                isWanted: editorFlick.height > 0 && editorFlick.contentHeight > editorFlick.height
+                keepsItem: true
+                sourceComponent: ScrollBar { objectName: "composerScrollBar" }
+            }
 
-            Label {
+            Text {
                 objectName: "composerHint"
                 x: Units.spacingM
                 y: Units.spacingS + Units.spacingXXS

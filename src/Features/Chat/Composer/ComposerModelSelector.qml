@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Zorvath.DesignSystem
 import Zorvath.Localization
@@ -35,7 +34,7 @@ Item {
             name: "cpu"
             color: AppAppearance.secondaryLabelColor
         }
-        Label {
+        Text {
             objectName: "modelLabel"
             Layout.fillWidth: true
             text: root.composer.modelLabel

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Zorvath.DesignSystem
 import Zorvath.Features.Chat
@@ -20,7 +19,7 @@ Item {
         width: Math.max(0, Math.min(root.width - 2 * (Units.spacingXXL + Units.spacingL), root.columnMaxWidth))
         spacing: Units.spacingXL - Units.spacingXXS
 
-        Label {
+        Text {
             objectName: "chatGreeting"
             Layout.fillWidth: true
             text: qsTr("What should we build today?")
