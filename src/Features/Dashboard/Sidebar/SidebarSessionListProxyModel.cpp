@@ -23,5 +23,5 @@ bool SidebarSessionListProxyModel::filterAcceptsRow(int sourceRow, const QModelI
         return false;
     if (chat->projectId ? *chat->projectId != m_projectId : !m_projectId.isEmpty())
         return false;
-    return ChatSessionListProxyModel::filterAcceptsRow(sourceRow, sourceParent);
+    return acceptsChat(*chat);
 }

@@ -74,11 +74,14 @@ const ChatSessionMetadata *ChatSessionListProxyModel::chatAt(int sourceRow) cons
 bool ChatSessionListProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
 {
     const ChatSessionMetadata *chat = sourceParent.isValid() ? nullptr : chatAt(sourceRow);
-    if (!chat)
+    return chat && acceptsChat(*chat);
+}
+
+bool ChatSessionListProxyModel::acceptsChat(const ChatSessionMetadata &chat) const
+{
+    if (!m_agentId.isEmpty() && chat.agentId != m_agentId)
         return false;
-    if (!m_agentId.isEmpty() && chat->agentId != m_agentId)
+    if (m_pinnedOnly && !chat.isPinned)
         return false;
-    if (m_pinnedOnly && !chat->isPinned)
-        return false;
-    return ChatSessionSearch::matches(chat->isArchived, chat->title, m_searchNeedle, m_filter);
+    return ChatSessionSearch::matches(chat.isArchived, chat.title, m_searchNeedle, m_filter);
 }

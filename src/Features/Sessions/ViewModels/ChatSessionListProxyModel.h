@@ -53,6 +53,9 @@ protected:
     // The chat of a source row, read straight from the source: ten thousand
     // chats are filtered without a QVariant per field.
     const ChatSessionMetadata *chatAt(int sourceRow) const;
+    // This list's own tests on a chat read once: a subclass adds its own
+    // without reading the row a second time.
+    bool acceptsChat(const ChatSessionMetadata &chat) const;
 
 private:
     ChatSessionListFilter m_filter = ChatSessionListFilter::Active;
