@@ -166,19 +166,41 @@ int main(int argc, char **argv)
     if (!before.isEmpty())
         appFrame(signedInHome.path(), "dashboard", before);
 
+    // One program's four starts of a round.
+    struct Starts
+    {
+        FirstFrame dashboard, signIn, crowded, fresh;
+    };
+    const auto startsOf = [&](const QString &program) {
+        Starts starts;
+        starts.dashboard = appFrame(signedInHome.path(), "dashboard", program);
+        starts.signIn = appFrame(signedOutHome.path(), "sign_in", program);
+        starts.crowded = appFrame(crowdedHome.path(), "dashboard", program);
+        starts.fresh = freshHomeFrame(program);
+        return starts;
+    };
+
     Rounds rounds;
     for (int round = 0; round < roundCount(); ++round) {
         const FirstFrame bare = BenchProcess::bareFrame(signedInHome.path());
-        const FirstFrame dashboard = appFrame(signedInHome.path(), "dashboard");
-        const FirstFrame signIn = appFrame(signedOutHome.path(), "sign_in");
-        const FirstFrame crowded = appFrame(crowdedHome.path(), "dashboard");
-        const FirstFrame fresh = freshHomeFrame();
-        rounds.freshDashboard.add(fresh.ms, bare.ms);
+        // The program that starts second in a round runs a little faster, so
+        // the two programs take turns at going first.
+        const bool beforeGoesFirst = !before.isEmpty() && round % 2 == 1;
+        Starts previous;
+        if (beforeGoesFirst)
+            previous = startsOf(before);
+        const Starts current = startsOf(QString());
+        if (!before.isEmpty() && !beforeGoesFirst)
+            previous = startsOf(before);
+        const FirstFrame &dashboard = current.dashboard;
+        const FirstFrame &signIn = current.signIn;
+        const FirstFrame &crowded = current.crowded;
+        rounds.freshDashboard.add(current.fresh.ms, bare.ms);
         if (!before.isEmpty()) {
-            rounds.freshDashboardVsBefore.add(fresh.ms, freshHomeFrame(before).ms);
-            const FirstFrame dashboardBefore = appFrame(signedInHome.path(), "dashboard", before);
-            const FirstFrame signInBefore = appFrame(signedOutHome.path(), "sign_in", before);
-            const FirstFrame crowdedBefore = appFrame(crowdedHome.path(), "dashboard", before);
+            rounds.freshDashboardVsBefore.add(current.fresh.ms, previous.fresh.ms);
+            const FirstFrame &dashboardBefore = previous.dashboard;
+            const FirstFrame &signInBefore = previous.signIn;
+            const FirstFrame &crowdedBefore = previous.crowded;
             rounds.dashboardBefore.add(dashboardBefore.ms, bare.ms);
             rounds.signInBefore.add(signInBefore.ms, bare.ms);
             rounds.crowdedBefore.add(crowdedBefore.ms, dashboardBefore.ms);
