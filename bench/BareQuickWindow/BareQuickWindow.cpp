@@ -2,13 +2,14 @@
 // writes "frame rss_kb=<n> peak_rss_kb=<n> libraries=<n>" to stdout, then
 // runs on until it is ended, as the app does: the start-up benches time it
 // from exec to that line and look at what it has mapped.
+#include "Platform/LoadedLibraryCount.h"
+
 #include <QFile>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 
 #include <cstdio>
-#include <link.h>
 
 namespace {
 
@@ -33,15 +34,7 @@ QByteArray memoryFields()
 // app counts them in its own frame line.
 QByteArray librariesField()
 {
-    int count = 0;
-    dl_iterate_phdr(
-        [](dl_phdr_info *info, size_t, void *data) {
-            if (info->dlpi_name && info->dlpi_name[0] == '/')
-                ++*static_cast<int *>(data);
-            return 0;
-        },
-        &count);
-    return "libraries=" + QByteArray::number(count);
+    return "libraries=" + QByteArray::number(loadedLibraryCount());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "App/MainContentRouter.h"
 #include "Core/Auth/AuthManager.h"
 #include "Core/Install/BundledResources.h"
+#include "Platform/LoadedLibraryCount.h"
 #include "Platform/PhaseLog.h"
 #include "Platform/ProgramFolders.h"
 
@@ -14,7 +15,6 @@
 
 #include <algorithm>
 #include <ctime>
-#include <link.h>
 #include <unistd.h>
 
 namespace {
@@ -62,15 +62,7 @@ QList<LogField> memoryFields()
 // outside could look.
 LogField loadedLibrariesField()
 {
-    int count = 0;
-    dl_iterate_phdr(
-        [](dl_phdr_info *info, size_t, void *data) {
-            if (info->dlpi_name && info->dlpi_name[0] == '/')
-                ++*static_cast<int *>(data);
-            return 0;
-        },
-        &count);
-    return {QStringLiteral("libraries"), QString::number(count)};
+    return {QStringLiteral("libraries"), QString::number(loadedLibraryCount())};
 }
 
 // A chat row or the no-chats line on screen below `item`.
