@@ -117,6 +117,7 @@ function(zorvath_link_layer_resources_as_one_tree executable)
     get_property(targets GLOBAL PROPERTY ZORVATH_LAYER_TARGETS)
     set(own_trees "$<NOT:$<BOOL:$<TARGET_PROPERTY:ZORVATH_ONE_RESOURCE_TREE>>>")
     set(inputs "")
+    set(resource_targets "")
     foreach(target IN LISTS targets)
         get_target_property(count ${target} _qt_generated_resource_target_count)
         if(NOT count)
@@ -127,6 +128,7 @@ function(zorvath_link_layer_resources_as_one_tree executable)
             get_target_property(name ${resource} _qt_resource_name)
             get_target_property(directory ${resource} BINARY_DIR)
             list(APPEND inputs "${directory}/.rcc/${name}.qrc")
+            list(APPEND resource_targets ${resource})
         endforeach()
         # Qt links each tree's objects into the program under conditions that
         # end in an always-true one (in its sources, link options or link
@@ -161,6 +163,9 @@ function(zorvath_link_layer_resources_as_one_tree executable)
     # Compiled beside the rule that writes it (a rule's output is seen only in its own folder).
     add_library(zorvath_layer_resources OBJECT "${output}")
     set_target_properties(zorvath_layer_resources PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+    # The trees list files the build makes (translations, qmldirs, bundles):
+    # each layer's own tree is built first, which makes them.
+    add_dependencies(zorvath_layer_resources ${resource_targets})
     target_link_libraries(zorvath_layer_resources PRIVATE Qt6::Core)
     target_sources(${executable} PRIVATE "$<TARGET_OBJECTS:zorvath_layer_resources>")
     set_property(TARGET ${executable} PROPERTY ZORVATH_ONE_RESOURCE_TREE ON)
