@@ -53,6 +53,19 @@ QString HomeDirectory::quorvaxDataDirectory()
     return QDir(dataHome()).filePath(QStringLiteral("Quorvax"));
 }
 
+QString HomeDirectory::cacheHome()
+{
+    const QString fromEnvironment = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (overridePath().isEmpty() && QDir::isAbsolutePath(fromEnvironment))
+        return QDir::cleanPath(fromEnvironment);
+    return filePath(QStringLiteral(".cache"));
+}
+
+QString HomeDirectory::appCacheDirectory()
+{
+    return QDir(cacheHome()).filePath(QStringLiteral("Zorvath"));
+}
+
 QString HomeDirectory::downloadDirectory()
 {
     // Qt reads the user's folder list below XDG_CONFIG_HOME and expands $HOME there.

@@ -22,6 +22,11 @@ public:
     // The "Quorvax" folder of the data folder: projects, their indexes and
     // image review batches.
     static QString quorvaxDataDirectory();
+    // The user's cache folder: $XDG_CACHE_HOME when it is an absolute path,
+    // else ~/.cache; always below the home a test points at.
+    static QString cacheHome();
+    // The app's own cache folder: files it can make again.
+    static QString appCacheDirectory();
     // Where downloads go: the desktop's download folder (XDG_DOWNLOAD_DIR of
     // the user's folder list), else ~/Downloads.
     static QString downloadDirectory();

@@ -28,7 +28,7 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-// Points HOME, XDG_CONFIG_HOME and XDG_DATA_HOME at the test's folders with
+// Points HOME and the XDG folders at the test's folders with
 // no home override, as the app runs; puts them back afterwards.
 class UserEnvironment
 {
@@ -50,13 +50,13 @@ public:
     }
 
 private:
-    static constexpr const char *names[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"};
+    static constexpr const char *names[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"};
     QList<std::tuple<const char *, QByteArray, bool>> m_saved;
 };
 
 } // namespace
 
-// The data folder follows XDG_DATA_HOME, downloads the desktop's download
+// The data and cache folders follow XDG_DATA_HOME and XDG_CACHE_HOME, downloads the desktop's download
 // folder, and data an earlier version left below ~/.local/share moves over
 // without a file lost or overwritten.
 class tst_UserFolders : public QObject
@@ -64,32 +64,40 @@ class tst_UserFolders : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void dataFolderFollowsXdgDataHome_data()
+    void appFoldersFollowTheXdgFolders_data()
     {
-        QTest::addColumn<QString>("xdgDataHome");
+        QTest::addColumn<QByteArray>("variable");
+        QTest::addColumn<QString>("xdgFolder");
         QTest::addColumn<bool>("homeOverridden");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("absolute") << u"/data/user"_s << false << u"/data/user/Zorvath"_s;
-        QTest::newRow("relative, ignored") << u"data/user"_s << false << u"<home>/.local/share/Zorvath"_s;
-        QTest::newRow("unset") << QString() << false << u"<home>/.local/share/Zorvath"_s;
-        QTest::newRow("home a test points at") << u"/data/user"_s << true << u"<home>/.local/share/Zorvath"_s;
+        for (const auto &[variable, fallback] : {std::pair{QByteArray("XDG_DATA_HOME"), u"<home>/.local/share/Zorvath"_s},
+                                                 std::pair{QByteArray("XDG_CACHE_HOME"), u"<home>/.cache/Zorvath"_s}}) {
+            const char *name = variable.constData();
+            QTest::addRow("%s absolute", name) << variable << u"/data/user"_s << false << u"/data/user/Zorvath"_s;
+            QTest::addRow("%s relative, ignored", name) << variable << u"data/user"_s << false << fallback;
+            QTest::addRow("%s unset", name) << variable << QString() << false << fallback;
+            QTest::addRow("%s, home a test points at", name) << variable << u"/data/user"_s << true << fallback;
+        }
     }
 
-    void dataFolderFollowsXdgDataHome()
+    void appFoldersFollowTheXdgFolders()
     {
-        QFETCH(QString, xdgDataHome);
+        QFETCH(QByteArray, variable);
+        QFETCH(QString, xdgFolder);
         QFETCH(bool, homeOverridden);
         QFETCH(QString, expected);
         const UserEnvironment environment;
         QTemporaryDir home;
         qputenv("HOME", QFile::encodeName(home.path()));
-        if (xdgDataHome.isNull())
-            qunsetenv("XDG_DATA_HOME");
+        if (xdgFolder.isNull())
+            qunsetenv(variable.constData());
         else
-            qputenv("XDG_DATA_HOME", QFile::encodeName(xdgDataHome));
+            qputenv(variable.constData(), QFile::encodeName(xdgFolder));
         if (homeOverridden)
             HomeDirectory::setOverride(home.path());
-        QCOMPARE(HomeDirectory::appDataDirectory(), QString(expected).replace(u"<home>"_s, home.path()));
+        const QString folder = variable == "XDG_CACHE_HOME" ? HomeDirectory::appCacheDirectory()
+                                                            : HomeDirectory::appDataDirectory();
+        QCOMPARE(folder, QString(expected).replace(u"<home>"_s, home.path()));
         QCOMPARE(QFileInfo(HomeDirectory::quorvaxDataDirectory()).fileName(), u"Quorvax"_s);
         HomeDirectory::clearOverride();
     }

@@ -2,13 +2,13 @@
 
 #include "DesignSystem/Icons/SymbolIcon.h"
 #include "Platform/AtomicFileWriter.h"
+#include "Platform/HomeDirectory.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QStandardPaths>
 
 #include <optional>
 
@@ -70,8 +70,7 @@ QByteArray readBounded(const QString &path)
 
 QString filePath()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))
-        .filePath(QStringLiteral("first-frame-symbols.json"));
+    return QDir(HomeDirectory::appCacheDirectory()).filePath(QStringLiteral("first-frame-symbols.json"));
 }
 
 QList<SymbolImageCache::Drawing> read(const QString &path, const QString &version)
