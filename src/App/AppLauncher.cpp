@@ -49,6 +49,7 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -102,6 +103,28 @@ void loadFirstFrameFontEngines()
                      {type.fontHeadline, QFont::DemiBold},  {type.fontLargeTitle, QFont::Normal}});
 }
 
+// Runs `signedIn` once the sign-in read has ended, if it found the user
+// signed in; at once when it has ended already.
+void whenFoundSignedIn(AuthManager *authManager, std::function<void()> signedIn)
+{
+    const auto runIfSignedIn = [authManager, signedIn = std::move(signedIn)] {
+        if (authManager->isLoggedIn())
+            signedIn();
+    };
+    if (authManager->state().kind() != AuthState::Kind::Checking) {
+        runIfSignedIn();
+        return;
+    }
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(authManager, &AuthManager::stateChanged, authManager,
+                                   [authManager, connection, runIfSignedIn] {
+                                       if (authManager->state().kind() == AuthState::Kind::Checking)
+                                           return;
+                                       QObject::disconnect(*connection);
+                                       runIfSignedIn();
+                                   });
+}
+
 // The sidebar's chat rows draw their titles in the body size, the open
 // chat's in medium, which a first frame with no chats draws nowhere: their
 // engines are set up once the chat index is found to list a chat, which is
@@ -111,31 +134,17 @@ void loadChatRowFontEnginesOnceChatsListed(AuthManager *authManager, ChatSession
     QObject::connect(
         store, &ChatSessionStore::chatsListed, authManager,
         [authManager] {
-            const auto loadIfSignedIn = [authManager] {
-                if (!authManager->isLoggedIn())
-                    return;
+            whenFoundSignedIn(authManager, [] {
                 const Units type;
                 loadFontEngines({{type.fontBody, QFont::Normal}, {type.fontBody, QFont::Medium}});
-            };
-            if (authManager->state().kind() != AuthState::Kind::Checking)
-                loadIfSignedIn();
-            else
-                QObject::connect(authManager, &AuthManager::stateChanged, authManager, loadIfSignedIn,
-                                 Qt::SingleShotConnection);
+            });
         },
         Qt::SingleShotConnection);
 }
 
 void loadFirstFrameFontEnginesOnceSignedIn(AuthManager *authManager)
 {
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = QObject::connect(authManager, &AuthManager::stateChanged, authManager, [authManager, connection] {
-        if (authManager->state().kind() == AuthState::Kind::Checking)
-            return;
-        QObject::disconnect(*connection);
-        if (authManager->isLoggedIn())
-            QTimer::singleShot(0, authManager, loadFirstFrameFontEngines);
-    });
+    whenFoundSignedIn(authManager, [authManager] { QTimer::singleShot(0, authManager, loadFirstFrameFontEngines); });
 }
 
 QString firstFrameSymbolsVersion()
