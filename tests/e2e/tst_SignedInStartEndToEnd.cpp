@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
@@ -44,10 +45,23 @@ private:
     QObject *m_loader;
 };
 
+// Whether `window` shows every part of the dashboard's first frame: its
+// parts are made from files of their own, all before that frame.
+bool showsWholeDashboard(const QQuickWindow *window)
+{
+    const QStringList parts{QStringLiteral("sidebar"), QStringLiteral("titleBar"), QStringLiteral("detailContent"),
+                            QStringLiteral("chatGreeting")};
+    return std::all_of(parts.cbegin(), parts.cend(), [window](const QString &name) {
+        const auto *part = window->findChild<QQuickItem *>(name);
+        return part && part->isVisible();
+    });
+}
+
 // A signed-in start through the real window: a route known before the window
 // is its first frame and its checking screen is never made, a check still
 // running shows the checking screen first, and the update and core checks
-// start only once the settled screen is drawn.
+// start only once the settled screen is drawn; no frame shows a dashboard
+// still being built.
 class tst_SignedInStartEndToEnd : public QObject
 {
     Q_OBJECT
@@ -59,6 +73,7 @@ private:
         bool checksStarted;
         // The file of the view the route loader showed.
         QString routeFile;
+        bool showsWholeDashboard;
     };
 
 private Q_SLOTS:
@@ -119,7 +134,8 @@ private Q_SLOTS:
         QObject::connect(window, &QQuickWindow::beforeSynchronizing, window,
                          [&] {
                              frames.append({router->viewMode(), app->didStartBundledCoreCheck(),
-                                            routeLoader->property("source").toUrl().fileName()});
+                                            routeLoader->property("source").toUrl().fileName(),
+                                            showsWholeDashboard(window)});
                          },
                          Qt::DirectConnection);
         QTRY_VERIFY(app->didStartBundledCoreCheck());
@@ -130,6 +146,11 @@ private Q_SLOTS:
         QCOMPARE(frames.constFirst().routeFile,
                  checkEndsBeforeTheWindow ? QStringLiteral("DashboardRoute.qml") : QStringLiteral("StartupCheckingView.qml"));
         QVERIFY(!frames.constFirst().checksStarted);
+        // No frame shows a dashboard still being built.
+        for (const Frame &frame : std::as_const(frames)) {
+            if (frame.routeFile == u"DashboardRoute.qml")
+                QVERIFY2(frame.showsWholeDashboard, "a frame showed part of the dashboard");
+        }
         for (const Frame &frame : std::as_const(frames)) {
             if (frame.route == MainContentRouter::Checking)
                 QVERIFY2(!frame.checksStarted, "the checks began before the settled screen was drawn");
