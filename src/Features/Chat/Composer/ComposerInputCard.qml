@@ -14,6 +14,26 @@ Rectangle {
     required property ChatComposerState composerState
     readonly property int editorHeight: 76
     readonly property bool hasAttachments: root.composer.attachedFiles.length > 0
+    // The control row's gap, and what its model chip may take: the row less
+    // its neighbours and gaps. Kept here, not on the row, as an object that
+    // declares members of its own is a type of its own to build.
+    readonly property real controlGap: Units.spacingXS + Units.spacingXXS
+    readonly property real modelRoom: controls.width - attachButton.width - sendButton.width
+                                      - (effortSelector.visible ? effortSelector.width + root.controlGap : 0)
+                                      - root.controlGap - Units.spacingS
+    // True while a keystroke's text is handed on: the change that comes back
+    // is the editor's own, and reading the whole text again would cost each
+    // keystroke its length.
+    property bool isHandingOnText: false
+
+    // A text put in from outside (a completed command, a recalled entry) is
+    // typed on from its end.
+    function showComposerText() {
+        if (root.isHandingOnText || editor.text === root.composer.inputText)
+            return
+        editor.text = root.composer.inputText
+        editor.cursorPosition = editor.length
+    }
 
     implicitHeight: content.implicitHeight
     radius: Units.radiusXL
@@ -78,27 +98,15 @@ Rectangle {
                     // takes Tab first while one is), Tab moves the focus on.
                     Keys.onTabPressed: editor.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
                     Keys.onBacktabPressed: editor.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
-                    // True while a keystroke's text is handed on: the change
-                    // that comes back is the editor's own, and reading the
-                    // whole text again would cost each keystroke its length.
-                    property bool handingOn: false
                     onTextChanged: {
-                        editor.handingOn = true
+                        root.isHandingOnText = true
                         root.composer.inputText = editor.text
-                        editor.handingOn = false
+                        root.isHandingOnText = false
                     }
-                    // A text put in from outside (a completed command, a recalled
-                    // entry) is typed on from its end.
-                    function showComposerText() {
-                        if (editor.handingOn || editor.text === root.composer.inputText)
-                            return
-                        editor.text = root.composer.inputText
-                        editor.cursorPosition = editor.length
-                    }
-                    Component.onCompleted: editor.showComposerText()
+                    Component.onCompleted: root.showComposerText()
                     Connections {
                         target: root.composer
-                        function onInputTextChanged() { editor.showComposerText() }
+                        function onInputTextChanged() { root.showComposerText() }
                     }
                 }
             }
@@ -132,11 +140,6 @@ Rectangle {
         Item {
             id: controls
             objectName: "composerControls"
-            readonly property real gap: Units.spacingXS + Units.spacingXXS
-            // What the model chip may take: the row less its neighbours and gaps.
-            readonly property real modelRoom: controls.width - attachButton.width - sendButton.width
-                                              - (effortSelector.visible ? effortSelector.width + controls.gap : 0)
-                                              - controls.gap - Units.spacingS
             Layout.fillWidth: true
             Layout.leftMargin: Units.spacingS
             Layout.rightMargin: Units.spacingS
@@ -170,15 +173,15 @@ Rectangle {
                 }
                 Connections {
                     target: attachMenu.item as ComposerAttachMenu
-                    function onFilesRequested() { picker.pick("ComposerFilePicker.qml") }
-                    function onFolderRequested() { picker.pick("ComposerFolderPicker.qml") }
+                    function onFilesRequested() { root.pickAttachments("ComposerFilePicker.qml") }
+                    function onFolderRequested() { root.pickAttachments("ComposerFolderPicker.qml") }
                 }
             }
             ComposerEffortSelector {
                 id: effortSelector
                 objectName: "effortSelector"
                 anchors.right: modelSelector.left
-                anchors.rightMargin: controls.gap
+                anchors.rightMargin: root.controlGap
                 anchors.verticalCenter: parent.verticalCenter
                 width: implicitWidth
                 composer: root.composer
@@ -188,10 +191,10 @@ Rectangle {
                 id: modelSelector
                 objectName: "modelSelector"
                 anchors.right: sendButton.left
-                anchors.rightMargin: controls.gap
+                anchors.rightMargin: root.controlGap
                 anchors.verticalCenter: parent.verticalCenter
                 // Even in a wide window a long name takes at most half the row.
-                width: Math.max(chromeWidth, Math.min(implicitWidth, controls.modelRoom, controls.width / 2))
+                width: Math.max(chromeWidth, Math.min(implicitWidth, root.modelRoom, controls.width / 2))
                 composer: root.composer
             }
             ComposerSendButton {
@@ -243,9 +246,9 @@ Rectangle {
     FileDialogOpener {
         id: picker
         objectName: "attachPicker"
-        function pick(file) {
-            picker.open(Qt.resolvedUrl(file), { composer: root.composer })
-        }
+    }
+    function pickAttachments(file: string) {
+        picker.open(Qt.resolvedUrl(file), { composer: root.composer })
     }
 
     Connections {
