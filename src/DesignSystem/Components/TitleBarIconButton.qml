@@ -1,19 +1,21 @@
 import QtQuick
-import QtQuick.Controls.Basic
-import QtQuick.Layouts
+import QtQuick.Templates as T
 import Zorvath.DesignSystem
 
 // A symbol button of the main window's title bar, tinted while what it
-// toggles is on, with its name as tooltip.
-ToolButton {
+// toggles is on, with its name as tooltip. A bare button template: the
+// style's tool button sizes, pads and colours a label this one replaces.
+T.AbstractButton {
     id: button
 
     required property string symbol
     required property string tooltip
     property bool isOn: false
 
-    Layout.preferredWidth: Units.controlHeightM
-    Layout.preferredHeight: Units.controlHeightM
+    implicitWidth: Units.controlHeightM
+    implicitHeight: Units.controlHeightM
+    // The symbol stands off the button's edge as in the style's tool button.
+    padding: 6
     focusPolicy: Qt.TabFocus
     Accessible.name: button.tooltip
     Accessible.onPressAction: button.clicked()

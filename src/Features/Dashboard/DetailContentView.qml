@@ -26,6 +26,13 @@ RowLayout {
     property int fallbackSettingsSection: SettingsPageSection.Profile
 
     readonly property bool chatPageShowing: root.windowState.chatPageShowing
+    // The agent settings panel's slide, kept here rather than on its loader:
+    // an object that declares members of its own is a type of its own to build.
+    readonly property bool agentSettingsShown: root.chatPageShowing && root.dashboard.agentSettingsOpen
+                                               && root.agentSettings.hasAgent
+    readonly property real agentSettingsPanelWidth: agentSettingsPanel.item ? (agentSettingsPanel.item as Item).implicitWidth : 0
+    property real agentSettingsPanelX: agentSettingsShown ? mainContent.width - agentSettingsPanelWidth : mainContent.width
+    Behavior on agentSettingsPanelX { NumberAnimation { duration: 220; easing.type: Easing.InOutQuad } }
 
     spacing: 0
 
@@ -159,7 +166,7 @@ RowLayout {
             anchors.left: parent.left
             anchors.top: parent.top
             anchors.bottom: parent.bottom
-            width: agentSettingsPanel.panelX
+            width: root.agentSettingsPanelX
             page: root.pages.chatPage
             webContext: root.markdownWebContext
             pageShowing: root.chatPageShowing
@@ -179,26 +186,19 @@ RowLayout {
         FileLoader {
             id: agentSettingsPanel
 
-            readonly property bool shown: root.chatPageShowing && root.dashboard.agentSettingsOpen
-                                          && root.agentSettings.hasAgent
-            readonly property real panelWidth: agentSettingsPanel.item ? (agentSettingsPanel.item as Item).implicitWidth : 0
-            property real panelX: shown ? mainContent.width - panelWidth : mainContent.width
-
-            Behavior on panelX { NumberAnimation { duration: 220; easing.type: Easing.InOutQuad } }
-
             file: "qrc:/qt/qml/Zorvath/Features/Agents/Views/AgentSettingsPanel.qml"
-            isWanted: agentSettingsPanel.shown
+            isWanted: root.agentSettingsShown
             keepsItem: true
             initialProperties: ({
                 editor: root.agentSettings,
                 parent: mainContent,
-                x: Qt.binding(() => agentSettingsPanel.panelX),
+                x: Qt.binding(() => root.agentSettingsPanelX),
                 y: 0,
                 // Under the pages, as when it was declared before them.
                 z: -1,
-                width: Qt.binding(() => agentSettingsPanel.panelWidth),
+                width: Qt.binding(() => root.agentSettingsPanelWidth),
                 height: Qt.binding(() => mainContent.height),
-                visible: Qt.binding(() => agentSettingsPanel.panelX < mainContent.width)
+                visible: Qt.binding(() => root.agentSettingsPanelX < mainContent.width)
             })
         }
         Connections {

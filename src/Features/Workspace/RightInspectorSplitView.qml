@@ -81,48 +81,65 @@ Item {
                 anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
                 width: Math.max(root.controller.sidebarContentWidth - 1, 0)
             }
-            // While it closes, the sidebar shows the picture it had when the closing began.
-            ShaderEffectSource {
-                id: frozenSidebar
+            // While it closes, the sidebar shows the picture it had when the
+            // closing began. Made at the first closing, then kept: a start
+            // with the rail collapsed draws none.
+            FileLoader {
                 anchors.fill: sidebarArea
-                sourceItem: sidebarArea
-                live: false
-                visible: root.controller.isSidebarContentFrozen
-                hideSource: frozenSidebar.visible
-                onVisibleChanged: {
-                    if (frozenSidebar.visible)
-                        frozenSidebar.scheduleUpdate()
+                isWanted: root.controller.isSidebarContentFrozen
+                keepsItem: true
+                // qmllint disable unqualified
+                // The inline view reads this file's ids.
+                sourceComponent: ShaderEffectSource {
+                    id: frozenSidebar
+                    sourceItem: sidebarArea
+                    live: false
+                    visible: root.controller.isSidebarContentFrozen
+                    hideSource: frozenSidebar.visible
+                    onVisibleChanged: {
+                        if (frozenSidebar.visible)
+                            frozenSidebar.scheduleUpdate()
+                    }
+                    Component.onCompleted: frozenSidebar.scheduleUpdate()
                 }
+                // qmllint enable unqualified
             }
         }
     }
 
     // Centred on the rail's leading edge; hidden, it lets clicks through.
-    Item {
+    // Made the first time the rail can be dragged, then kept.
+    FileLoader {
         objectName: "inspectorResizeHandle"
         x: rail.x - width / 2
         width: 10
         height: root.height
         visible: root.controller.isHandleVisible
-
-        DragHandler {
-            id: drag
-            target: null
-            yAxis.enabled: false
-            cursorShape: Qt.SizeHorCursor
-            onActiveChanged: {
-                if (drag.active)
-                    root.controller.beginDrag()
-                else
-                    root.controller.endDrag()
+        isWanted: root.controller.isHandleVisible
+        keepsItem: true
+        // qmllint disable unqualified
+        // The inline handle reads this file's ids.
+        sourceComponent: Item {
+            DragHandler {
+                id: drag
+                target: null
+                yAxis.enabled: false
+                cursorShape: Qt.SizeHorCursor
+                onActiveChanged: {
+                    if (drag.active)
+                        root.controller.beginDrag()
+                    else
+                        root.controller.endDrag()
+                }
+                onTranslationChanged: {
+                    if (drag.active)
+                        root.controller.dragBy(drag.translation.x)
+                }
             }
-            onTranslationChanged: {
-                if (drag.active)
-                    root.controller.dragBy(drag.translation.x)
+            HoverHandler {
+                cursorShape: Qt.SizeHorCursor
             }
         }
-        HoverHandler {
-            cursorShape: Qt.SizeHorCursor
-        }
+        // qmllint enable unqualified
     }
 }

@@ -1,12 +1,11 @@
 import QtQuick
-import QtQuick.Layouts
 import Zorvath.DesignSystem
 import Zorvath.Localization
 
 // The terminal and inspector buttons at the trailing end of the title bar.
 // Their tooltips say what a click does now; the sidebar button closes the
 // inspector while it counts as open.
-RowLayout {
+Row {
     id: root
 
     required property bool isTerminalOpen

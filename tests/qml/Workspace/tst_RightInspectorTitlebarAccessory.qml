@@ -80,6 +80,25 @@ Item {
             compare(toggles.count + closes.count, 0)
         }
 
+        // A button the keyboard reached shows its ring and presses with each
+        // key a button takes.
+        function test_keyboardPressesAFocusedButton_data() {
+            return [
+                { tag: "return", key: Qt.Key_Return },
+                { tag: "enter", key: Qt.Key_Enter },
+                { tag: "space", key: Qt.Key_Space },
+            ]
+        }
+
+        function test_keyboardPressesAFocusedButton(data) {
+            const terminal = button("terminalToggle")
+            terminal.forceActiveFocus(Qt.TabFocusReason)
+            verify(terminal.visualFocus)
+            keyClick(data.key)
+            compare(terminalToggles.count, 1)
+            compare(toggles.count + closes.count, 0)
+        }
+
         // Only the terminal button takes the accent while its panel is open.
         function test_symbolColours_data() {
             return [

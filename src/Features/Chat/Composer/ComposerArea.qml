@@ -1,10 +1,10 @@
 import QtQuick
-import QtQuick.Layouts
 import Zorvath.DesignSystem
 import Zorvath.Features.Chat
 
-// The pending queue stacked over the composer card.
-ColumnLayout {
+// The pending queue stacked over the composer card; a hidden queue takes no
+// room, as a column skips hidden items.
+Column {
     id: root
 
     required property ChatComposerViewModel composer
@@ -14,7 +14,7 @@ ColumnLayout {
 
     // Made from its file when the first message waits, then kept.
     FileLoader {
-        Layout.fillWidth: true
+        width: root.width
         visible: root.composer.pendingMessages.count > 0
         file: Qt.resolvedUrl("PendingComposerQueueView.qml")
         isWanted: root.composer.pendingMessages.count > 0
@@ -23,7 +23,7 @@ ColumnLayout {
     }
 
     ComposerInputCard {
-        Layout.fillWidth: true
+        width: root.width
         composer: root.composer
         composerState: root.composerState
     }

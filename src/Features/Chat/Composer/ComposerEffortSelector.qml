@@ -13,6 +13,16 @@ Item {
     required property ChatComposerState composerState
     readonly property string current: composerState ? composerState.activeComposerEffort : "auto"
     readonly property string currentName: I18n.t("composer.effort." + current)
+    readonly property bool isPopupOpened: (popup.item as ComposerEffortPopup)?.opened ?? false
+
+    function togglePopup() {
+        popup.isWanted = true
+        const made = popup.item as ComposerEffortPopup
+        if (made.opened)
+            made.close()
+        else
+            made.open()
+    }
 
     visible: composer.offeredEffortCount >= 2
     implicitWidth: row.implicitWidth + Units.spacingS * 2
@@ -44,19 +54,19 @@ Item {
             width: Units.spacingS
             height: Units.spacingS
             name: "chevron.down"
-            rotation: popup.opened ? 180 : 0
+            rotation: root.isPopupOpened ? 180 : 0
             color: AppAppearance.secondaryLabelColor
         }
     }
     HoverHandler { cursorShape: Qt.PointingHandCursor }
-    TapHandler { onTapped: popup.toggle() }
+    TapHandler { onTapped: root.togglePopup() }
     // Named by its tooltip; the keyboard opens it as a tap does.
     activeFocusOnTab: true
     Accessible.description: root.currentName
-    Accessible.onPressAction: popup.toggle()
-    Keys.onReturnPressed: popup.toggle()
-    Keys.onEnterPressed: popup.toggle()
-    Keys.onSpacePressed: popup.toggle()
+    Accessible.onPressAction: root.togglePopup()
+    Keys.onReturnPressed: root.togglePopup()
+    Keys.onEnterPressed: root.togglePopup()
+    Keys.onSpacePressed: root.togglePopup()
     FocusRing { shown: root.activeFocus; radius: Units.radiusM }
     UnifiedTooltipAnchor {
         anchors.fill: parent
@@ -70,17 +80,6 @@ Item {
         file: Qt.resolvedUrl("ComposerEffortPopup.qml")
         keepsItem: true
         initialProperties: ({ parent: root, composer: root.composer, current: Qt.binding(() => root.current) })
-
-        readonly property bool opened: (popup.item as ComposerEffortPopup)?.opened ?? false
-
-        function toggle() {
-            popup.isWanted = true
-            const made = popup.item as ComposerEffortPopup
-            if (made.opened)
-                made.close()
-            else
-                made.open()
-        }
     }
     Connections {
         target: popup.item as ComposerEffortPopup

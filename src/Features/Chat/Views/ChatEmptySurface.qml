@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Zorvath.DesignSystem
 import Zorvath.Features.Chat
 
@@ -13,7 +12,8 @@ Item {
 
     signal sent()
 
-    ColumnLayout {
+    // A column, not a layout: both fill its width, and it has no space to share.
+    Column {
         anchors.centerIn: parent
         anchors.verticalCenterOffset: -(Units.spacingXXL + Units.spacingL)
         width: Math.max(0, Math.min(root.width - 2 * (Units.spacingXXL + Units.spacingL), root.columnMaxWidth))
@@ -21,7 +21,7 @@ Item {
 
         Text {
             objectName: "chatGreeting"
-            Layout.fillWidth: true
+            width: parent.width
             text: qsTr("What should we build today?")
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
@@ -30,7 +30,7 @@ Item {
         }
         ChatComposerCard {
             id: card
-            Layout.fillWidth: true
+            width: parent.width
             page: root.page
             onFollowChatBottomRequested: root.sent()
         }

@@ -24,6 +24,8 @@ Rectangle {
     property TerminalSessionHost terminalSessions: null
 
     readonly property int columnMaxWidth: 820
+    // The terminal panel's place at full reveal.
+    readonly property real terminalSlotHeight: terminal.implicitHeight + Units.spacingL
     readonly property bool isEmpty: page.timeline.currentMessageCount === 0
     // The ChatTimelineSurface, made the first time the chat has messages; null before.
     readonly property Item timeline: timelineHost.item as Item
@@ -193,10 +195,9 @@ Rectangle {
         Item {
             id: terminalSlot
             objectName: "terminalSlot"
-            readonly property real fullHeight: terminal.implicitHeight + Units.spacingL
             Layout.fillWidth: true
             // Always laid out, so the terminal has its width before it first shows.
-            Layout.preferredHeight: fullHeight * root.terminalReveal
+            Layout.preferredHeight: root.terminalSlotHeight * root.terminalReveal
 
             // Made from its file when first opened, then kept and hidden while closed.
             FileLoader {
