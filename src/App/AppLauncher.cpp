@@ -5,7 +5,6 @@
 #include "App/MainContentRouter.h"
 #include "App/OrvaneInstallerApp.h"
 #include "App/QmlPluginPreload.h"
-#include "App/QmlTypeRegistrationAhead.h"
 #include "App/SignedInStartFiles.h"
 #include "App/StartupFrameLog.h"
 #include "App/WindowPlacement.h"
@@ -241,7 +240,6 @@ int AppLauncher::exec(const Hooks &hooks)
 {
     AccessibleQuickItem::installFactory();
     QmlPluginPreload::start();
-    QmlTypeRegistrationAhead::start();
     // Logout and shutdown quit through the event loop, so pending saves are written.
     UnixSignalQuitter signalQuitter;
     startReadingFonts();
