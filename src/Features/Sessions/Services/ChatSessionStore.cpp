@@ -185,7 +185,7 @@ void ChatSessionStore::announceIndex()
 
 void ChatSessionStore::startIndexLoad()
 {
-    // Kept by the writer's callbacks, which may end after this store.
+    // Answered by one of the two callbacks below, both on the writer's thread.
     const auto holdsMessages = std::make_shared<QPromise<bool>>();
     holdsMessages->start();
     m_firstReadHoldsChatWithMessages = holdsMessages->future();
@@ -195,7 +195,7 @@ void ChatSessionStore::startIndexLoad()
             tellOnce(*holdsMessages, true);
         QMetaObject::invokeMethod(this, &ChatSessionStore::chatsListed, Qt::QueuedConnection);
     };
-    // The answer's end is told on the writer's thread too, right after the read.
+    // Without a listed chat with messages the whole read answers, chat files included.
     QFuture<ChatSessionIndexScan> load = m_writer->scanIndex(m_legacyBaseDir, m_orvaneBaseDir, listed)
                                              .then(QtFuture::Launch::Sync, [holdsMessages](ChatSessionIndexScan scan) {
                                                  tellOnce(*holdsMessages, holdsChatWithMessages(scan.entries()));
