@@ -19,7 +19,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
-#include <algorithm>
+#include <QCoro/QCoroFuture>
 
 MainContentRouter::MainContentRouter(QObject *parent)
     : QObject(parent)
@@ -115,19 +115,18 @@ void MainContentRouter::preloadDashboard()
 
 // The dashboard opens the newest chat with messages, or an empty one: the
 // timeline compiles ahead only for a home whose index holds such a chat, and
-// without services to ask, as for any home. The index is read on a worker;
-// its end is awaited in the loop that runs while the window's files load.
+// without services to ask, as for any home. The index is read on a worker,
+// which tells as soon as an index file lists such a chat, before it lists the
+// chat files; that is awaited in the loop that runs while the window's files load.
 QCoro::Task<void> MainContentRouter::preloadTimelineIfChatShows(QQmlEngine &engine)
 {
     QPointer<MainContentRouter> self(this);
     QPointer<QQmlEngine> alive(&engine);
     QPointer<ChatSessionStore> store = m_services ? m_services->dashboardWindow().sessions->store() : nullptr;
     if (store) {
-        co_await store->waitUntilIndexLoaded();
-        if (!self || !alive || !store)
-            co_return;
-        const QList<ChatSessionMetadata> &chats = store->index();
-        if (std::none_of(chats.cbegin(), chats.cend(), [](const ChatSessionMetadata &chat) { return chat.messageCount > 0; }))
+        const QFuture<bool> chatShows = store->firstReadHoldsChatWithMessages();
+        const bool shows = co_await chatShows;
+        if (!self || !alive || !shows)
             co_return;
     }
     SignedInStartFiles::preloadTimeline(*alive, this);

@@ -228,6 +228,50 @@ private slots:
         QCOMPARE(listed.count(), told);
     }
 
+    // Whether the start shows a chat with messages is known from the first
+    // read: as soon as an index lists one, else from the whole read, chat
+    // files beside the index included.
+    void theFirstReadTellsWhetherAChatHasMessages_data()
+    {
+        QTest::addColumn<bool>("listedWithMessages");
+        QTest::addColumn<bool>("listedWithout");
+        QTest::addColumn<bool>("unlistedFile");
+        QTest::addColumn<bool>("holds");
+        QTest::newRow("an index lists one") << true << true << false << true;
+        QTest::newRow("only empty chats listed") << false << true << false << false;
+        QTest::newRow("a chat file no index lists") << false << true << true << true;
+        QTest::newRow("no chats") << false << false << false << false;
+    }
+
+    void theFirstReadTellsWhetherAChatHasMessages()
+    {
+        QFETCH(bool, listedWithMessages);
+        QFETCH(bool, listedWithout);
+        QFETCH(bool, unlistedFile);
+        QFETCH(bool, holds);
+        Fixture f;
+        QList<ChatSessionMetadata> listed;
+        if (listedWithMessages)
+            listed.append(ChatSessionMetadata::from(session("main")));
+        if (listedWithout) {
+            ChatSessionMetadata empty = ChatSessionMetadata::from(session("main"));
+            empty.messageCount = 0;
+            listed.append(empty);
+        }
+        if (!listed.isEmpty())
+            f.home.writeFile(".orvane/workspace/.sessions/index.json", indexBytes(listed));
+        if (unlistedFile) {
+            const ChatSession onlyOnDisk = session("main");
+            writeSessionFile(f.home, workspaceFile("workspace", onlyOnDisk.id), onlyOnDisk);
+        }
+        f.open();
+        QFuture<bool> told = f.store->firstReadHoldsChatWithMessages();
+        QSignalSpy announced(f.store.get(), &ChatSessionStore::indexChanged);
+        QTRY_COMPARE(announced.count(), 1);
+        QVERIFY(told.isFinished());
+        QCOMPARE(told.result(), holds);
+    }
+
     // Only files written since their index are opened: a newer file refreshes
     // its entry, an older one is taken as listed.
     void indexIsReconciledWithNewerChatFiles()

@@ -89,7 +89,7 @@ ChatSessionIndexScan::ChatSessionIndexScan(QString legacyBaseDir, QString orvane
 {
 }
 
-void ChatSessionIndexScan::run(std::function<void()> chatsListed)
+void ChatSessionIndexScan::run(ChatsListed chatsListed)
 {
     m_entries.clear();
     m_positions.clear();
@@ -106,8 +106,11 @@ void ChatSessionIndexScan::run(std::function<void()> chatsListed)
 
 void ChatSessionIndexScan::tellIfChatsListed()
 {
-    if (m_chatsListed && !m_entries.isEmpty())
-        std::exchange(m_chatsListed, {})();
+    if (!m_chatsListed || m_entries.isEmpty())
+        return;
+    const bool withMessages = std::any_of(m_entries.cbegin(), m_entries.cend(),
+                                          [](const ChatSessionMetadata &entry) { return entry.messageCount > 0; });
+    std::exchange(m_chatsListed, {})(withMessages);
 }
 
 void ChatSessionIndexScan::put(const ChatSessionMetadata &entry)

@@ -24,8 +24,10 @@ public:
     ChatSessionIndexScan(QString legacyBaseDir, QString orvaneBaseDir);
 
     // `chatsListed` is called once, here, as soon as an index file has
-    // listed a chat, before the chat files are listed and opened.
-    void run(std::function<void()> chatsListed = {});
+    // listed a chat, before the chat files are listed and opened; it is told
+    // whether a chat listed so far has messages.
+    using ChatsListed = std::function<void(bool withMessages)>;
+    void run(ChatsListed chatsListed = {});
 
     const QList<ChatSessionMetadata> &entries() const { return m_entries; }
     // The lists' orders of entries(), worked out here rather than on the window's thread.
@@ -52,5 +54,5 @@ private:
     ChatSessionIndexViews m_views;
     QHash<QUuid, qsizetype> m_positions;
     QStringList m_corruptFiles;
-    std::function<void()> m_chatsListed;
+    ChatsListed m_chatsListed;
 };

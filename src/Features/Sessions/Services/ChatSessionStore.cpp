@@ -15,6 +15,7 @@
 #include <QFutureWatcher>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QPromise>
 #include <QSet>
 #include <QSignalBlocker>
 #include <QtConcurrent/QtConcurrentRun>
@@ -22,9 +23,25 @@
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
+
+// The first answer stands: a chat listed with messages is not taken back.
+void tellOnce(QPromise<bool> &promise, bool value)
+{
+    if (promise.future().isFinished())
+        return;
+    promise.addResult(value);
+    promise.finish();
+}
+
+bool holdsChatWithMessages(const QList<ChatSessionMetadata> &chats)
+{
+    return std::any_of(chats.cbegin(), chats.cend(), [](const ChatSessionMetadata &chat) { return chat.messageCount > 0; });
+}
 
 const PhaseLog &storeLog()
 {
@@ -168,10 +185,22 @@ void ChatSessionStore::announceIndex()
 
 void ChatSessionStore::startIndexLoad()
 {
+    // Answered by one of the two callbacks below, both on the writer's thread.
+    const auto holdsMessages = std::make_shared<QPromise<bool>>();
+    holdsMessages->start();
+    m_firstReadHoldsChatWithMessages = holdsMessages->future();
     // Told from the writer's thread; this store waits for the read before it goes.
-    QFuture<ChatSessionIndexScan> load = m_writer->scanIndex(m_legacyBaseDir, m_orvaneBaseDir, [this] {
+    const auto listed = [this, holdsMessages](bool withMessages) {
+        if (withMessages)
+            tellOnce(*holdsMessages, true);
         QMetaObject::invokeMethod(this, &ChatSessionStore::chatsListed, Qt::QueuedConnection);
-    });
+    };
+    // Without a listed chat with messages the whole read answers, chat files included.
+    QFuture<ChatSessionIndexScan> load = m_writer->scanIndex(m_legacyBaseDir, m_orvaneBaseDir, listed)
+                                             .then(QtFuture::Launch::Sync, [holdsMessages](ChatSessionIndexScan scan) {
+                                                 tellOnce(*holdsMessages, holdsChatWithMessages(scan.entries()));
+                                                 return scan;
+                                             });
     m_indexLoad = load;
     load.then(this, [this](const ChatSessionIndexScan &) {
         settleIndexLoad();

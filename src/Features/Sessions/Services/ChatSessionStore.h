@@ -63,6 +63,10 @@ public:
     // Reads the index again, after every write handed in so far.
     void loadIndex();
     QCoro::Task<> waitUntilIndexLoaded();
+    // Whether the first read of the index holds a chat with messages, told
+    // from the writer's thread as soon as an index file lists one (ahead of
+    // the chat files' listing), else once the read has ended.
+    QFuture<bool> firstReadHoldsChatWithMessages() const { return m_firstReadHoldsChatWithMessages; }
 
     std::optional<ChatSession> loadSession(const QUuid &id);
     // Reads and decodes off the main thread on a cache miss.
@@ -161,6 +165,7 @@ private:
     mutable QList<ChatSessionMetadata> m_index;
     mutable ChatSessionIndexViews m_indexViews;
     mutable std::optional<QFuture<ChatSessionIndexScan>> m_indexLoad;
+    QFuture<bool> m_firstReadHoldsChatWithMessages;
     // Whether indexChanged went out since the first read: a view waiting for
     // that read must hear of it even when a synchronous reader took it first.
     bool m_indexAnnounced = false;

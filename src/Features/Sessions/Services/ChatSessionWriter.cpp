@@ -75,7 +75,7 @@ QFuture<void> ChatSessionWriter::remove(QStringList paths, QList<IndexFile> inde
 }
 
 QFuture<ChatSessionIndexScan> ChatSessionWriter::scanIndex(QString legacyBaseDir, QString orvaneBaseDir,
-                                                         std::function<void()> chatsListed)
+                                                         ChatSessionIndexScan::ChatsListed chatsListed)
 {
     return QtConcurrent::run(&m_pool, [this, legacyBaseDir = std::move(legacyBaseDir),
                                        orvaneBaseDir = std::move(orvaneBaseDir),

@@ -55,7 +55,7 @@ public:
     QFuture<void> remove(QStringList paths, QList<IndexFile> indexes);
     // `chatsListed` is called on the writer's thread; see ChatSessionIndexScan::run.
     QFuture<ChatSessionIndexScan> scanIndex(QString legacyBaseDir, QString orvaneBaseDir,
-                                            std::function<void()> chatsListed = {});
+                                            ChatSessionIndexScan::ChatsListed chatsListed = {});
     // The file is moved aside before the next write replaces it.
     void markCorrupt(QString path);
 
