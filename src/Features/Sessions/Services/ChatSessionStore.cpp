@@ -38,6 +38,14 @@ void tellOnce(QPromise<bool> &promise, bool value)
     promise.finish();
 }
 
+// Answered false when the read ends with no answer (a dropped continuation):
+// an awaited future without a result has no value to give.
+struct FirstReadAnswer
+{
+    QPromise<bool> promise;
+    ~FirstReadAnswer() { tellOnce(promise, false); }
+};
+
 bool holdsChatWithMessages(const QList<ChatSessionMetadata> &chats)
 {
     return std::any_of(chats.cbegin(), chats.cend(), [](const ChatSessionMetadata &chat) { return chat.messageCount > 0; });
@@ -186,19 +194,19 @@ void ChatSessionStore::announceIndex()
 void ChatSessionStore::startIndexLoad()
 {
     // Answered by one of the two callbacks below, both on the writer's thread.
-    const auto holdsMessages = std::make_shared<QPromise<bool>>();
-    holdsMessages->start();
-    m_firstReadHoldsChatWithMessages = holdsMessages->future();
+    const auto answer = std::make_shared<FirstReadAnswer>();
+    answer->promise.start();
+    m_firstReadHoldsChatWithMessages = answer->promise.future();
     // Told from the writer's thread; this store waits for the read before it goes.
-    const auto listed = [this, holdsMessages](bool withMessages) {
+    const auto listed = [this, answer](bool withMessages) {
         if (withMessages)
-            tellOnce(*holdsMessages, true);
+            tellOnce(answer->promise, true);
         QMetaObject::invokeMethod(this, &ChatSessionStore::chatsListed, Qt::QueuedConnection);
     };
     // Without a listed chat with messages the whole read answers, chat files included.
     QFuture<ChatSessionIndexScan> load = m_writer->scanIndex(m_legacyBaseDir, m_orvaneBaseDir, listed)
-                                             .then(QtFuture::Launch::Sync, [holdsMessages](ChatSessionIndexScan scan) {
-                                                 tellOnce(*holdsMessages, holdsChatWithMessages(scan.entries()));
+                                             .then(QtFuture::Launch::Sync, [answer](ChatSessionIndexScan scan) {
+                                                 tellOnce(answer->promise, holdsChatWithMessages(scan.entries()));
                                                  return scan;
                                              });
     m_indexLoad = load;
