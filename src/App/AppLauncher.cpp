@@ -304,9 +304,9 @@ int AppLauncher::exec(const Hooks &hooks)
     StartupFrameLog::watch(window);
     if (hooks.windowMade)
         hooks.windowMade(*window);
-    recordFirstFrameSymbolsOnceSettled(window, MainContentRouter::settledScreenTest(window->contentItem()));
-    app.appDelegate()->applicationDidFinishLaunching(window->contentItem(),
-                                                     MainContentRouter::settledScreenTest(window->contentItem()));
+    const std::function<bool()> isSettled = MainContentRouter::settledScreenTest(window->contentItem());
+    recordFirstFrameSymbolsOnceSettled(window, isSettled);
+    app.appDelegate()->applicationDidFinishLaunching(window->contentItem(), isSettled);
     const int exitCode = QApplication::exec();
     // The window and its views go before the engine and the app they show.
     windowObject.reset();
