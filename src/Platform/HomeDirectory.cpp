@@ -9,6 +9,17 @@ QString &overridePath()
     static QString value;
     return value;
 }
+
+// The base folder `variable` names, else `belowHome` in the home; a home
+// a test points at keeps every folder below it.
+QString baseFolder(const char *variable, const QString &belowHome)
+{
+    // A relative value is to be ignored, as the base directory rules say.
+    const QString fromEnvironment = qEnvironmentVariable(variable);
+    if (overridePath().isEmpty() && QDir::isAbsolutePath(fromEnvironment))
+        return QDir::cleanPath(fromEnvironment);
+    return HomeDirectory::filePath(belowHome);
+}
 }
 
 QString HomeDirectory::path()
@@ -36,11 +47,7 @@ QString HomeDirectory::orvaneFilePath(const QString &relativePath)
 
 QString HomeDirectory::dataHome()
 {
-    // A relative value is to be ignored, as the base directory rules say.
-    const QString fromEnvironment = qEnvironmentVariable("XDG_DATA_HOME");
-    if (overridePath().isEmpty() && QDir::isAbsolutePath(fromEnvironment))
-        return QDir::cleanPath(fromEnvironment);
-    return filePath(QStringLiteral(".local/share"));
+    return baseFolder("XDG_DATA_HOME", QStringLiteral(".local/share"));
 }
 
 QString HomeDirectory::appDataDirectory()
@@ -55,10 +62,7 @@ QString HomeDirectory::quorvaxDataDirectory()
 
 QString HomeDirectory::cacheHome()
 {
-    const QString fromEnvironment = qEnvironmentVariable("XDG_CACHE_HOME");
-    if (overridePath().isEmpty() && QDir::isAbsolutePath(fromEnvironment))
-        return QDir::cleanPath(fromEnvironment);
-    return filePath(QStringLiteral(".cache"));
+    return baseFolder("XDG_CACHE_HOME", QStringLiteral(".cache"));
 }
 
 QString HomeDirectory::appCacheDirectory()
