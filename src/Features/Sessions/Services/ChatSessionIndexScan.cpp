@@ -104,13 +104,17 @@ void ChatSessionIndexScan::run(ChatsListed chatsListed)
     m_views = ChatSessionIndexViews::of(m_entries);
 }
 
+bool ChatSessionIndexScan::holdsChatWithMessages() const
+{
+    return std::any_of(m_entries.cbegin(), m_entries.cend(),
+                       [](const ChatSessionMetadata &entry) { return entry.messageCount > 0; });
+}
+
 void ChatSessionIndexScan::tellIfChatsListed()
 {
     if (!m_chatsListed || m_entries.isEmpty())
         return;
-    const bool withMessages = std::any_of(m_entries.cbegin(), m_entries.cend(),
-                                          [](const ChatSessionMetadata &entry) { return entry.messageCount > 0; });
-    std::exchange(m_chatsListed, {})(withMessages);
+    std::exchange(m_chatsListed, {})(holdsChatWithMessages());
 }
 
 void ChatSessionIndexScan::put(const ChatSessionMetadata &entry)

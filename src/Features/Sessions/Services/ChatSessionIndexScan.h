@@ -30,6 +30,8 @@ public:
     void run(ChatsListed chatsListed = {});
 
     const QList<ChatSessionMetadata> &entries() const { return m_entries; }
+    // Whether a chat listed so far has messages.
+    bool holdsChatWithMessages() const;
     // The lists' orders of entries(), worked out here rather than on the window's thread.
     const ChatSessionIndexViews &views() const { return m_views; }
     // Files that did not decode and stay where they are: each must be moved

@@ -46,11 +46,6 @@ struct FirstReadAnswer
     ~FirstReadAnswer() { tellOnce(promise, false); }
 };
 
-bool holdsChatWithMessages(const QList<ChatSessionMetadata> &chats)
-{
-    return std::any_of(chats.cbegin(), chats.cend(), [](const ChatSessionMetadata &chat) { return chat.messageCount > 0; });
-}
-
 const PhaseLog &storeLog()
 {
     static const PhaseLog log("ChatSessionStore");
@@ -206,7 +201,7 @@ void ChatSessionStore::startIndexLoad()
     // Without a listed chat with messages the whole read answers, chat files included.
     QFuture<ChatSessionIndexScan> load = m_writer->scanIndex(m_legacyBaseDir, m_orvaneBaseDir, listed)
                                              .then(QtFuture::Launch::Sync, [answer](ChatSessionIndexScan scan) {
-                                                 tellOnce(answer->promise, holdsChatWithMessages(scan.entries()));
+                                                 tellOnce(answer->promise, scan.holdsChatWithMessages());
                                                  return scan;
                                              });
     m_indexLoad = load;
