@@ -266,6 +266,8 @@ void MainContentRouter::prepareRoute(ViewMode mode)
     } else if (mode == Dashboard) {
         m_services->settingsManager()->loadFromFile();
         m_services->dashboardPages()->settingsForm()->syncEditedFieldsFromSettings();
+        // While the loader thread still compiles the dashboard's files.
+        m_services->dashboardViewModel()->windowWillAppear();
         startTrimmingLeftPages();
     }
 }

@@ -80,11 +80,9 @@ Item {
                 return
             }
             let properties = {}
-            if (router.viewMode === MainContentRouter.Dashboard) {
+            if (router.viewMode === MainContentRouter.Dashboard)
                 properties = { services: root.services, authManager: root.authManager, appUpdater: root.appUpdater }
-                // While the loader thread still compiles the dashboard's files.
-                root.services.dashboardViewModel.windowWillAppear()
-            } else if (router.viewMode !== MainContentRouter.Checking)
+            else if (router.viewMode !== MainContentRouter.Checking)
                 properties = { services: root.services, router: router }
             setSource(Qt.resolvedUrl(routeFile), properties)
         }

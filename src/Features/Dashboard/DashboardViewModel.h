@@ -119,10 +119,11 @@ public:
     // destroyed, the recommended extras are offered once the service runs, and
     // the settings shortcut's data is loaded before its panel first opens.
     Q_INVOKABLE void windowAppeared(QObject *view);
-    // The window's views are about to be made: the agents are listed now,
-    // while the main thread waits for the views' files to compile, and the
-    // views' appearance that follows does not list them again.
-    Q_INVOKABLE void windowWillAppear();
+    // The window's views are about to be made (the router prepares the
+    // dashboard's route): the agents are listed now, while the main thread
+    // waits for the views' files to compile, and the views' appearance that
+    // follows does not list them again.
+    void windowWillAppear();
     // The user closed the error alert.
     Q_INVOKABLE void dismissError();
 
