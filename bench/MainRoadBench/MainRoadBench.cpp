@@ -91,7 +91,7 @@ int appWindow(int argc, char **argv, const QString &chatToOpen)
             window->update();
         });
     };
-    return AppLauncher::exec(hooks);
+    return AppLauncher().exec(hooks);
 }
 
 // ---- parent ----

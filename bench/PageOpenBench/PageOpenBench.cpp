@@ -334,7 +334,7 @@ int appWindow(int argc, char **argv)
             QTimer::singleShot(1500, [opening] { opening->start(); });
         });
     };
-    return AppLauncher::exec(hooks);
+    return AppLauncher().exec(hooks);
 }
 
 // ---- parent ----

@@ -207,7 +207,7 @@ int appWindow(int argc, char **argv, const QStringList &chats)
             QTimer::singleShot(kSettleMs, [walk] { walk->next(); });
         });
     };
-    return AppLauncher::exec(hooks);
+    return AppLauncher().exec(hooks);
 }
 
 // ---- parent ----

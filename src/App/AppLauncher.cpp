@@ -236,23 +236,30 @@ std::optional<int> AppLauncher::runUntilLoaded(QQmlComponent &component)
     return code == filesLoaded ? std::nullopt : std::optional<int>(code);
 }
 
-int AppLauncher::exec(const Hooks &hooks)
+AppLauncher::AppLauncher()
 {
     AccessibleQuickItem::installFactory();
     QmlPluginPreload::start();
+    // The window's files and the modules they import load on the engine's
+    // loader thread while the app is built; the window is made from them in
+    // exec(). Loading needs no translation, the texts read later do.
+    m_engine = std::make_unique<QQmlEngine>();
+    m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    const QUrl mainWindow(QStringLiteral("qrc:/qt/qml/Zorvath/App/Main.qml"));
+    m_windowComponent = std::make_unique<QQmlComponent>(m_engine.get(), mainWindow, QQmlComponent::Asynchronous);
+}
+
+AppLauncher::~AppLauncher() = default;
+
+int AppLauncher::exec(const Hooks &hooks)
+{
     // Logout and shutdown quit through the event loop, so pending saves are written.
     UnixSignalQuitter signalQuitter;
     startReadingFonts();
     startReadingStringTables();
     startWarmingFirstFrameSymbols();
-    // The window's files and the modules they import load on the engine's
-    // loader thread while the app is built; the window is made from them below.
-    // Loading needs no translation, the texts read later do.
-    auto windowEngine = std::make_unique<QQmlEngine>();
-    QQmlEngine &engine = *windowEngine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    const QUrl mainWindow(QStringLiteral("qrc:/qt/qml/Zorvath/App/Main.qml"));
-    QQmlComponent windowComponent(&engine, mainWindow, QQmlComponent::Asynchronous);
+    QQmlEngine &engine = *m_engine;
+    QQmlComponent &windowComponent = *m_windowComponent;
     LanguageManager::shared()->applyTranslator();
     // The windows outside the rebuilt content (the updater's) read their
     // translated texts again under a new language.
@@ -310,6 +317,7 @@ int AppLauncher::exec(const Hooks &hooks)
     const int exitCode = QApplication::exec();
     // The window and its views go before the engine and the app they show.
     windowObject.reset();
-    windowEngine.reset();
+    m_windowComponent.reset();
+    m_engine.reset();
     return exitCode;
 }

@@ -12,6 +12,8 @@ int main(int argc, char *argv[])
     AppLauncher::prepareProcess();
     QApplication application(argc, argv);
     AppLauncher::describe(application);
+    // The window's files compile while the home is claimed.
+    AppLauncher launcher;
     // Before anything reads or writes the home: two windows on the same files
     // would overwrite each other's saves, so a second start hands over.
     SingleAppInstance instance(HomeDirectory::appDataDirectory());
@@ -24,5 +26,5 @@ int main(int argc, char *argv[])
         return 0;
     AppLauncher::Hooks hooks;
     hooks.windowMade = [&instance](QQuickWindow &window) { instance.showOnRequest(window); };
-    return AppLauncher::exec(hooks);
+    return launcher.exec(hooks);
 }

@@ -17,5 +17,5 @@ int main(int argc, char *argv[])
     AppLauncher::Hooks hooks;
     hooks.beforeWindow = [&director](OrvaneInstallerApp &app, QQmlEngine &engine) { director->attach(&app, &engine); };
     hooks.windowMade = [&director](QQuickWindow &window) { director->start(&window); };
-    return AppLauncher::exec(hooks);
+    return AppLauncher().exec(hooks);
 }
