@@ -17,6 +17,7 @@
 
 #include <qplatformdefs.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace SessionFixtures;
 using namespace std::chrono_literals;
@@ -320,6 +321,101 @@ private slots:
         QVERIFY(QFile::link(f.home.filePath("nowhere.json"), f.home.filePath(workspaceFile("workspace", QUuid::createUuid()))));
         f.open();
         QCOMPARE(f.store->index(), QList<ChatSessionMetadata>{ChatSessionMetadata::from(linked)});
+    }
+
+    // However many chat files a folder holds, each is reconciled: unlisted
+    // ones adopted, listed ones newer than the index refreshed, the rest
+    // taken as listed, and a name whose file is gone by its stat left out.
+    void everyChatFileOfAFolderIsReconciled_data()
+    {
+        QTest::addColumn<int>("files");
+        QTest::newRow("a few") << 60;
+        QTest::newRow("five hundred") << 500;
+        QTest::newRow("over a thousand") << 1234;
+    }
+
+    void everyChatFileOfAFolderIsReconciled()
+    {
+        QFETCH(int, files);
+        Fixture f;
+        const QString folder = QStringLiteral(".orvane/workspace-writer/.sessions");
+        const QDateTime indexWritten = QDateTime::currentDateTimeUtc().addSecs(60);
+        QList<ChatSessionMetadata> listed;
+        QList<ChatSession> unlisted;
+        QList<ChatSession> refreshed;
+        for (int i = 0; i < files; ++i) {
+            ChatSession chat = session("writer", QStringLiteral("listed %1").arg(i));
+            const QString path = workspaceFile("workspace-writer", chat.id);
+            switch (i % 30) {
+            case 0:
+                writeSessionFile(f.home, path, chat);
+                setModified(f.home.filePath(path), indexWritten.addSecs(5));
+                unlisted.append(chat);
+                break;
+            case 10:
+                listed.append(ChatSessionMetadata::from(chat));
+                chat.title = QStringLiteral("saved just before the crash");
+                writeSessionFile(f.home, path, chat);
+                setModified(f.home.filePath(path), indexWritten.addSecs(5));
+                refreshed.append(chat);
+                break;
+            case 20:
+                QVERIFY(QFile::link(f.home.filePath("gone.json"), f.home.filePath(path)));
+                break;
+            default:
+                // Never opened: its bytes would not decode.
+                f.home.writeFile(path, "{");
+                listed.append(ChatSessionMetadata::from(chat));
+            }
+        }
+        f.home.writeFile(folder + "/index.json", indexBytes(listed));
+        setModified(f.home.filePath(folder + "/index.json"), indexWritten);
+
+        f.open();
+        QHash<QUuid, ChatSessionMetadata> found;
+        for (const auto &entry : f.store->index())
+            found.insert(entry.id, entry);
+        QCOMPARE(found.size(), listed.size() + unlisted.size());
+        for (const ChatSession &chat : std::as_const(unlisted))
+            QCOMPARE(found.value(chat.id), ChatSessionMetadata::from(chat));
+        for (const ChatSession &chat : std::as_const(refreshed))
+            QCOMPARE(found.value(chat.id), ChatSessionMetadata::from(chat));
+        QVERIFY(filesIn(f.home, folder).filter(".corrupt-").isEmpty());
+    }
+
+    // A folder that cannot be listed hides no other agent's chats.
+    void anUnlistableFolderHidesNothingElse_data()
+    {
+        QTest::addColumn<bool>("aFile");
+        QTest::newRow("a file where the folder goes") << true;
+        QTest::newRow("a folder without read permission") << false;
+    }
+
+    void anUnlistableFolderHidesNothingElse()
+    {
+        QFETCH(bool, aFile);
+        if (!aFile && ::geteuid() == 0)
+            QSKIP("root lists any folder");
+        Fixture f;
+        const ChatSession mainChat = session("main");
+        writeSessionFile(f.home, workspaceFile("workspace", mainChat.id), mainChat);
+        const ChatSession writerChat = session("writer");
+        const QString folder = f.home.filePath(".orvane/workspace-writer/.sessions");
+        QList<ChatSessionMetadata> expected{ChatSessionMetadata::from(mainChat)};
+        if (aFile) {
+            f.home.writeFile(".orvane/workspace-writer/.sessions", "{}");
+        } else {
+            f.home.writeFile(".orvane/workspace-writer/.sessions/index.json",
+                             indexBytes({ChatSessionMetadata::from(writerChat)}));
+            writeSessionFile(f.home, workspaceFile("workspace-writer", writerChat.id), writerChat);
+            QVERIFY(QFile::setPermissions(folder, QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+            expected.append(ChatSessionMetadata::from(writerChat));
+        }
+        f.open();
+        const QList<ChatSessionMetadata> index = f.store->index();
+        if (!aFile)
+            QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        QCOMPARE(idSet(index), idSet(expected));
     }
 
     void corruptUnlistedChatFileIsMovedAsideNotLost()

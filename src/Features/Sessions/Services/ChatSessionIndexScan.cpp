@@ -1,6 +1,7 @@
 #include "Features/Sessions/Services/ChatSessionIndexScan.h"
 
 #include "Features/Sessions/Models/ChatSessionCoding.h"
+#include "Features/Sessions/Services/ChatFileListing.h"
 #include "Features/Sessions/Services/ChatSessionDisk.h"
 #include "Platform/AtomicJsonFile.h"
 #include "Platform/PhaseLog.h"
@@ -13,67 +14,16 @@
 #include <algorithm>
 #include <utility>
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
-qint64 modificationNanoseconds(const struct stat &status)
-{
-    return qint64(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
-}
-
 // A plain stat: QFileInfo's local-time dates are slower.
 std::optional<qint64> modifiedNanoseconds(const QString &path)
 {
     struct stat status;
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         return std::nullopt;
-    return modificationNanoseconds(status);
-}
-
-struct ScannedChatFile
-{
-    QByteArray name;
-    QUuid id;
-};
-
-// The id a "*.json" file name gives. Only an ASCII name can hold one, so its
-// bytes are the name's text, and they sort as it does.
-std::optional<QUuid> chatFileId(QByteArrayView name)
-{
-    const QByteArrayView stem = name.chopped(5);
-    if (std::any_of(stem.cbegin(), stem.cend(), [](char ch) { return uchar(ch) >= 0x80; }))
-        return std::nullopt;
-    return ChatSessionCoding::uuidFromText(QString::fromLatin1(stem));
-}
-
-// The chat files of a folder, as QDir lists "*.json" files (any case, no
-// hidden ones, links followed, broken ones left out), that `isUpToDate` does
-// not take as they are: one pass with a stat relative to the folder per file,
-// so ten thousand chats build no path and no QFileInfo.
-template <typename UpToDate>
-QList<ScannedChatFile> chatFilesToOpen(const QString &folder, const UpToDate &isUpToDate)
-{
-    QList<ScannedChatFile> files;
-    DIR *directory = ::opendir(QFile::encodeName(folder).constData());
-    if (!directory)
-        return files;
-    while (const dirent *entry = ::readdir(directory)) {
-        const QByteArrayView name(entry->d_name);
-        if (name.startsWith('.') || name.size() < 5 || qstrnicmp(name.data() + name.size() - 5, ".json", 5) != 0)
-            continue;
-        const auto id = chatFileId(name);
-        if (!id)
-            continue;
-        struct stat status;
-        if (::fstatat(::dirfd(directory), entry->d_name, &status, 0) != 0 || !S_ISREG(status.st_mode))
-            continue;
-        if (!isUpToDate(*id, modificationNanoseconds(status)))
-            files.append({name.toByteArray(), *id});
-    }
-    ::closedir(directory);
-    return files;
+    return qint64(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
 }
 
 const PhaseLog &scanLog()
@@ -176,8 +126,8 @@ void ChatSessionIndexScan::reconcileAgentFolder(const QString &agentId, const QS
 {
     const QString indexPath = QDir(folder).filePath(ChatSessionDisk::indexFileName);
     const std::optional<qint64> indexTime = modifiedNanoseconds(indexPath);
+    ChatFileListing listing(folder);
     ChatSessionDisk::IndexRead read = ChatSessionDisk::readIndex(indexPath);
-    const bool rewrite = read.damaged && setDamagedIndexAside(indexPath);
     QSet<QUuid> listedHere;
     listedHere.reserve(read.entries.size());
     m_entries.reserve(m_entries.size() + read.entries.size());
@@ -189,14 +139,17 @@ void ChatSessionIndexScan::reconcileAgentFolder(const QString &agentId, const QS
     tellIfChatsListed();
 
     const QList<ChatSessionMetadata> before = m_entries;
+    QList<ChatFileListing::File> toOpen = listing.take();
     // Written in the same tick as the index counts as newer: the clock may be coarser than two writes.
-    QList<ScannedChatFile> toOpen = chatFilesToOpen(folder, [&](const QUuid &id, qint64 modified) {
-        return listedHere.contains(id) && indexTime && modified < *indexTime;
+    toOpen.removeIf([&](const ChatFileListing::File &file) {
+        return listedHere.contains(file.id) && indexTime && file.modifiedNanoseconds < *indexTime;
     });
+    // Moved aside only once the folder is listed, which no change may disturb.
+    const bool rewrite = read.damaged && setDamagedIndexAside(indexPath);
     // Opened in name order, as a listing sorted by name gives them.
     std::sort(toOpen.begin(), toOpen.end(),
-              [](const ScannedChatFile &a, const ScannedChatFile &b) { return a.name < b.name; });
-    for (const ScannedChatFile &file : std::as_const(toOpen))
+              [](const ChatFileListing::File &a, const ChatFileListing::File &b) { return a.name < b.name; });
+    for (const ChatFileListing::File &file : std::as_const(toOpen))
         adoptOrRefresh(folder, QDir(folder).filePath(QFile::decodeName(file.name)), file.id);
     if (rewrite)
         rewriteIndex(indexPath, agentId);

@@ -24,7 +24,7 @@ public:
     ChatSessionIndexScan(QString legacyBaseDir, QString orvaneBaseDir);
 
     // `chatsListed` is called once, here, as soon as an index file has
-    // listed a chat, before the chat files are listed and opened; it is told
+    // listed a chat, before the chat files' listing is awaited; it is told
     // whether a chat listed so far has messages.
     using ChatsListed = std::function<void(bool withMessages)>;
     void run(ChatsListed chatsListed = {});
