@@ -67,8 +67,9 @@ void OrvaneInstallerApp::appearanceAction(QObject *content)
 void OrvaneInstallerApp::startSignInRead()
 {
     m_signInReadAhead = true;
-    // Found signed in, the route's core check starts at once: its commands run
-    // while the window is made, so the first frame can often show the route.
+    // Found signed in, the route's core check starts at once: with the core in
+    // place and no gateway it has ended by the time the window is made, so the
+    // first frame shows the route; what it must await runs meanwhile.
     auto connection = std::make_shared<QMetaObject::Connection>();
     *connection = connect(m_authManager, &AuthManager::stateChanged, this, [this, connection] {
         if (m_authManager->state().kind() == AuthState::Kind::Checking)

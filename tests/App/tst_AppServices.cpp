@@ -24,8 +24,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHostAddress>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 
 #include <QCoroTask>
@@ -203,6 +206,46 @@ private Q_SLOTS:
         wait(services.ensureBundledCoreForInstalledOrvane());
         QVERIFY(!services.systemEnvironment()->hasOrvane());
         QVERIFY(!services.coreUpgradeCoordinator()->hasAttemptedThisLaunch());
+    }
+
+    // With the core where the app looks first and no gateway, the start's
+    // check has ended when it is begun: it needs no turn of the event loop,
+    // which does not run while the window is made, so the first frame shows
+    // the route. A core that is not whole is not found, also at once.
+    void startupCoreCheckEndsAtOnceWithTheCoreInPlace_data()
+    {
+        QTest::addColumn<QString>("removed");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("whole core") << QString() << true;
+        QTest::newRow("no built files") << QStringLiteral(".npm-global/lib/node_modules/orvane/dist") << false;
+        QTest::newRow("no modules") << QStringLiteral(".npm-global/lib/node_modules/orvane/node_modules") << false;
+    }
+
+    void startupCoreCheckEndsAtOnceWithTheCoreInPlace()
+    {
+        QFETCH(QString, removed);
+        QFETCH(bool, found);
+        TestHome home;
+        home.installFakeCore("{\"version\": \"1.2.3\"}");
+        int freePort = 0;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+            freePort = probe.serverPort();
+        }
+        home.writeFile(QStringLiteral(".orvane/orvane.json"),
+                       QJsonDocument(QJsonObject{{QStringLiteral("gateway"),
+                                                  QJsonObject{{QStringLiteral("port"), freePort}}}})
+                           .toJson());
+        if (!removed.isEmpty())
+            QVERIFY(QDir(home.filePath(removed)).removeRecursively());
+        AppServices services;
+        StartupCoreCheck *check = services.startupCoreCheck();
+        check->start();
+        QVERIFY(check->isFinished());
+        QCOMPARE(services.systemEnvironment()->hasOrvane(), found);
+        QCOMPARE(QCoro::waitFor(check->result()), found);
+        QCOMPARE(services.coreUpgradeCoordinator()->hasAttemptedThisLaunch(), found);
     }
 
     // Once the start's core check has run, the bundled-core check probes no

@@ -143,11 +143,18 @@ int OrvaneCoreUpgradeCoordinator::gatewayPort() const
 QCoro::Task<bool> OrvaneCoreUpgradeCoordinator::gatewayIsServing()
 {
     QPointer<OrvaneCoreUpgradeCoordinator> self(this);
+    const int port = gatewayPort();
+    // A port that refuses a connection has nothing to answer: no request,
+    // and no network manager made for it on a start with no gateway.
+    auto listeningTask = LoopbackPort::isListening(port, m_timings.healthProbeTimeout);
+    const bool listening = co_await listeningTask;
+    if (!self || !listening)
+        co_return false;
     if (!m_network) {
         m_network = new QNetworkAccessManager(this);
         m_network->setProxy(QNetworkProxy::NoProxy);
     }
-    QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/health").arg(gatewayPort())));
+    QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/health").arg(port)));
     request.setTransferTimeout(int(m_timings.healthProbeTimeout.count()));
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
