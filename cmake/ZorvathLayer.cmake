@@ -72,7 +72,8 @@ function(zorvath_add_layer name)
         DEPENDENCIES QtQuick ${sibling_modules}
         QML_FILES ${qml_files})
     # Bytecode only: the C++ compiled from bindings ran no faster in the benches
-    # but its pages sat in memory next to code that runs.
+    # but its pages sat in memory next to code that runs, and Qt 6.4 compiled
+    # `!item || !item.visible` into a read of a null item's property.
     set_target_properties(${target} PROPERTIES QT_QMLCACHEGEN_ARGUMENTS "--only-bytecode")
 
     set_property(GLOBAL APPEND PROPERTY ZORVATH_QML_MODULE_URIS "${LAYER_URI}")
