@@ -19,6 +19,11 @@ namespace {
 constexpr qsizetype namesPerBatch = 500;
 constexpr int maxThreads = 8;
 
+qint64 modificationNanoseconds(const struct stat &status)
+{
+    return qint64(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
+}
+
 struct DirectoryCloser
 {
     void operator()(DIR *directory) const { ::closedir(directory); }
@@ -48,7 +53,7 @@ QList<ChatFileListing::File> chatFiles(int folderDescriptor, const QList<QByteAr
         const auto id = chatFileId(name);
         struct stat status;
         if (id && ::fstatat(folderDescriptor, name.constData(), &status, 0) == 0 && S_ISREG(status.st_mode))
-            files.append({name, *id, qint64(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec});
+            files.append({name, *id, modificationNanoseconds(status)});
     }
     return files;
 }
@@ -101,4 +106,13 @@ ChatFileListing::~ChatFileListing()
 QList<ChatFileListing::File> ChatFileListing::take()
 {
     return m_files.result();
+}
+
+// A plain stat: QFileInfo's local-time dates are slower.
+std::optional<qint64> ChatFileListing::modifiedNanoseconds(const QString &path)
+{
+    struct stat status;
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return modificationNanoseconds(status);
 }

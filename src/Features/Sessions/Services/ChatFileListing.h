@@ -7,6 +7,8 @@
 #include <QThreadPool>
 #include <QUuid>
 
+#include <optional>
+
 // The chat files of one folder with their modification times, listed on
 // threads of its own from the moment it is made, so that the folder's index
 // can be read meanwhile. Files are found as QDir lists "*.json" files (any
@@ -31,6 +33,10 @@ public:
     // Waits for the listing; empty when the folder cannot be read. In the
     // folder's own order.
     QList<File> take();
+
+    // One file's modification time as the listing gives it, for a time
+    // compared with the listed ones; none when the file cannot be read.
+    static std::optional<qint64> modifiedNanoseconds(const QString &path);
 
 private:
     QThreadPool m_threads;

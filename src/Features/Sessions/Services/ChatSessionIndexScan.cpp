@@ -14,18 +14,7 @@
 #include <algorithm>
 #include <utility>
 
-#include <sys/stat.h>
-
 namespace {
-// A plain stat: QFileInfo's local-time dates are slower.
-std::optional<qint64> modifiedNanoseconds(const QString &path)
-{
-    struct stat status;
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-        return std::nullopt;
-    return qint64(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
-}
-
 const PhaseLog &scanLog()
 {
     static const PhaseLog log("ChatSessionStore");
@@ -125,7 +114,7 @@ void ChatSessionIndexScan::readLegacyIndex()
 void ChatSessionIndexScan::reconcileAgentFolder(const QString &agentId, const QString &folder)
 {
     const QString indexPath = QDir(folder).filePath(ChatSessionDisk::indexFileName);
-    const std::optional<qint64> indexTime = modifiedNanoseconds(indexPath);
+    const std::optional<qint64> indexTime = ChatFileListing::modifiedNanoseconds(indexPath);
     ChatFileListing listing(folder);
     ChatSessionDisk::IndexRead read = ChatSessionDisk::readIndex(indexPath);
     QSet<QUuid> listedHere;
