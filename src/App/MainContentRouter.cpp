@@ -109,16 +109,17 @@ void MainContentRouter::preloadDashboard()
     if (QQmlEngine *engine = qmlEngine(this)) {
         m_preloadedDashboard = true;
         SignedInStartFiles::preload(*engine, this);
-        preloadTimelineIfChatShows(*engine);
+        preloadOpenChatIfChatShows(*engine);
     }
 }
 
 // The dashboard opens the newest chat with messages, or an empty one: the
-// timeline compiles ahead only for a home whose index holds such a chat, and
-// without services to ask, as for any home. The index is read on a worker,
-// which tells as soon as an index file lists such a chat, before it lists the
-// chat files; that is awaited in the loop that runs while the window's files load.
-QCoro::Task<void> MainContentRouter::preloadTimelineIfChatShows(QQmlEngine &engine)
+// open chat's files (its title chip and timeline) compile ahead only for a
+// home whose index holds such a chat, and without services to ask, as for any
+// home. The index is read on a worker, which tells as soon as an index file
+// lists such a chat, before it lists the chat files; that is awaited in the
+// loop that runs while the window's files load.
+QCoro::Task<void> MainContentRouter::preloadOpenChatIfChatShows(QQmlEngine &engine)
 {
     QPointer<MainContentRouter> self(this);
     QPointer<QQmlEngine> alive(&engine);
@@ -129,7 +130,7 @@ QCoro::Task<void> MainContentRouter::preloadTimelineIfChatShows(QQmlEngine &engi
         if (!self || !alive || !shows)
             co_return;
     }
-    SignedInStartFiles::preloadTimeline(*alive, this);
+    SignedInStartFiles::preloadOpenChat(*alive, this);
 }
 
 // Made with the first dashboard route; it lives as long as this router.

@@ -100,7 +100,7 @@ private:
     void runRouteTask();
     void preloadDashboard();
     bool sidebarListsChats() const;
-    QCoro::Task<void> preloadTimelineIfChatShows(QQmlEngine &engine);
+    QCoro::Task<void> preloadOpenChatIfChatShows(QQmlEngine &engine);
     void followAuthState();
     void startTrimmingLeftPages();
     Probes probesFromServices() const;

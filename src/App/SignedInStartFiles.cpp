@@ -14,20 +14,31 @@ QList<QUrl> all()
     return files;
 }
 
-QUrl timeline()
+QList<QUrl> openChat()
 {
-    return QUrl(QStringLiteral("qrc:/qt/qml/Zorvath/Features/Chat/Views/ChatTimelineSurface.qml"));
+    static const QList<QUrl> files{
+        QUrl(QStringLiteral("qrc:/qt/qml/Zorvath/Features/Dashboard/SessionTitleUserMessagesPopover.qml")),
+        QUrl(QStringLiteral("qrc:/qt/qml/Zorvath/Features/Chat/Views/ChatTimelineSurface.qml")),
+    };
+    return files;
 }
+
+namespace {
+void preloadFiles(const QList<QUrl> &files, QQmlEngine &engine, QObject *owner)
+{
+    for (const QUrl &file : files)
+        new QQmlComponent(&engine, file, QQmlComponent::Asynchronous, owner);
+}
+} // namespace
 
 void preload(QQmlEngine &engine, QObject *owner)
 {
-    for (const QUrl &file : all())
-        new QQmlComponent(&engine, file, QQmlComponent::Asynchronous, owner);
+    preloadFiles(all(), engine, owner);
 }
 
-void preloadTimeline(QQmlEngine &engine, QObject *owner)
+void preloadOpenChat(QQmlEngine &engine, QObject *owner)
 {
-    new QQmlComponent(&engine, timeline(), QQmlComponent::Asynchronous, owner);
+    preloadFiles(openChat(), engine, owner);
 }
 
 } // namespace SignedInStartFiles

@@ -13,6 +13,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+
 // The page area as the window builds it, with the engine dropping the
 // compiled files of the pages left: what shows, what is compiled ahead and
 // what a page opened later needs are whole, and no view warns of a component
@@ -123,9 +125,13 @@ private Q_SLOTS:
         Host host;
         QVERIFY(host.build());
         QObject owner;
-        SignedInStartFiles::preloadTimeline(host.engine, &owner);
-        auto *ahead = owner.findChild<QQmlComponent *>();
-        QVERIFY(ahead);
+        SignedInStartFiles::preloadOpenChat(host.engine, &owner);
+        const QList<QQmlComponent *> compiled = owner.findChildren<QQmlComponent *>();
+        const auto timeline = std::find_if(compiled.cbegin(), compiled.cend(), [](const QQmlComponent *component) {
+            return component->url().fileName() == QLatin1String("ChatTimelineSurface.qml");
+        });
+        QVERIFY(timeline != compiled.cend());
+        QQmlComponent *ahead = *timeline;
         QTRY_VERIFY(ahead->isReady());
         QObject *editor = host.find(QStringLiteral("composerEditor"));
         QVERIFY(editor);
