@@ -16,8 +16,10 @@ class tst_QmlPluginPreload : public QObject
 private Q_SLOTS:
     void everyPluginIsTheOneItsModuleNames()
     {
-        const QStringList files = QmlPluginPreload::pluginFiles(QLibraryInfo::path(QLibraryInfo::QmlImportsPath));
-        QVERIFY(!files.isEmpty());
+        const QString importsPath = QLibraryInfo::path(QLibraryInfo::QmlImportsPath);
+        const QStringList openChatFiles = QmlPluginPreload::openChatPluginFiles(importsPath);
+        QVERIFY(!openChatFiles.isEmpty());
+        const QStringList files = QmlPluginPreload::pluginFiles(importsPath) + openChatFiles;
         for (const QString &file : files) {
             QPluginLoader loader(file);
             QVERIFY2(loader.load(), qPrintable(file + QLatin1String(": ") + loader.errorString()));
@@ -29,6 +31,9 @@ private Q_SLOTS:
             const QList<QByteArray> lines = qmldir.readAll().split('\n');
             const QByteArray line = "plugin " + name.toUtf8();
             QVERIFY2(lines.contains(line) || lines.contains("optional " + line), qPrintable(file));
+            // Only an optional plugin is skipped for its library's own registration.
+            if (openChatFiles.contains(file))
+                QVERIFY2(lines.contains("optional " + line), qPrintable(file));
         }
     }
 };
