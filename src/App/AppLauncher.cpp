@@ -59,7 +59,9 @@ namespace {
 // when the first text is laid out; read on a worker, it is ready by then. So
 // are the default family's fallbacks, which the first text of each size and
 // weight looks up. The font database guards itself with a lock, so either
-// thread may read it first.
+// thread may read it first; the loader thread waits on that lock too, as the
+// style's theme it registers asks for fonts, so the read starts before the
+// engine does.
 void startReadingFonts()
 {
     QThreadPool::globalInstance()->start([] {
@@ -75,29 +77,39 @@ void startReadingFonts()
 // text loads its font's shaping tables. Done while the main thread waits for
 // the loader thread, both are found ready when the views are made. The
 // sign-in frame draws few of them, so a start found signed out does not.
+// One face a turn of the event loop: the loader thread's calls into the main
+// thread (each imported QML plugin sets up the engine there) are answered in
+// between, not after all of them.
 struct FontFace
 {
     int pixelSize;
     QFont::Weight weight;
 };
 
-void loadFontEngines(std::initializer_list<FontFace> faces)
+void loadFontEngine(const FontFace &face)
 {
-    for (const FontFace &face : faces) {
-        QFont font = QGuiApplication::font();
-        font.setPixelSize(face.pixelSize);
-        font.setWeight(face.weight);
-        QTextLayout layout(QStringLiteral("Ag"), font);
-        layout.beginLayout();
-        layout.createLine();
-        layout.endLayout();
-    }
+    QFont font = QGuiApplication::font();
+    font.setPixelSize(face.pixelSize);
+    font.setWeight(face.weight);
+    QTextLayout layout(QStringLiteral("Ag"), font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
 }
 
-void loadFirstFrameFontEngines()
+void loadFontEngines(QObject *context, QList<FontFace> faces)
+{
+    if (faces.isEmpty())
+        return;
+    loadFontEngine(faces.takeFirst());
+    QMetaObject::invokeMethod(
+        context, [context, faces = std::move(faces)] { loadFontEngines(context, faces); }, Qt::QueuedConnection);
+}
+
+void loadFirstFrameFontEngines(QObject *context)
 {
     const Units type;
-    loadFontEngines({{type.fontCaption - 1, QFont::Normal}, {type.fontCaption, QFont::Normal},
+    loadFontEngines(context, {{type.fontCaption - 1, QFont::Normal}, {type.fontCaption, QFont::Normal},
                      {type.fontSmall, QFont::Normal},       {type.fontSmall, QFont::Medium},
                      {type.fontBodyLarge, QFont::Normal},   {type.fontBodyLarge, QFont::DemiBold},
                      {type.fontHeadline, QFont::DemiBold},  {type.fontLargeTitle, QFont::Normal}});
@@ -134,17 +146,30 @@ void loadChatRowFontEnginesOnceChatsListed(AuthManager *authManager, ChatSession
     QObject::connect(
         store, &ChatSessionStore::chatsListed, authManager,
         [authManager] {
-            whenFoundSignedIn(authManager, [] {
+            whenFoundSignedIn(authManager, [authManager] {
                 const Units type;
-                loadFontEngines({{type.fontBody, QFont::Normal}, {type.fontBody, QFont::Medium}});
+                loadFontEngines(authManager, {{type.fontBody, QFont::Normal}, {type.fontBody, QFont::Medium}});
             });
         },
         Qt::SingleShotConnection);
 }
 
+// The opened chat's timeline imports a module the loader thread would set up
+// through the main thread while that thread makes the route's views: the
+// loader waited until the route asked for a file. Its library opened ahead,
+// the import needs no set-up.
+void preloadOpenChatPluginsOnceAChatShows(ChatSessionStore *store)
+{
+    store->firstReadHoldsChatWithMessages().then([](bool chatShows) {
+        if (chatShows)
+            QmlPluginPreload::startForOpenChat();
+    });
+}
+
 void loadFirstFrameFontEnginesOnceSignedIn(AuthManager *authManager)
 {
-    whenFoundSignedIn(authManager, [authManager] { QTimer::singleShot(0, authManager, loadFirstFrameFontEngines); });
+    whenFoundSignedIn(authManager,
+                      [authManager] { QTimer::singleShot(0, authManager, [authManager] { loadFirstFrameFontEngines(authManager); }); });
 }
 
 QString firstFrameSymbolsVersion()
@@ -238,6 +263,7 @@ std::optional<int> AppLauncher::runUntilLoaded(QQmlComponent &component)
 
 AppLauncher::AppLauncher()
 {
+    startReadingFonts();
     AccessibleQuickItem::installFactory();
     QmlPluginPreload::start();
     // The window's files and the modules they import load on the engine's
@@ -255,7 +281,6 @@ int AppLauncher::exec(const Hooks &hooks)
 {
     // Logout and shutdown quit through the event loop, so pending saves are written.
     UnixSignalQuitter signalQuitter;
-    startReadingFonts();
     startReadingStringTables();
     startWarmingFirstFrameSymbols();
     QQmlEngine &engine = *m_engine;
@@ -282,6 +307,7 @@ int AppLauncher::exec(const Hooks &hooks)
         hooks.beforeWindow(app, engine);
     loadFirstFrameFontEnginesOnceSignedIn(app.authManager());
     loadChatRowFontEnginesOnceChatsListed(app.authManager(), app.services()->dashboardWindow().sessions->store());
+    preloadOpenChatPluginsOnceAChatShows(app.services()->dashboardWindow().sessions->store());
     app.startSignInRead();
     // The route's core check may end while the window's files load; the
     // first frame then shows its route instead of the check.
