@@ -47,7 +47,6 @@
 #include <QSettings>
 #include <QTextLayout>
 #include <QThreadPool>
-#include <QTimer>
 
 #include <functional>
 #include <limits>
@@ -77,9 +76,9 @@ void startReadingFonts()
 // text loads its font's shaping tables. Done while the main thread waits for
 // the loader thread, both are found ready when the views are made. The
 // sign-in frame draws few of them, so a start found signed out does not.
-// One face a turn of the event loop: the loader thread's calls into the main
-// thread (each imported QML plugin sets up the engine there) are answered in
-// between, not after all of them.
+// One face a turn of the event loop, from the next turn on: the loader
+// thread's calls into the main thread (each imported QML plugin sets up the
+// engine there) are answered in between, not after all of them.
 struct FontFace
 {
     int pixelSize;
@@ -101,9 +100,13 @@ void loadFontEngines(QObject *context, QList<FontFace> faces)
 {
     if (faces.isEmpty())
         return;
-    loadFontEngine(faces.takeFirst());
     QMetaObject::invokeMethod(
-        context, [context, faces = std::move(faces)] { loadFontEngines(context, faces); }, Qt::QueuedConnection);
+        context,
+        [context, faces = std::move(faces)]() mutable {
+            loadFontEngine(faces.takeFirst());
+            loadFontEngines(context, std::move(faces));
+        },
+        Qt::QueuedConnection);
 }
 
 void loadFirstFrameFontEngines(QObject *context)
@@ -168,8 +171,7 @@ void preloadOpenChatPluginsOnceAChatShows(ChatSessionStore *store)
 
 void loadFirstFrameFontEnginesOnceSignedIn(AuthManager *authManager)
 {
-    whenFoundSignedIn(authManager,
-                      [authManager] { QTimer::singleShot(0, authManager, [authManager] { loadFirstFrameFontEngines(authManager); }); });
+    whenFoundSignedIn(authManager, [authManager] { loadFirstFrameFontEngines(authManager); });
 }
 
 QString firstFrameSymbolsVersion()
