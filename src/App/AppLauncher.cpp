@@ -157,18 +157,6 @@ void loadChatRowFontEnginesOnceChatsListed(AuthManager *authManager, ChatSession
         Qt::SingleShotConnection);
 }
 
-// The opened chat's timeline imports a module the loader thread would set up
-// through the main thread while that thread makes the route's views: the
-// loader waited until the route asked for a file. Its library opened ahead,
-// the import needs no set-up.
-void preloadOpenChatPluginsOnceAChatShows(ChatSessionStore *store)
-{
-    store->firstReadHoldsChatWithMessages().then([](bool chatShows) {
-        if (chatShows)
-            QmlPluginPreload::startForOpenChat();
-    });
-}
-
 void loadFirstFrameFontEnginesOnceSignedIn(AuthManager *authManager)
 {
     whenFoundSignedIn(authManager, [authManager] { loadFirstFrameFontEngines(authManager); });
@@ -309,7 +297,6 @@ int AppLauncher::exec(const Hooks &hooks)
         hooks.beforeWindow(app, engine);
     loadFirstFrameFontEnginesOnceSignedIn(app.authManager());
     loadChatRowFontEnginesOnceChatsListed(app.authManager(), app.services()->dashboardWindow().sessions->store());
-    preloadOpenChatPluginsOnceAChatShows(app.services()->dashboardWindow().sessions->store());
     app.startSignInRead();
     // The route's core check may end while the window's files load; the
     // first frame then shows its route instead of the check.

@@ -2,6 +2,7 @@
 
 #include "App/AppServices.h"
 #include "App/LeftPageTrimmer.h"
+#include "App/QmlPluginPreload.h"
 #include "App/SignedInStartFiles.h"
 #include "App/StartupCoreCheck.h"
 #include "Core/Auth/AuthManager.h"
@@ -114,11 +115,12 @@ void MainContentRouter::preloadDashboard()
 }
 
 // The dashboard opens the newest chat with messages, or an empty one: the
-// open chat's files (its title chip and timeline) compile ahead only for a
-// home whose index holds such a chat, and without services to ask, as for any
-// home. The index is read on a worker, which tells as soon as an index file
-// lists such a chat, before it lists the chat files; that is awaited in the
-// loop that runs while the window's files load.
+// open chat's files (its title chip and timeline) compile ahead, and the
+// timeline's model module opens ahead, only for a home whose index holds such
+// a chat, and without services to ask, as for any home. The index is read on
+// a worker, which tells as soon as an index file lists such a chat, before it
+// lists the chat files; that is awaited in the loop that runs while the
+// window's files load.
 QCoro::Task<void> MainContentRouter::preloadOpenChatIfChatShows(QQmlEngine &engine)
 {
     QPointer<MainContentRouter> self(this);
@@ -130,6 +132,7 @@ QCoro::Task<void> MainContentRouter::preloadOpenChatIfChatShows(QQmlEngine &engi
         if (!self || !alive || !shows)
             co_return;
     }
+    QmlPluginPreload::startForOpenChat();
     SignedInStartFiles::preloadOpenChat(*alive, this);
 }
 
