@@ -306,7 +306,7 @@ int AppLauncher::exec(const Hooks &hooks)
     // window is made rather than once its router is; the router's own
     // request then finds them queued.
     if (app.authManager()->isLoggedIn())
-        SignedInStartFiles::preload(engine, &app);
+        SignedInStartFiles::preloadRoute(engine, &app);
     // Made from its component rather than loaded by an application engine,
     // whose first load adds a file selector: it would look in the resources
     // for a "+name" variant of every file loaded later, and it changes the

@@ -16,6 +16,7 @@
 #include "Features/Installation/InstallationState.h"
 #include "Shared/Models/AppSettingsManager.h"
 
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -109,31 +110,34 @@ void MainContentRouter::preloadDashboard()
         return;
     if (QQmlEngine *engine = qmlEngine(this)) {
         m_preloadedDashboard = true;
-        SignedInStartFiles::preload(*engine, this);
-        preloadOpenChatIfChatShows(*engine);
+        SignedInStartFiles::preloadRoute(*engine, this);
+        preloadFirstChatOnceKnown(*engine);
     }
 }
 
-// The dashboard opens the newest chat with messages, or an empty one: the
-// open chat's files (its title chip and timeline) compile ahead, and the
-// timeline's model module opens ahead, only for a home whose index holds such
-// a chat, and without services to ask, as for any home. The index is read on
-// a worker, which tells as soon as an index file lists such a chat, before it
-// lists the chat files; that is awaited in the loop that runs while the
-// window's files load.
-QCoro::Task<void> MainContentRouter::preloadOpenChatIfChatShows(QQmlEngine &engine)
+// The dashboard opens the newest chat with messages, or an empty one: only
+// that chat's files compile ahead, and the timeline's model module opens
+// ahead only for a home whose index holds such a chat, and without services
+// to ask, as for any home. The index is read on a worker, which tells as soon
+// as an index file lists such a chat, before it lists the chat files; that is
+// awaited in the loop that runs while the window's files load.
+QCoro::Task<void> MainContentRouter::preloadFirstChatOnceKnown(QQmlEngine &engine)
 {
     QPointer<MainContentRouter> self(this);
     QPointer<QQmlEngine> alive(&engine);
     QPointer<ChatSessionStore> store = m_services ? m_services->dashboardWindow().sessions->store() : nullptr;
+    bool withMessages = true;
     if (store) {
         const QFuture<bool> chatShows = store->firstReadHoldsChatWithMessages();
-        const bool shows = co_await chatShows;
-        if (!self || !alive || !shows)
+        withMessages = co_await chatShows;
+        if (!self || !alive)
             co_return;
     }
-    QmlPluginPreload::startForOpenChat();
-    SignedInStartFiles::preloadOpenChat(*alive, this);
+    if (withMessages)
+        QmlPluginPreload::startForOpenChat();
+    m_firstChatHasMessages = withMessages;
+    if (m_dashboardFilesCompiled)
+        SignedInStartFiles::preloadChat(*alive, this, withMessages);
 }
 
 // Made with the first dashboard route; it lives as long as this router.
@@ -273,5 +277,21 @@ void MainContentRouter::prepareRoute(ViewMode mode)
         // While the loader thread still compiles the dashboard's files.
         m_services->dashboardViewModel()->windowWillAppear();
         startTrimmingLeftPages();
+        awaitDashboardFiles();
     }
+}
+
+// The route's loader would wait for them next. Waited for here, the chat's
+// files are queued only once they are in: queued beside them, they held the
+// route's last steps on the loader thread up, where now they compile while
+// the route is made.
+void MainContentRouter::awaitDashboardFiles()
+{
+    QQmlEngine *engine = qmlEngine(this);
+    if (!engine || m_dashboardFilesCompiled)
+        return;
+    const QQmlComponent route(engine, SignedInStartFiles::route(), QQmlComponent::PreferSynchronous);
+    m_dashboardFilesCompiled = true;
+    if (m_firstChatHasMessages)
+        SignedInStartFiles::preloadChat(*engine, this, *m_firstChatHasMessages);
 }

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
+#include <optional>
 
 #include <QCoro/QCoroTask>
 
@@ -99,8 +100,9 @@ private:
     void prepareRoute(ViewMode mode);
     void runRouteTask();
     void preloadDashboard();
+    void awaitDashboardFiles();
     bool sidebarListsChats() const;
-    QCoro::Task<void> preloadOpenChatIfChatShows(QQmlEngine &engine);
+    QCoro::Task<void> preloadFirstChatOnceKnown(QQmlEngine &engine);
     void followAuthState();
     void startTrimmingLeftPages();
     Probes probesFromServices() const;
@@ -114,5 +116,8 @@ private:
     bool m_hasSignedInValue = false;
     bool m_started = false;
     bool m_preloadedDashboard = false;
+    bool m_dashboardFilesCompiled = false;
+    // Whether the chat the dashboard opens first has messages, once known.
+    std::optional<bool> m_firstChatHasMessages;
     QPointer<LeftPageTrimmer> m_leftPageTrimmer;
 };

@@ -4,12 +4,15 @@
 
 namespace SignedInStartFiles {
 
-QList<QUrl> all()
+QUrl route()
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/Zorvath/App/Views/DashboardRoute.qml"));
+}
+
+QList<QUrl> emptyChat()
 {
     static const QList<QUrl> files{
-        QUrl(QStringLiteral("qrc:/qt/qml/Zorvath/App/Views/DashboardRoute.qml")),
         QUrl(QStringLiteral("qrc:/qt/qml/Zorvath/Features/Chat/Views/ChatEmptySurface.qml")),
-        QUrl(QStringLiteral("qrc:/qt/qml/Zorvath/Features/Chat/Composer/ChatComposerCard.qml")),
     };
     return files;
 }
@@ -19,6 +22,7 @@ QList<QUrl> openChat()
     static const QList<QUrl> files{
         QUrl(QStringLiteral("qrc:/qt/qml/Zorvath/Features/Dashboard/SessionTitleUserMessagesPopover.qml")),
         QUrl(QStringLiteral("qrc:/qt/qml/Zorvath/Features/Chat/Views/ChatTimelineSurface.qml")),
+        QUrl(QStringLiteral("qrc:/qt/qml/Zorvath/Features/Chat/Composer/ChatComposerCard.qml")),
     };
     return files;
 }
@@ -31,14 +35,14 @@ void preloadFiles(const QList<QUrl> &files, QQmlEngine &engine, QObject *owner)
 }
 } // namespace
 
-void preload(QQmlEngine &engine, QObject *owner)
+void preloadRoute(QQmlEngine &engine, QObject *owner)
 {
-    preloadFiles(all(), engine, owner);
+    preloadFiles({route()}, engine, owner);
 }
 
-void preloadOpenChat(QQmlEngine &engine, QObject *owner)
+void preloadChat(QQmlEngine &engine, QObject *owner, bool withMessages)
 {
-    preloadFiles(openChat(), engine, owner);
+    preloadFiles(withMessages ? openChat() : emptyChat(), engine, owner);
 }
 
 } // namespace SignedInStartFiles

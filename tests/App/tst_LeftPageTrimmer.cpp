@@ -120,17 +120,21 @@ private Q_SLOTS:
 
     // The chat stays built through trims, and its timeline, compiled ahead
     // while no chat with messages shows, is still made from its component.
-    // Every file an opened chat compiles ahead is found and compiles: a
-    // moved one would only make the start slower.
+    // Every file an opened or an empty chat compiles ahead is found and
+    // compiles: a moved one would only make the start slower.
     void theChatAndTheTimelineCompiledAheadStay()
     {
         Host host;
         QVERIFY(host.build());
+        QObject emptyOwner;
+        SignedInStartFiles::preloadChat(host.engine, &emptyOwner, false);
+        const QList<QQmlComponent *> emptyChat = emptyOwner.findChildren<QQmlComponent *>();
+        QCOMPARE(emptyChat.size(), SignedInStartFiles::emptyChat().size());
         QObject owner;
-        SignedInStartFiles::preloadOpenChat(host.engine, &owner);
+        SignedInStartFiles::preloadChat(host.engine, &owner, true);
         const QList<QQmlComponent *> compiled = owner.findChildren<QQmlComponent *>();
         QCOMPARE(compiled.size(), SignedInStartFiles::openChat().size());
-        for (const QQmlComponent *component : compiled)
+        for (const QQmlComponent *component : compiled + emptyChat)
             QTRY_VERIFY2(component->isReady(), qPrintable(component->url().toString() + component->errorString()));
         const auto timeline = std::find_if(compiled.cbegin(), compiled.cend(), [](const QQmlComponent *component) {
             return component->url().fileName() == QLatin1String("ChatTimelineSurface.qml");
