@@ -136,8 +136,7 @@ QCoro::Task<void> MainContentRouter::preloadFirstChatOnceKnown(QQmlEngine &engin
     if (withMessages)
         QmlPluginPreload::startForOpenChat();
     m_firstChatHasMessages = withMessages;
-    if (m_dashboardFilesCompiled)
-        SignedInStartFiles::preloadChat(*alive, this, withMessages);
+    preloadFirstChatOnceRouteCompiled();
 }
 
 // Made with the first dashboard route; it lives as long as this router.
@@ -292,6 +291,14 @@ void MainContentRouter::awaitDashboardFiles()
         return;
     const QQmlComponent route(engine, SignedInStartFiles::route(), QQmlComponent::PreferSynchronous);
     m_dashboardFilesCompiled = true;
-    if (m_firstChatHasMessages)
+    preloadFirstChatOnceRouteCompiled();
+}
+
+// Called once each by the two it waits for, the route's files and the
+// index's answer, so whichever comes last queues the chat's files, once.
+void MainContentRouter::preloadFirstChatOnceRouteCompiled()
+{
+    QQmlEngine *engine = qmlEngine(this);
+    if (engine && m_dashboardFilesCompiled && m_firstChatHasMessages)
         SignedInStartFiles::preloadChat(*engine, this, *m_firstChatHasMessages);
 }

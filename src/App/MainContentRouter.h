@@ -101,6 +101,7 @@ private:
     void runRouteTask();
     void preloadDashboard();
     void awaitDashboardFiles();
+    void preloadFirstChatOnceRouteCompiled();
     bool sidebarListsChats() const;
     QCoro::Task<void> preloadFirstChatOnceKnown(QQmlEngine &engine);
     void followAuthState();
