@@ -3,6 +3,7 @@
 #include "Features/Attachments/ImageReviewRun/LocalImageReviewBatchRun.h"
 #include "Features/Collab/ViewModels/CollabEngineHost.h"
 #include "Features/Sessions/Navigation/ChatSessionNavigator.h"
+#include "Features/Sessions/Services/ChatSessionStore.h"
 #include "Features/Dashboard/DashboardViewModel.h"
 #include "Features/Dashboard/Window/DashboardWindowState.h"
 #include "Features/Sessions/State/SessionNavigationState.h"
@@ -34,6 +35,23 @@ StoppedRunIsolationOutcome isolateStoppedRun(const QString &sessionKey, const QS
     }
     return StoppedRunIsolationOutcome::failure(outcome.message);
 }
+
+// The chat a start opens is the newest with messages, if the index holds one.
+bool restoringChatWithMessages(const ChatSessionNavigator &sessions)
+{
+    if (sessions.sessionsRestored())
+        return false;
+    const QFuture<bool> holdsOne = sessions.store()->firstReadHoldsChatWithMessages();
+    return holdsOne.isFinished() && holdsOne.resultCount() > 0 && holdsOne.result();
+}
+
+void announceRestoringChatWithMessages(ChatSessionNavigator &sessions, ChatPageViewModel *page)
+{
+    QObject::connect(&sessions, &ChatSessionNavigator::sessionsRestoredChanged, page,
+                     &ChatPageViewModel::restoringChatWithMessagesChanged);
+    sessions.store()->firstReadHoldsChatWithMessages().then(
+        page, [page](bool) { Q_EMIT page->restoringChatWithMessagesChanged(); });
+}
 }
 
 void connectChatToTranscripts(ChatViewModel *chat)
@@ -57,6 +75,7 @@ ChatPageViewModel *makeChatPage(const DashboardWindow &window, QObject *owner)
     ChatSessionNavigator *sessions = window.sessions;
     auto efforts = std::make_shared<const ComposerEffortChoices>(window.presets);
     ChatPageOperations operations;
+    operations.restoringChatWithMessages = [sessions] { return restoringChatWithMessages(*sessions); };
     operations.previewFileInInspector = [state = window.windowState](const QString &path) {
         state->previewFileInInspector(path);
     };
@@ -71,6 +90,7 @@ ChatPageViewModel *makeChatPage(const DashboardWindow &window, QObject *owner)
     };
     auto *page = new ChatPageViewModel(window.chat, timeline, rewind, sessions, std::move(operations), owner);
     QObject::connect(composer, &ChatComposerState::changed, page, &ChatPageViewModel::supportedComposerEffortsChanged);
+    announceRestoringChatWithMessages(*sessions, page);
     QObject::connect(sessions->state(), &SessionNavigationState::changed, page, &ChatPageViewModel::selectionChanged);
     return page;
 }

@@ -56,9 +56,16 @@ struct DashboardHarness
 
     DashboardViewModel &build()
     {
+        buildUnsettled();
+        settleStartUp();
+        return *dashboard;
+    }
+
+    // As at the window's start: the chats may not be restored yet.
+    DashboardViewModel &buildUnsettled()
+    {
         makeWindow();
         dashboard->setTimings({200, 120, 10, 0.01});
-        settleStartUp();
         liveStore = window.navigation->chatSessionStore();
         return *dashboard;
     }

@@ -6,9 +6,11 @@
 // dashboard harness, shown in a window of its own.
 struct PageAreaHost : HarnessViewHost
 {
-    QQuickItem *build()
+    QQuickItem *build() { return showOver(harness.build()); }
+
+    // Over a dashboard the harness has made, whatever it has settled.
+    QQuickItem *showOver(DashboardViewModel &vm)
     {
-        DashboardViewModel &vm = harness.build();
         return show("import Zorvath.Features.Dashboard\nDetailContentView { width: 800; height: 600 }",
                     {{QStringLiteral("dashboard"), QVariant::fromValue(&vm)},
                      {QStringLiteral("windowState"), QVariant::fromValue(harness.window.windowState)},

@@ -376,6 +376,23 @@ private Q_SLOTS:
         QVERIFY(timeline->isVisible());
     }
 
+    // A start whose index holds a chat with messages opens that chat: while it
+    // is read the empty timeline makes no greeting, nor its composer.
+    void aStartOnAChatWithMessagesMakesNoGreeting()
+    {
+        Host host;
+        DashboardHarness::seed({DashboardHarness::session(QStringLiteral("main"), QStringLiteral("earlier"), 1)});
+        DashboardViewModel &vm = host.harness.buildUnsettled();
+        // Waited for off the event loop, which would restore the chats.
+        host.harness.store().firstReadHoldsChatWithMessages().waitForFinished();
+        QVERIFY(!host.harness.window.sessions->sessionsRestored());
+        QVERIFY(host.showOver(vm));
+        host.harness.settleStartUp();
+        QQuickItem *timeline = nullptr;
+        QTRY_VERIFY((timeline = host.find("chatTimeline")) && timeline->isVisible());
+        QVERIFY(!host.find("chatGreeting"));
+    }
+
     // A switch to another chat brings the timeline back to its newest messages.
     void aSwitchedChatOpensAtItsNewestMessages()
     {

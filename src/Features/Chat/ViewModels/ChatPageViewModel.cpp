@@ -25,6 +25,11 @@ QStringList ChatPageViewModel::supportedComposerEfforts() const
     return m_operations.supportedComposerEfforts();
 }
 
+bool ChatPageViewModel::restoringChatWithMessages() const
+{
+    return m_operations.restoringChatWithMessages && m_operations.restoringChatWithMessages();
+}
+
 void ChatPageViewModel::previewFileInInspector(const QString &path)
 {
     m_operations.previewFileInInspector(path);

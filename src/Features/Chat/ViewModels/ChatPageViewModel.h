@@ -35,6 +35,10 @@ class ChatPageViewModel : public QObject
     Q_PROPERTY(ChatNavigation *navigation READ navigation CONSTANT)
     Q_PROPERTY(QStringList supportedComposerEfforts READ supportedComposerEfforts
                    NOTIFY supportedComposerEffortsChanged)
+    // Meanwhile the timeline is empty because that chat is not read yet,
+    // not because it is empty.
+    Q_PROPERTY(bool restoringChatWithMessages READ restoringChatWithMessages
+                   NOTIFY restoringChatWithMessagesChanged)
 
 public:
     ChatPageViewModel(ChatViewModel *chat, ChatTimelineSource *timeline, ChatRewindPort *rewind,
@@ -47,6 +51,7 @@ public:
     ChatNavigation *navigation() const { return m_navigation; }
 
     QStringList supportedComposerEfforts() const;
+    bool restoringChatWithMessages() const;
 
     Q_INVOKABLE void previewFileInInspector(const QString &path);
     Q_INVOKABLE bool consumeSuppressNextSessionSwitchBottomScroll();
@@ -54,6 +59,7 @@ public:
 
 Q_SIGNALS:
     void supportedComposerEffortsChanged();
+    void restoringChatWithMessagesChanged();
     // The selected agent or one of the open chats changed.
     void selectionChanged();
 

@@ -108,14 +108,15 @@ Rectangle {
         spacing: 0
 
         // The greeting is made from its file the first time the chat is
-        // empty, then kept, so a start on a chat with messages builds none.
+        // empty, then kept, so a start on a chat with messages builds none,
+        // not even while that chat is still being read.
         FileLoader {
             id: emptySurface
             Layout.fillWidth: true
             Layout.fillHeight: true
             visible: root.isEmpty
             file: Qt.resolvedUrl("ChatEmptySurface.qml")
-            isWanted: root.isEmpty
+            isWanted: root.isEmpty && !root.page.restoringChatWithMessages
             keepsItem: true
             initialProperties: ({
                 page: root.page,
