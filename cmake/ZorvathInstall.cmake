@@ -46,6 +46,12 @@ set(metainfo "${CMAKE_BINARY_DIR}/desktop/${ZORVATH_APP_ID}.metainfo.xml")
 configure_file("${PROJECT_SOURCE_DIR}/resources/Desktop/zorvath.desktop.in" "${desktop_entry}" @ONLY)
 configure_file("${PROJECT_SOURCE_DIR}/resources/Desktop/zorvath.metainfo.xml.in" "${metainfo}" @ONLY)
 
+# They link only the system's libraries, and the modules are opened by their
+# paths: no run path, built or installed. The build's copy of Qt's install
+# path was padded with empty entries, which look in the folder the program
+# starts in.
+set_target_properties(zorvath zorvath_webengine zorvath_multimedia zorvath_crypto zorvath_websocket
+                      PROPERTIES INSTALL_RPATH "" BUILD_WITH_INSTALL_RPATH ON)
 install(TARGETS zorvath RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 install(TARGETS zorvath_webengine zorvath_multimedia zorvath_crypto zorvath_websocket LIBRARY DESTINATION lib/zorvath)
 install(DIRECTORY "${ZORVATH_RUNTIME_DIR}/resources/" DESTINATION share/zorvath USE_SOURCE_PERMISSIONS)

@@ -35,6 +35,15 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The program and its modules, by their names and their paths in the prefix.
+const QList<std::pair<const char *, QString>> binaries{
+    {"program", u"bin/zorvath"_s},
+    {"web engine module", u"lib/zorvath/libzorvath_webengine.so"_s},
+    {"multimedia module", u"lib/zorvath/libzorvath_multimedia.so"_s},
+    {"crypto module", u"lib/zorvath/libzorvath_crypto.so"_s},
+    {"WebSocket module", u"lib/zorvath/libzorvath_websocket.so"_s},
+};
+
 } // namespace
 
 // `cmake --install` into a temporary prefix lays the program out as a desktop
@@ -82,11 +91,8 @@ private Q_SLOTS:
     void namesNoFolderOfTheBuild_data()
     {
         QTest::addColumn<QString>("file");
-        QTest::newRow("program") << u"bin/zorvath"_s;
-        QTest::newRow("web engine module") << u"lib/zorvath/libzorvath_webengine.so"_s;
-        QTest::newRow("multimedia module") << u"lib/zorvath/libzorvath_multimedia.so"_s;
-        QTest::newRow("crypto module") << u"lib/zorvath/libzorvath_crypto.so"_s;
-        QTest::newRow("WebSocket module") << u"lib/zorvath/libzorvath_websocket.so"_s;
+        for (const auto &[name, file] : binaries)
+            QTest::newRow(name) << file;
     }
 
     void namesNoFolderOfTheBuild()
@@ -105,6 +111,31 @@ private Q_SLOTS:
         QVERIFY(!constants.isEmpty());
         QVERIFY(!constants.contains(QByteArrayLiteral(ZORVATH_BINARY_DIR)));
         QVERIFY(!constants.contains(QByteArrayLiteral(ZORVATH_SOURCE_DIR)));
+    }
+
+    // They link only the system's libraries, and the modules are opened by
+    // their paths: no file, built or installed, has a run path, whose empty
+    // entries would look for libraries in the folder the program starts in.
+    void carriesNoRunPath_data()
+    {
+        QTest::addColumn<QString>("path");
+        for (const auto &[name, file] : binaries) {
+            QTest::addRow("installed %s", name) << installed(file);
+            const QString built = QStringLiteral(ZORVATH_BINARY_DIR "/bin/") + QFileInfo(file).fileName();
+            QTest::addRow("built %s", name) << built;
+        }
+    }
+
+    void carriesNoRunPath()
+    {
+        QFETCH(QString, path);
+        const QString readelf = QStandardPaths::findExecutable(u"readelf"_s);
+        QVERIFY2(!readelf.isEmpty(), "readelf (binutils) is missing");
+        const Run dynamic = run(readelf, {u"--dynamic"_s, u"--wide"_s, path});
+        QVERIFY2(dynamic.exitCode == 0, qPrintable(dynamic.output));
+        QVERIFY2(dynamic.output.contains(u"(NEEDED)"_s), qPrintable(dynamic.output));
+        QVERIFY2(!dynamic.output.contains(u"(RUNPATH)"_s) && !dynamic.output.contains(u"(RPATH)"_s),
+                 qPrintable(dynamic.output));
     }
 
     void desktopEntryAndMetainfoValidate_data()
