@@ -242,8 +242,10 @@ QCoro::Task<Result> reach(ScreenshotStage &stage, Scene scene)
         co_return co_await std::move(naming);
     }
     if (scene == Scene::TitlePopover) {
-        QObject *panel = stage.window()->findChild<QObject *>(QStringLiteral("sessionTitlePanel"));
-        if (!panel || !QMetaObject::invokeMethod(panel, "open"))
+        // The chip makes its list the first time it opens.
+        const QObject *chipLoader = stage.window()->findChild<QObject *>(QStringLiteral("sessionTitleChipItem"));
+        QObject *chip = chipLoader ? chipLoader->property("item").value<QObject *>() : nullptr;
+        if (!chip || !QMetaObject::invokeMethod(chip, "openPanel"))
             co_return std::unexpected(QStringLiteral("the title chip's panel was not found"));
     }
     co_return settled;

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Zorvath.DesignSystem
 import Zorvath.Features.Dashboard
 
@@ -40,12 +39,23 @@ Item {
     function present() {
         if (!root.isTitleHovering || root.messages.count === 0 || root.width <= 0 || !root.Window.window)
             return
+        root.openPanel()
+    }
+
+    // The list is made from its file the first time it opens, then kept.
+    function openPanel() {
+        panelHost.isWanted = true
+        const panel = panelHost.item as SessionTitleUserMessagesPanel
         panel.open()
+    }
+
+    function closePanel() {
+        (panelHost.item as SessionTitleUserMessagesPanel)?.close()
     }
 
     function closeImmediately() {
         closeTimer.stop()
-        panel.close()
+        root.closePanel()
     }
 
     // A list emptied while the pointer is elsewhere closes at once.
@@ -69,7 +79,7 @@ Item {
         interval: root.closeDelayMs
         onTriggered: {
             if (!root.isTitleHovering && !root.isPanelHovering)
-                panel.close()
+                root.closePanel()
         }
     }
 
@@ -105,28 +115,14 @@ Item {
         HoverHandler { id: chipHover }
     }
 
-    Popup {
-        id: panel
-        objectName: "sessionTitlePanel"
-        // Centred under the chip, a small gap below it; never further left
-        // than the bar the chip sits in, so it stays off the sidebar.
-        x: Math.max((root.width - width) / 2, Units.spacingS - root.x)
-        y: root.height + root.panelGap
-        padding: 0
-        margins: Units.spacingS
-        closePolicy: Popup.CloseOnEscape
-        background: null
-
-        // The card is made from its file the first time the list opens, then kept.
-        contentItem: FileLoader {
-            file: Qt.resolvedUrl("SessionTitleUserMessagesPopoverContent.qml")
-            isWanted: panel.visible
-            keepsItem: true
-            initialProperties: ({ messages: Qt.binding(() => root.messages) })
-        }
+    FileLoader {
+        id: panelHost
+        file: Qt.resolvedUrl("SessionTitleUserMessagesPanel.qml")
+        keepsItem: true
+        initialProperties: ({ parent: root, gap: root.panelGap, messages: Qt.binding(() => root.messages) })
     }
     Connections {
-        target: (panel.contentItem as FileLoader).item as SessionTitleUserMessagesPopoverContent
+        target: panelHost.item as SessionTitleUserMessagesPanel
         function onTapMessage(messageId: string) {
             root.closeImmediately()
             root.tapMessage(messageId)
