@@ -40,6 +40,14 @@ private:
         {
             QTest::mouseMove(&window, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
         }
+
+        // The chip once it shows; null when it does not.
+        QQuickItem *shownChip() const
+        {
+            QQuickItem *chip = find("sessionTitleChip");
+            const bool shown = chip && QTest::qWaitFor([chip] { return chip->isVisible() && chip->width() > 0; });
+            return shown ? chip : nullptr;
+        }
     };
 
 private Q_SLOTS:
@@ -47,9 +55,8 @@ private Q_SLOTS:
     {
         Host host;
         QVERIFY(host.build());
-        QQuickItem *chip = host.find("sessionTitleChip");
+        QQuickItem *chip = host.shownChip();
         QVERIFY(chip);
-        QTRY_VERIFY(chip->isVisible() && chip->width() > 0);
         // Nothing of the list is made before it is first wanted.
         QVERIFY(!host.panel());
 
@@ -76,9 +83,8 @@ private Q_SLOTS:
     {
         Host host;
         QVERIFY(host.build());
-        QQuickItem *chip = host.find("sessionTitleChip");
+        QQuickItem *chip = host.shownChip();
         QVERIFY(chip);
-        QTRY_VERIFY(chip->isVisible() && chip->width() > 0);
         host.pointAt(chip);
         QTRY_VERIFY(host.panelOpen());
 
