@@ -10,7 +10,7 @@ Popup {
 
     required property SessionTitleUserMessageListModel messages
     // The space between the chip and the card.
-    required property real gap
+    readonly property real gap: Units.spacingS
 
     signal tapMessage(string messageId)
     signal panelHoverChanged(bool hovering)

@@ -16,7 +16,6 @@ Item {
     readonly property bool isTitleHovering: chipHover.hovered
     property bool isPanelHovering: false
     readonly property int closeDelayMs: 180
-    readonly property real panelGap: Units.spacingS
 
     implicitWidth: chip.implicitWidth
     implicitHeight: chip.implicitHeight
@@ -119,7 +118,7 @@ Item {
         id: panelHost
         file: Qt.resolvedUrl("SessionTitleUserMessagesPanel.qml")
         keepsItem: true
-        initialProperties: ({ parent: root, gap: root.panelGap, messages: Qt.binding(() => root.messages) })
+        initialProperties: ({ parent: root, messages: Qt.binding(() => root.messages) })
     }
     Connections {
         target: panelHost.item as SessionTitleUserMessagesPanel
