@@ -39,6 +39,7 @@
 #include <QSettings>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 // A dashboard over a temporary home, with its waits shortened. Files seeded
@@ -107,6 +108,21 @@ struct DashboardHarness
     ChatSessionStore &store() { return *window.navigation->chatSessionStore(); }
     SessionNavigationState &nav() { return *window.navigation->state(); }
     ChatRuntimeState &chat() { return *window.chat->runtimeState(); }
+
+    // The selected agent "main" with one chat in the index, open.
+    ChatSessionMetadata openChat(const QString &title, const std::function<void(ChatSessionMetadata &)> &adjust = {})
+    {
+        ChatSessionMetadata meta;
+        meta.id = QUuid::createUuid();
+        meta.agentId = QStringLiteral("main");
+        meta.title = title;
+        if (adjust)
+            adjust(meta);
+        nav().setSelectedAgentId(QStringLiteral("main"));
+        nav().setSessionsByAgent({{QStringLiteral("main"), {meta}}});
+        nav().setSelectedSessionIdByAgent({{QStringLiteral("main"), meta.id}});
+        return meta;
+    }
 
     static ChatMessage message(ChatMessage::ChatRole role, const QString &content,
                                ChatMessage::TaskStatus status = ChatMessage::TaskStatus::completed)

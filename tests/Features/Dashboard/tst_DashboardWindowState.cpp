@@ -19,23 +19,6 @@ class tst_DashboardWindowState : public QObject
 {
     Q_OBJECT
 
-private:
-    // The selected agent "main" with one chat in the index, open.
-    static ChatSessionMetadata openChat(DashboardHarness &h, const QString &title,
-                                        std::function<void(ChatSessionMetadata &)> adjust = {})
-    {
-        ChatSessionMetadata meta;
-        meta.id = QUuid::createUuid();
-        meta.agentId = QStringLiteral("main");
-        meta.title = title;
-        if (adjust)
-            adjust(meta);
-        h.nav().setSelectedAgentId(QStringLiteral("main"));
-        h.nav().setSessionsByAgent({{QStringLiteral("main"), {meta}}});
-        h.nav().setSelectedSessionIdByAgent({{QStringLiteral("main"), meta.id}});
-        return meta;
-    }
-
 private Q_SLOTS:
     void sessionTitle_data()
     {
@@ -61,7 +44,7 @@ private Q_SLOTS:
         DashboardViewModel &vm = h.build();
         DashboardWindowState *state = h.window.windowState;
 
-        openChat(h, title);
+        h.openChat(title);
         QList<ChatMessage> messages;
         if (messageCount > 0)
             messages = {DashboardHarness::user(QStringLiteral("hello")), DashboardHarness::reply(QStringLiteral("hi"))};
@@ -77,7 +60,7 @@ private Q_SLOTS:
         h.build();
         SessionTitleUserMessageListModel *list = h.window.windowState->userMessages();
         QAbstractItemModelTester tester(list, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        openChat(h, QStringLiteral("Trip"));
+        h.openChat(QStringLiteral("Trip"));
 
         ChatMessage first = DashboardHarness::user(QStringLiteral("\r\n  line one\r\nline two  \r\n"));
         first.timestamp = QDateTime(QDate(2026, 3, 1), QTime(9, 5));
@@ -140,7 +123,7 @@ private Q_SLOTS:
         registered.rootPath = QStringLiteral("/work/registered");
         h.nav().setProjectsById({{registered.id, registered}});
 
-        openChat(h, QStringLiteral("Chat"), [&](ChatSessionMetadata &meta) {
+        h.openChat(QStringLiteral("Chat"), [&](ChatSessionMetadata &meta) {
             if (!projectId.isEmpty())
                 meta.projectId = projectId;
             if (!projectRoot.isEmpty())

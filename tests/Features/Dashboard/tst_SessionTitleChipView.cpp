@@ -19,13 +19,7 @@ private:
         QQuickItem *build()
         {
             harness.build();
-            ChatSessionMetadata meta;
-            meta.id = QUuid::createUuid();
-            meta.agentId = QStringLiteral("main");
-            meta.title = QStringLiteral("Trip plan");
-            harness.nav().setSelectedAgentId(meta.agentId);
-            harness.nav().setSessionsByAgent({{meta.agentId, {meta}}});
-            harness.nav().setSelectedSessionIdByAgent({{meta.agentId, meta.id}});
+            const ChatSessionMetadata meta = harness.openChat(QStringLiteral("Trip plan"));
             harness.chat().setMessages(meta.agentId, {DashboardHarness::user(QStringLiteral("first question")),
                                                       DashboardHarness::reply(QStringLiteral("answer")),
                                                       DashboardHarness::user(QStringLiteral("second question"))});
