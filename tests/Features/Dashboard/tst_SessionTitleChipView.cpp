@@ -30,9 +30,15 @@ private:
         QObject *panel() const { return view->findChild<QObject *>(QStringLiteral("sessionTitlePanel")); }
         bool panelOpen() const { return panel() && panel()->property("opened").toBool(); }
 
-        void pointAt(const QQuickItem *item)
+        static QPoint centre(const QQuickItem *item)
         {
-            QTest::mouseMove(&window, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+            return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+        }
+        void pointAt(const QQuickItem *item) { QTest::mouseMove(&window, centre(item)); }
+        void clickAt(const QQuickItem *item)
+        {
+            pointAt(item);
+            QTest::mouseClick(&window, Qt::LeftButton, {}, centre(item));
         }
 
         // The chip once it shows; null when it does not.
@@ -63,9 +69,7 @@ private Q_SLOTS:
         QQuickItem *second = nullptr;
         QTRY_VERIFY(QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, second), Q_ARG(int, 1))
                     && second);
-        host.pointAt(second);
-        QTest::mouseClick(&host.window, Qt::LeftButton, {},
-                          second->mapToScene(QPointF(second->width() / 2, second->height() / 2)).toPoint());
+        host.clickAt(second);
         const QString expected = host.harness.window.windowState->userMessages()->index(1).data(
             SessionTitleUserMessageListModel::MessageIdRole).toString();
         QVERIFY(!expected.isEmpty());
